@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <functional>
+
+namespace qh::bench {
+
+/// An offscreen application in a temporary home. Make one first in `main`.
+class Environment {
+public:
+    Environment(int &argc, char **argv);
+
+private:
+    QTemporaryDir m_home;
+    std::unique_ptr<QApplication> m_application;
+};
+
+/// The body of a Google Benchmark: `for (auto _ : state) { ... }`.
+using Workload = std::function<void(benchmark::State &)>;
+
+/// Times both workloads in alternating rounds and prints the ratio of their medians.
+void reportRatio(const char *name, double limit, const Workload &subject, const Workload &baseline);
+void printRatio(const char *name, double ratio, double limit);
+double median(std::vector<double> samples);
+
+} // namespace qh::bench

@@ -1,0 +1,31 @@
+#include "platform/Format.h"
+#include "support/platform/Printers.h"
+
+#include <gtest/gtest.h>
+
+namespace qh::test {
+
+TEST(Value, StrictReadersRefuseWhatLenientOnesConvert) {
+    const Value json = Value::Object{{"count", "12.7"}, {"flag", true}, {"huge", 1e300}, {"none", nullptr}};
+    EXPECT_EQ(json["count"].asInteger(), std::nullopt);
+    EXPECT_EQ(json["count"].toInteger(), 12);
+    EXPECT_EQ(json["flag"], Value(1));
+    EXPECT_EQ(json["flag"].asText(), std::nullopt);
+    EXPECT_EQ(json["huge"].toInteger(), std::numeric_limits<qint64>::max());
+    EXPECT_TRUE(json.contains("none"));
+    EXPECT_TRUE(json["count"]["deeper"].isNull());
+
+    const auto object = std::make_shared<QString>("boxed");
+    EXPECT_EQ(Value(object).object<QString>(), object);
+    EXPECT_EQ(Value(object).object<int>(), nullptr);
+}
+
+TEST(Format, FillsConversionsAndNeverScansArguments) {
+    EXPECT_EQ(formatText("%@ of %lu, 100%%", "%@", 3), "%@ of 3, 100%");
+    EXPECT_EQ(formatText("%02d:%03ld %.1f", 7, -4, 2.26), "07:-04 2.3");
+    EXPECT_EQ(formatText("%2$@ %1$@ %3$@", "a", "b"), "b a %3$@");
+    EXPECT_EQ(formatText("%@ %@", MaybeText(), MaybeError(Error{"net", 4, "Down"})),
+              "(null) Error Domain=net Code=4 \"Down\"");
+}
+
+} // namespace qh::test

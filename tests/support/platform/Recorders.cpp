@@ -1,0 +1,42 @@
+#include "support/platform/Recorders.h"
+
+namespace qh::test {
+
+NoticeRecorder::NoticeRecorder(std::initializer_list<QString> names) {
+    notifications().observe(names, m_lifetime, [this](const Notice &notice) {
+        const std::scoped_lock lock(m_mutex);
+        m_notices.append(notice);
+    });
+}
+
+QList<Notice> NoticeRecorder::notices() const {
+    const std::scoped_lock lock(m_mutex);
+    return m_notices;
+}
+
+QStringList NoticeRecorder::names() const {
+    QStringList names;
+    for (const Notice &notice : notices())
+        names.append(notice.name);
+    return names;
+}
+
+LogRecorder::LogRecorder() {
+    m_formerSink = setLogSink([this](const LogMessage &message) {
+        const std::scoped_lock lock(m_mutex);
+        m_text += message.text + u'\n';
+    });
+    setLogLevel(LogLevel::Verbose);
+}
+
+LogRecorder::~LogRecorder() {
+    setLogLevel(LogLevel::Warn);
+    setLogSink(m_formerSink);
+}
+
+QString LogRecorder::text() const {
+    const std::scoped_lock lock(m_mutex);
+    return m_text;
+}
+
+} // namespace qh::test
