@@ -11,6 +11,8 @@ add_compile_options(-Wall -Wextra -Werror -Wnon-virtual-dtor -Wno-missing-field-
 add_compile_definitions(QT_NO_KEYWORDS)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     add_compile_options("SHELL:-Xclang -fno-pch-timestamp")
+    # CMake would also name the header's source by its absolute path, which ccache cannot make relative.
+    set(CMAKE_CXX_COMPILE_OPTIONS_USE_PCH -Xclang -include-pch -Xclang <PCH_FILE>)
 else()
     # GCC 12 raises these falsely inside the standard library's and Qt's containers.
     add_compile_options(-Wno-maybe-uninitialized -Wno-restrict -Wno-array-bounds -Wno-stringop-overflow)
