@@ -1,0 +1,216 @@
+#include "kit/controls/Label.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QtMath>
+
+namespace qh {
+
+namespace {
+
+constexpr int kUnboundedWidth = 100'000;
+
+int horizontal(const QMargins &margins) {
+    return margins.left() + margins.right();
+}
+
+qreal alignedLeft(const QRectF &rect, qreal width, Qt::Alignment alignment) {
+    const qreal slack = std::max(0.0, rect.width() - width);
+    return rect.left() + (alignment & Qt::AlignRight ? slack : alignment & Qt::AlignHCenter ? slack / 2 : 0);
+}
+
+} // namespace
+
+Label::Label(QWidget *parent) : View(parent) {
+    setFont(style::font());
+    setNumberOfLines(1);
+}
+
+Label::Label(const QString &text, const QFont &font, const QColor &color, int numberOfLines) : m_textColor(color) {
+    setFont(font);
+    setNumberOfLines(numberOfLines);
+    setText(text);
+}
+
+void Label::setText(const QString &text, const QList<QTextLayout::FormatRange> &formats) {
+    if (text == m_text && formats == m_formats)
+        return;
+    m_text = text;
+    m_formats = formats;
+    setSpokenText(text);
+    textChanged();
+}
+
+void Label::setTextColor(const QColor &color) {
+    if (std::exchange(m_textColor, color) != color)
+        update();
+}
+
+void Label::setAlignment(Qt::Alignment alignment) {
+    m_alignment = alignment;
+    update();
+}
+
+void Label::setNumberOfLines(int lines) {
+    m_numberOfLines = lines;
+    QSizePolicy policy = sizePolicy();
+    policy.setHeightForWidth(lines != 1);
+    if (policy.verticalPolicy() == QSizePolicy::Preferred || policy.verticalPolicy() == QSizePolicy::Minimum)
+        policy.setVerticalPolicy(lines == 1 ? QSizePolicy::Minimum : QSizePolicy::Preferred);
+    setSizePolicy(policy);
+    textChanged();
+}
+
+void Label::setLineSpacing(int spacing) {
+    m_lineSpacing = spacing;
+    textChanged();
+}
+
+void Label::setElideMode(Qt::TextElideMode mode) {
+    m_elideMode = mode;
+    update();
+}
+
+void Label::setMinimumScaleFactor(qreal factor) {
+    m_minimumScaleFactor = std::clamp(factor, 0.1, 1.0);
+    update();
+}
+
+int Label::lineHeight() const {
+    return qCeil(QFontMetricsF(font()).height());
+}
+
+int Label::lineCount(int width) const {
+    return linesFor(width - horizontal(contentsMargins())).count;
+}
+
+bool Label::isTruncated() const {
+    return linesFor(contentsRect().width()).isTruncated;
+}
+
+QSize Label::sizeHint() const {
+    if (m_text.isEmpty())
+        return {0, 0};
+    const int width = naturalWidth() + horizontal(contentsMargins());
+    return {width, heightForWidth(width)};
+}
+
+QSize Label::minimumSizeHint() const {
+    return {0, heightOfLines(m_text.isEmpty() ? 0 : 1)};
+}
+
+int Label::heightForWidth(int width) const {
+    return heightOfLines(m_text.isEmpty() ? 0 : m_numberOfLines == 1 ? 1 : lineCount(width));
+}
+
+int Label::heightOfLines(int count) const {
+    const QMargins margins = contentsMargins();
+    return count == 0 ? 0 : count * (lineHeight() + m_lineSpacing) - m_lineSpacing + margins.top() + margins.bottom();
+}
+
+int Label::naturalWidth() const {
+    if (m_naturalWidth < 0)
+        m_naturalWidth = qCeil(linesFor(kUnboundedWidth).widest);
+    return m_naturalWidth;
+}
+
+const Label::Lines &Label::linesFor(int textWidth) const {
+    textWidth = std::max(1, textWidth);
+    // Text that fitted with room to spare breaks alike at any width that still holds it.
+    if (m_lines.width == textWidth || (m_lines.width > textWidth && m_lines.widest <= textWidth))
+        return m_lines;
+
+    Lines lines{.width = textWidth, .layout = m_lines.layout};
+    if (!lines.layout) {
+        QString text = m_text;
+        text.replace(u'\r', QChar(0x200b)).replace(u'\n', m_numberOfLines == 1 ? QChar(u' ') : QChar::LineSeparator);
+        QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        lines.layout = std::make_shared<QTextLayout>(text, font());
+        lines.layout->setTextOption(option);
+        lines.layout->setFormats(m_formats);
+        lines.layout->setCacheEnabled(true);
+    }
+    int covered = 0;
+    lines.layout->beginLayout();
+    while (covered < m_text.size() && (m_numberOfLines <= 0 || lines.count < m_numberOfLines)) {
+        QTextLine line = lines.layout->createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(textWidth);
+        lines.widest = std::max(lines.widest, line.naturalTextWidth());
+        covered = line.textStart() + line.textLength();
+        ++lines.count;
+    }
+    lines.layout->endLayout();
+    lines.isTruncated = covered < m_text.size();
+    return m_lines = lines;
+}
+
+void Label::draw(QPainter &painter) {
+    if (m_text.isEmpty())
+        return;
+    QRectF area = contentsRect();
+    if (m_numberOfLines == 1 && m_minimumScaleFactor < 1 && naturalWidth() > area.width()) {
+        const qreal scale = std::max(m_minimumScaleFactor, area.width() / naturalWidth());
+        painter.scale(scale, scale);
+        area = QRectF(area.topLeft() / scale, area.size() / scale + QSizeF(1, 0));
+    }
+    const Lines &lines = linesFor(int(area.width()));
+    const int step = lineHeight() + m_lineSpacing;
+    const int shown = std::clamp((int(area.height()) + m_lineSpacing + step / 4) / step, 1, std::max(1, lines.count));
+    const qreal slack = area.height() - (shown * step - m_lineSpacing);
+    qreal top = area.top() + (m_alignment & Qt::AlignTop ? 0 : m_alignment & Qt::AlignBottom ? slack : slack / 2);
+    const qreal ascent = QFontMetricsF(font()).ascent();
+
+    painter.setPen(isEnabled() ? m_textColor : style::faded(m_textColor, 0.45));
+    for (int index = 0; index < shown; ++index, top += step) {
+        const QTextLine line = lines.layout->lineAt(index);
+        const qreal baseline = std::round(top + ascent);
+        if (index == shown - 1 && (lines.isTruncated || shown < lines.count))
+            drawElided(painter, lines.layout->text().mid(line.textStart()), line.textStart(), area, baseline);
+        else
+            line.draw(&painter, {alignedLeft(area, line.naturalTextWidth(), m_alignment), baseline - line.ascent()});
+    }
+}
+
+void Label::drawElided(QPainter &painter, QString text, int start, const QRectF &area, qreal baseline) const {
+    if (const auto end = text.indexOf(QChar::LineSeparator); end >= 0)
+        text = text.left(end) + u'…';
+    QList<QTextLayout::FormatRange> formats = m_formats;
+    for (auto &format : formats) {
+        const int end = format.start + format.length - start;
+        format.start = std::max(0, format.start - start);
+        format.length = std::max(0, end - format.start);
+    }
+    // Formats can widen the text beyond what the plain font measures, so cut until it fits.
+    const auto mode = m_numberOfLines == 1 ? m_elideMode : Qt::ElideRight;
+    for (qreal room = area.width();; room -= 4) {
+        QTextLayout layout(QFontMetricsF(font()).elidedText(text, mode, room), font());
+        layout.setTextOption(QTextOption(Qt::AlignLeft | Qt::AlignAbsolute));
+        layout.setFormats(formats);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(kUnboundedWidth);
+        layout.endLayout();
+        if (line.naturalTextWidth() <= area.width() || room <= 0 || mode == Qt::ElideNone) {
+            line.draw(&painter, {alignedLeft(area, line.naturalTextWidth(), m_alignment), baseline - line.ascent()});
+            return;
+        }
+    }
+}
+
+void Label::changeEvent(QEvent *event) {
+    if (event->type() == QEvent::FontChange)
+        textChanged();
+    View::changeEvent(event);
+}
+
+void Label::textChanged() {
+    m_lines = {};
+    m_naturalWidth = -1;
+    updateGeometry();
+    update();
+}
+
+} // namespace qh

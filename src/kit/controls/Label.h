@@ -1,0 +1,79 @@
+#pragma once
+
+#include "kit/View.h"
+
+#include <QTextLayout>
+
+#include <memory>
+
+namespace qh {
+
+/// Plain text, never markup. It keeps to one line unless told otherwise, and ends in an ellipsis when cut.
+/// An empty label takes no room. Pad it with setContentsMargins().
+class Label : public View {
+public:
+    explicit Label(QWidget *parent = nullptr);
+    explicit Label(const QString &text, const QFont &font = style::font(), const QColor &color = style::kText,
+                   int numberOfLines = 1);
+
+    QString text() const { return m_text; }
+    /// The formats give stretches of the text another font or colour.
+    void setText(const QString &text, const QList<QTextLayout::FormatRange> &formats = {});
+    QColor textColor() const { return m_textColor; }
+    void setTextColor(const QColor &color);
+    Qt::Alignment alignment() const { return m_alignment; }
+    /// Left and vertically centred, unless given.
+    void setAlignment(Qt::Alignment alignment);
+    int numberOfLines() const { return m_numberOfLines; }
+    /// Zero means as many as it takes.
+    void setNumberOfLines(int lines);
+    /// Extra room between lines.
+    void setLineSpacing(int spacing);
+    /// Where a single line is cut.
+    void setElideMode(Qt::TextElideMode mode);
+    /// Lets a single line shrink to this fraction of its size before it is cut.
+    void setMinimumScaleFactor(qreal factor);
+
+    int lineHeight() const;
+    /// The lines shown at a width.
+    int lineCount(int width) const;
+    /// Whether some text is cut off at the present width.
+    bool isTruncated() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    int heightForWidth(int width) const override;
+
+protected:
+    void draw(QPainter &painter) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    /// The text broken into lines for one width.
+    struct Lines {
+        int width = -1;
+        std::shared_ptr<QTextLayout> layout;
+        int count = 0;
+        qreal widest = 0;
+        bool isTruncated = false;
+    };
+
+    const Lines &linesFor(int textWidth) const;
+    int naturalWidth() const;
+    int heightOfLines(int count) const;
+    void drawElided(QPainter &painter, QString text, int start, const QRectF &area, qreal baseline) const;
+    void textChanged();
+
+    QString m_text;
+    QList<QTextLayout::FormatRange> m_formats;
+    QColor m_textColor = style::kText;
+    Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    Qt::TextElideMode m_elideMode = Qt::ElideRight;
+    int m_numberOfLines = 1;
+    int m_lineSpacing = 0;
+    qreal m_minimumScaleFactor = 1;
+    mutable Lines m_lines;
+    mutable int m_naturalWidth = -1;
+};
+
+} // namespace qh

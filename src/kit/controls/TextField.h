@@ -1,0 +1,53 @@
+#pragma once
+
+#include "kit/Image.h"
+#include "kit/View.h"
+#include "platform/Signal.h"
+
+#include <QLineEdit>
+
+namespace qh {
+
+class Button;
+
+/// One line of editable text, in a rounded box unless made plain. Its placeholder is also its accessible name.
+class TextField : public QLineEdit, public Surface {
+public:
+    explicit TextField(const QString &placeholder = {}, QWidget *parent = nullptr);
+
+    /// The user changed the text; setText() does not count.
+    Signal<QString> edited;
+    Signal<> beganEditing;
+    Signal<> endedEditing;
+    /// The user pressed Return.
+    Signal<> submitted;
+
+    void setPlaceholder(const QString &placeholder);
+    void setTextColor(const QColor &color);
+    void setSecure(bool secure);
+    /// Drops the box and padding, for a field inside a row.
+    void setPlain();
+    void setLeadingImage(const Image &image);
+    void setShowsClearButton(bool shows);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    void arrange();
+
+    Image m_leadingImage;
+    Button *m_clearButton = nullptr;
+    int m_padding = 10;
+};
+
+/// The colours of text entry on a clear background.
+QPalette textEntryPalette(const QColor &textColor);
+
+} // namespace qh
