@@ -1,5 +1,8 @@
 #include "platform/Log.h"
 
+#include "platform/Clock.h"
+#include "platform/Secrets.h"
+
 #include <atomic>
 #include <cstdio>
 #include <mutex>
@@ -54,11 +57,11 @@ LogSink setLogSink(LogSink sink) {
 
 void writeLog(LogLevel level, const LogPattern &pattern, std::initializer_list<Value> arguments) {
     const LogMessage message{level,
-                             QDateTime::currentDateTimeUtc(),
+                             Clock::now(),
                              QString::fromUtf8(pattern.place.file_name()).section(u'/', -1),
                              static_cast<int>(pattern.place.line()),
                              bareName(pattern.place.function_name()),
-                             fillPattern(QString::fromUtf8(pattern.text), arguments)};
+                             maskSecrets(fillPattern(QString::fromUtf8(pattern.text), arguments))};
     const std::scoped_lock lock(state().mutex);
     state().sink(message);
 }

@@ -1,0 +1,120 @@
+#include "platform/ZipArchive.h"
+
+#include "platform/Files.h"
+#include "platform/SafePath.h"
+#include "platform/Text.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <minizip/unzip.h>
+
+#include <cerrno>
+#include <memory>
+#include <vector>
+
+namespace qh {
+namespace {
+
+constexpr int kChunkSize = 1 << 16;
+
+struct Entry {
+    QString path;
+    bool isFolder = false;
+    unz64_file_pos position{};
+};
+
+Error damaged() {
+    return Error{kZipErrorDomain, kZipDamaged, u"The archive is damaged."_s};
+}
+
+MaybeText currentEntryName(unzFile zip) {
+    unz_file_info64 info{};
+    if (unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+        return std::nullopt;
+    QByteArray name(qsizetype(info.size_filename), '\0');
+    if (unzGetCurrentFileInfo64(zip, nullptr, name.data(), info.size_filename, nullptr, 0, nullptr, 0) != UNZ_OK)
+        return std::nullopt;
+    return QString::fromUtf8(name.constData(), name.size()).replace(u'\\', u'/');
+}
+
+MaybeError listEntries(unzFile zip, const QString &folder, std::vector<Entry> &entries) {
+    unz_global_info64 info{};
+    if (unzGetGlobalInfo64(zip, &info) != UNZ_OK)
+        return damaged();
+    for (ZPOS64_T index = 0; index < info.number_entry; ++index) {
+        if ((index == 0 ? unzGoToFirstFile(zip) : unzGoToNextFile(zip)) != UNZ_OK)
+            return damaged();
+        const auto name = currentEntryName(zip);
+        unz64_file_pos position{};
+        if (!name || unzGetFilePos64(zip, &position) != UNZ_OK)
+            return damaged();
+        if (QDir::cleanPath(*name) == u".")
+            continue;
+        const auto path = confinedPath(folder, *name);
+        if (!path || name->startsWith(u'/'))
+            return Error{kZipErrorDomain, kZipUnsafeEntry, u"The entry \"%1\" lies outside its folder."_s.arg(*name)};
+        entries.push_back({*path, name->endsWith(u'/'), position});
+    }
+    return std::nullopt;
+}
+
+/// A link's entry comes out as a plain file too, so no later entry can be led out of the folder through it.
+MaybeError extractFile(unzFile zip, const Entry &entry) {
+    const QString parent = QFileInfo(entry.path).absolutePath();
+    if (auto error = makeFolder(parent))
+        return error;
+    QTemporaryFile file(parent + u"/.unpacking-XXXXXX"_s);
+    if (!file.open())
+        return fileError(errno, entry.path);
+    if (unzGoToFilePos64(zip, &entry.position) != UNZ_OK || unzOpenCurrentFile(zip) != UNZ_OK)
+        return damaged();
+
+    QByteArray chunk(kChunkSize, Qt::Uninitialized);
+    int count = 0;
+    while ((count = unzReadCurrentFile(zip, chunk.data(), kChunkSize)) > 0) {
+        if (file.write(chunk.constData(), count) != count)
+            return fileError(errno, entry.path);
+    }
+    unz_file_info64 info{};
+    unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0);
+    if (unzCloseCurrentFile(zip) != UNZ_OK || count < 0 || ZPOS64_T(file.pos()) != info.uncompressed_size)
+        return damaged();
+    if (!file.flush())
+        return fileError(errno, entry.path);
+
+    auto error = movePath(file.fileName(), entry.path);
+    file.setAutoRemove(error.has_value());
+    return error;
+}
+
+} // namespace
+
+ZipExtraction extractZip(const QString &archivePath, const QString &folder, bool overwrite) {
+    const std::unique_ptr<void, decltype(&unzClose)> zip(unzOpen64(QFile::encodeName(archivePath).constData()),
+                                                         unzClose);
+    if (!zip)
+        return {{}, Error{kZipErrorDomain, kZipCannotOpen, u"%1 cannot be opened as an archive."_s.arg(archivePath)}};
+
+    ZipExtraction result;
+    std::vector<Entry> entries;
+    result.error = listEntries(zip.get(), folder, entries);
+    if (!result.error)
+        result.error = makeFolder(folder);
+
+    for (auto entry = entries.begin(); entry != entries.end() && !result.error; ++entry) {
+        if (entry->isFolder) {
+            result.error = makeFolder(entry->path);
+            continue;
+        }
+        if (overwrite || !QFileInfo::exists(entry->path))
+            result.error = extractFile(zip.get(), *entry);
+        if (!result.error)
+            result.files.append(entry->path);
+    }
+    return result;
+}
+
+} // namespace qh

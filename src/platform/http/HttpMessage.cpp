@@ -1,0 +1,46 @@
+#include "platform/http/HttpMessage.h"
+
+#include "platform/Text.h"
+
+#include <algorithm>
+
+namespace qh {
+namespace {
+
+auto isNamed(const QString &name) {
+    return [&name](const HttpHeaders::Field &field) { return field.first.compare(name, Qt::CaseInsensitive) == 0; };
+}
+
+} // namespace
+
+MaybeText HttpHeaders::value(const QString &name) const {
+    const auto field = std::ranges::find_if(m_fields, isNamed(name));
+    if (field == m_fields.end())
+        return std::nullopt;
+    return field->second;
+}
+
+void HttpHeaders::set(const QString &name, const MaybeText &value) {
+    std::erase_if(m_fields, isNamed(name));
+    if (value)
+        m_fields.emplace_back(name, *value);
+}
+
+void HttpHeaders::merge(const HttpHeaders &other) {
+    for (const auto &[name, value] : other)
+        set(name, value);
+}
+
+std::optional<qint64> HttpResponse::expectedContentLength() const {
+    bool isNumber = false;
+    const qint64 length = headers.value(u"Content-Length"_s).value_or(QString()).toLongLong(&isNumber);
+    if (!isNumber || length < 0)
+        return std::nullopt;
+    return length;
+}
+
+QString HttpResponse::mimeType() const {
+    return headers.value(u"Content-Type"_s).value_or(QString()).section(u';', 0, 0).trimmed().toLower();
+}
+
+} // namespace qh

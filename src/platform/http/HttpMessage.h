@@ -1,0 +1,61 @@
+#pragma once
+
+#include "platform/Clock.h"
+#include "platform/Text.h"
+
+#include <QByteArray>
+
+#include <optional>
+#include <vector>
+
+namespace qh {
+
+/// Header fields, in the order of setting. Names are compared without regard to case.
+class HttpHeaders {
+public:
+    using Field = std::pair<QString, QString>;
+
+    HttpHeaders() = default;
+    HttpHeaders(std::initializer_list<Field> fields) : m_fields(fields) {}
+
+    MaybeText value(const QString &name) const;
+    /// Replaces the field; an absent value removes it.
+    void set(const QString &name, const MaybeText &value);
+    /// Sets every field of `other`.
+    void merge(const HttpHeaders &other);
+
+    bool isEmpty() const { return m_fields.empty(); }
+    auto begin() const { return m_fields.begin(); }
+    auto end() const { return m_fields.end(); }
+    bool operator==(const HttpHeaders &) const = default;
+
+private:
+    std::vector<Field> m_fields;
+};
+
+/// A request as it goes out. Cookies are never sent or kept, and nothing is cached.
+struct HttpRequest {
+    QString method = u"GET"_s;
+    QString url{};
+    HttpHeaders headers{};
+    QByteArray body{};
+    /// How long the transfer may stand still, not how long it may take.
+    Seconds timeout = 60s;
+    bool followsRedirects = true;
+};
+
+/// The head of a reply.
+struct HttpResponse {
+    int statusCode = 0;
+    HttpHeaders headers{};
+    /// Where the reply came from, after any redirects.
+    QString url{};
+
+    /// Whether the status is 200 to 299.
+    bool isSuccess() const { return statusCode >= 200 && statusCode < 300; }
+    std::optional<qint64> expectedContentLength() const;
+    /// "Content-Type" in lower case and without its parameters; empty when there is none.
+    QString mimeType() const;
+};
+
+} // namespace qh
