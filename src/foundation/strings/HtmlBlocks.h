@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QStringList>
+
+namespace qh {
+
+/// The plain texts of the innermost block elements of an HTML fragment, in order.
+/// A fragment that is not well-formed XML comes back whole, as the only element.
+QStringList extractStrings(const QString &html);
+
+} // namespace qh
