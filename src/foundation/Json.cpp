@@ -38,27 +38,36 @@ std::optional<QJsonValue> objectToJson(const Value::Object &members) {
 
 std::optional<QJsonValue> toJson(const Value &value) {
     switch (value.type()) {
-    case Value::Type::Null: return QJsonValue();
-    case Value::Type::Bool: return QJsonValue(value.toBool());
-    case Value::Type::Integer: return QJsonValue(value.toInteger());
+    case Value::Type::Null:
+        return QJsonValue();
+    case Value::Type::Bool:
+        return QJsonValue(value.toBool());
+    case Value::Type::Integer:
+        return QJsonValue(value.toInteger());
     case Value::Type::Real:
         return std::isfinite(value.toReal()) ? std::optional(QJsonValue(value.toReal())) : std::nullopt;
-    case Value::Type::Text: return QJsonValue(value.toText());
-    case Value::Type::Array: return arrayToJson(value.toArray());
-    case Value::Type::Object: return objectToJson(value.toObject());
-    default: return std::nullopt;
+    case Value::Type::Text:
+        return QJsonValue(value.toText());
+    case Value::Type::Array:
+        return arrayToJson(value.toArray());
+    case Value::Type::Object:
+        return objectToJson(value.toObject());
+    default:
+        return std::nullopt;
     }
 }
 
 Value fromJson(const QJsonValue &json) {
     switch (json.type()) {
-    case QJsonValue::Bool: return json.toBool();
+    case QJsonValue::Bool:
+        return json.toBool();
     case QJsonValue::Double: {
         // Qt answers the default for what is no whole number, and keeps all 64 bits of what is.
         const qint64 integer = json.toInteger(0);
         return integer != 0 || json.toDouble() == 0 ? Value(integer) : Value(json.toDouble());
     }
-    case QJsonValue::String: return json.toString();
+    case QJsonValue::String:
+        return json.toString();
     case QJsonValue::Array: {
         const QJsonArray array = json.toArray();
         Value::Array elements;
@@ -74,7 +83,8 @@ Value fromJson(const QJsonValue &json) {
             members.insert(members.cend(), member.key(), fromJson(member.value()));
         return members;
     }
-    default: return {};
+    default:
+        return {};
     }
 }
 

@@ -53,7 +53,8 @@ QLocale::FormatType nameLength(int width) {
 }
 
 bool isNumeric(const DatePatternElement &element) {
-    return element.letter == 'M' ? element.width < 3 : std::string_view("ydHhmsS").find(element.letter) != std::string_view::npos;
+    return element.letter == 'M' ? element.width < 3
+                                 : std::string_view("ydHhmsS").find(element.letter) != std::string_view::npos;
 }
 
 void appendNumber(QString &text, int number, int width) {
@@ -90,20 +91,33 @@ public:
     bool read(const DatePatternElement &element, bool abuts) {
         const int digits = abuts ? element.width : 2;
         switch (element.letter) {
-        case 0: return skip(element.literal, Qt::CaseSensitive);
-        case 'y': return readYear(element.width, abuts);
-        case 'M': return element.width < 3 ? readNumber(m_reading.month, digits) : readMonthName();
-        case 'd': return readNumber(m_reading.day, digits);
-        case 'E': return readWeekdayName();
-        case 'a': return readDayPeriod();
-        case 'H': return readNumber(m_reading.hour, digits);
-        case 'h': return readClockHour(digits);
-        case 'm': return readNumber(m_reading.minute, digits);
-        case 's': return readNumber(m_reading.second, digits);
-        case 'S': return readFraction();
+        case 0:
+            return skip(element.literal, Qt::CaseSensitive);
+        case 'y':
+            return readYear(element.width, abuts);
+        case 'M':
+            return element.width < 3 ? readNumber(m_reading.month, digits) : readMonthName();
+        case 'd':
+            return readNumber(m_reading.day, digits);
+        case 'E':
+            return readWeekdayName();
+        case 'a':
+            return readDayPeriod();
+        case 'H':
+            return readNumber(m_reading.hour, digits);
+        case 'h':
+            return readClockHour(digits);
+        case 'm':
+            return readNumber(m_reading.minute, digits);
+        case 's':
+            return readNumber(m_reading.second, digits);
+        case 'S':
+            return readFraction();
         case 'Z':
-        case 'z': return readZone();
-        default: return false;
+        case 'z':
+            return readZone();
+        default:
+            return false;
         }
     }
 
@@ -280,24 +294,47 @@ QString DateFormatter::stringFromDate(const QDateTime &date) const {
     text.reserve(32);
     for (const auto &[letter, width, literal] : m_pattern) {
         switch (letter) {
-        case 'y': appendNumber(text, width == 2 ? reading.year % 100 : reading.year, width); break;
+        case 'y':
+            appendNumber(text, width == 2 ? reading.year % 100 : reading.year, width);
+            break;
         case 'M':
             if (width < 3)
                 appendNumber(text, reading.month, width);
             else
                 text += m_locale.monthName(reading.month, nameLength(width));
             break;
-        case 'd': appendNumber(text, reading.day, width); break;
-        case 'E': text += m_locale.dayName(reading.weekday, nameLength(width)); break;
-        case 'a': text += reading.hour < 12 ? m_locale.amText() : m_locale.pmText(); break;
-        case 'H': appendNumber(text, reading.hour, width); break;
-        case 'h': appendNumber(text, (reading.hour + 11) % 12 + 1, width); break;
-        case 'm': appendNumber(text, reading.minute, width); break;
-        case 's': appendNumber(text, reading.second, width); break;
-        case 'S': appendFraction(text, reading.millisecond, width); break;
-        case 'Z': appendOffset(text, offset, width == 5); break;
-        case 'z': text += m_zone ? m_zone->abbreviation(date) : QStringLiteral("GMT"); break;
-        default: text += literal;
+        case 'd':
+            appendNumber(text, reading.day, width);
+            break;
+        case 'E':
+            text += m_locale.dayName(reading.weekday, nameLength(width));
+            break;
+        case 'a':
+            text += reading.hour < 12 ? m_locale.amText() : m_locale.pmText();
+            break;
+        case 'H':
+            appendNumber(text, reading.hour, width);
+            break;
+        case 'h':
+            appendNumber(text, (reading.hour + 11) % 12 + 1, width);
+            break;
+        case 'm':
+            appendNumber(text, reading.minute, width);
+            break;
+        case 's':
+            appendNumber(text, reading.second, width);
+            break;
+        case 'S':
+            appendFraction(text, reading.millisecond, width);
+            break;
+        case 'Z':
+            appendOffset(text, offset, width == 5);
+            break;
+        case 'z':
+            text += m_zone ? m_zone->abbreviation(date) : QStringLiteral("GMT");
+            break;
+        default:
+            text += literal;
         }
     }
     return text;

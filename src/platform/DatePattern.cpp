@@ -82,7 +82,8 @@ DatePattern parseDatePattern(QStringView text) {
 }
 
 DatePattern datePatternFromTemplate(QStringView fields, const QLocale &locale) {
-    const DatePattern time = fields.contains(u'j') ? fromQtFormat(locale.timeFormat(QLocale::ShortFormat)) : DatePattern();
+    const DatePattern time =
+        fields.contains(u'j') ? fromQtFormat(locale.timeFormat(QLocale::ShortFormat)) : DatePattern();
     return joinDateAndTime(datePart(fields, locale), time);
 }
 

@@ -75,7 +75,8 @@ QDateTime GregorianCalendar::lf_dateBySettingHour(int hour, int minute, int seco
     return dateFromComponents({day.year, day.month, day.day, hour, minute, second});
 }
 
-DateComponents GregorianCalendar::components(std::initializer_list<CalendarUnit> units, const QDateTime &start, const QDateTime &end) const {
+DateComponents GregorianCalendar::components(std::initializer_list<CalendarUnit> units, const QDateTime &start,
+                                             const QDateTime &end) const {
     constexpr qint64 kLargestCount = std::numeric_limits<int>::max() - 1;
     const int direction = end < start ? -1 : 1;
     DateComponents amount;

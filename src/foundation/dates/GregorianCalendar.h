@@ -44,7 +44,8 @@ public:
     QDateTime lf_dateByAddingUnit(CalendarUnit unit, int value, const QDateTime &date) const;
     QDateTime lf_dateBySettingHour(int hour, int minute, int second, const QDateTime &date) const;
     /// The time from start to end in whole units, the largest first; negative when the end comes first.
-    DateComponents components(std::initializer_list<CalendarUnit> units, const QDateTime &start, const QDateTime &end) const;
+    DateComponents components(std::initializer_list<CalendarUnit> units, const QDateTime &start,
+                              const QDateTime &end) const;
 
     /// 00:00:00 of the date's day, or of today.
     QDateTime dateStartOfDay(const MaybeDate &date) const;

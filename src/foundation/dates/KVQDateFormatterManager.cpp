@@ -41,14 +41,16 @@ std::optional<QDateTime> KVQDateFormatterManager::dateFromFormatter(KVQDateStyle
     return dateFormatterFromStyle(style).dateFromString(text);
 }
 
-QString KVQDateFormatterManager::dateStringForStartDate(const std::optional<QDateTime> &start, const std::optional<QDateTime> &end) {
+QString KVQDateFormatterManager::dateStringForStartDate(const std::optional<QDateTime> &start,
+                                                        const std::optional<QDateTime> &end) {
     using enum KVQDateStyle;
     const GregorianCalendar calendar;
     const auto styleBeside = [&](const auto &date, const auto &other) {
         return calendar.isSameYearAsDate(date, other) ? DayAndTime : DayYearAndTime;
     };
     const KVQDateStyle endStyle = calendar.isSameDayAsDate(start, end) ? ShortTime : styleBeside(end, start);
-    return formatText("%@ - %@", stringFromFormatter(styleBeside(start, Clock::now()), start), stringFromFormatter(endStyle, end));
+    return formatText("%@ - %@", stringFromFormatter(styleBeside(start, Clock::now()), start),
+                      stringFromFormatter(endStyle, end));
 }
 
 QString KVQActivityDateHelper::dateStringFromDate(const QDateTime &date) {

@@ -64,7 +64,8 @@ std::optional<QDateTime> KVQDateHelper::dateFromDbString(const Value &value) {
     constexpr qsizetype kLengthWithMilliseconds = 23;
     if (auto date = dbDateWithMillisecondsFormatter().dateFromString(QStringView(*text).left(kLengthWithMilliseconds)))
         return date;
-    for (const auto formatter : {dbDateFormatter, dbDateTimeFormatter, dbDateFormatterForAttendeeDates, rfc3339DateFormatter}) {
+    for (const auto formatter :
+         {dbDateFormatter, dbDateTimeFormatter, dbDateFormatterForAttendeeDates, rfc3339DateFormatter}) {
         if (auto date = formatter().dateFromString(*text))
             return date;
     }
@@ -113,7 +114,8 @@ QDateTime KVQDateHelper::convertToLocal(const QDateTime &instant) {
     return lf_convertToDbDateWithTimeZone(instant, eventCalendar().timeZone());
 }
 
-QDateTime KVQDateHelper::convertToUTCFromLocalDate(const QDateTime &floatingDate, const std::optional<QTimeZone> &zone) {
+QDateTime KVQDateHelper::convertToUTCFromLocalDate(const QDateTime &floatingDate,
+                                                   const std::optional<QTimeZone> &zone) {
     return zone ? lf_convertToUTCDateWithTimeZone(floatingDate, *zone) : floatingDate;
 }
 
@@ -145,11 +147,13 @@ QDateTime KVQDateHelper::addComponentsToUTCDate(const DateComponents &components
     return GregorianCalendar().dateByAddingComponents(components, date);
 }
 
-DateComponents KVQDateHelper::components(std::initializer_list<CalendarUnit> units, const QDateTime &start, const QDateTime &end) {
+DateComponents KVQDateHelper::components(std::initializer_list<CalendarUnit> units, const QDateTime &start,
+                                         const QDateTime &end) {
     return GregorianCalendar().components(units, start, end);
 }
 
-KVQDateHelper::RangePosition KVQDateHelper::testDate(const QDateTime &date, const QDateTime &start, const QDateTime &end) {
+KVQDateHelper::RangePosition KVQDateHelper::testDate(const QDateTime &date, const QDateTime &start,
+                                                     const QDateTime &end) {
     if (date < start)
         return RangePosition::Before;
     return date > end ? RangePosition::After : RangePosition::Within;
@@ -193,7 +197,8 @@ QString KVQDateHelper::relativeDateStringAgoSinceDate(const std::optional<QDateT
     const qint64 seconds = std::max<qint64>(0, date->secsTo(Clock::now()));
     const qint64 days = seconds / 86'400;
     if (days >= 7)
-        return DateFormatter::fromStyles(DateFormatter::Style::Medium, DateFormatter::Style::None).stringFromDate(*date);
+        return DateFormatter::fromStyles(DateFormatter::Style::Medium, DateFormatter::Style::None)
+            .stringFromDate(*date);
     if (days > 0)
         return countText(days, SocialContentOneDayAgo(), SocialContentDaysAgo());
     if (seconds >= 3600)

@@ -64,7 +64,8 @@ public:
     static QDateTime midnightUtcNightBeforeFromDate(const QDateTime &date);
     static QDateTime midnightUtcNextDayFromDate(const QDateTime &date);
     static QDateTime addComponentsToUTCDate(const DateComponents &components, const QDateTime &date);
-    static DateComponents components(std::initializer_list<CalendarUnit> units, const QDateTime &start, const QDateTime &end);
+    static DateComponents components(std::initializer_list<CalendarUnit> units, const QDateTime &start,
+                                     const QDateTime &end);
 
     /// Both bounds are within.
     static RangePosition testDate(const QDateTime &date, const QDateTime &start, const QDateTime &end);

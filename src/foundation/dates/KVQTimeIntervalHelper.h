@@ -11,7 +11,9 @@ public:
     static constexpr qint64 hoursInTimeInterval(double seconds) { return whole(seconds) / 3600; }
     static constexpr qint64 minutesInTimeInterval(double seconds) { return whole(seconds) / 60; }
     static constexpr qint64 hoursSinceDayInTimeInterval(double seconds) { return hoursInTimeInterval(seconds) % 24; }
-    static constexpr qint64 minutesSinceHourInTimeInterval(double seconds) { return minutesInTimeInterval(seconds) % 60; }
+    static constexpr qint64 minutesSinceHourInTimeInterval(double seconds) {
+        return minutesInTimeInterval(seconds) % 60;
+    }
     static constexpr qint64 secondsSinceMinuteInTimeInterval(double seconds) { return whole(seconds) % 60; }
 
 private:

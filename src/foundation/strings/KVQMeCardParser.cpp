@@ -10,8 +10,9 @@ struct FieldName {
 
 constexpr QStringView kMarker = u"MECARD:";
 constexpr FieldName kFieldNames[] = {
-    {u"N:", u"name"},     {u"TEL:", u"phoneNumber"},  {u"EMAIL:", u"email"}, {u"NOTE:", u"note"},       {u"URL:", u"website"},
-    {u"ADR:", u"address"}, {u"ORG:", u"organization"}, {u"TITLE:", u"title"}, {u"TWITTER:", u"twitter"},
+    {u"N:", u"name"},           {u"TEL:", u"phoneNumber"}, {u"EMAIL:", u"email"},
+    {u"NOTE:", u"note"},        {u"URL:", u"website"},     {u"ADR:", u"address"},
+    {u"ORG:", u"organization"}, {u"TITLE:", u"title"},     {u"TWITTER:", u"twitter"},
 };
 
 /// Every field that a ";" ends, with its backslash escapes resolved. White space between fields is dropped.

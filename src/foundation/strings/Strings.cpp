@@ -45,7 +45,8 @@ bool isEqualIgnoreCase(const MaybeText &text, const MaybeText &other) {
 }
 
 bool lf_hasOneOfPrefixes(const QString &text, const QStringList &prefixes) {
-    return std::ranges::any_of(prefixes, [&](const QString &prefix) { return !prefix.isEmpty() && text.startsWith(prefix); });
+    return std::ranges::any_of(prefixes,
+                               [&](const QString &prefix) { return !prefix.isEmpty() && text.startsWith(prefix); });
 }
 
 int compareAsNumericInt(const QString &text, const QString &other) {

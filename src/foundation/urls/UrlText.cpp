@@ -57,7 +57,8 @@ QString lf_parameterString(const Value::Object &parameters, const ParameterFilte
 }
 
 QString lf_parameterStringWithFilter(const Value::Object &parameters, const QStringList &keysToLeaveOut) {
-    return lf_parameterString(parameters, [&](const QString &key, const Value &) { return !keysToLeaveOut.contains(key); });
+    return lf_parameterString(parameters,
+                              [&](const QString &key, const Value &) { return !keysToLeaveOut.contains(key); });
 }
 
 QString lf_stringByAppendingQueryString(const QString &url, const QString &query) {
