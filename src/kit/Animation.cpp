@@ -1,0 +1,88 @@
+#include "kit/Animation.h"
+
+#include <QVariantAnimation>
+
+namespace qh {
+namespace {
+
+bool animationsAreEnabled = true;
+
+struct OwnedAnimation : QObject {
+    using QObject::QObject;
+    Animation animation;
+};
+
+} // namespace
+
+void Animation::setEnabled(bool isEnabled) {
+    animationsAreEnabled = isEnabled;
+}
+
+bool Animation::isEnabled() {
+    return animationsAreEnabled;
+}
+
+Animation::Animation() = default;
+
+Animation::~Animation() {
+    stop();
+}
+
+void Animation::start(Seconds duration, Step step, Job completion, const QEasingCurve &curve) {
+    finish();
+    m_driver = new QVariantAnimation;
+    m_completion = std::move(completion);
+    if (!isEnabled() || duration <= Seconds::zero()) {
+        QObject::connect(m_driver, &QAbstractAnimation::finished, m_driver, [this] { complete(); });
+        mainQueue().async(m_driver, [driver = m_driver] { driver->finished(); });
+        step(1);
+        return;
+    }
+    m_step = std::move(step);
+    m_driver->setStartValue(0.0);
+    m_driver->setEndValue(1.0);
+    m_driver->setDuration(qMax(1, qRound(duration.count() * 1000)));
+    m_driver->setEasingCurve(curve);
+    QObject::connect(m_driver, &QVariantAnimation::valueChanged, m_driver,
+                     [step = m_step](const QVariant &value) { step(value.toReal()); });
+    QObject::connect(m_driver, &QAbstractAnimation::finished, m_driver, [this] { complete(); });
+    m_driver->start();
+    Step(m_step)(0);
+}
+
+void Animation::finish() {
+    while (isRunning())
+        complete();
+}
+
+void Animation::stop() {
+    if (QVariantAnimation *driver = std::exchange(m_driver, nullptr)) {
+        driver->disconnect();
+        driver->stop();
+        driver->deleteLater();
+    }
+    m_step = {};
+    m_completion = {};
+}
+
+void Animation::complete() {
+    const Step step = std::move(m_step);
+    const Job completion = std::move(m_completion);
+    stop();
+    if (step)
+        step(1);
+    if (completion)
+        completion();
+}
+
+void animate(QObject *owner, Seconds duration, Animation::Step step, Job completion, const QEasingCurve &curve) {
+    auto *holder = new OwnedAnimation(owner);
+    const auto finish = [holder, completion = std::move(completion)] {
+        holder->deleteLater();
+        if (completion)
+            completion();
+    };
+    holder->animation.start(duration, std::move(step), finish, curve);
+}
+
+} // namespace qh

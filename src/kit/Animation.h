@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/Clock.h"
+#include "platform/Dispatch.h"
+
+#include <QEasingCurve>
+
+class QVariantAnimation;
+
+namespace qh {
+
+inline constexpr Seconds kTransitionDuration{0.32};
+inline constexpr Seconds kFadeDuration{0.2};
+
+/// Drives a value from 0 to 1. It stops when destroyed, so as a member it may capture `this`.
+///
+/// Without a duration, or with animations off, the last step is taken at once. The completion never runs inside the
+/// `start` that set it.
+class Animation {
+public:
+    using Step = std::function<void(qreal progress)>;
+
+    /// Tests switch animations off, for the whole process.
+    static void setEnabled(bool isEnabled);
+    static bool isEnabled();
+
+    Animation();
+    ~Animation();
+
+    /// Finishes what is running, then starts anew.
+    void start(Seconds duration, Step step, Job completion = {}, const QEasingCurve &curve = QEasingCurve::OutCubic);
+    /// Jumps to the end and runs the completion now, as well as that of any run which the completion starts.
+    void finish();
+    /// Stays where it is and drops the completion.
+    void stop();
+    /// True from `start` until the completion runs.
+    bool isRunning() const { return m_driver; }
+
+private:
+    void complete();
+
+    QVariantAnimation *m_driver = nullptr;
+    Step m_step;
+    Job m_completion;
+};
+
+/// An animation that nobody needs to stop. It ends with its owner.
+void animate(QObject *owner, Seconds duration, Animation::Step step, Job completion = {},
+             const QEasingCurve &curve = QEasingCurve::OutCubic);
+
+/// The duration, or none when not animated.
+constexpr Seconds durationIf(bool animated, Seconds duration = kTransitionDuration) {
+    return animated ? duration : Seconds::zero();
+}
+
+} // namespace qh

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "kit/overlays/Prompt.h"
+
+#include <QRect>
+
+namespace qh {
+
+/// A list of choices: a sheet from the bottom of a phone, a popover on a tablet.
+/// A tap outside or Escape answers with `cancelButtonIndex()`.
+class ActionSheet : public Prompt {
+public:
+    explicit ActionSheet(QString title = {}, QString message = {});
+
+    /// Shows it in the current window; on a tablet, in the middle.
+    void show(bool animated = true) { showFrom(nullptr, {}, animated); }
+    /// On a tablet it stands beside `rect` of `anchor`, or beside all of it, and leaves out the cancel button.
+    /// For a bar item, pass its `anchor()`.
+    void showFrom(QWidget *anchor, QRect rect = {}, bool animated = true);
+
+private:
+    QWidget *makeCard(bool showsCancelButton);
+};
+
+using ActionSheetPtr = std::shared_ptr<ActionSheet>;
+
+} // namespace qh

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "kit/overlays/Prompt.h"
+
+#include <QMap>
+#include <QStringList>
+
+namespace qh {
+
+/// A card in the middle of the dimmed window, with buttons and, if wanted, text fields.
+///
+/// Escape answers with the cancel button, or with the only button. Return answers with the last other one.
+class Alert : public Prompt {
+public:
+    /// The texts of the fields, by key.
+    using Form = QMap<QString, QString>;
+    using Validator = std::function<bool(const QString &)>;
+    struct Field {
+        QString key;
+        QString placeholder;
+        /// None accepts any text.
+        Validator isValid;
+        bool isSecure = false;
+    };
+
+    explicit Alert(QString title, QString message = {});
+
+    void addTextField(Field field, const QString &text = {});
+    /// What the field holds, also after the dismissal.
+    QString stringForKey(const QString &key) const { return m_form.value(key); }
+
+    using Prompt::addButton;
+    /// A button that is enabled only while each of those fields holds valid text.
+    int addButton(const QString &title, const QStringList &dependencyKeys, std::function<void(const Form &)> action);
+
+    /// Shows it in the current window, above everything else.
+    void show();
+
+private:
+    class Card;
+
+    bool isButtonEnabled(int index) const;
+
+    QList<Field> m_fields;
+    Form m_form;
+    QMap<int, QStringList> m_dependencies;
+};
+
+using AlertPtr = std::shared_ptr<Alert>;
+
+} // namespace qh

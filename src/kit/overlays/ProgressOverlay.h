@@ -1,0 +1,66 @@
+#pragma once
+
+#include "kit/Animation.h"
+#include "kit/View.h"
+#include "platform/Signal.h"
+#include "platform/Timer.h"
+
+namespace qh {
+
+class ActivityIndicator;
+
+/// A spinner on a rounded panel, in the middle of a view that takes no taps meanwhile. It belongs to that view and
+/// can be shown again and again.
+class ProgressOverlay : public View {
+public:
+    explicit ProgressOverlay(QWidget *host);
+
+    /// Shows one that deletes itself once it is dismissed.
+    static ProgressOverlay *showIn(QWidget *host, bool animated = true);
+    /// The active overlay of that view, or null.
+    static ProgressOverlay *find(const QWidget *host);
+    /// Dismisses all active overlays of that view.
+    static void dismissIn(const QWidget *host, bool animated = true);
+
+    void setText(const QString &text);
+    void setPanelColor(const QColor &color);
+    /// The colour of the spinner and the text.
+    void setIndicatorColor(const QColor &color);
+    /// The panel comes only when the work lasts longer than this.
+    void setGraceTime(Seconds time) { m_graceTime = time; }
+    /// Once there, the panel stays at least this long.
+    void setMinimumShowTime(Seconds time) { m_minimumShowTime = time; }
+
+    void present(bool animated = true);
+    void dismiss(bool animated = true);
+    /// True from `present` to `dismiss`.
+    bool isActive() const { return m_isActive; }
+
+    /// It has left the screen.
+    Signal<> wasHidden;
+
+protected:
+    bool event(QEvent *event) override;
+    void layoutSubviews() override;
+    void draw(QPainter &painter) override;
+
+private:
+    void showPanel(bool animated);
+    void hidePanel(bool animated);
+    void fadeTo(qreal opacity, bool animated, Job completion = {});
+    QRect panelRect() const;
+
+    QString m_text;
+    QColor m_panelColor = style::faded(style::kText, 0.88);
+    QColor m_indicatorColor = Qt::white;
+    Seconds m_graceTime{};
+    Seconds m_minimumShowTime{};
+    std::optional<std::chrono::milliseconds> m_shownAt;
+    bool m_isActive = false;
+    qreal m_opacity = 0;
+    ActivityIndicator *m_spinner;
+    Timer m_timer;
+    Animation m_fade;
+};
+
+} // namespace qh
