@@ -29,6 +29,8 @@ public:
     /// Drops every context, the application's too, as the end of the process would.
     static void reset();
 
+    /// The one queue of a file, made if need be.
+    static KVQDatabaseQueue queueForPath(const QString &path);
     /// The queue that is open on this file, if any. Nothing is opened or created.
     static KVQDatabaseQueue existingQueueForPath(const QString &path);
 };

@@ -117,7 +117,7 @@ public:
 
 private:
     MaybeText whereClauseWithCriteria(const Criteria &criteria) const;
-    Value::Object parametersWithCriteria(const Criteria &criteria) const;
+    Value maxValue(const QString &property, const QString &condition, const KVQDatabaseQueue &queue) const;
     QString selectWhere(const QString &where) const;
 
     QString m_name;

@@ -11,6 +11,8 @@ struct KVQMigrationManger {
     static QStringList attendeeDatabaseUserTables();
     static QStringList gameDatabaseUserTables();
 
+    /// The last migration script that an event database has seen.
+    static MaybeText schemaVersion(KVQDatabase &db);
     /// Versions compare as plain text; a missing one counts as behind.
     static bool isDatabaseVersion(const MaybeText &version, const MaybeText &behindTestVersion);
     static bool isCurrentEventDatabaseBehindVersion(const MaybeText &testVersion);

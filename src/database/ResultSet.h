@@ -28,6 +28,7 @@ public:
     /// Ignores letter case; -1 when there is no such column, which the readers take as NULL.
     int columnIndex(const QString &name) const;
 
+    bool isNull(int column) const;
     /// The column as it is stored: null, integer, real, text or bytes.
     Value value(int column) const;
     Value value(const QString &name) const { return value(columnIndex(name)); }
