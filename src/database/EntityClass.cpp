@@ -11,7 +11,8 @@ namespace qh {
 namespace {
 
 QString unqualifiedName(const std::type_info &type) {
-    const std::unique_ptr<char, decltype(&std::free)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, nullptr), std::free);
+    const std::unique_ptr<char, decltype(&std::free)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, nullptr),
+                                                           std::free);
     return QString::fromLatin1(name.get()).section(u"::"_s, -1);
 }
 
@@ -43,13 +44,16 @@ EntityClass::EntityClass(const std::type_info &type, Factory factory, const Enti
         inherit(m_options.remoteCollectionName, base->m_options.remoteCollectionName);
         inherit(m_options.dbUniqueFields, base->m_options.dbUniqueFields);
         inherit(m_options.dbPkFieldProperty, base->m_options.dbPkFieldProperty);
-        m_options.relatedItemInitializers.insert(base->relatedItemInitializers().begin(), base->relatedItemInitializers().end());
+        m_options.relatedItemInitializers.insert(base->relatedItemInitializers().begin(),
+                                                 base->relatedItemInitializers().end());
     }
     for (const auto &transform : transforms) {
-        std::erase_if(m_transforms, [&](const auto &other) { return other.propertyName() == transform.propertyName(); });
+        std::erase_if(m_transforms,
+                      [&](const auto &other) { return other.propertyName() == transform.propertyName(); });
         m_transforms.push_back(transform);
     }
-    std::erase_if(m_transforms, [&](const auto &transform) { return m_options.without.contains(transform.propertyName()); });
+    std::erase_if(m_transforms,
+                  [&](const auto &transform) { return m_options.without.contains(transform.propertyName()); });
 
     QStringList columns;
     for (const auto &transform : m_transforms)
@@ -117,7 +121,8 @@ MaybeText EntityClass::orderByStatementWithParameters(const OrderBy &orderBy) co
     for (const auto &parameter : orderBy) {
         const auto *transform = transformForProperty(parameter.propertyName);
         if (!transform) {
-            logError("Trying to order by non existent property '%@' for object class '%@'", parameter.propertyName, m_name);
+            logError("Trying to order by non existent property '%@' for object class '%@'", parameter.propertyName,
+                     m_name);
             return std::nullopt;
         }
         terms.append(transform->fieldName() + (parameter.ascending ? u" asc"_s : u" desc"_s));
@@ -183,7 +188,8 @@ qsizetype EntityClass::countOfObjects(KVQDatabase &db, const Criteria &criteria)
     return where ? countOfObjectsWhere(db, *where, criteria) : 0;
 }
 
-qsizetype EntityClass::countOfObjectsWhere(KVQDatabase &db, const QString &where, const Value::Object &parameters) const {
+qsizetype EntityClass::countOfObjectsWhere(KVQDatabase &db, const QString &where,
+                                           const Value::Object &parameters) const {
     return db.countForQuery(selectWhere(where), parameters);
 }
 
@@ -194,7 +200,8 @@ Value EntityClass::maxValueOfProperty(const QString &property, const KVQDatabase
 std::optional<QDateTime> EntityClass::maxUpdatedAtDate(const KVQDatabaseQueue &queue) const {
     const QString property = u"updatedAt"_s;
     const Value newest = maxValue(property, u" where updated_by = 'S'"_s, queue);
-    return newest.isNull() ? std::nullopt : transformForProperty(property)->propertyValueFromFieldValue(newest).asDate();
+    return newest.isNull() ? std::nullopt
+                           : transformForProperty(property)->propertyValueFromFieldValue(newest).asDate();
 }
 
 Value EntityClass::maxValue(const QString &property, const QString &condition, const KVQDatabaseQueue &queue) const {
@@ -234,7 +241,8 @@ DataObjects EntityClass::insertedObjects(KVQDatabase &db) const {
 
 DataObjects EntityClass::updatedObjects(KVQDatabase &db) const {
     return objectsForQuery(
-        db, u"SELECT * FROM %1 WHERE last_sync IS NOT NULL AND last_sync < updated_at AND updated_by != 'S'"_s.arg(m_table));
+        db, u"SELECT * FROM %1 WHERE last_sync IS NOT NULL AND last_sync < updated_at AND updated_by != 'S'"_s.arg(
+                m_table));
 }
 
 void registerEntityClasses(std::initializer_list<const EntityClass *> classes) {

@@ -77,7 +77,8 @@ std::unique_ptr<KVQDatabase> KVQDatabase::encryptedDatabaseWithPath(const QStrin
     if (didOpen) {
         sqlite3_key(handle, key.constData(), int(key.size()));
         // A file has no key until its first page is written.
-        sqlite3_exec(handle, "CREATE TABLE testTable (testfield varchar(255)); DROP TABLE testTable;", nullptr, nullptr, nullptr);
+        sqlite3_exec(handle, "CREATE TABLE testTable (testfield varchar(255)); DROP TABLE testTable;", nullptr, nullptr,
+                     nullptr);
     }
     sqlite3_close(handle);
     return didOpen ? std::make_unique<KVQDatabase>(path) : nullptr;
@@ -144,7 +145,8 @@ bool KVQDatabase::executeUpdate(const QString &sql, const Value::Object &paramet
 }
 
 bool KVQDatabase::executeStatements(const QString &sql) {
-    return check(isOpen() ? sqlite3_exec(m_handle, sql.toUtf8().constData(), nullptr, nullptr, nullptr) : SQLITE_CANTOPEN);
+    return check(isOpen() ? sqlite3_exec(m_handle, sql.toUtf8().constData(), nullptr, nullptr, nullptr)
+                          : SQLITE_CANTOPEN);
 }
 
 Rows KVQDatabase::resultsForQuery(const QString &sql, const Value::Object &parameters) {
@@ -186,7 +188,9 @@ bool KVQDatabase::detachDatabaseCalled(const QString &schemaName) {
 }
 
 MaybeText KVQDatabase::schemaForTable(const QString &table) {
-    return valueForQuery(u"SELECT sql FROM sqlite_master WHERE tbl_name = :table AND type = 'table'"_s, {{"table", table}}).asText();
+    return valueForQuery(u"SELECT sql FROM sqlite_master WHERE tbl_name = :table AND type = 'table'"_s,
+                         {{"table", table}})
+        .asText();
 }
 
 QStringList KVQDatabase::indicesForTable(const QString &table) {

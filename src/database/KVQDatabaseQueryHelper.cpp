@@ -26,7 +26,8 @@ KVQDatabaseQueue KVQDatabaseQueryHelper::databaseQueueOfType(DatabaseType type) 
     return currentAttendeeDatabaseQueue();
 }
 
-Rows KVQDatabaseQueryHelper::resultsForQuery(const QString &sql, const KVQDatabaseQueue &queue, const Value::Object &parameters) {
+Rows KVQDatabaseQueryHelper::resultsForQuery(const QString &sql, const KVQDatabaseQueue &queue,
+                                             const Value::Object &parameters) {
     return queue.inDatabase([&](KVQDatabase &db) { return db.resultsForQuery(sql, parameters); });
 }
 
@@ -42,7 +43,8 @@ Rows KVQDatabaseQueryHelper::resultsForEventQuery(const QString &sql, const Valu
     return resultsForQuery(sql, currentEventDatabaseQueue(), parameters);
 }
 
-qsizetype KVQDatabaseQueryHelper::countForQuery(const QString &sql, const KVQDatabaseQueue &queue, const Value::Object &parameters) {
+qsizetype KVQDatabaseQueryHelper::countForQuery(const QString &sql, const KVQDatabaseQueue &queue,
+                                                const Value::Object &parameters) {
     return queue.inDatabase([&](KVQDatabase &db) { return db.countForQuery(sql, parameters); });
 }
 
@@ -90,7 +92,8 @@ void KVQDatabaseQueryHelper::deleteFromTableName(const QString &table, const QSt
     });
 }
 
-bool KVQGroupAccessHelper::hasAccessForEvent(const MaybeText &eventOid, const MaybeText &tableName, const MaybeText &oid) {
+bool KVQGroupAccessHelper::hasAccessForEvent(const MaybeText &eventOid, const MaybeText &tableName,
+                                             const MaybeText &oid) {
     if (!namesRecord(tableName, oid))
         return true;
     const auto queue = LFDataObjectManagedContextManager::lfDataObjectManagedContextForEvent(eventOid).queue;

@@ -41,7 +41,8 @@ Metadata readMetadata(KVQDatabase &db) {
                 metadata.entities.insert(*key, entity);
         }
     }
-    for (auto rows = db.executeQuery(u"select lower(view_name), lower(entity_table_name) from md_views"_s); rows.next();) {
+    for (auto rows = db.executeQuery(u"select lower(view_name), lower(entity_table_name) from md_views"_s);
+         rows.next();) {
         if (!rows.isNull(0) && !rows.isNull(1))
             metadata.tablesByView.insert(*rows.text(0), *rows.text(1));
     }
@@ -57,13 +58,16 @@ MaybeText lookUp(const QString &key, MaybeText KVQMdEntity::*field) {
 
 const EntityClass &KVQMdEntity::entityClass() {
     using namespace mapping;
-    static const auto description = describe<KVQMdEntity>("md_entities", {
-        text("describedTableName", "db_table_name", &KVQMdEntity::describedTableName),
-        text("modelClassBaseName", "model_class_base_name", &KVQMdEntity::modelClassBaseName),
-        text("singularDisplayName", "singular_display_name", &KVQMdEntity::singularDisplayName),
-        text("pluralDisplayName", "plural_display_name", &KVQMdEntity::pluralDisplayName),
-        plain("isUpsync", "is_upsync", &KVQMdEntity::isUpsync),
-    }, {.singularJSONName = "md_entity"});
+    static const auto description = describe<KVQMdEntity>(
+        "md_entities",
+        {
+            text("describedTableName", "db_table_name", &KVQMdEntity::describedTableName),
+            text("modelClassBaseName", "model_class_base_name", &KVQMdEntity::modelClassBaseName),
+            text("singularDisplayName", "singular_display_name", &KVQMdEntity::singularDisplayName),
+            text("pluralDisplayName", "plural_display_name", &KVQMdEntity::pluralDisplayName),
+            plain("isUpsync", "is_upsync", &KVQMdEntity::isUpsync),
+        },
+        {.singularJSONName = "md_entity"});
     return description;
 }
 
@@ -111,7 +115,8 @@ EntityPtr KVQEntityMetadata::entityWithTableName(const QString &tableName, const
     return std::static_pointer_cast<LFEntity>(modelClass->findByOid(db, oid));
 }
 
-EntityPtr KVQEntityMetadata::entityWithTableName(const QString &tableName, const MaybeText &oid, const KVQDatabaseQueue &queue) {
+EntityPtr KVQEntityMetadata::entityWithTableName(const QString &tableName, const MaybeText &oid,
+                                                 const KVQDatabaseQueue &queue) {
     return queue.inDatabase([&](KVQDatabase &db) { return entityWithTableName(tableName, oid, db); });
 }
 

@@ -5,7 +5,8 @@
 namespace qh {
 
 QStringList KVQMigrationManger::eventUserDataTables() {
-    return {"bookmarks", "ratings", "event_settings", "notifications", "tessel_items", "reminders", "schedule_items", "schedule_item_invitees", "user_groups"};
+    return {"bookmarks", "ratings",        "event_settings",         "notifications", "tessel_items",
+            "reminders", "schedule_items", "schedule_item_invitees", "user_groups"};
 }
 
 QStringList KVQMigrationManger::attendeeDatabaseUserTables() {

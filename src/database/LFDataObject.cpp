@@ -68,7 +68,7 @@ bool updateRow(KVQDatabase &db, const EntityClass &type, const Value::Object &va
 
 bool insertRow(KVQDatabase &db, const EntityClass &type, const Value::Object &values, MaybeError *error) {
     const QString sql = u"insert into %1 (%2) values (%3)"_s.arg(type.dbTableName(), values.keys().join(u", "),
-                                                                  lf_parameterVariables(values));
+                                                                 lf_parameterVariables(values));
     return write(db, sql, values, error);
 }
 

@@ -6,12 +6,13 @@ namespace qh {
 
 const EntityClass &SyncedEntity::entityClass() {
     using namespace mapping;
-    static const auto description = describe<SyncedEntity>("", {
-        plain("updatedBy", "updated_by", &SyncedEntity::updatedBy),
-        databaseDate("updatedAt", "updated_at", &SyncedEntity::updatedAt),
-        databaseDate("createdAt", "created_at", &SyncedEntity::createdAt),
-        databaseDate("lastSync", "last_sync", &SyncedEntity::lastSync),
-    });
+    static const auto description =
+        describe<SyncedEntity>("", {
+                                       plain("updatedBy", "updated_by", &SyncedEntity::updatedBy),
+                                       databaseDate("updatedAt", "updated_at", &SyncedEntity::updatedAt),
+                                       databaseDate("createdAt", "created_at", &SyncedEntity::createdAt),
+                                       databaseDate("lastSync", "last_sync", &SyncedEntity::lastSync),
+                                   });
     return description;
 }
 

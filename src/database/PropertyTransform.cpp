@@ -19,15 +19,33 @@ std::optional<T> scalar(const Value &value, T converted) {
     return isScalar(value) ? std::optional<T>(std::move(converted)) : std::nullopt;
 }
 
-void assign(MaybeText &member, const Value &value) { member = scalar(value, value.toText()); }
-void assign(std::optional<qint64> &member, const Value &value) { member = scalar(value, value.toInteger()); }
-void assign(std::optional<int> &member, const Value &value) { member = scalar(value, int(value.toInteger())); }
-void assign(std::optional<double> &member, const Value &value) { member = scalar(value, value.toReal()); }
-void assign(std::optional<bool> &member, const Value &value) { member = scalar(value, value.toBool()); }
-void assign(std::optional<QDateTime> &member, const Value &value) { member = value.asDate(); }
-void assign(std::optional<QByteArray> &member, const Value &value) { member = value.asBytes(); }
-void assign(QStringList &member, const Value &value) { member = value.toTextList(); }
-void assign(Value &member, const Value &value) { member = value; }
+void assign(MaybeText &member, const Value &value) {
+    member = scalar(value, value.toText());
+}
+void assign(std::optional<qint64> &member, const Value &value) {
+    member = scalar(value, value.toInteger());
+}
+void assign(std::optional<int> &member, const Value &value) {
+    member = scalar(value, int(value.toInteger()));
+}
+void assign(std::optional<double> &member, const Value &value) {
+    member = scalar(value, value.toReal());
+}
+void assign(std::optional<bool> &member, const Value &value) {
+    member = scalar(value, value.toBool());
+}
+void assign(std::optional<QDateTime> &member, const Value &value) {
+    member = value.asDate();
+}
+void assign(std::optional<QByteArray> &member, const Value &value) {
+    member = value.asBytes();
+}
+void assign(QStringList &member, const Value &value) {
+    member = value.toTextList();
+}
+void assign(Value &member, const Value &value) {
+    member = value;
+}
 void assign(std::optional<QColor> &member, const Value &value) {
     const auto *colour = value.unbox<QColor>();
     member = colour ? std::optional(*colour) : std::nullopt;

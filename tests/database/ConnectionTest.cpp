@@ -55,7 +55,8 @@ TEST(Database, UpgradesAnOlderCipherFormat) {
     sqlite3 *old = nullptr;
     sqlite3_open(qPrintable(scratch("old")), &old);
     sqlite3_key(old, key.constData(), int(key.size()));
-    sqlite3_exec(old, "PRAGMA kdf_iter = 4000; CREATE TABLE t (a); INSERT INTO t VALUES (7);", nullptr, nullptr, nullptr);
+    sqlite3_exec(old, "PRAGMA kdf_iter = 4000; CREATE TABLE t (a); INSERT INTO t VALUES (7);", nullptr, nullptr,
+                 nullptr);
     sqlite3_close(old);
 
     KVQDatabase db(scratch("old"));
@@ -79,7 +80,8 @@ TEST(Database, ReportsAFileThatCannotBeOpenedOnce) {
 TEST(Database, BindsByNameAndRefusesAnUnboundOne) {
     KVQDatabase db;
     ASSERT_TRUE(db.open());
-    const Value::Object values{{"a", 1}, {"b", 2.5}, {"c", "é'"}, {"d", QByteArray("\0x", 2)}, {"e", Value()}, {"f", ""}};
+    const Value::Object values{{"a", 1},       {"b", 2.5}, {"c", "é'"}, {"d", QByteArray("\0x", 2)},
+                               {"e", Value()}, {"f", ""}};
     auto rows = db.executeQuery("SELECT :a a, :b b, :c c, :d d, :e e, :f f", values);
     ASSERT_TRUE(rows.next());
     EXPECT_EQ(Value(rows.row()), Value(values));
@@ -94,9 +96,10 @@ TEST(Database, BindsByNameAndRefusesAnUnboundOne) {
 
 TEST(Database, ThePackagedOneIsEncryptedAndNamesTheApp) {
     EXPECT_FALSE(isPlain(DatabasePaths::bundledApplicationDatabase()));
-    const Rows rows = KVQDatabaseQueryHelper::resultsForReadOnlyQuery("SELECT attribute_name FROM app_settings ORDER BY 1",
-                                                                      DatabasePaths::bundledApplicationDatabase());
-    EXPECT_EQ(KVQDatabaseQueryHelper::discreteValuesWithColumnName("attribute_name", rows), (QStringList{"appOid", "deployEnvironment"}));
+    const Rows rows = KVQDatabaseQueryHelper::resultsForReadOnlyQuery(
+        "SELECT attribute_name FROM app_settings ORDER BY 1", DatabasePaths::bundledApplicationDatabase());
+    EXPECT_EQ(KVQDatabaseQueryHelper::discreteValuesWithColumnName("attribute_name", rows),
+              (QStringList{"appOid", "deployEnvironment"}));
 }
 
 TEST(DatabaseQueue, AStoppedBatchRollsBackOnlyItself) {

@@ -22,11 +22,14 @@ struct Track : Entity<Track, LFSyncAggregateDataObject> {
         const auto next = [](const LFDataObject &track, KVQDatabase &db) -> RelatedItem {
             return findFirstInDatabase(db, {{"sequenceNumber", track.valueForKey("sequenceNumber").toInteger() + 1}});
         };
-        static const auto description = describe<Track>("tracks", {
-            plain("name", "name", &Track::name),
-            colour("color", "color", &Track::color),
-            number("sequenceNumber", "sequence_number", &Track::sequenceNumber),
-        }, {.singularJSONName = "track", .relatedItemInitializers = {{"next", next}}});
+        static const auto description =
+            describe<Track>("tracks",
+                            {
+                                plain("name", "name", &Track::name),
+                                colour("color", "color", &Track::color),
+                                number("sequenceNumber", "sequence_number", &Track::sequenceNumber),
+                            },
+                            {.singularJSONName = "track", .relatedItemInitializers = {{"next", next}}});
         return description;
     }
 };
@@ -36,8 +39,9 @@ struct Bookmark : Entity<Bookmark, LFUserAggregateDataObject> {
 
     MaybeText fakeShareClassName() const override { return "Bookmark"; }
     static const EntityClass &entityClass() {
-        static const auto description = describe<Bookmark>("bookmarks",
-            {mapping::text("entityRecordOid", "entity_record_oid", &Bookmark::entityRecordOid)}, {.remoteCollectionName = "bookmarks"});
+        static const auto description = describe<Bookmark>(
+            "bookmarks", {mapping::text("entityRecordOid", "entity_record_oid", &Bookmark::entityRecordOid)},
+            {.remoteCollectionName = "bookmarks"});
         return description;
     }
 };
@@ -46,8 +50,8 @@ struct DeletedItem : Entity<DeletedItem, Bookmark> {
     MaybeText entityTableName;
 
     static const EntityClass &entityClass() {
-        static const auto description = describe<DeletedItem>("deleted_items",
-            {mapping::text("entityTableName", "entity_table_name", &DeletedItem::entityTableName)});
+        static const auto description = describe<DeletedItem>(
+            "deleted_items", {mapping::text("entityTableName", "entity_table_name", &DeletedItem::entityTableName)});
         return description;
     }
 };
@@ -100,7 +104,8 @@ TEST(PropertyTransform, ConvertsBothWays) {
 }
 
 TEST(Contactable, FormatsAnAddressFromThePartsThatShow) {
-    EXPECT_EQ((KVQContactableAddress{"1 Quay", "Hall B", "Cork", "MU", "Ireland", "T12"}).formattedAddressString(), "1 Quay\nHall B\nCork, MU T12\nIreland ");
+    EXPECT_EQ((KVQContactableAddress{"1 Quay", "Hall B", "Cork", "MU", "Ireland", "T12"}).formattedAddressString(),
+              "1 Quay\nHall B\nCork, MU T12\nIreland ");
     EXPECT_EQ((KVQContactableAddress{.city = "Cork", .state = " "}).formattedAddressString(), "Cork \n");
 }
 
@@ -132,7 +137,9 @@ TEST_F(Mapping, FindsAndCounts) {
     EXPECT_EQ(oids(Track::findObjectsInDatabaseQueue(event, {{"name", Value()}})), QStringList{"b"});
     EXPECT_EQ(Track::countOfObjectsInDatabaseQueue(event, {{"updatedBy", "S"}, {"sequenceNumber", 1}}), 1);
     EXPECT_EQ(Track::countOfObjectsInDatabaseQueue(event, {{"unmapped", 1}}), 0);
-    EXPECT_EQ(oids(Track::findObjectsInDatabaseQueue(event, "sequence_number > :n", {{"n", 1}}, {{"sequenceNumber", false}})), (QStringList{"c", "b"}));
+    EXPECT_EQ(
+        oids(Track::findObjectsInDatabaseQueue(event, "sequence_number > :n", {{"n", 1}}, {{"sequenceNumber", false}})),
+        (QStringList{"c", "b"}));
     EXPECT_EQ(Track::findObjectsInDatabaseQueue(event, "", {}, {{"unmapped"}}).size(), 3);
     EXPECT_TRUE(Track::findObjectsInDatabaseQueue(event, "no such thing", {}).isEmpty());
     EXPECT_EQ(Track::maxValueOfProperty("sequenceNumber", event), Value(3));
@@ -143,8 +150,10 @@ TEST_F(Mapping, ServerRowsAreUpsertedFromJsonAndKeepTheirTimestamp) {
     const auto art = Track::findInDatabaseQueue(event, "a");
     art->lf_updateWithJSONObject(Value::Object{{"track", Value::Object{{"name", "Arts"}, {"color", Value()}}}});
     EXPECT_TRUE(art->saveInDatabaseQueue(event));
-    EXPECT_TRUE(Track::lf_createWithJSONObject(Value::Object{{"oid", "d"}, {"sequence_number", "4"}})->saveInDatabaseQueue(event));
-    EXPECT_EQ(column(event, "SELECT name || ' ' || color || ' ' || updated_at FROM tracks WHERE oid = 'a'"), QStringList{"Arts 1,2,3 2015-03-01 14:05:09.250"});
+    EXPECT_TRUE(Track::lf_createWithJSONObject(Value::Object{{"oid", "d"}, {"sequence_number", "4"}})
+                    ->saveInDatabaseQueue(event));
+    EXPECT_EQ(column(event, "SELECT name || ' ' || color || ' ' || updated_at FROM tracks WHERE oid = 'a'"),
+              QStringList{"Arts 1,2,3 2015-03-01 14:05:09.250"});
     EXPECT_EQ(column(event, "SELECT sequence_number FROM tracks ORDER BY 1"), (QStringList{"1", "2", "3", "4"}));
 
     const Value wrapped = Value::Object{{"track", art->lf_JSONObject()}};
@@ -158,7 +167,8 @@ TEST_F(Mapping, ServerRowsAreUpsertedFromJsonAndKeepTheirTimestamp) {
 TEST_F(Mapping, AUserRowIsPendingUntilSyncedAndAgainOnceChanged) {
     const auto pending = [&] {
         return event.inDatabase([](KVQDatabase &db) {
-            return std::pair(int(Bookmark::insertedObjectsInDatabase(db).size()), int(Bookmark::updatedObjectsInDatabase(db).size()));
+            return std::pair(int(Bookmark::insertedObjectsInDatabase(db).size()),
+                             int(Bookmark::updatedObjectsInDatabase(db).size()));
         });
     };
     Clock::freeze(kInstant);
@@ -167,7 +177,8 @@ TEST_F(Mapping, AUserRowIsPendingUntilSyncedAndAgainOnceChanged) {
     ASSERT_TRUE(bookmark.saveInDatabaseQueue(event));
     EXPECT_TRUE(QRegularExpression("^[bcdefghjklmnpqrstvwxyz0-9]{10}$").match(*bookmark.oid).hasMatch());
     EXPECT_EQ(bookmark.pk, 1);
-    EXPECT_EQ(column(event, "SELECT created_at FROM bookmarks WHERE updated_at = created_at"), QStringList{"2015-03-01 14:05:09.250"});
+    EXPECT_EQ(column(event, "SELECT created_at FROM bookmarks WHERE updated_at = created_at"),
+              QStringList{"2015-03-01 14:05:09.250"});
     EXPECT_EQ(pending(), std::pair(1, 0));
 
     bookmark.lastSync = kInstant;
@@ -196,7 +207,8 @@ TEST_F(Mapping, OnlyASyncedRowLeavesATombstone) {
     bookmark.createDeletedItemForUpSyncInDatabaseQueue(event);
     bookmark.lastSync = kInstant;
     bookmark.createDeletedItemForUpSyncInDatabaseQueue(event);
-    EXPECT_EQ(column(event, "SELECT entity_table_name || entity_record_oid || updated_by FROM deleted_items"), QStringList{"BookmarkmineC"});
+    EXPECT_EQ(column(event, "SELECT entity_table_name || entity_record_oid || updated_by FROM deleted_items"),
+              QStringList{"BookmarkmineC"});
     EXPECT_EQ(runner.asked, QStringList{"upsync"});
 }
 
@@ -227,7 +239,9 @@ TEST_F(Mapping, RelationsAnswerOnlyWhatWasLoaded) {
 }
 
 TEST_F(Mapping, TheListAndTheSingleCheckAgreeOnGroupAccess) {
-    const auto hasAccess = [](const char *oid) { return KVQGroupAccessHelper::hasAccessForEvent(kTestEventOid, "tracks", oid); };
+    const auto hasAccess = [](const char *oid) {
+        return KVQGroupAccessHelper::hasAccessForEvent(kTestEventOid, "tracks", oid);
+    };
     execute(event, "INSERT INTO user_groups (oid) VALUES ('staff');"
                    "INSERT INTO group_restrictions (oid, group_oid, entity_table_name, entity_record_oid) VALUES"
                    " ('1', 'press', 'people', 'a'), ('2', 'staff', 'tracks', 'b'), ('3', 'press', 'tracks', 'b'),"
@@ -244,8 +258,9 @@ TEST_F(Mapping, TheListAndTheSingleCheckAgreeOnGroupAccess) {
 
 TEST_F(Mapping, MetadataLeadsFromTablesToClassesAndViews) {
     using Metadata = KVQEntityMetadata;
-    execute(event, "INSERT INTO md_views VALUES ('V_Tracks', 'Tracks');"
-                   "INSERT INTO md_external_asset_columns VALUES ('tracks', 'icon', 'image'), ('tracks', 'notes', 'pdf')");
+    execute(event,
+            "INSERT INTO md_views VALUES ('V_Tracks', 'Tracks');"
+            "INSERT INTO md_external_asset_columns VALUES ('tracks', 'icon', 'image'), ('tracks', 'notes', 'pdf')");
     Metadata::resetMetadataDictionary();
     EXPECT_FALSE(Metadata::entityWithTableName("tracks", "a", event));
     registerEntityClasses<Track>();

@@ -21,7 +21,8 @@ bool execute(sqlite3 *db, const char *sql) {
 bool addSetting(sqlite3 *db, const char *name, const char *value) {
     const std::unique_ptr<char, decltype(&sqlite3_free)> sql(
         sqlite3_mprintf("INSERT INTO app_settings (oid, attribute_name, attribute_value, is_user_setting, updated_by)"
-                        " VALUES ('shipped_' || %Q, %Q, %Q, '0', 'S')", name, name, value),
+                        " VALUES ('shipped_' || %Q, %Q, %Q, '0', 'S')",
+                        name, name, value),
         sqlite3_free);
     return execute(db, sql.get());
 }
