@@ -49,6 +49,9 @@ public:
     /// Null returns to the bar's own item. `backItem` stands in when the item has no left items.
     void setTopItem(std::shared_ptr<NavigationItem> item, BarButtonItemPtr backItem = {});
 
+    /// Lets the bar as it looks now fade out over whatever it shows next.
+    void crossFade();
+
     const QColor &titleColor() const { return m_titleColor; }
     void setTitleColor(const QColor &color);
 

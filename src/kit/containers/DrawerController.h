@@ -43,6 +43,7 @@ public:
 protected:
     QWidget *loadView() override;
     ViewControllers visibleChildren() const override;
+    void installChildViews() override;
     void childWasRemoved(ViewController *child) override;
     /// Whether the open menu may close.
     virtual bool shouldClose() { return true; }
@@ -52,7 +53,6 @@ private:
 
     void setOpen(bool isOpen, bool animated, Job completion);
     void replace(ViewControllerPtr &place, const ViewControllerPtr &controller);
-    void installViews();
 
     Style m_style;
     ViewControllerPtr m_center;

@@ -34,13 +34,13 @@ public:
     void setNavigationBarHidden(bool isHidden);
     Toolbar *toolbar();
     /// It is hidden at first.
-    void setToolbarHidden(bool isHidden);
+    void setToolbarHidden(bool isHidden) { toolbar()->setHidden(isHidden); }
 
     bool goBack() override;
     std::optional<QSize> preferredContentSize() const override;
 
-    /// A controller is about to become the top one. On screen this comes inside the call that changed the stack; off
-    /// screen, just before `didShow`.
+    /// A controller is about to become the top one. For an animated change on screen this comes inside the call
+    /// that made it. Other changes are told together, just before `didShow`.
     Signal<ViewControllerPtr> willShow;
     /// Follows every `willShow`, on a later turn than the change.
     Signal<ViewControllerPtr> didShow;
@@ -48,6 +48,7 @@ public:
 protected:
     QWidget *loadView() override;
     ViewControllers visibleChildren() const override;
+    void installChildViews() override;
     void childWasRemoved(ViewController *child) override;
 
 private:
@@ -55,12 +56,14 @@ private:
     class Stage;
 
     void changeStack(ViewControllers stack, bool animated);
+    void slide(const ViewControllerPtr &from, const ViewControllerPtr &to, bool isForward);
+    void announceLater();
     void dropChildrenOutsideStack();
     void refreshBars();
 
     ViewControllers m_stack;
+    bool m_needsAnnouncement = false;
     bool m_isNavigationBarHidden = false;
-    bool m_isToolbarHidden = true;
     NavigationBar *m_navigationBar = nullptr;
     Toolbar *m_toolbar = nullptr;
     Stage *m_stage = nullptr;

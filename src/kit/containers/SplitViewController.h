@@ -18,13 +18,13 @@ public:
 protected:
     QWidget *loadView() override;
     ViewControllers visibleChildren() const override { return m_panes; }
+    void installChildViews() override;
     void childWasRemoved(ViewController *child) override;
 
 private:
-    void installViews();
-
     ViewControllers m_panes;
     QWidget *m_masterHost = nullptr;
+    QWidget *m_divider = nullptr;
     QWidget *m_detailHost = nullptr;
 };
 

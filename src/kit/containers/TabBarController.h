@@ -27,13 +27,13 @@ public:
 protected:
     QWidget *loadView() override;
     ViewControllers visibleChildren() const override;
+    void installChildViews() override;
     void childWasRemoved(ViewController *child) override;
     /// Whether the user may switch to that tab.
     virtual bool shouldSelectViewController(const ViewControllerPtr &) { return true; }
 
 private:
     void refreshTabs();
-    void showSelected();
 
     ViewControllers m_tabs;
     ViewControllerPtr m_selected;

@@ -123,6 +123,8 @@ protected:
 
     /// The children that appear and disappear with this controller: by default all.
     virtual ViewControllers visibleChildren() const { return m_children; }
+    /// Where a container puts its children's views into its own: after `viewDidLoad`, so that they find it ready.
+    virtual void installChildViews() {}
     /// Takes a child without showing it. A container that has the child already gives it up.
     void adoptChild(const ViewControllerPtr &child);
     /// Lets a container forget a child that has just left it, whoever took it out.

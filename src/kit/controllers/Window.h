@@ -4,7 +4,7 @@
 
 namespace qh {
 
-/// The app's window, as large as the device's screen. Escape and the mouse's back button go back.
+/// The app's window, as large as the device's screen. Escape goes back.
 class Window : public QWidget {
 public:
     Window();
@@ -29,7 +29,6 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:

@@ -9,7 +9,7 @@ namespace qh {
 
 /// A card in the middle of the dimmed window, with buttons and, if wanted, text fields.
 ///
-/// Escape answers with the cancel button, or with the only button. Return answers with the last other one.
+/// Escape answers with the cancel button, or with the only button. Return answers with the highlighted one.
 class Alert : public Prompt {
 public:
     /// The texts of the fields, by key.

@@ -9,6 +9,7 @@ class QWidget;
 
 namespace qh {
 
+class Button;
 class Overlay;
 
 /// What alerts and action sheets share: a question answered with one of its buttons.
@@ -28,6 +29,9 @@ public:
 
     virtual ~Prompt() = default;
 
+    /// The prompt that waits for the user's answer, above all else; null when there is none.
+    static std::shared_ptr<Prompt> topmost();
+
     const QString &title() const { return m_title; }
     const QString &message() const { return m_message; }
     const QList<Choice> &buttons() const { return m_buttons; }
@@ -44,7 +48,7 @@ public:
     /// The identifier of the card.
     void setAccessibilityIdentifier(const QString &identifier) { m_identifier = identifier; }
 
-    bool isVisible() const { return !m_overlay.isNull(); }
+    bool isVisible() const { return m_overlay; }
     /// Answers it as if that button had been tapped.
     void dismiss(int buttonIndex, bool animated = true);
 
@@ -58,6 +62,8 @@ protected:
     void showIn(Overlay *overlay, bool animated);
     /// The card's title and message, or null when it has neither.
     QWidget *makeHeading(qreal titleSize) const;
+    /// A button that answers with that index.
+    Button *makeButton(int index);
     /// Tells the listeners, later, that there was nowhere to show it.
     void dismissUnshown();
 
@@ -68,7 +74,7 @@ private:
     QString m_message;
     QString m_identifier;
     QList<Choice> m_buttons;
-    QPointer<QObject> m_overlay;
+    Overlay *m_overlay = nullptr;
 };
 
 } // namespace qh

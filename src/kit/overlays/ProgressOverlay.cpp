@@ -1,0 +1,151 @@
+#include "kit/overlays/ProgressOverlay.h"
+
+#include "kit/Cover.h"
+#include "kit/controls/ActivityIndicator.h"
+#include "kit/overlays/Shadow.h"
+
+#include <QEvent>
+#include <QPainter>
+
+namespace qh {
+namespace {
+
+constexpr int kPadding = 24;
+constexpr int kTextGap = 12;
+constexpr int kTextWidth = 220;
+constexpr int kTextFlags = Qt::AlignHCenter | Qt::AlignBottom | int(Qt::TextWordWrap);
+constexpr qreal kCornerRadius = 20;
+
+} // namespace
+
+ProgressOverlay::ProgressOverlay(QWidget *host)
+    : View(host), m_spinner(new ActivityIndicator(this, ActivityIndicator::kLarge)) {
+    setObjectName(u"progress_overlay"_s);
+    setSpokenText(u"In progress"_s);
+    setFont(style::mediumFont(14));
+    hide();
+}
+
+ProgressOverlay *ProgressOverlay::showIn(QWidget *host, bool animated) {
+    auto *overlay = new ProgressOverlay(host);
+    overlay->wasHidden.connect(overlay, [overlay] { overlay->deleteLater(); });
+    overlay->present(animated);
+    return overlay;
+}
+
+ProgressOverlay *ProgressOverlay::find(const QWidget *host) {
+    for (QObject *child : host->children()) {
+        if (auto *overlay = dynamic_cast<ProgressOverlay *>(child); overlay && overlay->isActive())
+            return overlay;
+    }
+    return nullptr;
+}
+
+void ProgressOverlay::dismissIn(const QWidget *host, bool animated) {
+    while (ProgressOverlay *overlay = find(host))
+        overlay->dismiss(animated);
+}
+
+void ProgressOverlay::setText(const QString &text) {
+    m_text = text;
+    setSpokenText(text);
+    layoutSubviews();
+    update();
+}
+
+void ProgressOverlay::setPanelColor(const QColor &color) {
+    m_panelColor = color;
+    update();
+}
+
+void ProgressOverlay::setIndicatorColor(const QColor &color) {
+    m_indicatorColor = color;
+    m_spinner->setColor(style::faded(color, m_opacity));
+    update();
+}
+
+void ProgressOverlay::present(bool animated) {
+    if (std::exchange(m_isActive, true))
+        return;
+    m_timer.stop();
+    m_fade.stop();
+    cover(parentWidget(), this);
+    raise();
+    if (m_graceTime > Seconds::zero() && !m_shownAt)
+        m_timer.start(m_graceTime, [this, animated] { showPanel(animated); });
+    else
+        showPanel(animated);
+}
+
+void ProgressOverlay::dismiss(bool animated) {
+    if (!std::exchange(m_isActive, false))
+        return;
+    m_timer.stop();
+    const Seconds remaining = m_shownAt ? m_minimumShowTime - (Clock::uptime() - *m_shownAt) : Seconds::zero();
+    // The minimum is there against flicker, so it goes when animations do.
+    if (remaining > Seconds::zero() && Animation::isEnabled())
+        m_timer.start(remaining, [this, animated] { hidePanel(animated); });
+    else
+        hidePanel(animated && m_shownAt);
+}
+
+void ProgressOverlay::showPanel(bool animated) {
+    m_shownAt = Clock::uptime();
+    m_spinner->startAnimating();
+    fadeTo(1, animated);
+}
+
+void ProgressOverlay::hidePanel(bool animated) {
+    fadeTo(0, animated, [this] {
+        m_shownAt.reset();
+        m_spinner->stopAnimating();
+        hide();
+        wasHidden.notify();
+    });
+}
+
+void ProgressOverlay::fadeTo(qreal opacity, bool animated, Job completion) {
+    const auto step = [this, from = m_opacity, opacity](qreal progress) {
+        m_opacity = std::lerp(from, opacity, progress);
+        setIndicatorColor(m_indicatorColor);
+    };
+    m_fade.stop();
+    m_fade.start(durationIf(animated, kFadeDuration), step, std::move(completion));
+}
+
+QRect ProgressOverlay::panelRect() const {
+    QSize content = m_spinner->sizeHint();
+    if (!m_text.isEmpty()) {
+        const QSize text = fontMetrics().boundingRect({0, 0, kTextWidth, height()}, kTextFlags, m_text).size();
+        content = {std::max(content.width(), text.width() + 2), content.height() + kTextGap + text.height()};
+    }
+    QRect panel({}, content + 2 * QSize(kPadding, kPadding));
+    panel.moveCenter(rect().center());
+    return panel;
+}
+
+void ProgressOverlay::layoutSubviews() {
+    const QRect panel = panelRect();
+    const QSize size = m_spinner->sizeHint();
+    m_spinner->setGeometry({panel.topLeft() + QPoint((panel.width() - size.width()) / 2, kPadding), size});
+}
+
+void ProgressOverlay::draw(QPainter &painter) {
+    const QRect panel = panelRect();
+    painter.setOpacity(m_opacity);
+    drawShadow(painter, panel, kCornerRadius, 0.5);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(m_panelColor);
+    painter.drawRoundedRect(panel, kCornerRadius, kCornerRadius);
+    painter.setPen(m_indicatorColor);
+    painter.drawText(panel.adjusted(kPadding, kPadding, -kPadding, -kPadding), kTextFlags, m_text);
+}
+
+bool ProgressOverlay::event(QEvent *event) {
+    if (!isPointerEvent(event))
+        return View::event(event);
+    event->accept();
+    return true;
+}
+
+} // namespace qh

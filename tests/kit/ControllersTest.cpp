@@ -1,0 +1,306 @@
+#include "kit/Layout.h"
+#include "kit/containers/DrawerController.h"
+#include "kit/containers/SplitViewController.h"
+#include "kit/containers/TabBarController.h"
+#include "kit/controls/Button.h"
+#include "kit/controls/Label.h"
+#include "support/kit/ScreenTest.h"
+
+#include <gmock/gmock.h>
+
+namespace qh::test {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+using System = BarButtonItem::System;
+
+/// Shows "<name> content" and writes its life cycle down.
+class Page : public ViewController {
+public:
+    Page(const QString &name, QStringList &log) : m_log(log) { setTitle(name); }
+
+    Job onWillAppear;
+
+private:
+    void viewDidLoad() override {
+        setBackgroundColor(style::kGroupedBackground);
+        pin(view(), new Label(title() + " content"), Qt::AlignCenter);
+    }
+    void viewWillAppear(bool) override {
+        m_log << title() + " will appear";
+        if (const Job job = std::exchange(onWillAppear, {}))
+            job();
+    }
+    void viewDidAppear(bool) override { m_log << title() + " did appear"; }
+    void viewWillDisappear(bool) override { m_log << title() + " will go"; }
+    void viewDidDisappear(bool) override { m_log << title() + " did go"; }
+
+    QStringList &m_log;
+};
+
+class Controllers : public ScreenTest {
+protected:
+    std::shared_ptr<Page> page(const QString &name) { return std::make_shared<Page>(name, log); }
+    QStringList takeLog() { return std::exchange(log, {}); }
+    Job note(const QString &text) {
+        return [this, text] { log << text; };
+    }
+    void watch(NavigationController &stack) {
+        stack.willShow.connect(&stack, [this](const ViewControllerPtr &top) { log << "will show " + top->title(); });
+        stack.didShow.connect(&stack, [this](const ViewControllerPtr &top) { log << "did show " + top->title(); });
+        log.clear();
+    }
+
+    QStringList log;
+};
+
+TEST_F(Controllers, PushAnnouncesAtOnceAndCompletesLater) {
+    const auto stack = showInStack(page("A"));
+    watch(*stack);
+
+    stack->pushViewController(page("B"));
+    EXPECT_THAT(takeLog(), ElementsAre("A will go", "will show B", "B will appear"));
+    settle();
+    EXPECT_THAT(takeLog(), ElementsAre("A did go", "B did appear", "did show B"));
+    EXPECT_THAT(visibleTexts(), ElementsAre("Back", "B", "B content"));
+}
+
+TEST_F(Controllers, BackButtonAndEscapePopAndReleaseTheScreen) {
+    const auto stack = showInStack(page("A"));
+    stack->setViewControllers({stack->topViewController(), page("B"), page("C")});
+    const std::weak_ptr<ViewController> top = stack->topViewController();
+
+    tap("Back");
+    EXPECT_TRUE(sees("B content"));
+    EXPECT_TRUE(top.expired());
+    goBack();
+    goBack();
+    EXPECT_THAT(visibleTexts(), ElementsAre("A", "A content"));
+}
+
+TEST_F(Controllers, UnanimatedChangesAreAnnouncedLaterAndOnce) {
+    const auto stack = showInStack(page("A"));
+    watch(*stack);
+    stack->pushViewController(page("B"), false);
+    stack->pushViewController(page("C"), false);
+    EXPECT_THAT(log.filter("show"), IsEmpty());
+    settle();
+    EXPECT_THAT(log.filter("show"), ElementsAre("will show C", "did show C"));
+}
+
+TEST_F(Controllers, StackSurvivesChangesDuringATransition) {
+    const auto stack = showInStack(page("A"));
+    watch(*stack);
+    Animation::setEnabled(true);
+    const auto redirecting = page("B");
+    redirecting->onWillAppear = [&] { stack->pushViewController(page("C")); };
+    stack->pushViewController(redirecting);
+    stack->popToRootViewController();
+
+    ASSERT_TRUE(waitUntil([&] { return !stack->isTransitioning(); }));
+    EXPECT_THAT(log.filter("did show"), ElementsAre("did show B", "did show C", "did show A"));
+    EXPECT_THAT(visibleTexts(), ElementsAre("A", "A content"));
+    EXPECT_EQ(stack->topViewController()->view()->pos(), QPoint());
+    EXPECT_EQ(stack->childControllers().size(), 1);
+}
+
+TEST_F(Controllers, BarsFollowTheirItems) {
+    const auto root = page("A title far too long for the room between the buttons");
+    const auto save = BarButtonItem::withTitle("Save", root, note("saved"), BarButtonItem::Role::Done);
+    const auto menu = BarButtonItem::system(System::Menu, root, {});
+    menu->setBadgeValue("3");
+    root->navigationItem().setLeftBarButtonItem(menu);
+    root->navigationItem().setRightBarButtonItems({save, BarButtonItem::system(System::Search, root, {})});
+    root->setToolbarItems({BarButtonItem::system(System::Share, root, {}), BarButtonItem::flexibleSpace(),
+                           BarButtonItem::system(System::Trash, root, note("deleted"))});
+    showInStack(root)->setToolbarHidden(false);
+    log.clear();
+    saveScreenshot("bars");
+
+    save->setEnabled(false);
+    tap("Save");
+    save->setEnabled(true);
+    save->setTitle("Keep");
+    tap("Keep");
+    tap("Delete");
+    EXPECT_THAT(log, ElementsAre("saved", "deleted"));
+    EXPECT_LT(find(root->title())->geometry().right(), find("Search")->mapTo(&window(), QPoint()).x());
+}
+
+TEST_F(Controllers, TabsLoadWhenSelected) {
+    const auto tabs = std::make_shared<TabBarController>();
+    const ViewControllers pages{page("Schedule"), page("Mine"), page("Invitations")};
+    pages[0]->tabBarItem().setIcon(Image::glyph("calendar"));
+    pages[1]->tabBarItem().setIcon(Image::glyph("star"));
+    pages[2]->tabBarItem().setIcon(Image::glyph("email"));
+    tabs->setViewControllers(pages);
+    tabs->setTitle("Tabs");
+    showInStack(tabs);
+    pages[2]->tabBarItem().setBadgeValue("12");
+    saveScreenshot("tabs");
+    EXPECT_FALSE(pages[1]->isViewLoaded());
+    EXPECT_EQ(find("Invitations")->accessibleDescription(), "12");
+    log.clear();
+
+    tap("Mine");
+    EXPECT_THAT(log, ElementsAre("Schedule will go", "Mine will appear", "Schedule did go", "Mine did appear"));
+    EXPECT_FALSE(find("Schedule content"));
+    EXPECT_EQ(pages[1]->tabBarController(), tabs.get());
+}
+
+TEST_F(Controllers, DrawerClosesOnATapThatTheScreenNeverGets) {
+    for (const auto style : {DrawerController::Style::Reveal, DrawerController::Style::Cover}) {
+        const auto drawer = std::make_shared<DrawerController>(style);
+        const auto center = std::make_shared<ViewController>();
+        auto *button = new Button("Beneath");
+        button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+        button->tapped.connect(button, note("tapped"));
+        fill(center->view(), button);
+        drawer->setCenterController(center);
+        drawer->setLeftController(page("Menu"));
+        show(drawer);
+        log.clear();
+
+        drawer->open(true, note("opened"));
+        EXPECT_TRUE(sees("Menu content"));
+        saveScreenshot("drawer");
+        tapAt({window().width() - 10, 300});
+        EXPECT_THAT(log, ElementsAre("Menu will appear", "Menu did appear", "opened", "Menu will go", "Menu did go"));
+        EXPECT_FALSE(find("Menu content"));
+    }
+}
+
+TEST_F(Controllers, AChildMovesBetweenContainersAndOutlivesThem) {
+    const auto child = page("A");
+    auto drawer = std::make_shared<DrawerController>();
+    drawer->setCenterController(child);
+    show(drawer);
+
+    const auto split = std::make_shared<SplitViewController>();
+    split->setViewControllers({child});
+    EXPECT_FALSE(drawer->centerController());
+    drawer.reset();
+    show(split);
+    EXPECT_TRUE(sees("A content"));
+    EXPECT_EQ(child->view()->size(), window().size());
+}
+
+TEST_F(Controllers, FullScreenModalReplacesTheScreenUntilDismissed) {
+    const auto root = page("A");
+    const auto stack = showInStack(root);
+    const auto modal = page("M");
+    log.clear();
+
+    root->present(modal, false, note("presented"));
+    EXPECT_FALSE(log.contains("presented"));
+    settle();
+    EXPECT_THAT(takeLog(), ElementsAre("A will go", "M will appear", "A did go", "M did appear", "presented"));
+    EXPECT_EQ(stack->visibleViewController(), modal);
+    EXPECT_TRUE(modal->isModalViewController());
+
+    modal->dismiss(true, note("dismissed"));
+    settle();
+    EXPECT_THAT(takeLog(), ElementsAre("M will go", "A will appear", "M did go", "A did appear", "dismissed"));
+    EXPECT_FALSE(modal->presentingController());
+    EXPECT_TRUE(sees("A content"));
+}
+
+TEST_F(Controllers, OverlappingPresentationsRunInTurn) {
+    const auto root = page("A");
+    show(root);
+    root->present(page("First"));
+    root->present(page("Second"));
+    root->dismiss(true, note("all gone"));
+    root->present(page("Third"));
+
+    EXPECT_TRUE(sees("Third content"));
+    EXPECT_EQ(root->presentedController()->title(), "Third");
+    EXPECT_TRUE(log.contains("all gone"));
+    goBack();
+    EXPECT_THAT(visibleTexts(), ElementsAre("A content"));
+}
+
+TEST_F(Controllers, EscapePrefersAModalsOwnWayOut) {
+    const auto root = page("A");
+    show(root);
+    const auto form = page("Form");
+    form->navigationItem().setLeftBarButtonItem(
+        BarButtonItem::withTitle("Cancel", form, note("cancelled"), BarButtonItem::Role::Back));
+    root->present(std::make_shared<NavigationController>(form));
+    settle();
+
+    goBack();
+    EXPECT_TRUE(log.contains("cancelled"));
+    EXPECT_TRUE(root->presentedController());
+}
+
+TEST_F(Controllers, ANewRootTakesThePresentationsOfTheFormerAway) {
+    auto root = page("A");
+    show(root);
+    root->present(page("M"));
+    const std::weak_ptr<ViewController> modal = root->presentedController();
+    root.reset();
+
+    show(page("B"));
+    EXPECT_THAT(visibleTexts(), ElementsAre("B content"));
+    EXPECT_TRUE(modal.expired());
+}
+
+TEST_F(Controllers, TabletsFrameFormSheetsAndPopovers) {
+    useTablet();
+    const auto detail = page("Detail");
+    const auto add = BarButtonItem::system(System::Add, detail, {});
+    detail->navigationItem().setRightBarButtonItem(add);
+    const auto split = std::make_shared<SplitViewController>();
+    split->setViewControllers({page("Master"), std::make_shared<NavigationController>(detail)});
+    show(split);
+
+    const auto sheet = std::make_shared<NavigationController>(page("Sheet"));
+    sheet->navigationBar()->setBarColor({0, 73, 129});
+    sheet->navigationBar()->setTitleColor(Qt::white);
+    sheet->setModalStyle(ModalStyle::FormSheet);
+    detail->present(sheet);
+    saveScreenshot("form-sheet");
+    EXPECT_EQ(sheet->view()->size(), QSize(540, 620));
+    EXPECT_TRUE(detail->isOnScreen());
+    goBack();
+
+    const auto popover = std::make_shared<NavigationController>(page("Popover"));
+    popover->dismissedByUser.connect(popover, note("dismissed"));
+    popover->setModalInPresentation(true);
+    detail->presentPopover(popover, add->anchor());
+    saveScreenshot("popover");
+    EXPECT_TRUE(window().rect().contains(popover->view()->geometry()));
+    tapAt({20, 400});
+    EXPECT_TRUE(sees("Popover content"));
+    popover->setModalInPresentation(false);
+    tapAt({20, 400});
+    EXPECT_EQ(log.last(), "dismissed");
+}
+
+TEST_F(Controllers, ACustomTransitionDecidesWhenItIsOver) {
+    struct Manual : ModalTransition {
+        void animateTransition(const TransitionContext &given) override { context = given; }
+        TransitionContext context;
+    };
+    const auto transition = std::make_shared<Manual>();
+    const auto root = page("A");
+    const auto badge = page("Badge");
+    badge->setModalTransition(transition);
+    show(root);
+
+    root->present(badge);
+    root->dismiss();
+    settle();
+    EXPECT_TRUE(transition->context.isPresenting);
+    transition->context.complete();
+    settle();
+    EXPECT_FALSE(transition->context.isPresenting);
+    EXPECT_TRUE(root->presentedController());
+    transition->context.complete();
+    EXPECT_TRUE(doesNotSee("Badge content"));
+}
+
+} // namespace
+} // namespace qh::test

@@ -1,0 +1,150 @@
+#include "kit/Layout.h"
+#include "kit/controls/Button.h"
+#include "kit/overlays/ActionSheet.h"
+#include "kit/overlays/Alert.h"
+#include "kit/overlays/ProgressOverlay.h"
+#include "support/kit/ScreenTest.h"
+
+#include <gmock/gmock.h>
+
+namespace qh::test {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+class Overlays : public ScreenTest {
+protected:
+    void showScreen() {
+        screen->setTitle("Screen");
+        button = new Button("Beneath");
+        button->tapped.connect(button, note("beneath"));
+        pin(screen->view(), button, Qt::AlignTop | Qt::AlignLeft);
+        showInStack(screen);
+    }
+    Job note(const QString &text) {
+        return [this, text] { log << text; };
+    }
+    void watch(Prompt &prompt) {
+        prompt.dismissed.connect(screen, [this](int index) { log << QString::number(index); });
+    }
+    void showSheet() {
+        const auto sheet = std::make_shared<ActionSheet>("Opening Keynote", "This session is in your schedule.");
+        sheet->addCancelButton("Cancel");
+        sheet->addButton("Set Reminder", note("reminded"));
+        sheet->addDestructiveButton("Remove");
+        watch(*sheet);
+        sheet->showFrom(button);
+    }
+
+    ViewControllerPtr screen = std::make_shared<ViewController>();
+    Button *button = nullptr;
+    QStringList log;
+};
+
+TEST_F(Overlays, AlertHoldsPointerAndKeyboardUntilAnswered) {
+    showScreen();
+    const auto alert = std::make_shared<Alert>("You are not logged in", "Log in to sync your actions with your account.");
+    alert->addButton("Log In", note("log in"));
+    alert->addCancelButton("Continue", note("continue"));
+    watch(*alert);
+    alert->show();
+    saveScreenshot("alert");
+    EXPECT_THAT(promptTexts(), ElementsAre(alert->title(), alert->message(), "Continue", "Log In"));
+
+    tap(button);
+    for (int turn = 0; turn < 4; ++turn) {
+        press(Qt::Key_Tab);
+        EXPECT_FALSE(button->hasFocus());
+    }
+    EXPECT_THAT(log, IsEmpty());
+    goBack();
+    EXPECT_THAT(log, ElementsAre("continue", "1"));
+    EXPECT_FALSE(isPromptShown());
+}
+
+TEST_F(Overlays, AlertStaysAboveALaterModalAndIsAnsweredOnce) {
+    showScreen();
+    const auto alert = std::make_shared<Alert>("Done");
+    alert->addCancelButton("Done", note("done"));
+    alert->show();
+    screen->present(std::make_shared<ViewController>());
+
+    answer("Done");
+    alert->dismiss(0);
+    settle();
+    EXPECT_THAT(log, ElementsAre("done"));
+    EXPECT_TRUE(screen->presentedController());
+}
+
+TEST_F(Overlays, FormButtonWaitsForValidFields) {
+    showScreen();
+    const auto alert = std::make_shared<Alert>("", "To request access, please enter your name and email.");
+    alert->addTextField({"name", "Name"});
+    alert->addTextField({"mail", "Email", [](const QString &text) { return text.contains(u'@'); }});
+    alert->addCancelButton("Cancel");
+    alert->addButton("Request Access", {"name", "mail"}, [this](const Alert::Form &form) { log = form.values(); });
+    alert->show();
+
+    type("Name", "Zoë");
+    type("Email", "zoe");
+    saveScreenshot("alert-form");
+    press(Qt::Key_Return);
+    EXPECT_FALSE(find("Request Access")->isEnabled());
+    type("Email", "zoe@example.org");
+    press(Qt::Key_Return);
+    EXPECT_THAT(log, ElementsAre("zoe@example.org", "Zoë"));
+}
+
+TEST_F(Overlays, SheetIsAnsweredOrCancelledOutside) {
+    showScreen();
+    showSheet();
+    saveScreenshot("sheet");
+    EXPECT_EQ(promptTexts().last(), "Cancel");
+    answer("Set Reminder");
+    showSheet();
+    tap(button);
+    EXPECT_THAT(log, ElementsAre("reminded", "1", "0"));
+}
+
+TEST_F(Overlays, TabletSheetStandsByItsAnchorWithoutCancel) {
+    useTablet();
+    showScreen();
+    showSheet();
+    saveScreenshot("sheet-tablet");
+    EXPECT_FALSE(promptTexts().contains("Cancel"));
+    EXPECT_LT(find("action_sheet")->y(), 120);
+    goBack();
+    EXPECT_THAT(log, ElementsAre("0"));
+}
+
+TEST_F(Overlays, ProgressBlocksTapsAndKeepsItsTimes) {
+    showScreen();
+    Clock::freeze(Clock::now());
+    Animation::setEnabled(true);
+    auto *progress = new ProgressOverlay(screen->view());
+    progress->setText("Exporting");
+    progress->setGraceTime(0.2s);
+    progress->setMinimumShowTime(0.6s);
+
+    progress->present(false);
+    tap(button);
+    progress->dismiss(false);
+    settle();
+    EXPECT_FALSE(progress->isVisible()) << "Quick work shows no panel, so none has to stay";
+
+    progress->present(false);
+    Clock::advance(0.3s);
+    saveScreenshot("progress");
+    progress->dismiss(false);
+    Clock::advance(0.4s);
+    settle();
+    EXPECT_TRUE(progress->isVisible());
+    Clock::advance(0.2s);
+    settle();
+    tap(button);
+    EXPECT_THAT(log, ElementsAre("beneath"));
+}
+
+} // namespace
+} // namespace qh::test
