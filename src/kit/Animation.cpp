@@ -32,22 +32,22 @@ void Animation::start(Seconds duration, Step step, Job completion, const QEasing
     finish();
     m_driver = new QVariantAnimation;
     m_completion = std::move(completion);
+    QObject::connect(m_driver, &QAbstractAnimation::finished, m_driver, [this] { complete(); });
     if (!isEnabled() || duration <= Seconds::zero()) {
-        QObject::connect(m_driver, &QAbstractAnimation::finished, m_driver, [this] { complete(); });
+        // The driver never runs, but carries the completion so that `stop` cuts it off all the same.
         mainQueue().async(m_driver, [driver = m_driver] { driver->finished(); });
         step(1);
         return;
     }
-    m_step = std::move(step);
+    m_step = step;
     m_driver->setStartValue(0.0);
     m_driver->setEndValue(1.0);
     m_driver->setDuration(qMax(1, qRound(duration.count() * 1000)));
     m_driver->setEasingCurve(curve);
     QObject::connect(m_driver, &QVariantAnimation::valueChanged, m_driver,
-                     [step = m_step](const QVariant &value) { step(value.toReal()); });
-    QObject::connect(m_driver, &QAbstractAnimation::finished, m_driver, [this] { complete(); });
+                     [step](const QVariant &value) { step(value.toReal()); });
     m_driver->start();
-    Step(m_step)(0);
+    step(0);
 }
 
 void Animation::finish() {

@@ -44,7 +44,8 @@ protected:
 
 TEST_F(Overlays, AlertHoldsPointerAndKeyboardUntilAnswered) {
     showScreen();
-    const auto alert = std::make_shared<Alert>("You are not logged in", "Log in to sync your actions with your account.");
+    const auto alert =
+        std::make_shared<Alert>("You are not logged in", "Log in to sync your actions with your account.");
     alert->addButton("Log In", note("log in"));
     alert->addCancelButton("Continue", note("continue"));
     watch(*alert);

@@ -162,8 +162,13 @@ void Presentation::tearDown() {
     if (m_presented->m_presentation)
         m_presented->m_presentation->tearDown();
     unlink();
-    m_presented->beginAppearanceTransition(false, false);
-    m_presented->endAppearanceTransitionLater();
+    // Later, since this may be inside a destructor.
+    mainQueue().async([presented = m_presented] {
+        if (presented->m_presenter || presented->m_parent || presented->view()->isVisible())
+            return;
+        presented->beginAppearanceTransition(false, false);
+        presented->endAppearanceTransition();
+    });
     for (const Job &job : std::exchange(m_afterDismissal, {}))
         mainQueue().async(job);
 }

@@ -31,7 +31,8 @@ QWidget *ActionSheet::makeCard(bool showsCancelButton) {
             continue;
         if (std::exchange(needsSeparator, true))
             content.add(column({View::separator()}).margins(12, 0));
-        content.add(choice(index, buttons()[index].role == ButtonRole::Destructive ? style::kDestructive : style::kTint));
+        content.add(
+            choice(index, buttons()[index].role == ButtonRole::Destructive ? style::kDestructive : style::kTint));
     }
     if (showsCancelButton && cancelButtonIndex() != kNoButton) {
         Button *cancel = choice(cancelButtonIndex(), style::kText);

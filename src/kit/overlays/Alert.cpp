@@ -55,9 +55,9 @@ private:
         for (int index = 0; index < m_alert.buttons().size(); ++index)
             m_buttons.append(makeButton(index));
         QList<Button *> ordered = m_buttons;
-        const int half = (kCardWidth - 2 * kPadding - kButtonSpacing) / 2;
-        const bool sharesRow = ordered.size() == 2 && std::ranges::all_of(ordered, [half](const Button *button) {
-                                   return button->sizeHint().width() <= half;
+        constexpr int kHalf = (kCardWidth - 2 * kPadding - kButtonSpacing) / 2;
+        const bool sharesRow = ordered.size() == 2 && std::ranges::all_of(ordered, [](const Button *button) {
+                                   return button->sizeHint().width() <= kHalf;
                                });
         if (const int cancel = m_alert.cancelButtonIndex(); cancel != kNoButton)
             ordered.move(cancel, sharesRow ? 0 : ordered.size() - 1);
@@ -145,7 +145,8 @@ void Alert::show() {
     const Overlay::Look look{Overlay::Placement::Center, Overlay::Motion::Zoom, 0.4, 22, {kCardWidth, 0}, true};
     auto *overlay = new Overlay(Window::current(), card, look);
     overlay->escaped.connect(weak_from_this(), [this] {
-        const int index = buttons().size() == 1 && buttons().first().role == ButtonRole::Plain ? 0 : cancelButtonIndex();
+        const int index =
+            buttons().size() == 1 && buttons().first().role == ButtonRole::Plain ? 0 : cancelButtonIndex();
         if (index != kNoButton && isButtonEnabled(index))
             dismiss(index);
     });

@@ -257,7 +257,8 @@ bool Overlay::event(QEvent *event) {
 
 bool Overlay::focusNextPrevChild(bool next) {
     QWidget *start = window()->focusWidget() ? window()->focusWidget() : this;
-    for (QWidget *widget = start; (widget = next ? widget->nextInFocusChain() : widget->previousInFocusChain()) != start;) {
+    for (QWidget *widget = start;
+         (widget = next ? widget->nextInFocusChain() : widget->previousInFocusChain()) != start;) {
         const bool takesFocus = (widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy();
         if (takesFocus && isAncestorOf(widget) && widget->isVisible() && widget->isEnabled()) {
             window()->setAttribute(Qt::WA_KeyboardFocusChange);

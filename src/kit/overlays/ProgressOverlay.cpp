@@ -81,7 +81,7 @@ void ProgressOverlay::dismiss(bool animated) {
     if (!std::exchange(m_isActive, false))
         return;
     m_timer.stop();
-    const Seconds remaining = m_shownAt ? m_minimumShowTime - (Clock::uptime() - *m_shownAt) : Seconds::zero();
+    const Seconds remaining = m_shownAt ? m_minimumShowTime - Seconds(Clock::uptime() - *m_shownAt) : Seconds::zero();
     // The minimum is there against flicker, so it goes when animations do.
     if (remaining > Seconds::zero() && Animation::isEnabled())
         m_timer.start(remaining, [this, animated] { hidePanel(animated); });

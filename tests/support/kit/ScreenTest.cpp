@@ -6,8 +6,8 @@
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QWindow>
 #include <QTest>
+#include <QWindow>
 
 namespace qh::test {
 namespace {
@@ -103,7 +103,8 @@ QList<QWidget *> ScreenDriver::findAll(const QString &name) {
     QList<QWidget *> found = byIdentifier.isEmpty() ? byText : byIdentifier;
     // A row that speaks its label's text and that label are one thing.
     found.removeIf([all = found](const QWidget *widget) {
-        return std::ranges::any_of(all, [=](const QWidget *other) { return other != widget && widget->isAncestorOf(other); });
+        return std::ranges::any_of(
+            all, [=](const QWidget *other) { return other != widget && widget->isAncestorOf(other); });
     });
     std::ranges::stable_partition(found, [this](const QWidget *widget) {
         const QWidget *hit = window().childAt(visibleRect(widget).center());

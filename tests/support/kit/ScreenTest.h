@@ -33,7 +33,8 @@ public:
     /// Runs what is queued, layouts included.
     static void settle() { drainMainQueue(); }
 
-    /// The widget of that name, or null, as of now. While an alert, sheet or presented screen is up, only its own count.
+    /// The widget of that name, or null, as of now. While an alert, sheet or presented screen is up, only its own
+    /// count.
     QWidget *find(const QString &name);
     template <class Widget>
     Widget *find(const QString &name) {
