@@ -1,0 +1,31 @@
+#pragma once
+
+#include "kit/View.h"
+#include "platform/Signal.h"
+
+namespace qh {
+
+/// The letters down a table's edge, which jump to a section when tapped or dragged over. Hidden while it has none.
+class SectionIndex : public View {
+public:
+    static constexpr int kWidth = 24;
+
+    explicit SectionIndex(QWidget *parent);
+
+    Signal<QString, int> chosen;
+
+    void setTitles(const QStringList &titles);
+    void setColor(const QColor &color);
+    /// Chooses a title as it was typed. False when there is none such.
+    bool choose(const QString &title);
+
+private:
+    void draw(QPainter &painter) override;
+    qreal pitch() const;
+    qreal firstTop() const;
+
+    QStringList m_titles;
+    QColor m_color = style::kTint;
+};
+
+} // namespace qh
