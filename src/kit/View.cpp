@@ -1,6 +1,7 @@
 #include "kit/View.h"
 
 #include <QCoreApplication>
+#include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -114,6 +115,25 @@ void View::paintEvent(QPaintEvent *) {
     draw(painter);
     painter.restore();
     paintBorder(painter);
+    if (focusPolicy() == Qt::TabFocus && style::showsFocus(this))
+        style::drawFocusRing(painter, rect(), cornerRadius() > 0 ? effectiveCornerRadius() : 6);
+}
+
+qreal alpha(const QWidget *widget) {
+    const auto *effect = qobject_cast<QGraphicsOpacityEffect *>(widget->graphicsEffect());
+    return effect ? effect->opacity() : 1;
+}
+
+void setAlpha(QWidget *widget, qreal alpha) {
+    auto *effect = qobject_cast<QGraphicsOpacityEffect *>(widget->graphicsEffect());
+    if (alpha >= 1) {
+        if (effect)
+            widget->setGraphicsEffect(nullptr); // Painting through an effect is slow.
+        return;
+    }
+    if (!effect)
+        widget->setGraphicsEffect(effect = new QGraphicsOpacityEffect);
+    effect->setOpacity(alpha);
 }
 
 } // namespace qh

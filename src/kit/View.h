@@ -78,4 +78,8 @@ private:
     bool m_needsLayout = false;
 };
 
+/// How opaque any widget is, together with its children.
+qreal alpha(const QWidget *widget);
+void setAlpha(QWidget *widget, qreal alpha);
+
 } // namespace qh

@@ -33,17 +33,25 @@ private:
 
 } // namespace
 
-bool Pointer::hasTravelled() const { return QLineF(start, position).length() > kSlop; }
+bool Pointer::hasTravelled() const {
+    return QLineF(start, position).length() > kSlop;
+}
 
 Qt::Orientation Pointer::direction() const {
     return std::abs(translation().x()) > std::abs(translation().y()) ? Qt::Horizontal : Qt::Vertical;
 }
 
-Gesture::Gesture(QWidget *view) : QObject(view) { GestureArbiter::shared(); }
+Gesture::Gesture(QWidget *view) : QObject(view) {
+    GestureArbiter::shared();
+}
 
-bool Gesture::claim() { return GestureArbiter::shared().claim(this); }
+bool Gesture::claim() {
+    return GestureArbiter::shared().claim(this);
+}
 
-bool Gesture::reachesThrough(const QWidget *) const { return false; }
+bool Gesture::reachesThrough(const QWidget *) const {
+    return false;
+}
 
 void TapGesture::onMove() {
     if (pointer().hasTravelled())
@@ -133,10 +141,14 @@ void PanGesture::begin() {
 
 qreal SwipeGesture::along(QPointF vector) const {
     switch (m_direction) {
-    case SwipeDirection::Left: return -vector.x();
-    case SwipeDirection::Right: return vector.x();
-    case SwipeDirection::Up: return -vector.y();
-    case SwipeDirection::Down: return vector.y();
+    case SwipeDirection::Left:
+        return -vector.x();
+    case SwipeDirection::Right:
+        return vector.x();
+    case SwipeDirection::Up:
+        return -vector.y();
+    case SwipeDirection::Down:
+        return vector.y();
     }
     return 0;
 }

@@ -59,7 +59,9 @@ bool GestureArbiter::claim(Gesture *gesture) {
     return winner;
 }
 
-void GestureArbiter::withdraw(Gesture *gesture) { m_running.removeAll(gesture); }
+void GestureArbiter::withdraw(Gesture *gesture) {
+    m_running.removeAll(gesture);
+}
 
 bool GestureArbiter::eventFilter(QObject *watched, QEvent *event) {
     const QEvent::Type type = event->type();
@@ -72,7 +74,8 @@ bool GestureArbiter::eventFilter(QObject *watched, QEvent *event) {
     const auto &mouse = static_cast<const QMouseEvent &>(*event);
     if (watched->isWidgetType())
         return filterWidgetEvent(static_cast<QWidget *>(watched), mouse);
-    // Qt stops delivering to a pressed widget once that is hidden, as a row is that scrolls away. Its window still hears.
+    // Qt stops delivering to a pressed widget once that is hidden, as a row is that scrolls away. Its window still
+    // hears.
     if (isPress(mouse))
         m_isWindowPressPending = true;
     else if (m_followsWindow)
@@ -121,9 +124,8 @@ void GestureArbiter::press(QWidget *touched, const QMouseEvent &event) {
     m_running = gesturesAround(touched);
     // An outer tap cannot win, so it must not light up either.
     bool hasTap = false;
-    m_running.removeIf([&](const auto &gesture) {
-        return dynamic_cast<TapGesture *>(gesture.data()) && std::exchange(hasTap, true);
-    });
+    m_running.removeIf(
+        [&](const auto &gesture) { return dynamic_cast<TapGesture *>(gesture.data()) && std::exchange(hasTap, true); });
     tell(&Gesture::onPress);
 }
 

@@ -8,7 +8,9 @@ namespace {
 
 using Indexes = std::set<int>;
 
-Indexes setOf(const QList<int> &indexes) { return {indexes.begin(), indexes.end()}; }
+Indexes setOf(const QList<int> &indexes) {
+    return {indexes.begin(), indexes.end()};
+}
 
 Indexes rowsIn(int section, const QList<IndexPath> &indexPaths) {
     Indexes rows;

@@ -14,23 +14,37 @@ void CollectionView::setDataSource(CollectionViewDataSource *dataSource) {
     reloadData();
 }
 
-int CollectionView::countSections() { return dataSource() ? m_dataSource->numberOfSections(*this) : 0; }
+int CollectionView::countSections() {
+    return dataSource() ? m_dataSource->numberOfSections(*this) : 0;
+}
 
-int CollectionView::countItems(int section) { return m_dataSource->numberOfItems(*this, section); }
+int CollectionView::countItems(int section) {
+    return m_dataSource->numberOfItems(*this, section);
+}
 
-Cell *CollectionView::makeCell(IndexPath indexPath) { return m_dataSource->cellForItem(*this, indexPath); }
+Cell *CollectionView::makeCell(IndexPath indexPath) {
+    return m_dataSource->cellForItem(*this, indexPath);
+}
 
 QWidget *CollectionView::makeSupplementaryView(const QString &kind, IndexPath indexPath) {
     return m_dataSource->viewForSupplementaryElement(*this, kind, indexPath);
 }
 
-bool CollectionView::canSelect(IndexPath indexPath) { return delegate() && m_delegate->shouldSelectItem(*this, indexPath); }
+bool CollectionView::canSelect(IndexPath indexPath) {
+    return delegate() && m_delegate->shouldSelectItem(*this, indexPath);
+}
 
-void CollectionView::didSelect(IndexPath indexPath) { m_delegate->didSelectItem(*this, indexPath); }
+void CollectionView::didSelect(IndexPath indexPath) {
+    m_delegate->didSelectItem(*this, indexPath);
+}
 
-bool CollectionView::didLongPress(IndexPath indexPath) { return m_delegate->didLongPressItem(*this, indexPath); }
+bool CollectionView::didLongPress(IndexPath indexPath) {
+    return m_delegate->didLongPressItem(*this, indexPath);
+}
 
-void CollectionView::willDisplay(Cell *cell, IndexPath indexPath) { m_delegate->willDisplayCell(*this, cell, indexPath); }
+void CollectionView::willDisplay(Cell *cell, IndexPath indexPath) {
+    m_delegate->willDisplayCell(*this, cell, indexPath);
+}
 
 void CollectionView::didEndDisplaying(Cell *cell, IndexPath indexPath) {
     m_delegate->didEndDisplayingCell(*this, cell, indexPath);

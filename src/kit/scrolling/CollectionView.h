@@ -39,7 +39,8 @@ public:
 
     CollectionLayout &collectionLayout() const { return itemLayout(); }
     /// Replaces the layout by a new one: `auto &flow = grid->makeLayout<FlowLayout>(Qt::Horizontal);`
-    template <class Layout, class... Arguments> Layout &makeLayout(Arguments &&...arguments) {
+    template <class Layout, class... Arguments>
+    Layout &makeLayout(Arguments &&...arguments) {
         setItemLayout(std::make_unique<Layout>(std::forward<Arguments>(arguments)...));
         return static_cast<Layout &>(itemLayout());
     }

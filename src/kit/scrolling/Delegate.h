@@ -13,13 +13,15 @@ public:
     virtual ~Delegate() = default;
 
 private:
-    template <class> friend class DelegateRef;
+    template <class>
+    friend class DelegateRef;
 
     std::shared_ptr<bool> m_token = std::make_shared<bool>();
 };
 
 /// A weak reference to a delegate. While there is none, the interface's own defaults answer.
-template <class Interface> class DelegateRef {
+template <class Interface>
+class DelegateRef {
 public:
     DelegateRef(Interface *delegate = nullptr) : m_delegate(delegate) {
         if (delegate)

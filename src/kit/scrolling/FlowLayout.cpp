@@ -6,7 +6,9 @@
 
 namespace qh {
 
-QSize FlowLayout::turned(QSize size) const { return scrollDirection == Qt::Vertical ? size : size.transposed(); }
+QSize FlowLayout::turned(QSize size) const {
+    return scrollDirection == Qt::Vertical ? size : size.transposed();
+}
 
 QRect FlowLayout::turned(const QRect &rect) const {
     return scrollDirection == Qt::Vertical ? rect : QRect(rect.topLeft().transposed(), rect.size().transposed());
@@ -79,7 +81,8 @@ void FlowLayout::addItemLines(int section, int &gap) {
             spacing = interitemSpacing + qreal(slack) / (next - start - 1);
         else if (used + (spacing - interitemSpacing) * (next - start - 1) > room.width())
             spacing = interitemSpacing;
-        const bool standsAlone = isFull && next - start == 1 && (next < end || start == first || m_lines.back().count == 1);
+        const bool standsAlone =
+            isFull && next - start == 1 && (next < end || start == first || m_lines.back().count == 1);
         qreal left = inset.left() + (standsAlone ? slack / 2 : 0);
         for (int element = start; element < next; ++element) {
             m_elements[element].frame.moveLeft(qRound(left));
@@ -117,7 +120,8 @@ LayoutAttributes FlowLayout::attributesAt(int element) const {
 QList<LayoutAttributes> FlowLayout::attributesInRect(const QRect &rect) const {
     const QRect area = turned(rect);
     QList<LayoutAttributes> found;
-    auto line = std::ranges::partition_point(m_lines, [&](const Line &line) { return line.top + line.height <= area.top(); });
+    auto line =
+        std::ranges::partition_point(m_lines, [&](const Line &line) { return line.top + line.height <= area.top(); });
     for (; line != m_lines.end() && line->top <= area.bottom(); ++line) {
         for (int element = line->first; element < line->first + line->count; ++element)
             found << attributesAt(element);

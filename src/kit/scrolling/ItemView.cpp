@@ -17,7 +17,9 @@ namespace {
 constexpr int kMostPasses = 400;
 constexpr Seconds kUpdateDuration{0.28};
 
-bool holdsFocus(const QWidget *view) { return view && view->isAncestorOf(QApplication::focusWidget()); }
+bool holdsFocus(const QWidget *view) {
+    return view && view->isAncestorOf(QApplication::focusWidget());
+}
 
 QRect between(const QRect &from, const QRect &to, qreal progress) {
     return {from.topLeft() + (to.topLeft() - from.topLeft()) * progress,
@@ -37,7 +39,9 @@ ItemView::ItemView(std::unique_ptr<CollectionLayout> layout, QWidget *parent)
     m_focusRing->hide();
 }
 
-ItemView::~ItemView() { contentView()->removeEventFilter(this); }
+ItemView::~ItemView() {
+    contentView()->removeEventFilter(this);
+}
 
 void ItemView::setItemLayout(std::unique_ptr<CollectionLayout> layout) {
     m_layout = std::move(layout);
@@ -148,8 +152,9 @@ void ItemView::leaveGhost(const Placed &placed) {
     ghost->setGeometry(placed.view->geometry().translated(-contentOffset()));
     ghost->stackUnder(contentView());
     ghost->show();
-    animate(ghost, kFadeDuration, [ghost](qreal progress) { setAlpha(ghost, 1 - progress); },
-            [ghost] { ghost->deleteLater(); });
+    animate(
+        ghost, kFadeDuration, [ghost](qreal progress) { setAlpha(ghost, 1 - progress); },
+        [ghost] { ghost->deleteLater(); });
 }
 
 void ItemView::arrangeAnimated() {
@@ -272,7 +277,9 @@ std::optional<ItemView::Anchor> ItemView::findAnchor() const {
 void ItemView::followLayout(const std::optional<Anchor> &anchor) {
     if (const auto item = anchor ? m_layout->attributesForItem(anchor->indexPath) : std::nullopt) {
         const QPoint drift = item->frame.topLeft() - contentOffset() - anchor->position;
-        shiftOffset(axes() == Qt::Vertical ? QPoint(0, drift.y()) : axes() == Qt::Horizontal ? QPoint(drift.x(), 0) : QPoint());
+        shiftOffset(axes() == Qt::Vertical     ? QPoint(0, drift.y())
+                    : axes() == Qt::Horizontal ? QPoint(drift.x(), 0)
+                                               : QPoint());
     }
     setContentSize(m_layout->contentSize());
 }
@@ -322,7 +329,8 @@ void ItemView::giveView(Placed &placed) {
     QWidget *view = nullptr;
     if (attributes.isItem()) {
         view = makeCell(attributes.indexPath);
-    } else if (const auto found = m_layout->m_decorations.find(attributes.kind); found != m_layout->m_decorations.end()) {
+    } else if (const auto found = m_layout->m_decorations.find(attributes.kind);
+               found != m_layout->m_decorations.end()) {
         m_pool.registerFactory(attributes.kind, found->second);
         view = m_pool.takeOrMake(attributes.kind);
     } else {
@@ -458,10 +466,17 @@ void ItemView::approachDestination() {
     const QRect room = rect() - contentInset();
     QPoint offset = offsetRevealing(frame);
     switch (m_destination->position) {
-    case ScrollPosition::Nearest: break;
-    case ScrollPosition::Start: offset = frame.topLeft() - room.topLeft(); break;
-    case ScrollPosition::Center: offset = item->frame.center() - room.center(); break;
-    case ScrollPosition::End: offset = frame.bottomRight() - room.bottomRight(); break;
+    case ScrollPosition::Nearest:
+        break;
+    case ScrollPosition::Start:
+        offset = frame.topLeft() - room.topLeft();
+        break;
+    case ScrollPosition::Center:
+        offset = item->frame.center() - room.center();
+        break;
+    case ScrollPosition::End:
+        offset = frame.bottomRight() - room.bottomRight();
+        break;
     }
     moveTo(offset, isMoving());
 }

@@ -20,14 +20,16 @@ public:
     ~ItemView() override;
 
     /// A cell of this class, reused if possible and made from the arguments if not.
-    template <class CellType, class... Arguments> CellType *dequeue(Arguments &&...arguments) {
+    template <class CellType, class... Arguments>
+    CellType *dequeue(Arguments &&...arguments) {
         const QString identifier = QString::fromLatin1(typeid(CellType).name());
         Cell *cell = m_pool.take(identifier);
         return static_cast<CellType *>(
             cell ? cell : m_pool.adopt(new CellType(std::forward<Arguments>(arguments)...), identifier));
     }
     /// For lists whose view models name their cells, and for classes that come in several makes.
-    template <class CellType> void registerCell(const QString &identifier) {
+    template <class CellType>
+    void registerCell(const QString &identifier) {
         registerCell(identifier, [] { return new CellType; });
     }
     void registerCell(const QString &identifier, ReusePool::Factory factory);

@@ -87,7 +87,8 @@ std::optional<IndexPath> ItemView::itemToward(IndexPath indexPath, int key) cons
     std::optional<IndexPath> best;
     qint64 bestDistance = 0;
     auto candidate = adjacentItem(indexPath, direction);
-    for (int looked = 0; candidate && looked < kLongestLine; ++looked, candidate = adjacentItem(*candidate, direction)) {
+    for (int looked = 0; candidate && looked < kLongestLine;
+         ++looked, candidate = adjacentItem(*candidate, direction)) {
         const QRect frame = frameOf(*candidate);
         const int gap = direction > 0 ? frame.top() - from.bottom() : from.top() - frame.bottom();
         const qint64 distance = qint64(gap) * width() + std::abs(frame.center().x() - from.center().x());
@@ -108,7 +109,8 @@ bool ItemView::moveCurrent(int key) {
         // An item taller than the view is read through before it is left.
         const QRect frame = rectForItem(*m_current);
         const QRect view = visibleRect();
-        if (frame.height() > height() && (key == Qt::Key_Up ? frame.top() < view.top() : frame.bottom() > view.bottom()))
+        if (frame.height() > height() &&
+            (key == Qt::Key_Up ? frame.top() < view.top() : frame.bottom() > view.bottom()))
             return false;
     }
     const auto next = isOnScreen ? itemToward(*m_current, key) : visible.first();

@@ -32,7 +32,9 @@ int RefreshControl::uncoveredHeight() const {
     return -m_scrollView->contentOffset().y() - m_scrollView->contentInset().top();
 }
 
-bool RefreshControl::isPulledFarEnough() const { return uncoveredHeight() >= kHeight; }
+bool RefreshControl::isPulledFarEnough() const {
+    return uncoveredHeight() >= kHeight;
+}
 
 void RefreshControl::trigger() {
     if (isRefreshing() || !isEnabled())

@@ -23,8 +23,9 @@ void ScrollIndicator::flash() {
     arrange();
     setBackgroundColor(kColor);
     m_fade.stop();
-    m_fade.start(kStay, [this](qreal time) { setBackgroundColor(style::faded(kColor, (1 - time) * 4)); }, {},
-                 QEasingCurve::Linear);
+    m_fade.start(
+        kStay, [this](qreal time) { setBackgroundColor(style::faded(kColor, (1 - time) * 4)); }, {},
+        QEasingCurve::Linear);
 }
 
 void ScrollIndicator::arrange() {

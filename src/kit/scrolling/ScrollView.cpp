@@ -44,9 +44,7 @@ ScrollView::ScrollView(Qt::Orientations axes, QWidget *parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_contentView->resize(0, 0);
 
-    m_pan->shouldBegin = [this] {
-        return isMoving() ? m_isScrollEnabled : canScroll(m_pan->pointer().direction());
-    };
+    m_pan->shouldBegin = [this] { return isMoving() ? m_isScrollEnabled : canScroll(m_pan->pointer().direction()); };
     m_pan->beginsAtPress = [this] {
         return m_motion == Motion::Flung && std::max(m_glideX.speed(), m_glideY.speed()) > kFlingSpeed;
     };
@@ -109,9 +107,13 @@ void ScrollView::setContentOffset(QPoint offset, bool animated) {
     moveTo(offset, animated);
 }
 
-void ScrollView::scrollToTop(bool animated) { setContentOffset({contentOffset().x(), minimumOffset().y()}, animated); }
+void ScrollView::scrollToTop(bool animated) {
+    setContentOffset({contentOffset().x(), minimumOffset().y()}, animated);
+}
 
-void ScrollView::scrollToBottom(bool animated) { setContentOffset({contentOffset().x(), QWIDGETSIZE_MAX}, animated); }
+void ScrollView::scrollToBottom(bool animated) {
+    setContentOffset({contentOffset().x(), QWIDGETSIZE_MAX}, animated);
+}
 
 void ScrollView::scrollRectToVisible(const QRect &rect, bool animated) {
     setContentOffset(offsetRevealing(rect), animated);
@@ -279,7 +281,8 @@ bool ScrollView::step(QPoint distance) {
     if (!m_isScrollEnabled || isDragging() || distance.isNull())
         return false;
     const bool isUnderWay = m_motion == Motion::Stepping;
-    const QPoint from = (m_offset + (isUnderWay ? QPointF(m_glideX.remaining(), m_glideY.remaining()) : QPointF())).toPoint();
+    const QPoint from =
+        (m_offset + (isUnderWay ? QPointF(m_glideX.remaining(), m_glideY.remaining()) : QPointF())).toPoint();
     const QPointF velocity = QPointF(distance) * (2 * kPageTurnSpeed / distance.manhattanLength());
     const QPoint target = clamped(restingOffset(from + distance, velocity));
     if (target == from)
@@ -386,13 +389,27 @@ void ScrollView::keyPressEvent(QKeyEvent *event) {
     const QPoint page(width() - kLineStep, height() - kLineStep);
     bool isHandled = m_isScrollEnabled;
     switch (m_isScrollEnabled ? event->key() : 0) {
-    case Qt::Key_Up: isHandled = step({0, -kLineStep}); break;
-    case Qt::Key_Down: isHandled = step({0, kLineStep}); break;
-    case Qt::Key_Left: isHandled = step({-kLineStep, 0}); break;
-    case Qt::Key_Right: isHandled = step({kLineStep, 0}); break;
-    case Qt::Key_PageUp: isHandled = step(-page); break;
-    case Qt::Key_PageDown: isHandled = step(page); break;
-    case Qt::Key_Home: isHandled = step({-QWIDGETSIZE_MAX, -QWIDGETSIZE_MAX}); break;
+    case Qt::Key_Up:
+        isHandled = step({0, -kLineStep});
+        break;
+    case Qt::Key_Down:
+        isHandled = step({0, kLineStep});
+        break;
+    case Qt::Key_Left:
+        isHandled = step({-kLineStep, 0});
+        break;
+    case Qt::Key_Right:
+        isHandled = step({kLineStep, 0});
+        break;
+    case Qt::Key_PageUp:
+        isHandled = step(-page);
+        break;
+    case Qt::Key_PageDown:
+        isHandled = step(page);
+        break;
+    case Qt::Key_Home:
+        isHandled = step({-QWIDGETSIZE_MAX, -QWIDGETSIZE_MAX});
+        break;
     case Qt::Key_End:
         if (m_axes == Qt::Vertical)
             scrollToBottom();
@@ -404,7 +421,8 @@ void ScrollView::keyPressEvent(QKeyEvent *event) {
         if (m_refreshControl)
             m_refreshControl->trigger();
         break;
-    default: isHandled = false;
+    default:
+        isHandled = false;
     }
     event->setAccepted(isHandled);
 }

@@ -49,9 +49,13 @@ bool SectionIndex::choose(const QString &title) {
     return index >= 0;
 }
 
-qreal SectionIndex::pitch() const { return std::clamp((height() - 16.0) / qreal(m_titles.size()), 0.1, kWidestPitch); }
+qreal SectionIndex::pitch() const {
+    return std::clamp((height() - 16.0) / qreal(m_titles.size()), 0.1, kWidestPitch);
+}
 
-qreal SectionIndex::firstTop() const { return (height() - pitch() * qreal(m_titles.size())) / 2; }
+qreal SectionIndex::firstTop() const {
+    return (height() - pitch() * qreal(m_titles.size())) / 2;
+}
 
 void SectionIndex::draw(QPainter &painter) {
     painter.setPen(m_color);

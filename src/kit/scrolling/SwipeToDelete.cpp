@@ -91,7 +91,10 @@ void SwipeToDelete::endSwipe() {
 void SwipeToDelete::slideTo(int uncovered) {
     m_slide.stop();
     m_slide.start(
-        kFadeDuration, [this, from = m_uncovered, uncovered](qreal progress) { uncover(qRound(from + (uncovered - from) * progress)); },
+        kFadeDuration,
+        [this, from = m_uncovered, uncovered](qreal progress) {
+            uncover(qRound(from + (uncovered - from) * progress));
+        },
         [this, uncovered] {
             if (uncovered == 0)
                 close(false);
@@ -109,6 +112,8 @@ void SwipeToDelete::uncover(int width) {
     }
 }
 
-int SwipeToDelete::openWidth() const { return m_button->sizeHint().width(); }
+int SwipeToDelete::openWidth() const {
+    return m_button->sizeHint().width();
+}
 
 } // namespace qh

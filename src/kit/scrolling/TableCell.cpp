@@ -13,10 +13,12 @@ constexpr int kSpacing = 12;
 constexpr int kPadding = 10;
 
 Image stroke(QSizeF size, const QPolygonF &points) {
-    return Image::drawn(size, [points](QPainter &painter, const QRectF &) {
-               painter.setPen(QPen(Qt::black, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-               painter.drawPolyline(points);
-           }).asTemplate();
+    return Image::drawn(size,
+                        [points](QPainter &painter, const QRectF &) {
+                            painter.setPen(QPen(Qt::black, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+                            painter.drawPolyline(points);
+                        })
+        .asTemplate();
 }
 
 Image checkmarkImage() {
@@ -59,13 +61,15 @@ void TableCell::setValue(const QString &value) {
 void TableCell::setImage(const Image &image) {
     m_imageView->setImage(image);
     m_imageView->setHidden(!image);
-        setSeparatorInset(image ? std::optional(style::kMargin + fittingSize(m_imageView).width() + kSpacing) : std::nullopt);
+    setSeparatorInset(image ? std::optional(style::kMargin + fittingSize(m_imageView).width() + kSpacing)
+                            : std::nullopt);
 }
 
 void TableCell::setAccessory(Accessory accessory) {
     m_accessory = accessory;
-    m_markView->setImage(accessory == Accessory::Checkmark ? checkmarkImage()
-                                                           : disclosureImage().tinted(style::faded(style::kPlaceholder, 0.75)));
+    m_markView->setImage(accessory == Accessory::Checkmark
+                             ? checkmarkImage()
+                             : disclosureImage().tinted(style::faded(style::kPlaceholder, 0.75)));
     m_markView->setHidden(accessory == Accessory::None);
     setAccessibleDescription(accessory == Accessory::Checkmark ? u"Selected"_s : QString());
 }

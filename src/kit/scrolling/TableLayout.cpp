@@ -38,7 +38,9 @@ int HeightIndex::countAbove(int position) const {
     return node;
 }
 
-void TableLayout::prepareForChanges(const Changeset &changes) { m_changes = changes; }
+void TableLayout::prepareForChanges(const Changeset &changes) {
+    m_changes = changes;
+}
 
 void TableLayout::prepare() {
     const int rowGuess = m_table.m_rowHeight >= 0 ? m_table.m_rowHeight : m_table.m_estimatedRowHeight;
@@ -80,7 +82,9 @@ void TableLayout::prepare() {
     m_width = m_table.size().shrunkBy(m_table.contentInset()).width();
 }
 
-QSize TableLayout::contentSize() const { return {m_width, m_heights.top(m_heights.count())}; }
+QSize TableLayout::contentSize() const {
+    return {m_width, m_heights.top(m_heights.count())};
+}
 
 int TableLayout::sectionOf(int element) const {
     return int(std::ranges::upper_bound(m_sectionStarts, element) - m_sectionStarts.begin()) - 1;
@@ -135,7 +139,8 @@ QList<LayoutAttributes> TableLayout::attributesInRect(const QRect &rect) const {
             found << attributes;
     };
     const int first = m_heights.countAbove(rect.top());
-    if (const int section = sectionOf(first); section >= 0 && section < sectionCount() && m_sectionStarts[section] < first)
+    if (const int section = sectionOf(first);
+        section >= 0 && section < sectionCount() && m_sectionStarts[section] < first)
         offer(m_sectionStarts[section], pinnedHeader(section));
     for (int element = first; element < m_heights.count(); ++element) {
         const LayoutAttributes attributes = attributesAt(element);
@@ -183,7 +188,8 @@ bool TableLayout::setMeasuredHeight(const LayoutAttributes &attributes, int heig
 
 int TableLayout::pinnedHeightAbove(IndexPath indexPath) const {
     const auto header = find(kSectionHeader, indexPath);
-    return header && (m_table.tableStyle() == TableView::Style::Plain || indexPath.row == 0) ? m_heights.height(*header) : 0;
+    return header && (m_table.tableStyle() == TableView::Style::Plain || indexPath.row == 0) ? m_heights.height(*header)
+                                                                                             : 0;
 }
 
 } // namespace qh

@@ -29,8 +29,8 @@ private:
     std::vector<int> m_sums;
 };
 
-/// Stacks a table's header, each section's header, rows and footer, and the table's footer. All heights start as guesses
-/// and are settled as they come into view, so a long table costs no more to scroll than a short one.
+/// Stacks a table's header, each section's header, rows and footer, and the table's footer. All heights start as
+/// guesses and are settled as they come into view, so a long table costs no more to scroll than a short one.
 class TableLayout : public CollectionLayout {
 public:
     explicit TableLayout(TableView &table) : m_table(table) {}

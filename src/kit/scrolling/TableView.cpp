@@ -25,8 +25,11 @@ public:
         const bool isPlain = tableStyle == TableView::Style::Plain;
         m_label->setText(title);
         m_label->setFont(isHeader ? style::boldFont(13) : style::font(13));
-        m_label->setContentsMargins(style::kMargin, isPlain ? 6 : isHeader ? kGroupGap + 4 : 8, style::kMargin,
-                                    isPlain ? 6 : 8);
+        m_label->setContentsMargins(style::kMargin,
+                                    isPlain    ? 6
+                                    : isHeader ? kGroupGap + 4
+                                               : 8,
+                                    style::kMargin, isPlain ? 6 : 8);
         setBackgroundColor(isPlain ? style::kGroupedBackground : style::kClear);
         setMinimumHeight(isPlain ? 0 : kGroupGap);
     }
@@ -87,11 +90,17 @@ void TableView::setSeparatorInset(int inset) {
     invalidateLayout();
 }
 
-void TableView::setSectionIndexColor(const QColor &color) { m_sectionIndex->setColor(color); }
+void TableView::setSectionIndexColor(const QColor &color) {
+    m_sectionIndex->setColor(color);
+}
 
-void TableView::setTableHeaderView(QWidget *view) { replaceEndView(m_headerView, view, kTableHeader); }
+void TableView::setTableHeaderView(QWidget *view) {
+    replaceEndView(m_headerView, view, kTableHeader);
+}
 
-void TableView::setTableFooterView(QWidget *view) { replaceEndView(m_footerView, view, kTableFooter); }
+void TableView::setTableFooterView(QWidget *view) {
+    replaceEndView(m_footerView, view, kTableFooter);
+}
 
 void TableView::replaceEndView(QPointer<QWidget> &slot, QWidget *view, const QString &kind) {
     if (slot && slot != view) {
@@ -116,22 +125,33 @@ void TableView::scrollToSection(int section, bool animated) {
         setContentOffset({0, header->frame.top() - contentInset().top()}, animated);
 }
 
-std::optional<IndexPath> TableView::rowShowingDeleteButton() const { return m_swipeToDelete->row(); }
+std::optional<IndexPath> TableView::rowShowingDeleteButton() const {
+    return m_swipeToDelete->row();
+}
 
-void TableView::hideDeleteButton(bool animated) { m_swipeToDelete->close(animated); }
+void TableView::hideDeleteButton(bool animated) {
+    m_swipeToDelete->close(animated);
+}
 
-int TableView::countSections() { return dataSource() ? m_dataSource->numberOfSections(*this) : 0; }
+int TableView::countSections() {
+    return dataSource() ? m_dataSource->numberOfSections(*this) : 0;
+}
 
-int TableView::countItems(int section) { return m_dataSource->numberOfRows(*this, section); }
+int TableView::countItems(int section) {
+    return m_dataSource->numberOfRows(*this, section);
+}
 
-Cell *TableView::makeCell(IndexPath indexPath) { return m_dataSource->cellForRow(*this, indexPath); }
+Cell *TableView::makeCell(IndexPath indexPath) {
+    return m_dataSource->cellForRow(*this, indexPath);
+}
 
 QWidget *TableView::makeSupplementaryView(const QString &kind, IndexPath indexPath) {
     if (kind == kTableHeader || kind == kTableFooter)
         return kind == kTableHeader ? m_headerView : m_footerView;
     const int section = indexPath.section;
     const bool isHeader = kind == kSectionHeader;
-    if (QWidget *view = isHeader ? m_delegate->viewForHeader(*this, section) : m_delegate->viewForFooter(*this, section))
+    if (QWidget *view =
+            isHeader ? m_delegate->viewForHeader(*this, section) : m_delegate->viewForFooter(*this, section))
         return view;
 
     const QString title =
@@ -145,13 +165,21 @@ QWidget *TableView::makeSupplementaryView(const QString &kind, IndexPath indexPa
     return view;
 }
 
-bool TableView::canSelect(IndexPath indexPath) { return delegate() && m_delegate->shouldSelectRow(*this, indexPath); }
+bool TableView::canSelect(IndexPath indexPath) {
+    return delegate() && m_delegate->shouldSelectRow(*this, indexPath);
+}
 
-void TableView::didSelect(IndexPath indexPath) { m_delegate->didSelectRow(*this, indexPath); }
+void TableView::didSelect(IndexPath indexPath) {
+    m_delegate->didSelectRow(*this, indexPath);
+}
 
-bool TableView::didLongPress(IndexPath indexPath) { return m_delegate->didLongPressRow(*this, indexPath); }
+bool TableView::didLongPress(IndexPath indexPath) {
+    return m_delegate->didLongPressRow(*this, indexPath);
+}
 
-void TableView::willDisplay(Cell *cell, IndexPath indexPath) { m_delegate->willDisplayCell(*this, cell, indexPath); }
+void TableView::willDisplay(Cell *cell, IndexPath indexPath) {
+    m_delegate->willDisplayCell(*this, cell, indexPath);
+}
 
 void TableView::didEndDisplaying(Cell *cell, IndexPath indexPath) {
     m_delegate->didEndDisplayingCell(*this, cell, indexPath);
@@ -181,7 +209,8 @@ void TableView::keyPressEvent(QKeyEvent *event) {
         hideDeleteButton();
         return;
     }
-    if (event->key() == Qt::Key_Delete && hasFocus() && currentIndexPath() && m_swipeToDelete->open(*currentIndexPath()))
+    if (event->key() == Qt::Key_Delete && hasFocus() && currentIndexPath() &&
+        m_swipeToDelete->open(*currentIndexPath()))
         return;
     if (hasFocus() && m_sectionIndex->choose(event->text()))
         return;
