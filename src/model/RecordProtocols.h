@@ -27,6 +27,13 @@ struct KVQSurveyMetadata {
     virtual ~KVQSurveyMetadata() = default;
     /// "entityOid", "capturedName" and "entityType"; one without a value is left out.
     virtual Value::Object surveyMetadata() const = 0;
+
+protected:
+    static Value::Object makeSurveyMetadata(const MaybeText &oid, const MaybeText &name, const QString &type) {
+        Value::Object metadata{{u"entityOid"_s, oid}, {u"capturedName"_s, name}, {u"entityType"_s, type}};
+        metadata.removeIf([](Value::Object::iterator entry) { return entry->isNull(); });
+        return metadata;
+    }
 };
 
 /// Marks a record that has a photo gallery, found by its table name and oid.

@@ -1,5 +1,7 @@
 #include "database/sql/LFSQLGenerator.h"
 
+#include "support/database/TestDatabases.h"
+
 #include <gtest/gtest.h>
 
 namespace qh {
@@ -32,6 +34,19 @@ TEST(LFSQLGenerator, WritesOnlyTheJoinsThatAStatementNeeds) {
                               LFSQLOrderByTerms{LFSQLOrderByColumn(LFSQLColumnField("locations", "name", "room"))}),
               "select activities.name as title from activities left outer join locations on locations.oid = "
               "activities.location_oid and x = 1 and y = 2 order by locations.name asc;");
+}
+
+TEST(LFSQLGenerator, ItsStatementsRunWithTheirParameters) {
+    const test::TestDatabases databases;
+    test::execute(databases.event,
+                  "insert into tracks (oid, name) values ('t1', 'Design'), ('t2', 'Code');"
+                  "insert into activities (oid, name, track_oid) values ('a', 'A', 't1'), ('b', 'B', 't2');");
+    const LFSQLPredicates filter{Compare::equals(kTrackOid, "T1", "track_oid")};
+    const Rows rows = databases.event.inDatabase([&](KVQDatabase &db) {
+        return db.resultsForQuery(sessionList().selectStatementUsingPredicates(filter),
+                                  LFSQLGenerator::generateParametersFromPredicates(filter));
+    });
+    EXPECT_EQ(rows, Rows{Value::Object({{"activityOid", "a"}, {"title", "A"}, {"trackName", "Design"}})});
 }
 
 TEST(LFSQLGenerator, PlacesEveryJoinBehindTheOneItHangsOn) {

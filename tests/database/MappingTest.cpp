@@ -5,6 +5,7 @@
 #include "database/LFUserAggregateDataObject.h"
 #include "platform/Clock.h"
 #include "platform/Port.h"
+#include "support/database/Oids.h"
 #include "support/database/TestDatabases.h"
 
 #include <gtest/gtest.h>
@@ -56,13 +57,7 @@ struct DeletedItem : Entity<DeletedItem, Bookmark> {
     }
 };
 
-template <class List>
-QStringList oids(const List &objects) {
-    QStringList result;
-    for (const auto &object : objects)
-        result.append(*object->oid);
-    return result;
-}
+using test::oids;
 
 const QDateTime kInstant(QDate(2015, 3, 1), QTime(14, 5, 9, 250), Qt::UTC);
 

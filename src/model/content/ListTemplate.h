@@ -26,7 +26,7 @@ public:
     void setNextListTemplate(Ptr next) { m_nextListTemplate = std::move(next); }
 
 private:
-    int nextLevel() const;
+    Ptr findNextLevel() const;
 
     mutable std::optional<bool> m_hasMoreLevels;
     mutable Ptr m_nextListTemplate;

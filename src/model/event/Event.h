@@ -9,6 +9,8 @@ class User;
 
 /// Posted on the selecting thread each time an event, or none, is selected. The sender is the event.
 inline const QString kKVQSelectedEventDidChange = u"KVQSelectedEventDidChange"_s;
+/// Posted with the event under "event" when it has been removed from the device.
+inline const QString kKVQDidRemoveEvent = u"KVQDidRemoveEvent"_s;
 
 /// How far the user's contributions may travel.
 enum class SharingLevel { Off, Internal, External };

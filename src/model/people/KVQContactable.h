@@ -23,8 +23,6 @@ struct KVQContactable : KVQContactablePerson,
     bool hasSocialProfile() const;
 
 protected:
-    /// The name parts in a `KVQNameFormatter` pattern.
-    QString formattedName(const QString &pattern) const;
     /// "Title, Company", or whichever of the two there is.
     static MaybeText joinTitleAndCompany(const MaybeText &title, const MaybeText &company);
 };

@@ -61,7 +61,6 @@ protected:
     /// The times are the service's; a save stamps none of its own.
     void willSave() override {}
 
-    void configureWithJSONDictionary(const Value &json);
     void readCustomFields(const Value &attributes);
     /// A hidden profile comes without its attributes, but with company and title beside them.
     void fillInCompanyAndTitle(const Value &json);
