@@ -1,0 +1,44 @@
+#include "foundation/KVQFeatureFlags.h"
+
+#include "platform/Files.h"
+#include "platform/PropertyList.h"
+#include "support/platform/Recorders.h"
+
+#include <gtest/gtest.h>
+
+namespace qh {
+namespace {
+
+TEST(FeatureFlags, OnlyTheDirectoryOptimizationShipsSwitchedOff) {
+    const KVQFeatureFlags &flags = KVQFeatureFlags::sharedInstance();
+    for (const QString &key : flags.featureKeys())
+        EXPECT_EQ(flags.featureEnabled(key), key != "Event Directory Optimization") << key.toStdString();
+    EXPECT_FALSE(KVQFeatureFlags::eventDirectoryOptimizationEnabled());
+    EXPECT_TRUE(flags.featureEnabled("Never Listed"));
+}
+
+TEST(FeatureFlags, OverridesLastUntilTheirFileGoes) {
+    KVQFeatureFlags &flags = KVQFeatureFlags::sharedInstance();
+    flags.toggleFeature("Game");
+    flags.refreshOverriddenFeaturesPlist();
+    EXPECT_FALSE(KVQFeatureFlags::gameEnabled());
+
+    removePath(KVQFeatureFlags::overriddenFeaturesPlistPath());
+    flags.refreshOverriddenFeaturesPlist();
+    EXPECT_TRUE(KVQFeatureFlags::gameEnabled());
+}
+
+TEST(FeatureFlags, DamagedOverridesLeaveTheDefaults) {
+    const test::LogRecorder log;
+    for (const QByteArray &content :
+         {QByteArray("<plist"), propertyListData(Value::Object{{"Event Directory Optimization", "YES"}})}) {
+        writeFileAtomically(KVQFeatureFlags::overriddenFeaturesPlistPath(), content);
+        KVQFeatureFlags::sharedInstance().refreshOverriddenFeaturesPlist();
+        EXPECT_FALSE(KVQFeatureFlags::eventDirectoryOptimizationEnabled());
+    }
+    EXPECT_TRUE(log.contains("Error generating data from plist"));
+    EXPECT_TRUE(log.contains("Feature Flag value of unexpected type"));
+}
+
+} // namespace
+} // namespace qh
