@@ -86,7 +86,7 @@ TEST(HttpTransfer, ADownloadContinuesOnlyOnPartialContent) {
     EXPECT_EQ(readFile(path), "0123");
 
     server.answerWith({206, "0123456789"});
-    EXPECT_EQ(fetch(continuationOf(request, path, "v1"), path).bytesRead, 6);
+    EXPECT_EQ(fetch(continuationOf(request, path, "v1"), path).bytesRead, 10);
     EXPECT_EQ(server.requests().last().headers.value("Range"), "bytes=4-");
     EXPECT_EQ(server.requests().last().headers.value("If-Range"), "v1");
     EXPECT_EQ(readFile(path), "0123456789");

@@ -146,6 +146,7 @@ struct HttpTransfer::State : std::enable_shared_from_this<State> {
         // Taken with the first bytes of the body, since the heads of redirects pass by before.
         if (!result.response) {
             result.response = responseOf(*reply);
+            result.bytesExpected = result.response ? result.response->expectedContentLength() : std::nullopt;
             if (const auto failure = openOutput())
                 return failure;
         }
@@ -158,7 +159,7 @@ struct HttpTransfer::State : std::enable_shared_from_this<State> {
             return kUrlErrorCannotWriteToFile;
         result.bytesRead += chunk.size();
         if (options.progress)
-            options.progress(result.bytesRead, result.response->expectedContentLength());
+            options.progress(result.bytesRead, result.bytesExpected);
         return std::nullopt;
     }
 
@@ -170,6 +171,9 @@ struct HttpTransfer::State : std::enable_shared_from_this<State> {
         const QString range = result.response->headers.value(u"Content-Range"_s).value_or(QString());
         if (continues && !range.startsWith(u"bytes %1-"_s.arg(output.size())))
             return kUrlErrorBadServerResponse;
+        result.bytesRead = continues ? output.size() : 0;
+        if (result.bytesExpected)
+            *result.bytesExpected += result.bytesRead;
 
         file = std::make_unique<QFile>(options.outputPath);
         const auto mode = QIODevice::WriteOnly | QIODevice::Unbuffered;

@@ -14,7 +14,9 @@ struct HttpResult {
     std::optional<HttpResponse> response{};
     /// Empty when the body went to a file.
     QByteArray body{};
+    /// Both counts include what a continued file held before.
     qint64 bytesRead = 0;
+    std::optional<qint64> bytesExpected{};
     /// Of `kUrlErrorDomain`, when no whole reply arrived. No status counts as an error here.
     MaybeError error{};
 };
@@ -26,7 +28,7 @@ public:
     struct Options {
         /// Streams the body of a 2xx reply into this file: a 206 continues it, any other status starts it again.
         QString outputPath{};
-        /// The body's bytes read so far by this transfer, and how many it expects.
+        /// Called for each piece of the body, with the counts of `HttpResult`.
         std::function<void(qint64 bytesRead, std::optional<qint64> bytesExpected)> progress{};
         /// Called exactly once, after the file has been closed.
         std::function<void(HttpResult)> completion{};
