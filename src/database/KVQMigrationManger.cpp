@@ -1,8 +1,130 @@
 #include "database/KVQMigrationManger.h"
 
 #include "database/DatabaseContexts.h"
+#include "foundation/Json.h"
+#include "platform/Files.h"
+#include "platform/Home.h"
+#include "platform/Log.h"
+#include "platform/PropertyList.h"
+#include "telemetry/KVQBugReporterManager.h"
+
+#include <QFile>
 
 namespace qh {
+namespace {
+
+constexpr qsizetype kRestoreBatchSize = 200;
+
+QStringList carriedTables(bool isAppDb) {
+    if (isAppDb)
+        return {"app_settings", "events", "users"};
+    return KVQMigrationManger::eventUserDataTables() << u"deleted_items"_s;
+}
+
+QString userRowsQuery(const QString &table) {
+    const QString everything = u"SELECT * FROM "_s + table;
+    if (table.endsWith(u"_settings"))
+        return everything + u" WHERE is_user_setting = '1'"_s;
+    return table == u"events" ? everything + u" WHERE is_downloaded = 1"_s : everything;
+}
+
+KVQDatabaseQueue liveQueue(bool isAppDb) {
+    return isAppDb ? applicationDatabaseQueue() : currentEventDatabaseQueue();
+}
+
+/// Rows may hold access tokens, so they are never logged.
+void reportLoss(const QString &table, const MaybeError &error, const QString &tag) {
+    logError("Unable to carry over user data of %@: %@", table, error);
+    KVQBugReporterManager::sharedInstance().logErrorObject(error, tag);
+}
+
+/// Each row as JSON.
+QStringList readUserRows(KVQDatabase &db, const QString &table) {
+    const QString failureTag = u"save_user_data_error"_s;
+    QStringList texts;
+    if (!db.schemaForTable(table))
+        return texts;
+    logDebug("saving %@", table);
+    for (auto rows = db.executeQuery(userRowsQuery(table)); rows.next();) {
+        Value::Object row = rows.row();
+        row.remove(u"pk"_s);
+        if (const MaybeText text = stringWithJsonObject(row))
+            texts.append(*text);
+        else
+            reportLoss(table, std::nullopt, failureTag);
+    }
+    if (db.lastError())
+        reportLoss(table, db.lastError(), failureTag);
+    return texts;
+}
+
+bool upsertByOid(KVQDatabase &db, const QString &table, const Value::Object &row) {
+    if (db.executeUpdate(u"UPDATE %1 SET %2 WHERE oid = :oid"_s.arg(table, lf_parameterBindings(row)), row) && db.changes() > 0)
+        return true;
+    return db.executeUpdate(u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(table, row.keys().join(u','), lf_parameterVariables(row)), row);
+}
+
+void writeUserRows(const KVQDatabaseQueue &queue, const QString &table, const QStringList &texts) {
+    const QString failureTag = u"restore_user_data_error"_s;
+    const QStringList columns = queue.inDatabase([&](KVQDatabase &db) { return db.columnsOfTable(table); });
+    const auto write = [&](KVQDatabase &db, bool &, const QString &text) {
+        Value::Object row = objectFromJSONString(text).toObject();
+        // The new schema may have dropped a column.
+        row.removeIf([&](Value::Object::iterator field) { return !columns.contains(field.key()); });
+        if (!upsertByOid(db, table, row))
+            reportLoss(table, db.lastError(), failureTag);
+    };
+    if (!queue.batchItemsInTransaction(texts, kRestoreBatchSize, write))
+        reportLoss(table, std::nullopt, failureTag);
+}
+
+void writeBack(bool isAppDb, const KVQDatabaseQueue &queue) {
+    const Value saved = readPropertyList(KVQMigrationManger::carryOverPath()).value_or(Value());
+    for (const QString &table : carriedTables(isAppDb)) {
+        if (saved.contains(table))
+            writeUserRows(queue, table, saved[table].toTextList());
+    }
+    KVQMigrationManger::discardUserData();
+}
+
+} // namespace
+
+MaybeError KVQMigrationManger::saveUserData(bool isAppDb) {
+    discardUserData();
+    return liveQueue(isAppDb).inDatabase([&](KVQDatabase &db) { return saveUserData(isAppDb, db); });
+}
+
+MaybeError KVQMigrationManger::saveUserData(bool isAppDb, KVQDatabase &db) {
+    discardUserData();
+    Value::Object saved;
+    for (const QString &table : carriedTables(isAppDb)) {
+        if (const QStringList rows = readUserRows(db, table); !rows.isEmpty())
+            saved.insert(table, rows);
+    }
+    if (saved.isEmpty())
+        return std::nullopt;
+    // The file that replaces this empty one takes over its permissions.
+    if (!QFile(carryOverPath()).open(QIODevice::WriteOnly, QFile::ReadOwner | QFile::WriteOwner))
+        return fileError(errno, carryOverPath());
+    return writePropertyList(carryOverPath(), saved);
+}
+
+void KVQMigrationManger::restoreUserData(bool isAppDb) {
+    writeBack(isAppDb, liveQueue(isAppDb));
+}
+
+void KVQMigrationManger::restoreUserData(bool isAppDb, const QString &databasePath) {
+    if (QFile::exists(carryOverPath()) && !LFDataObjectManagedContextManager::existingQueueForPath(databasePath))
+        writeBack(isAppDb, KVQDatabaseQueue::databaseQueueWithPath(databasePath));
+}
+
+void KVQMigrationManger::discardUserData() {
+    removePath(carryOverPath());
+}
+
+QString KVQMigrationManger::carryOverPath() {
+    return Home::temporaryFolder() + u"/userDataRestore.tmp"_s;
+}
 
 QStringList KVQMigrationManger::eventUserDataTables() {
     return {"bookmarks", "ratings",        "event_settings",         "notifications", "tessel_items",

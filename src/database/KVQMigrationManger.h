@@ -5,7 +5,20 @@
 namespace qh {
 
 /// Keeps the rows that only the user has while a database file is replaced by a new one.
+///
+/// Rows travel as they are stored, every column but the row id, so that what was waiting to be uploaded still is. They
+/// wait in one temporary file, which only the owner can read: there is room for one database's rows at a time.
 struct KVQMigrationManger {
+    /// Writes the user's rows of the application database, or of the selected event's, to the carry-over file.
+    static MaybeError saveUserData(bool isAppDb);
+    static MaybeError saveUserData(bool isAppDb, KVQDatabase &db);
+    /// Writes the saved rows into the live database and removes the file. A row that fails is reported and skipped.
+    static void restoreUserData(bool isAppDb);
+    /// The same for a file that is not live yet; it does nothing for one that is.
+    static void restoreUserData(bool isAppDb, const QString &databasePath);
+    static void discardUserData();
+    static QString carryOverPath();
+
     /// The tables that hold the user's own rows.
     static QStringList eventUserDataTables();
     static QStringList attendeeDatabaseUserTables();

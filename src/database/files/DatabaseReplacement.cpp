@@ -1,0 +1,94 @@
+#include "database/files/DatabaseReplacement.h"
+
+#include "database/KVQMigrationManger.h"
+#include "database/files/DatabaseFile.h"
+#include "database/files/KVQEventDatabaseMigrator.h"
+#include "database/files/KVQFileManager.h"
+#include "platform/Files.h"
+#include "platform/Port.h"
+#include "platform/SafePath.h"
+#include "platform/ZipArchive.h"
+
+#include <QFile>
+
+#include <sqlite3.h>
+
+namespace qh {
+
+DatabaseReplacement::DatabaseReplacement(QString source, QString directory, QString fileName, bool isAppDb)
+    : m_source(std::move(source)), m_directory(std::move(directory)), m_fileName(std::move(fileName)), m_isAppDb(isAppDb) {}
+
+MaybeError DatabaseReplacement::run() {
+    // All replacements share one carry-over file.
+    static std::mutex oneAtATime;
+    const std::scoped_lock lock(oneAtATime);
+
+    if (auto error = unpack())
+        return error;
+    if (auto error = verify())
+        return error;
+    if (auto error = migrateSchema())
+        return error;
+
+    // A live file that is missing, or too damaged to open, has no queue and no rows to give.
+    const KVQDatabaseQueue queue = queueGuardingFile(livePath());
+    KVQDatabase closed;
+    const MaybeError error = queue ? queue.inDatabase([this](KVQDatabase &live) { return swap(live); }) : swap(closed);
+    KVQMigrationManger::discardUserData();
+    port<ApplicationSettingWriter>().storeUserSetting(u"eventDirectorySyncType"_s, u"fullsync"_s);
+    return error;
+}
+
+MaybeError DatabaseReplacement::unpack() {
+    const MaybeText folder = KVQFileManager::temporaryUnzipPathForDestinationDirectory(m_directory);
+    if (!folder || !isPlainPathComponent(m_fileName))
+        return fileError(EINVAL, livePath());
+    m_newPath = *folder + u'/' + m_fileName;
+    if (!m_source.endsWith(u".zip"))
+        return copyFileAtomically(m_source, m_newPath);
+
+    const ZipExtraction extraction = extractZip(m_source, *folder);
+    if (!extraction.files.isEmpty() && !extraction.files.contains(m_newPath))
+        m_newPath = extraction.files.last();
+    return extraction.error;
+}
+
+MaybeError DatabaseReplacement::verify() const {
+    KVQDatabase db(m_newPath);
+    if (!db.open())
+        return db.lastError();
+    // An empty file opens, and so does one whose later pages are damaged.
+    const bool hasTables = db.valueForQuery(u"SELECT count(*) FROM sqlite_master"_s).toBool();
+    if (hasTables && db.valueForQuery(u"PRAGMA quick_check(1)"_s) == Value(u"ok"_s))
+        return std::nullopt;
+    return Error{kDatabaseErrorDomain, SQLITE_CORRUPT, u"The new database is empty or damaged."_s};
+}
+
+MaybeError DatabaseReplacement::migrateSchema() const {
+    return m_isAppDb ? std::nullopt : KVQEventDatabaseMigrator(m_newPath).performMigrations().error;
+}
+
+MaybeError DatabaseReplacement::swap(KVQDatabase &live) const {
+    if (auto error = KVQMigrationManger::saveUserData(m_isAppDb, live))
+        return error;
+    live.close();
+
+    const QString backupPath = *KVQFileManager::temporaryBackupPathForPath(livePath());
+    if (QFile::exists(livePath())) {
+        if (auto error = copyFileAtomically(livePath(), backupPath))
+            return error;
+    }
+    KVQMigrationManger::restoreUserData(m_isAppDb, m_newPath);
+    // A rename that fails leaves the live file as it was, so there is nothing to restore.
+    if (auto error = moveDatabaseFile(m_newPath, livePath()))
+        return error;
+    KVQEventDatabaseMigrator(livePath()).cleanupDatabaseBackup();
+    removePath(backupPath);
+    return std::nullopt;
+}
+
+QString DatabaseReplacement::livePath() const {
+    return m_directory + u'/' + m_fileName;
+}
+
+} // namespace qh

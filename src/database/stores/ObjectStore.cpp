@@ -1,0 +1,100 @@
+#include "database/stores/ObjectStore.h"
+
+#include "platform/Files.h"
+#include "platform/Home.h"
+#include "platform/Log.h"
+
+#include <QFileInfo>
+
+namespace qh {
+namespace {
+
+/// Columns are declared without a type, so that every value comes back as it went in.
+bool prepareTable(KVQDatabase &db, const EntityClass &type) {
+    const QString &table = type.dbTableName();
+    if (!db.executeUpdate(u"CREATE TABLE IF NOT EXISTS %1 (pk INTEGER PRIMARY KEY AUTOINCREMENT)"_s.arg(table)))
+        return false;
+    const QStringList columns = db.columnsOfTable(table);
+    return std::ranges::all_of(type.propertyTransforms(), [&](const auto &transform) {
+        return columns.contains(transform.fieldName()) ||
+               db.executeUpdate(u"ALTER TABLE %1 ADD COLUMN %2"_s.arg(table, transform.fieldName()));
+    });
+}
+
+std::unique_ptr<ObjectStore> openStore(const QString &name) {
+    const QString folder = Home::documentsFolder();
+    if (name == kKVQCoreDataConfigurationLeadGathering)
+        return std::make_unique<ObjectStore>(folder + u"/LeadGenerationManager.sqlite"_s);
+    if (name == kKVQCoreDataConfigurationBadges)
+        return std::make_unique<ObjectStore>(folder + u"/EventUserProfile.binary"_s);
+    // Waiting requests carry the user's access token.
+    if (name == kKVQCoreDataConfigurationURLOfflineRequestCache)
+        return std::make_unique<ObjectStore>(folder + u"/OfflineURLRequestCache.sqlite"_s, ObjectStore::Protection::Encrypted);
+    return nullptr;
+}
+
+} // namespace
+
+const EntityClass &StoredObject::entityClass() {
+    static const auto description = describe<StoredObject>("", {mapping::number("pk", "pk", &StoredObject::pk)}, {.dbPkFieldProperty = u"pk"_s});
+    return description;
+}
+
+ObjectStore::ObjectStore(const QString &path, Protection protection) {
+    if (protection == Protection::Encrypted && QFileInfo(path).size() == 0)
+        KVQDatabase::encryptedDatabaseWithPath(path, databasePassphrase());
+    m_queue = KVQDatabaseQueue::databaseQueueWithPath(path);
+    if (!m_queue)
+        logError("Failed to open the object store at %@", path);
+}
+
+KVQDatabaseQueue ObjectStore::queueFor(const EntityClass &type) {
+    m_queue.inDatabase([&](KVQDatabase &db) {
+        if (m_preparedClasses.contains(&type) || prepareTable(db, type))
+            m_preparedClasses.insert(&type);
+        else
+            logError("The store has no room for %@: %@", type.name(), db.lastError());
+    });
+    return m_queue;
+}
+
+DataObjects ObjectStore::fetchItems(const EntityClass &type, const Criteria &criteria, const OrderBy &orderBy) {
+    const MaybeText sql = type.queryStatementWithCriteria(criteria);
+    const MaybeText order = type.orderByStatementWithParameters(orderBy + OrderBy{{u"pk"_s}});
+    if (!sql || !order)
+        return {};
+    return queueFor(type).inDatabase([&](KVQDatabase &db) { return type.objectsForQuery(db, *sql + u" order by "_s + *order, criteria); });
+}
+
+std::optional<qsizetype> ObjectStore::countOfItems(const EntityClass &type, const Criteria &criteria) {
+    return queueFor(type).inDatabase([&](KVQDatabase &db) {
+        const qsizetype count = type.countOfObjects(db, criteria);
+        return db.lastError() ? std::nullopt : std::optional(count);
+    });
+}
+
+MaybeError ObjectStore::save(StoredObject &object) {
+    return change(object, &LFDataObject::saveInDatabase);
+}
+
+MaybeError ObjectStore::remove(StoredObject &object) {
+    return change(object, &LFDataObject::deleteInDatabase);
+}
+
+MaybeError ObjectStore::change(StoredObject &object, bool (LFDataObject::*operation)(KVQDatabase &, MaybeError *)) {
+    MaybeError error = fileError(EIO, object.objectClass().name());
+    const bool isDone = queueFor(object.objectClass()).inDatabase([&](KVQDatabase &db) { return (object.*operation)(db, &error); });
+    return isDone ? std::nullopt : error;
+}
+
+ObjectStore *KVQCoreDataManager::storeForConfiguration(const QString &name) {
+    static std::mutex mutex;
+    static auto &stores = *new std::map<QString, std::unique_ptr<ObjectStore>>;
+    const std::scoped_lock lock(mutex);
+    auto &store = stores[name];
+    if (!store)
+        store = openStore(name);
+    return store.get();
+}
+
+} // namespace qh
