@@ -59,9 +59,11 @@ QStringList readUserRows(KVQDatabase &db, const QString &table) {
 }
 
 bool upsertByOid(KVQDatabase &db, const QString &table, const Value::Object &row) {
-    if (db.executeUpdate(u"UPDATE %1 SET %2 WHERE oid = :oid"_s.arg(table, lf_parameterBindings(row)), row) && db.changes() > 0)
+    if (db.executeUpdate(u"UPDATE %1 SET %2 WHERE oid = :oid"_s.arg(table, lf_parameterBindings(row)), row) &&
+        db.changes() > 0)
         return true;
-    return db.executeUpdate(u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(table, row.keys().join(u','), lf_parameterVariables(row)), row);
+    return db.executeUpdate(
+        u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(table, row.keys().join(u','), lf_parameterVariables(row)), row);
 }
 
 void writeUserRows(const KVQDatabaseQueue &queue, const QString &table, const QStringList &texts) {

@@ -106,12 +106,16 @@ TEST_F(Replacement, KeepsTheUsersRowsAsTheyWere) {
 }
 
 TEST_F(Replacement, TheAppDatabaseKeepsLoginsDownloadsAndUserSettings) {
-    execute(databases.app, "INSERT INTO users (oid, access_token) VALUES ('u', 'secret');"
-                           "INSERT INTO events (oid, is_downloaded) VALUES ('here', 1), ('listed', 0);"
-                           "INSERT INTO app_settings (oid, attribute_name, is_user_setting) VALUES ('1', 'mine', '1'), ('2', 'old', '0')");
+    execute(
+        databases.app,
+        "INSERT INTO users (oid, access_token) VALUES ('u', 'secret');"
+        "INSERT INTO events (oid, is_downloaded) VALUES ('here', 1), ('listed', 0);"
+        "INSERT INTO app_settings (oid, attribute_name, is_user_setting) VALUES ('1', 'mine', '1'), ('2', 'old', '0')");
     ASSERT_TRUE(KVQFileManager::migrateAppDatabase());
-    EXPECT_EQ(column(databases.app, "SELECT access_token FROM users UNION SELECT oid FROM events"), (QStringList{"here", "secret"}));
-    EXPECT_EQ(column(databases.app, "SELECT attribute_name FROM app_settings ORDER BY 1"), (QStringList{"appOid", "deployEnvironment", "mine"}));
+    EXPECT_EQ(column(databases.app, "SELECT access_token FROM users UNION SELECT oid FROM events"),
+              (QStringList{"here", "secret"}));
+    EXPECT_EQ(column(databases.app, "SELECT attribute_name FROM app_settings ORDER BY 1"),
+              (QStringList{"appOid", "deployEnvironment", "mine"}));
 }
 
 TEST_F(Replacement, SavedTokensAreNeitherReadableByOthersNorLogged) {
@@ -134,7 +138,8 @@ TEST_F(Replacement, AFirstInstallLeavesAFileOnlyWhenItSucceeds) {
 
     writeZip(*DatabasePaths::downloadedEventPackage(other), {{"event.db", newEventDatabase(Encryption::Plain)}});
     EXPECT_TRUE(KVQFileManager::migrateDatabaseForEvent(other, true));
-    EXPECT_EQ(column(Contexts::lfDataObjectManagedContextForEvent(other).queue, "SELECT oid FROM bookmarks"), QStringList{"theirs"});
+    EXPECT_EQ(column(Contexts::lfDataObjectManagedContextForEvent(other).queue, "SELECT oid FROM bookmarks"),
+              QStringList{"theirs"});
     expectTheOldDatabaseInUse();
 }
 
@@ -144,7 +149,9 @@ TEST_F(Replacement, WhatCannotBeTrustedNeverReplacesTheLiveFile) {
     const std::function<void()> faults[] = {
         [&] { writeFileAtomically(package, "no archive"); },
         [&] { writeZip(package, {}); },
-        [&] { writeZip(package, {{"../event.db", good}}); },
+        [&] {
+            writeZip(package, {{"../event.db", good}});
+        },
         [&] { download({}); },
         [&] { download(QByteArray(4096, 'x')); },
         [&] { download(withABadPage); },
@@ -165,7 +172,8 @@ TEST_F(Replacement, WhatCannotBeTrustedNeverReplacesTheLiveFile) {
 
 TEST_F(Replacement, AFailingScriptStopsTheInstall) {
     download(newEventDatabase(Encryption::Plain));
-    shipScripts({{"0001.sql", "CREATE TABLE one (a)"}, {"0002.sql", "nonsense"}, {"0003.sql", "CREATE TABLE three (a)"}});
+    shipScripts(
+        {{"0001.sql", "CREATE TABLE one (a)"}, {"0002.sql", "nonsense"}, {"0003.sql", "CREATE TABLE three (a)"}});
     EXPECT_FALSE(install());
     EXPECT_EQ(outcomes->told, (QList<MaybeError>{Error{"KVQEventDatabaseMigratorErrorDomain", 2}}));
     expectTheOldDatabaseInUse();
@@ -212,7 +220,10 @@ TEST_F(Replacement, ARestoredBackupIsWhatTheQueueReadsAndWrites) {
 using Migration = Replacement;
 
 TEST_F(Migration, RunsOnlyTheNewerScriptsInOrder) {
-    shipScripts({{"0000.sql", "nonsense"}, {"0001.sql", "CREATE TABLE one (a)"}, {"0002.sql", "INSERT INTO one SELECT oid FROM Contacts"}, {"0003.SQL", "nonsense"}});
+    shipScripts({{"0000.sql", "nonsense"},
+                 {"0001.sql", "CREATE TABLE one (a)"},
+                 {"0002.sql", "INSERT INTO one SELECT oid FROM Contacts"},
+                 {"0003.SQL", "nonsense"}});
     const KVQEventDatabaseMigrator migrator(event.path());
     const auto result = migrator.performMigrations();
     EXPECT_EQ(result.error, std::nullopt);
@@ -243,14 +254,16 @@ struct AttendeeSplit : Replacement {
     /// The attendee file starts as the empty one that an early request for its context leaves.
     AttendeeSplit() {
         attendees.whileClosed([&] { writeFileAtomically(attendees.path(), {}); });
-        execute(event, "INSERT INTO attendees (oid, messaging_id) VALUES ('a', 'm'); INSERT INTO contacts (oid) VALUES ('c')");
+        execute(event,
+                "INSERT INTO attendees (oid, messaging_id) VALUES ('a', 'm'); INSERT INTO contacts (oid) VALUES ('c')");
     }
     static QStringList people(const KVQDatabaseQueue &queue) {
         return column(queue, "SELECT oid FROM attendees UNION SELECT oid FROM contacts");
     }
 
     KVQDatabaseQueue attendees = databases.attendees;
-    KVQEventAttendeeDatabaseMigrator migrator = *KVQEventAttendeeDatabaseMigrator::eventAttendeeDatabaseMigratorWithEvent(kTestEventOid);
+    KVQEventAttendeeDatabaseMigrator migrator =
+        *KVQEventAttendeeDatabaseMigrator::eventAttendeeDatabaseMigratorWithEvent(kTestEventOid);
 };
 
 TEST_F(AttendeeSplit, MovesTheRowsIntoAnEncryptedFileOnce) {

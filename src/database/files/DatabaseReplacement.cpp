@@ -16,7 +16,8 @@
 namespace qh {
 
 DatabaseReplacement::DatabaseReplacement(QString source, QString directory, QString fileName, bool isAppDb)
-    : m_source(std::move(source)), m_directory(std::move(directory)), m_fileName(std::move(fileName)), m_isAppDb(isAppDb) {}
+    : m_source(std::move(source)), m_directory(std::move(directory)), m_fileName(std::move(fileName)),
+      m_isAppDb(isAppDb) {}
 
 MaybeError DatabaseReplacement::run() {
     // All replacements share one carry-over file.

@@ -44,7 +44,8 @@ bool deleteRows(KVQDatabase &main) {
 
 /// Asking for the attendee context too early leaves an empty file, so the file alone proves nothing.
 bool hasAttendeeTable(const QString &path) {
-    return queueGuardingFile(path).inDatabase([](KVQDatabase &db) { return db.schemaForTable(u"attendees"_s).has_value(); });
+    return queueGuardingFile(path).inDatabase(
+        [](KVQDatabase &db) { return db.schemaForTable(u"attendees"_s).has_value(); });
 }
 
 MaybeError withFileClosed(const QString &path, const std::function<MaybeError()> &job) {

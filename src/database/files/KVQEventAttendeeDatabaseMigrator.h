@@ -14,7 +14,8 @@ public:
     enum ErrorCode { kCannotOpen = 901, kCannotCreateTables = 902, kCannotMoveRows = 903, kCannotDeleteRows = 904 };
 
     /// Nothing unless the event has a database folder.
-    static std::optional<KVQEventAttendeeDatabaseMigrator> eventAttendeeDatabaseMigratorWithEvent(const MaybeText &eventOid);
+    static std::optional<KVQEventAttendeeDatabaseMigrator>
+    eventAttendeeDatabaseMigratorWithEvent(const MaybeText &eventOid);
 
     /// Whether the stored attendees predate messaging. Only the first call for an event can answer true.
     bool checkIfShouldDeleteCurrentAttendees() const;

@@ -41,7 +41,9 @@ KVQMigration KVQMigration::migrationWithPath(const QString &path) {
 }
 
 bool KVQMigration::containsAttendeeDatabaseSchemaChanges() const {
-    const auto isMentioned = [&](const QString &table) { return migrationString->contains(table, Qt::CaseInsensitive); };
+    const auto isMentioned = [&](const QString &table) {
+        return migrationString->contains(table, Qt::CaseInsensitive);
+    };
     return migrationString && std::ranges::any_of(KVQMigrationManger::attendeeDatabaseUserTables(), isMentioned);
 }
 

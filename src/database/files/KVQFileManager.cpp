@@ -108,7 +108,8 @@ MaybeText KVQFileManager::temporaryBackupPathForPath(const QString &path) {
 }
 
 MaybeText KVQFileManager::temporaryUnzipPathForDestinationDirectory(const QString &directory) {
-    const MaybeText folder = childPath(Home::temporaryFolder(), directory.section(u'/', -1, -1, QString::SectionSkipEmpty));
+    const MaybeText folder =
+        childPath(Home::temporaryFolder(), directory.section(u'/', -1, -1, QString::SectionSkipEmpty));
     if (!folder)
         return std::nullopt;
     if (const MaybeError error = removePath(*folder))
@@ -118,7 +119,8 @@ MaybeText KVQFileManager::temporaryUnzipPathForDestinationDirectory(const QStrin
     return folder;
 }
 
-bool KVQFileManager::migrateDatabaseFromPath(const QString &source, const QString &directory, const QString &fileName, bool isAppDb) {
+bool KVQFileManager::migrateDatabaseFromPath(const QString &source, const QString &directory, const QString &fileName,
+                                             bool isAppDb) {
     return concludeReplacement(DatabaseReplacement(source, directory, fileName, isAppDb).run());
 }
 
@@ -131,7 +133,8 @@ bool KVQFileManager::migrateDatabaseForEvent(const MaybeText &eventOid, bool isD
     const MaybeText livePath = DatabasePaths::eventDatabase(eventOid);
     if (!livePath)
         return concludeReplacement(fileError(EINVAL, eventOid.value_or(QString())));
-    const MaybeText package = isDownload ? DatabasePaths::downloadedEventPackage(eventOid) : DatabasePaths::bundledEventPackage(eventOid);
+    const MaybeText package =
+        isDownload ? DatabasePaths::downloadedEventPackage(eventOid) : DatabasePaths::bundledEventPackage(eventOid);
     const QFileInfo live(*livePath);
     const MaybeError error = DatabaseReplacement(*package, live.path(), live.fileName(), false).run();
     if (isDownload)
@@ -190,7 +193,8 @@ std::optional<QDateTime> KVQFileManager::fetchModifyDate(const QString &path) {
 
 bool KVQFileManager::touchFileAtPath(const QString &path) {
     QFile file(path);
-    return file.exists() && file.open(QIODevice::ReadOnly) && file.setFileTime(Clock::now(), QFile::FileModificationTime);
+    return file.exists() && file.open(QIODevice::ReadOnly) &&
+           file.setFileTime(Clock::now(), QFile::FileModificationTime);
 }
 
 DatabaseType KVQFileManager::currentDatabaseType() {

@@ -38,7 +38,8 @@ public:
     /// Installs a database, plain or zipped, in place of the live one, and carries the user's rows over. An event's is
     /// brought up to the current schema first. Whatever fails, and whenever the process dies, the live file is the
     /// whole old database or the whole new one.
-    static bool migrateDatabaseFromPath(const QString &source, const QString &directory, const QString &fileName, bool isAppDb);
+    static bool migrateDatabaseFromPath(const QString &source, const QString &directory, const QString &fileName,
+                                        bool isAppDb);
     /// Installs the bundle's application database.
     static bool migrateAppDatabase();
     /// Installs the event's downloaded package, which is then removed, or the one in the bundle.

@@ -8,15 +8,18 @@ namespace qh {
 
 const EntityClass &Badge::entityClass() {
     using namespace mapping;
-    static const auto description = describe<Badge>("badges", {
-        plain("userOid", "user_oid", &Badge::userOid),
-        plain("eventOid", "event_oid", &Badge::eventOid),
-        plain("name", "name", &Badge::name),
-        plain("jobTitle", "job_title", &Badge::jobTitle),
-        plain("organizationName", "organization_name", &Badge::organizationName),
-        plain("qrCodeUrl", "qr_code_url", &Badge::qrCodeUrl),
-        plain("qrCodeImage", "qr_code_image", &Badge::m_qrCodePng),
-    }, {.dbUniqueFields = QStringList{"eventOid", "userOid"}});
+    static const auto description =
+        describe<Badge>("badges",
+                        {
+                            plain("userOid", "user_oid", &Badge::userOid),
+                            plain("eventOid", "event_oid", &Badge::eventOid),
+                            plain("name", "name", &Badge::name),
+                            plain("jobTitle", "job_title", &Badge::jobTitle),
+                            plain("organizationName", "organization_name", &Badge::organizationName),
+                            plain("qrCodeUrl", "qr_code_url", &Badge::qrCodeUrl),
+                            plain("qrCodeImage", "qr_code_image", &Badge::m_qrCodePng),
+                        },
+                        {.dbUniqueFields = QStringList{"eventOid", "userOid"}});
     return description;
 }
 

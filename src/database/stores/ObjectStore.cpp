@@ -29,14 +29,16 @@ std::unique_ptr<ObjectStore> openStore(const QString &name) {
         return std::make_unique<ObjectStore>(folder + u"/EventUserProfile.binary"_s);
     // Waiting requests carry the user's access token.
     if (name == kKVQCoreDataConfigurationURLOfflineRequestCache)
-        return std::make_unique<ObjectStore>(folder + u"/OfflineURLRequestCache.sqlite"_s, ObjectStore::Protection::Encrypted);
+        return std::make_unique<ObjectStore>(folder + u"/OfflineURLRequestCache.sqlite"_s,
+                                             ObjectStore::Protection::Encrypted);
     return nullptr;
 }
 
 } // namespace
 
 const EntityClass &StoredObject::entityClass() {
-    static const auto description = describe<StoredObject>("", {mapping::number("pk", "pk", &StoredObject::pk)}, {.dbPkFieldProperty = u"pk"_s});
+    static const auto description =
+        describe<StoredObject>("", {mapping::number("pk", "pk", &StoredObject::pk)}, {.dbPkFieldProperty = u"pk"_s});
     return description;
 }
 
@@ -63,7 +65,8 @@ DataObjects ObjectStore::fetchItems(const EntityClass &type, const Criteria &cri
     const MaybeText order = type.orderByStatementWithParameters(orderBy + OrderBy{{u"pk"_s}});
     if (!sql || !order)
         return {};
-    return queueFor(type).inDatabase([&](KVQDatabase &db) { return type.objectsForQuery(db, *sql + u" order by "_s + *order, criteria); });
+    return queueFor(type).inDatabase(
+        [&](KVQDatabase &db) { return type.objectsForQuery(db, *sql + u" order by "_s + *order, criteria); });
 }
 
 std::optional<qsizetype> ObjectStore::countOfItems(const EntityClass &type, const Criteria &criteria) {
@@ -83,7 +86,8 @@ MaybeError ObjectStore::remove(StoredObject &object) {
 
 MaybeError ObjectStore::change(StoredObject &object, bool (LFDataObject::*operation)(KVQDatabase &, MaybeError *)) {
     MaybeError error = fileError(EIO, object.objectClass().name());
-    const bool isDone = queueFor(object.objectClass()).inDatabase([&](KVQDatabase &db) { return (object.*operation)(db, &error); });
+    const bool isDone =
+        queueFor(object.objectClass()).inDatabase([&](KVQDatabase &db) { return (object.*operation)(db, &error); });
     return isDone ? std::nullopt : error;
 }
 
