@@ -1,0 +1,134 @@
+#include "support/platform/LocalServices.h"
+#include "support/platform/Wait.h"
+
+#include <gmock/gmock.h>
+
+#include <future>
+
+namespace qh::test {
+namespace {
+
+using testing::ElementsAre;
+
+class LocalServicesTest : public testing::Test {
+protected:
+    Value get(const QString &target) { return services.send("GET", target).json; }
+    Value summary(const QString &since) { return get("/e/northlight/synchronization/aggregate/" + since + ".js"); }
+    Value aggregate(const QString &token, const QString &query = {}) {
+        return get("/client/v3/user/event/northlight/aggregate?access_token=" + token + query)["aggregate"];
+    }
+    static QString urlDate(const Value &stamp) { return stamp.toText().left(19).replace(' ', 'T') + 'Z'; }
+
+    LocalServices services;
+};
+
+TEST_F(LocalServicesTest, SendsEachChangeOfContentOnce) {
+    const QString start = urlDate(services.query("SELECT max(updated_at) AS stamp FROM activities")[0]["stamp"]);
+    EXPECT_EQ(summary(start), Value(Value::Array()));
+
+    services.deleteRows("activities", {"talk-2"});
+    services.putRows("activities", {Value::Object{{"oid", "talk-1"}, {"name", "Renamed"}}, Value::Object{{"oid", "new"}}});
+    const Value::Object counts = {
+        {"table_name", "activities"}, {"new_count", "1"}, {"updated_count", "1"}, {"deleted_count", "1"}};
+    EXPECT_THAT(summary(start).toArray(), ElementsAre(Value(Value::Object{{"sync_row_count", counts}})));
+
+    const Value::Array rows = get("/e/northlight/activities/new_and_updated/" + start + ".js").toArray();
+    ASSERT_EQ(rows.size(), 2);
+    const QString latest = urlDate(rows.last()["updated_at"]);
+    EXPECT_EQ(summary(latest), Value(Value::Array()));
+
+    services.demandFullDatabase();
+    EXPECT_EQ(summary(latest)["full_database"], services.eventRecord()["database_url"]);
+}
+
+TEST_F(LocalServicesTest, ResumesADownloadOnlyWhileTheFileIsTheSame) {
+    const QString url = services.eventRecord()["database_url"].toText();
+    const LocalServices::Reply whole = services.send("GET", url);
+    EXPECT_EQ(services.send("HEAD", url).headers["content-length"].toInteger(), whole.body.size());
+
+    const Value::Object resume = {{"Range", "bytes=1000-"}, {"If-Range", whole.headers["etag"]}};
+    const LocalServices::Reply rest = services.send("GET", url, {}, resume);
+    EXPECT_EQ(rest.status, 206);
+    EXPECT_TRUE(rest.body == whole.body.sliced(1000));
+
+    services.putRow("pages", {{"oid", sample::kWelcomePage}, {"name", "Hello"}});
+    EXPECT_EQ(services.send("GET", url, {}, resume).status, 200);
+}
+
+TEST_F(LocalServicesTest, ContentRefersOnlyToWhatExists) {
+    EXPECT_EQ(services.query("SELECT oid FROM activities").size(), 200);
+    EXPECT_THAT(services.query("SELECT oid FROM presenters WHERE person_oid NOT IN (SELECT oid FROM people) "
+                               "UNION SELECT oid FROM activities WHERE location_oid NOT IN (SELECT oid FROM locations) "
+                               "UNION SELECT oid FROM people WHERE oid NOT IN (SELECT person_oid FROM presenters)"),
+                testing::IsEmpty());
+    for (const Value &asset : services.query("SELECT asset_url FROM assets UNION SELECT asset_url FROM banners")) {
+        const QString url = asset["asset_url"].toText().replace(":size", "thumb-ios-1x");
+        EXPECT_EQ(services.send("GET", url).status, 200) << url.toStdString();
+    }
+}
+
+TEST_F(LocalServicesTest, KeepsAPrivateEventsDatabaseBehindItsCode) {
+    const QString path = "/client/v3/events/" + sample::kPrivateEvent;
+    EXPECT_FALSE(get(path)["event"].contains("database_url"));
+    EXPECT_EQ(services.send("POST", path + "/check_access", Value::Object{{"short_code", "guess"}}).status, 403);
+    const Value opened =
+        services.send("POST", path + "/check_access", Value::Object{{"short_code", sample::kPrivateEventCode}}).json;
+    EXPECT_EQ(services.send("GET", opened["database_url"].toText()).status, 200);
+}
+
+TEST_F(LocalServicesTest, CodesServeOnceAndTokensOutliveARestart) {
+    const QString exchange = "/oauth/access_token?client_id=a&client_secret=b&code=" + services.authorizationCode();
+    const QString profile = "/oauth/user.json?access_token=" + get(exchange)["access_token"].toText();
+    EXPECT_EQ(services.send("GET", exchange).status, 401);
+
+    services.stop();
+    EXPECT_EQ(services.send("GET", profile).status, 0);
+    services.start();
+    EXPECT_EQ(get(profile)["extra"]["ident"], Value(sample::kAttendee));
+
+    services.revokeTokens();
+    EXPECT_EQ(services.send("GET", profile).status, 401);
+}
+
+TEST_F(LocalServicesTest, AnAppointmentReachesItsInviteesAndNobodyElse) {
+    const QString host = services.accessToken(), guest = services.accessToken(sample::kPatron);
+    const QString items = "/client/v3/user/events/northlight/schedule_items";
+    const auto post = [&](const QString &path, const QString &wrapper, const Value::Object &row) {
+        return services.send("POST", path, Value::Object{{"access_token", host}, {wrapper, row}}).json[wrapper];
+    };
+    const Value item = post(items, "schedule_item", {{"oid", "coffee"}, {"activity_name", "Coffee"}});
+    EXPECT_THAT(aggregate(guest)["schedule_items"].toArray(), testing::IsEmpty());
+
+    post(items + "/coffee/schedule_item_invitees", "schedule_item_invitee", {{"oid", "i"}, {"ident", sample::kPatron}});
+    const Value seen = aggregate(guest, "&since=" + urlDate(item["updated_at"]));
+    ASSERT_EQ(seen["schedule_items"].toArray().size(), 1);
+    EXPECT_EQ(seen["schedule_items"].toArray()[0]["schedule_item"]["is_editable"], Value(false));
+    EXPECT_EQ(seen["schedule_item_invitees"].toArray().size(), 1);
+
+    EXPECT_EQ(services.send("DELETE", items + "/coffee?access_token=" + guest).status, 404);
+    EXPECT_EQ(services.send("DELETE", items + "/coffee?access_token=" + host).status, 200);
+    EXPECT_EQ(aggregate(guest)["deleted_items"].toArray().size(), 1);
+    EXPECT_THAT(aggregate(services.accessToken(sample::kNewcomer))["deleted_items"].toArray(), testing::IsEmpty());
+}
+
+TEST_F(LocalServicesTest, FaultsHitJustTheRequestsPicked) {
+    const auto status = [&] { return services.send("GET", "/client/v3/events").status; };
+    services.fail({.path = "/events", .nth = 2}, 503);
+    services.cutOff({.path = "/events", .nth = 3});
+    services.fail({.method = "POST"});
+    EXPECT_THAT((QList{status(), status(), status(), status()}), ElementsAre(200, 503, 0, 200));
+
+    for (const std::optional<int> afterBytes : {std::optional<int>(), std::optional(100)}) {
+        services.clearRequests();
+        services.stall({}, afterBytes);
+        std::future<int> held = std::async(std::launch::async, status);
+        EXPECT_TRUE(waitUntil([&] { return !services.requests().isEmpty(); }));
+        EXPECT_EQ(status(), 200);
+        EXPECT_EQ(held.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+        services.release();
+        EXPECT_EQ(held.get(), 200);
+    }
+}
+
+} // namespace
+} // namespace qh::test

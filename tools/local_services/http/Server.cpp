@@ -1,0 +1,119 @@
+#include "http/Server.h"
+
+#include <QDateTime>
+#include <QLocale>
+
+#include <httplib.h>
+
+namespace qh::services {
+namespace {
+
+constexpr char kLoopback[] = "127.0.0.1";
+
+/// Stalled and idle connections keep their threads, so a pool of fixed size would run dry.
+struct ThreadPerConnection : httplib::TaskQueue {
+    void enqueue(std::function<void()> job) override { std::thread(std::move(job)).detach(); }
+    void shutdown() override {}
+};
+
+Request requestFrom(const httplib::Request &raw) {
+    Request request{raw.method, raw.path};
+    for (const auto &[name, value] : raw.params)
+        request.query[name] = value;
+    for (const auto &[name, value] : raw.headers)
+        request.headers[QByteArray::fromStdString(name).toLower().toStdString()] = value;
+    if (Json body = Json::parse(raw.body, nullptr, false); body.is_object())
+        request.body = std::move(body);
+    return request;
+}
+
+std::string httpDate() {
+    return QLocale::c().toString(QDateTime::currentDateTimeUtc(), "ddd, dd MMM yyyy HH:mm:ss 'GMT'").toStdString();
+}
+
+/// Sends the reply. After `pauseAt` bytes of its body, `goesOn` decides between the rest and a broken connection.
+void send(Reply reply, httplib::Response &response, size_t pauseAt, std::function<bool()> goesOn) {
+    response.status = reply.status;
+    response.set_header("Date", httpDate());
+    for (const auto &[name, value] : reply.headers)
+        response.set_header(name, value);
+    if (reply.body.empty())
+        return;
+    const size_t size = reply.body.size();
+    response.set_content_provider(
+        size, reply.type,
+        [body = std::move(reply.body), pauseAt, goesOn = std::move(goesOn)](size_t offset, size_t,
+                                                                            httplib::DataSink &sink) {
+            if (offset == pauseAt && !goesOn())
+                return false;
+            const size_t end = offset < pauseAt ? std::min(pauseAt, body.size()) : body.size();
+            return sink.write(body.data() + offset, end - offset);
+        });
+}
+
+} // namespace
+
+class Server::Listener : public httplib::Server {
+public:
+    /// The library's backlog of 5 makes a burst of connections wait for a second.
+    void widenBacklog() { ::listen(svr_sock_, SOMAXCONN); }
+};
+
+Server::Server(int port) : m_listener(std::make_unique<Listener>()) {
+    m_listener->new_task_queue = [] { return new ThreadPerConnection; };
+    m_listener->set_tcp_nodelay(true).set_keep_alive_max_count(1000).set_keep_alive_timeout(30);
+    // The default would let a second program share the port.
+    m_listener->set_socket_options([](socket_t socket) {
+        const int on = 1;
+        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    });
+
+    const int bound = port == 0 ? m_listener->bind_to_any_port(kLoopback)
+                                : (m_listener->bind_to_port(kLoopback, port) ? port : -1);
+    if (bound < 0)
+        throw std::runtime_error("Cannot listen on port " + std::to_string(port));
+    m_listener->widenBacklog();
+    m_origin = std::string("http://") + kLoopback + ':' + std::to_string(bound);
+}
+
+Server::~Server() = default;
+
+void Server::run(const std::function<void()> &afterRequest) {
+    const auto answer = [&](const Request &request) {
+        const std::lock_guard lock(m_handlerMutex);
+        Reply reply = m_router.answer(request);
+        afterRequest();
+        return reply;
+    };
+    const auto serve = [&](const httplib::Request &raw, httplib::Response &response) {
+        // The library would apply a range to any reply, whatever If-Range says.
+        const_cast<httplib::Request &>(raw).ranges.clear();
+        const Request request = requestFrom(raw);
+        if (request.path.starts_with("/control/"))
+            return send(answer(request), response, std::string::npos, {});
+
+        const std::optional<Fault> fault = m_traffic.faultFor(request);
+        const auto does = [&](Fault::Action action) { return fault && fault->action == action; };
+        const std::function<void()> awaitRelease = m_traffic.releaseWaiter();
+        Reply reply =
+            does(Fault::Action::Answer) ? Reply{fault->status, "application/json", fault->body} : answer(request);
+        m_traffic.log(request, reply.status);
+
+        size_t pauseAt = std::string::npos;
+        if (does(Fault::Action::CutOff))
+            pauseAt = fault->bytes.value_or(reply.body.size() / 2);
+        else if (does(Fault::Action::Stall) && fault->bytes)
+            pauseAt = *fault->bytes;
+        else if (does(Fault::Action::Stall))
+            awaitRelease();
+        send(std::move(reply), response, pauseAt, [awaitRelease, stalls = does(Fault::Action::Stall)] {
+            if (stalls)
+                awaitRelease();
+            return stalls;
+        });
+    };
+    m_listener->Get(".*", serve).Post(".*", serve).Put(".*", serve).Delete(".*", serve);
+    m_listener->listen_after_bind();
+}
+
+} // namespace qh::services

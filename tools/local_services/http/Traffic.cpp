@@ -1,0 +1,118 @@
+#include "http/Traffic.h"
+
+namespace qh::services {
+namespace {
+
+constexpr size_t kLogLimit = 20000;
+
+Fault::Action actionNamed(const std::string &name) {
+    if (name == "answer")
+        return Fault::Action::Answer;
+    if (name == "stall")
+        return Fault::Action::Stall;
+    if (name == "cut_off")
+        return Fault::Action::CutOff;
+    throw Refusal{422, "No such action: " + name};
+}
+
+bool matches(const Fault &fault, const Request &request) {
+    return (fault.method.empty() || fault.method == request.method) &&
+           request.path.find(fault.path) != std::string::npos;
+}
+
+} // namespace
+
+Traffic::Traffic(Router &router) {
+    router.add("POST", "/control/faults", this, &Traffic::addFault);
+    router.add("DELETE", "/control/faults", this, &Traffic::clearFaults);
+    router.add("POST", "/control/release", this, &Traffic::release);
+    router.add("GET", "/control/requests", this, &Traffic::requests);
+    router.add("DELETE", "/control/requests", this, &Traffic::clearRequests);
+}
+
+std::optional<Fault> Traffic::faultFor(const Request &request) {
+    const std::lock_guard lock(m_mutex);
+    std::optional<Fault> hit;
+    for (Fault &fault : m_faults) {
+        if (!matches(fault, request))
+            continue;
+        if (fault.nth > 1) {
+            --fault.nth;
+        } else if (!hit) {
+            hit = fault;
+            --fault.times;
+        }
+    }
+    std::erase_if(m_faults, [](const Fault &fault) { return fault.times == 0; });
+    return hit;
+}
+
+void Traffic::log(const Request &request, int status) {
+    const std::lock_guard lock(m_mutex);
+    if (m_log.size() == kLogLimit)
+        m_log.pop_front();
+    m_log.push_back({{"method", request.method},
+                     {"path", request.path},
+                     {"query", request.query},
+                     {"body", request.body},
+                     {"headers", request.headers},
+                     {"status", status}});
+}
+
+std::function<void()> Traffic::releaseWaiter() {
+    const std::lock_guard lock(m_mutex);
+    return [this, count = m_releaseCount] {
+        std::unique_lock lock(m_mutex);
+        m_released.wait(lock, [&] { return m_releaseCount != count; });
+    };
+}
+
+Reply Traffic::addFault(const Request &request) {
+    const Json &body = request.body;
+    Fault fault{actionNamed(request.required("action")),
+                textIn(body, "method"),
+                textIn(body, "path"),
+                body.value("nth", 1),
+                body.value("times", 1),
+                body.value("status", 500),
+                textIn(body, "body")};
+    if (body.value("bytes", Json()).is_number())
+        fault.bytes = body["bytes"].get<size_t>();
+    const std::lock_guard lock(m_mutex);
+    m_faults.push_back(std::move(fault));
+    return Reply::json();
+}
+
+Reply Traffic::clearFaults(const Request &request) {
+    {
+        const std::lock_guard lock(m_mutex);
+        m_faults.clear();
+    }
+    return release(request);
+}
+
+Reply Traffic::release(const Request &) {
+    const std::lock_guard lock(m_mutex);
+    ++m_releaseCount;
+    m_released.notify_all();
+    return Reply::json();
+}
+
+Reply Traffic::requests(const Request &request) {
+    const std::string part = request.parameter("path");
+    const std::lock_guard lock(m_mutex);
+    Json entries = Json::array();
+    for (const Json &entry : m_log) {
+        if (textIn(entry, "path").find(part) != std::string::npos)
+            entries.push_back(entry);
+    }
+    return Reply::json(entries);
+}
+
+Reply Traffic::clearRequests(const Request &) {
+    const std::lock_guard lock(m_mutex);
+    m_log.clear();
+    return Reply::json();
+}
+
+} // namespace qh::services

@@ -1,0 +1,87 @@
+#include "http/Server.h"
+#include "services/AccountService.h"
+#include "services/AnnouncementService.h"
+#include "services/ContactService.h"
+#include "services/DirectoryService.h"
+#include "services/PackageService.h"
+#include "services/SyncService.h"
+#include "services/UserDataService.h"
+
+#include <QCommandLineParser>
+#include <QGuiApplication>
+
+#include <iostream>
+
+using namespace qh::services;
+
+namespace {
+
+struct Options {
+    int port;
+    std::filesystem::path data;
+    Events::Options events;
+};
+
+int numberOption(const QCommandLineParser &parser, const QString &name, int maximum) {
+    bool isNumber = false;
+    const int number = parser.value(name).toInt(&isNumber);
+    if (!isNumber || number < 0 || number > maximum)
+        throw std::invalid_argument(QString("--%1 takes a number from 0 to %2").arg(name).arg(maximum).toStdString());
+    return number;
+}
+
+Options parseOptions() {
+    QCommandLineParser parser;
+    parser.setApplicationDescription("Stands in for the organiser's services, on this machine only.");
+    parser.addHelpOption();
+    parser.addOptions({
+        {"port", "The port to listen on; 0 picks a free one.", "N", "0"},
+        {"data", "The folder that holds the state.", "DIR"},
+        {"sessions", "The size of the sample event, in a new folder.", "N", "200"},
+        {"today", "The middle day of the sample event, in a new folder.", "YYYY-MM-DD"},
+    });
+    parser.process(QCoreApplication::arguments());
+
+    if (parser.value("data").isEmpty())
+        throw std::invalid_argument("--data is required");
+    const QDate today = QDate::fromString(parser.value("today"), Qt::ISODate);
+    if (parser.isSet("today") && !today.isValid())
+        throw std::invalid_argument("--today takes a date such as 2030-05-21");
+    const std::filesystem::path programs = QCoreApplication::applicationDirPath().toStdString();
+    return {numberOption(parser, "port", 65535),
+            parser.value("data").toStdString(),
+            {programs / "../share/quillhaven/schemas/event.sql", numberOption(parser, "sessions", 1000000), today}};
+}
+
+void serve(const Options &options) {
+    Server server(options.port);
+    Router &router = server.router();
+    State state(options.data);
+    Events events(state, server.origin(), options.events);
+
+    AccountService accounts(router, state, events);
+    DirectoryService directory(router, state, events, accounts);
+    PackageService packages(router, state, events);
+    SyncService sync(router, events);
+    UserDataService userData(router, state, events, accounts);
+    ContactService contacts(router, state, events, accounts);
+    AnnouncementService announcements(router, state, events);
+
+    state.save();
+    std::cout << server.origin() << std::endl;
+    server.run([&] { state.save(); });
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    // Pictures need fonts, but no display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QGuiApplication application(argc, argv);
+    try {
+        serve(parseOptions());
+    } catch (const std::exception &error) {
+        std::cerr << "quillhaven-services: " << error.what() << '\n';
+    }
+    return EXIT_FAILURE;
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "http/Router.h"
+#include "services/Events.h"
+
+namespace qh::services {
+
+inline constexpr char kAppOid[] = "quillhaven";
+
+/// The sample accounts: signing in and out, profiles, and who belongs to which event.
+///
+/// An account is an object with "ident", "first_name", "last_name", "email", "job_title", "organization_name",
+/// "avatar", "note", "is_public", "limited_to", "groups" (by event), and the lists of event oids "events", "blocked",
+/// "organizes" and "downloads".
+class AccountService {
+public:
+    AccountService(Router &router, State &state, Events &events);
+
+    /// The account of the request's access token. Refuses with 401 when there is none.
+    Json &signedIn(const Request &request);
+    /// As `signedIn`, for a request about the captured "event"; refuses a token that is limited to another.
+    Json &signedInToEvent(const Request &request);
+    /// Refuses with 404 when there is none.
+    Json &account(const std::string &ident);
+
+    Json profile(const Json &account) const;
+    std::string avatarUrl(const Json &account) const;
+
+private:
+    Reply signInPage(const Request &request);
+    Reply accountPage(const Request &request);
+    Reply exchangeCode(const Request &request);
+    Reply checkToken(const Request &request);
+    Reply signOut(const Request &request);
+    Reply associations(const Request &request);
+    Reply associate(const Request &request);
+    Reply downloads(const Request &request);
+    Reply requestAttendance(const Request &request);
+    void addControlRoutes(Router &router);
+
+    std::string newCode(const std::string &ident);
+    Json newToken(const std::string &ident);
+
+    State &m_state;
+    Events &m_events;
+    TextMap m_codes; ///< Idents by authorization code. Each code serves once.
+};
+
+} // namespace qh::services
