@@ -27,7 +27,8 @@ TEST_F(LocalServicesTest, SendsEachChangeOfContentOnce) {
     EXPECT_EQ(summary(start), Value(Value::Array()));
 
     services.deleteRows("activities", {"talk-2"});
-    services.putRows("activities", {Value::Object{{"oid", "talk-1"}, {"name", "Renamed"}}, Value::Object{{"oid", "new"}}});
+    services.putRows("activities",
+                     {Value::Object{{"oid", "talk-1"}, {"name", "Renamed"}}, Value::Object{{"oid", "new"}}});
     const Value::Object counts = {
         {"table_name", "activities"}, {"new_count", "1"}, {"updated_count", "1"}, {"deleted_count", "1"}};
     EXPECT_THAT(summary(start).toArray(), ElementsAre(Value(Value::Object{{"sync_row_count", counts}})));

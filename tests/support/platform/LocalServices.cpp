@@ -100,8 +100,8 @@ QString LocalServices::origin() const {
 }
 
 void LocalServices::start() {
-    QStringList arguments = {"--port",     QString::number(m_port),           "--data", m_data.path(),
-                             "--sessions", QString::number(m_options.sessions)};
+    QStringList arguments = {
+        "--port", QString::number(m_port), "--data", m_data.path(), "--sessions", QString::number(m_options.sessions)};
     if (m_options.today)
         arguments << "--today" << m_options.today->toString(Qt::ISODate);
 

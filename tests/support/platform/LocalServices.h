@@ -22,17 +22,17 @@ inline const QString kPrivateEventCode = u"kindling"_s;
 
 // Accounts, by ident. As a contact each has the oid "contact-<ident>".
 inline const QString kAttendee = u"maya"_s;
-inline const QString kPatron = u"jonas"_s;     ///< An attendee in `kPatronGroup`.
-inline const QString kOrganizer = u"priya"_s;  ///< Organises all events; her profile is not public.
-inline const QString kEventOnly = u"tomas"_s;  ///< His token is limited to `kEvent`.
-inline const QString kNewcomer = u"nora"_s;    ///< Belongs to no event.
+inline const QString kPatron = u"jonas"_s;      ///< An attendee in `kPatronGroup`.
+inline const QString kOrganizer = u"priya"_s;   ///< Organises all events; her profile is not public.
+inline const QString kEventOnly = u"tomas"_s;   ///< His token is limited to `kEvent`.
+inline const QString kNewcomer = u"nora"_s;     ///< Belongs to no event.
 inline const QString kBlockedUser = u"felix"_s; ///< Blocked from `kEvent`.
 inline const QString kPatronGroup = u"group-patrons"_s;
 
 // Rows. Others count from 1: "talk-1", "person-1", "org-1", "track-1", "room-1".
-inline const QString kKeynote = u"keynote-2"_s;         ///< On the middle day, 9:00 to 9:50.
-inline const QString kParentSession = u"workshop-2"_s;  ///< On the middle day; parts "workshop-2-1" to "workshop-2-3".
-inline const QString kPatronSession = u"patrons-2"_s;   ///< On the middle day; restricted to `kPatronGroup`.
+inline const QString kKeynote = u"keynote-2"_s;        ///< On the middle day, 9:00 to 9:50.
+inline const QString kParentSession = u"workshop-2"_s; ///< On the middle day; parts "workshop-2-1" to "workshop-2-3".
+inline const QString kPatronSession = u"patrons-2"_s;  ///< On the middle day; restricted to `kPatronGroup`.
 inline const QString kWelcomePage = u"page-welcome"_s;
 
 } // namespace sample

@@ -40,15 +40,15 @@ void send(Reply reply, httplib::Response &response, size_t pauseAt, std::functio
     if (reply.body.empty())
         return;
     const size_t size = reply.body.size();
-    response.set_content_provider(
-        size, reply.type,
-        [body = std::move(reply.body), pauseAt, goesOn = std::move(goesOn)](size_t offset, size_t,
-                                                                            httplib::DataSink &sink) {
-            if (offset == pauseAt && !goesOn())
-                return false;
-            const size_t end = offset < pauseAt ? std::min(pauseAt, body.size()) : body.size();
-            return sink.write(body.data() + offset, end - offset);
-        });
+    response.set_content_provider(size, reply.type,
+                                  [body = std::move(reply.body), pauseAt,
+                                   goesOn = std::move(goesOn)](size_t offset, size_t, httplib::DataSink &sink) {
+                                      if (offset == pauseAt && !goesOn())
+                                          return false;
+                                      const size_t end =
+                                          offset < pauseAt ? std::min(pauseAt, body.size()) : body.size();
+                                      return sink.write(body.data() + offset, end - offset);
+                                  });
 }
 
 } // namespace
@@ -68,8 +68,8 @@ Server::Server(int port) : m_listener(std::make_unique<Listener>()) {
         setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     });
 
-    const int bound = port == 0 ? m_listener->bind_to_any_port(kLoopback)
-                                : (m_listener->bind_to_port(kLoopback, port) ? port : -1);
+    const int bound =
+        port == 0 ? m_listener->bind_to_any_port(kLoopback) : (m_listener->bind_to_port(kLoopback, port) ? port : -1);
     if (bound < 0)
         throw std::runtime_error("Cannot listen on port " + std::to_string(port));
     m_listener->widenBacklog();

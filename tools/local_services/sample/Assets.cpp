@@ -75,7 +75,8 @@ std::optional<std::string> makeAsset(const EventProfile &event, const std::strin
     if (name == "handout.html")
         return handout(event);
     if (name == "icon.png")
-        return render(kTile, scale, "png", [&](QPainter &painter, const QRectF &area) { drawIcon(painter, area, event); });
+        return render(kTile, scale, "png",
+                      [&](QPainter &painter, const QRectF &area) { drawIcon(painter, area, event); });
 
     const int number = std::atoi(name.c_str() + name.find('-') + 1);
     for (const Kind &kind : kinds()) {

@@ -15,7 +15,7 @@ struct Slot {
     int minutes;
 };
 
-const Slot kTalkSlots[] = {{{10, 15}, 30}, {{11, 0}, 45}, {{12, 0}, 30}, {{13, 30}, 30}, {{14, 0}, 45},
+const Slot kTalkSlots[] = {{{10, 15}, 30}, {{11, 0}, 45}, {{12, 0}, 30},  {{13, 30}, 30}, {{14, 0}, 45},
                            {{15, 15}, 30}, {{16, 0}, 30}, {{16, 30}, 30}, {{17, 0}, 30}};
 
 /// A session outside the tracks. One with several names has one for each day.
@@ -28,22 +28,40 @@ struct Plenary {
 };
 
 const std::vector<Plenary> kPlenaries = {
-    {"morning", {{7, 15}, 40}, "room-quay", {"Harbour Run", "Sunrise Swim & Sauna", "Morning Yoga"},
+    {"morning",
+     {{7, 15}, 40},
+     "room-quay",
+     {"Harbour Run", "Sunrise Swim & Sauna", "Morning Yoga"},
      "<p>A gentle start for early risers of every pace. We are back in good time for breakfast.</p>"},
-    {"breakfast", {{8, 0}, 60}, "room-atrium", {"Registration & Breakfast"},
+    {"breakfast",
+     {{8, 0}, 60},
+     "room-atrium",
+     {"Registration & Breakfast"},
      "<p>Collect your badge, then help yourself to coffee, fruit and something warm from the oven.</p>"},
-    {"keynote", {{9, 0}, 50}, "room-main",
+    {"keynote",
+     {{9, 0}, 50},
+     "room-main",
      {"Opening Keynote: Making Things That Last", "Keynote: The Craft of Calm Technology",
       "Keynote: What We Owe the Next Billion Users"},
      "<p>We have never been able to build so much, so quickly. What is worth keeping?</p><p>Drawing on twenty years of "
      "products that thrived and a few that did not, this keynote makes the case for patience, for care, and for "
      "technology that asks less of our attention. Expect stories from shipyards, hospitals and one very old "
-     "library.</p><p>Doors close at the start. <b>Live captions</b> and sign language interpretation are provided.</p>"},
-    {"lunch", {{12, 30}, 60}, "room-atrium", {"Lunch"},
+     "library.</p><p>Doors close at the start. <b>Live captions</b> and sign language interpretation are "
+     "provided.</p>"},
+    {"lunch",
+     {{12, 30}, 60},
+     "room-atrium",
+     {"Lunch"},
      "<p>A seasonal, mostly green lunch from kitchens around {city}. Allergens are marked at every counter.</p>"},
-    {"coffee", {{14, 45}, 30}, "room-expo", {"Coffee & Cake in the Expo"},
+    {"coffee",
+     {{14, 45}, 30},
+     "room-expo",
+     {"Coffee & Cake in the Expo"},
      "<p>Stretch your legs and meet our exhibitors. The cake goes quickly.</p>"},
-    {"evening", {{18, 30}, 150}, "room-quay", {"Welcome Reception", "Harbour Lights Party", "Farewell Supper"},
+    {"evening",
+     {{18, 30}, 150},
+     "room-quay",
+     {"Welcome Reception", "Harbour Lights Party", "Farewell Supper"},
      "<p>Food, music and good company under heated canopies by the water. Bring your badge.</p>"},
 };
 
@@ -54,8 +72,12 @@ struct Workshop {
 };
 
 constexpr Workshop kWorkshops[kDayCount] = {
-    {"Workshop: Inclusive Design in Practice", 0, {"Auditing a Real Screen", "Testing with a Screen Reader", "Fixing What We Found"}},
-    {"Workshop: From Idea to Prototype", 2, {"Framing the Problem", "Sketching and Building", "Testing with Strangers"}},
+    {"Workshop: Inclusive Design in Practice",
+     0,
+     {"Auditing a Real Screen", "Testing with a Screen Reader", "Fixing What We Found"}},
+    {"Workshop: From Idea to Prototype",
+     2,
+     {"Framing the Problem", "Sketching and Building", "Testing with Strangers"}},
     {"Workshop: Performance Clinic", 1, {"Measuring First", "Reading a Profile", "Keeping It Fast"}},
 };
 
@@ -78,7 +100,8 @@ constexpr Room kSharedRooms[] = {
 };
 
 constexpr const char *kApproaches[] = {
-    "In <i>{title}</i>, {speaker} tells the story of one project from first doubts to final result, wrong turns included.",
+    "In <i>{title}</i>, {speaker} tells the story of one project from first doubts to final result, wrong turns "
+    "included.",
     "{speaker} has spent years on this question, and brings examples, numbers and a few strong opinions.",
     "Through three short case studies, {speaker} shows what worked, what did not, and how to tell the two apart early.",
     "{speaker} takes a practical look at what teams of any size can do about it, with plenty of time for questions.",
@@ -94,8 +117,13 @@ constexpr const char *kPasts[] = {
 };
 
 constexpr const char *kPastimes[] = {
-    "mentors people who are changing careers", "writes a monthly letter about the craft", "restores wooden boats",
-    "sings in a choir",  "swims outdoors all year round", "runs a neighbourhood repair café", "bakes far too much bread",
+    "mentors people who are changing careers",
+    "writes a monthly letter about the craft",
+    "restores wooden boats",
+    "sings in a choir",
+    "swims outdoors all year round",
+    "runs a neighbourhood repair café",
+    "bakes far too much bread",
 };
 
 template <class Table>
@@ -168,7 +196,8 @@ private:
         const std::string &employer = companies()[company].name, domain = slug(employer) + ".example";
         const std::string bio = "<p>" + fullName(index) + " is " + role + " at " + replaced(employer, "&", "&amp;") +
                                 ", which " + companies()[company].offer + ". " + cycled(kPasts, index) +
-                                "</p><p>Away from work, " + speaker.firstName + ' ' + cycled(kPastimes, index) + ".</p>";
+                                "</p><p>Away from work, " + speaker.firstName + ' ' + cycled(kPastimes, index) +
+                                ".</p>";
         m_writer.add("people", {{"oid", oid},
                                 {"first_name", speaker.firstName},
                                 {"last_name", speaker.lastName},
@@ -239,10 +268,11 @@ private:
 
         row.erase("activity_code");
         for (int part = 0; part < int(std::size(workshop.parts)); ++part) {
-            row.update({{"name", workshop.parts[part]},
-                        {"activity_description", "<p>A short introduction, then forty minutes of practice in pairs.</p>"},
-                        {"parent_activity_oid", oid},
-                        {"child_sort_order", std::to_string(part + 1)}});
+            row.update(
+                {{"name", workshop.parts[part]},
+                 {"activity_description", "<p>A short introduction, then forty minutes of practice in pairs.</p>"},
+                 {"parent_activity_oid", oid},
+                 {"child_sort_order", std::to_string(part + 1)}});
             writeSession(numbered(oid, size_t(part + 1)), day, {start.addSecs(part * 3600), 50}, row);
         }
     }
@@ -265,7 +295,8 @@ private:
         write("welcome", 0, {{8, 45}, 15}, "Welcome to the Conference", "<p>How to get the most out of {event}.</p>");
         write("lightning-1", 0, {{17, 40}, 40}, "Lightning Talks", "<p>Eight attendees, five minutes each.</p>");
         write("lightning-2", 1, {{17, 40}, 40}, "Show & Tell", "<p>Side projects, live and unrehearsed.</p>");
-        write("closing", 2, {{17, 40}, 30}, "Closing Panel: What We Take Home", "<p>Our keynote speakers look back.</p>");
+        write("closing", 2, {{17, 40}, 30}, "Closing Panel: What We Take Home",
+              "<p>Our keynote speakers look back.</p>");
         write("farewell", 2, {{18, 10}, 10}, "Thanks & Goodbye", "<p>And a first word about next year.</p>");
         for (size_t speaker = 0; speaker < kKeynoteSpeakerCount; ++speaker)
             present("closing", speaker, speaker + 1 < kKeynoteSpeakerCount ? "Panellist" : "Host", int(speaker + 1));

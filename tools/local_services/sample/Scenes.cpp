@@ -89,8 +89,8 @@ void drawNightHarbour(QPainter &painter, const QRectF &area, const Palette &pale
     const double shore = area.height() * 0.86;
     const QColor lamp = 0xffd98a;
     drawNightSky(painter, {0, 0, area.width(), shore + 1}, palette, seed);
-    drawHouses(painter, {0, shore - houseHeight, area.width(), houseHeight},
-               {palette.night, palette.night.darker(130)}, lamp, seed);
+    drawHouses(painter, {0, shore - houseHeight, area.width(), houseHeight}, {palette.night, palette.night.darker(130)},
+               lamp, seed);
     drawWater(painter, {0, shore, area.width(), area.height() - shore}, blend(palette.night, palette.primary, 0.3),
               palette.glow);
 }

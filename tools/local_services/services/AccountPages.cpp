@@ -72,11 +72,11 @@ std::string signInPageHtml(const Palette &palette, const std::string &place, boo
 }
 
 std::string accountPageHtml(const Palette &palette, const AccountCard &card) {
-    const QString content = QString(R"(<div class="card"><div class="row">%1</div>
+    const QString content =
+        QString(R"(<div class="card"><div class="row">%1</div>
 <div class="row"><span><small>Job title</small><b>%2</b></span></div>
 <div class="row"><span><small>Company</small><b>%3</b></span></div></div><a id="done" href="%4">Done</a>)")
-                                .arg(person(card, "email"), field(card, "job_title"), field(card, "organization_name"),
-                                     escaped(card.link));
+            .arg(person(card, "email"), field(card, "job_title"), field(card, "organization_name"), escaped(card.link));
     return page(palette, "Your account", "This is how other attendees see you.", content);
 }
 

@@ -33,9 +33,9 @@ struct Tally {
 
 /// Sessions of the first day have had an audience already.
 Tally earlierAudience(Event &event, const std::string &session) {
-    const Json rows = event.content().run(
-        "SELECT length(name) AS seed FROM activities WHERE oid = ? AND track_oid IS NOT NULL AND date(start_datetime) = ?",
-        {session, event.profile().firstDay.toString(Qt::ISODate).toStdString()});
+    const Json rows = event.content().run("SELECT length(name) AS seed FROM activities WHERE oid = ? AND track_oid IS "
+                                          "NOT NULL AND date(start_datetime) = ?",
+                                          {session, event.profile().firstDay.toString(Qt::ISODate).toStdString()});
     if (rows.empty() || !rows[0]["seed"].is_number())
         return {};
     const int seed = rows[0]["seed"];

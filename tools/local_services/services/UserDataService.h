@@ -12,7 +12,6 @@ public:
     UserDataService(Router &router, State &state, Events &events, AccountService &accounts);
 
 private:
-
     Reply aggregate(const Request &request);
     Reply insert(const Request &request);
     Reply update(const Request &request);

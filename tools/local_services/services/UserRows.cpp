@@ -63,7 +63,8 @@ Json UserRows::deletions(const std::string &since) {
 }
 
 Json UserRows::put(const Collection &collection, const Json &fields) {
-    const std::string oid = textIn(fields, "oid").empty() ? State::newIdentifier().substr(0, 10) : textIn(fields, "oid");
+    const std::string oid =
+        textIn(fields, "oid").empty() ? State::newIdentifier().substr(0, 10) : textIn(fields, "oid");
     if (table(collection).contains(oid))
         return update(collection, oid, fields);
 
