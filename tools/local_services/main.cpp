@@ -9,6 +9,7 @@
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 
 #include <iostream>
 
@@ -77,6 +78,8 @@ void serve(const Options &options) {
 int main(int argc, char **argv) {
     // Pictures need fonts, but no display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt would complain of a missing runtime folder, which nothing here uses.
+    QLoggingCategory::setFilterRules("default.warning=false");
     const QGuiApplication application(argc, argv);
     try {
         serve(parseOptions());

@@ -100,8 +100,7 @@ constexpr Room kSharedRooms[] = {
 };
 
 constexpr const char *kApproaches[] = {
-    "In <i>{title}</i>, {speaker} tells the story of one project from first doubts to final result, wrong turns "
-    "included.",
+    "In <i>{title}</i>, {speaker} follows one project from first doubts to result, wrong turns included.",
     "{speaker} has spent years on this question, and brings examples, numbers and a few strong opinions.",
     "Through three short case studies, {speaker} shows what worked, what did not, and how to tell the two apart early.",
     "{speaker} takes a practical look at what teams of any size can do about it, with plenty of time for questions.",
