@@ -66,7 +66,8 @@ bool upsertByOid(KVQDatabase &db, const QString &table, const Value::Object &row
         u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(table, row.keys().join(u','), lf_parameterVariables(row)), row);
 }
 
-void writeUserRows(const KVQDatabaseQueue &queue, const QString &table, const QStringList &texts) {
+/// Answers whether every batch was committed.
+bool writeUserRows(const KVQDatabaseQueue &queue, const QString &table, const QStringList &texts) {
     const QString failureTag = u"restore_user_data_error"_s;
     const QStringList columns = queue.inDatabase([&](KVQDatabase &db) { return db.columnsOfTable(table); });
     const auto write = [&](KVQDatabase &db, bool &, const QString &text) {
@@ -76,17 +77,21 @@ void writeUserRows(const KVQDatabaseQueue &queue, const QString &table, const QS
         if (!upsertByOid(db, table, row))
             reportLoss(table, db.lastError(), failureTag);
     };
-    if (!queue.batchItemsInTransaction(texts, kRestoreBatchSize, write))
+    const bool isCommitted = queue.batchItemsInTransaction(texts, kRestoreBatchSize, write);
+    if (!isCommitted)
         reportLoss(table, std::nullopt, failureTag);
+    return isCommitted;
 }
 
-void writeBack(bool isAppDb, const KVQDatabaseQueue &queue) {
+bool writeBack(bool isAppDb, const KVQDatabaseQueue &queue) {
     const Value saved = readPropertyList(KVQMigrationManger::carryOverPath()).value_or(Value());
+    bool isCommitted = true;
     for (const QString &table : carriedTables(isAppDb)) {
         if (saved.contains(table))
-            writeUserRows(queue, table, saved[table].toTextList());
+            isCommitted &= writeUserRows(queue, table, saved[table].toTextList());
     }
     KVQMigrationManger::discardUserData();
+    return isCommitted;
 }
 
 } // namespace
@@ -115,9 +120,11 @@ void KVQMigrationManger::restoreUserData(bool isAppDb) {
     writeBack(isAppDb, liveQueue(isAppDb));
 }
 
-void KVQMigrationManger::restoreUserData(bool isAppDb, const QString &databasePath) {
-    if (QFile::exists(carryOverPath()) && !LFDataObjectManagedContextManager::existingQueueForPath(databasePath))
-        writeBack(isAppDb, KVQDatabaseQueue::databaseQueueWithPath(databasePath));
+bool KVQMigrationManger::restoreUserData(bool isAppDb, const QString &databasePath) {
+    if (!QFile::exists(carryOverPath()))
+        return true;
+    return !LFDataObjectManagedContextManager::existingQueueForPath(databasePath) &&
+           writeBack(isAppDb, KVQDatabaseQueue::databaseQueueWithPath(databasePath));
 }
 
 void KVQMigrationManger::discardUserData() {

@@ -14,8 +14,9 @@ struct KVQMigrationManger {
     static MaybeError saveUserData(bool isAppDb, KVQDatabase &db);
     /// Writes the saved rows into the live database and removes the file. A row that fails is reported and skipped.
     static void restoreUserData(bool isAppDb);
-    /// The same for a file that is not live yet; it does nothing for one that is.
-    static void restoreUserData(bool isAppDb, const QString &databasePath);
+    /// The same for a file that is not live yet; it does nothing for one that is. Answers false when the file could
+    /// not be written to at all, as on a full disk.
+    static bool restoreUserData(bool isAppDb, const QString &databasePath);
     static void discardUserData();
     static QString carryOverPath();
 

@@ -79,7 +79,8 @@ MaybeError DatabaseReplacement::swap(KVQDatabase &live) const {
         if (auto error = copyFileAtomically(livePath(), backupPath))
             return error;
     }
-    KVQMigrationManger::restoreUserData(m_isAppDb, m_newPath);
+    if (!KVQMigrationManger::restoreUserData(m_isAppDb, m_newPath))
+        return fileError(EIO, m_newPath);
     // A rename that fails leaves the live file as it was, so there is nothing to restore.
     if (auto error = moveDatabaseFile(m_newPath, livePath()))
         return error;
