@@ -16,7 +16,7 @@ Json sampleAccounts() {
         {"ident": "tomas", "first_name": "Tomás", "last_name": "Ferreira", "job_title": "Data Journalist",
          "organization_name": "The Evening Ledger", "note": "Guest of Northlight only", "events": ["northlight"],
          "limited_to": "northlight"},
-        {"ident": "nora", "first_name": "Nora", "last_name": "Okafor", "job_title": "Student",
+        {"ident": "nora", "first_name": "Nora", "last_name": "Okafor", "job_title": "Lecturer",
          "organization_name": "Harbour School of Design", "note": "Not on any attendee list yet"},
         {"ident": "felix", "first_name": "Felix", "last_name": "Brandt", "job_title": "Consultant",
          "organization_name": "Brandt & Partners", "note": "Blocked from Northlight", "blocked": ["northlight"]}
