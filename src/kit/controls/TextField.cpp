@@ -11,11 +11,11 @@ namespace {
 
 constexpr int kClearButtonWidth = 34;
 
-bool isMomentary(const QFocusEvent *event) {
-    return event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason;
-}
-
 } // namespace
+
+bool changesEditing(const QFocusEvent *event) {
+    return event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason;
+}
 
 QPalette textEntryPalette(const QColor &textColor) {
     QPalette palette;
@@ -117,16 +117,15 @@ void TextField::resizeEvent(QResizeEvent *event) {
     arrange();
 }
 
-// Switching to another window and back neither ends nor begins editing.
 void TextField::focusInEvent(QFocusEvent *event) {
     QLineEdit::focusInEvent(event);
-    if (!isMomentary(event))
+    if (changesEditing(event))
         beganEditing.notify();
 }
 
 void TextField::focusOutEvent(QFocusEvent *event) {
     QLineEdit::focusOutEvent(event);
-    if (!isMomentary(event))
+    if (changesEditing(event))
         endedEditing.notify();
 }
 

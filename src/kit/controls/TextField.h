@@ -47,6 +47,8 @@ private:
     int m_padding = 10;
 };
 
+/// False when the focus only moves because of another window or a menu, which neither ends nor begins editing.
+bool changesEditing(const QFocusEvent *event);
 /// The colours of text entry on a clear background.
 QPalette textEntryPalette(const QColor &textColor);
 

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "kit/controls/Button.h"
+#include "kit/controls/TextField.h"
+
+namespace qh {
+
+/// A search field in a strip, with a Cancel button if asked for.
+class SearchBar : public View {
+public:
+    static constexpr int kHeight = 52;
+
+    enum class CancelButton { Never, WhileSearching, Always };
+
+    explicit SearchBar(const QString &placeholder = u"Search"_s, QWidget *parent = nullptr);
+
+    Signal<> beganEditing;
+    Signal<> endedEditing;
+    /// The user changed the text; setText() does not count.
+    Signal<QString> textChanged;
+    /// The user pressed Return.
+    Signal<QString> searched;
+    /// The user pressed Cancel or Escape. The field has been emptied and has lost the focus.
+    Signal<> cancelled;
+
+    QString text() const { return m_field->text(); }
+    void setText(const QString &text) { m_field->setText(text); }
+    void setPlaceholder(const QString &placeholder) { m_field->setPlaceholder(placeholder); }
+    void setShowsCancelButton(CancelButton when);
+
+    bool isEditing() const { return m_field->hasFocus(); }
+    void beginEditing() { m_field->setFocus(); }
+    void endEditing() { m_field->clearFocus(); }
+
+    TextField *textField() const { return m_field; }
+    Button *cancelButton() const { return m_cancelButton; }
+
+    QSize sizeHint() const override { return {280, kHeight}; }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    bool isSearching() const { return isEditing() || !text().isEmpty(); }
+    void cancel();
+    void updateCancelButton();
+
+    TextField *m_field;
+    Button *m_cancelButton;
+    CancelButton m_showsCancelButton = CancelButton::Never;
+};
+
+} // namespace qh

@@ -1,0 +1,98 @@
+#include "kit/controls/TextView.h"
+
+#include "kit/controls/TextField.h"
+#include "kit/gestures/Gesture.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFocusEvent>
+#include <QPainter>
+#include <QScopedValueRollback>
+#include <QScrollBar>
+#include <QtMath>
+
+namespace qh {
+
+namespace {
+
+constexpr int kPadding = 10;
+
+} // namespace
+
+TextView::TextView(const QString &placeholder, QWidget *parent) : QTextEdit(parent), Surface(this) {
+    setAcceptRichText(false);
+    setTabChangesFocus(true);
+    setFrameShape(NoFrame);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->setAutoFillBackground(false);
+    document()->setDocumentMargin(kPadding);
+    setFont(style::font());
+    setTextColor(style::kText);
+    setBackgroundColor(style::kBackground);
+    setPlaceholder(placeholder);
+
+    connect(this, &QTextEdit::textChanged, this, [this] {
+        if (!m_isSettingText)
+            edited.notify(text());
+    });
+    connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            [this] { updateGeometry(); });
+
+    auto *pan = new PanGesture(this, Qt::Vertical);
+    pan->shouldBegin = [this] { return verticalScrollBar()->maximum() > 0; };
+    pan->began.connect(this, [this] { m_scrollAtPress = verticalScrollBar()->value(); });
+    pan->moved.connect(this, [this, pan] { verticalScrollBar()->setValue(m_scrollAtPress - qRound(pan->translation().y())); });
+}
+
+void TextView::setText(const QString &text) {
+    const QScopedValueRollback setting(m_isSettingText, true);
+    setPlainText(text);
+    moveCursor(QTextCursor::End);
+}
+
+void TextView::setPlaceholder(const QString &placeholder) {
+    if (accessibleName() == placeholderText())
+        setAccessibleName(placeholder);
+    setPlaceholderText(placeholder);
+}
+
+void TextView::setTextColor(const QColor &color) { setPalette(textEntryPalette(color)); }
+
+void TextView::setGrowsWithText(int fewestLines, int mostLines) {
+    m_fewestLines = fewestLines;
+    m_mostLines = std::max(fewestLines, mostLines);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    updateGeometry();
+}
+
+int TextView::heightOfLines(int lines) const { return lines * qCeil(QFontMetricsF(font()).height()) + 2 * kPadding; }
+
+QSize TextView::sizeHint() const {
+    return {200, std::clamp(qCeil(document()->size().height()), heightOfLines(m_fewestLines), heightOfLines(m_mostLines))};
+}
+
+QSize TextView::minimumSizeHint() const { return {60, heightOfLines(m_fewestLines)}; }
+
+bool TextView::event(QEvent *event) {
+    if (event->type() != QEvent::Paint)
+        return QTextEdit::event(event);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintBackground(painter, backgroundColor());
+    paintBorder(painter);
+    return true;
+}
+
+void TextView::focusInEvent(QFocusEvent *event) {
+    QTextEdit::focusInEvent(event);
+    if (changesEditing(event))
+        beganEditing.notify();
+}
+
+void TextView::focusOutEvent(QFocusEvent *event) {
+    QTextEdit::focusOutEvent(event);
+    if (changesEditing(event))
+        endedEditing.notify();
+}
+
+} // namespace qh

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "kit/View.h"
+#include "platform/Signal.h"
+
+#include <QTextEdit>
+
+namespace qh {
+
+/// Editable plain text of many lines. Its placeholder is also its accessible name.
+class TextView : public QTextEdit, public Surface {
+public:
+    explicit TextView(const QString &placeholder = {}, QWidget *parent = nullptr);
+
+    /// The user changed the text; setText() does not count.
+    Signal<QString> edited;
+    Signal<> beganEditing;
+    Signal<> endedEditing;
+
+    QString text() const { return toPlainText(); }
+    void setText(const QString &text);
+    void setPlaceholder(const QString &placeholder);
+    void setTextColor(const QColor &color);
+    /// Makes it as tall as its text, within these numbers of lines, in place of filling the room it is given.
+    void setGrowsWithText(int fewestLines, int mostLines);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    bool event(QEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    int heightOfLines(int lines) const;
+
+    int m_fewestLines = 1;
+    int m_mostLines = 5;
+    int m_scrollAtPress = 0;
+    bool m_isSettingText = false;
+};
+
+} // namespace qh

@@ -1,0 +1,243 @@
+#include "kit/Layout.h"
+#include "kit/controls/ActivityIndicator.h"
+#include "kit/controls/Badge.h"
+#include "kit/controls/HtmlLabel.h"
+#include "kit/controls/ImageView.h"
+#include "kit/controls/PageControl.h"
+#include "kit/controls/ProgressBar.h"
+#include "kit/controls/SearchBar.h"
+#include "kit/controls/SegmentedControl.h"
+#include "kit/controls/Switch.h"
+#include "kit/controls/TextView.h"
+#include "kit/gestures/Gesture.h"
+#include "platform/Home.h"
+#include "support/kit/ScreenTest.h"
+
+#include <QBuffer>
+
+namespace qh {
+namespace {
+
+const QString kLongText = u"Join us for a morning of short talks, followed by coffee in the atrium and a tour of the "
+                          "exhibition hall with our partners."_s;
+
+class ControlsTest : public test::ScreenTest {
+protected:
+    void showColumn(std::initializer_list<StackItem> items) {
+        auto *page = new View(style::kBackground);
+        const Stack stack = column(items).spacing(12).margins(16);
+        stack.add(stretch());
+        stack.into(page);
+        showView(page);
+    }
+};
+
+bool hasColor(const QImage &picture, QColor color) {
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (picture.pixelColor(x, y) == color)
+                return true;
+        }
+    }
+    return false;
+}
+
+QImage redSquare() {
+    return Image::filled(Qt::red, {40, 40}).toImage();
+}
+
+TEST(ImageTest, GlyphsAreFoundByNameAndTintedAtAnyScale) {
+    const Image stop = Image::glyph(u"stop"_s, 20).tinted(Qt::blue);
+    const QImage large = stop.toImage(3);
+    EXPECT_EQ(large.size(), QSize(60, 60));
+    EXPECT_EQ(large.pixelColor(30, 30), QColor(Qt::blue));
+    EXPECT_EQ(large.pixelColor(2, 2).alpha(), 0);
+
+    EXPECT_EQ(Image(redSquare()).tinted(Qt::green).toImage().pixelColor(5, 5), QColor(Qt::green));
+    EXPECT_FALSE(Image::glyph(u"no-such-icon"_s));
+    EXPECT_FALSE(Image::fromData("not a picture"));
+}
+
+TEST(LabelTest, WrapsUpToItsLineLimit) {
+    Label label(kLongText, style::font(), style::kText, 0);
+    const int line = label.lineHeight();
+    EXPECT_EQ(label.heightForWidth(5000), line);
+    EXPECT_GT(label.heightForWidth(200), 4 * line);
+
+    label.setNumberOfLines(2);
+    label.resize(200, 100);
+    EXPECT_EQ(label.heightForWidth(200), 2 * line);
+    EXPECT_TRUE(label.isTruncated());
+
+    label.setText(u"<b>one</b>\ntwo"_s);
+    EXPECT_EQ(label.heightForWidth(200), 2 * line);
+    EXPECT_FALSE(label.isTruncated());
+    label.setText({});
+    EXPECT_EQ(label.heightForWidth(200), 0);
+}
+
+TEST(LayoutTest, FittingHeightFollowsNestedChangesAtOnce) {
+    View card;
+    auto *label = new Label(u"Short"_s, style::font(), style::kText, 0);
+    fill(&card, column({row({label}).toWidget()}).toWidget(), {10, 10, 10, 10});
+    EXPECT_EQ(fittingHeight(&card, 220), label->lineHeight() + 20);
+    label->setText(kLongText);
+    EXPECT_EQ(fittingHeight(&card, 220), label->heightForWidth(200) + 20);
+}
+
+TEST_F(ControlsTest, EachWorksByPointerAndKeyboardAndKeepsQuietAboutItsOwnersChanges) {
+    QStringList heard;
+    auto *button = Button::filled(u"Q&A"_s);
+    auto *segments = new SegmentedControl({u"All"_s, u"Mine"_s, u"Saved"_s});
+    auto *toggle = new Switch(u"Reminders"_s);
+    auto *pages = new PageControl;
+    auto *link = new Label(u"Terms"_s);
+    button->tapped.connect(button, [&] { heard << u"button"_s; });
+    segments->changed.connect(button, [&](int index) { heard << u"segment %1"_s.arg(index); });
+    toggle->changed.connect(button, [&](bool on) { heard << (on ? u"on"_s : u"off"_s); });
+    pages->changed.connect(button, [&](int page) { heard << u"page %1"_s.arg(page); });
+    onTap(link, [&] { heard << u"terms"_s; });
+    showColumn({button, segments, toggle, pages, link});
+    segments->setSelectedIndex(2);
+    toggle->setOn(true);
+    pages->setNumberOfPages(3);
+
+    for (const char *name : {"Q&A", "All", "All", "Reminders", "Page 1 of 3", "Terms"})
+        tap(QString::fromUtf8(name));
+    EXPECT_EQ(heard.join(u", "), "button, segment 0, off, page 1, terms");
+
+    heard.clear();
+    button->setFocus();
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Right, Qt::Key_Space, Qt::Key_Right, Qt::Key_Space}) {
+        press(key);
+        press(Qt::Key_Tab);
+    }
+    EXPECT_EQ(heard.join(u", "), "button, segment 1, on, page 2, terms");
+}
+
+TEST_F(ControlsTest, SearchBarReportsTheCourseOfASearch) {
+    QStringList heard;
+    auto *bar = new SearchBar(u"Find"_s);
+    bar->setShowsCancelButton(SearchBar::CancelButton::WhileSearching);
+    showColumn({bar});
+    bar->endEditing();
+    bar->beganEditing.connect(bar, [&] { heard << u"began"_s; });
+    bar->textChanged.connect(bar, [&](const QString &text) { heard << u"[%1]"_s.arg(text); });
+    bar->searched.connect(bar, [&](const QString &text) { heard << u"search %1"_s.arg(text); });
+    bar->cancelled.connect(bar, [&] { heard << u"cancelled"_s; });
+
+    type(u"Find"_s, u"ab"_s);
+    press(Qt::Key_Return);
+    tap(u"Clear text"_s);
+    tap(u"Cancel"_s);
+    EXPECT_EQ(heard.join(u' '), "began [a] [ab] search ab [] cancelled");
+    EXPECT_TRUE(doesNotSee(u"Cancel"_s));
+}
+
+TEST_F(ControlsTest, TextViewGrowsWithItsTextUpToALimit) {
+    auto *notes = new TextView(u"Notes"_s);
+    notes->setGrowsWithText(1, 3);
+    int edits = 0;
+    notes->edited.connect(notes, [&](const QString &) { ++edits; });
+    showColumn({notes});
+    QList<int> heights;
+    for (const int lines : {1, 2, 3, 9}) {
+        notes->setText(QStringList(lines, u"<i>line</i>"_s).join(u'\n'));
+        settle();
+        heights << notes->height();
+    }
+    EXPECT_TRUE(heights[0] < heights[1] && heights[1] < heights[2] && heights[2] == heights[3]);
+    EXPECT_EQ(edits, 0);
+    type(u"Notes"_s, u"x"_s);
+    EXPECT_EQ(notes->text(), "x");
+    EXPECT_GT(edits, 0);
+}
+
+TEST_F(ControlsTest, HtmlKeepsToItsLineLimitAndOpensOnlyLinksInSight) {
+    QStringList opened;
+    auto *text = new HtmlLabel;
+    text->setHtml(u"<a href='kv://detail/?tableName=People&amp;oid=1'>Ada <b>L</b></a><br>2<p>3</p>"
+                  "<p><a href='https://example.org'>4</a></p><p>&nbsp;</p>"_s);
+    text->linkTapped.connect(text, [&](const QString &target) { opened << target; });
+    showColumn({text});
+    EXPECT_EQ(text->lineCount(300), 4);
+    const int fullHeight = text->height();
+    text->setNumberOfLines(4);
+    EXPECT_FALSE(text->isTruncated());
+    text->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Tab);
+    press(Qt::Key_Return);
+
+    text->setNumberOfLines(2);
+    settle();
+    EXPECT_TRUE(text->isTruncated());
+    EXPECT_LT(text->height(), fullHeight / 2);
+    EXPECT_EQ(text->linkAt({3, fullHeight - 8}), "");
+    tapAt(text->mapTo(&window(), QPoint(200, 8)));
+    tapAt(text->mapTo(&window(), QPoint(8, 8)));
+    EXPECT_EQ(opened, QStringList({"https://example.org", "kv://detail/?tableName=People&oid=1"}));
+}
+
+TEST_F(ControlsTest, HtmlShowsEmbeddedPicturesButNoLocalFile) {
+    const QString picture = Home::path() + u"/secret.png"_s;
+    ASSERT_TRUE(redSquare().save(picture));
+    QFile sheet(Home::path() + u"/secret.css"_s);
+    ASSERT_TRUE(sheet.open(QIODevice::WriteOnly) && sheet.write("p { background-color: red; }") && sheet.flush());
+    auto *text = new HtmlLabel;
+    showColumn({text});
+    const auto showsRed = [&](const QString &html) {
+        text->setHtml(html);
+        settle();
+        return hasColor(text->grab().toImage(), Qt::red);
+    };
+
+    for (const QString &html : {u"<img src='%1'>x"_s.arg(picture), u"<img src='file://%1'>x"_s.arg(picture),
+                                u"<table background='%1'><tr><td>x</td></tr></table>"_s.arg(picture),
+                                u"<p style='background-image: url(%1)'>x</p>"_s.arg(picture),
+                                u"<link rel='stylesheet' type='text/css' href='%1'><p>x</p>"_s.arg(sheet.fileName())})
+        EXPECT_FALSE(showsRed(html)) << html.toStdString();
+
+    QBuffer png;
+    redSquare().save(&png, "PNG");
+    EXPECT_TRUE(showsRed(u"<img src='data:image/png;base64,%1'>"_s.arg(QString::fromLatin1(png.data().toBase64()))));
+}
+
+TEST_F(ControlsTest, AColumnOfEveryControlFitsAPhone) {
+    auto *avatar = new ImageView(redSquare(), ContentMode::AspectFill);
+    avatar->setFixedSize(48, 48);
+    avatar->setCornerRadius(Surface::kRound);
+    auto *badge = new Badge;
+    badge->setCount(120);
+    auto *spinner = new ActivityIndicator;
+    spinner->startAnimating();
+    auto *progress = new ProgressBar;
+    progress->setProgress(0.4);
+    auto *pages = new PageControl;
+    pages->setNumberOfPages(4);
+    auto *save = new Button(u"Save"_s);
+    save->setImage(Image::glyph(u"star-outline"_s, 20));
+    auto *notes = new TextView(u"Notes"_s);
+    notes->setGrowsWithText(2, 4);
+    notes->setBorder(style::kSeparator);
+    notes->setCornerRadius(10);
+    auto *html = new HtmlLabel;
+    html->setNumberOfLines(5);
+    html->setHtml(u"<h2>About</h2><p>See the <a href='x'>floor plan</a>, <b>today</b>.</p><ul><li>One</li><li>%1</li></ul>"_s.arg(kLongText));
+    const Stack texts = column({new Label(kLongText, style::boldFont(16)),
+                                new Label(kLongText, style::font(14), style::kSecondaryText, 2)});
+    showColumn({new SearchBar, new SegmentedControl({u"All"_s, u"My Schedule"_s, u"Saved"_s}),
+                row({avatar, grow(texts), badge}).spacing(12),
+                row({Button::filled(u"Sign In"_s), Button::outlined(u"Later"_s), save}).spacing(8),
+                row({new Switch(u"On"_s, true), new Switch(u"Off"_s), spinner, progress}).spacing(12),
+                new TextField(u"Email"_s), notes, html, pages});
+
+    EXPECT_TRUE(sees(u"99+"_s));
+    for (const QWidget *widget : findAll<QWidget>())
+        EXPECT_LE(widget->mapTo(&window(), widget->rect().topRight()).x(), window().width());
+    const QImage round = avatar->grab().toImage();
+    EXPECT_NE(round.pixelColor(1, 1), round.pixelColor(round.rect().center()));
+    saveScreenshot(u"controls"_s);
+}
+
+} // namespace
+} // namespace qh
