@@ -30,7 +30,8 @@ public:
     /// The rows it has made views for, over those on screen.
     double cellsPerVisibleCell() {
         const QObjectList &children = m_table.contentView()->children();
-        const auto live = std::ranges::count_if(children, [](QObject *child) { return dynamic_cast<TableCell *>(child); });
+        const auto live =
+            std::ranges::count_if(children, [](QObject *child) { return dynamic_cast<TableCell *>(child); });
         return double(live) / double(m_table.visibleCells().size());
     }
 

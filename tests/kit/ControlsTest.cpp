@@ -222,9 +222,11 @@ TEST_F(ControlsTest, AColumnOfEveryControlFitsAPhone) {
     notes->setCornerRadius(10);
     auto *html = new HtmlLabel;
     html->setNumberOfLines(5);
-    html->setHtml(u"<h2>About</h2><p>See the <a href='x'>floor plan</a>, <b>today</b>.</p><ul><li>One</li><li>%1</li></ul>"_s.arg(kLongText));
-    const Stack texts = column({new Label(kLongText, style::boldFont(16)),
-                                new Label(kLongText, style::font(14), style::kSecondaryText, 2)});
+    html->setHtml(
+        u"<h2>About</h2><p>See the <a href='x'>floor plan</a>, <b>today</b>.</p><ul><li>One</li><li>%1</li></ul>"_s.arg(
+            kLongText));
+    const Stack texts = column(
+        {new Label(kLongText, style::boldFont(16)), new Label(kLongText, style::font(14), style::kSecondaryText, 2)});
     showColumn({new SearchBar, new SegmentedControl({u"All"_s, u"My Schedule"_s, u"Saved"_s}),
                 row({avatar, grow(texts), badge}).spacing(12),
                 row({Button::filled(u"Sign In"_s), Button::outlined(u"Later"_s), save}).spacing(8),

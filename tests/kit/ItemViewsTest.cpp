@@ -107,7 +107,8 @@ TEST_F(TableTest, RowsFollowTheFingerWhileGuessedHeightsAreCorrectedAboveThem) {
     for (int y = 450; y >= -300; y -= 50)
         QTest::mouseMove(handle, {100, y});
     QTest::mouseRelease(handle, Qt::LeftButton, {}, {100, -300}, 150);
-    EXPECT_EQ(table->visibleRect().top() - table->rectForItem({0, 200}).top(), 400 - table->supplementaryViewAt(kSectionHeader, {})->height());
+    EXPECT_EQ(table->visibleRect().top() - table->rectForItem({0, 200}).top(),
+              400 - table->supplementaryViewAt(kSectionHeader, {})->height());
     EXPECT_TRUE(selected.isEmpty());
 }
 

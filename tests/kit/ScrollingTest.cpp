@@ -35,7 +35,8 @@ protected:
     }
 
     void turnWheel(QPoint position, int notches) {
-        QWheelEvent wheel(position, window().mapToGlobal(position), {}, {0, -120 * notches}, {}, {}, Qt::NoScrollPhase, false);
+        QWheelEvent wheel(position, window().mapToGlobal(position), {}, {0, -120 * notches}, {}, {}, Qt::NoScrollPhase,
+                          false);
         QSpontaneKeyEvent::setSpontaneous(&wheel);
         qApp->notify(window().windowHandle(), &wheel);
         rest();

@@ -13,7 +13,9 @@ Badge::Badge(QWidget *parent) : Label(parent) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-void Badge::setCount(int count) { setText(count <= 0 ? QString() : count > 99 ? u"99+"_s : QString::number(count)); }
+void Badge::setCount(int count) {
+    setText(count <= 0 ? QString() : count > 99 ? u"99+"_s : QString::number(count));
+}
 
 QSize Badge::sizeHint() const {
     const QSize size = Label::sizeHint();

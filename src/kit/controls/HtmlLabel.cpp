@@ -5,6 +5,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QtMath>
@@ -38,6 +39,13 @@ QImage embeddedImage(const QString &source) {
             return image;
     }
     return {};
+}
+
+/// Qt resolves entities such as &amp; only in attributes that are in double quotes.
+QString withLinksDoubleQuoted(QString html) {
+    static const QRegularExpression singleQuoted(uR"((<a\s[^<>]*?href\s*=\s*)'([^'"]*)')"_s,
+                                                 QRegularExpression::CaseInsensitiveOption);
+    return html.replace(singleQuoted, u"\\1\"\\2\""_s);
 }
 
 class SealedDocument : public QTextDocument {
@@ -123,7 +131,9 @@ void HtmlLabel::setHtml(const QString &html) {
         rebuild();
 }
 
-QString HtmlLabel::plainText() const { return m_document->toPlainText().remove(QChar::ObjectReplacementCharacter); }
+QString HtmlLabel::plainText() const {
+    return m_document->toPlainText().remove(QChar::ObjectReplacementCharacter);
+}
 
 void HtmlLabel::setTextColor(const QColor &color) {
     m_textColor = color;
@@ -144,7 +154,7 @@ void HtmlLabel::setNumberOfLines(int lines) {
 void HtmlLabel::rebuild() {
     m_document->setDefaultFont(font());
     m_document->setDefaultStyleSheet(kStyleSheet.arg(m_linkColor.name()));
-    m_document->setHtml(u"<body>%1</body>"_s.arg(m_html));
+    m_document->setHtml(u"<body>%1</body>"_s.arg(withLinksDoubleQuoted(m_html)));
     tidy();
 
     m_links.clear();
@@ -246,7 +256,8 @@ int HtmlLabel::linkIndexAt(QPoint point) const {
     const int shown = shownLinkCount();
     // A finger is blunt, so a near miss counts.
     for (const QPoint miss : {QPoint(0, 0), QPoint(0, -5), QPoint(0, 5), QPoint(-6, 0), QPoint(6, 0)}) {
-        const int position = m_document->documentLayout()->hitTest(point + miss - contentsRect().topLeft(), Qt::ExactHit);
+        const int position =
+            m_document->documentLayout()->hitTest(point + miss - contentsRect().topLeft(), Qt::ExactHit);
         for (int index = 0; index < shown; ++index) {
             if (position >= m_links[index].start && position < m_links[index].end)
                 return index;
@@ -308,7 +319,8 @@ void HtmlLabel::focusInEvent(QFocusEvent *event) {
 }
 
 void HtmlLabel::keyPressEvent(QKeyEvent *event) {
-    event->setAccepted(isActivationKey(event) && m_showsFocusedLink && m_focusedLink >= 0 && m_focusedLink < shownLinkCount());
+    event->setAccepted(isActivationKey(event) && m_showsFocusedLink && m_focusedLink >= 0 &&
+                       m_focusedLink < shownLinkCount());
     if (event->isAccepted())
         linkTapped.notify(m_links[m_focusedLink].target);
 }

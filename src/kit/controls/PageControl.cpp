@@ -44,9 +44,13 @@ void PageControl::follow(ScrollView *scrollView) {
     changed.connect(scrollView, [scrollView](int page) { scrollView->setCurrentPage(page, true); });
 }
 
-QSize PageControl::sizeHint() const { return {(m_numberOfPages + 2) * kPitch, 28}; }
+QSize PageControl::sizeHint() const {
+    return {(m_numberOfPages + 2) * kPitch, 28};
+}
 
-qreal PageControl::dotX(int page) const { return width() / 2.0 + (page - (m_numberOfPages - 1) / 2.0) * kPitch; }
+qreal PageControl::dotX(int page) const {
+    return width() / 2.0 + (page - (m_numberOfPages - 1) / 2.0) * kPitch;
+}
 
 void PageControl::turn(int direction) {
     const int before = m_currentPage;

@@ -66,7 +66,9 @@ QSize SegmentedControl::sizeHint() const {
     return {widest * numberOfSegments() + 2 * kRim, kHeight};
 }
 
-QSize SegmentedControl::minimumSizeHint() const { return {kHeight * numberOfSegments(), kHeight}; }
+QSize SegmentedControl::minimumSizeHint() const {
+    return {kHeight * numberOfSegments(), kHeight};
+}
 
 void SegmentedControl::choose(int index) {
     if (index == m_selectedIndex)

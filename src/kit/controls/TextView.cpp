@@ -41,7 +41,8 @@ TextView::TextView(const QString &placeholder, QWidget *parent) : QTextEdit(pare
     auto *pan = new PanGesture(this, Qt::Vertical);
     pan->shouldBegin = [this] { return verticalScrollBar()->maximum() > 0; };
     pan->began.connect(this, [this] { m_scrollAtPress = verticalScrollBar()->value(); });
-    pan->moved.connect(this, [this, pan] { verticalScrollBar()->setValue(m_scrollAtPress - qRound(pan->translation().y())); });
+    pan->moved.connect(
+        this, [this, pan] { verticalScrollBar()->setValue(m_scrollAtPress - qRound(pan->translation().y())); });
 }
 
 void TextView::setText(const QString &text) {
@@ -56,7 +57,9 @@ void TextView::setPlaceholder(const QString &placeholder) {
     setPlaceholderText(placeholder);
 }
 
-void TextView::setTextColor(const QColor &color) { setPalette(textEntryPalette(color)); }
+void TextView::setTextColor(const QColor &color) {
+    setPalette(textEntryPalette(color));
+}
 
 void TextView::setGrowsWithText(int fewestLines, int mostLines) {
     m_fewestLines = fewestLines;
@@ -65,13 +68,18 @@ void TextView::setGrowsWithText(int fewestLines, int mostLines) {
     updateGeometry();
 }
 
-int TextView::heightOfLines(int lines) const { return lines * qCeil(QFontMetricsF(font()).height()) + 2 * kPadding; }
-
-QSize TextView::sizeHint() const {
-    return {200, std::clamp(qCeil(document()->size().height()), heightOfLines(m_fewestLines), heightOfLines(m_mostLines))};
+int TextView::heightOfLines(int lines) const {
+    return lines * qCeil(QFontMetricsF(font()).height()) + 2 * kPadding;
 }
 
-QSize TextView::minimumSizeHint() const { return {60, heightOfLines(m_fewestLines)}; }
+QSize TextView::sizeHint() const {
+    return {200,
+            std::clamp(qCeil(document()->size().height()), heightOfLines(m_fewestLines), heightOfLines(m_mostLines))};
+}
+
+QSize TextView::minimumSizeHint() const {
+    return {60, heightOfLines(m_fewestLines)};
+}
 
 bool TextView::event(QEvent *event) {
     if (event->type() != QEvent::Paint)

@@ -44,11 +44,11 @@ GestureArbiter &GestureArbiter::shared() {
 bool GestureArbiter::claim(Gesture *gesture) {
     if (!m_running.contains(gesture))
         return false;
+    const QPointer winner(gesture);
     if (gesture->shouldBegin && !gesture->shouldBegin()) {
-        withdraw(gesture);
+        withdraw(winner);
         return false;
     }
-    const QPointer winner(gesture);
     m_isClaimed = true;
     for (const auto &other : std::exchange(m_running, {winner})) {
         if (other && other != winner)

@@ -433,15 +433,18 @@ void ItemView::setSidewaysShift(IndexPath indexPath, int shift) {
 }
 
 void ItemView::scrollToItem(IndexPath indexPath, ScrollPosition position, bool animated) {
-    if (!isValidIndexPath(indexPath))
-        return;
+    if (isValidIndexPath(indexPath))
+        setOutFor({indexPath, position}, animated);
+}
+
+void ItemView::setOutFor(const Destination &destination, bool animated) {
     if (animated && isVisible()) {
         arrange();
         moveTo(contentOffset(), true);
     } else {
         stopScrolling();
     }
-    m_destination = {indexPath, position};
+    m_destination = destination;
     if (m_isArranging)
         setNeedsLayout();
     layoutSubviews();
@@ -450,7 +453,7 @@ void ItemView::scrollToItem(IndexPath indexPath, ScrollPosition position, bool a
 void ItemView::scrollToBottom(bool animated) {
     for (int section = numberOfSections() - 1; section >= 0; --section) {
         if (m_counts[section] > 0) {
-            scrollToItem({section, m_counts[section] - 1}, ScrollPosition::Start, animated);
+            setOutFor({{section, m_counts[section] - 1}, ScrollPosition::End, true}, animated);
             return;
         }
     }
@@ -478,7 +481,7 @@ void ItemView::approachDestination() {
         offset = frame.bottomRight() - room.bottomRight();
         break;
     }
-    moveTo(offset, isMoving());
+    moveTo(m_destination->isBottom ? maximumOffset() : offset, isMoving());
 }
 
 QPoint ItemView::restingOffset(QPoint proposed, QPointF velocity) {

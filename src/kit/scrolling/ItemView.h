@@ -133,6 +133,8 @@ private:
     struct Destination {
         IndexPath indexPath;
         ScrollPosition position;
+        /// On past the item, to the very end of the content.
+        bool isBottom = false;
     };
 
     // Placing, in ItemView.cpp.
@@ -141,6 +143,7 @@ private:
     bool existsInSource(const LayoutAttributes &attributes);
     std::optional<Anchor> findAnchor() const;
     void followLayout(const std::optional<Anchor> &anchor);
+    void setOutFor(const Destination &destination, bool animated);
     void approachDestination();
     void placeVisibleElements(const std::optional<Anchor> &anchor);
     bool place(const LayoutAttributes &attributes);
