@@ -84,6 +84,9 @@ TEST_F(TableTest, ALongTableAsksOnlyForWhatIsInViewAndLandsExactlyOnARow) {
     showTable(20, 1000);
     EXPECT_NEAR(table->rectForItem({12, 500}).center().y(), table->visibleRect().center().y(), 1);
     EXPECT_LT(cellRequests, 40);
+    // Far beyond the coordinates that a painter can handle, a row still looks as it should.
+    Cell *cell = table->cellAt({12, 500});
+    EXPECT_EQ(table->grab({cell->mapTo(table, QPoint()), cell->size()}).toImage(), cell->grab().toImage());
 
     Animation::setEnabled(true);
     table->scrollToItem({19, 999}, ScrollPosition::End, true);

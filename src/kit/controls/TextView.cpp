@@ -14,7 +14,7 @@ namespace qh {
 
 namespace {
 
-constexpr int kPadding = 10;
+constexpr int kPadding = 12;
 
 } // namespace
 

@@ -11,6 +11,8 @@ namespace {
 
 constexpr int kSpacing = 12;
 constexpr int kPadding = 10;
+/// How much of a value stays in sight beside a long title.
+constexpr int kSureValueWidth = 120;
 
 Image stroke(QSizeF size, const QPolygonF &points) {
     return Image::drawn(size,
@@ -55,6 +57,7 @@ void TableCell::setSubtitle(const QString &subtitle) {
 
 void TableCell::setValue(const QString &value) {
     m_valueLabel->setText(value);
+    m_valueLabel->setMinimumWidth(std::min(m_valueLabel->sizeHint().width(), kSureValueWidth));
     m_valueLabel->setHidden(value.isEmpty());
 }
 
