@@ -35,17 +35,4 @@ void cover(QWidget *host, QWidget *child) {
     child->show();
 }
 
-bool isPointerEvent(const QEvent *event) {
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-    case QEvent::Wheel:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace qh

@@ -4,6 +4,7 @@
 #include "kit/containers/TabBarController.h"
 #include "kit/controls/Button.h"
 #include "kit/controls/Label.h"
+#include "kit/controls/TextField.h"
 #include "support/kit/ScreenTest.h"
 
 #include <gmock/gmock.h>
@@ -103,6 +104,20 @@ TEST_F(Controllers, StackSurvivesChangesDuringATransition) {
     EXPECT_THAT(visibleTexts(), ElementsAre("A", "A content"));
     EXPECT_EQ(stack->topViewController()->view()->pos(), QPoint());
     EXPECT_EQ(stack->childControllers().size(), 1);
+}
+
+TEST_F(Controllers, NoFieldTakesTheFocusUnasked) {
+    const ViewControllers pages{page("A"), page("B")};
+    for (const ViewControllerPtr &each : pages)
+        pin(each->view(), new TextField("Field"), Qt::AlignTop);
+    const auto stack = showInStack(pages[0]);
+    EXPECT_FALSE(find("Field")->hasFocus());
+
+    type("Field", "text");
+    pages[1]->navigationItem().setHidesBackButton(true);
+    stack->pushViewController(pages[1]);
+    settle();
+    EXPECT_FALSE(find("Field")->hasFocus());
 }
 
 TEST_F(Controllers, BarsFollowTheirItems) {

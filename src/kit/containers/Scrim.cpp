@@ -1,13 +1,11 @@
 #include "kit/containers/Scrim.h"
 
-#include "kit/Cover.h"
 #include "kit/overlays/Shadow.h"
-
-#include <QEvent>
 
 namespace qh {
 
 Scrim::Scrim(QWidget *parent) : View(parent) {
+    setAttribute(Qt::WA_NoMousePropagation);
     hide();
 }
 
@@ -19,15 +17,6 @@ void Scrim::showOver(const QRect &area, qreal dimming, Qt::Edge shadowEdge, qrea
     raise();
     show();
     update();
-}
-
-bool Scrim::event(QEvent *event) {
-    if (!isPointerEvent(event))
-        return View::event(event);
-    event->accept();
-    if (event->type() == QEvent::MouseButtonRelease)
-        tapped.notify();
-    return true;
 }
 
 void Scrim::draw(QPainter &painter) {

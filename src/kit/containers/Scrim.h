@@ -16,7 +16,7 @@ public:
     Signal<> tapped;
 
 protected:
-    bool event(QEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *) override { tapped.notify(); }
     void draw(QPainter &painter) override;
 
 private:

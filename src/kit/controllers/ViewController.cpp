@@ -8,6 +8,17 @@
 #include <QEvent>
 
 namespace qh {
+namespace {
+
+/// Left to itself, the focus would go from a view that is hidden to the next text field, and start editing that.
+void releaseFocus(QWidget *view) {
+    if (!view->isAncestorOf(view->window()->focusWidget()))
+        return;
+    Overlay *overlay = Overlay::topmost();
+    (overlay ? overlay : view->window())->setFocus();
+}
+
+} // namespace
 
 ViewController::ViewController() = default;
 
@@ -126,6 +137,8 @@ void ViewController::beginAppearanceTransition(bool isAppearing, bool animated) 
     if (isAppearing == isOnScreen())
         return;
     view();
+    if (!isAppearing)
+        releaseFocus(m_view);
     const int count = ++m_transitionCount;
     m_isTransitionAnimated = animated;
     m_appearance = isAppearing ? Appearance::Appearing : Appearance::Disappearing;

@@ -57,7 +57,7 @@ private:
         QList<Button *> ordered = m_buttons;
         constexpr int kHalf = (kCardWidth - 2 * kPadding - kButtonSpacing) / 2;
         const bool sharesRow = ordered.size() == 2 && std::ranges::all_of(ordered, [](const Button *button) {
-                                   return button->sizeHint().width() <= kHalf;
+                                   return button->sizeHint().width() + 12 <= kHalf;
                                });
         if (const int cancel = m_alert.cancelButtonIndex(); cancel != kNoButton)
             ordered.move(cancel, sharesRow ? 0 : ordered.size() - 1);

@@ -71,6 +71,7 @@ private:
 Overlay::Overlay(QWidget *host, QWidget *content, const Look &look, Anchor anchor)
     : View(host), m_content(content), m_look(look), m_anchor(std::move(anchor)), m_corners(new Corners(this)) {
     setFocusPolicy(Qt::ClickFocus);
+    setAttribute(Qt::WA_NoMousePropagation);
     m_corners->hide();
     content->setParent(this);
     content->show();
@@ -242,17 +243,13 @@ void Overlay::draw(QPainter &painter) {
     }
 }
 
-bool Overlay::event(QEvent *event) {
-    if (!isPointerEvent(event))
-        return View::event(event);
-    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) {
-        const bool isOutside = !m_rect.contains(static_cast<QMouseEvent *>(event)->position().toPoint());
-        const bool isPress = event->type() == QEvent::MouseButtonPress;
-        if (std::exchange(m_isPressedOutside, isPress && isOutside) && !isPress && isOutside)
-            tappedOutside.notify();
-    }
-    event->accept();
-    return true;
+void Overlay::mousePressEvent(QMouseEvent *event) {
+    m_isPressedOutside = !m_rect.contains(event->pos());
+}
+
+void Overlay::mouseReleaseEvent(QMouseEvent *event) {
+    if (std::exchange(m_isPressedOutside, false) && !m_rect.contains(event->pos()))
+        tappedOutside.notify();
 }
 
 bool Overlay::focusNextPrevChild(bool next) {

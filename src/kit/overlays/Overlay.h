@@ -50,7 +50,8 @@ public:
     Signal<> escaped;
 
 protected:
-    bool event(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     bool focusNextPrevChild(bool next) override;
     void layoutSubviews() override;
     void draw(QPainter &painter) override;

@@ -4,7 +4,6 @@
 #include "kit/controls/ActivityIndicator.h"
 #include "kit/overlays/Shadow.h"
 
-#include <QEvent>
 #include <QPainter>
 
 namespace qh {
@@ -21,6 +20,7 @@ constexpr qreal kCornerRadius = 20;
 ProgressOverlay::ProgressOverlay(QWidget *host)
     : View(host), m_spinner(new ActivityIndicator(this, ActivityIndicator::kLarge)) {
     setObjectName(u"progress_overlay"_s);
+    setAttribute(Qt::WA_NoMousePropagation);
     setSpokenText(u"In progress"_s);
     setFont(style::mediumFont(14));
     hide();
@@ -139,13 +139,6 @@ void ProgressOverlay::draw(QPainter &painter) {
     painter.drawRoundedRect(panel, kCornerRadius, kCornerRadius);
     painter.setPen(m_indicatorColor);
     painter.drawText(panel.adjusted(kPadding, kPadding, -kPadding, -kPadding), kTextFlags, m_text);
-}
-
-bool ProgressOverlay::event(QEvent *event) {
-    if (!isPointerEvent(event))
-        return View::event(event);
-    event->accept();
-    return true;
 }
 
 } // namespace qh

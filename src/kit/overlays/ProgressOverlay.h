@@ -40,7 +40,6 @@ public:
     Signal<> wasHidden;
 
 protected:
-    bool event(QEvent *event) override;
     void layoutSubviews() override;
     void draw(QPainter &painter) override;
 

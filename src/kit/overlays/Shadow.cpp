@@ -3,25 +3,43 @@
 #include "kit/Style.h"
 
 #include <QLinearGradient>
+#include <QMap>
 #include <QPainter>
+#include <qdrawutil.h>
 
 namespace qh {
+namespace {
+
+/// The shadow of a rounded square just large enough to be stretched to any size.
+const QPixmap &shadowTile(int reach, int radius) {
+    static auto &tiles = *new QMap<std::pair<int, int>, QPixmap>;
+    QPixmap &tile = tiles[{reach, radius}];
+    if (!tile.isNull())
+        return tile;
+    const int middle = reach + radius;
+    QImage image(2 * middle + 1, 2 * middle + 1, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const qreal nearness = std::clamp((middle - std::hypot(x - middle, y - middle)) / reach, 0.0, 1.0);
+            image.setPixel(x, y, qRgba(0, 0, 0, qRound(56 * nearness * nearness)));
+        }
+    }
+    return tile = QPixmap::fromImage(image);
+}
+
+} // namespace
 
 void drawShadow(QPainter &painter, const QRectF &rect, qreal cornerRadius, qreal strength) {
-    constexpr int kReach = 40;
-    constexpr int kRing = 2;
-    constexpr qreal kDrop = 10;
+    constexpr int kReach = 44;
+    constexpr int kSpread = 32;
+    constexpr int kDrop = 10;
+    const QPixmap &tile = shadowTile(kReach, qRound(cornerRadius / 2));
+    const int border = tile.width() / 2;
     painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, false); // Smoothed rings would leave seams between them.
-    painter.setBrush(Qt::NoBrush);
-    const QRectF core = rect.translated(0, kDrop).adjusted(kDrop, kDrop, -kDrop, -kDrop);
-    for (int distance = 0; distance < kReach; distance += kRing) {
-        const qreal nearness = 1 - qreal(distance) / kReach;
-        const qreal spread = distance + kRing / 2.0;
-        painter.setPen(QPen(style::faded(Qt::black, 0.2 * strength * nearness * nearness), kRing));
-        painter.drawRoundedRect(core.adjusted(-spread, -spread, spread, spread), cornerRadius / 2 + spread,
-                                cornerRadius / 2 + spread);
-    }
+    painter.setRenderHint(QPainter::Antialiasing, false); // It would leave seams between the stretched parts.
+    painter.setOpacity(painter.opacity() * strength);
+    qDrawBorderPixmap(&painter, rect.toRect().translated(0, kDrop).adjusted(-kSpread, -kSpread, kSpread, kSpread),
+                      {border, border, border, border}, tile);
     painter.restore();
 }
 
