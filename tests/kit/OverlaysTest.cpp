@@ -108,6 +108,28 @@ TEST_F(Overlays, SheetIsAnsweredOrCancelledOutside) {
     EXPECT_THAT(log, ElementsAre("reminded", "1", "0"));
 }
 
+TEST_F(Overlays, LongPromptsScrollAndKeepTheirWayOutInSight) {
+    showScreen();
+    const auto sheet = std::make_shared<ActionSheet>();
+    for (int number = 1; number <= 15; ++number)
+        sheet->addButton(u"Track %1"_s.arg(number), note(QString::number(number)));
+    sheet->addCancelButton("Cancel");
+    sheet->show();
+    saveScreenshot("sheet-long");
+    EXPECT_EQ(promptTexts().last(), "Cancel");
+    EXPECT_FALSE(find("Track 15"));
+    drag({180, 500}, {180, 60});
+    answer("Track 15");
+    EXPECT_THAT(log, ElementsAre("15"));
+
+    const auto alert = std::make_shared<Alert>("Announcement", u"Many words. "_s.repeated(300));
+    alert->addButton("OK");
+    alert->show();
+    saveScreenshot("alert-long");
+    answer("OK");
+    EXPECT_FALSE(isPromptShown());
+}
+
 TEST_F(Overlays, TabletSheetStandsByItsAnchorWithoutCancel) {
     useTablet();
     showScreen();

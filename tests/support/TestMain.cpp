@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #if __has_include(<sanitizer/lsan_interface.h>)
 #include <sanitizer/lsan_interface.h>
 #pragma weak __lsan_do_leak_check
@@ -45,6 +47,21 @@ private:
     QTemporaryDir &m_home;
 };
 
+/// The web engine's helpers can outlive a process that ends abruptly, and would hold its output open.
+void endDescendants(qint64 process) {
+    const QDir threads(QString("/proc/%1/task").arg(process));
+    for (const QString &thread : threads.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile children(threads.filePath(thread + "/children"));
+        if (!children.open(QIODevice::ReadOnly))
+            continue;
+        for (const QString &child : QString(children.readAll()).split(' ', Qt::SkipEmptyParts)) {
+            endDescendants(child.toInt());
+            if (child.toInt() > 0)
+                kill(child.toInt(), SIGKILL);
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -66,5 +83,6 @@ int main(int argc, char **argv) {
     if (__lsan_do_leak_check)
         __lsan_do_leak_check();
 #endif
+    endDescendants(QCoreApplication::applicationPid());
     std::_Exit(result);
 }

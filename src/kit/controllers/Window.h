@@ -21,7 +21,7 @@ public:
 
     /// Asks the topmost overlay, or else the root, to go back. Answers whether anything did.
     bool goBack();
-    /// Takes the size of the device's screen again, after it was turned.
+    /// Takes the size of the device's screen again, after the profile changed.
     void fitToDevice();
 
     /// The window changed between upright and sideways.

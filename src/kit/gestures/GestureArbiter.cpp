@@ -112,6 +112,8 @@ GestureArbiter::Gestures GestureArbiter::gesturesAround(QWidget *touched) const 
         }
         if (!control && isControl(view))
             control = view;
+        if (view->testAttribute(Qt::WA_NoMousePropagation))
+            break;
     }
     return gestures;
 }

@@ -12,7 +12,7 @@ ActionSheet::ActionSheet(QString title, QString message)
     : Prompt(std::move(title), std::move(message), u"action_sheet"_s) {}
 
 QWidget *ActionSheet::makeCard(bool showsCancelButton) {
-    const Stack content = column().margins(8);
+    const Stack content = column();
     QWidget *heading = makeHeading(15);
     if (heading)
         content.add(column({heading}).margins({16, 10, 16, 16}));
@@ -34,13 +34,14 @@ QWidget *ActionSheet::makeCard(bool showsCancelButton) {
         content.add(
             choice(index, buttons()[index].role == ButtonRole::Destructive ? style::kDestructive : style::kTint));
     }
+    const Stack card = column({scrolling(content.toWidget())}).margins(8);
     if (showsCancelButton && cancelButtonIndex() != kNoButton) {
         Button *cancel = choice(cancelButtonIndex(), style::kText);
         cancel->setFont(style::boldFont(style::kBodySize));
         cancel->setBackgroundColor(style::kFill);
-        content.add(column({cancel}).margins(4));
+        card.add(column({cancel}).margins(4));
     }
-    return content.toWidget();
+    return card.toWidget();
 }
 
 void ActionSheet::showFrom(QWidget *anchor, QRect rect, bool animated) {

@@ -21,7 +21,8 @@ class Alert::Card : public View {
 public:
     explicit Card(Alert &alert) : m_alert(alert) {
         setFocusPolicy(Qt::ClickFocus);
-        const Stack content = column({alert.makeHeading(17)}).spacing(18).margins({kPadding, 24, kPadding, kPadding});
+        const Stack content =
+            column({scrolling(alert.makeHeading(17))}).spacing(18).margins({kPadding, 24, kPadding, kPadding});
         if (!alert.m_fields.isEmpty())
             content.add(makeFields());
         if (!alert.buttons().isEmpty())

@@ -4,6 +4,7 @@
 #include "kit/controls/Button.h"
 #include "kit/controls/Label.h"
 #include "kit/overlays/Overlay.h"
+#include "kit/scrolling/ScrollView.h"
 #include "platform/Log.h"
 
 namespace qh {
@@ -11,6 +12,21 @@ namespace {
 
 /// Keeps each prompt alive for as long as its overlay is.
 QHash<const Overlay *, std::shared_ptr<Prompt>> shownPrompts;
+
+/// As high as its content, unless there is less room.
+class FittingScrollView : public ScrollView {
+public:
+    explicit FittingScrollView(QWidget *content) : m_content(content) {
+        column({content}).into(contentView());
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return fittingHeight(m_content, width); }
+
+private:
+    QWidget *m_content;
+};
 
 } // namespace
 
@@ -61,6 +77,10 @@ QWidget *Prompt::makeHeading(qreal titleSize) const {
                    line(m_message, style::font(titleSize - (m_title.isEmpty() ? 2 : 3)), messageColor)})
         .spacing(6)
         .toWidget();
+}
+
+QWidget *Prompt::scrolling(QWidget *content) {
+    return content ? new FittingScrollView(content) : nullptr;
 }
 
 Button *Prompt::makeButton(int index) {

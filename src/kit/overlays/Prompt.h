@@ -62,6 +62,8 @@ protected:
     void showIn(Overlay *overlay, bool animated);
     /// The card's title and message, or null when it has neither.
     QWidget *makeHeading(qreal titleSize) const;
+    /// Lets that part of the card scroll when the window is too low for it. Null stays null.
+    static QWidget *scrolling(QWidget *content);
     /// A button that answers with that index.
     Button *makeButton(int index);
     /// Tells the listeners, later, that there was nowhere to show it.
