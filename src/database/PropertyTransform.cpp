@@ -107,6 +107,9 @@ Value LFDataObjectPropertyTransform::fieldValueFromPropertyValue(const Value &va
 }
 
 Value LFDataObjectPropertyTransform::propertyValueFromFieldValue(const Value &value) const {
+    // A column holds no collection, and a row that carried one could not be saved.
+    if ((value.isArray() || value.isObject()) && m_kind != Kind::Json && m_kind != Kind::TextList)
+        return {};
     const MaybeText text = value.asText();
     const auto numberOr = [&](const Value &fromText) { return text ? fromText : value.isNumber() ? value : Value(); };
     switch (m_kind) {
