@@ -17,7 +17,7 @@ public:
     static Ptr fetchReminderWithTableName(const QString &tableName, const MaybeText &entityOid, KVQDatabase &db);
     static Ptr reminderWithEntityRecordOid(const MaybeText &entityOid, KVQDatabase &db);
     static Ptr reminderWithEntityRecordOid(const MaybeText &entityOid, const KVQDatabaseQueue &queue);
-    static QString reminderTextForRemindable(const KVQRemindable &remindable);
+    static QString reminderTextForRemindable(const KVQRemindable &remindable) { return remindable.reminderText(); }
 
     MaybeText entityTableName;
     MaybeText entityRecordOid;

@@ -14,11 +14,11 @@ public:
 
     /// A new, unsaved bookmark.
     static Ptr bookmarkWithTableName(const QString &tableName, const QString &entityOid);
-    /// The same, saved.
+    /// The same, saved; null when that fails.
     static Ptr createBookmarkWithTableName(const QString &tableName, const QString &entityOid, KVQDatabase &db);
     static Ptr fetchBookmarkWithTableName(const QString &tableName, const QString &entityOid, KVQDatabase &db);
     static bool bookmarkExistsWithTableWithName(const QString &tableName, const QString &entityOid, KVQDatabase &db);
-    /// These answer whether there was anything to do.
+    /// These answer whether anything changed.
     static bool addBookmarkWithTableName(const QString &tableName, const QString &entityOid, KVQDatabase &db);
     static bool removeBookmarkWithTableName(const QString &tableName, const QString &entityOid, KVQDatabase &db);
 

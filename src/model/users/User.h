@@ -145,6 +145,7 @@ private:
     MaybeText m_limitedEventOid;
     bool m_isEventOnly = false;
     QStringList m_downloadedEventOids;
+    std::once_flag m_httpClientIsMade;
     std::shared_ptr<KVQUserHttpClient> m_httpClient;
 };
 
