@@ -232,6 +232,8 @@ bool EntityClass::deleteByOid(KVQDatabase &db, const MaybeText &oid) const {
         logError("No specified oid to delete object of '%@'", m_name);
         return false;
     }
+    if (m_options.willDeleteByOid)
+        m_options.willDeleteByOid(db, *oid);
     return db.executeUpdate(u"DELETE FROM %1 WHERE oid = :oid"_s.arg(m_table), {{"oid", *oid}});
 }
 

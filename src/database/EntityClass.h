@@ -50,6 +50,8 @@ struct EntityOptions {
     /// Inherited properties that this table has no column for.
     QStringList without;
     std::map<QString, LFRelatedItemFactory> relatedItemInitializers;
+    /// Removes what depends on a row that is about to be deleted by its oid. It is not inherited.
+    void (*willDeleteByOid)(KVQDatabase &db, const QString &oid) = nullptr;
 };
 
 /// Describes one entity class, and runs its queries for callers that know the class only at run time. Others use the

@@ -1,6 +1,5 @@
 #include "model/RecordJson.h"
 
-
 namespace qh {
 
 void overwriteWithColumns(LFDataObject &record, const Value &row) {

@@ -3,6 +3,7 @@
 #include "database/DatabaseContexts.h"
 #include "database/DatabasePaths.h"
 #include "database/KVQMigrationManger.h"
+#include "database/files/KVQFileManager.h"
 #include "foundation/KVQFeatureFlags.h"
 #include "foundation/strings/Strings.h"
 #include "model/RecordJson.h"
@@ -50,38 +51,40 @@ Event::Event() {
 
 const EntityClass &Event::entityClass() {
     using namespace mapping;
-    static const auto description = describe<Event>("events", {
-        plain("name", "name", &Event::name),
-        plain("shortName", "short_name", &Event::shortName),
-        plain("eventDescription", "event_description", &Event::eventDescription),
-        plain("timeZone", "time_zone", &Event::timeZone),
-        eventDate("startDate", "start_date", &Event::startDate),
-        eventDate("endDate", "end_date", &Event::endDate),
-        plain("syncUrl", "sync_url", &Event::syncUrl),
-        plain("eventUrl", "event_url", &Event::eventUrl),
-        plain("apiUrl", "api_url", &Event::apiUrl),
-        plain("databaseUrl", "database_url", &Event::databaseUrl),
-        floatNumber("databaseSize", "database_size", &Event::databaseSize),
-        json("assetPackages", "asset_packages", &Event::assetPackages),
-        plain("eventThumbUrl", "event_thumb_url", &Event::eventThumbUrl),
-        textList("features", "features", &Event::features),
-        number("inviteOnly", "invite_only", &Event::inviteOnly),
-        plain("lfBranding", "lf_branding", &Event::lfBranding),
-        plain("checkinDisabled", "checkin_disabled", &Event::checkinDisabled),
-        plain("ratingDisabled", "rating_disabled", &Event::ratingDisabled),
-        plain("activitySchedulingDisabled", "activity_scheduling_disabled", &Event::activitySchedulingDisabled),
-        plain("locality", "locality", &Event::locality),
-        plain("venue", "venue", &Event::venue),
-        plain("published", "published", &Event::published),
-        plain("isPrivate", "is_private", &Event::isPrivate),
-        plain("isHidden", "is_hidden", &Event::isHidden),
-        number("isDownloaded", "is_downloaded", &Event::isDownloaded),
-        databaseDate("lastUpdate", "last_update", &Event::lastUpdate),
-        plain("eventSecret", "event_secret", &Event::eventSecret),
-        json("feeds", "feeds", &Event::feeds),
-        plain("gameSettingsUrl", "game_settings_url", &Event::gameSettingsUrl),
-        number("loginTimeout", "inactive_limit_seconds", &Event::loginTimeout),
-    });
+    static const auto description = describe<Event>(
+        "events",
+        {
+            plain("name", "name", &Event::name),
+            plain("shortName", "short_name", &Event::shortName),
+            plain("eventDescription", "event_description", &Event::eventDescription),
+            plain("timeZone", "time_zone", &Event::timeZone),
+            eventDate("startDate", "start_date", &Event::startDate),
+            eventDate("endDate", "end_date", &Event::endDate),
+            plain("syncUrl", "sync_url", &Event::syncUrl),
+            plain("eventUrl", "event_url", &Event::eventUrl),
+            plain("apiUrl", "api_url", &Event::apiUrl),
+            plain("databaseUrl", "database_url", &Event::databaseUrl),
+            floatNumber("databaseSize", "database_size", &Event::databaseSize),
+            json("assetPackages", "asset_packages", &Event::assetPackages),
+            plain("eventThumbUrl", "event_thumb_url", &Event::eventThumbUrl),
+            textList("features", "features", &Event::features),
+            number("inviteOnly", "invite_only", &Event::inviteOnly),
+            plain("lfBranding", "lf_branding", &Event::lfBranding),
+            plain("checkinDisabled", "checkin_disabled", &Event::checkinDisabled),
+            plain("ratingDisabled", "rating_disabled", &Event::ratingDisabled),
+            plain("activitySchedulingDisabled", "activity_scheduling_disabled", &Event::activitySchedulingDisabled),
+            plain("locality", "locality", &Event::locality),
+            plain("venue", "venue", &Event::venue),
+            plain("published", "published", &Event::published),
+            plain("isPrivate", "is_private", &Event::isPrivate),
+            plain("isHidden", "is_hidden", &Event::isHidden),
+            number("isDownloaded", "is_downloaded", &Event::isDownloaded),
+            databaseDate("lastUpdate", "last_update", &Event::lastUpdate),
+            plain("eventSecret", "event_secret", &Event::eventSecret),
+            json("feeds", "feeds", &Event::feeds),
+            plain("gameSettingsUrl", "game_settings_url", &Event::gameSettingsUrl),
+            number("loginTimeout", "inactive_limit_seconds", &Event::loginTimeout),
+        });
     return description;
 }
 
@@ -179,7 +182,7 @@ MaybeText Event::databaseDownloadPath() const {
 
 MaybeText Event::databaseBackupPath() const {
     const MaybeText path = databasePath();
-    return path ? MaybeText(Home::temporaryFolder() + u'/' + path->section(u'/', -1) + u".bak"_s) : std::nullopt;
+    return path ? KVQFileManager::temporaryBackupPathForPath(*path) : std::nullopt;
 }
 
 MaybeText Event::assetsPathFromOid(const MaybeText &oid) {

@@ -47,11 +47,12 @@ KVQDatabaseQueue settingsDatabaseQueue(SettingsType type) {
 
 const EntityClass &Setting::entityClass() {
     using namespace mapping;
-    static const auto description = describe<Setting>("", {
-        text("attributeName", "attribute_name", &Setting::attributeName),
-        plain("attributeValue", "attribute_value", &Setting::attributeValue),
-        text("isUserSetting", "is_user_setting", &Setting::isUserSetting),
-    });
+    static const auto description =
+        describe<Setting>("", {
+                                  text("attributeName", "attribute_name", &Setting::attributeName),
+                                  plain("attributeValue", "attribute_value", &Setting::attributeValue),
+                                  text("isUserSetting", "is_user_setting", &Setting::isUserSetting),
+                              });
     return description;
 }
 
@@ -102,7 +103,8 @@ bool Setting::settingEnabled() const {
 
 bool Setting::saveInDatabaseQueue(const KVQDatabaseQueue &queue, MaybeError *error) {
     return queue.inTransaction([&](KVQDatabase &db, bool &rollback) {
-        db.executeUpdate(u"DELETE FROM %1 WHERE attribute_name = :name"_s.arg(dbTableName()), {{"name", attributeName}});
+        db.executeUpdate(u"DELETE FROM %1 WHERE attribute_name = :name"_s.arg(dbTableName()),
+                         {{"name", attributeName}});
         rollback = !saveInDatabase(db, error);
     });
 }

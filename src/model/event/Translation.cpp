@@ -7,10 +7,13 @@ namespace qh {
 
 const EntityClass &Translation::entityClass() {
     using namespace mapping;
-    static const auto description = describe<Translation>("translations", {
-        json("translationsDictionary", "translations", &Translation::translationsDictionary),
-        text("localeName", "locale", &Translation::localeName),
-    }, {.singularJSONName = "translation"});
+    static const auto description =
+        describe<Translation>("translations",
+                              {
+                                  json("translationsDictionary", "translations", &Translation::translationsDictionary),
+                                  text("localeName", "locale", &Translation::localeName),
+                              },
+                              {.singularJSONName = "translation"});
     return description;
 }
 

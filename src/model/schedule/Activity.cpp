@@ -58,7 +58,9 @@ const EntityClass &Activity::entityClass() {
         {"presenters", LFRelatedPresentersFactory()},
     };
     static const auto description = describe<Activity>("activities", columns,
-        {.singularJSONName = "activity", .relatedItemInitializers = relations, .willDeleteByOid = deleteScheduleItemOfSession});
+                                                       {.singularJSONName = "activity",
+                                                        .relatedItemInitializers = relations,
+                                                        .willDeleteByOid = deleteScheduleItemOfSession});
     return description;
 }
 
@@ -262,10 +264,13 @@ bool Activity::checkInWithDatabase(KVQDatabase &db) const {
 
 const EntityClass &RelatedActivity::entityClass() {
     using namespace mapping;
-    static const auto description = describe<RelatedActivity>("related_activities", {
-        text("activityOidOne", "activity_oid_one", &RelatedActivity::activityOidOne),
-        text("activityOidTwo", "activity_oid_two", &RelatedActivity::activityOidTwo),
-    }, {.singularJSONName = "related_activity"});
+    static const auto description =
+        describe<RelatedActivity>("related_activities",
+                                  {
+                                      text("activityOidOne", "activity_oid_one", &RelatedActivity::activityOidOne),
+                                      text("activityOidTwo", "activity_oid_two", &RelatedActivity::activityOidTwo),
+                                  },
+                                  {.singularJSONName = "related_activity"});
     return description;
 }
 

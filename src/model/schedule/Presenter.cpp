@@ -13,12 +13,15 @@ const EntityClass &Presenter::entityClass() {
         {"activity", LFRelatedEntityFactory<Activity>{"activityOid"}},
         {"person", LFRelatedEntityFactory<Person>{"personOid"}},
     };
-    static const auto description = describe<Presenter>("presenters", {
-        text("personOid", "person_oid", &Presenter::personOid),
-        text("activityOid", "activity_oid", &Presenter::activityOid),
-        text("role", "role", &Presenter::role),
-        number("sortOrderKey", "sort_order_key", &Presenter::sortOrderKey),
-    }, {.singularJSONName = "presenter", .relatedItemInitializers = relations});
+    static const auto description =
+        describe<Presenter>("presenters",
+                            {
+                                text("personOid", "person_oid", &Presenter::personOid),
+                                text("activityOid", "activity_oid", &Presenter::activityOid),
+                                text("role", "role", &Presenter::role),
+                                number("sortOrderKey", "sort_order_key", &Presenter::sortOrderKey),
+                            },
+                            {.singularJSONName = "presenter", .relatedItemInitializers = relations});
     return description;
 }
 

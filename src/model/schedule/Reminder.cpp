@@ -12,16 +12,19 @@ namespace qh {
 
 const EntityClass &Reminder::entityClass() {
     using namespace mapping;
-    static const auto description = describe<Reminder>("reminders", {
-        text("entityTableName", "entity_table_name", &Reminder::entityTableName),
-        plain("entityRecordOid", "entity_record_oid", &Reminder::entityRecordOid),
-        text("eventOid", "event_oid", &Reminder::eventOid),
-        text("reminderText", "reminder_text", &Reminder::reminderText),
-        databaseDate("fireDate", "fire_date", &Reminder::fireDate),
-        databaseDate("startDatetime", "start_datetime", &Reminder::startDatetime),
-        plain("viewed", "viewed", &Reminder::viewed),
-        text("notificationState", "notification_state", &Reminder::notificationState),
-    }, {.singularJSONName = "reminder"});
+    static const auto description =
+        describe<Reminder>("reminders",
+                           {
+                               text("entityTableName", "entity_table_name", &Reminder::entityTableName),
+                               plain("entityRecordOid", "entity_record_oid", &Reminder::entityRecordOid),
+                               text("eventOid", "event_oid", &Reminder::eventOid),
+                               text("reminderText", "reminder_text", &Reminder::reminderText),
+                               databaseDate("fireDate", "fire_date", &Reminder::fireDate),
+                               databaseDate("startDatetime", "start_datetime", &Reminder::startDatetime),
+                               plain("viewed", "viewed", &Reminder::viewed),
+                               text("notificationState", "notification_state", &Reminder::notificationState),
+                           },
+                           {.singularJSONName = "reminder"});
     return description;
 }
 

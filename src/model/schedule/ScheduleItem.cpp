@@ -27,19 +27,22 @@ Value changeEntry(const ScheduleItem::Ptr &item) {
 
 const EntityClass &ScheduleItem::entityClass() {
     using namespace mapping;
-    static const auto description = describe<ScheduleItem>("schedule_items", {
-        text("name", "name", &ScheduleItem::name),
-        text("entityTableName", "entity_table_name", &ScheduleItem::entityTableName),
-        text("entityRecordOid", "entity_record_oid", &ScheduleItem::entityRecordOid),
-        databaseDate("startDatetime", "start_datetime", &ScheduleItem::startDatetime),
-        databaseDate("endDatetime", "end_datetime", &ScheduleItem::endDatetime),
-        text("note", "note", &ScheduleItem::note),
-        text("latitude", "latitude", &ScheduleItem::latitude),
-        text("longitude", "longitude", &ScheduleItem::longitude),
-        text("location", "location", &ScheduleItem::location),
-        plain("isEditable", "is_editable", &ScheduleItem::isEditable),
-        text("organizer", "organizer", &ScheduleItem::organizer),
-    }, {.remoteCollectionName = kSerializableScheduleItemTableName});
+    static const auto description =
+        describe<ScheduleItem>("schedule_items",
+                               {
+                                   text("name", "name", &ScheduleItem::name),
+                                   text("entityTableName", "entity_table_name", &ScheduleItem::entityTableName),
+                                   text("entityRecordOid", "entity_record_oid", &ScheduleItem::entityRecordOid),
+                                   databaseDate("startDatetime", "start_datetime", &ScheduleItem::startDatetime),
+                                   databaseDate("endDatetime", "end_datetime", &ScheduleItem::endDatetime),
+                                   text("note", "note", &ScheduleItem::note),
+                                   text("latitude", "latitude", &ScheduleItem::latitude),
+                                   text("longitude", "longitude", &ScheduleItem::longitude),
+                                   text("location", "location", &ScheduleItem::location),
+                                   plain("isEditable", "is_editable", &ScheduleItem::isEditable),
+                                   text("organizer", "organizer", &ScheduleItem::organizer),
+                               },
+                               {.remoteCollectionName = kSerializableScheduleItemTableName});
     return description;
 }
 
@@ -132,38 +135,39 @@ Value ScheduleItem::lf_JSONObject() const {
     const Value::Object columns = fieldValues();
     const auto column = [&](const char *name) { return lf_coalesceString(columns[name]); };
     return wrappedJson(kJsonName, {
-        {"oid", column("oid")},
-        {"activity_oid", column("entity_record_oid")},
-        {"activity_name", column("name")},
-        {"location", column("location")},
-        {"note", column("note")},
-        {"latitude", column("latitude")},
-        {"longitude", column("longitude")},
-        {"start_datetime", column("start_datetime")},
-        {"end_datetime", column("end_datetime")},
-        {"organizer", column("organizer")},
-    });
+                                      {"oid", column("oid")},
+                                      {"activity_oid", column("entity_record_oid")},
+                                      {"activity_name", column("name")},
+                                      {"location", column("location")},
+                                      {"note", column("note")},
+                                      {"latitude", column("latitude")},
+                                      {"longitude", column("longitude")},
+                                      {"start_datetime", column("start_datetime")},
+                                      {"end_datetime", column("end_datetime")},
+                                      {"organizer", column("organizer")},
+                                  });
 }
 
 void ScheduleItem::lf_updateWithJSONObject(const Value &json) {
     const auto fields = lf_jsonPropertyDictionaryForEntityType(json.toObject(), kJsonName);
     if (!fields)
         return;
-    applyJsonFields(*this, fields, {
-        {"oid", "oid"},
-        {"created_at", "createdAt"},
-        {"updated_at", "updatedAt"},
-        {"activity_name", "name"},
-        {"activity_oid", "entityRecordOid"},
-        {"start_datetime", "startDatetime"},
-        {"end_datetime", "endDatetime"},
-        {"is_editable", "isEditable"},
-        {"location", "location"},
-        {"latitude", "latitude"},
-        {"longitude", "longitude"},
-        {"note", "note"},
-        {"organizer", "organizer"},
-    });
+    applyJsonFields(*this, fields,
+                    {
+                        {"oid", "oid"},
+                        {"created_at", "createdAt"},
+                        {"updated_at", "updatedAt"},
+                        {"activity_name", "name"},
+                        {"activity_oid", "entityRecordOid"},
+                        {"start_datetime", "startDatetime"},
+                        {"end_datetime", "endDatetime"},
+                        {"is_editable", "isEditable"},
+                        {"location", "location"},
+                        {"latitude", "latitude"},
+                        {"longitude", "longitude"},
+                        {"note", "note"},
+                        {"organizer", "organizer"},
+                    });
     entityTableName = kSerializableActivityTableName;
 }
 

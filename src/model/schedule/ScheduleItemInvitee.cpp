@@ -32,11 +32,14 @@ QString imageNameWithScheduleItemInviteeStatus(InviteeStatus status) {
 
 const EntityClass &ScheduleItemInvitee::entityClass() {
     using namespace mapping;
-    static const auto description = describe<ScheduleItemInvitee>("schedule_item_invitees", {
-        plain("scheduleItemOid", "schedule_item_oid", &ScheduleItemInvitee::scheduleItemOid),
-        plain("ident", "ident", &ScheduleItemInvitee::ident),
-        plain("status", "state", &ScheduleItemInvitee::m_state),
-    }, {.singularJSONName = kJsonName, .remoteCollectionName = kSerializableScheduleItemInviteesTableName});
+    static const auto description = describe<ScheduleItemInvitee>(
+        "schedule_item_invitees",
+        {
+            plain("scheduleItemOid", "schedule_item_oid", &ScheduleItemInvitee::scheduleItemOid),
+            plain("ident", "ident", &ScheduleItemInvitee::ident),
+            plain("status", "state", &ScheduleItemInvitee::m_state),
+        },
+        {.singularJSONName = kJsonName, .remoteCollectionName = kSerializableScheduleItemInviteesTableName});
     return description;
 }
 
@@ -64,7 +67,8 @@ ScheduleItemInvitee::Ptr ScheduleItemInvitee::fetchScheduleItemInviteeForAttende
                                     {{"scheduleItemOid", item.oid}, {"ident", attendee.ident}});
 }
 
-ScheduleItemInvitee::List ScheduleItemInvitee::fetchScheduleItemInviteesForScheduleItemWithOid(const MaybeText &itemOid) {
+ScheduleItemInvitee::List
+ScheduleItemInvitee::fetchScheduleItemInviteesForScheduleItemWithOid(const MaybeText &itemOid) {
     return itemOid ? findObjectsInDatabaseQueue(currentEventDatabaseQueue(), {{"scheduleItemOid", itemOid}}) : List();
 }
 

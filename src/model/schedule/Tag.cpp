@@ -24,10 +24,12 @@ constexpr TagList kTagLists[] = {
 
 const EntityClass &Tag::entityClass() {
     using namespace mapping;
-    static const auto description = describe<Tag>("tags", {
-        text("name", "name", &Tag::name),
-        text("tagType", "tag_type", &Tag::tagType),
-    }, {.singularJSONName = "tag"});
+    static const auto description = describe<Tag>("tags",
+                                                  {
+                                                      text("name", "name", &Tag::name),
+                                                      text("tagType", "tag_type", &Tag::tagType),
+                                                  },
+                                                  {.singularJSONName = "tag"});
     return description;
 }
 
@@ -49,18 +51,22 @@ MaybeText Tag::launchUrl() const {
         return formatText("kv://activities/?tag_oid=%@", oid);
     for (const TagList &list : kTagLists) {
         if (tagType == list.tagType)
-            return formatText("kv://multilevelList/?listName=%@&listLevel=%d&tag_oid=%@", list.listName, list.listLevel, oid);
+            return formatText("kv://multilevelList/?listName=%@&listLevel=%d&tag_oid=%@", list.listName, list.listLevel,
+                              oid);
     }
     return {};
 }
 
 const EntityClass &Tagging::entityClass() {
     using namespace mapping;
-    static const auto description = describe<Tagging>("taggings", {
-        text("entityTableName", "entity_table_name", &Tagging::entityTableName),
-        text("entityRecordOid", "entity_record_oid", &Tagging::entityRecordOid),
-        text("tagOid", "tag_oid", &Tagging::tagOid),
-    }, {.singularJSONName = "tagging"});
+    static const auto description =
+        describe<Tagging>("taggings",
+                          {
+                              text("entityTableName", "entity_table_name", &Tagging::entityTableName),
+                              text("entityRecordOid", "entity_record_oid", &Tagging::entityRecordOid),
+                              text("tagOid", "tag_oid", &Tagging::tagOid),
+                          },
+                          {.singularJSONName = "tagging"});
     return description;
 }
 

@@ -19,10 +19,13 @@ QStringList tableAndViews(const QString &tableName) {
 
 const EntityClass &Bookmark::entityClass() {
     using namespace mapping;
-    static const auto description = describe<Bookmark>("bookmarks", {
-        text("entityTableName", "entity_table_name", &Bookmark::entityTableName),
-        text("entityRecordOid", "entity_record_oid", &Bookmark::entityRecordOid),
-    }, {.remoteCollectionName = kSerializableBookmarkTableName});
+    static const auto description =
+        describe<Bookmark>("bookmarks",
+                           {
+                               text("entityTableName", "entity_table_name", &Bookmark::entityTableName),
+                               text("entityRecordOid", "entity_record_oid", &Bookmark::entityRecordOid),
+                           },
+                           {.remoteCollectionName = kSerializableBookmarkTableName});
     return description;
 }
 
@@ -74,7 +77,8 @@ QString Bookmark::tableNamesClauseForTableName(const QString &tableName) {
 
 Value Bookmark::lf_JSONObject() const {
     const MaybeText type = KVQEntityMetadata::modelClassNameForTableName(lf_coalesceString(entityTableName));
-    return wrappedJson(kJsonName, {{"oid", oid}, {"entity_type", lf_coalesceString(type)}, {"entity_oid", entityRecordOid}});
+    return wrappedJson(kJsonName,
+                       {{"oid", oid}, {"entity_type", lf_coalesceString(type)}, {"entity_oid", entityRecordOid}});
 }
 
 void Bookmark::lf_updateWithJSONObject(const Value &json) {

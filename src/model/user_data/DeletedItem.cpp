@@ -11,10 +11,13 @@ namespace qh {
 
 const EntityClass &DeletedItem::entityClass() {
     using namespace mapping;
-    static const auto description = describe<DeletedItem>("deleted_items", {
-        text("entityTableName", "entity_table_name", &DeletedItem::entityTableName),
-        text("entityRecordOid", "entity_record_oid", &DeletedItem::entityRecordOid),
-    }, {.remoteCollectionName = "deleted_items"});
+    static const auto description =
+        describe<DeletedItem>("deleted_items",
+                              {
+                                  text("entityTableName", "entity_table_name", &DeletedItem::entityTableName),
+                                  text("entityRecordOid", "entity_record_oid", &DeletedItem::entityRecordOid),
+                              },
+                              {.remoteCollectionName = "deleted_items"});
     return description;
 }
 
@@ -55,12 +58,13 @@ MaybeText DeletedItem::upsyncDeletePath() const {
 void DeletedItem::lf_updateWithJSONObject(const Value &json) {
     const QString wrapper = u"deleted_item"_s;
     const Value fields = lf_jsonDictionaryEntityType(json.toObject()) == wrapper ? json[wrapper] : json;
-    applyJsonFields(*this, fields, {
-        {"oid", "oid"},
-        {"created_at", "createdAt"},
-        {"entity_oid", "entityRecordOid"},
-        {"entity_type", "entityTableName"},
-    });
+    applyJsonFields(*this, fields,
+                    {
+                        {"oid", "oid"},
+                        {"created_at", "createdAt"},
+                        {"entity_oid", "entityRecordOid"},
+                        {"entity_type", "entityTableName"},
+                    });
 }
 
 QString DeletedItem::description() const {

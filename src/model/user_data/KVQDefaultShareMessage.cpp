@@ -26,12 +26,14 @@ KVQDefaultShareMessage::KVQDefaultShareMessage(TesselItem::Ptr item)
     : m_item(std::move(item)), m_message(interpolateSharingTemplate(sharingTemplate())) {}
 
 QString KVQDefaultShareMessage::eventSettingName() const {
-    const MaybeText className = KVQEntityMetadata::modelClassNameForTableName(lf_coalesceString(m_item->entityTableName));
+    const MaybeText className =
+        KVQEntityMetadata::modelClassNameForTableName(lf_coalesceString(m_item->entityTableName));
     return lf_coalesceString(className).toLower() + u"_share_template"_s;
 }
 
 QString KVQDefaultShareMessage::sharingTemplate() const {
-    return KVQSettingsHelper::settingValueForName(eventSettingName()).value_or(QuillhavenStrings::SharingDefaultMessage());
+    return KVQSettingsHelper::settingValueForName(eventSettingName())
+        .value_or(QuillhavenStrings::SharingDefaultMessage());
 }
 
 QString KVQDefaultShareMessage::interpolateSharingTemplate(QString text) const {

@@ -15,11 +15,14 @@ const QString kJsonName = u"rating"_s;
 
 const EntityClass &Rating::entityClass() {
     using namespace mapping;
-    static const auto description = describe<Rating>("ratings", {
-        plain("rating", "rating", &Rating::rating),
-        text("entityTableName", "entity_table_name", &Rating::entityTableName),
-        text("entityRecordOid", "entity_record_oid", &Rating::entityRecordOid),
-    }, {.remoteCollectionName = "ratings"});
+    static const auto description =
+        describe<Rating>("ratings",
+                         {
+                             plain("rating", "rating", &Rating::rating),
+                             text("entityTableName", "entity_table_name", &Rating::entityTableName),
+                             text("entityRecordOid", "entity_record_oid", &Rating::entityRecordOid),
+                         },
+                         {.remoteCollectionName = "ratings"});
     return description;
 }
 
@@ -54,9 +57,9 @@ Rating::Ptr Rating::saveRatingWithTableName(const QString &tableName, const QStr
 }
 
 Value Rating::lf_JSONObject() const {
-    return wrappedJson(kJsonName, {{"oid", lf_coalesceString(oid)},
-                                   {"activity_oid", lf_coalesceString(entityRecordOid)},
-                                   {"value", rating}});
+    return wrappedJson(
+        kJsonName,
+        {{"oid", lf_coalesceString(oid)}, {"activity_oid", lf_coalesceString(entityRecordOid)}, {"value", rating}});
 }
 
 void Rating::lf_updateWithJSONObject(const Value &json) {
@@ -64,8 +67,9 @@ void Rating::lf_updateWithJSONObject(const Value &json) {
     if (!fields)
         return;
     // The service takes the session as "activity_oid" and gives it back as "entity_oid".
-    applyJsonFields(*this, fields,
-                    {{"oid", "oid"}, {"created_at", "createdAt"}, {"value", "rating"}, {"entity_oid", "entityRecordOid"}});
+    applyJsonFields(
+        *this, fields,
+        {{"oid", "oid"}, {"created_at", "createdAt"}, {"value", "rating"}, {"entity_oid", "entityRecordOid"}});
     entityTableName = kSerializableActivityTableName;
 }
 

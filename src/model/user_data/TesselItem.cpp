@@ -24,16 +24,17 @@ Enum positionOf(const MaybeText &name, const QStringList &names) {
 
 const EntityClass &TesselItem::entityClass() {
     using namespace mapping;
-    static const auto description = describe<TesselItem>("tessel_items", {
-        plain("entityTableName", "entity_table_name", &TesselItem::entityTableName),
-        text("entityRecordOid", "entity_record_oid", &TesselItem::entityRecordOid),
-        text("message", "message", &TesselItem::message),
-        text("shareType", "share_type", &TesselItem::shareType),
-        textList("selectedSocialNetworks", "social_networks", &TesselItem::selectedSocialNetworks),
-        text("attachmentPath", "attachment_path", &TesselItem::attachmentPath),
-        text("attachmentType", "attachment_type", &TesselItem::attachmentType),
-        text("attachmentStatus", "attachment_status", &TesselItem::attachmentStatus),
-    });
+    static const auto description = describe<TesselItem>(
+        "tessel_items", {
+                            plain("entityTableName", "entity_table_name", &TesselItem::entityTableName),
+                            text("entityRecordOid", "entity_record_oid", &TesselItem::entityRecordOid),
+                            text("message", "message", &TesselItem::message),
+                            text("shareType", "share_type", &TesselItem::shareType),
+                            textList("selectedSocialNetworks", "social_networks", &TesselItem::selectedSocialNetworks),
+                            text("attachmentPath", "attachment_path", &TesselItem::attachmentPath),
+                            text("attachmentType", "attachment_type", &TesselItem::attachmentType),
+                            text("attachmentStatus", "attachment_status", &TesselItem::attachmentStatus),
+                        });
     return description;
 }
 
@@ -49,7 +50,7 @@ const QStringList &TesselItem::attachmentTypes() {
 
 const QStringList &TesselItem::attachmentStatuses() {
     static const QStringList names = {"upload_not_started", "upload_reserved", "uploading", "failed",
-                                      "upload_finished", "finalizing", "finalized"};
+                                      "upload_finished",    "finalizing",      "finalized"};
     return names;
 }
 
@@ -61,7 +62,8 @@ TesselItem::Ptr TesselItem::fetchTesselItemWithShareType(const QString &shareTyp
 
 TesselItem::Ptr TesselItem::fetchTesselItemWithShareType(const QString &shareType, const QString &tableName,
                                                          const MaybeText &oid, KVQDatabase &db) {
-    return findFirstInDatabase(db, {{"shareType", shareType}, {"entityTableName", tableName}, {"entityRecordOid", oid}});
+    return findFirstInDatabase(db,
+                               {{"shareType", shareType}, {"entityTableName", tableName}, {"entityRecordOid", oid}});
 }
 
 MaybeText TesselItem::remoteCollectionNameForEntityType(const MaybeText &type) {

@@ -57,10 +57,4 @@ struct SurveyCredentials {
     virtual void renewCredentials(const QString & /*eventOid*/) {}
 };
 
-/// Port: the user's stored badges.
-struct BadgeKeeper {
-    virtual ~BadgeKeeper() = default;
-    virtual void deleteBadges(const QString & /*eventOid*/) {}
-};
-
 } // namespace qh

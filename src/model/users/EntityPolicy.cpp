@@ -6,10 +6,13 @@ namespace qh {
 
 const EntityClass &EntityPolicy::entityClass() {
     using namespace mapping;
-    static const auto description = describe<EntityPolicy>("entity_policies", {
-        text("policyType", "policy_type", &EntityPolicy::policyType),
-        json("parameters", "parameters", &EntityPolicy::parameters),
-    }, {.singularJSONName = "entity_policy"});
+    static const auto description =
+        describe<EntityPolicy>("entity_policies",
+                               {
+                                   text("policyType", "policy_type", &EntityPolicy::policyType),
+                                   json("parameters", "parameters", &EntityPolicy::parameters),
+                               },
+                               {.singularJSONName = "entity_policy"});
     return description;
 }
 
@@ -19,11 +22,14 @@ int EntityPolicy::bound(const QString &name) const {
 
 const EntityClass &EntityPolicyMembership::entityClass() {
     using namespace mapping;
-    static const auto description = describe<EntityPolicyMembership>("entity_policy_memberships", {
-        text("entityPolicyOid", "entity_policy_oid", &EntityPolicyMembership::entityPolicyOid),
-        text("entityType", "entity_type", &EntityPolicyMembership::entityType),
-        text("entityOid", "entity_oid", &EntityPolicyMembership::entityOid),
-    }, {.singularJSONName = "entity_policy_membership"});
+    static const auto description = describe<EntityPolicyMembership>(
+        "entity_policy_memberships",
+        {
+            text("entityPolicyOid", "entity_policy_oid", &EntityPolicyMembership::entityPolicyOid),
+            text("entityType", "entity_type", &EntityPolicyMembership::entityType),
+            text("entityOid", "entity_oid", &EntityPolicyMembership::entityOid),
+        },
+        {.singularJSONName = "entity_policy_membership"});
     return description;
 }
 

@@ -18,13 +18,14 @@ std::optional<Value::Object> parsedObject(const MaybeText &json) {
 
 const EntityClass &EventUser::entityClass() {
     using namespace mapping;
-    static const auto description = describe<EventUser>("users", {
-        plain("eventOid", "event_oid", &EventUser::eventOid),
-        plain("accessToken", "access_token", &EventUser::accessToken),
-        plain("userJson", "user_json", &EventUser::userJson),
-        plain("associatedEvents", "associated_events", &EventUser::associatedEvents),
-        plain("ident", "ident", &EventUser::ident),
-    });
+    static const auto description =
+        describe<EventUser>("users", {
+                                         plain("eventOid", "event_oid", &EventUser::eventOid),
+                                         plain("accessToken", "access_token", &EventUser::accessToken),
+                                         plain("userJson", "user_json", &EventUser::userJson),
+                                         plain("associatedEvents", "associated_events", &EventUser::associatedEvents),
+                                         plain("ident", "ident", &EventUser::ident),
+                                     });
     return description;
 }
 

@@ -1,11 +1,12 @@
 #include "model/users/User.h"
 
 #include "database/DatabaseContexts.h"
-#include "foundation/KVQOneTimeAction.h"
+#include "database/LFUserAggregateDataObject.h"
+#include "database/stores/Badge.h"
 #include "foundation/Collections.h"
+#include "foundation/KVQOneTimeAction.h"
 #include "foundation/strings/KVQNameFormatter.h"
 #include "foundation/strings/Strings.h"
-#include "database/LFUserAggregateDataObject.h"
 #include "model/content/Survey.h"
 #include "model/content/SurveyRespondent.h"
 #include "model/event/Event.h"
@@ -147,7 +148,8 @@ QStringList User::downloadedEventOids() const {
 }
 
 std::shared_ptr<KVQUserHttpClient> User::httpClient() {
-    std::call_once(m_httpClientIsMade, [this] { m_httpClient = port<AccountService>().makeClient(shared_from_this()); });
+    std::call_once(m_httpClientIsMade,
+                   [this] { m_httpClient = port<AccountService>().makeClient(shared_from_this()); });
     return m_httpClient;
 }
 
@@ -343,7 +345,8 @@ void User::resetSurveyAuthDataForEventOid(const QString &eventOid) {
 }
 
 void User::clearBadgeDataForEventOid(const QString &eventOid) {
-    port<BadgeKeeper>().deleteBadges(eventOid);
+    for (const Badge::Ptr &badge : Badge::fetchBadgesForEventOid(eventOid))
+        Badge::store().remove(*badge);
 }
 
 void User::runAccessTokenCheckWithResponse(std::function<void(TokenState, TokenCheckError)> response) {

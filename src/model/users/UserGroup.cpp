@@ -8,7 +8,7 @@ namespace qh {
 
 const EntityClass &UserGroup::entityClass() {
     static const auto description = describe<UserGroup>("user_groups", {mapping::number("pk", "pk", &UserGroup::pk)},
-        {.singularJSONName = "user_group", .dbPkFieldProperty = "pk"});
+                                                        {.singularJSONName = "user_group", .dbPkFieldProperty = "pk"});
     return description;
 }
 
@@ -44,11 +44,14 @@ void UserGroup::lf_updateWithJSONObject(const Value &json) {
 
 const EntityClass &GroupRestriction::entityClass() {
     using namespace mapping;
-    static const auto description = describe<GroupRestriction>("group_restrictions", {
-        text("groupOid", "group_oid", &GroupRestriction::groupOid),
-        text("entityTableName", "entity_table_name", &GroupRestriction::entityTableName),
-        text("entityRecordOid", "entity_record_oid", &GroupRestriction::entityRecordOid),
-    }, {.singularJSONName = "group_restriction"});
+    static const auto description =
+        describe<GroupRestriction>("group_restrictions",
+                                   {
+                                       text("groupOid", "group_oid", &GroupRestriction::groupOid),
+                                       text("entityTableName", "entity_table_name", &GroupRestriction::entityTableName),
+                                       text("entityRecordOid", "entity_record_oid", &GroupRestriction::entityRecordOid),
+                                   },
+                                   {.singularJSONName = "group_restriction"});
     return description;
 }
 
