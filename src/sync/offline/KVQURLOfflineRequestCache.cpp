@@ -1,6 +1,5 @@
 #include "sync/offline/KVQURLOfflineRequestCache.h"
 
-#include "database/KVQDatabaseQueue.h"
 #include "foundation/strings/Strings.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
@@ -27,15 +26,15 @@ constexpr std::array kConnectivityErrors{kUrlErrorTimedOut,
                                          kUrlErrorSecureConnectionFailed};
 
 /// Deletes the items that have failed too often, and answers the rest.
-std::vector<RequestCacheItem> takeItemsToRetry(KVQDatabase &db) {
-    std::vector<RequestCacheItem> items;
-    for (RequestCacheItem &item : RequestCacheItem::fetchItems(db)) {
-        if (KVQURLOfflineRequestCache::shouldStopRetryingCacheItem(item))
-            item.remove(db);
+std::map<QString, RequestCacheItem::List> itemsToRetryByType() {
+    std::map<QString, RequestCacheItem::List> itemsByType;
+    for (const auto &item : RequestCacheItem::store().fetchItems<RequestCacheItem>()) {
+        if (KVQURLOfflineRequestCache::shouldStopRetryingCacheItem(*item))
+            RequestCacheItem::store().remove(*item);
         else
-            items.push_back(std::move(item));
+            itemsByType[item->tag().type].append(item);
     }
-    return items;
+    return itemsByType;
 }
 
 } // namespace
@@ -77,46 +76,45 @@ bool KVQURLOfflineRequestCache::shouldStopRetryingCacheItem(const RequestCacheIt
 }
 
 void KVQURLOfflineRequestCache::cacheHTTPRequest(const HttpRequest &request, const OfflineRequestTag &tag) {
-    RequestCacheItem item{.tag = {tag.type, lf_hasText(tag.identifier) ? tag.identifier : std::nullopt},
-                          .request = request,
-                          .firstFailure = Clock::now()};
-    // The replacement gets a new id, so that a retry of the earlier request that is under way cannot settle it.
-    RequestCacheItem::store().inTransaction([&](KVQDatabase &db, bool &rollback) {
-        if (item.tag.identifier) {
-            for (const RequestCacheItem &earlier : RequestCacheItem::fetchItemsWithTag(db, item.tag))
-                earlier.remove(db);
+    RequestCacheItem item;
+    item.requestType = tag.type;
+    item.requestIdentifier = lf_hasText(tag.identifier) ? tag.identifier : std::nullopt;
+    item.failureCount = 1;
+    item.firstFailure = Clock::now();
+    item.setRequest(request);
+    // A replacement gets a new key, so that a retry of the earlier request that is under way cannot settle it.
+    RequestCacheItem::databaseQueue().inTransaction([&](KVQDatabase &db, bool &rollback) {
+        if (item.requestIdentifier) {
+            for (const auto &earlier : RequestCacheItem::fetchItemsWithTag(db, tag))
+                earlier->deleteInDatabase(db);
         }
-        rollback = !item.save(db);
+        rollback = !item.saveInDatabase(db);
     });
 }
 
 bool KVQURLOfflineRequestCache::hasCachedRequestOperation(const OfflineRequestTag &tag) const {
-    return RequestCacheItem::store().inDatabase(
+    return RequestCacheItem::databaseQueue().inDatabase(
         [&](KVQDatabase &db) { return !RequestCacheItem::fetchItemsWithTag(db, tag).empty(); });
 }
 
 void KVQURLOfflineRequestCache::removeCachedRequestOperation(const OfflineRequestTag &tag) {
-    RequestCacheItem::store().inDatabase([&](KVQDatabase &db) {
+    RequestCacheItem::databaseQueue().inDatabase([&](KVQDatabase &db) {
         if (const auto items = RequestCacheItem::fetchItemsWithTag(db, tag); !items.empty())
-            items.front().remove(db);
+            items.front()->deleteInDatabase(db);
     });
 }
 
 void KVQURLOfflineRequestCache::retryCachedRequests(Job completion) {
-    std::map<QString, std::vector<RequestCacheItem>> itemsByType;
-    for (RequestCacheItem &item : RequestCacheItem::store().inDatabase(takeItemsToRetry))
-        itemsByType[item.tag.type].push_back(std::move(item));
-
     const DispatchGroup batches;
-    for (const auto &[type, items] : itemsByType) {
+    for (const auto &[type, items] : itemsToRetryByType()) {
         const CacheControllerPtr controller = retainCacheController(type);
         if (!controller)
             continue;
         std::vector<HttpOperationPtr> retries;
-        for (const RequestCacheItem &item : items) {
-            if (controller->activeOfflineRequest(item.tag))
+        for (const auto &item : items) {
+            if (controller->activeOfflineRequest(item->tag()))
                 continue;
-            if (auto retry = controller->retryHTTPRequestOperation(item))
+            if (auto retry = controller->retryHTTPRequestOperation(*item))
                 retries.push_back(std::move(retry));
         }
         batches.enter();
@@ -130,20 +128,20 @@ void KVQURLOfflineRequestCache::retryCachedRequests(Job completion) {
 
 void KVQURLOfflineRequestCache::httpRetryCompleted(const RequestCacheItem &item, const HttpReply &reply, bool isDone) {
     const bool countsAsFailure = !isDone && !wasConnectivityIssue(reply);
-    RequestCacheItem::store().inDatabase([&](KVQDatabase &db) {
-        auto stored = item.id ? RequestCacheItem::fetchItemWithId(db, *item.id) : std::nullopt;
+    RequestCacheItem::databaseQueue().inDatabase([&](KVQDatabase &db) {
+        const auto stored = RequestCacheItem::findFirstInDatabase(db, {{"pk", item.pk}});
         if (!stored) {
-            logError("Retry completed on unknown cache item with URI: '%@' and url: '%@'", item.id, reply.request.url);
+            logError("Retry completed on unknown cache item with URI: '%@' and url: '%@'", item.pk, reply.request.url);
         } else if (isDone) {
-            stored->remove(db);
+            stored->deleteInDatabase(db);
         } else {
-            stored->failureCount += countsAsFailure ? 1 : 0;
+            stored->failureCount = stored->failureCount.value_or(0) + (countsAsFailure ? 1 : 0);
             stored->lastRetry = Clock::now();
-            stored->request = reply.request;
-            stored->save(db);
+            stored->setRequest(reply.request);
+            stored->saveInDatabase(db);
         }
     });
-    reportProgress(item.tag.type);
+    reportProgress(item.tag().type);
 }
 
 CacheControllerPtr KVQURLOfflineRequestCache::retainCacheController(const QString &requestType) {

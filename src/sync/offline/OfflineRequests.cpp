@@ -49,7 +49,7 @@ HttpOperationPtr OfflineRequests::retryOperation(const KVQBaseHttpClient &client
         if (completion && reply.error)
             completion(reply);
     };
-    return tagged(client.operationWithRequest(item.request, recordOutcome), item.tag);
+    return tagged(client.operationWithRequest(item.request(), recordOutcome), item.tag());
 }
 
 HttpOperationPtr OfflineRequests::activeOfflineRequest(const KVQBaseHttpClient &client, const OfflineRequestTag &tag) {

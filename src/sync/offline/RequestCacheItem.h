@@ -1,12 +1,9 @@
 #pragma once
 
-#include "platform/Value.h"
+#include "database/stores/ObjectStore.h"
 #include "platform/http/HttpMessage.h"
 
 namespace qh {
-
-class KVQDatabase;
-class KVQDatabaseQueue;
 
 /// Says who can retry a request, and which of that controller's requests it is.
 struct OfflineRequestTag {
@@ -16,27 +13,26 @@ struct OfflineRequestTag {
 };
 
 /// A stored request that waits to be retried.
-struct RequestCacheItem {
-    using Id = qint64;
+class RequestCacheItem : public Entity<RequestCacheItem, StoredObject> {
+public:
+    static const EntityClass &entityClass();
+    static ObjectStore &store();
+    static KVQDatabaseQueue databaseQueue() { return store().queueFor(entityClass()); }
+    static List fetchItemsWithTag(KVQDatabase &db, const OfflineRequestTag &tag);
 
-    /// Absent until the item is saved. Ids are never reused.
-    std::optional<Id> id;
-    OfflineRequestTag tag;
-    HttpRequest request;
-    int failureCount = 1;
-    QDateTime firstFailure;
+    OfflineRequestTag tag() const { return {requestType.value_or(QString()), requestIdentifier}; }
+    HttpRequest request() const;
+    void setRequest(const HttpRequest &request);
+
+    MaybeText requestType;
+    MaybeText requestIdentifier;
+    std::optional<int> failureCount;
+    std::optional<QDateTime> firstFailure;
     std::optional<QDateTime> lastRetry;
 
-    /// Encrypted, since requests carry access tokens.
-    static KVQDatabaseQueue store();
-
-    /// Oldest first.
-    static std::vector<RequestCacheItem> fetchItems(KVQDatabase &db);
-    static std::vector<RequestCacheItem> fetchItemsWithTag(KVQDatabase &db, const OfflineRequestTag &tag);
-    static std::optional<RequestCacheItem> fetchItemWithId(KVQDatabase &db, Id id);
-
-    bool save(KVQDatabase &db);
-    bool remove(KVQDatabase &db) const;
+private:
+    Value m_requestHead;
+    std::optional<QByteArray> m_requestBody;
 };
 
 } // namespace qh
