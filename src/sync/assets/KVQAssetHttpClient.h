@@ -1,0 +1,96 @@
+#pragma once
+
+#include "sync/http/KVQBaseHttpClient.h"
+
+#include <QImage>
+
+#include <mutex>
+
+namespace qh {
+
+class Asset;
+class Banner;
+
+inline const QString kAssetErrorDomain = u"com.lanternfield.asset"_s;
+/// The remote or the local path is missing.
+inline constexpr int kAssetErrorNoPath = 1250;
+/// The local path leads to a place where no asset may be.
+inline constexpr int kAssetErrorForbiddenPath = 1251;
+
+/// Answers the event's pictures and documents: from the file store, else from a shipped copy, else by downloading
+/// them into the store. Thread-safe.
+///
+/// Files are read and pictures decoded on workers. Callbacks may be empty and run on the main thread, but for the
+/// failure of a missing or forbidden path, which is reported at once. Wrap them in `guarded` to capture `this`.
+class KVQAssetHttpClient : public KVQBaseHttpClient {
+public:
+    using AssetPtr = std::shared_ptr<Asset>;
+    /// `path` is the full path of the file.
+    using DataCallback = std::function<void(const QByteArray &data, const QString &path)>;
+    using AssetDataCallback = std::function<void(const QByteArray &data, const QString &path, const AssetPtr &asset)>;
+    /// The image is null when the data is no picture.
+    using ImageCallback = std::function<void(const QImage &image)>;
+    using AssetImageCallback = std::function<void(const QImage &image, const AssetPtr &asset)>;
+    /// `address` is the URL that failed, or else the local path.
+    using FailureCallback = std::function<void(const Error &error, const QString &address)>;
+
+    KVQAssetHttpClient();
+    static KVQAssetHttpClient &sharedInstance();
+
+    /// The folder of the shipped copies; there is none until it is set.
+    void setBundleDocumentRootPath(const MaybeText &path);
+    /// A relative path is joined to the file store. Nothing for one outside the app's folders or among its databases.
+    static MaybeText fullLocalPathFor(const MaybeText &localPath);
+    MaybeText fullBundlePathFor(const MaybeText &localPath) const;
+
+    /// A relative remote path is resolved against the selected event's sync URL.
+    void asyncFetchFile(const MaybeText &remotePath, const MaybeText &localPath, DataCallback success = {},
+                        FailureCallback failure = {});
+    /// Downloads whether or not the file is there.
+    void asyncFetchRemoteFileToLocal(const MaybeText &remotePath, const MaybeText &localPath, DataCallback success,
+                                     FailureCallback failure = {});
+    bool operationInProgressForRemotePath(const QString &url) const;
+
+    // An asset's variants: for this screen's scale, as a thumbnail, and as it was uploaded.
+    void fetchAsset(const AssetPtr &asset, AssetDataCallback success, FailureCallback failure = {});
+    void fetchAssetThumb(const AssetPtr &asset, AssetDataCallback success, FailureCallback failure = {});
+    void fetchOriginalAsset(const AssetPtr &asset, AssetDataCallback success, FailureCallback failure = {});
+
+    // These also set the asset's `assetImage`.
+    void fetchImageAsset(const AssetPtr &asset, AssetImageCallback success, FailureCallback failure = {});
+    void fetchThumbImageAsset(const AssetPtr &asset, AssetImageCallback success, FailureCallback failure = {});
+    /// Prefers the tablet's picture on a tablet.
+    void fetchBannerAsset(const std::shared_ptr<Banner> &banner, AssetImageCallback success,
+                          FailureCallback failure = {});
+
+    /// A picture at the screen's scale, such as one of the theme's.
+    void fetchImageAt(const MaybeText &remotePath, const MaybeText &localPath, ImageCallback success,
+                      FailureCallback failure = {});
+    /// The same without waiting for a download; null when there is none. Here a shipped copy wins.
+    QImage localCachedImageForPath(const MaybeText &localPath) const;
+
+    /// 3 for a path with "-3x" or "@3x", 2 likewise, else 1.
+    static double scaleFromImagePath(const QString &path);
+    static QImage scaledImageForData(const QByteArray &data, const QString &path);
+    /// At scale 1.
+    static QImage imageWithPath(const QString &path);
+
+    static QString localGeoMapIconPathForLocationType(const QString &type);
+    static QString localGeoMapMarkerIconPathForLocationType(const QString &type);
+
+private:
+    // These two call `found` on a worker.
+    void lookUp(const MaybeText &remotePath, const MaybeText &localPath, DataCallback found, FailureCallback failure);
+    void download(const QString &url, const QString &path, DataCallback found, FailureCallback failure);
+
+    using Variant = QString (*)(QString path);
+    void fetchVariant(const AssetPtr &asset, Variant variant, AssetDataCallback success, FailureCallback failure);
+    /// Without a scale, the file's name tells it.
+    void fetchImage(const MaybeText &remotePath, const MaybeText &localPath, std::optional<double> scale,
+                    ImageCallback success, FailureCallback failure);
+
+    mutable std::mutex m_mutex;
+    MaybeText m_bundleDocumentRootPath;
+};
+
+} // namespace qh
