@@ -1,0 +1,25 @@
+#pragma once
+
+#include "navigation/routes/LFURLIntent.h"
+#include "platform/Owner.h"
+
+namespace qh {
+
+class KVQEventDirectoryHttpClient;
+
+/// Switches to another event: closes the open one, then launches or downloads the other. It works while it lives.
+class LFEventLaunchIntent : public LFIntent, public MainThreadObject {
+public:
+    explicit LFEventLaunchIntent(QString eventOid) : m_eventOid(std::move(eventOid)) {}
+
+    /// Reports success at once, before anything has happened.
+    void runActionWithPresenter(const LFIntentPresententation &presenter, OpenCompletion completion = {}) override;
+
+private:
+    void launchEvent();
+
+    QString m_eventOid;
+    std::shared_ptr<KVQEventDirectoryHttpClient> m_eventDirectoryHttpClient;
+};
+
+} // namespace qh

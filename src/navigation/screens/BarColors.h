@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QColor>
+#include <optional>
+
+namespace qh {
+
+class NavigationBar;
+
+/// Colours the title and the buttons. Without a colour they take the theme's, or white.
+void lf_setNavBarTitleColor(NavigationBar *bar, std::optional<QColor> color = {});
+/// Gives the bar the colours of the open event's theme.
+void applyThemeColors(NavigationBar *bar);
+/// Gives the bar the colours of the organiser's app.
+void applyAppColors(NavigationBar *bar);
+/// The former while an event is selected, else the latter.
+void applyCurrentColors(NavigationBar *bar);
+
+} // namespace qh

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "navigation/web/KVQDocumentInteractionManager.h"
+#include "navigation/web/KVQWebViewController.h"
+
+namespace qh {
+
+class Asset;
+
+/// Shows the document that its route names under "assetOid", downloading it first if need be.
+class KVQDocumentWebViewController : public KVQWebViewController {
+public:
+    bool hasValidQueryParams() const override;
+    void parseQueryParamsAndDoSetup() override;
+
+protected:
+    void loadContent() override;
+    bool webViewShouldStartLoad(const WebRequest &request) override;
+    void webViewDidFailLoad(const Error &error) override;
+
+private:
+    void showFile(const QString &path);
+    void showPlaceholder();
+    void offerToOtherApps(QWidget *anchor);
+
+    std::shared_ptr<Asset> m_asset;
+    QString m_path;
+    BarButtonItemPtr m_exportItem;
+    KVQDocumentInteractionManager m_interactionManager;
+};
+
+} // namespace qh

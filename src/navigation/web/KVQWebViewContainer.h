@@ -1,0 +1,28 @@
+#pragma once
+
+#include "kit/View.h"
+
+namespace qh {
+
+class ActivityIndicator;
+class NavigationBar;
+class WebView;
+
+/// A web view with a spinner, under a bar of its own with a Done button.
+class KVQWebViewContainer : public View {
+public:
+    explicit KVQWebViewContainer(QWidget *parent = nullptr);
+
+    NavigationBar *navigationBar() const { return m_navigationBar; }
+    WebView *webView() const { return m_webView; }
+    ActivityIndicator *activityIndicator() const { return m_activityIndicator; }
+
+    Signal<> doneTapped;
+
+private:
+    NavigationBar *m_navigationBar;
+    WebView *m_webView;
+    ActivityIndicator *m_activityIndicator;
+};
+
+} // namespace qh
