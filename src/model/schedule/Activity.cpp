@@ -115,10 +115,7 @@ Value::Object Activity::surveyMetadata() const {
         const DateFormatter formatter = DateFormatter(u"yyyy-MM-dd HH:mm:ss zzz").inTimeZone(zone);
         capturedName << formatter.stringFromDate(instantOfEventTime(*startDatetime));
     }
-    Value::Object metadata{{"capturedName", capturedName.join(u' ')}, {"entityType", entityClass().name()}};
-    if (oid)
-        metadata.insert(u"entityOid"_s, oid);
-    return metadata;
+    return makeSurveyMetadata(oid, capturedName.join(u' '), entityClass().name());
 }
 
 QString Activity::description() const {
