@@ -12,8 +12,11 @@ using Position = Event::RangePosition;
 
 TEST(Event, DetailsOverwriteOnlyTheColumnsTheyName) {
     TestEvent test({{"venue", "Pier 9"}, {"locality", "San Francisco"}});
-    const auto event = Event::eventFromEventDetails(Value::Object{
-        {"oid", test.oid}, {"name", "Renamed"}, {"locality", nullptr}, {"end_date", 7}, {"features", QStringList{"polls"}}});
+    const auto event = Event::eventFromEventDetails(Value::Object{{"oid", test.oid},
+                                                                  {"name", "Renamed"},
+                                                                  {"locality", nullptr},
+                                                                  {"end_date", 7},
+                                                                  {"features", QStringList{"polls"}}});
 
     EXPECT_EQ(event->name, "Renamed");
     EXPECT_EQ(event->venue, "Pier 9");

@@ -55,9 +55,11 @@ struct Schedule : testing::Test, TestEvent {
 
 TEST_F(Schedule, SessionTimesAreThoseOfTheVenue) {
     FakeClock clock;
-    const std::pair<const char *, const char *> cases[] = {
-        {"2016-05-01T20:54:59Z", ""},    {"2016-05-01T20:55:00Z", "soon"}, {"2016-05-01T21:05:00Z", "now"},
-        {"2016-05-01T22:00:00Z", "now"}, {"2016-05-01T22:00:01Z", "over"}};
+    const std::pair<const char *, const char *> cases[] = {{"2016-05-01T20:54:59Z", ""},
+                                                           {"2016-05-01T20:55:00Z", "soon"},
+                                                           {"2016-05-01T21:05:00Z", "now"},
+                                                           {"2016-05-01T22:00:00Z", "now"},
+                                                           {"2016-05-01T22:00:01Z", "over"}};
     for (const auto &[now, expected] : cases) {
         clock.setNow(instant(now));
         const QString state = QString(keynote->willStartWithinMinutes(10) ? "soon" : "") +
@@ -92,9 +94,11 @@ TEST_F(Schedule, ASessionLoadsWhatBelongsToIt) {
 }
 
 TEST_F(Schedule, TagsComeByNameAndLeadToTheirLists) {
-    insert("tags", {"oid", "name", "tag_type"}, {{"b", "beta", "roles"}, {"a", "Alpha", "topics"}, {"g", "Gamma", "Topics"}});
+    insert("tags", {"oid", "name", "tag_type"},
+           {{"b", "beta", "roles"}, {"a", "Alpha", "topics"}, {"g", "Gamma", "Topics"}});
     for (const char *tag : {"g", "b", "a"})
-        insert("taggings", {{"oid", tag}, {"tag_oid", tag}, {"entity_table_name", "activities"}, {"entity_record_oid", "keynote"}});
+        insert("taggings",
+               {{"oid", tag}, {"tag_oid", tag}, {"entity_table_name", "activities"}, {"entity_record_oid", "keynote"}});
 
     const Tag::List tags = Tag::objectsForEntityTableName("activities", "keynote", database);
     ASSERT_EQ(oidsOf(tags), (QStringList{"a", "b", "g"}));
@@ -105,7 +109,9 @@ TEST_F(Schedule, TagsComeByNameAndLeadToTheirLists) {
 }
 
 TEST_F(Schedule, AParentBringsItsSubSessionsAndOnlySyncedEntriesLeaveTombstones) {
-    insert("schedule_items", {{"oid", "synced"}, {"entity_table_name", "activities"}, {"entity_record_oid", "sub1"},
+    insert("schedule_items", {{"oid", "synced"},
+                              {"entity_table_name", "activities"},
+                              {"entity_record_oid", "sub1"},
                               {"last_sync", "2016-04-01 00:00:00.000"}});
 
     EXPECT_TRUE(keynote->addToScheduleInDatabaseQueue(database));
@@ -116,7 +122,8 @@ TEST_F(Schedule, AParentBringsItsSubSessionsAndOnlySyncedEntriesLeaveTombstones)
     EXPECT_TRUE(keynote->removeFromScheduleInDatabaseQueue(database));
     EXPECT_EQ(scheduled(), QStringList());
     EXPECT_EQ(announced(kChangeNotificationRemovedOids), (QStringList{"sub1", "sub2", "keynote"}));
-    EXPECT_EQ(column("SELECT entity_table_name || ' ' || entity_record_oid FROM deleted_items"), QStringList{"ScheduleItem synced"});
+    EXPECT_EQ(column("SELECT entity_table_name || ' ' || entity_record_oid FROM deleted_items"),
+              QStringList{"ScheduleItem synced"});
     EXPECT_FALSE(keynote->removeFromScheduleInDatabaseQueue(database));
 }
 
@@ -133,9 +140,10 @@ TEST_F(Schedule, BookmarksCascadeAndACheckInHappensOnce) {
 
 TEST_F(Schedule, EntriesFollowTheirSessions) {
     keynote->addToScheduleInDatabaseQueue(database);
-    execute(database, "UPDATE schedule_items SET updated_at = '2016-04-02 00:00:00.000', last_sync = '2016-04-02 00:00:00.000';"
-                      "UPDATE activities SET name = 'Moved', updated_at = '2016-04-02 00:00:00.000';"
-                      "UPDATE activities SET updated_at = '2016-04-03 00:00:00.000' WHERE oid = 'keynote'");
+    execute(database,
+            "UPDATE schedule_items SET updated_at = '2016-04-02 00:00:00.000', last_sync = '2016-04-02 00:00:00.000';"
+            "UPDATE activities SET name = 'Moved', updated_at = '2016-04-02 00:00:00.000';"
+            "UPDATE activities SET updated_at = '2016-04-03 00:00:00.000' WHERE oid = 'keynote'");
     ScheduleItem::syncScheduleItemsWithActivities();
     EXPECT_EQ(column("SELECT entity_record_oid FROM schedule_items WHERE name = 'Moved'"), QStringList{"keynote"});
 
@@ -171,7 +179,8 @@ TEST_F(Schedule, AnAppointmentTakesItsReminderAlongButASessionKeepsIts) {
 
 TEST_F(Schedule, AnInviteeSurvivesAReplyThatSaysNothingAboutIt) {
     const auto attendee = add<Attendee>({{"oid", "at1"}, {"ident", "grace"}});
-    const auto invitee = ScheduleItemInvitee::scheduleItemInviteeWithAttendee(*attendee, *add<ScheduleItem>({{"oid", "lunch"}}));
+    const auto invitee =
+        ScheduleItemInvitee::scheduleItemInviteeWithAttendee(*attendee, *add<ScheduleItem>({{"oid", "lunch"}}));
     invitee->oid = "i1";
     const Value created = invitee->lf_JSONObject();
     for (const char *reply : {"{}", "[]", R"({"oid": "x", "state": "accepted"})", R"({"schedule_item_invitee": 1})"}) {

@@ -1,3 +1,4 @@
+#include "database/KVQMigrationManger.h"
 #include "foundation/Json.h"
 #include "model/user_data/Bookmark.h"
 #include "model/user_data/DeletedItem.h"
@@ -23,7 +24,8 @@ struct UserData : testing::Test, TestEvent {
     }
 
     Rating::Ptr rate(int stars) const {
-        return database.inDatabase([&](KVQDatabase &db) { return Rating::saveRatingWithTableName("v_activities", "a1", stars, db); });
+        return database.inDatabase(
+            [&](KVQDatabase &db) { return Rating::saveRatingWithTableName("v_activities", "a1", stars, db); });
     }
 };
 
@@ -41,7 +43,8 @@ TEST_F(UserData, ABookmarkIsOneWhicheverViewNamesIt) {
 
     markSynced("bookmarks");
     const QString path = "bookmarks/" + column("SELECT oid FROM bookmarks").value(0);
-    database.inDatabase([](KVQDatabase &db) { EXPECT_TRUE(Bookmark::removeBookmarkWithTableName("people", "p1", db)); });
+    database.inDatabase(
+        [](KVQDatabase &db) { EXPECT_TRUE(Bookmark::removeBookmarkWithTableName("people", "p1", db)); });
     EXPECT_EQ(pendingDeletions(), QStringList{"no path"});
     signIn();
     EXPECT_EQ(pendingDeletions(), QStringList{path});
@@ -58,16 +61,30 @@ TEST_F(UserData, ARatingChangesInPlaceOnlyUntilTheServerHasIt) {
     EXPECT_EQ(pendingDeletions(), QStringList{"ratings/" + *first});
 }
 
+TEST_F(UserData, APendingRatingIsStillPendingAfterBeingCarriedOver) {
+    const Value upload = rate(4)->lf_insertJSONObject();
+    ASSERT_EQ(KVQMigrationManger::saveUserData(false), std::nullopt);
+    execute(database, "DELETE FROM ratings");
+    KVQMigrationManger::restoreUserData(false);
+
+    const Rating::List pending = database.inDatabase(Rating::insertedObjectsInDatabase);
+    ASSERT_EQ(pending.size(), 1);
+    EXPECT_EQ(pending[0]->lf_insertJSONObject(), upload);
+    EXPECT_EQ(upload["rating"]["activity_oid"], "a1");
+}
+
 TEST_F(UserData, ADeletionOnTheServerRemovesOnlyTheUsersOwnRows) {
     insert("tessel_items", {{"oid", "x"}, {"last_sync", "2016-04-01 00:00:00.000"}});
     insert("ratings", {{"oid", "x"}});
     insert("activities", {{"oid", "x"}});
-    for (const char *json : {R"({"deleted_item": {"entity_type": "Note", "entity_oid": "x"}})",
-                             R"({"entity_type": "Rating", "entity_oid": "x"})", R"({"entity_type": "Activity", "entity_oid": "x"})",
-                             R"({"entity_type": "Bookmark", "entity_oid": "x"})", R"({"deleted_item": 1})"})
+    for (const char *json :
+         {R"({"deleted_item": {"entity_type": "Note", "entity_oid": "x"}})",
+          R"({"entity_type": "Rating", "entity_oid": "x"})", R"({"entity_type": "Activity", "entity_oid": "x"})",
+          R"({"entity_type": "Bookmark", "entity_oid": "x"})", R"({"deleted_item": 1})"})
         DeletedItem::lf_createWithJSONObject(objectFromJSONString(json))->deleteLocalItem();
 
-    EXPECT_EQ(column("SELECT oid FROM tessel_items UNION SELECT oid FROM ratings UNION SELECT oid FROM deleted_items"), QStringList());
+    EXPECT_EQ(column("SELECT oid FROM tessel_items UNION SELECT oid FROM ratings UNION SELECT oid FROM deleted_items"),
+              QStringList());
     EXPECT_EQ(column("SELECT oid FROM activities"), QStringList{"x"});
 }
 
@@ -80,14 +97,19 @@ TEST_F(UserData, EachKindOfSharedItemHasItsOwnUpload) {
         const char *path, *body, *deletion;
     } cases[] = {
         {ShareType::Entity, "shares", R"({"share": {"oid": "i1", "entity_type": "Activity", "entity_oid": "a1",
-            "socials": ["tessel"], "body": "Hi", "link": "https://s.example/activity/a1"}})", "no path"},
-        {ShareType::Text, "shares", R"({"share": {"oid": "i1", "socials": ["tessel"], "body": "Hi", "link": "https://s.example"}})", "no path"},
+            "socials": ["tessel"], "body": "Hi", "link": "https://s.example/activity/a1"}})",
+         "no path"},
+        {ShareType::Text, "shares",
+         R"({"share": {"oid": "i1", "socials": ["tessel"], "body": "Hi", "link": "https://s.example"}})", "no path"},
         {ShareType::Checkin, "checkins", R"({"checkin": {"activity_oid": "a1"}})", "checkins/i1"},
-        {ShareType::Note, "notes", R"({"note": {"oid": "i1", "note": "Hi", "entity_type": "Activity", "entity_oid": "a1"}})", "notes/i1"},
+        {ShareType::Note, "notes",
+         R"({"note": {"oid": "i1", "note": "Hi", "entity_type": "Activity", "entity_oid": "a1"}})", "notes/i1"},
         {ShareType::Photo, "photos", "null", "no path"}};
     for (const auto &[type, path, body, deletion] : cases) {
-        const auto item = TesselItem::newObjectWithDictionary(
-            {{"oid", "i1"}, {"message", "Hi"}, {"selectedSocialNetworks", QStringList{"tessel"}}, {"lastSync", dateAt("2016-04-01 00:00")}});
+        const auto item = TesselItem::newObjectWithDictionary({{"oid", "i1"},
+                                                               {"message", "Hi"},
+                                                               {"selectedSocialNetworks", QStringList{"tessel"}},
+                                                               {"lastSync", dateAt("2016-04-01 00:00")}});
         item->setShareTypePrimitive(type);
         if (type != ShareType::Text) {
             item->entityTableName = "activities";
@@ -103,7 +125,8 @@ TEST_F(UserData, EachKindOfSharedItemHasItsOwnUpload) {
 
 TEST_F(UserData, TheDefaultShareMessageFillsTheEventsTemplate) {
     insert("organizations", {{"oid", "o1"}, {"organization_name", "Acme"}});
-    const auto item = TesselItem::newObjectWithDictionary({{"entityTableName", "organizations"}, {"entityRecordOid", "o1"}});
+    const auto item =
+        TesselItem::newObjectWithDictionary({{"entityTableName", "organizations"}, {"entityRecordOid", "o1"}});
     EXPECT_EQ(KVQDefaultShareMessage(item).message(), "Check this out!");
     setSetting("organization_share_template", "%ORGANIZATION%%PERSON% at %EVENT%, %ORGANIZATION%!");
     EXPECT_EQ(KVQDefaultShareMessage(item).message(), "Acme at Test Conference, Acme!");

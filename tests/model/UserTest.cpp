@@ -20,14 +20,17 @@ namespace {
 
 struct FakeAccountService : AccountService {
     void invalidateToken(User &, const QString &token) override { invalidated << token; }
-    void fetchUserTokenInformation(User &, std::function<void(const Value &)> completion) override { completion(reply); }
+    void fetchUserTokenInformation(User &, std::function<void(const Value &)> completion) override {
+        completion(reply);
+    }
     QStringList invalidated;
     Value reply;
 };
 
 /// Leaves a trace of the user in every place that signing out must clear, and some content that must stay.
 void useEvent(const TestEvent &test) {
-    for (const QString &table : KVQMigrationManger::eventUserDataTables() + QStringList{"attendees", "contacts", "activities"})
+    for (const QString &table :
+         KVQMigrationManger::eventUserDataTables() + QStringList{"attendees", "contacts", "activities"})
         test.insert(table, {{"oid", "row"}});
     KVQSettingsHelper::setValue("2016-05-01", "since", true);
     test.setSetting("organiser", "value");
@@ -146,7 +149,9 @@ TEST(User, TheTokenCheckAnswersOnceForEveryReply) {
     TestEvent test;
     const auto check = [](const UserPtr &user) {
         Answers answers;
-        user->runAccessTokenCheckWithResponse([&](TokenState state, TokenCheckError error) { answers.append({state, error}); });
+        user->runAccessTokenCheckWithResponse([&](TokenState state, TokenCheckError error) {
+            answers.append({state, error});
+        });
         return answers;
     };
     const std::tuple<const char *, TokenState, TokenCheckError> cases[] = {
@@ -169,10 +174,13 @@ TEST(User, TheTokenCheckAnswersOnceForEveryReply) {
 
 TEST(EntityPolicy, OnlyAnAssociatedSessionPolicyHasBounds) {
     TestEvent test;
-    test.insert("entity_policies", {"oid", "policy_type", "parameters"},
-                {{"p1", kEntityPolicyAssociated, R"({"minimum": 1})"}, {"p2", kEntityPolicyRequired, R"({"minimum": 1})"}});
+    test.insert(
+        "entity_policies", {"oid", "policy_type", "parameters"},
+        {{"p1", kEntityPolicyAssociated, R"({"minimum": 1})"}, {"p2", kEntityPolicyRequired, R"({"minimum": 1})"}});
     test.insert("entity_policy_memberships", {"oid", "entity_policy_oid", "entity_type", "entity_oid"},
-                {{"m1", "p1", "activities", "a1"}, {"m2", "gone", "activities", "a1"}, {"m3", "p2", "activities", "a1"},
+                {{"m1", "p1", "activities", "a1"},
+                 {"m2", "gone", "activities", "a1"},
+                 {"m3", "p2", "activities", "a1"},
                  {"m4", "p1", "people", "a1"}});
 
     const auto policies = EntityPolicyMembership::policiesForEntityOid("a1", "activities", test.database);
