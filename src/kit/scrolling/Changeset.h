@@ -1,19 +1,12 @@
 #pragma once
 
+#include "foundation/IndexPath.h"
+
 #include <QList>
 
-#include <compare>
 #include <optional>
 
 namespace qh {
-
-/// The place of a table's row or a collection's item.
-struct IndexPath {
-    int section = 0;
-    int row = 0;
-
-    auto operator<=>(const IndexPath &) const = default;
-};
 
 /// What happened to a list's data in one go. Changed and removed entries are numbered as they were before, added ones
 /// as they are after. The rows of a removed or added section may be listed or left out.
