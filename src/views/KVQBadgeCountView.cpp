@@ -1,0 +1,69 @@
+#include "views/KVQBadgeCountView.h"
+
+#include "foundation/texts/QuillhavenStrings.h"
+#include "platform/Format.h"
+#include "theme/Theming.h"
+
+#include <QEvent>
+
+namespace qh {
+
+namespace {
+
+constexpr int kHighestCount = 99;
+constexpr QColor kPlainBackground{177, 177, 177};
+
+} // namespace
+
+KVQBadgeCountView::KVQBadgeCountView(int count, QWidget *parent) : Label(parent) {
+    setFont(style::boldFont(13));
+    setAlignment(Qt::AlignCenter);
+    setCornerRadius(kRound);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setPadding(kDefaultPadding);
+    setThemed(false);
+    setCount(count);
+}
+
+void KVQBadgeCountView::setCount(int count) {
+    m_count = std::max(0, count);
+    setText(m_count > kHighestCount ? formatText(QuillhavenStrings::CountPlus(), kHighestCount)
+                                    : QString::number(m_count));
+    resize(sizeHint());
+    updateVisibility();
+}
+
+void KVQBadgeCountView::setHideOnZero(bool hides) {
+    m_hideOnZero = hides;
+    updateVisibility();
+}
+
+void KVQBadgeCountView::setThemed(bool themed) {
+    m_isThemed = themed;
+    setBackgroundColor(themed ? themeColor(themeKey::kNavBarText) : kPlainBackground);
+    setTextColor(themed ? themeColor(themeKey::kNavBarBackground) : Qt::white);
+}
+
+void KVQBadgeCountView::setPadding(const QMargins &padding) {
+    setContentsMargins(padding);
+    resize(sizeHint());
+}
+
+QSize KVQBadgeCountView::sizeHint() const {
+    const QSize size = Label::sizeHint();
+    const int roomForRoundEnds = text().size() > 1 ? size.height() / 4 : 0;
+    return {std::max(size.width() + roomForRoundEnds, size.height()), size.height()};
+}
+
+bool KVQBadgeCountView::event(QEvent *event) {
+    if (event->type() == QEvent::ParentChange)
+        updateVisibility();
+    return Label::event(event);
+}
+
+void KVQBadgeCountView::updateVisibility() {
+    if (parentWidget()) // Without a parent, showing it would open a window.
+        setHidden(m_hideOnZero && m_count == 0);
+}
+
+} // namespace qh

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "kit/scrolling/Cell.h"
+
+namespace qh {
+
+class Label;
+
+/// The band over a section of a list, in the theme's colours.
+class KVQSectionHeaderView : public Cell {
+public:
+    static constexpr int kHeight = 30;
+
+    explicit KVQSectionHeaderView(const QString &title = {}, QWidget *parent = nullptr);
+
+    void setSectionTitle(const QString &title);
+    /// A colour of its own, in place of the theme's.
+    void setGradientWithColor(const QColor &color);
+
+    QSize sizeHint() const override;
+
+protected:
+    void layoutSubviews() override;
+    void draw(QPainter &painter) override;
+
+private:
+    Label *m_titleLabel;
+    std::optional<QColor> m_color;
+};
+
+} // namespace qh
