@@ -16,6 +16,8 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
 else()
     # GCC 12 raises these falsely inside the standard library's and Qt's containers.
     add_compile_options(-Wno-maybe-uninitialized -Wno-restrict -Wno-array-bounds -Wno-stringop-overflow)
+    # GoogleTest's assertions raise this as the body of a plain `if`.
+    add_compile_options(-Wno-dangling-else)
 endif()
 
 find_program(MOLD mold)
