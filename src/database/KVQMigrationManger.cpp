@@ -21,11 +21,27 @@ QStringList carriedTables(bool isAppDb) {
     return KVQMigrationManger::eventUserDataTables() << u"deleted_items"_s;
 }
 
-QString userRowsQuery(const QString &table) {
-    const QString everything = u"SELECT * FROM "_s + table;
+/// What follows FROM in a statement about the user's rows of a table.
+QString userRowsOf(const QString &table) {
     if (table.endsWith(u"_settings"))
-        return everything + u" WHERE is_user_setting = '1'"_s;
-    return table == u"events" ? everything + u" WHERE is_downloaded = 1"_s : everything;
+        return table + u" WHERE is_user_setting = '1'"_s;
+    return table == u"events" ? table + u" WHERE is_downloaded = 1"_s : table;
+}
+
+QString userRowsQuery(const QString &table) {
+    return u"SELECT * FROM "_s + userRowsOf(table);
+}
+
+MaybeError mirrorUserRows(KVQDatabase &live, KVQDatabase &copy, const QString &table) {
+    if (!copy.executeUpdate(u"DELETE FROM "_s + userRowsOf(table)))
+        return copy.lastError();
+    for (auto rows = live.executeQuery(userRowsQuery(table)); rows.next();) {
+        const Value::Object row = rows.row();
+        const QString sql = u"INSERT OR REPLACE INTO %1 (%2) VALUES (%3)"_s.arg(table, row.keys().join(u','), lf_parameterVariables(row));
+        if (!copy.executeUpdate(sql, row))
+            return copy.lastError();
+    }
+    return live.lastError();
 }
 
 KVQDatabaseQueue liveQueue(bool isAppDb) {
@@ -125,6 +141,19 @@ bool KVQMigrationManger::restoreUserData(bool isAppDb, const QString &databasePa
         return true;
     return !LFDataObjectManagedContextManager::existingQueueForPath(databasePath) &&
            writeBack(isAppDb, KVQDatabaseQueue::databaseQueueWithPath(databasePath));
+}
+
+MaybeError KVQMigrationManger::mirrorUserData(KVQDatabase &live, KVQDatabase &copy) {
+    if (!copy.executeUpdate(u"BEGIN"_s))
+        return copy.lastError();
+    for (const QString &table : carriedTables(false)) {
+        if (MaybeError error = live.schemaForTable(table) ? mirrorUserRows(live, copy, table) : std::nullopt) {
+            copy.executeUpdate(u"ROLLBACK"_s);
+            return error;
+        }
+    }
+    copy.executeUpdate(u"COMMIT"_s);
+    return copy.lastError();
 }
 
 void KVQMigrationManger::discardUserData() {

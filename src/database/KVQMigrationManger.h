@@ -17,6 +17,9 @@ struct KVQMigrationManger {
     /// The same for a file that is not live yet; it does nothing for one that is. Answers false when the file could
     /// not be written to at all, as on a full disk.
     static bool restoreUserData(bool isAppDb, const QString &databasePath);
+    /// Makes the user's rows in an earlier copy of an event's database exactly those of the live one, or changes
+    /// nothing. Row ids are kept, and no carry-over file is needed.
+    static MaybeError mirrorUserData(KVQDatabase &live, KVQDatabase &copy);
     static void discardUserData();
     static QString carryOverPath();
 

@@ -2,6 +2,7 @@
 
 #include "database/DatabaseContexts.h"
 #include "database/DatabasePaths.h"
+#include "database/KVQMigrationManger.h"
 #include "database/files/DatabaseFile.h"
 #include "database/files/DatabaseReplacement.h"
 #include "platform/Bundle.h"
@@ -42,6 +43,17 @@ bool concludeReplacement(const MaybeError &error) {
     else if (delegate)
         delegate->migrationDidSucceed();
     return !error;
+}
+
+MaybeError restoreKeepingUserData(KVQDatabase &live, const QString &backupPath) {
+    KVQDatabase backup(backupPath);
+    if (!backup.open())
+        return fileError(EIO, backupPath);
+    if (auto error = KVQMigrationManger::mirrorUserData(live, backup))
+        return error;
+    backup.close();
+    live.close();
+    return moveDatabaseFile(backupPath, live.sqlitePath());
 }
 
 void removeTemporaryFilesOfEvent(const QString &eventOid) {
@@ -95,8 +107,11 @@ MaybeText KVQFileManager::backupDatabaseFileAtPath(const QString &path) {
 bool KVQFileManager::restoreDatabaseFileAtPath(const QString &path, const QString &backupPath) {
     if (path.isEmpty() || !QFileInfo(backupPath).isReadable())
         return false;
-    MaybeError error;
-    queueGuardingFile(path).whileClosed([&] { error = moveDatabaseFile(backupPath, path); });
+    // A file that is missing, or too damaged to open, has no queue and no rows to keep.
+    const KVQDatabaseQueue queue = queueGuardingFile(path);
+    const MaybeError error =
+        queue ? queue.inDatabase([&](KVQDatabase &live) { return restoreKeepingUserData(live, backupPath); })
+              : moveDatabaseFile(backupPath, path);
     if (error)
         logError("event DB restore FAILED during file move because - %@", error);
     return !error;

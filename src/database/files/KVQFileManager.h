@@ -29,7 +29,8 @@ public:
 
     /// Copies the file between two jobs of its queue, and answers where the copy is.
     static MaybeText backupDatabaseFileAtPath(const QString &path);
-    /// Moves the backup over the file between two jobs of its queue. A backup that could not be moved stays.
+    /// Moves the backup over the file between two jobs of its queue. The user's rows stay as they are now; when that
+    /// cannot be done, or the backup cannot be moved, both files stay.
     static bool restoreDatabaseFileAtPath(const QString &path, const QString &backupPath);
     static MaybeText temporaryBackupPathForPath(const QString &path);
     /// An empty temporary folder named like the destination; nothing when that has no usable name.

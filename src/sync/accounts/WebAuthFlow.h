@@ -3,6 +3,7 @@
 #include "platform/Dispatch.h"
 #include "platform/Error.h"
 #include "platform/Owner.h"
+#include "sync/http/KVQWebServiceClientHelper.h"
 
 namespace qh {
 
@@ -12,8 +13,7 @@ inline const QString kLFWebAuthControllerDidShowNotification = u"LFWebAuthContro
 inline const QString kLFWebAuthControllerWillHideNotification = u"LFWebAuthControllerWillHideNotification"_s;
 inline const QString kLFWebAuthControllerDidHideNotification = u"LFWebAuthControllerDidHideNotification"_s;
 
-// The query of the sign-in route.
-inline const QString kCallbackUrlKey = u"callbackUrl"_s;
+// The query of the sign-in route, beside `kCallbackUrlKey`.
 inline const QString kSignUpKey = u"sign_up"_s;
 inline const QString kConfirmationTokenKey = u"confirmation_token"_s;
 inline const QString kEventOidKey = u"event_oid"_s;

@@ -34,12 +34,11 @@ public:
     /// `address` is the URL that failed, or else the local path.
     using FailureCallback = std::function<void(const Error &error, const QString &address)>;
 
-    KVQAssetHttpClient();
     static KVQAssetHttpClient &sharedInstance();
 
     /// The folder of the shipped copies; there is none until it is set.
     void setBundleDocumentRootPath(const MaybeText &path);
-    /// A relative path is joined to the file store. Nothing for one outside the app's folders or among its databases.
+    /// A relative path is joined to the file store. Nothing for one outside it and the caches, or among the databases.
     static MaybeText fullLocalPathFor(const MaybeText &localPath);
     MaybeText fullBundlePathFor(const MaybeText &localPath) const;
 
@@ -79,14 +78,16 @@ public:
     static QString localGeoMapMarkerIconPathForLocationType(const QString &type);
 
 private:
+    KVQAssetHttpClient();
+
     // These two call `found` on a worker.
     void lookUp(const MaybeText &remotePath, const MaybeText &localPath, DataCallback found, FailureCallback failure);
     void download(const QString &url, const QString &path, DataCallback found, FailureCallback failure);
 
     using Variant = QString (*)(QString path);
     void fetchVariant(const AssetPtr &asset, Variant variant, AssetDataCallback success, FailureCallback failure);
-    /// Without a scale, the file's name tells it.
-    void fetchImage(const MaybeText &remotePath, const MaybeText &localPath, std::optional<double> scale,
+    void fetchImageVariant(const AssetPtr &asset, Variant variant, AssetImageCallback success, FailureCallback failure);
+    void fetchImage(const MaybeText &remotePath, const MaybeText &localPath, double scale,
                     ImageCallback success, FailureCallback failure);
 
     mutable std::mutex m_mutex;

@@ -14,10 +14,10 @@ KVQBaseHttpClient::KVQBaseHttpClient(const QString &baseUrl)
     : requestSerializer{KVQWebServiceClientHelper::httpHeaderFields(), ServiceSettings::screenShotMode() ? 60s : 8s},
       m_baseUrl(baseUrl) {}
 
-QString KVQBaseHttpClient::absoluteUrl(const QString &path) const {
-    if (m_baseUrl.isEmpty())
+QString KVQBaseHttpClient::absoluteUrl(const QString &baseUrl, const QString &path) {
+    if (baseUrl.isEmpty())
         return path;
-    const QUrl folder(m_baseUrl.endsWith(u'/') ? m_baseUrl : m_baseUrl + u'/');
+    const QUrl folder(baseUrl.endsWith(u'/') ? baseUrl : baseUrl + u'/');
     return folder.resolved(QUrl(path)).toString(QUrl::FullyEncoded);
 }
 

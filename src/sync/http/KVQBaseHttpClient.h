@@ -27,7 +27,8 @@ public:
 
     const QString &baseUrl() const { return m_baseUrl; }
     /// `path` resolved against the base URL, which counts as a folder.
-    QString absoluteUrl(const QString &path) const;
+    QString absoluteUrl(const QString &path) const { return absoluteUrl(m_baseUrl, path); }
+    static QString absoluteUrl(const QString &baseUrl, const QString &path);
 
     /// Completions run on the main queue, unless one of these is called.
     void completeOnGlobalQueue();

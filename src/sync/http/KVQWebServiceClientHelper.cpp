@@ -17,7 +17,6 @@ namespace {
 
 constexpr int kStagingPollingPort = 8016;
 constexpr int kDevelopmentPollingPort = 8002;
-const QString kCallbackUrlKey = u"callbackUrl"_s;
 
 QString environmentName() {
     const MaybeText name = ServiceSettings::environment().name;

@@ -5,6 +5,9 @@
 
 namespace qh {
 
+/// In the query of the sign-in route: where to return to.
+inline const QString kCallbackUrlKey = u"callbackUrl"_s;
+
 /// Port: whether the selected event is being closed, and so no longer counts as open. It is asked from any thread.
 struct EventClosing {
     virtual ~EventClosing() = default;

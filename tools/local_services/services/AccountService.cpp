@@ -27,6 +27,7 @@ AccountService::AccountService(Router &router, State &state, Events &events) : m
     if (m_state["accounts"].is_null()) {
         m_state["accounts"] = sampleAccounts();
         m_state["tokens"] = Json::object();
+        m_state["token_limits"] = Json::object();
     }
     for (const char *page : {"/login", "/oauth/event_site/authorize", "/oauth/event_site/{event}/authorize",
                              "/{event}/confirm/{confirmation}"})
@@ -55,7 +56,7 @@ Json &AccountService::signedIn(const Request &request) {
 Json &AccountService::signedInToEvent(const Request &request) {
     Json &user = signedIn(request);
     const std::string &event = m_events[request["event"]].oid();
-    if (const std::string limit = textIn(user, "limited_to"); !limit.empty() && limit != event)
+    if (const std::string limit = tokenLimit(request); !limit.empty() && limit != event)
         throw Refusal{403, "The token is for another event"};
     return user;
 }
@@ -104,11 +105,11 @@ Reply AccountService::signInPage(const Request &request) {
     const std::string action = request.parameter("choice") == "sign-up" ? "signup" : "login";
     const std::string prefix = address + (address.find('?') == std::string::npos ? '?' : '&') +
                                "response_type=code&auth_action=" + action + "&auth_method=email&code=";
+    const std::string oid = request.captures.contains("event") ? request["event"] : request.parameter("event_oid");
     std::vector<AccountCard> cards;
     for (const Json &account : m_state["accounts"])
-        cards.push_back({account, avatarUrl(account), prefix + newCode(account["ident"])});
+        cards.push_back({account, avatarUrl(account), prefix + newCode({account["ident"], oid})});
 
-    const std::string oid = request.captures.contains("event") ? request["event"] : request.parameter("event_oid");
     const Event &event = m_events[oid.empty() ? kSampleEventOid : oid];
     return Reply::html(signInPageHtml(event.profile().palette, oid.empty() ? "Quillhaven" : event.profile().name(),
                                       request.parameter("logout") == "inactivity", cards));
@@ -130,8 +131,9 @@ Reply AccountService::exchangeCode(const Request &request) {
 }
 
 Reply AccountService::checkToken(const Request &request) {
+    signedIn(request);
     Json reply = {{"status", "ok"}};
-    if (const std::string limit = textIn(signedIn(request), "limited_to"); !limit.empty())
+    if (const std::string limit = tokenLimit(request); !limit.empty())
         reply["limited_to"] = limit;
     return Reply::json(reply);
 }
@@ -194,10 +196,10 @@ void AccountService::addControlRoutes(Router &router) {
         return Reply::json();
     });
     router.add("POST", "/control/accounts/{ident}/code", [this](const Request &request) {
-        return Reply::json({{"code", newCode(account(request["ident"])["ident"])}});
+        return Reply::json({{"code", newCode({account(request["ident"])["ident"], {}})}});
     });
     router.add("POST", "/control/accounts/{ident}/tokens",
-               [this](const Request &request) { return Reply::json(newToken(request["ident"])); });
+               [this](const Request &request) { return Reply::json(newToken({request["ident"], {}})); });
     router.add("DELETE", "/control/accounts/{ident}/tokens", [this](const Request &request) {
         std::erase_if(m_state["tokens"].get_ref<Json::object_t &>(),
                       [&](const auto &token) { return token.second == request["ident"]; });
@@ -205,18 +207,24 @@ void AccountService::addControlRoutes(Router &router) {
     });
 }
 
-std::string AccountService::newCode(const std::string &ident) {
-    return m_codes.emplace(State::newIdentifier(), ident).first->first;
+std::string AccountService::newCode(const Grant &grant) {
+    return m_codes.emplace(State::newIdentifier(), grant).first->first;
 }
 
-Json AccountService::newToken(const std::string &ident) {
-    const std::string limit = textIn(account(ident), "limited_to");
+Json AccountService::newToken(const Grant &grant) {
+    const std::string accountLimit = textIn(account(grant.ident), "limited_to");
+    const std::string limit = accountLimit.empty() ? grant.event : accountLimit;
     const std::string token = State::newIdentifier();
-    m_state["tokens"][token] = ident;
-    Json reply = {{"access_token", token}, {"token_type", "bearer"}, {"user_ident", ident}};
+    m_state["tokens"][token] = grant.ident;
+    m_state["token_limits"][token] = limit;
+    Json reply = {{"access_token", token}, {"token_type", "bearer"}, {"user_ident", grant.ident}};
     if (!limit.empty())
         reply["limited_to"] = limit;
     return reply;
+}
+
+std::string AccountService::tokenLimit(const Request &request) {
+    return textIn(m_state["token_limits"], request.parameter("access_token"));
 }
 
 } // namespace qh::services

@@ -38,12 +38,20 @@ private:
     Reply requestAttendance(const Request &request);
     void addControlRoutes(Router &router);
 
-    std::string newCode(const std::string &ident);
-    Json newToken(const std::string &ident);
+    /// What a code is good for. An event's own sign-in page gives access to that event alone.
+    struct Grant {
+        std::string ident;
+        std::string event;
+    };
+
+    std::string newCode(const Grant &grant);
+    Json newToken(const Grant &grant);
+    /// The event to which the request's token is limited; empty for none.
+    std::string tokenLimit(const Request &request);
 
     State &m_state;
     Events &m_events;
-    TextMap m_codes; ///< Idents by authorization code. Each code serves once.
+    std::map<std::string, Grant> m_codes; ///< By authorization code. Each code serves once.
 };
 
 } // namespace qh::services

@@ -1,0 +1,162 @@
+#include "sync/down_sync/KVQDownSyncHelper.h"
+
+#include "database/KVQEntityMetadata.h"
+#include "foundation/strings/Strings.h"
+#include "model/event/Event.h"
+#include "platform/Log.h"
+#include "platform/Port.h"
+#include "platform/http/UrlError.h"
+#include "sync/down_sync/KVQDatabaseDownloadHelper.h"
+#include "sync/http/KVQWebServiceClientHelper.h"
+#include "sync/scheduler/KVQBackgroundManager.h"
+#include "telemetry/KVQBugReporterManager.h"
+
+namespace qh {
+namespace {
+
+QDateTime distantPast() {
+    return {QDate(1, 1, 1), QTime(0, 0), Qt::UTC};
+}
+
+} // namespace
+
+void KVQDownSyncHelper::fetchDownSyncRowCounts() {
+    m_lastDownSync = fetchSyncEventSetting(kLastDownSyncSetting).value_or(distantPast());
+    const LFSyncController::Reply reply = m_controller.findRemoteSyncSummarySinceUTCDate(m_lastDownSync);
+    if (reply.response.isSuccess() && !parseDateFromHTTPResponse(reply.response)) {
+        logWarn("!!! PROBLEM: Couldn't get date from response header; network may be disconnected.");
+        return rejectReply(u"The summary has no date."_s);
+    }
+    if (const MaybeText url = reply.json["full_database"].asText(); reply.response.isSuccess() && lf_hasText(url)) {
+        m_databaseUrl = url;
+        return;
+    }
+    if (!accept(reply))
+        return;
+
+    QList<SyncRowCount> rowCounts;
+    for (const Value &line : reply.json.toArray()) {
+        const auto rowCount = SyncRowCount::lf_createWithJSONObject(line);
+        if (!rowCount)
+            return rejectReply(u"The summary is malformed."_s);
+        rowCounts.append(*rowCount);
+    }
+    m_syncRowCounts = std::move(rowCounts);
+}
+
+qint64 KVQDownSyncHelper::totalSyncRowCount() const {
+    qint64 total = 0;
+    for (const SyncRowCount &rowCount : m_syncRowCounts)
+        total += rowCount.totalSyncCount();
+    return total;
+}
+
+QDateTime KVQDownSyncHelper::syncTable(const SyncRowCount &rowCount) {
+    const QDateTime since = syncSinceDateForTable(rowCount.tableName);
+    const EntityClass *type = KVQEntityMetadata::modelClassForTableName(rowCount.tableName);
+    if (!type)
+        return since;
+
+    QDateTime basis = since;
+    const auto advance = [&](const SyncProgress &progress) {
+        basis = std::max(basis, progress.date.value_or(basis));
+        if (progress.error)
+            syncError = progress.error;
+    };
+    if (rowCount.countOfDeletedRecords > 0)
+        advance(applyDeletions(*type));
+    if (rowCount.countNewAndUpdated() > 0 && !syncError)
+        advance(applyUpdates(*type, since));
+
+    if (since < basis && !syncError) {
+        logDebug("Saving lastSyncSettingForTable");
+        persistSyncEventSetting(lastSyncSettingNameForTableName(rowCount.tableName), basis);
+    }
+    return basis;
+}
+
+QString KVQDownSyncHelper::lastSyncSettingNameForTableName(const QString &table) {
+    return table + u"LastDownSyncDateForTableUTC"_s;
+}
+
+QDateTime KVQDownSyncHelper::syncSinceDateForTable(const QString &table) const {
+    const QDateTime stored = fetchSyncEventSetting(lastSyncSettingNameForTableName(table)).value_or(m_lastDownSync);
+    // The device writes settings too, so their dates say nothing about the server.
+    const EntityClass *type =
+        isEqualIgnoreCase(table, u"event_settings"_s) ? nullptr : KVQEntityMetadata::modelClassForTableName(table);
+    const auto newest = type ? m_controller.maxUpdatedAtFromServerForClass(*type) : std::nullopt;
+    if (newest && newest->addSecs(-1) > stored) {
+        logDebug("+++++ Using maxUpdatedAtFromServerForTable %@: %@", table, newest->addSecs(-1));
+        return newest->addSecs(-1);
+    }
+    logDebug("+++++ Using lastDownSyncDateForTable %@: %@", table, stored);
+    return stored;
+}
+
+void KVQDownSyncHelper::downloadDatabaseFromUrl(const QString &url) {
+    logWarn("Downloading a fresh database from server.");
+    const MaybeText eventOid = Event::selectedEventOid();
+    if (url.isEmpty() || !eventOid)
+        return;
+
+    const auto manager = port<BackgroundManagers>().eventBackgroundManager();
+    const auto resumeProcesses = [manager, eventOid] {
+        if (!manager)
+            return;
+        // An event that was closed meanwhile stays stopped.
+        if (KVQWebServiceClientHelper::eventOid() == eventOid &&
+            manager == port<BackgroundManagers>().eventBackgroundManager())
+            manager->startProcessing();
+        manager->releaseRuns();
+    };
+    const auto download = [=] {
+        mainQueue().async([=] {
+            std::make_shared<KVQDatabaseDownloadHelper>(*eventOid, resumeProcesses)->downloadAsyncFromUrl(url);
+        });
+    };
+    if (!manager)
+        return download();
+    manager->holdRuns();
+    manager->stopProcessing(download);
+}
+
+SyncProgress KVQDownSyncHelper::applyDeletions(const EntityClass &type) {
+    const LFSyncController::Reply reply = m_controller.findRemoteDeletedForClass(type, m_lastDownSync);
+    if (!accept(reply))
+        return {};
+    QList<KVQSyncAggregateDeletedItem> items;
+    for (const Value &record : reply.json.toArray())
+        items.append(KVQSyncAggregateDeletedItem::lf_createWithJSONObject(record));
+    m_recordCount += items.size();
+    return KVQSyncAggregateDeletedItem::deleteByOidItems(items, type, m_controller.eventDatabaseQueue());
+}
+
+SyncProgress KVQDownSyncHelper::applyUpdates(const EntityClass &type, const QDateTime &since) {
+    if (!type.inherits(LFSyncAggregateDataObject::entityClass()))
+        return {};
+    const LFSyncController::Reply reply = m_controller.findRemoteNewAndUpdatedForClass(type, since);
+    if (!accept(reply))
+        return {};
+    const DataObjects objects = LFSyncController::parseObjectsOfClass(type, reply.json.toArray());
+    m_recordCount += objects.size();
+    return m_controller.persistObjects(objects);
+}
+
+bool KVQDownSyncHelper::accept(const LFSyncController::Reply &reply) {
+    if (reply.response.isError()) {
+        syncError = reply.response.error.value_or(urlError(kUrlErrorCancelled));
+    } else if (reply.json.isNull()) {
+        rejectReply(u"The reply cannot be read."_s);
+        KVQBugReporterManager::sharedInstance().logErrorObject(syncError, u"restore_user_data_error"_s);
+    } else if (reply.json.contains(u"error"_s)) {
+        logError("!!! PROBLEM:  Error code was encountered (%@).  Bailing from sync.", reply.json["error"]);
+        rejectReply(u"The service refused the request."_s);
+    }
+    return !syncError;
+}
+
+void KVQDownSyncHelper::rejectReply(const QString &reason) {
+    syncError = Error{kSyncControllerErrorDomain, kSyncErrorUnusableReply, reason};
+}
+
+} // namespace qh

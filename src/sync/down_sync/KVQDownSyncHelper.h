@@ -1,0 +1,51 @@
+#pragma once
+
+#include "sync/down_sync/LFSyncController.h"
+#include "sync/scheduler/KVQSyncHelper.h"
+
+namespace qh {
+
+/// The event setting that holds the date up to which every table is in step.
+inline const QString kLastDownSyncSetting = u"lastDownSyncUTC"_s;
+
+/// The worker of one down-sync: it fetches the summary, and then each table's changes, which it applies. Whatever goes
+/// wrong is kept in `syncError`.
+class KVQDownSyncHelper : public KVQSyncHelper {
+public:
+    explicit KVQDownSyncHelper(LFSyncController controller) : m_controller(std::move(controller)) {}
+
+    const LFSyncController &syncController() const { return m_controller; }
+
+    /// Asks what has changed since the last down-sync. The answer is row counts, or the URL of a whole new database.
+    void fetchDownSyncRowCounts();
+    const QList<SyncRowCount> &syncRowCounts() const { return m_syncRowCounts; }
+    qint64 totalSyncRowCount() const;
+    const MaybeText &databaseUrl() const { return m_databaseUrl; }
+
+    /// Applies a table's deletions and then its new and updated rows, and answers the date that it has reached.
+    QDateTime syncTable(const SyncRowCount &rowCount);
+    /// The rows and deletions fetched so far.
+    qint64 recordCount() const { return m_recordCount; }
+
+    static QString lastSyncSettingNameForTableName(const QString &table);
+    QDateTime syncSinceDateForTable(const QString &table) const;
+
+    /// Replaces the open event's whole database, with its background processes stopped meanwhile. It returns at once,
+    /// on any thread; `kKVQNotificationDownloadProgressUpdate` tells how it goes.
+    static void downloadDatabaseFromUrl(const QString &url);
+
+private:
+    SyncProgress applyDeletions(const EntityClass &type);
+    SyncProgress applyUpdates(const EntityClass &type, const QDateTime &since);
+    /// Whether the reply can be read on; if not, `syncError` says why.
+    bool accept(const LFSyncController::Reply &reply);
+    void rejectReply(const QString &reason);
+
+    LFSyncController m_controller;
+    QDateTime m_lastDownSync;
+    QList<SyncRowCount> m_syncRowCounts;
+    MaybeText m_databaseUrl;
+    qint64 m_recordCount = 0;
+};
+
+} // namespace qh

@@ -1,0 +1,42 @@
+#include "sync/down_sync/SyncRecords.h"
+
+#include "database/EntityClass.h"
+#include "database/KVQDatabaseQueue.h"
+#include "foundation/dates/KVQDateHelper.h"
+#include "foundation/strings/Strings.h"
+#include "platform/Log.h"
+
+namespace qh {
+
+std::optional<SyncRowCount> SyncRowCount::lf_createWithJSONObject(const Value &json) {
+    const Value line = json["sync_row_count"];
+    if (!line.isObject())
+        return std::nullopt;
+    return SyncRowCount{line["table_name"].toText(), line["new_count"].toInteger(), line["updated_count"].toInteger(),
+                        line["deleted_count"].toInteger()};
+}
+
+KVQSyncAggregateDeletedItem KVQSyncAggregateDeletedItem::lf_createWithJSONObject(const Value &json) {
+    const Value record = json.contains(u"deleted_item"_s) ? json["deleted_item"] : json;
+    return {KVQDateHelper::dateFromDbString(record["deleted_at"]), LFStringFromObject(record["entity_record_oid"])};
+}
+
+SyncProgress KVQSyncAggregateDeletedItem::deleteByOidItems(const QList<KVQSyncAggregateDeletedItem> &items,
+                                                           const EntityClass &type, const KVQDatabaseQueue &queue) {
+    SyncProgress progress;
+    const auto remove = [&](KVQDatabase &db, bool &stop, const KVQSyncAggregateDeletedItem &item) {
+        if (!item.entityRecordOid)
+            return;
+        progress.date = std::max(progress.date, item.deletedAt);
+        stop = !type.deleteByOid(db, item.entityRecordOid);
+        if (stop) {
+            progress.error = db.lastError();
+            logError("error deleting object: %@", progress.error);
+        }
+    };
+    if (!queue.batchItemsInTransaction(items, kSyncBatchSize, remove))
+        return {.error = progress.error.value_or(Error{kSyncControllerErrorDomain, kSyncErrorBatchFailed})};
+    return progress;
+}
+
+} // namespace qh

@@ -1,0 +1,220 @@
+#include "model/event/KVQSettingsHelper.h"
+#include "model/users/EventUser.h"
+#include "platform/Port.h"
+#include "platform/http/UrlError.h"
+#include "support/foundation/FeatureFlags.h"
+#include "support/platform/Printers.h"
+#include "support/platform/Recorders.h"
+#include "support/platform/Wait.h"
+#include "support/sync/RecordingScreens.h"
+#include "support/sync/SampleEvent.h"
+#include "sync/accounts/KVQUserHttpClient.h"
+#include "sync/accounts/WebAuthFlow.h"
+
+#include <QRegularExpression>
+
+#include <gmock/gmock.h>
+
+namespace qh::test {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+Value appSetting(const QString &key) {
+    return KVQSettingsHelper::dictionaryFromSettingValueJsonForSettingKey(key, SettingsType::App);
+}
+
+/// Makes a call and waits for the first argument of its completion.
+template <class Result, class Call>
+Result resultOf(Call call) {
+    std::optional<Result> result;
+    call([&](Result value, const auto &...) { result = value; });
+    EXPECT_TRUE(waitUntil([&] { return result.has_value(); }));
+    return result.value_or(Result());
+}
+
+struct Account : testing::Test, SampleEvent {
+    Account() : SampleEvent({.ident = std::nullopt}) {}
+
+    bool exchange(const UserPtr &user, const QString &ident) {
+        const QString code = services.authorizationCode(ident);
+        return resultOf<bool>([&](auto done) { user->httpClient()->fetchAndPersistTokenForCode(code, done); });
+    }
+
+    bool fetchProfile(const UserPtr &user) {
+        return resultOf<bool>([&](auto done) { user->httpClient()->fetchAndPersistUserInfo(done); });
+    }
+
+    void addBookmark() { insert("bookmarks", {{"oid", "b1"}, {"entity_record_oid", "talk-1"}}); }
+    QStringList bookmarks() { return column("SELECT oid FROM bookmarks"); }
+
+    /// Where the sign-in page leads when that account is picked.
+    QString redirectFor(const QString &ident) {
+        const QString page = WebAuthFlow::pageUrl({{kCallbackUrlKey, "kv://schedule"}});
+        const QRegularExpression link(uR"re(id="sign-in-%1" href="([^"]*)")re"_s.arg(ident));
+        return link.match(QString::fromUtf8(services.send("GET", page).body)).captured(1).replace("&amp;", "&");
+    }
+
+    RecordingRouteOpener &routes = installPort<RouteOpener, RecordingRouteOpener>();
+    NoticeRecorder updates{kKVQUserHTTPClientUserUpdatedNotification};
+    int closeCount = 0;
+    WebAuthFlow flow{[this](const Job &afterwards) {
+        ++closeCount;
+        afterwards();
+    }};
+};
+
+TEST_F(Account, TheEventsPageSignsInToTheEventAndReturnsToTheCallback) {
+    const LogRecorder log;
+    const QString redirect = redirectFor(sample::kPatron);
+    services.clearRequests();
+
+    EXPECT_TRUE(flow.shouldStartLoad(services.origin() + "/login"));
+    EXPECT_FALSE(flow.shouldStartLoad(redirect));
+    flow.didFinishLoad(redirect);
+    ASSERT_TRUE(waitUntil([&] { return closeCount > 0; }));
+
+    EXPECT_THAT(services.requestLines(), ElementsAre("GET /oauth/access_token", "GET /oauth/user.json"));
+    EXPECT_TRUE(flow.successfulLogin());
+    EXPECT_THAT(routes.opened, ElementsAre(redirect));
+    EXPECT_EQ(user()->ident(), sample::kPatron);
+    EXPECT_EQ(EventUser::eventUserForEventOid(oid)->accessToken, user()->accessToken());
+    EXPECT_TRUE(appSetting(kTokenInfoSetting).isNull());
+    EXPECT_THAT(column("SELECT oid FROM user_groups"), ElementsAre(sample::kPatronGroup));
+    EXPECT_EQ(updates.count(), 1);
+    EXPECT_FALSE(log.contains(*user()->accessToken()));
+}
+
+TEST_F(Account, AFailedExchangeSignsOutAndStillClosesTheScreen) {
+    const std::pair<QByteArray, int> replies[] = {{"{}", 500}, {"[]", 200}, {R"({"user_ident": "maya"})", 200}};
+    for (const auto &[body, status] : replies) {
+        SCOPED_TRACE(body.toStdString());
+        signIn();
+        closeCount = 0;
+        services.answer({.path = "access_token"}, body, status);
+        flow.shouldStartLoad(redirectFor(sample::kAttendee));
+        ASSERT_TRUE(waitUntil([&] { return closeCount > 0; }));
+        EXPECT_FALSE(flow.successfulLogin());
+        EXPECT_FALSE(user()->isAuthenticated());
+        EXPECT_TRUE(appSetting(kTokenInfoSetting).isNull());
+    }
+}
+
+TEST_F(Account, SigningInAgainKeepsTheUsersDataButAnotherAccountDoesNot) {
+    const MaybeText formerToken = signIn(sample::kEventOnly)->accessToken();
+    addBookmark();
+    ASSERT_TRUE(exchange(user(), sample::kEventOnly));
+    user()->reloadUserInfoFromDB();
+    EXPECT_TRUE(user()->isAuthenticated());
+    EXPECT_NE(user()->accessToken(), formerToken);
+    EXPECT_THAT(bookmarks(), ElementsAre("b1"));
+
+    flow.shouldStartLoad(redirectFor(sample::kAttendee));
+    ASSERT_TRUE(waitUntil([&] { return closeCount > 0; }));
+    EXPECT_EQ(user()->ident(), sample::kAttendee);
+    EXPECT_THAT(bookmarks(), IsEmpty());
+    EXPECT_TRUE(waitUntil([&] { return services.requests("oauth/logout").size() == 1; }));
+}
+
+TEST_F(Account, TheApplicationsUserIsKeptInSettingsAndOnlyAChangedProfileIsAnnounced) {
+    const UserPtr admin = User::applicationUser();
+    ASSERT_TRUE(exchange(admin, sample::kAttendee));
+    EXPECT_EQ(appSetting(kTokenInfoSetting)[kUserAccessTokenKey], admin->accessToken());
+    EXPECT_TRUE(fetchProfile(admin));
+    EXPECT_EQ(updates.count(), 1);
+    EXPECT_TRUE(appSetting(kPreviousUserInfoSetting).isNull());
+
+    services.changeAccount(sample::kAttendee, {{"first_name", "Maja"}});
+    EXPECT_TRUE(fetchProfile(admin));
+    EXPECT_EQ(updates.count(), 2);
+    EXPECT_EQ(admin->firstName(), "Maja");
+    EXPECT_EQ(appSetting(kPreviousUserInfoSetting)["extra"]["first_name"], "Maya");
+
+    const auto downloads = [] { return appSetting(kDownloadedEventsSetting)["extra"]["downloaded_event_oids"]; };
+    admin->httpClient()->registerUserForDownloadedEvent(sample::kPastEvent);
+    EXPECT_TRUE(waitUntil([&] { return downloads().toTextList().contains(sample::kPastEvent); }));
+    admin->httpClient()->unregisterUserForDownloadedEvent(sample::kPastEvent);
+    EXPECT_TRUE(waitUntil([&] { return !downloads().toTextList().contains(sample::kPastEvent); }));
+    admin->httpClient()->fetchAndPersistAssociatedEvents();
+    EXPECT_TRUE(waitUntil([&] { return appSetting(kAssociatedEventsSetting).contains("event_oids"); }));
+}
+
+TEST_F(Account, OnlyARefusedTokenSignsOutAndWipes) {
+    signIn();
+    addBookmark();
+    services.fail({.path = "user.json"});
+    EXPECT_FALSE(fetchProfile(user()));
+    EXPECT_THAT(bookmarks(), ElementsAre("b1"));
+    EXPECT_EQ(resultOf<TokenState>([&](auto done) { user()->runAccessTokenCheckWithResponse(done); }),
+              TokenState::Valid);
+
+    services.revokeTokens();
+    EXPECT_FALSE(fetchProfile(user()));
+    EXPECT_FALSE(user()->isAuthenticated());
+    EXPECT_THAT(bookmarks(), IsEmpty());
+    EXPECT_EQ(user()->httpClient()->fetchAndPersistUserInfoOperation(), nullptr);
+}
+
+TEST_F(Account, TheRefusalOfAFormerTokenDoesNotEndANewSignIn) {
+    signIn();
+    services.revokeTokens();
+    EXPECT_FALSE(resultOf<bool>([&](auto done) {
+        user()->httpClient()->fetchAndPersistUserInfo(done);
+        signIn();
+    }));
+    EXPECT_TRUE(user()->isAuthenticated());
+}
+
+TEST_F(Account, JoinsAnEventOrAsksToBeInvited) {
+    const auto client = signIn(sample::kNewcomer)->httpClient();
+    const NoticeRecorder joined{kKVQUserHTTPClientDidAssociateUserToEventNotification};
+    const auto associate = [&] { return resultOf<bool>([&](auto done) { client->associateUserToEvent(oid, done); }); };
+    const auto invite = [&](const QString &email) {
+        return resultOf<InviteResult>([&](auto done) { client->requestInviteForEvent(oid, "N", "L", email, done); });
+    };
+
+    services.fail({.path = "event_associations"}, 401);
+    EXPECT_FALSE(associate());
+    EXPECT_TRUE(associate());
+    ASSERT_EQ(joined.count(), 1);
+    EXPECT_EQ(joined.notices()[0].userInfo["event"], oid);
+
+    EXPECT_EQ(invite("new@example.com"), InviteResult::InvitationRequested);
+    EXPECT_EQ(invite("new@example.com"), InviteResult::ConfirmationResent);
+    EXPECT_EQ(invite(*user()->email()), InviteResult::UserAlreadyConfirmed);
+    EXPECT_EQ(invite(""), InviteResult::Failed);
+    services.answer({}, R"({"result_code": "invitation_requested"})", 200);
+    EXPECT_EQ(invite("new@example.com"), InviteResult::Failed);
+}
+
+TEST_F(Account, RoutesLeadToTheRightPage) {
+    KVQUserHttpClient::signUpToLanternFieldWithCallbackUrl("kv://a?b=c");
+    signIn();
+    KVQUserHttpClient::authenticateToLanternField();
+    KVQUserHttpClient::reAuthenticateToLanternFieldAfterTimeout();
+    EXPECT_THAT(routes.opened, ElementsAre("kv://authenticate/?callbackUrl=kv%3A%2F%2Fa%3Fb%3Dc&sign_up=yes",
+                                           "kv://authenticate/?callbackUrl=kvquillhaven%3A%2F%2F&choice=switch",
+                                           "kv://authenticate/?callbackUrl=kvquillhaven%3A%2F%2F&logout=inactivity"));
+
+    Value::Object query{{kConfirmationTokenKey, "t1"}, {kEventOidKey, "e1"}};
+    setFeatureFlag("Login Update", true);
+    EXPECT_TRUE(WebAuthFlow::pageUrl(query).contains("/e1/confirm/t1?"));
+    setFeatureFlag("Login Update", false);
+    EXPECT_TRUE(WebAuthFlow::pageUrl(query).contains("confirmation_token=t1"));
+    query.insert(kSignUpKey, "yes");
+    EXPECT_TRUE(WebAuthFlow::pageUrl(query).contains("choice=sign-up"));
+}
+
+TEST(WebAuthFlow, OnlyAPageThatCannotBeShownIsReported) {
+    const auto title = [](const QString &url, UrlErrorCode code) {
+        return WebAuthFlow::didFailLoad(url, urlError(code)).value_or(WebAuthFlow::LoadFailure()).title;
+    };
+    EXPECT_EQ(title("https://a.example", kUrlErrorNotConnectedToInternet), "Action could not be completed");
+    EXPECT_EQ(title("https://a.example", kUrlErrorCannotFindHost), "Invalid URL");
+    EXPECT_EQ(title("https://a.example", kUrlErrorCancelled), "");
+    EXPECT_EQ(title("kv://schedule", kUrlErrorUnsupportedUrl), "");
+}
+
+} // namespace
+} // namespace qh::test

@@ -1,0 +1,292 @@
+#include "database/files/KVQFileManager.h"
+#include "model/event/KVQSettingsHelper.h"
+#include "model/schedule/Activity.h"
+#include "model/schedule/ScheduleItem.h"
+#include "model/schedule/Track.h"
+#include "platform/Port.h"
+#include "platform/UserDefaults.h"
+#include "support/platform/Printers.h"
+#include "support/platform/Recorders.h"
+#include "support/platform/Wait.h"
+#include "support/sync/RecordingScreens.h"
+#include "support/sync/SampleEvent.h"
+#include "sync/down_sync/KVQDownSyncHelper.h"
+#include "sync/down_sync/KVQDownSyncOperation.h"
+#include "sync/down_sync/LFPostSyncOperation.h"
+#include "sync/scheduler/LFEventSyncLogger.h"
+#include "sync/scheduler/ProcessIdentifiers.h"
+#include "telemetry/KVQMetricsManager.h"
+
+#include <QFile>
+
+#include <gmock/gmock.h>
+
+namespace qh::test {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+const QString kContentQuery = u"SELECT oid || name AS row FROM activities UNION SELECT oid || organization_name FROM organizations "
+                              "UNION SELECT oid || name FROM tracks ORDER BY 1"_s;
+
+Value::Array newRows(int count) {
+    Value::Array rows;
+    for (int i = 1; i <= count; ++i)
+        rows.append(Value::Object{{"oid", u"new-%1"_s.arg(i)}, {"name", "Late addition"}});
+    return rows;
+}
+
+struct DownSync : testing::Test, SampleEvent {
+    DownSync() : SampleEvent({.sessions = 40}) {}
+
+    /// Answers whether the run succeeded. `meanwhile` runs while the services hold its request for tracks.
+    bool sync(const Job &meanwhile = {}) {
+        const Lifetime watcher;
+        Job watch = [&] {
+            if (services.requests("/tracks/").isEmpty())
+                return mainQueue().async(watcher, watch);
+            meanwhile();
+            services.release();
+        };
+        if (meanwhile) {
+            services.stall({.path = "/tracks/"}, 1);
+            mainQueue().async(watcher, watch);
+        }
+        const BackgroundOperations run = KVQDownSyncOperation::operations();
+        runOperations(run);
+        return !static_cast<KVQDownSyncOperation &>(*run.front()).didFail();
+    }
+
+    /// Changes that take five requests after the summary.
+    void changeThreeTables(int round = 1) {
+        const QString name = u"Renamed %1"_s.arg(round);
+        services.deleteRows("activities", {u"talk-%1"_s.arg(round + 1)});
+        services.putRow("activities", {{"oid", "talk-1"}, {"name", name}});
+        services.deleteRows("organizations", {u"org-%1"_s.arg(round + 1)});
+        services.putRow("organizations", {{"oid", "org-1"}, {"organization_name", name}});
+        services.putRow("tracks", {{"oid", "track-1"}, {"name", name}});
+    }
+
+    QStringList content() { return column(kContentQuery); }
+    QStringList syncDates() {
+        return column("SELECT attribute_name || attribute_value FROM event_settings "
+                      "WHERE attribute_name LIKE '%DownSync%' ORDER BY 1");
+    }
+    QStringList contentOnServer() {
+        QStringList rows;
+        for (const Value &row : services.query(kContentQuery))
+            rows.append(row["row"].toText());
+        return rows;
+    }
+    void addBookmark(const QString &bookmark) {
+        insert("bookmarks", {{"oid", bookmark}, {"entity_record_oid", bookmark}, {"updated_by", "C"}});
+    }
+    QStringList bookmarks() { return column("SELECT oid FROM bookmarks ORDER BY oid"); }
+    MaybeText successStamp() {
+        return KVQSyncHelper::getLastSuccessfulSyncTimestampForSync(kSyncAggregateIncrementalTimestamp, oid);
+    }
+
+    NoticeRecorder successes{kKVQDownSyncSuceeded};
+};
+
+TEST_F(DownSync, AppliesDeletionsThenRowsAndMovesTheScheduleBeforeAnnouncingThem) {
+    ScheduleItem::scheduleItemWithActivity(Activity::findInDatabaseQueue(database, u"talk-1"_s))
+        ->saveInDatabaseQueue(database);
+    const auto before = KVQSyncHelper::fetchSyncEventSetting(kLastDownSyncSetting);
+    const QString since = before->toString(Qt::ISODate);
+    services.deleteRows("activities", {"talk-2"});
+    services.putRows("activities", newRows(25));
+    services.putRow("activities", {{"oid", "talk-1"}, {"start_datetime", "2030-01-01 10:00:00.000"}});
+    QStringList announcedStart;
+    notifications().observe(kKVQDownSyncSuceeded, Owner::forever(), [&](const Notice &) {
+        announcedStart = column("SELECT start_datetime FROM schedule_items");
+    });
+
+    ASSERT_TRUE(sync());
+    EXPECT_THAT(services.requestLines("/activities/"),
+                ElementsAre("GET /e/northlight/activities/deleted/" + since + ".js",
+                            "GET /e/northlight/activities/new_and_updated/" + since + ".js"));
+    EXPECT_EQ(content(), contentOnServer());
+    EXPECT_THAT(column("SELECT DISTINCT updated_by FROM activities"), ElementsAre("S"));
+    EXPECT_THAT(announcedStart, ElementsAre("2030-01-01 10:00:00.000"));
+    EXPECT_GT(KVQSyncHelper::fetchSyncEventSetting(kLastDownSyncSetting), before);
+    EXPECT_GT(KVQSyncHelper::fetchSyncEventSetting("activitiesLastDownSyncDateForTableUTC"), before);
+    EXPECT_FALSE(QFile::exists(*KVQFileManager::temporaryBackupPathForPath(database.path())));
+    EXPECT_EQ(KVQMetricsManager::sharedInstance().valueOfProperty(kMetricEventSession, "sync_total_records"), 27);
+
+    services.clearRequests();
+    ASSERT_TRUE(sync());
+    EXPECT_EQ(services.requests().size(), 1);
+    const Value tables = QStringList{"activities"};
+    ASSERT_EQ(successes.count(), 2);
+    EXPECT_EQ(Value(successes.notices()[0].userInfo),
+              Value(Value::Object{
+                  {kTablesUpdatedAndNewKey, tables}, {kTablesDeletedKey, tables}, {kTablesAllSetKey, tables}}));
+    EXPECT_THAT(successes.notices()[1].userInfo, IsEmpty());
+    EXPECT_TRUE(successStamp());
+}
+
+TEST_F(DownSync, WhicheverRequestFailsNothingChangesAndTheNextRunCompletes) {
+    constexpr int kRequestCount = 6;
+    const std::function<void(const LocalServices::Match &)> faults[] = {
+        [&](const auto &match) { services.fail(match); },
+        [&](const auto &match) { services.cutOff(match); },
+        [&](const auto &match) { services.answer(match, "<html>Sign in to the hotel network</html>"); },
+        [&](const auto &match) { services.answer(match, R"({"error": "busy"})"); },
+    };
+    addBookmark("b1");
+    for (int nth = 1; nth <= kRequestCount; ++nth) {
+        changeThreeTables(nth);
+        const QStringList before = content() + syncDates();
+        const MaybeText stamp = successStamp();
+        for (const auto &fault : faults) {
+            SCOPED_TRACE(testing::Message() << "request " << nth << ", fault " << &fault - faults);
+            services.clearRequests();
+            fault({.nth = nth});
+            EXPECT_FALSE(sync());
+            EXPECT_EQ(services.requests().size(), nth);
+            EXPECT_EQ(content() + syncDates(), before);
+            EXPECT_EQ(successStamp(), stamp);
+        }
+        services.clearRequests();
+        ASSERT_TRUE(sync());
+        EXPECT_EQ(services.requests().size(), kRequestCount);
+        EXPECT_EQ(content(), contentOnServer());
+        EXPECT_THAT(bookmarks(), ElementsAre("b1"));
+        EXPECT_EQ(successes.count(), nth);
+    }
+}
+
+TEST_F(DownSync, AFailedRunKeepsWhatTheUserDidMeanwhile) {
+    addBookmark("removed");
+    changeThreeTables();
+    const QStringList before = content() + syncDates();
+    execute(database, "CREATE TRIGGER refuse BEFORE UPDATE ON tracks BEGIN SELECT RAISE(ABORT, 'no'); END");
+
+    EXPECT_FALSE(sync([&] {
+        EXPECT_NE(content() + syncDates(), before);
+        addBookmark("added");
+        execute(database, "DELETE FROM bookmarks WHERE oid = 'removed'");
+        insert("deleted_items", {{"oid", "d1"}, {"entity_record_oid", "removed"}});
+        KVQSettingsHelper::setValue(u"on"_s, "myChoice", true);
+    }));
+    EXPECT_EQ(content() + syncDates(), before);
+    EXPECT_THAT(bookmarks(), ElementsAre("added"));
+    EXPECT_THAT(column("SELECT entity_record_oid FROM deleted_items"), ElementsAre("removed"));
+    EXPECT_EQ(KVQSettingsHelper::settingValueForName("myChoice"), "on");
+}
+
+TEST_F(DownSync, RowsAreWrittenTenAtATimeUpToTheFirstFailure) {
+    const auto added = [&] { return column("SELECT oid FROM tracks WHERE oid LIKE 'new-%'").size(); };
+    execute(database, "CREATE TRIGGER no_insert BEFORE INSERT ON tracks WHEN new.oid = 'new-13' "
+                      "BEGIN SELECT RAISE(ABORT, 'no'); END;"
+                      "CREATE TRIGGER no_delete BEFORE DELETE ON tracks WHEN old.oid = 'new-3' "
+                      "BEGIN SELECT RAISE(ABORT, 'no'); END");
+    const EntityClass &tracks = Track::entityClass();
+    const DataObjects objects = LFSyncController::parseObjectsOfClass(tracks, Value::Array{"no record"} + newRows(25));
+    EXPECT_TRUE(LFSyncController(database, false).persistObjects(objects).error);
+    EXPECT_EQ(added(), 10);
+
+    using Item = KVQSyncAggregateDeletedItem;
+    QList<Item> items(10);
+    items.append({.entityRecordOid = "new-1"});
+    EXPECT_FALSE(Item::deleteByOidItems(items, tracks, database).error);
+    EXPECT_TRUE(Item::deleteByOidItems({{{}, "new-2"}, {{}, "new-3"}}, tracks, database).error);
+    EXPECT_EQ(added(), 9);
+}
+
+TEST_F(DownSync, DiagnosticsShowNoticesAndKeepTheReplies) {
+    auto &alerts = installPort<AlertPresenter, RecordingAlertPresenter>();
+    userDefaults().set(LFEventSyncLogger::createNotificationsKey(oid), true);
+    userDefaults().set(LFEventSyncLogger::createLoggingKey(oid), true);
+    changeThreeTables();
+    services.fail({.path = "/tracks/"});
+    EXPECT_FALSE(sync());
+
+    EXPECT_THAT(alerts.titles, ElementsAre("Sync started", "Sync ended"));
+    const QString log = LFEventSyncLogger::contentsOfSyncFilesForEvent(oid).value(0).contents;
+    EXPECT_TRUE(log.contains("Renamed 1") && log.contains("*********")) << log.toStdString();
+}
+
+struct Replacement : DownSync {
+    Replacement() {
+        notifications().observe({kKVQNotificationDownloadProgressUpdate, kKVQDownSyncSuceeded},
+                                Owner(lifetime).onMainThread(), [this](const Notice &notice) {
+                                    const Value info = notice.userInfo;
+                                    steps.append(info.contains(kDownloadStateKey)
+                                                     ? info[kDownloadStateKey].toText()
+                                                     : info[kTablesUpdatedAndNewKey].toTextList().join(u' '));
+                                });
+        eventManager->addManualBackgroundProcessClass(KVQDownSyncOperation::operations, kKVQDownSyncOperation);
+        eventManager->startProcessing();
+        addBookmark("b1");
+        changeThreeTables();
+        services.demandFullDatabase();
+    }
+
+    void start() {
+        steps.clear();
+        eventManager->runBackgroundProcessWithIdentifier(kKVQDownSyncOperation);
+    }
+
+    void finish() {
+        ASSERT_TRUE(waitUntil([&] { return steps.contains("4") || steps.contains("5"); }));
+        EXPECT_TRUE(waitUntil([&] { return eventManager->isRunning(); }));
+    }
+
+    QStringList steps;
+    Lifetime lifetime;
+};
+
+TEST_F(Replacement, InstallsTheWholeDatabaseWhileNoProcessRuns) {
+    services.stall({.path = ".zip"});
+    start();
+    ASSERT_TRUE(waitUntil([&] { return !services.requests(".zip").isEmpty(); }));
+    eventManager->runBackgroundProcessWithIdentifier(kKVQDownSyncOperation);
+    EXPECT_FALSE(eventManager->isBackgroundProcessWithIdentifierRunning(kKVQDownSyncOperation));
+    services.release();
+    finish();
+
+    // The run that was held back follows, and finds nothing to do.
+    ASSERT_TRUE(waitUntil([&] { return successes.count() == 2; }));
+    EXPECT_THAT(steps.mid(0, 5),
+                ElementsAre("0", "2", "3", "app_settings launch_items organizations activities presenters", "4"));
+    EXPECT_EQ(content(), contentOnServer());
+    EXPECT_THAT(bookmarks(), ElementsAre("b1"));
+    EXPECT_TRUE(waitUntil([&] { return !eventManager->isBackgroundProcessWithIdentifierRunning(kKVQDownSyncOperation); }));
+}
+
+TEST_F(Replacement, AFailedDownloadOrABadArchiveKeepsTheOldDatabase) {
+    auto &alerts = installPort<AlertPresenter, RecordingAlertPresenter>();
+    const QStringList before = content();
+
+    services.cutOff({.path = ".zip"});
+    start();
+    finish();
+    EXPECT_THAT(steps, ElementsAre("0", "5"));
+    EXPECT_THAT(alerts.titles, IsEmpty());
+
+    services.answer({.path = ".zip"}, "no archive");
+    start();
+    finish();
+    EXPECT_THAT(steps, ElementsAre("0", "2", "5"));
+    EXPECT_THAT(alerts.titles, ElementsAre("Database Unpacking Failed"));
+    EXPECT_EQ(content(), before);
+}
+
+TEST(PostSync, AnOverrideIsWrittenBackIntoItsOwnEventOnly) {
+    const TestEvent test;
+    LFPostSyncOperation &overrides = LFPostSyncOperation::sharedInstance();
+    overrides.resetField("loginTimeout", 90, test.oid, "eventUpdated");
+    overrides.resetField("name", "Another", "another", "eventUpdated");
+    overrides.resetField("noSuchProperty", 1, test.oid, "eventUpdated");
+    notifications().post("eventUpdated");
+
+    const Event::Ptr stored = Event::findInDatabaseQueue(test.app, test.oid);
+    EXPECT_EQ(stored->loginTimeout, 90);
+    EXPECT_EQ(stored->name, "Test Conference");
+}
+
+} // namespace
+} // namespace qh::test
