@@ -57,7 +57,8 @@ QString updateStatement() {
 void run(const SessionDatabase::Statement &statement, const QByteArrayList &fields = {}) {
     int index = 0;
     for (const QByteArray &field : fields)
-        sqlite3_bind_text(statement.get(), ++index, field.isNull() ? nullptr : field.data(), int(field.size()), nullptr);
+        sqlite3_bind_text(statement.get(), ++index, field.isNull() ? nullptr : field.data(), int(field.size()),
+                          nullptr);
     if (sqlite3_step(statement.get()) != SQLITE_DONE)
         qFatal("%s", sqlite3_errmsg(sqlite3_db_handle(statement.get())));
     sqlite3_reset(statement.get());

@@ -37,7 +37,8 @@ MaybeError mirrorUserRows(KVQDatabase &live, KVQDatabase &copy, const QString &t
         return copy.lastError();
     for (auto rows = live.executeQuery(userRowsQuery(table)); rows.next();) {
         const Value::Object row = rows.row();
-        const QString sql = u"INSERT OR REPLACE INTO %1 (%2) VALUES (%3)"_s.arg(table, row.keys().join(u','), lf_parameterVariables(row));
+        const QString sql = u"INSERT OR REPLACE INTO %1 (%2) VALUES (%3)"_s.arg(table, row.keys().join(u','),
+                                                                                lf_parameterVariables(row));
         if (!copy.executeUpdate(sql, row))
             return copy.lastError();
     }

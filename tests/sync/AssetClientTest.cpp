@@ -30,7 +30,9 @@ struct AssetClient : testing::Test, SampleEvent {
                 EXPECT_TRUE(isMainThread());
                 outcome = {data, path};
             },
-            [&](const Error &error, const QString &address) { outcome = {{}, address, error}; });
+            [&](const Error &error, const QString &address) {
+                outcome = {{}, address, error};
+            });
         EXPECT_TRUE(waitUntil([&] { return outcome.has_value(); }));
         return outcome.value_or(Outcome());
     }

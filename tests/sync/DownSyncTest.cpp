@@ -27,8 +27,9 @@ namespace {
 using testing::ElementsAre;
 using testing::IsEmpty;
 
-const QString kContentQuery = u"SELECT oid || name AS row FROM activities UNION SELECT oid || organization_name FROM organizations "
-                              "UNION SELECT oid || name FROM tracks ORDER BY 1"_s;
+const QString kContentQuery =
+    u"SELECT oid || name AS row FROM activities UNION SELECT oid || organization_name FROM organizations "
+    "UNION SELECT oid || name FROM tracks ORDER BY 1"_s;
 
 Value::Array newRows(int count) {
     Value::Array rows;
@@ -254,7 +255,8 @@ TEST_F(Replacement, InstallsTheWholeDatabaseWhileNoProcessRuns) {
                 ElementsAre("0", "2", "3", "app_settings launch_items organizations activities presenters", "4"));
     EXPECT_EQ(content(), contentOnServer());
     EXPECT_THAT(bookmarks(), ElementsAre("b1"));
-    EXPECT_TRUE(waitUntil([&] { return !eventManager->isBackgroundProcessWithIdentifierRunning(kKVQDownSyncOperation); }));
+    EXPECT_TRUE(
+        waitUntil([&] { return !eventManager->isBackgroundProcessWithIdentifierRunning(kKVQDownSyncOperation); }));
 }
 
 TEST_F(Replacement, AFailedDownloadOrABadArchiveKeepsTheOldDatabase) {

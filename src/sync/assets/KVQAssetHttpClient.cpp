@@ -120,8 +120,8 @@ void KVQAssetHttpClient::setBundleDocumentRootPath(const MaybeText &path) {
 MaybeText KVQAssetHttpClient::fullLocalPathFor(const MaybeText &localPath) {
     if (!lf_hasText(localPath) || localPath->contains(QChar::Null))
         return std::nullopt;
-    const QString path = QDir::cleanPath(
-        localPath->startsWith(u'/') ? *localPath : Home::privateDocumentsFolder() + u'/' + *localPath);
+    const QString path =
+        QDir::cleanPath(localPath->startsWith(u'/') ? *localPath : Home::privateDocumentsFolder() + u'/' + *localPath);
     return mayHoldAssets(path) ? MaybeText(path) : std::nullopt;
 }
 
@@ -238,7 +238,8 @@ void KVQAssetHttpClient::download(const QString &url, const QString &path, DataC
             store(path, reply.body);
             found(reply.body, path);
         } else if (failure) {
-            mainQueue().async([failure, error = *reply.error, address = reply.request.url] { failure(error, address); });
+            mainQueue().async(
+                [failure, error = *reply.error, address = reply.request.url] { failure(error, address); });
         } else {
             logDebug("Encountered error fetching path %@:\n\t%@", reply.error, path);
         }

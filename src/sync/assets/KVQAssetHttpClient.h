@@ -87,8 +87,8 @@ private:
     using Variant = QString (*)(QString path);
     void fetchVariant(const AssetPtr &asset, Variant variant, AssetDataCallback success, FailureCallback failure);
     void fetchImageVariant(const AssetPtr &asset, Variant variant, AssetImageCallback success, FailureCallback failure);
-    void fetchImage(const MaybeText &remotePath, const MaybeText &localPath, double scale,
-                    ImageCallback success, FailureCallback failure);
+    void fetchImage(const MaybeText &remotePath, const MaybeText &localPath, double scale, ImageCallback success,
+                    FailureCallback failure);
 
     mutable std::mutex m_mutex;
     MaybeText m_bundleDocumentRootPath;

@@ -124,8 +124,8 @@ void KVQDownSyncOperation::report(const KVQDownSyncHelper &helper) const {
     const qint64 milliseconds = executionStartTime().msecsTo(end);
 
     if (shouldDisplaySyncNotifications()) {
-        showNotice(u"Sync ended"_s,
-                   formatText("End Time\n %@\n Duration: %f", LFEventSyncLogger::formatDate(end), double(milliseconds)));
+        showNotice(u"Sync ended"_s, formatText("End Time\n %@\n Duration: %f", LFEventSyncLogger::formatDate(end),
+                                               double(milliseconds)));
     }
     if (shouldLogSyncResponses()) {
         Value::Object log = helper.syncController().syncRecords();

@@ -198,8 +198,9 @@ void AccountService::addControlRoutes(Router &router) {
     router.add("POST", "/control/accounts/{ident}/code", [this](const Request &request) {
         return Reply::json({{"code", newCode({account(request["ident"])["ident"], {}})}});
     });
-    router.add("POST", "/control/accounts/{ident}/tokens",
-               [this](const Request &request) { return Reply::json(newToken({request["ident"], {}})); });
+    router.add("POST", "/control/accounts/{ident}/tokens", [this](const Request &request) {
+        return Reply::json(newToken({request["ident"], {}}));
+    });
     router.add("DELETE", "/control/accounts/{ident}/tokens", [this](const Request &request) {
         std::erase_if(m_state["tokens"].get_ref<Json::object_t &>(),
                       [&](const auto &token) { return token.second == request["ident"]; });
