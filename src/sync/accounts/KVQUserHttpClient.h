@@ -14,6 +14,8 @@ struct EventAccessCheck {
     virtual ~EventAccessCheck() = default;
     /// Warns a user whose access has been taken away.
     virtual void recheckAccessToSelectedEvent() {}
+    /// The same for an organiser who previews an unpublished event.
+    virtual void recheckPreviewOfSelectedEvent() {}
 };
 
 enum class InviteResult { InvitationRequested, ConfirmationResent, UserAlreadyConfirmed, Failed };

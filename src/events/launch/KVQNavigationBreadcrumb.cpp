@@ -1,0 +1,39 @@
+#include "events/launch/KVQNavigationBreadcrumb.h"
+
+#include "foundation/Json.h"
+#include "model/event/Event.h"
+#include "platform/Files.h"
+#include "platform/Home.h"
+#include "platform/Log.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace qh {
+
+namespace {
+
+const QString kBreadcrumbOidKey = u"event_oid"_s;
+
+} // namespace
+
+QString KVQNavigationBreadcrumb::breadcrumbFilePath() {
+    return Home::privateDocumentsFolder() + u"/breadcrumb.json"_s;
+}
+
+void KVQNavigationBreadcrumb::setBreadcrumbToEvent(const Event &event) {
+    if (!event.oid)
+        return;
+    const QJsonDocument document(QJsonObject{{kBreadcrumbOidKey, *event.oid}});
+    if (const MaybeError error = writeFileAtomically(breadcrumbFilePath(), document.toJson(QJsonDocument::Indented)))
+        logError("Could not write the breadcrumb: %@", error);
+}
+
+MaybeText KVQNavigationBreadcrumb::breadcrumbEventOid() {
+    const auto content = readFile(breadcrumbFilePath());
+    if (!content || removePath(breadcrumbFilePath()))
+        return {};
+    return jsonObject(*content)[kBreadcrumbOidKey].asText();
+}
+
+} // namespace qh
