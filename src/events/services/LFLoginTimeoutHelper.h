@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/NotificationCenter.h"
 #include "platform/Clock.h"
+#include "platform/NotificationCenter.h"
 
 namespace qh {
 

@@ -1,6 +1,5 @@
 #include "events/services/LFVersionCheckerHelper.h"
 
-#include "events/launch/EventShell.h"
 #include "foundation/KVQFeatureFlags.h"
 #include "foundation/KVQOneTimeAction.h"
 #include "foundation/strings/Strings.h"
@@ -29,24 +28,6 @@ const QString kSavedDocumentKey = u"saved_version_checker_response_dictionary"_s
 
 QString forThisVersion(const QString &key) {
     return key + Bundle::infoText(u"CFBundleVersion"_s).value_or(QString());
-}
-
-void actOn(const LFVersionSupportInfo &info, const Job &finish) {
-    const SupportLevel level = info.supportLevel();
-    const auto alert = info.versionSupportAlertView();
-    const bool isOldNews = level == SupportLevel::Notice && LFVersionCheckerHelper::checkIfNoticeAlertWasShown();
-    if (level == SupportLevel::Supported || isOldNews || !alert) {
-        finish();
-        return;
-    }
-
-    port<AlertPresenter>().presentAlert(*alert, [level, finish] {
-        if (level == SupportLevel::Unsupported)
-            port<EventShell>().lockdownApplication();
-        else
-            LFVersionCheckerHelper::setNoticeAlertWasShown(true);
-        finish();
-    });
 }
 
 } // namespace
@@ -138,19 +119,6 @@ MaybeText LFVersionCheckerHelper::versionCheckUrl() {
     if (!scheme.startsWith(u"http") || !hasHostAndPath)
         return {};
     return scheme + u"://"_s + location;
-}
-
-LFVersionSupportCheckOperation::LFVersionSupportCheckOperation()
-    : KVQBackgroundOperation(u"Version Support Check Operation"_s) {}
-
-BackgroundOperations LFVersionSupportCheckOperation::operations() {
-    return {std::make_shared<LFVersionSupportCheckOperation>()};
-}
-
-void LFVersionSupportCheckOperation::execute() {
-    LFVersionCheckerHelper::loadVersionSupportInfo([finish = finisher()](const LFVersionSupportInfo &info) {
-        LFPerformOnMainThread([info, finish] { actOn(info, finish); });
-    });
 }
 
 } // namespace qh

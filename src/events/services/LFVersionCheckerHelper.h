@@ -2,7 +2,6 @@
 
 #include "platform/Value.h"
 #include "sync/ScreenPorts.h"
-#include "sync/scheduler/KVQBackgroundOperation.h"
 
 namespace qh {
 
@@ -44,16 +43,6 @@ struct LFVersionCheckerHelper {
 
     /// From Info.plist; nothing unless that names a web scheme, a host and a path.
     static MaybeText versionCheckUrl();
-};
-
-/// The background process that checks, shows the alert, and locks an unsupported version down after it.
-class LFVersionSupportCheckOperation : public KVQBackgroundOperation {
-public:
-    LFVersionSupportCheckOperation();
-    static BackgroundOperations operations();
-
-private:
-    void execute() override;
 };
 
 } // namespace qh
