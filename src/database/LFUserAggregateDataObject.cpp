@@ -17,6 +17,9 @@ void LFUserAggregateDataObject::willSave() {
     SyncedEntity::willSave();
     if (!oid)
         oid = KVQOidGenerator::generateOidString();
+    // Only a change dated after the last sync is uploaded, whatever the clock has done since.
+    if (updatedBy == kUpdatedByClient && lastSync && lastSync->msecsTo(*updatedAt) <= 0)
+        updatedAt = lastSync->addMSecs(1);
 }
 
 MaybeText LFUserAggregateDataObject::fakeShareClassName() const {

@@ -13,7 +13,8 @@ bool lf_isQuillhavenErrorCode(const MaybeError &error, int code) {
 }
 
 KVQErrorType kvqErrorType(const Error &error) {
-    if (error.domain != kUrlErrorDomain)
+    // A failing status is the service's own answer, so the network is not to blame.
+    if (error.domain != kUrlErrorDomain || error.code == kUrlErrorBadServerResponse)
         return KVQErrorType::Other;
     return error.code == kUrlErrorCannotConnectToHost ? KVQErrorType::CannotConnect : KVQErrorType::Network;
 }

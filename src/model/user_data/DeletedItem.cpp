@@ -33,6 +33,10 @@ DeletedItem::List DeletedItem::deletedObjectsInDatabase(KVQDatabase &db) {
     return Entity::insertedObjectsInDatabase(db);
 }
 
+bool DeletedItem::existsForRecord(const LFUserAggregateDataObject &record, KVQDatabase &db) {
+    return countOfObjectsInDatabase(db, {{"entityTableName", record.fakeShareClassName()}, {"entityRecordOid", record.oid}}) > 0;
+}
+
 void DeletedItem::deleteLocalItem() const {
     const EntityClass *itemClass = modelClassForFakeClassName(entityTableName);
     if (!itemClass)

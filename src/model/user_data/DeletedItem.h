@@ -16,6 +16,8 @@ public:
     static List updatedObjectsInDatabase(KVQDatabase &) { return {}; }
     /// The tombstones still to be sent.
     static List deletedObjectsInDatabase(KVQDatabase &db);
+    /// Whether the record's deletion is among them.
+    static bool existsForRecord(const LFUserAggregateDataObject &record, KVQDatabase &db);
 
     /// Not a table, but a kind name such as "Bookmark" or "Note".
     MaybeText entityTableName;

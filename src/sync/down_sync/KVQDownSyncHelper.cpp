@@ -14,10 +14,6 @@
 namespace qh {
 namespace {
 
-QDateTime distantPast() {
-    return {QDate(1, 1, 1), QTime(0, 0), Qt::UTC};
-}
-
 } // namespace
 
 void KVQDownSyncHelper::fetchDownSyncRowCounts() {

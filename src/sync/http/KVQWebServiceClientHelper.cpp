@@ -55,13 +55,6 @@ MaybeText tableUrl(const QString &pattern, const MaybeText &table, const MaybeTe
     return *base + formatText(pattern, table, date);
 }
 
-/// Nothing for a text that would change the meaning of the path around it.
-MaybeText encodedPathComponent(const MaybeText &text) {
-    if (!lf_hasText(text) || text == u"." || text == u"..")
-        return std::nullopt;
-    return lf_stringByEncodingURLParameter(*text);
-}
-
 QString encodedQuery(const Value::Object &parameters) {
     Value::Object encoded;
     for (const auto &[key, value] : parameters.asKeyValueRange()) {
@@ -258,6 +251,12 @@ MaybeText KVQWebServiceClientHelper::authConfirmUrlWithConfirmationToken(const M
         return std::nullopt;
     return formatText("%@/%@/confirm/%@?redirect_uri=%@&device=%@", loginPortalUrl(), encodedOid, encodedToken,
                       urlEscape(callbackUrl.value_or(QString())), LFWebServices::clientDeviceUDID());
+}
+
+MaybeText KVQWebServiceClientHelper::encodedPathComponent(const MaybeText &text) {
+    if (!lf_hasText(text) || text == u"." || text == u"..")
+        return std::nullopt;
+    return lf_stringByEncodingURLParameter(*text);
 }
 
 } // namespace qh

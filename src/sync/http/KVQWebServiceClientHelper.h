@@ -41,6 +41,8 @@ struct KVQWebServiceClientHelper {
     static HttpHeaders httpHeaderFields();
     /// A GET with those fields and a time-out of 30 s; nothing for an empty URL.
     static std::optional<HttpRequest> requestWithUrl(const MaybeText &url);
+    /// Nothing for a text that would change the meaning of the path around it.
+    static MaybeText encodedPathComponent(const MaybeText &text);
 
     /// The selected event's oid, while it is open.
     static MaybeText eventOid();

@@ -10,6 +10,13 @@ class KVQMap;
 inline const QString kTilePackageUrlKey = u"tile_package_url"_s;
 inline const QString kMapToDownloadKey = u"map_to_download"_s;
 
+/// Posted by a file download, with its identifier and the number of its `FileDownloadState`.
+inline const QString kKVQFileDownloadStateChanged = u"KVQFileDownloadStateChanged"_s;
+inline const QString kKVQFileDownloadIdentifierKey = u"kKVQFileDownloadIdentifierKey"_s;
+inline const QString kKVQFileDownloadProgressFlag = u"kKVQFileDownloadProgressFlag"_s;
+
+enum class FileDownloadState { Started = 0, Paused = 1, Finished = 4, Failed = 5 };
+
 /// Port: the open event's downloader of map tiles. It is called from any thread.
 struct MapTileDownloader {
     virtual ~MapTileDownloader() = default;

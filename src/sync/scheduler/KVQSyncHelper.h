@@ -26,6 +26,8 @@ public:
     // Sync dates are settings of the open event, so they are replaced and restored along with its rows.
     static void persistSyncEventSetting(const QString &name, const QDateTime &date);
     static std::optional<QDateTime> fetchSyncEventSetting(const QString &name);
+    /// The date of a sync that has never run.
+    static QDateTime distantPast() { return {QDate(1, 1, 1), QTime(0, 0), Qt::UTC}; }
 
     static const DateFormatter &httpHeaderDateFormatter();
     /// The server's time, from the "Date" header.

@@ -6,6 +6,7 @@
 
 namespace qh {
 
+class LFUserAggregateDataObject;
 struct HttpReply;
 
 // Posted on a worker as each kind is stored. `kSyncedItemsKey` holds the records, each boxed as its own class.
@@ -54,7 +55,8 @@ public:
 private:
     void execute() override;
     void fetchAndPersistAggregate();
-    void handleReply(const HttpReply &reply);
+    /// Announces a reply that cannot be used.
+    bool checkReply(const HttpReply &reply) const;
     bool persistAggregate(const Value &reply);
     void endRun(bool success);
 
@@ -71,6 +73,7 @@ private:
     /// Saves what `build(row, db)` makes of each row, and answers the records that were saved.
     template <class Rows, class Build>
     Value::Array saveRows(const Rows &rows, Build build);
+    bool saveRecord(LFUserAggregateDataObject &record, KVQDatabase &db);
     /// False once the user has signed out, or in anew: the reply is then no longer theirs.
     bool isStillSignedIn() const;
 
@@ -79,6 +82,7 @@ private:
     MaybeText m_accessToken;
     KVQDatabaseQueue m_databaseQueue;
     std::optional<QDateTime> m_nextLastAggregateDownSyncDate;
+    /// Some row could not be stored, so the next run must ask for it again.
     bool m_didLoseRows = false;
     bool m_didFail = false;
 };

@@ -6,6 +6,7 @@
 namespace qh {
 
 class Event;
+class LFUserAggregateSyncController;
 
 /// The event setting that holds the start of the last pass without errors.
 inline const QString kLastUpSyncDateSetting = u"lastUpSyncDateUTC"_s;
@@ -29,7 +30,7 @@ public:
 private:
     void execute() override;
     void sendChangesToServer(const Event &event);
-    MaybeError upsyncTable(const QString &table, const Event &event);
+    MaybeError upsyncTable(const QString &table, LFUserAggregateSyncController &controller);
 
     KVQUpSyncHelper m_upSyncHelper;
 };

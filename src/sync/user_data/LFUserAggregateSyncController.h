@@ -41,9 +41,11 @@ private:
 
     UpSyncResult upsyncEntityInserts(const UserRecords &inserts, const UserRecords &updates);
     UpSyncResult upsyncBatch(const UserRecords &records, Change change);
-    void send(const UserRecordPtr &record, Change change, HttpCompletion completion);
+    /// Completes on the reply queue, also for a record that cannot be sent.
+    void send(const LFUserAggregateDataObject &record, Change change, const HttpCompletion &completion);
     MaybeError handleSaveReply(LFUserAggregateDataObject &record, const HttpReply &reply, const QDateTime &start);
     MaybeError handleDeleteReply(LFUserAggregateDataObject &tombstone, const HttpReply &reply, const QDateTime &start);
+    bool isStillSignedIn() const { return m_user && m_user->accessToken() == m_accessToken; }
 
     KVQDatabaseQueue m_databaseQueue;
     UserPtr m_user;

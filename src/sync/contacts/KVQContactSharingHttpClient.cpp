@@ -1,0 +1,138 @@
+#include "sync/contacts/KVQContactSharingHttpClient.h"
+
+#include "database/DatabaseContexts.h"
+#include "foundation/Collections.h"
+#include "foundation/strings/Strings.h"
+#include "model/users/LFUserManager.h"
+#include "platform/Format.h"
+#include "platform/NotificationCenter.h"
+#include "sync/http/KVQWebServiceClientHelper.h"
+#include "telemetry/KVQProfiler.h"
+
+namespace qh {
+namespace {
+
+/// Null unless the element wraps a contact that has an oid.
+Contact::Ptr contactFromElement(const Value &element) {
+    const Contact::Ptr contact = Contact::lf_createWithJSONObject(element["contact"]);
+    return contact && lf_hasText(contact->oid) ? contact : nullptr;
+}
+
+} // namespace
+
+KVQContactSharingHttpClient::KVQContactSharingHttpClient(KVQContactSharingHttpClientDelegate &delegate,
+                                                         const QString &eventOid)
+    : LFBaseHTTPSessionManager(
+          formatText("%@/client/v3/user/events/%@/contacts/", KVQWebServiceClientHelper::plinthworksUrl(), eventOid)),
+      m_delegate(delegate), m_eventOid(eventOid) {}
+
+KVQContactSharingHttpClient::~KVQContactSharingHttpClient() {
+    operationQueue().cancelAllOperations();
+}
+
+Contact::List KVQContactSharingHttpClient::parseContactObjectsFromArray(const Value &array) {
+    return lf_map(array.toArray(), contactFromElement);
+}
+
+MaybeText KVQContactSharingHttpClient::accessToken() const {
+    const UserPtr user = LFUserManager::sharedInstance().userWithIdentifier(m_eventOid);
+    return user && user->isAuthenticated() ? user->accessToken() : std::nullopt;
+}
+
+void KVQContactSharingHttpClient::fetchContacts(Job completion) {
+    const MaybeText token = accessToken();
+    if (!token)
+        return;
+
+    struct Fetch {
+        ContactLists lists;
+        MaybeError error;
+        int unansweredCount = 2;
+    };
+    const auto fetch = std::make_shared<Fetch>();
+    const auto report = [this, fetch, token, completion] {
+        if (token != accessToken())
+            return;
+        m_delegate.didReturnContacts(fetch->lists, fetch->error);
+        if (completion)
+            completion();
+    };
+    const auto into = [&](Contact::List &list) {
+        return [this, fetch, report, &list](const Contact::List &contacts, const MaybeError &error) {
+            list = contacts;
+            if (error)
+                fetch->error = error;
+            if (--fetch->unansweredCount == 0)
+                m_queue->async(m_lifetime, report);
+        };
+    };
+    fetchContactWithPath(u"list_received/all"_s, u"get received contacts"_s, *token, into(fetch->lists.received));
+    fetchContactWithPath(u"list_shared"_s, u"get shared contacts"_s, *token, into(fetch->lists.shared));
+}
+
+void KVQContactSharingHttpClient::fetchContactWithPath(const QString &path, const QString &profilerSection,
+                                                       const QString &token, ListCompletion completion) {
+    KVQProfiler_BeginProfileSection(profilerSection);
+    get(path, Value::Object{{kUserAccessTokenKey, token}},
+        guarded(m_lifetime, [this, profilerSection, completion](const HttpReply &reply) {
+            if (reply.error) {
+                KVQProfiler_AbortProfileSection(profilerSection);
+                notifications().post(kKVQContactShareSync, {{kContactShareSuccessKey, false}}, this);
+                return completion({}, reply.error);
+            }
+            KVQProfiler_EndProfileSection(profilerSection);
+            completion(parseContactObjectsFromArray(reply.object), {});
+        }));
+}
+
+void KVQContactSharingHttpClient::acceptRequestForContactOid(const QString &contactOid) {
+    sendAction(ContactShareAction::Accept, u"PUT"_s, u"accept"_s, contactOid,
+               [this](const Value &reply) { handleAcceptReply(reply); });
+}
+
+void KVQContactSharingHttpClient::ignoreRequestForContactOid(const QString &contactOid) {
+    sendAction(ContactShareAction::Ignore, u"PUT"_s, u"ignore"_s, contactOid,
+               [this, contactOid](const Value &) { m_delegate.didIgnoreRequestFor(contactOid); });
+}
+
+void KVQContactSharingHttpClient::shareWith(const QString &contactOid) {
+    sendAction(ContactShareAction::Share, u"POST"_s, u"share_contact"_s, contactOid,
+               [this, contactOid](const Value &) { m_delegate.didShareWith(contactOid); });
+}
+
+void KVQContactSharingHttpClient::undoShareWith(const QString &contactOid) {
+    sendAction(ContactShareAction::UndoShare, u"DELETE"_s, u"unshare_contact"_s, contactOid,
+               [this, contactOid](const Value &) { m_delegate.didUndoShareWith(contactOid); });
+}
+
+void KVQContactSharingHttpClient::sendAction(ContactShareAction action, const QString &method, const QString &verb,
+                                             const QString &contactOid,
+                                             std::function<void(const Value &reply)> success) {
+    const MaybeText token = accessToken();
+    const MaybeText component = KVQWebServiceClientHelper::encodedPathComponent(contactOid);
+    if (!token || !component)
+        return;
+    const auto completion = [this, action, contactOid, token, success](const HttpReply &reply) {
+        if (reply.error)
+            ContactShareOutcome{action, contactOid, kvqErrorType(*reply.error)}.post();
+        else if (token == accessToken())
+            success(reply.object);
+    };
+    enqueue(operationWithRequest(request(method, verb + u'/' + *component, Value::Object{{kUserAccessTokenKey, token}}),
+                                 guarded(m_lifetime, completion)));
+}
+
+void KVQContactSharingHttpClient::handleAcceptReply(const Value &reply) {
+    const Contact::Ptr accepted = contactFromElement(reply);
+    if (!accepted)
+        return;
+    const Contact::Ptr stored = Contact::findInDatabaseQueue(
+        LFDataObjectManagedContextManager::lfDataObjectAttendeesManagedContextForEvent(m_eventOid).queue,
+        accepted->oid);
+    const Contact::Ptr contact = stored ? stored : accepted;
+    contact->status = accepted->status;
+    contact->sharedOrReceived = kContactReceived;
+    m_delegate.didAcceptRequestFor(contact);
+}
+
+} // namespace qh

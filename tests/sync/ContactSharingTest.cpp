@@ -1,0 +1,98 @@
+#include "model/people/Attendee.h"
+#include "platform/Port.h"
+#include "support/platform/Recorders.h"
+#include "support/platform/Wait.h"
+#include "support/sync/SampleEvent.h"
+#include "sync/contacts/KVQContactSharingHelper.h"
+#include "sync/contacts/KVQContactSyncOperation.h"
+
+#include <gtest/gtest.h>
+
+namespace qh::test {
+namespace {
+
+class ContactSharing : public testing::Test, public SampleEvent {
+protected:
+    struct Source : ContactHelperSource {
+        std::shared_ptr<KVQContactSharingHelper> contactHelper() override { return helper.lock(); }
+        std::weak_ptr<KVQContactSharingHelper> helper;
+    };
+
+    ContactSharing() { installPort<ContactHelperSource, Source>().helper = helper; }
+
+    void sync() { runOperations(KVQContactSyncOperation::operations()); }
+    QStringList stored() const {
+        return test::column(attendees, "SELECT oid || ' ' || ifnull(shared_or_received || ' ' || status, source) "
+                                       "FROM contacts ORDER BY oid");
+    }
+    ContactShareOutcome outcomeOf(void (KVQContactSharingHelper::*action)(const QString &), const QString &contact) {
+        const NoticeRecorder recorder{kKVQContactShareAction};
+        std::invoke(action, helper, contact);
+        EXPECT_TRUE(waitUntil([&] { return recorder.count() == 1; }));
+        return ContactShareOutcome::fromUserInfo(recorder.notices().value(0).userInfo);
+    }
+
+    std::shared_ptr<KVQContactSharingHelper> helper = std::make_shared<KVQContactSharingHelper>();
+};
+
+TEST_F(ContactSharing, ListsAreStoredAndCopiedOntoAttendees) {
+    insert("attendees", {{"oid", "a1"}, {"contact_id", "contact-tomas"}});
+    services.shareContact(sample::kEventOnly, sample::kAttendee);
+    services.shareContact(sample::kAttendee, sample::kPatron);
+    services.shareContact(sample::kAttendee, sample::kOrganizer);
+    sync();
+    EXPECT_EQ(stored(), QStringList({"contact-jonas shared accepted", "contact-priya shared requested",
+                                     "contact-tomas received pending"}));
+    EXPECT_EQ(test::column(attendees, "SELECT account_email FROM attendees"),
+              QStringList{Value(services.profile(sample::kEventOnly))["info"]["email"].toText()});
+}
+
+TEST_F(ContactSharing, OnlyWholeResultsRemoveContactsAndNeverScannedOnes) {
+    insert("contacts", {"oid", "shared_or_received", "status", "source"},
+           {{"r", "received", "accepted", {}}, {"s", "shared", "accepted", {}}, {"x", {}, "accepted", "scan"}});
+    const QStringList before = stored();
+    const NoticeRecorder syncs{kKVQContactShareSync};
+    services.fail({.path = "list_received"});
+    sync();
+    EXPECT_EQ(stored(), before);
+    ASSERT_EQ(syncs.count(), 2);
+    EXPECT_EQ(syncs.notices()[1].userInfo[kContactShareSuccessKey], false);
+
+    services.answer({.path = "list_shared"}, R"([7, {"contact": {"oid": "t", "is_public": true}}])");
+    sync();
+    EXPECT_EQ(stored(), QStringList({"r received accepted", "t shared accepted", "x scan"}));
+    sync();
+    EXPECT_EQ(stored(), QStringList{"x scan"});
+}
+
+TEST_F(ContactSharing, ActionsChangeTheRowsOnceConfirmed) {
+    using Helper = KVQContactSharingHelper;
+    services.shareContact(sample::kEventOnly, sample::kAttendee);
+    EXPECT_EQ(outcomeOf(&Helper::shareWith, "contact-jonas").toastText(), "Added to Contacts.");
+    ASSERT_TRUE(waitUntil([&] { return stored().size() == 2; }));
+
+    EXPECT_EQ(outcomeOf(&Helper::acceptContactRequest, "contact-tomas").action, ContactShareAction::Accept);
+    services.fail({.method = "DELETE"});
+    EXPECT_EQ(outcomeOf(&Helper::deleteContactWithOid, "contact-jonas").errorType, KVQErrorType::Other);
+    EXPECT_EQ(stored(), QStringList({"contact-jonas shared accepted", "contact-tomas received accepted"}));
+
+    EXPECT_EQ(outcomeOf(&Helper::deleteContactWithOid, "contact-jonas").action, ContactShareAction::UndoShare);
+    EXPECT_EQ(outcomeOf(&Helper::deleteContactWithOid, "contact-tomas").action, ContactShareAction::Ignore);
+    services.stop();
+    insert("contacts", {{"oid", "x"}, {"source", "scan"}});
+    EXPECT_EQ(outcomeOf(&Helper::deleteContactWithOid, "x").toastText(), "You deleted a Contact.");
+    EXPECT_EQ(stored(), QStringList());
+    EXPECT_EQ(outcomeOf(&Helper::shareWith, "contact-jonas").toastText(), "Connection Failure. Please try again.");
+}
+
+TEST_F(ContactSharing, SyncEndsWhenItsHelperGoesAway) {
+    services.stall({.path = "list_shared"});
+    const auto operation = std::make_shared<KVQContactSyncOperation>();
+    OperationQueue().addOperation(operation);
+    ASSERT_TRUE(waitUntil([&] { return !services.requests("list_shared").isEmpty(); }));
+    helper.reset();
+    EXPECT_TRUE(waitUntil([&] { return operation->isFinished(); }, std::chrono::seconds(5)));
+}
+
+} // namespace
+} // namespace qh::test

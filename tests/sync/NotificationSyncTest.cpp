@@ -1,0 +1,91 @@
+#include "foundation/Json.h"
+#include "model/event/KVQSettingsHelper.h"
+#include "platform/Device.h"
+#include "support/platform/Recorders.h"
+#include "support/platform/Wait.h"
+#include "support/sync/SampleEvent.h"
+#include "sync/http/LFWebServices.h"
+#include "sync/notifications/KVQNotificationSyncHelper.h"
+#include "sync/notifications/KVQNotificationSyncOperation.h"
+
+#include <gtest/gtest.h>
+
+namespace qh::test {
+namespace {
+
+class NotificationSync : public testing::Test, public SampleEvent {
+protected:
+    NotificationSync() { helper.setNotificationsDeviceToken(token); }
+
+    /// Answers the date from which it asked.
+    QString sync() {
+        runOperations(KVQNotificationSyncOperation::operations());
+        return services.requests("notifications").last().query["since"].toText();
+    }
+    Value subscription(const QString &deviceToken) const { return services.subscriptions().value(deviceToken); }
+    static MaybeText storedToken() { return KVQSettingsHelper::settingValueForName(kDeviceTokenSetting, SettingsType::App); }
+
+    const QString token = Device::pushToken();
+    KVQNotificationSyncHelper &helper = KVQNotificationSyncHelper::sharedInstance();
+};
+
+TEST(PushPayload, NeedsAPlainMessageAndAnEvent) {
+    const std::pair<QByteArray, QByteArray> cases[] = {
+        {R"({"aps": {"alert": "Hi"}, "lf": {"event_oid": "e", "kv": "kv://x"}})",
+         R"({"message": "Hi", "eventOid": "e", "kvUrl": "kv://x"})"},
+        {R"({"aps": {"alert": "Hi"}, "lf": {"event_oid": "e", "kv": 7}})", R"({"message": "Hi", "eventOid": "e"})"},
+        {R"({"aps": {"alert": "Hi"}})", {}},
+        {R"({"aps": {"alert": {"body": "Hi"}}, "lf": {"event_oid": "e"}})", {}},
+        {R"({"aps": "Hi", "lf": {"event_oid": "e"}})", {}},
+    };
+    for (const auto &[payload, expected] : cases)
+        EXPECT_EQ(Value(KVQNotificationSyncHelper::santizedDictionaryFromRemoteNotificationPayload(jsonObject(payload))),
+                  expected.isEmpty() ? Value() : jsonObject(expected));
+}
+
+TEST_F(NotificationSync, StoresNewAnnouncementsAndStartsOverForAnotherUser) {
+    const NoticeRecorder changes{kKVQNotificationDidChangeNotificationReadCount};
+    services.fail({});
+    EXPECT_EQ(sync(), "0001-01-01T00:00:00Z");
+    EXPECT_EQ(sync(), "0001-01-01T00:00:00Z");
+    EXPECT_EQ(Notification::unreadCount(), 4);
+
+    execute(database, "UPDATE notifications SET notification_state = 'read'");
+    services.announce("Lunch is served");
+    EXPECT_GT(sync(), "2000");
+    notifications().post(kKVQUserHTTPClientUserUpdatedNotification);
+    EXPECT_EQ(sync(), "0001-01-01T00:00:00Z");
+    EXPECT_EQ(Notification::unreadCount(), 1);
+    EXPECT_EQ(changes.count(), 2);
+}
+
+TEST_F(NotificationSync, MalformedAnnouncementDoesNotHideTheRest) {
+    services.answer({}, R"([{"notification": {"oid": "n1"}}, 7, {"other": {}}, {"notification": {"message": "?"}},
+                            {"oid": "n2", "message": "Bare"}])");
+    sync();
+    EXPECT_EQ(column("SELECT oid FROM notifications ORDER BY oid"), QStringList({"n1", "n2"}));
+}
+
+TEST_F(NotificationSync, SubscriptionFollowsInstallationUserAndRemoval) {
+    notifications().post(kKVQDownloadFinished, {{"event", event}});
+    ASSERT_TRUE(waitUntil([&] { return storedToken() == token; }));
+    EXPECT_EQ(subscription(token), Value(Value::Object{{"platform", "apple"}, {"ident", sample::kAttendee}}));
+
+    helper.updateSubscriptionToEvent(oid, sample::kPatron);
+    ASSERT_TRUE(waitUntil([&] { return subscription(token)["ident"] == sample::kPatron; }));
+    helper.unsubscribeToEvent(oid);
+    ASSERT_TRUE(waitUntil([&] { return !storedToken(); }));
+    EXPECT_TRUE(subscription(token).isNull());
+
+    services.clearRequests();
+    helper.setNotificationsDeviceToken(token.chopped(1));
+    helper.subscribeToEvent(oid, {});
+    helper.setNotificationsDeviceToken({});
+    helper.subscribeToEvent(oid, {});
+    ASSERT_TRUE(waitUntil([&] { return storedToken().has_value(); }));
+    EXPECT_EQ(subscription(LFWebServices::clientDeviceUDID())["platform"], "generic");
+    EXPECT_EQ(services.requests().size(), 1);
+}
+
+} // namespace
+} // namespace qh::test

@@ -1,0 +1,382 @@
+#include "model/event/KVQSettingsHelper.h"
+#include "model/schedule/Activity.h"
+#include "model/schedule/ScheduleItem.h"
+#include "model/schedule/ScheduleItemInvitee.h"
+#include "model/user_data/Bookmark.h"
+#include "model/user_data/Rating.h"
+#include "model/user_data/TesselItem.h"
+#include "platform/Port.h"
+#include "platform/http/Reachability.h"
+#include "support/platform/FakeClock.h"
+#include "support/platform/Recorders.h"
+#include "support/platform/Wait.h"
+#include "support/sync/SampleEvent.h"
+#include "sync/scheduler/ProcessIdentifiers.h"
+#include "sync/user_data/KVQSyncDownUserAggregateOperation.h"
+#include "sync/user_data/KVQUpSyncOperation.h"
+#include "sync/user_data/LFUserAggregateSyncController.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace qh::test {
+namespace {
+
+const QString kUploads = u"/client/v3/user/events/northlight/"_s;
+const QString kSessions = u"activities"_s;
+
+class UserDataSync : public testing::Test, public SampleEvent {
+protected:
+    bool upSync() {
+        const auto operation = std::make_shared<KVQUpSyncOperation>();
+        runOperations({operation});
+        return !operation->syncError();
+    }
+    bool downSync() {
+        const auto operation = std::make_shared<KVQSyncDownUserAggregateOperation>();
+        runOperations({operation});
+        return !operation->didFail();
+    }
+    /// Runs `meanwhile` when the services have acted on a request of the sync, and before their reply arrives.
+    void interrupt(const BackgroundOperations &sync, const QString &path, const Job &meanwhile) {
+        services.clearRequests();
+        services.stall({.path = path});
+        OperationQueue().addOperation(sync[0]);
+        ASSERT_TRUE(waitUntil([&] { return !services.requests(path).isEmpty(); }));
+        meanwhile();
+        services.release();
+        ASSERT_TRUE(waitUntil([&] { return sync[0]->isFinished(); }));
+    }
+
+    void setBookmark(const QString &session, bool isSet = true) {
+        database.inDatabase([&](KVQDatabase &db) {
+            (isSet ? Bookmark::addBookmarkWithTableName : Bookmark::removeBookmarkWithTableName)(kSessions, session, db);
+        });
+    }
+    void setScheduled(const QString &session, bool isSet = true) {
+        const auto activity = Activity::findInDatabaseQueue(database, session);
+        isSet ? activity->addToScheduleInDatabaseQueue(database) : activity->removeFromScheduleInDatabaseQueue(database);
+    }
+    void rate(const QString &session, int stars) {
+        database.inDatabase([&](KVQDatabase &db) { Rating::saveRatingWithTableName(kSessions, session, stars, db); });
+    }
+    void writeNote(const QString &session, const QString &text) {
+        auto note = TesselItem::fetchTesselItemWithShareType(kTesselItemShareTypeNote, kSessions, session);
+        if (!note)
+            note = TesselItem::newObjectWithDictionary(
+                {{"shareType", kTesselItemShareTypeNote}, {"entityTableName", kSessions}, {"entityRecordOid", session}});
+        note->message = text;
+        note->updatedBy = kUpdatedByClient;
+        note->saveInDatabaseQueue(database);
+    }
+    void invite() {
+        insert("schedule_items", {{"oid", "lunch"}, {"name", "Lunch"}, {"updated_by", "C"}});
+        insert("schedule_item_invitees",
+               {{"oid", "guest"}, {"schedule_item_oid", "lunch"}, {"ident", "jonas"}, {"updated_by", "C"}});
+    }
+
+    /// The requests since the last call, with their paths cut short.
+    QStringList sent() {
+        QStringList lines = services.requestLines(kUploads).replaceInStrings(kUploads, QString());
+        services.clearRequests();
+        return lines;
+    }
+    QStringList onService(const QString &collection, const QString &key) const {
+        QStringList values;
+        for (const Value &row : services.userRows(collection))
+            values.append(row[key].toText());
+        values.sort();
+        return values;
+    }
+};
+
+TEST_F(UserDataSync, TablesGoUpInOrderAndOnlyOnce) {
+    rate("talk-1", 2);
+    ASSERT_TRUE(upSync());
+    const QString formerRating = column("SELECT oid FROM ratings").value(0);
+    sent();
+
+    rate("talk-1", 5);
+    writeNote("talk-1", "Good");
+    invite();
+    setBookmark("talk-1");
+    const NoticeRecorder finished{kKVQDownSyncFinished};
+    ASSERT_TRUE(upSync());
+
+    EXPECT_EQ(sent(), QStringList({"POST bookmarks", "POST schedule_items",
+                                   "POST schedule_items/lunch/schedule_item_invitees", "POST notes", "POST ratings",
+                                   "DELETE ratings/" + formerRating}));
+    EXPECT_EQ(finished.count(), 6);
+    EXPECT_EQ(onService("ratings", "value"), QStringList{"5"});
+    EXPECT_TRUE(KVQSyncHelper::fetchSyncEventSetting(kLastUpSyncDateSetting));
+    ASSERT_TRUE(upSync());
+    EXPECT_EQ(sent(), QStringList());
+}
+
+TEST_F(UserDataSync, BlockedUserSendsNoInviteesOrRatingsAndSignedOutUserNothing) {
+    signIn(sample::kBlockedUser);
+    invite();
+    rate("talk-1", 1);
+    upSync();
+    EXPECT_EQ(sent(), QStringList{"POST schedule_items"});
+
+    user()->setAccessToken({});
+    upSync();
+    EXPECT_FALSE(downSync());
+    EXPECT_EQ(services.requestLines(), QStringList());
+}
+
+TEST_F(UserDataSync, ParentSessionGoesUpAndAwayWithItsParts) {
+    const QString token = *user()->accessToken();
+    setScheduled(sample::kParentSession);
+    ASSERT_TRUE(upSync());
+    EXPECT_EQ(onService("schedule_items", "activity_oid"),
+              QStringList({"workshop-2", "workshop-2-1", "workshop-2-2", "workshop-2-3"}));
+    EXPECT_EQ(services.requests().value(0).body["access_token"], token);
+
+    services.deleteUserRow("schedule_items", onService("schedule_items", "oid").value(0)); // Its DELETE gets a 404.
+    services.clearRequests();
+    setScheduled(sample::kParentSession, false);
+    ASSERT_TRUE(upSync());
+    EXPECT_EQ(services.requests().value(0).query["access_token"], token);
+    EXPECT_EQ(onService("schedule_items", "oid"), QStringList());
+    EXPECT_EQ(column("SELECT oid FROM deleted_items"), QStringList());
+}
+
+TEST_F(UserDataSync, FailedUpdateHoldsBackItsTablesInsertsButNotLaterTables) {
+    const FakeClock clock; // The edit falls into the very millisecond of the last sync.
+    writeNote("talk-1", "Draft");
+    services.fail({.path = "ratings"});
+    rate("talk-1", 3);
+    EXPECT_FALSE(upSync());
+    sent();
+
+    writeNote("talk-1", "Final");
+    writeNote("talk-2", "New");
+    services.fail({.method = "PUT"});
+    EXPECT_FALSE(upSync());
+    EXPECT_EQ(sent(), QStringList({"PUT notes/" + onService("notes", "oid").value(0), "POST ratings"}));
+    EXPECT_FALSE(KVQSyncHelper::fetchSyncEventSetting(kLastUpSyncDateSetting));
+
+    EXPECT_TRUE(upSync());
+    EXPECT_EQ(onService("notes", "note"), QStringList({"Final", "New"}));
+}
+
+TEST_F(UserDataSync, EditAndDeletionDuringAnUploadSurviveIt) {
+    writeNote("talk-1", "Draft");
+    interrupt(KVQUpSyncOperation::operations(), "notes", [&] { writeNote("talk-1", "Final"); });
+    EXPECT_EQ(column("SELECT message || updated_by FROM tessel_items"), QStringList{"FinalC"});
+    ASSERT_TRUE(upSync());
+    EXPECT_EQ(onService("notes", "note"), QStringList{"Final"});
+
+    setBookmark("talk-1");
+    interrupt(KVQUpSyncOperation::operations(), "bookmarks", [&] { setBookmark("talk-1", false); });
+    EXPECT_EQ(column("SELECT oid FROM bookmarks"), QStringList());
+    EXPECT_EQ(onService("bookmarks", "oid"), QStringList());
+}
+
+TEST_F(UserDataSync, RepliesThatOutliveASignOutLeaveNoRows) {
+    setBookmark("talk-1");
+    interrupt(KVQUpSyncOperation::operations(), "bookmarks", [&] { user()->logout(); });
+    EXPECT_EQ(column("SELECT oid FROM bookmarks UNION SELECT oid FROM deleted_items"), QStringList());
+
+    signIn();
+    interrupt(KVQSyncDownUserAggregateOperation::operations(), "aggregate", [&] { user()->logout(); });
+    EXPECT_EQ(column("SELECT oid FROM bookmarks"), QStringList());
+}
+
+TEST_F(UserDataSync, DownSyncStoresEveryKindThenAsksForChangesSinceTheNewest) {
+    services.putUserRow("bookmarks", {{"oid", "b1"}, {"entity_type", "Activity"}, {"entity_oid", "talk-1"}});
+    services.putUserRow("ratings", {{"activity_oid", "talk-1"}, {"value", 4}});
+    services.putUserRow("checkins", {{"activity_oid", "talk-1"}});
+    services.putUserRow("schedule_items", {{"oid", "lunch"}, {"activity_name", "Lunch"}}, sample::kPatron);
+    const QString newest = services.putUserRow("schedule_item_invitees", {{"schedule_item_oid", "lunch"}, {"ident", "maya"}},
+                                               sample::kPatron)["updated_at"].toText();
+    const NoticeRecorder recorder{kKVQSyncDownUserAggregateOperationDidSyncScheduleItemsNotification,
+                                  kKVQSyncDownUserAggregateOperationDidSyncBookmarksNotification,
+                                  kKVQUserAggregateReloaded};
+    ASSERT_TRUE(downSync());
+    EXPECT_EQ(column("SELECT entity_record_oid || rating || updated_by FROM ratings"), QStringList{"talk-14S"});
+    EXPECT_EQ(column("SELECT share_type FROM tessel_items"), QStringList{"checkin"});
+    EXPECT_EQ(column("SELECT name || state FROM schedule_items, schedule_item_invitees"), QStringList{"Lunchpending"});
+    ASSERT_EQ(recorder.count(), 3);
+    EXPECT_EQ(recorder.notices()[1].userInfo[kSyncedItemsKey].toArray().value(0).object<Bookmark>()->oid, "b1");
+
+    services.deleteUserRow("bookmarks", "b1");
+    ASSERT_TRUE(downSync());
+    EXPECT_EQ(column("SELECT oid FROM bookmarks UNION SELECT oid FROM deleted_items"), QStringList());
+    EXPECT_EQ(recorder.count(), 5);
+    const auto requests = services.requests("aggregate");
+    EXPECT_FALSE(requests[0].query.contains("since"));
+    EXPECT_EQ(requests[1].query["since"], newest.left(19).replace(u' ', u'T') + u'Z');
+}
+
+TEST_F(UserDataSync, DownSyncRespectsPendingChangesAndKeepsOneEntryPerSession) {
+    writeNote("talk-1", "Draft");
+    setBookmark("talk-1");
+    ASSERT_TRUE(upSync());
+    writeNote("talk-1", "Final");
+    setBookmark("talk-1", false);
+    setScheduled("talk-2");
+    services.putUserRow("schedule_items", {{"oid", "theirs"}, {"activity_oid", "talk-2"}});
+
+    ASSERT_TRUE(downSync());
+    EXPECT_EQ(column("SELECT message FROM tessel_items"), QStringList{"Final"});
+    EXPECT_EQ(column("SELECT oid FROM bookmarks"), QStringList());
+    EXPECT_EQ(column("SELECT oid FROM schedule_items"), QStringList{"theirs"});
+    EXPECT_EQ(column("SELECT entity_table_name FROM deleted_items"), QStringList{"Bookmark"});
+}
+
+TEST_F(UserDataSync, RowThatCannotBeSavedIsAskedForAgain) {
+    services.putUserRow("notes", {{"note", "Older"}});
+    services.putUserRow("schedule_items", {{"activity_oid", "talk-1"}});
+    execute(database, "CREATE TRIGGER refuse BEFORE INSERT ON tessel_items BEGIN SELECT RAISE(ABORT, 'no'); END");
+    EXPECT_FALSE(downSync());
+    EXPECT_FALSE(KVQSyncHelper::getLastSuccessfulSyncTimestampForSync(kSyncUserAggregateTimestamp, oid));
+
+    execute(database, "DROP TRIGGER refuse");
+    EXPECT_TRUE(downSync());
+    EXPECT_EQ(column("SELECT message FROM tessel_items"), QStringList{"Older"});
+    EXPECT_TRUE(KVQSyncHelper::getLastSuccessfulSyncTimestampForSync(kSyncUserAggregateTimestamp, oid));
+}
+
+TEST_F(UserDataSync, RefusalOrChangedDigestAsksForTheProfile) {
+    struct Runner : ProcessRunner {
+        void runProcess(const QString &identifier) override { asked.append(identifier); }
+        QStringList asked;
+    };
+    const auto &runner = installPort<ProcessRunner, Runner>();
+    const NoticeRecorder failures{kKVQUserAggregateReloadFailure};
+    EXPECT_TRUE(downSync());
+    services.answer({.path = "aggregate"}, "[]");
+    EXPECT_FALSE(downSync());
+    EXPECT_EQ(runner.asked, QStringList());
+
+    services.fail({.path = "aggregate"}, 401);
+    EXPECT_FALSE(downSync());
+    services.changeAccount(sample::kAttendee, {{"first_name", "Maja"}});
+    EXPECT_TRUE(downSync());
+    EXPECT_EQ(runner.asked,
+              QStringList({kKVQUserInfoSyncOperation, kKVQUserInfoSyncOperation, kUserAccessTokenCheckOperation}));
+    EXPECT_EQ(failures.count(), 2);
+}
+
+/// One user on two devices, played in turn by swapping the event's database.
+class TwoHomes : public UserDataSync, public testing::WithParamInterface<unsigned> {
+protected:
+    struct Kind {
+        QString collection, table, sessionKey;
+        /// The service's field and the column that hold the user's value.
+        QString valueKey, valueColumn;
+    };
+    inline static const QList<Kind> kKinds{{"bookmarks", "bookmarks", "entity_oid", "entity_oid", "entity_record_oid"},
+                                           {"schedule_items", "schedule_items", "activity_oid", "activity_oid", "entity_record_oid"},
+                                           {"ratings", "ratings", "activity_oid", "value", "rating"},
+                                           {"notes", "tessel_items", "entity_oid", "note", "message"}};
+
+    TwoHomes() { services.writeDatabase(database.path() + ".other"); }
+
+    int pick(int count) { return int(m_random() % unsigned(count)); }
+
+    void switchHome() {
+        database.whileClosed([path = database.path()] {
+            ASSERT_TRUE(QFile::rename(path, path + ".leaving") && QFile::rename(path + ".other", path) &&
+                        QFile::rename(path + ".leaving", path + ".other"));
+        });
+        execute(database, "PRAGMA synchronous = OFF");
+        KVQSettingsHelper::reloadCacheForType(SettingsType::Event);
+        m_home = 1 - m_home;
+    }
+
+    /// Each home has two sessions of its own, where its last edit must stand, and they compete for a fifth.
+    void edit() {
+        const bool isContested = pick(3) == 0;
+        const QString session = u"talk-%1"_s.arg(isContested ? 5 : 1 + 2 * m_home + pick(2));
+        const int kindIndex = pick(4);
+        const Kind &kind = kKinds[kindIndex];
+        const QString where = u" FROM %1 WHERE entity_record_oid = '%2'"_s.arg(kind.table, session);
+        const bool isRemoval = kindIndex < 2 && !column("SELECT oid" + where).isEmpty();
+        // Removing a row that was never confirmed sends nothing, though a lost reply may have left it on the service.
+        const bool isUnsent = isRemoval && !column("SELECT oid" + where + " AND last_sync IS NULL").isEmpty();
+
+        if (kindIndex == 0)
+            setBookmark(session, !isRemoval);
+        else if (kindIndex == 1)
+            setScheduled(session, !isRemoval);
+        else if (kindIndex == 2)
+            rate(session, 1 + pick(5));
+        else
+            writeNote(session, QString::number(pick(1000)));
+
+        if (isContested || isUnsent)
+            m_promised.erase({kindIndex, session});
+        else
+            m_promised[{kindIndex, session}] = column("SELECT DISTINCT " + kind.valueColumn + where);
+    }
+
+    void syncUnreliably() {
+        const int trouble = pick(5);
+        Reachability::setAirplaneMode(trouble == 0);
+        if (trouble == 1)
+            services.fail({.nth = 1 + pick(3), .times = 1 + pick(2)});
+        else if (trouble == 2)
+            services.cutOff({.nth = 1 + pick(3)});
+        pick(2) ? upSync() : downSync();
+        services.clearFaults();
+        Reachability::setAirplaneMode(false);
+    }
+
+    void expectAgreementWithService() {
+        for (const Kind &kind : kKinds) {
+            QStringList remote;
+            for (const Value &row : services.userRows(kind.collection))
+                remote.append(row["oid"].toText() + row[kind.valueKey].toText() + kUpdatedByServer);
+            remote.sort();
+            EXPECT_EQ(column(u"SELECT oid || %1 || updated_by FROM %2 ORDER BY 1"_s.arg(kind.valueColumn, kind.table)),
+                      remote);
+        }
+        EXPECT_EQ(column("SELECT oid FROM deleted_items"), QStringList());
+    }
+
+    void expectPromisedEditsOnService() {
+        for (const auto &[key, values] : m_promised) {
+            const Kind &kind = kKinds[key.first];
+            QStringList remote;
+            for (const Value &row : services.userRows(kind.collection)) {
+                if (row[kind.sessionKey] == key.second)
+                    remote.append(row[kind.valueKey].toText());
+            }
+            EXPECT_EQ(remote, values) << (kind.collection + u' ' + key.second).toStdString();
+        }
+    }
+
+private:
+    std::mt19937 m_random{GetParam()};
+    int m_home = 0;
+    std::map<std::pair<int, QString>, QStringList> m_promised;
+};
+
+TEST_P(TwoHomes, RandomEditsSettleOnTheServiceAndInBothHomes) {
+    setLogSink([](const LogMessage &) {});
+    for (int turn = 0; turn < 10; ++turn, switchHome()) {
+        for (int step = 0; step < 12; ++step)
+            pick(2) ? edit() : syncUnreliably();
+    }
+    for (int turn = 0; turn < 4; ++turn, switchHome()) {
+        EXPECT_TRUE(downSync());
+        EXPECT_TRUE(upSync());
+    }
+
+    expectPromisedEditsOnService();
+    expectAgreementWithService();
+    switchHome();
+    expectAgreementWithService();
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, TwoHomes, testing::Range(1u, 4u));
+
+} // namespace
+} // namespace qh::test
