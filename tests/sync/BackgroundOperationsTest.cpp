@@ -22,12 +22,11 @@ TEST(BackgroundOperations, FinishWithoutEventUserOrManager) {
         int calls = 0;
     };
     const auto &reminders = installPort<ReminderScheduler, MissingManager>();
-    for (const auto operations :
-         {KVQUpSyncOperation::operations, KVQSyncDownUserAggregateOperation::operations,
-          KVQContactSyncOperation::operations, KVQNotificationSyncOperation::operations,
-          KVQTokenCheckOperation::operations, KVQUserInfoSyncOperation::operations,
-          LFAppUserInfoSyncOperation::operations, LFVersionSupportCheckOperation::operations,
-          KVQMapDownloadOperation::operations})
+    for (const auto operations : {KVQUpSyncOperation::operations, KVQSyncDownUserAggregateOperation::operations,
+                                  KVQContactSyncOperation::operations, KVQNotificationSyncOperation::operations,
+                                  KVQTokenCheckOperation::operations, KVQUserInfoSyncOperation::operations,
+                                  LFAppUserInfoSyncOperation::operations, LFVersionSupportCheckOperation::operations,
+                                  KVQMapDownloadOperation::operations})
         runOperations(operations());
     EXPECT_EQ(reminders.calls, 1);
 }

@@ -23,7 +23,9 @@ protected:
         return services.requests("notifications").last().query["since"].toText();
     }
     Value subscription(const QString &deviceToken) const { return services.subscriptions().value(deviceToken); }
-    static MaybeText storedToken() { return KVQSettingsHelper::settingValueForName(kDeviceTokenSetting, SettingsType::App); }
+    static MaybeText storedToken() {
+        return KVQSettingsHelper::settingValueForName(kDeviceTokenSetting, SettingsType::App);
+    }
 
     const QString token = Device::pushToken();
     KVQNotificationSyncHelper &helper = KVQNotificationSyncHelper::sharedInstance();
@@ -39,8 +41,9 @@ TEST(PushPayload, NeedsAPlainMessageAndAnEvent) {
         {R"({"aps": "Hi", "lf": {"event_oid": "e"}})", {}},
     };
     for (const auto &[payload, expected] : cases)
-        EXPECT_EQ(Value(KVQNotificationSyncHelper::santizedDictionaryFromRemoteNotificationPayload(jsonObject(payload))),
-                  expected.isEmpty() ? Value() : jsonObject(expected));
+        EXPECT_EQ(
+            Value(KVQNotificationSyncHelper::santizedDictionaryFromRemoteNotificationPayload(jsonObject(payload))),
+            expected.isEmpty() ? Value() : jsonObject(expected));
 }
 
 TEST_F(NotificationSync, StoresNewAnnouncementsAndStartsOverForAnotherUser) {

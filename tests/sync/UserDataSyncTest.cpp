@@ -53,12 +53,14 @@ protected:
 
     void setBookmark(const QString &session, bool isSet = true) {
         database.inDatabase([&](KVQDatabase &db) {
-            (isSet ? Bookmark::addBookmarkWithTableName : Bookmark::removeBookmarkWithTableName)(kSessions, session, db);
+            (isSet ? Bookmark::addBookmarkWithTableName : Bookmark::removeBookmarkWithTableName)(kSessions, session,
+                                                                                                 db);
         });
     }
     void setScheduled(const QString &session, bool isSet = true) {
         const auto activity = Activity::findInDatabaseQueue(database, session);
-        isSet ? activity->addToScheduleInDatabaseQueue(database) : activity->removeFromScheduleInDatabaseQueue(database);
+        isSet ? activity->addToScheduleInDatabaseQueue(database)
+              : activity->removeFromScheduleInDatabaseQueue(database);
     }
     void rate(const QString &session, int stars) {
         database.inDatabase([&](KVQDatabase &db) { Rating::saveRatingWithTableName(kSessions, session, stars, db); });
@@ -66,8 +68,9 @@ protected:
     void writeNote(const QString &session, const QString &text) {
         auto note = TesselItem::fetchTesselItemWithShareType(kTesselItemShareTypeNote, kSessions, session);
         if (!note)
-            note = TesselItem::newObjectWithDictionary(
-                {{"shareType", kTesselItemShareTypeNote}, {"entityTableName", kSessions}, {"entityRecordOid", session}});
+            note = TesselItem::newObjectWithDictionary({{"shareType", kTesselItemShareTypeNote},
+                                                        {"entityTableName", kSessions},
+                                                        {"entityRecordOid", session}});
         note->message = text;
         note->updatedBy = kUpdatedByClient;
         note->saveInDatabaseQueue(database);
@@ -106,9 +109,9 @@ TEST_F(UserDataSync, TablesGoUpInOrderAndOnlyOnce) {
     const NoticeRecorder finished{kKVQDownSyncFinished};
     ASSERT_TRUE(upSync());
 
-    EXPECT_EQ(sent(), QStringList({"POST bookmarks", "POST schedule_items",
-                                   "POST schedule_items/lunch/schedule_item_invitees", "POST notes", "POST ratings",
-                                   "DELETE ratings/" + formerRating}));
+    EXPECT_EQ(sent(),
+              QStringList({"POST bookmarks", "POST schedule_items", "POST schedule_items/lunch/schedule_item_invitees",
+                           "POST notes", "POST ratings", "DELETE ratings/" + formerRating}));
     EXPECT_EQ(finished.count(), 6);
     EXPECT_EQ(onService("ratings", "value"), QStringList{"5"});
     EXPECT_TRUE(KVQSyncHelper::fetchSyncEventSetting(kLastUpSyncDateSetting));
@@ -193,8 +196,11 @@ TEST_F(UserDataSync, DownSyncStoresEveryKindThenAsksForChangesSinceTheNewest) {
     services.putUserRow("ratings", {{"activity_oid", "talk-1"}, {"value", 4}});
     services.putUserRow("checkins", {{"activity_oid", "talk-1"}});
     services.putUserRow("schedule_items", {{"oid", "lunch"}, {"activity_name", "Lunch"}}, sample::kPatron);
-    const QString newest = services.putUserRow("schedule_item_invitees", {{"schedule_item_oid", "lunch"}, {"ident", "maya"}},
-                                               sample::kPatron)["updated_at"].toText();
+    const QString newest =
+        services
+            .putUserRow("schedule_item_invitees", {{"schedule_item_oid", "lunch"}, {"ident", "maya"}},
+                        sample::kPatron)["updated_at"]
+            .toText();
     const NoticeRecorder recorder{kKVQSyncDownUserAggregateOperationDidSyncScheduleItemsNotification,
                                   kKVQSyncDownUserAggregateOperationDidSyncBookmarksNotification,
                                   kKVQUserAggregateReloaded};
@@ -272,10 +278,11 @@ protected:
         /// The service's field and the column that hold the user's value.
         QString valueKey, valueColumn;
     };
-    inline static const QList<Kind> kKinds{{"bookmarks", "bookmarks", "entity_oid", "entity_oid", "entity_record_oid"},
-                                           {"schedule_items", "schedule_items", "activity_oid", "activity_oid", "entity_record_oid"},
-                                           {"ratings", "ratings", "activity_oid", "value", "rating"},
-                                           {"notes", "tessel_items", "entity_oid", "note", "message"}};
+    inline static const QList<Kind> kKinds{
+        {"bookmarks", "bookmarks", "entity_oid", "entity_oid", "entity_record_oid"},
+        {"schedule_items", "schedule_items", "activity_oid", "activity_oid", "entity_record_oid"},
+        {"ratings", "ratings", "activity_oid", "value", "rating"},
+        {"notes", "tessel_items", "entity_oid", "note", "message"}};
 
     TwoHomes() { services.writeDatabase(database.path() + ".other"); }
 

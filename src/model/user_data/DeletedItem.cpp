@@ -34,7 +34,8 @@ DeletedItem::List DeletedItem::deletedObjectsInDatabase(KVQDatabase &db) {
 }
 
 bool DeletedItem::existsForRecord(const LFUserAggregateDataObject &record, KVQDatabase &db) {
-    return countOfObjectsInDatabase(db, {{"entityTableName", record.fakeShareClassName()}, {"entityRecordOid", record.oid}}) > 0;
+    return countOfObjectsInDatabase(
+               db, {{"entityTableName", record.fakeShareClassName()}, {"entityRecordOid", record.oid}}) > 0;
 }
 
 void DeletedItem::deleteLocalItem() const {

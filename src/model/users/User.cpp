@@ -318,8 +318,8 @@ void User::clearApplicationUserData() {
 
 void User::clearUserDataForEventUser(EventUser &eventUser) {
     // The token goes first, so that a sync in progress does not take the wipe for the user's own deletions.
-    if (const UserPtr user = User::eventUser(); user && user->accessToken() == eventUser.accessToken &&
-        eventUser.eventOid == Event::selectedEventOid())
+    if (const UserPtr user = User::eventUser();
+        user && user->accessToken() == eventUser.accessToken && eventUser.eventOid == Event::selectedEventOid())
         user->setAccessToken({});
     if (eventUser.eventOid) {
         const Event::Ptr event = eventUser.eventOid == Event::selectedEventOid()

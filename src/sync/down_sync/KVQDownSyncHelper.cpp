@@ -12,9 +12,7 @@
 #include "telemetry/KVQBugReporterManager.h"
 
 namespace qh {
-namespace {
-
-} // namespace
+namespace {} // namespace
 
 void KVQDownSyncHelper::fetchDownSyncRowCounts() {
     m_lastDownSync = fetchSyncEventSetting(kLastDownSyncSetting).value_or(distantPast());

@@ -86,15 +86,17 @@ PushAddress KVQNotificationSyncHelper::addressOrDeviceIdentifier() {
     const std::scoped_lock lock(m_mutex);
     if (!m_deviceToken)
         m_deviceToken = identifier;
-    return {*m_deviceToken, m_deviceToken == identifier ? PushAddress::Platform::Generic : PushAddress::Platform::Apple};
+    return {*m_deviceToken,
+            m_deviceToken == identifier ? PushAddress::Platform::Generic : PushAddress::Platform::Apple};
 }
 
 void KVQNotificationSyncHelper::subscribeToEvent(const QString &eventOid, const Subscribers &users) {
     const PushAddress address = addressOrDeviceIdentifier();
-    KVQNotificationsClient().subscribeToNotifications(address, users.userIdentForEventOid(eventOid), eventOid, [address] {
-        KVQSettingsHelper::setValue(address.deviceToken, kDeviceTokenSetting, false, SettingsType::App);
-        logDebug("KVQNotificationSyncHelper: Notification registration succesful");
-    });
+    KVQNotificationsClient().subscribeToNotifications(
+        address, users.userIdentForEventOid(eventOid), eventOid, [address] {
+            KVQSettingsHelper::setValue(address.deviceToken, kDeviceTokenSetting, false, SettingsType::App);
+            logDebug("KVQNotificationSyncHelper: Notification registration succesful");
+        });
 }
 
 void KVQNotificationSyncHelper::unsubscribeToEvent(const QString &eventOid) {
@@ -114,8 +116,9 @@ void KVQNotificationSyncHelper::updateSubscriptionToEvents(const Event::List &ev
 void KVQNotificationSyncHelper::updateSubscriptionToEvent(const QString &eventOid, const MaybeText &userIdent) {
     const PushAddress address{lf_coalesceString(notificationsDeviceToken())};
     KVQNotificationsClient().unsubscribeToNotifications(address, eventOid, [address, eventOid, userIdent] {
-        KVQNotificationsClient().subscribeToNotifications(
-            address, userIdent, eventOid, [] { logDebug("KVQNotificationSyncHelper: Notification update successful"); });
+        KVQNotificationsClient().subscribeToNotifications(address, userIdent, eventOid, [] {
+            logDebug("KVQNotificationSyncHelper: Notification update successful");
+        });
     });
 }
 

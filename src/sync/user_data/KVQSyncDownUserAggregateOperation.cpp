@@ -81,9 +81,8 @@ void KVQSyncDownUserAggregateOperation::fetchAndPersistAggregate() {
         .get(formatText("client/v3/user/event/%@/aggregate", m_eventOid), parameters,
              [self = sharedAs<KVQSyncDownUserAggregateOperation>()](const HttpReply &reply) {
                  const bool isUsable = self->checkReply(reply);
-                 globalQueue().async([self, isUsable, json = reply.object] {
-                     self->endRun(isUsable && self->persistAggregate(json));
-                 });
+                 globalQueue().async(
+                     [self, isUsable, json = reply.object] { self->endRun(isUsable && self->persistAggregate(json)); });
              });
 }
 

@@ -55,8 +55,8 @@ void keepPending(const LFUserAggregateDataObject &edited, const LFUserAggregateD
 
 /// Stores what the service accepted, unless the user has edited or deleted the row since it was read as `sent`.
 void storeAccepted(LFUserAggregateDataObject &accepted, const Value::Object &sent, KVQDatabase &db) {
-    const auto current = std::static_pointer_cast<LFUserAggregateDataObject>(
-        accepted.objectClass().findByOid(db, sent["oid"].asText()));
+    const auto current =
+        std::static_pointer_cast<LFUserAggregateDataObject>(accepted.objectClass().findByOid(db, sent["oid"].asText()));
     if (!current) {
         const bool isDeletable = lf_hasText(accepted.fakeShareClassName());
         if (isDeletable && !DeletedItem::existsForRecord(accepted, db) && !wasReplacedByServer(accepted, db))
