@@ -177,10 +177,11 @@ TEST_F(Mapping, AUserRowIsPendingUntilSyncedAndAgainOnceChanged) {
     EXPECT_EQ(pending(), std::pair(1, 0));
 
     bookmark.lastSync = kInstant;
+    bookmark.updatedBy = kUpdatedByServer;
     bookmark.saveInDatabaseQueue(event);
     EXPECT_EQ(pending(), std::pair(0, 0));
 
-    Clock::advance(1s);
+    bookmark.updatedBy = kUpdatedByClient; // Within the very millisecond of the sync.
     bookmark.pk.reset();
     bookmark.saveInDatabaseQueue(event);
     EXPECT_EQ(pending(), std::pair(0, 1));
