@@ -7,6 +7,7 @@
 #include "sync/operations/AccountOperations.h"
 #include "sync/operations/KVQMapDownloadOperation.h"
 #include "sync/operations/KVQReminderSyncOperation.h"
+#include "sync/operations/LFVersionSupportCheckOperation.h"
 #include "sync/user_data/KVQSyncDownUserAggregateOperation.h"
 #include "sync/user_data/KVQUpSyncOperation.h"
 
@@ -24,7 +25,8 @@ TEST(BackgroundOperations, FinishWithoutEventUserOrManager) {
     for (const auto operations : {KVQUpSyncOperation::operations, KVQSyncDownUserAggregateOperation::operations,
                                   KVQContactSyncOperation::operations, KVQNotificationSyncOperation::operations,
                                   KVQTokenCheckOperation::operations, KVQUserInfoSyncOperation::operations,
-                                  LFAppUserInfoSyncOperation::operations, KVQMapDownloadOperation::operations})
+                                  LFAppUserInfoSyncOperation::operations, LFVersionSupportCheckOperation::operations,
+                                  KVQMapDownloadOperation::operations})
         runOperations(operations());
     EXPECT_EQ(reminders.calls, 1);
 }
@@ -34,6 +36,29 @@ TEST(BackgroundOperations, UserInfoSyncRefreshesTheProfile) {
     sample.services.changeAccount(sample::kAttendee, {{"first_name", "Maja"}});
     runOperations(KVQUserInfoSyncOperation::operations());
     EXPECT_EQ(sample.user()->firstName(), u"Maja"_s);
+}
+
+TEST(BackgroundOperations, VersionCheckWarnsOnceAndLocksOnlyAfterItsAlert) {
+    struct Checker : VersionSupport {
+        void loadVersionSupportInfo(std::function<void(const VersionVerdict &)> done) override { done(verdict); }
+        bool checkIfNoticeAlertWasShown() override { return steps.contains("noted"); }
+        void setNoticeAlertWasShown() override { steps.append("noted"); }
+        void lockdownApplication() override { steps.append("locked"); }
+        VersionVerdict verdict;
+        QStringList steps;
+    };
+    auto &checker = installPort<VersionSupport, Checker>();
+    const auto alert = [&](const Job &dismissed) {
+        checker.steps.append("alert");
+        dismissed();
+    };
+    using enum VersionVerdict::Level;
+    for (const VersionVerdict &verdict : QList<VersionVerdict>{
+             {Supported, alert}, {Notice, alert}, {Notice, alert}, {Unsupported, {}}, {Unsupported, alert}}) {
+        checker.verdict = verdict;
+        runOperations(LFVersionSupportCheckOperation::operations());
+    }
+    EXPECT_EQ(checker.steps, QStringList({"alert", "noted", "alert", "locked"}));
 }
 
 TEST(BackgroundOperations, MapDownloadLastsUntilItsOwnMapEnds) {
