@@ -94,15 +94,17 @@ protected:
     void addSectionToModel(const Event::List &events);
     virtual void didFinishLoad();
 
+    bool isSectionEmpty(int section) const;
     bool isCurrentEventSectionEmpty() const;
     EventDirectoryModelDelegate &delegate() const { return m_delegate; }
 
 private:
+    using Section = QList<KVQEventDirectoryItem>;
+
     void updateItem(KVQEventDirectoryItem &item) const;
-    bool isSectionEmpty(int section) const;
 
     EventDirectoryModelDelegate &m_delegate;
-    QList<QList<KVQEventDirectoryItem>> m_sections{1};
+    QList<Section> m_sections{Section()};
     bool m_isLoading = false;
     bool m_deleteMode = false;
     Lifetime m_load;

@@ -2,6 +2,8 @@
 
 #include "events/downloads/KVQEventDownloadHttpClient.h"
 #include "events/downloads/KVQEventDownloadTable.h"
+#include "events/downloads/PackageSource.h"
+#include "sync/notifications/KVQNotificationSyncHelper.h"
 
 #include <atomic>
 
@@ -10,11 +12,6 @@ namespace qh {
 /// Asks for an event to be uninstalled and forgotten. It carries a shared `KVQEventDetailsWrapper` as "eventWrapper".
 inline const QString kKVQShouldRemoveEvent = u"KVQShouldRemoveEvent"_s;
 inline const QString kKVQDownloadEnqueued = u"KVQDownloadEnqueued"_s;
-/// Posted on the main thread with the installed event under "event".
-inline const QString kKVQDownloadFinished = u"KVQDownloadFinished"_s;
-
-/// The code, in `kUrlErrorDomain`, of a package that does not fit into the free storage.
-inline constexpr int kDownloadErrorNotEnoughSpace = -3000;
 
 /// Port: the search for attendees nearby.
 struct NearbyAttendeeService {
@@ -32,7 +29,7 @@ struct KVQEventModuleManagerDelegate {
 };
 
 /// Downloads and installs events one at a time, first come first served, and uninstalls them. It may be made on any
-/// thread; but for `state` it is used on the main thread.
+/// thread; but for `state` it is used on the main thread, where it posts `kKVQDownloadFinished` after an installation.
 class KVQEventModuleManager final : private KVQEventDownloadDelegate {
 public:
     enum class State { Idle, Busy, Pausing };
@@ -77,9 +74,9 @@ private:
     void release(const QString &oid);
 
     void validateEventModuleForDownload(const KVQEventModule::Ptr &module);
-    void finishValidation(const KVQEventModule::Ptr &module, const QList<qint64> &sizes);
+    void finishValidation(const KVQEventModule::Ptr &module, const PackageSource::Sizes &sizes);
     void downloadEventModule(const KVQEventModule::Ptr &module);
-    bool canStart(KVQEventModule &module);
+    bool prepareToTransfer(KVQEventModule &module);
     void inflateEventModule(const KVQEventModule::Ptr &module);
     void eventInflationDoneFor(const KVQEventModule::Ptr &module, bool success);
     void fail(KVQEventModule &module, const Error &error);

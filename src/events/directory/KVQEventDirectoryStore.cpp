@@ -1,0 +1,119 @@
+#include "events/directory/KVQEventDirectoryStore.h"
+
+#include "database/DatabaseContexts.h"
+#include "foundation/strings/Strings.h"
+#include "model/users/User.h"
+#include "platform/DateFormatter.h"
+#include "platform/Dispatch.h"
+
+#include <algorithm>
+
+namespace qh {
+namespace {
+
+constexpr qsizetype kEventsPerTransaction = 10;
+
+void saveEvents(const Value::Array &records) {
+    const auto save = [](KVQDatabase &db, bool & /*stop*/, const Value &record) {
+        const MaybeText oid = LFStringFromObject(record["oid"]);
+        if (!oid)
+            return;
+        Event::Ptr event = Event::findInDatabase(db, oid);
+        if (!event)
+            event = std::make_shared<Event>();
+        event->lf_updateWithJSONObject(record);
+        event->saveInDatabase(db);
+    };
+    applicationDatabaseQueue().batchItemsInTransaction(records, kEventsPerTransaction, save);
+}
+
+/// The server's order, but that among the results before the first current event, those that are over come first.
+Event::List eventsFromSearchResults(const Value::Array &records) {
+    Event::List events;
+    for (const Value &record : records) {
+        if (Event::Ptr event = Event::eventFromEventDetails(record))
+            events.append(std::move(event));
+    }
+    const QDateTime today = EventTimeline::today();
+    const auto isPast = [&](const Event::Ptr &event) { return event->endDate && *event->endDate < today; };
+    const auto firstCurrent = std::ranges::find_if_not(
+        events, [&](const Event::Ptr &event) { return isPast(event) || event->startDate > today.addDays(1); });
+    std::stable_partition(events.begin(), firstCurrent, isPast);
+    return events;
+}
+
+} // namespace
+
+KVQEventDirectoryStore &KVQEventDirectoryStore::sharedInstance() {
+    static auto &instance = *new KVQEventDirectoryStore;
+    return instance;
+}
+
+void KVQEventDirectoryStore::loadWithCompletion(EventTimeline::Completion completion) {
+    m_httpClient.reset();
+    const UserPtr user = User::applicationUser();
+    const bool hasPreviews = user && user->isAuthenticated();
+    {
+        const std::scoped_lock lock(m_mutex);
+        m_completion = std::move(completion);
+        m_dependencyCount = hasPreviews ? 2 : 1;
+    }
+    m_httpClient.fetchPublishedEvents();
+    if (hasPreviews)
+        m_httpClient.fetchPreviewEvents();
+}
+
+void KVQEventDirectoryStore::loadSearch(const QString &text, SearchCompletion completion) {
+    m_httpClient.reset();
+    const std::scoped_lock lock(m_mutex);
+    m_searchCompletion = std::move(completion);
+    if (text.isEmpty())
+        finishSearch({}, {});
+    else
+        m_httpClient.fetchSearchResults(text);
+}
+
+void KVQEventDirectoryStore::didReturnResults(const Value::Array &results, const KVQEventDirectoryRequestInfo &info) {
+    Value::Array records;
+    for (const Value &result : results)
+        records.append(result["event"]);
+
+    const std::scoped_lock lock(m_mutex);
+    if (info.requestType == KVQEventDirectoryRequestType::Search) {
+        finishSearch(records, {});
+        return;
+    }
+    m_resultEvents.append(records);
+    if (--m_dependencyCount == 0) {
+        saveEvents(std::exchange(m_resultEvents, {}));
+        finishLoad({});
+    }
+}
+
+void KVQEventDirectoryStore::didError(KVQEventDirectoryRequestType requestType, const Error &error) {
+    const std::scoped_lock lock(m_mutex);
+    if (requestType == KVQEventDirectoryRequestType::Search)
+        finishSearch({}, error);
+    else if (--m_dependencyCount == 0)
+        finishLoad(error);
+}
+
+void KVQEventDirectoryStore::finishLoad(const MaybeError &error) {
+    mainQueue().async(std::bind_front(std::exchange(m_completion, {}), eventsFromDatabase(), error));
+}
+
+void KVQEventDirectoryStore::finishSearch(const Value::Array &records, const MaybeError &error) {
+    mainQueue().async(std::bind_front(std::exchange(m_searchCompletion, {}), eventsFromSearchResults(records), error));
+}
+
+EventTimeline KVQEventDirectoryStore::eventsFromDatabase() {
+    const QString today = KVQDateHelper::dbDateFormatterForEventStartEndDate().stringFromDate(EventTimeline::today());
+    const auto select = [&](const QString &where) {
+        return Event::findObjectsInDatabaseQueue(applicationDatabaseQueue(), where, {{"today", today}},
+                                                 {{"startDate"}, {"endDate"}});
+    };
+    return {select("date(end_date) < :today"), select("date(start_date) <= :today AND date(end_date) >= :today"),
+            select("date(start_date) > :today")};
+}
+
+} // namespace qh

@@ -1,0 +1,265 @@
+#include "database/DatabaseContexts.h"
+#include "events/directory/KVQCheckAccessHttpClient.h"
+#include "events/directory/KVQEventDirectoryBaseModel.h"
+#include "events/directory/KVQEventDirectoryStore.h"
+#include "events/directory/KVQEventDirectorySyncOperation.h"
+#include "events/downloads/KVQEventModuleManager.h"
+#include "foundation/Json.h"
+#include "model/event/KVQSettingsHelper.h"
+#include "platform/Dispatch.h"
+#include "platform/Port.h"
+#include "platform/http/Reachability.h"
+#include "support/events/FreshInstallation.h"
+#include "support/foundation/FeatureFlags.h"
+#include "support/platform/FakeClock.h"
+#include "support/platform/Printers.h"
+#include "support/platform/Recorders.h"
+#include "support/platform/Wait.h"
+#include "support/sync/RecordingScreens.h"
+
+#include <gmock/gmock.h>
+
+namespace qh::test {
+namespace {
+
+using testing::ElementsAre;
+
+const QString kListingPath = u"/client/v3/apps/quillhaven/events"_s;
+
+Value::Object record(const QString &oid, const char *start, const char *end) {
+    return {{"oid", oid}, {"name", oid}, {"start_date", start}, {"end_date", end}, {"published", true}};
+}
+
+QByteArray listingOf(const Value::Array &records) {
+    Value::Array results;
+    for (const Value &each : records)
+        results.append(Value::Object{{"event", each}});
+    return *dataWithJsonObject(Value::Object{{"search_results", results}, {"events", records}});
+}
+
+class Directory : public testing::Test, public FreshInstallation, public EventDirectoryModelDelegate {
+protected:
+    void tableViewModelDidError(const MaybeError &) override { calls.append("error"); }
+    void showOfflineErrorImage() override { calls.append("offline"); }
+    void showNoResultsMessage(const LFLocalizationAndAccessibility &) override { calls.append("no results"); }
+    void scrollToInitialPosition(const DirectoryScrollPosition &wanted) override { position = wanted; }
+
+    /// The oids of the past, current and future rows, with "-" for today's mark.
+    QString rows() {
+        EXPECT_TRUE(waitUntil([&] { return !model->isLoading(); }));
+        QStringList sections;
+        for (int section = 1; section < model->numberOfSections(); ++section) {
+            QStringList oids;
+            for (int row = 0; row < model->numberOfRows(section); ++row) {
+                const Event::Ptr event = model->objectAtIndexPath({section, row})->event();
+                oids.append(event ? *event->oid : "-");
+            }
+            sections.append(oids.join(' '));
+        }
+        return sections.join('|');
+    }
+    QString load() {
+        model->loadData();
+        return rows();
+    }
+    QString search(const QString &text) {
+        model->reloadWithSearch(text);
+        return rows();
+    }
+    IndexPath rowOf(const QString &oid) const { return model->indexPathForEventOid(oid).value(); }
+
+    QStringList calls;
+    DirectoryScrollPosition position;
+    std::unique_ptr<KVQEventDirectoryBaseModel> model = KVQEventDirectoryBaseModel::make(*this);
+};
+
+TEST_F(Directory, AsksOnlyForChangesAndStillListsOffline) {
+    const QString listed = load();
+    EXPECT_THAT(listed.toStdString(), testing::MatchesRegex(R"(tidewater\|northlight\|(canopy ember|ember canopy))"));
+    EXPECT_EQ(position.topRow, (IndexPath{2, 0}));
+    EXPECT_EQ(position.hint, 40);
+
+    const QString newest = KVQDateHelper::restUrlDateStringWithDate(*storedEvent(sample::kEvent)->lastUpdate);
+    services.changeEvent({{"name", "Renamed"}});
+    EXPECT_EQ(load(), listed);
+    EXPECT_EQ(model->objectAtIndexPath(rowOf(sample::kEvent))->text, "Renamed");
+    ASSERT_TRUE(waitForWorkers(10s));
+    KVQSettingsHelper::setValue("fullsync", "eventDirectorySyncType");
+    load();
+
+    const auto requests = services.requests(kListingPath);
+    ASSERT_EQ(requests.size(), 3);
+    EXPECT_EQ(requests[0].query, (Value::Object{{"timeframe", "timeline"}}));
+    EXPECT_EQ(requests[1].query["since"], newest);
+    EXPECT_FALSE(requests[2].query.contains("since"));
+
+    Reachability::setAirplaneMode(true);
+    EXPECT_EQ(load(), listed);
+    EXPECT_THAT(calls, testing::IsEmpty());
+}
+
+TEST_F(Directory, WithNothingStoredAFailureOrAStrangeReplyShowsTheOfflineImage) {
+    services.fail({.path = kListingPath});
+    EXPECT_EQ(load(), "");
+    services.answer({.path = kListingPath}, "[]");
+    EXPECT_EQ(load(), "");
+    EXPECT_THAT(calls, ElementsAre("error", "offline", "error", "offline"));
+    EXPECT_TRUE(model->shouldShowFooterForSection(0));
+}
+
+TEST_F(Directory, BothKindsGroupEventsByTheDevicesDay) {
+    FakeClock clock(instant("2016-05-03T02:00:00Z"));
+    clock.setDeviceZone("America/Los_Angeles");
+    const QByteArray listing =
+        listingOf({record("over", "2016-04-30", "2016-05-01"), record("ending", "2016-05-01", "2016-05-02"),
+                   record("next", "2016-05-03", "2016-05-03"), Value::Object{{"oid", "undated"}}, Value::Object()});
+    for (const bool isLightWeight : {false, true}) {
+        setFeatureFlag("Event Directory Optimization", isLightWeight);
+        model = KVQEventDirectoryBaseModel::make(*this);
+        services.answer({}, listing);
+        EXPECT_EQ(load(), "over|ending|next");
+        EXPECT_EQ(model->objectAtIndexPath({1, 0})->header, "Apr 30, 2016 - May 1, 2016");
+        EXPECT_EQ(model->objectAtIndexPath({3, 0})->header, "May 3, 2016");
+    }
+}
+
+TEST_F(Directory, MarksTodayWhenNothingIsCurrentAndKeepsASinglePastEventInSight) {
+    const FakeClock clock(instant("2016-05-03T12:00:00Z"));
+    Clock::setDeviceZone(QTimeZone::utc());
+    services.answer({}, listingOf({record("a", "2016-04-01", "2016-04-02")}));
+    EXPECT_EQ(load(), "a|-|");
+    EXPECT_EQ(model->objectAtIndexPath({2, 0})->header, "Today, May 3, 2016");
+    EXPECT_FALSE(position.hidesPastEvents);
+    EXPECT_TRUE(model->shouldShowHeaderForSection(2));
+    EXPECT_FALSE(model->shouldShowHeaderForSection(3));
+    EXPECT_TRUE(model->shouldShowFooterForSection(3));
+
+    services.answer({}, listingOf({record("b", "2016-03-01", "2016-03-02")}));
+    EXPECT_EQ(load(), "b a|-|");
+    EXPECT_TRUE(position.hidesPastEvents);
+    EXPECT_EQ(position.hint, 0);
+}
+
+TEST_F(Directory, RowsShowWhatATapWouldDo) {
+    services.changeEvent({{"published", false}}, sample::kFutureEvent);
+    signInToApplication(sample::kOrganizer);
+    addEvent(sample::kPastEvent, {{"is_downloaded", 1}});
+    load();
+    const auto accessory = [&](const QString &oid) { return model->stateForRow(rowOf(oid)).accessory; };
+    const auto status = [&](const QString &oid) { return model->objectAtIndexPath(rowOf(oid))->tertiaryText; };
+    EXPECT_EQ(accessory(sample::kEvent), EventAccessory::Download);
+    EXPECT_EQ(accessory(sample::kPastEvent), EventAccessory::Empty);
+    EXPECT_EQ(accessory(sample::kFutureEvent), EventAccessory::Preview);
+    EXPECT_EQ(status(sample::kFutureEvent), "Event is preview only");
+    EXPECT_EQ(accessory(sample::kPrivateEvent), EventAccessory::Lock);
+    EXPECT_EQ(status(sample::kPrivateEvent), "Event is password protected");
+
+    KVQEventModuleManager::sharedInstance().setupAndEnqueueDownloadForEvent(storedEvent(sample::kEvent));
+    EXPECT_EQ(accessory(sample::kEvent), std::nullopt);
+    KVQEventModuleManager::sharedInstance().pauseAllDownloads();
+    model->setDeleteMode(true);
+    EXPECT_EQ(accessory(sample::kEvent), EventAccessory::Pause);
+    EXPECT_EQ(accessory(sample::kPastEvent), EventAccessory::Trash);
+
+    addEvent(sample::kPrivateEvent, {{"is_downloaded", 1}});
+    model->updateItemAtIndexPath(rowOf(sample::kPrivateEvent));
+    EXPECT_EQ(status(sample::kPrivateEvent), std::nullopt);
+}
+
+TEST_F(Directory, ASearchTakesOverFromALoadAndSavesNothing) {
+    services.stall({.path = kListingPath});
+    model->loadData();
+    ASSERT_TRUE(waitUntil([&] { return !services.requests(kListingPath).isEmpty(); }));
+    EXPECT_EQ(search(" northlight "), "|northlight|");
+    EXPECT_EQ(services.requests(kListingPath).last().query["search"], "northlight");
+    EXPECT_EQ(storedEvent(sample::kEvent), nullptr);
+}
+
+TEST_F(Directory, AFailedSearchStillFindsHiddenEventsOnTheDevice) {
+    auto &alerts = installPort<AlertPresenter, RecordingAlertPresenter>();
+    addEvent(sample::kPrivateEvent, {{"name", "Secret Summit"}, {"is_hidden", true}, {"is_downloaded", 1}});
+    EXPECT_EQ(search("nowhere"), "||");
+    EXPECT_THAT(calls, ElementsAre("no results"));
+
+    services.stop();
+    EXPECT_EQ(search("summit"), "|ember|");
+    EXPECT_THAT(alerts.titles, ElementsAre("Connection Failure"));
+}
+
+TEST_F(Directory, TheLightWeightListingShowsLocksAndStoresNothing) {
+    setFeatureFlag("Event Directory Optimization", true);
+    model = KVQEventDirectoryBaseModel::make(*this);
+    services.changeEvent({{"is_private", true}});
+    load();
+    EXPECT_EQ(model->objectAtIndexPath({2, 0})->tertiaryText, "Event is password protected");
+    EXPECT_EQ(model->stateForRow({2, 0}).accessory, EventAccessory::Lock);
+    EXPECT_EQ(model->stateForRow({1, 0}).accessory, EventAccessory::Download);
+    EXPECT_EQ(model->eventForIndexPath({2, 0}), nullptr);
+    EXPECT_EQ(services.requests("/directory").last().query["window"], "surrounding");
+}
+
+TEST_F(Directory, TellsAWrongEventCodeFromAFailure) {
+    const auto check = [&](const QString &code) {
+        std::optional<std::pair<Value, MaybeError>> outcome;
+        KVQCheckAccessHttpClient::checkAccessForEvent(
+            *addEvent(sample::kPrivateEvent), code,
+            [&](const Value &reply, const MaybeError &error) { outcome.emplace(reply, error); });
+        EXPECT_TRUE(waitUntil([&] { return outcome.has_value(); }));
+        return outcome.value();
+    };
+    EXPECT_TRUE(check(sample::kPrivateEventCode).first.contains("event_secret"));
+    EXPECT_EQ(check("kindling&x=+ é"), std::pair(Value(), MaybeError()));
+    EXPECT_EQ(services.requests("check_access").last().query["short_code"], "kindling&x=+ é");
+    services.fail({});
+    EXPECT_TRUE(check(sample::kPrivateEventCode).second);
+}
+
+TEST_F(Directory, FetchesOneEventOrSaysThatItCannot) {
+    auto &alerts = installPort<AlertPresenter, RecordingAlertPresenter>();
+    KVQEventDirectoryHttpClient client;
+    Event::List fetched;
+    const auto collect = [&](const Event::Ptr &event) { fetched.append(event); };
+    for (const QString &oid : {sample::kEvent, u"unknown"_s}) {
+        const auto before = fetched.size();
+        client.fetchEventWithOid(oid, guarded(Owner::forever().onMainThread(), collect));
+        ASSERT_TRUE(waitUntil([&] { return fetched.size() > before; }));
+    }
+    EXPECT_THAT(fetched, ElementsAre(testing::NotNull(), nullptr));
+    EXPECT_THAT(alerts.titles, ElementsAre(""));
+}
+
+TEST_F(Directory, RefreshesDownloadedEventsAndPreviewsOnlyForTheSignedIn) {
+    const KVQEventDetailsWrapper wrapper(addEvent(sample::kEvent, {{"is_downloaded", 1}, {"name", "Old"}}));
+    addEvent(sample::kFutureEvent, {{"is_downloaded", 1}, {"published", false}});
+    addEvent(sample::kPastEvent);
+    runOperations(KVQEventDirectorySyncOperation::operations());
+    EXPECT_THAT(services.requestLines(), ElementsAre("GET /client/v3/events/northlight"));
+    EXPECT_EQ(wrapper.event()->name, services.eventRecord()["name"].asText());
+    EXPECT_EQ(storedEvent(sample::kEvent)->isDownloaded, true);
+
+    signInToApplication(sample::kOrganizer);
+    services.fail({.path = "events/northlight"});
+    runOperations(KVQEventDirectorySyncOperation::operations());
+    EXPECT_TRUE(services.requests("events/canopy").last().query.contains("access_token"));
+    EXPECT_EQ(storedEvent(sample::kFutureEvent)->published, true);
+
+    const NoticeRecorder updates{kEventUpdatedNotification};
+    services.stall({.path = "/databases/"});
+    KVQEventModuleManager::sharedInstance().setupAndEnqueueDownloadForEvent(storedEvent(sample::kPastEvent));
+    runOperations(KVQEventDirectorySyncOperation::operations());
+    EXPECT_EQ(updates.count(), 0);
+}
+
+TEST_F(Directory, RefreshesTheOpenEventInPlace) {
+    const Event::Ptr event = addEvent(sample::kEvent, {{"is_downloaded", 1}});
+    runOperations(KVQEventSyncOperation::operations());
+    EXPECT_THAT(services.requestLines(), testing::IsEmpty());
+
+    Event::setSelectedEvent(event);
+    services.changeEvent({{"features", QStringList{"polls"}}});
+    runOperations(KVQEventSyncOperation::operations());
+    EXPECT_TRUE(event->pollingEnabled());
+}
+
+} // namespace
+} // namespace qh::test
