@@ -58,7 +58,9 @@ protected:
     bool installs(const QString &oid = sample::kEvent) {
         return waitUntil([&] { return statuses[oid].endsWith(Installed) || !errors.isEmpty(); }) && errors.isEmpty();
     }
-    int nextError() { return waitUntil([&] { return !errors.isEmpty(); }) ? errors.takeFirst() : 0; }
+    int nextError() {
+        return waitUntil([&] { return !errors.isEmpty(); }) ? errors.takeFirst() : 0;
+    }
     static QString sessionsIn(const QString &oid) {
         return column(LFDataObjectManagedContextManager::lfDataObjectManagedContextForEvent(oid).queue,
                       "SELECT count(*) > 0 FROM activities")

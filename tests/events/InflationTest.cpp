@@ -71,7 +71,8 @@ TEST(Inflation, KeepsSharedPacksInsideTheStoreAndAwayFromTheDatabases) {
     };
     for (const auto &each : cases) {
         SCOPED_TRACE(each.path);
-        EXPECT_EQ(install({.oid = "e1", .iconPath = pack, .iconUrlPath = u"https://host"_s + each.path}), each.succeeds);
+        EXPECT_EQ(install({.oid = "e1", .iconPath = pack, .iconUrlPath = u"https://host"_s + each.path}),
+                  each.succeeds);
         EXPECT_EQ(stored(each.file).has_value(), each.isWritten);
     }
 }

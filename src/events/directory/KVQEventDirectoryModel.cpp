@@ -25,8 +25,9 @@ void addHiddenEvents(Event::List &events, const QString &text) {
         if (std::ranges::none_of(events, [&](const Event::Ptr &found) { return found->oid == event->oid; }))
             events.append(event);
     }
-    std::stable_sort(events.begin(), events.end(),
-                     [](const Event::Ptr &left, const Event::Ptr &right) { return left->startDate < right->startDate; });
+    std::stable_sort(events.begin(), events.end(), [](const Event::Ptr &left, const Event::Ptr &right) {
+        return left->startDate < right->startDate;
+    });
 }
 
 bool isRunningNow(const Event &event) {
@@ -144,7 +145,8 @@ EventRowState KVQEventDirectoryModel::stateForRow(IndexPath indexPath) const {
     const Event::Ptr event = objectAtIndexPath(indexPath)->event();
     EventRowState state;
     state.isLastRecord = isIndexPathLastRecord(indexPath);
-    state.isCurrentEvent = delegate().isSearching() ? event && isRunningNow(*event) : indexPath.section == kCurrentSection;
+    state.isCurrentEvent =
+        delegate().isSearching() ? event && isRunningNow(*event) : indexPath.section == kCurrentSection;
     if (!event)
         return state;
 

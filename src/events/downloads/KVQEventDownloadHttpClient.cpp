@@ -80,7 +80,8 @@ HttpOperationPtr KVQEventDownloadHttpClient::requestForComponent(const KVQEventM
         logError("Failed to download event component: %@", reply.error->localizedDescription());
         m_delegate.didEncounterError(*reply.error, oid, type);
     };
-    const auto request = m_client.operationWithRequest(m_client.request(u"GET"_s, component.url), guarded(owner, didEnd));
+    const auto request =
+        m_client.operationWithRequest(m_client.request(u"GET"_s, component.url), guarded(owner, didEnd));
     request->setOutputPath(component.localTempPath);
     request->setDownloadProgress(guarded(owner, [this, oid, type](qint64 read, std::optional<qint64> expected) {
         m_delegate.progressCallbackForEvent(oid, type, read, expected);
@@ -89,7 +90,8 @@ HttpOperationPtr KVQEventDownloadHttpClient::requestForComponent(const KVQEventM
 }
 
 void KVQEventDownloadHttpClient::reportEndOfBatch(const KVQEventModule &module) {
-    const auto failed = std::ranges::find_if(module.components, [](const auto &part) { return part.error.has_value(); });
+    const auto failed =
+        std::ranges::find_if(module.components, [](const auto &part) { return part.error.has_value(); });
     const MaybeError error = failed == module.components.end() ? std::nullopt : failed->error;
     m_delegate.didFinishEventComponentDownloadsForEvent(module.eventOid(), error);
 }

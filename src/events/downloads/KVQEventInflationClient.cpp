@@ -87,8 +87,9 @@ bool unpackDatabase(const EventPackage &package) {
     MaybeError error;
     queueGuardingFile(target.filePath()).whileClosed([&] { error = moveDatabaseFile(unpacked, target.filePath()); });
     if (error) {
-        logError("inflateEventModuleAsyncWrapperError Unzipping Database, unzipped path did not match expected path: %@",
-                 error);
+        logError(
+            "inflateEventModuleAsyncWrapperError Unzipping Database, unzipped path did not match expected path: %@",
+            error);
     }
     return !error;
 }

@@ -28,7 +28,7 @@ AlertDescription explanation(const LFLocalizationAndAccessibility &title,
 }
 
 std::optional<AlertDescription> explanationOf(PolicyResult result) {
-    using Texts = LFLocalizationAndAccessibilityManager;
+    namespace Texts = LFLocalizationAndAccessibilityManager;
     switch (result) {
     case PolicyResult::Required:
         return explanation(Texts::RequiredSessionErrorDialogTitle(), Texts::RequiredSessionErrorDialogMessage());
