@@ -126,7 +126,11 @@ private:
     void presentModally(const ViewControllerPtr &controller, Job completion = {});
     bool animates(const ViewControllerPtr &controller) const;
 
+    void setupDrawerController();
+    void setupSlidingViewController();
     void makeNavController(const ViewControllerPtr &root);
+    /// Refuses the routes that wait for it.
+    void dropNavController();
     void willShow(const ViewControllerPtr &controller);
     void didShow(const ViewControllerPtr &controller);
     void openFromSideMenu(const QString &url, const Job &completion);

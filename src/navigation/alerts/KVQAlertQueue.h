@@ -20,6 +20,7 @@ private:
 
     QList<AlertPtr> m_alertViewQueue;
     bool m_displayingAlert = false;
+    Connection m_dismissal;
     Timer m_pause;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/Animation.h"
+#include "kit/View.h"
 #include "kit/controllers/ModalTransition.h"
 
 #include <QPointer>
@@ -15,7 +16,7 @@ public:
     void animateTransition(const TransitionContext &context) override;
 
 private:
-    QPointer<QWidget> m_dimmedBackgroundView;
+    QPointer<View> m_dimmedBackgroundView;
     Animation m_animation;
 };
 

@@ -49,7 +49,6 @@ struct KVQUrlMapping {
     void toModalViewController(Initializer initializer);
     void toActionBlock(Action action);
 
-private:
     template <class Controller>
     static ViewControllerPtr make(const Url &) {
         return std::make_shared<Controller>();

@@ -5,7 +5,14 @@
 
 namespace qh {
 
+class Event;
 class KVQEventDirectoryHttpClient;
+
+/// Port: the directory screen, which shows a download's progress and then launches the event.
+struct DirectoryDownloads {
+    virtual ~DirectoryDownloads() = default;
+    virtual void downloadEvent(const std::shared_ptr<Event> &) {}
+};
 
 /// Switches to another event: closes the open one, then launches or downloads the other. It works while it lives.
 class LFEventLaunchIntent : public LFIntent, public MainThreadObject {

@@ -7,6 +7,8 @@ namespace qh {
 
 class NavigationBar;
 
+/// Makes the colour the bar's whole background.
+void lf_setTintColor(NavigationBar *bar, const QColor &color);
 /// Colours the title and the buttons. Without a colour they take the theme's, or white.
 void lf_setNavBarTitleColor(NavigationBar *bar, std::optional<QColor> color = {});
 /// Gives the bar the colours of the open event's theme.

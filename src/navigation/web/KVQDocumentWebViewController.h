@@ -10,13 +10,13 @@ class Asset;
 /// Shows the document that its route names under "assetOid", downloading it first if need be.
 class KVQDocumentWebViewController : public KVQWebViewController {
 public:
-    bool hasValidQueryParams() const override;
+    void setQueryParams(const Value::Object &params) override;
+    bool hasValidQueryParams() const override { return m_asset != nullptr; }
     void parseQueryParamsAndDoSetup() override;
 
 protected:
     void loadContent() override;
     bool webViewShouldStartLoad(const WebRequest &request) override;
-    void webViewDidFailLoad(const Error &error) override;
 
 private:
     void showFile(const QString &path);

@@ -34,9 +34,11 @@ private:
     BarButtonItems kvqToolbarItems();
     bool shouldStartLoad(const WebRequest &request);
     void loadStateDidChange(bool isLoading);
-    void close() { ViewController::dismiss(); }
+    void close();
 
     QString m_url;
+    /// What Refresh tries again.
+    MaybeText m_failedUrl;
     WebView *m_webView = nullptr;
     Label *m_addressLabel = nullptr;
     Label *m_failureLabel = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/View.h"
+#include "platform/Signal.h"
 
 namespace qh {
 
@@ -17,11 +18,15 @@ public:
     WebView *webView() const { return m_webView; }
     ActivityIndicator *activityIndicator() const { return m_activityIndicator; }
 
+    /// Takes the view.
+    void showInPlaceOfPage(QWidget *view);
+
     Signal<> doneTapped;
 
 private:
     NavigationBar *m_navigationBar;
     WebView *m_webView;
+    View *m_content;
     ActivityIndicator *m_activityIndicator;
 };
 

@@ -35,10 +35,11 @@ protected:
     virtual void loadContent() { loadURL(m_url); }
     virtual bool webViewShouldStartLoad(const WebRequest &request);
     virtual void webViewDidFinishLoad() {}
-    /// Explains the failure in an alert, after which the screen closes.
     virtual void webViewDidFailLoad(const Error &error);
     virtual void webViewWillDismissFromDoneAction() {}
     void webViewDidTapDone();
+    /// Shows an alert, after which the screen closes. A cancelled load needs none.
+    void explainFailure(const Error &error);
 
 private:
     MaybeText m_url;

@@ -2,6 +2,7 @@
 
 #include "navigation/KVQNavigator.h"
 #include "navigation/screens/KVQViewController.h"
+#include "platform/Port.h"
 #include "support/kit/ScreenTest.h"
 
 namespace qh::test {
@@ -27,7 +28,7 @@ private:
     QString m_text;
 };
 
-/// A window with the real navigator, framed as in an open guide: a side menu that shows "Menu", and a stack whose
+/// A window with the real navigator, framed as in an open guide: a side menu that shows "Side menu", and a stack whose
 /// first screen shows "Home". The frame is made on first use, so a test can choose the tablet before.
 ///
 ///     routes().from("kv://list").toViewController<ListScreen>();
@@ -61,6 +62,7 @@ public:
 
 private:
     bool m_isFramed = false;
+    bool m_isOpening = false;
     Lifetime m_lifetime;
 };
 

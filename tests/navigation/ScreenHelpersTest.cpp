@@ -1,0 +1,69 @@
+#include "kit/Layout.h"
+#include "kit/controls/ImageView.h"
+#include "kit/controls/SearchBar.h"
+#include "navigation/containers/KVQModalPopoverViewTransition.h"
+#include "navigation/screens/KVQMessageOverlay.h"
+#include "navigation/screens/KVQSearchController.h"
+#include "support/navigation/NavigationTest.h"
+
+#include <gmock/gmock.h>
+
+namespace qh::test {
+namespace {
+
+using ScreenHelpers = NavigationTest;
+
+TEST_F(ScreenHelpers, ASearchDimsWhileEditingAndATapThereCancelsIt) {
+    const auto screen = std::make_shared<KVQViewController>();
+    auto *bar = new SearchBar;
+    column({bar, stretch()}).into(screen->view());
+    KVQSearchController search(bar, screen.get());
+    QStringList heard;
+    search.didEnterSearchTerm.connect(bar, [&](const QString &term) { heard << term; });
+    search.didCancelSearch.connect(bar, [&] { heard << "cancelled"; });
+    push(screen);
+
+    type("Search", "ada");
+    press(Qt::Key_Return);
+    EXPECT_TRUE(doesNotSee("attendee_search_dimming_view"));
+    EXPECT_TRUE(search.isActive());
+
+    tap(bar->textField());
+    saveScreenshot("search_dimming");
+    tap("attendee_search_dimming_view");
+    EXPECT_THAT(heard, testing::ElementsAre("ada", "cancelled"));
+    EXPECT_FALSE(search.isActive());
+    EXPECT_EQ(bar->text(), "");
+}
+
+TEST_F(ScreenHelpers, AMessageOverlayWrapsToItsWidthAndReplacesItsButtons) {
+    const auto screen = std::make_shared<KVQViewController>();
+    auto *overlay = new KVQMessageOverlay;
+    overlay->setMessage("No information available at this time. Please try again later.");
+    overlay->setButtons({KVQMessageOverlay::overlayButtonWithTitle("Retry")});
+    overlay->setButtons({KVQMessageOverlay::overlayButtonWithTitle("Log In")});
+    pin(screen->view(), overlay, Qt::AlignTop, KVQMessageOverlay::overlayViewMarginInsets());
+    push(screen);
+
+    EXPECT_TRUE(sees("Log In"));
+    EXPECT_FALSE(find("Retry"));
+    EXPECT_EQ(overlay->sizeThatFits({200, 1000}).width(), 200);
+    EXPECT_GT(overlay->sizeThatFits({200, 1000}).height(), overlay->sizeThatFits({1000, 1000}).height());
+    saveScreenshot("message_overlay");
+}
+
+TEST_F(ScreenHelpers, ThePopoverTransitionLeavesNothingBehind) {
+    const auto popover = std::make_shared<ProbeScreen>("Badge");
+    popover->setModalTransition(std::make_shared<KVQModalPopoverViewTransition>());
+    for (int round = 0; round < 2; ++round) {
+        navigator().topViewController()->present(popover);
+        EXPECT_TRUE(sees("Badge"));
+        EXPECT_TRUE(findAll<ImageView>().isEmpty());
+        popover->dismiss();
+        EXPECT_TRUE(sees("Home"));
+        settle();
+    }
+}
+
+} // namespace
+} // namespace qh::test
