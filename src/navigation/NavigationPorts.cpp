@@ -11,7 +11,9 @@ namespace qh {
 namespace {
 
 struct NavigatorRouteOpener : RouteOpener {
-    bool isKvUrlMapped(const QString &url) override { return KVQNavigator::sharedInstance().urlMap()->urlIsMapped(url); }
+    bool isKvUrlMapped(const QString &url) override {
+        return KVQNavigator::sharedInstance().urlMap()->urlIsMapped(url);
+    }
     void openUrl(const QString &url) override { KVQOpenUrl(url); }
 };
 

@@ -95,8 +95,8 @@ TEST_F(Navigator, RefusalsReportOnceAndShowNothing) {
     routes().from("kv://detail").toViewController<PersonPage>();
     const auto page = open<PersonPage>("kv://detail?oid=p1");
 
-    const QStringList refused{"", "not a url", "kv://unknown?code=s3cret", "kv://picky", "tel:1?x=mailto:a",
-                              "kv://detail?table=people&oid=p1"};
+    const QStringList refused{"",           "not a url",        "kv://unknown?code=s3cret",
+                              "kv://picky", "tel:1?x=mailto:a", "kv://detail?table=people&oid=p1"};
     for (const QString &route : refused)
         EXPECT_FALSE(navigator().open(route, record())) << route.toStdString();
     EXPECT_EQ(reports, QList<bool>(refused.size(), false));

@@ -13,7 +13,8 @@ KVQWebAuthController::KVQWebAuthController() {
 
 ViewControllerPtr KVQWebAuthController::newOrReloadedFor(const Url &route) {
     const Window *window = getRootWindow();
-    const auto shown = window ? std::dynamic_pointer_cast<KVQWebAuthController>(window->topmostViewController()) : nullptr;
+    const auto shown =
+        window ? std::dynamic_pointer_cast<KVQWebAuthController>(window->topmostViewController()) : nullptr;
     if (!shown || shown->isBeingDismissed())
         return std::make_shared<KVQWebAuthController>();
     shown->setQueryParams(route.queryParameters());

@@ -11,7 +11,8 @@ class KVQWebAuthController : public KVQWebViewController {
 public:
     KVQWebAuthController();
 
-    /// For the sign-in routes: a new screen, or null after loading the route's page into the one that is on top already.
+    /// For the sign-in routes: a new screen, or null after loading the route's page into the one that is on top
+    /// already.
     static ViewControllerPtr newOrReloadedFor(const Url &route);
 
     void parseQueryParamsAndDoSetup() override { setUrl(WebAuthFlow::pageUrl(queryParams())); }

@@ -1,7 +1,7 @@
 #include "navigation/alerts/KVQAccountButtonResponder.h"
 
 #include "foundation/texts/QuillhavenStrings.h"
-#include "kit/Window.h"
+#include "kit/controllers/Window.h"
 #include "kit/overlays/ProgressOverlay.h"
 #include "model/event/AppIdentity.h"
 #include "model/event/Event.h"

@@ -37,7 +37,8 @@ AlertPtr KVQLoginAlertView::loginAlertViewWithLogin(Job login, Job cancel) {
 }
 
 AlertPtr KVQLoginAlertView::loginAlertViewWithLoginAndContinue(Job login, Job proceed) {
-    return withLoginButton(lf_alertViewWithTitle(Strings::NotLoggedInError(), Strings::PleaseLogInToSyncAccountMessage(),
+    return withLoginButton(lf_alertViewWithTitle(Strings::NotLoggedInError(),
+                                                 Strings::PleaseLogInToSyncAccountMessage(),
                                                  Strings::ContinueButtonTitle(), std::move(proceed)),
                            std::move(login));
 }

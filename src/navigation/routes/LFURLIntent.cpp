@@ -13,7 +13,8 @@ namespace qh {
 void LFIntentPresenter::open(const QString &url, OpenCompletion completion) const {
     KVQNavigator &navigator = KVQNavigator::sharedInstance();
     navigator.open(url, std::move(completion));
-    if (const auto container = navigator.slidingViewController(); container && container->primaryViewControllerIsShown())
+    if (const auto container = navigator.slidingViewController();
+        container && container->primaryViewControllerIsShown())
         container->hidePrimaryViewController();
 }
 

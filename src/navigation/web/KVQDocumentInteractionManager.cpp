@@ -45,8 +45,8 @@ void KVQDocumentInteractionManager::presentOpenFile(const QString &path, QWidget
         return reportOpened(completion, false);
     const QFileInfo file(path);
     if (!file.isFile() || !port<DocumentOpener>().canOpenFile(path)) {
-        KVQPopup({}, file.isFile() ? QuillhavenStrings::DocumentNotSupported()
-                                   : QuillhavenStrings::DocumentUnknownError());
+        KVQPopup({},
+                 file.isFile() ? QuillhavenStrings::DocumentNotSupported() : QuillhavenStrings::DocumentUnknownError());
         return reportOpened(completion, false);
     }
 

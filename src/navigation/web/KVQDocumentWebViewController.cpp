@@ -20,8 +20,8 @@ namespace qh {
 namespace {
 
 bool webViewCanShow(const QString &path) {
-    static const QStringList types{"text/html", "text/plain", "application/pdf", "image/png",
-                                   "image/jpeg", "image/gif", "image/svg+xml", "image/webp"};
+    static const QStringList types{"text/html",  "text/plain", "application/pdf", "image/png",
+                                   "image/jpeg", "image/gif",  "image/svg+xml",   "image/webp"};
     return types.contains(QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension).name());
 }
 

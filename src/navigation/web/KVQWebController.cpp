@@ -44,9 +44,8 @@ BarButtonItems KVQWebController::kvqToolbarItems() {
     m_backItem = BarButtonItem::system(System::Back, this, [this] { m_webView->goBack(); });
     m_backItem->setRole(BarButtonItem::Role::Plain); // Escape closes the browser instead.
     m_forwardItem = BarButtonItem::system(System::Forward, this, [this] { m_webView->goForward(); });
-    const auto refresh = BarButtonItem::system(System::Refresh, this, [this] {
-        m_failedUrl ? m_webView->load(*m_failedUrl) : m_webView->reload();
-    });
+    const auto refresh = BarButtonItem::system(
+        System::Refresh, this, [this] { m_failedUrl ? m_webView->load(*m_failedUrl) : m_webView->reload(); });
     const auto stop = BarButtonItem::system(System::Close, this, [this] { close(); });
     const auto gap = &BarButtonItem::flexibleSpace;
     return {m_backItem, gap(), m_forwardItem, gap(), refresh, gap(), stop};

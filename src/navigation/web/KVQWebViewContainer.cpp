@@ -10,8 +10,8 @@
 namespace qh {
 
 KVQWebViewContainer::KVQWebViewContainer(QWidget *parent)
-    : View(style::kBackground, parent), m_navigationBar(new NavigationBar), m_webView(new WebView),
-      m_content(new View), m_activityIndicator(new ActivityIndicator(nullptr, ActivityIndicator::kLarge)) {
+    : View(style::kBackground, parent), m_navigationBar(new NavigationBar), m_webView(new WebView), m_content(new View),
+      m_activityIndicator(new ActivityIndicator(nullptr, ActivityIndicator::kLarge)) {
     const auto done = BarButtonItem::withTitle(
         QuillhavenStrings::WebviewDoneButtonTitle(), this, [this] { doneTapped.notify(); }, BarButtonItem::Role::Back);
     done->setAccessibilityIdentifier(kAccessibilityIdentifier_WebviewContainerDoneButton);
