@@ -49,6 +49,7 @@ TEST_F(WebScreens, TheBrowserHandsMailLinksOnAndClosesForTheStore) {
     browser->dismiss();
     web->evaluateScript("location = 'mailto:ada@example.com?subject=Hi'");
     ASSERT_TRUE(waitUntil([&] { return mail.draft.value("subject") == "Hi"; }));
+    EXPECT_TRUE(waitUntil([&] { return !web->isLoading(); }));
     saveScreenshot("browser");
 
     web->evaluateScript("location = 'itms-appss://store/app'");
@@ -63,13 +64,13 @@ TEST_F(WebScreens, ALinkToALocalFileIsExplainedAndNotLoaded) {
     EXPECT_FALSE(WebView::isEngineLoaded());
 }
 
-TEST_F(WebScreens, TheProfilePageClosesItself) {
+TEST_F(WebScreens, DoneSubmitsTheProfilePageWhichThenClosesItself) {
     const SampleEvent sample;
     navigator().topViewController()->present(KVQEditProfileWebViewController::profileScreen({}));
     ASSERT_TRUE(sees("Edit Profile"));
-    WebView *web = page();
+    page();
     saveScreenshot("edit_profile");
-    web->evaluateScript("document.getElementById('done').click()");
+    tap("Done");
     EXPECT_TRUE(sees("Home"));
 }
 

@@ -75,7 +75,15 @@ std::string accountPageHtml(const Palette &palette, const AccountCard &card) {
     const QString content =
         QString(R"(<div class="card"><div class="row">%1</div>
 <div class="row"><span><small>Job title</small><b>%2</b></span></div>
-<div class="row"><span><small>Company</small><b>%3</b></span></div></div><a id="done" href="%4">Done</a>)")
+<div class="row"><span><small>Company</small><b>%3</b></span></div></div>
+<form class="settings"><div class="buttons"><a id="done" href="%4">Done</a></div></form>
+<script>
+// The two calls by which the app's own bar takes the place of the form's buttons.
+const $ = selector => ({
+  submit: () => document.querySelector(selector + " a").click(),
+  css: style => document.querySelectorAll(selector).forEach(element => Object.assign(element.style, style)),
+});
+</script>)")
             .arg(person(card, "email"), field(card, "job_title"), field(card, "organization_name"), escaped(card.link));
     return page(palette, "Your account", "This is how other attendees see you.", content);
 }
