@@ -70,28 +70,32 @@ bool opensAsDatabase(const QString &path) {
     return database.open() && database.valueForQuery(u"SELECT count(*) FROM sqlite_master"_s).toInteger() > 0;
 }
 
-/// Unpacks aside, so that nothing but a database that opens ever takes the event's place.
-bool unpackDatabase(const EventPackage &package) {
-    const QFileInfo target(*DatabasePaths::eventDatabase(package.oid));
-    const QString aside = target.path() + u"/.unpacking"_s;
-    const auto cleanUp = qScopeGuard([&] { removePath(aside); });
-
-    const ZipExtraction extraction = extractZip(package.databasePath, aside);
-    const QString namesake = QDir::cleanPath(aside + u'/' + target.fileName());
+/// Answers the file that the archive held, provided that it opens.
+MaybeText unpackDatabase(const EventPackage &package, const QString &folder) {
+    const ZipExtraction extraction = extractZip(package.databasePath, folder);
+    const QString namesake = QDir::cleanPath(folder + u'/' + package.oid + u".sqlite3"_s);
     const QString unpacked = extraction.files.contains(namesake) ? namesake : extraction.files.value(0);
-    if (extraction.error || unpacked.isEmpty() || !opensAsDatabase(unpacked)) {
-        logError("inflateEventModuleAsyncWrapper, The Database was not unzipped properly: %@", extraction.error);
-        return false;
-    }
+    if (!extraction.error && !unpacked.isEmpty() && opensAsDatabase(unpacked))
+        return unpacked;
+    logError("inflateEventModuleAsyncWrapper, The Database was not unzipped properly: %@", extraction.error);
+    return std::nullopt;
+}
 
+bool putDatabaseInPlace(const QString &unpacked, const QString &target) {
     MaybeError error;
-    queueGuardingFile(target.filePath()).whileClosed([&] { error = moveDatabaseFile(unpacked, target.filePath()); });
+    queueGuardingFile(target).whileClosed([&] { error = moveDatabaseFile(unpacked, target); });
     if (error) {
         logError(
             "inflateEventModuleAsyncWrapperError Unzipping Database, unzipped path did not match expected path: %@",
             error);
     }
     return !error;
+}
+
+bool unpackAllPictures(const EventPackage &package) {
+    return unpackAssets(package) && unpackSharedPack(package.iconPath, package.iconUrlPath, "icons") &&
+           unpackSharedPack(package.themeGraphicsPath, package.themeGraphicsUrlPath, "theme graphics") &&
+           unpackPictures(package.themesPath, assetsFolder() + u"/assets"_s, "themes");
 }
 
 } // namespace
@@ -104,14 +108,23 @@ void KVQEventInflationClient::inflateEventModule(const KVQEventModule &module, s
 }
 
 bool KVQEventInflationClient::inflateEventModuleAsyncWrapper(const EventPackage &package, bool copyDb) {
-    if (!DatabasePaths::eventDirectory(package.oid)) {
+    const MaybeText folder = DatabasePaths::eventDirectory(package.oid);
+    if (!folder) {
         logError("inflateEventModuleAsyncWrapper, the oid \"%@\" cannot name a folder", package.oid);
         return false;
     }
-    return unpackAssets(package) && unpackSharedPack(package.iconPath, package.iconUrlPath, "icons") &&
-           unpackSharedPack(package.themeGraphicsPath, package.themeGraphicsUrlPath, "theme graphics") &&
-           unpackPictures(package.themesPath, assetsFolder() + u"/assets"_s, "themes") &&
-           (!copyDb || unpackDatabase(package));
+    if (!copyDb)
+        return unpackAllPictures(package);
+
+    // The database is unpacked aside and tried while the pictures unpack. It takes its place last, when all is well.
+    const QString aside = *folder + u"/.unpacking"_s;
+    const auto cleanUp = qScopeGuard([&] { removePath(aside); });
+    MaybeText database;
+    const DispatchGroup group;
+    group.async(globalQueue(), [&] { database = unpackDatabase(package, aside); });
+    const bool isSafe = unpackAllPictures(package);
+    group.wait();
+    return isSafe && database && putDatabaseInPlace(*database, *DatabasePaths::eventDatabase(package.oid));
 }
 
 void KVQEventInflationClient::removeEventFromFileSystem(const MaybeText &oid) {
