@@ -7,6 +7,7 @@
 namespace qh {
 
 class ActivityIndicator;
+class KVQMessageOverlay;
 
 using KVQTableView = TableView;
 
@@ -58,11 +59,12 @@ protected:
     virtual void didTapAuthenticationButton();
 
 private:
+    void placeNoResultsMessage();
     void placeLoadingFooter();
 
     std::shared_ptr<KVQTableViewModel> m_model;
     QPointer<KVQTableView> m_tableView;
-    QPointer<QWidget> m_noResultsMessage;
+    QPointer<KVQMessageOverlay> m_noResultsMessage;
     QPointer<ActivityIndicator> m_loadingFooter;
 };
 

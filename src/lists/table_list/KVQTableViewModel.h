@@ -10,6 +10,7 @@ namespace qh {
 
 class KVQTableViewController;
 class KVQTableViewModel;
+enum class SectionPosition;
 
 /// Hears how a model's loading goes.
 struct KVQTableViewModelDelegate : Delegate {
@@ -18,9 +19,6 @@ struct KVQTableViewModelDelegate : Delegate {
     virtual void tableViewModelDidFinishLoad(KVQTableViewModel &) {}
     virtual void tableViewModelDidError(KVQTableViewModel &, const Error &) {}
 };
-
-/// Where a row stands in its section.
-enum class SectionPosition { First, Middle, Last, Only, Outside };
 
 /// Rows in titled sections, as the data source of a table. A subclass loads the rows and makes their cells.
 /// Changing the rows does not tell the table. Main thread only.
@@ -71,7 +69,8 @@ public:
         return std::dynamic_pointer_cast<Item>(objectAtIndexPath(indexPath));
     }
     std::optional<IndexPath> indexPathForItem(const KVQTableItemPtr &item) const;
-    SectionPosition sectionPositionForIndexPath(IndexPath indexPath) const;
+    /// Nothing when there is no such row.
+    std::optional<SectionPosition> sectionPositionForIndexPath(IndexPath indexPath) const;
 
     // Changing the rows
 
@@ -85,6 +84,9 @@ public:
     /// Adds to the last section, which is made if need be.
     IndexPath addObject(KVQTableItemPtr item);
     void removeObjectAtIndexPath(IndexPath indexPath);
+
+    /// A section's title in the theme's band, for a delegate to hand to the table; null for a section without one.
+    QWidget *themedHeader(TableView &table, int section) const;
 
     // TableViewDataSource
     int numberOfSections(TableView &) override { return static_cast<int>(m_sections.size()); }

@@ -1,0 +1,98 @@
+#include "lists/table_list/KVQTableViewModel.h"
+
+#include "lists/table_list/KVQSwipeToDeleteTableViewController.h"
+#include "views/KVQGroupedTableViewCell.h"
+#include "views/KVQSectionHeaderView.h"
+
+namespace qh {
+
+KVQTableViewController *KVQTableViewModel::controller() const {
+    return dynamic_cast<KVQTableViewController *>(m_controller.data());
+}
+
+void KVQTableViewModel::setController(KVQTableViewController *controller) {
+    m_controller = controller;
+}
+
+void KVQTableViewModel::didStartLoad() {
+    m_state = State::Loading;
+    m_modelDelegate->tableViewModelDidStartLoad(*this);
+}
+
+void KVQTableViewModel::didFinishLoad() {
+    m_state = State::Loaded;
+    m_modelDelegate->tableViewModelDidFinishLoad(*this);
+}
+
+void KVQTableViewModel::didError(const Error &error) {
+    m_state = State::Failed;
+    m_modelDelegate->tableViewModelDidError(*this, error);
+}
+
+int KVQTableViewModel::rowCount() const {
+    qsizetype count = 0;
+    for (const Section &section : m_sections)
+        count += section.rows.size();
+    return static_cast<int>(count);
+}
+
+KVQTableItemPtr KVQTableViewModel::objectAtIndexPath(IndexPath indexPath) const {
+    return rowsInSection(indexPath.section).value(indexPath.row);
+}
+
+std::optional<IndexPath> KVQTableViewModel::indexPathForItem(const KVQTableItemPtr &item) const {
+    for (int section = 0; section < m_sections.size(); ++section) {
+        if (const qsizetype row = m_sections[section].rows.indexOf(item); row >= 0)
+            return IndexPath{section, static_cast<int>(row)};
+    }
+    return std::nullopt;
+}
+
+std::optional<SectionPosition> KVQTableViewModel::sectionPositionForIndexPath(IndexPath indexPath) const {
+    if (!objectAtIndexPath(indexPath))
+        return std::nullopt;
+    return sectionPositionOfRow(indexPath.row, rowCountForSection(indexPath.section));
+}
+
+int KVQTableViewModel::addSectionWithTitle(const QString &title) {
+    m_sections.append({title, {}});
+    return static_cast<int>(m_sections.size()) - 1;
+}
+
+IndexPath KVQTableViewModel::addObject(KVQTableItemPtr item) {
+    if (m_sections.isEmpty())
+        addSectionWithTitle({});
+    KVQTableItems &rows = m_sections.last().rows;
+    rows.append(std::move(item));
+    return {static_cast<int>(m_sections.size()) - 1, static_cast<int>(rows.size()) - 1};
+}
+
+void KVQTableViewModel::removeObjectAtIndexPath(IndexPath indexPath) {
+    if (objectAtIndexPath(indexPath))
+        m_sections[indexPath.section].rows.removeAt(indexPath.row);
+}
+
+QWidget *KVQTableViewModel::themedHeader(TableView &table, int section) const {
+    const QString title = m_sections.value(section).headerTitle;
+    if (title.isEmpty())
+        return nullptr;
+    auto *header = table.dequeue<KVQSectionHeaderView>();
+    header->setSectionTitle(title);
+    return header;
+}
+
+Cell *KVQTableViewModel::cellForRow(TableView &table, IndexPath indexPath) {
+    const KVQTableItemPtr item = objectAtIndexPath(indexPath);
+    return item ? cellForTableView(table, indexPath, item) : nullptr;
+}
+
+bool KVQTableViewModel::canDeleteRow(TableView &, IndexPath) {
+    return dynamic_cast<KVQSwipeToDeleteTableViewController *>(controller()) != nullptr;
+}
+
+void KVQTableViewModel::deleteRow(TableView &, IndexPath indexPath) {
+    if (auto *screen = dynamic_cast<KVQSwipeToDeleteTableViewController *>(controller()))
+        screen->cellExecuteDeleteAction(indexPath);
+}
+
+} // namespace qh
