@@ -50,7 +50,7 @@ private:
 
     NotificationHandlerDelegate &m_delegate;
     std::optional<Destination> m_bufferedPush;
-    /// The reminders that an alert already stands for, with the times that it was shown for.
+    /// The reminders that an alert already stands for, each with its time: one that is set anew must show again.
     QHash<QString, QDateTime> m_simultaneousReminders;
 };
 

@@ -69,9 +69,6 @@ private:
     QStringList m_processIdentifiers;
 };
 
-/// Answers what the libraries below ask of the open event's services and background managers. Call it at start-up.
-void installEventServices();
-
 // Each asks for a process to run now, from any thread. Without that manager nothing happens.
 void runEventProcess(const QString &identifier, const Value::Object &userInfo = {});
 void runAppProcess(const QString &identifier, const Value::Object &userInfo = {});

@@ -2,10 +2,11 @@
 
 #include "platform/Value.h"
 #include "sync/ScreenPorts.h"
+#include "sync/operations/LFVersionSupportCheckOperation.h"
 
 namespace qh {
 
-enum class SupportLevel { Supported, Notice, Unsupported };
+using SupportLevel = VersionVerdict::Level;
 
 /// What the maker says about this version of the app. Without a document, it is supported.
 class LFVersionSupportInfo {

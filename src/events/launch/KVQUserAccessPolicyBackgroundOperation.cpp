@@ -1,0 +1,28 @@
+#include "events/launch/KVQUserAccessPolicyBackgroundOperation.h"
+
+#include "model/event/Event.h"
+#include "platform/Port.h"
+#include "sync/accounts/KVQUserHttpClient.h"
+
+namespace qh {
+
+KVQUserAccessPolicyBackgroundOperation::KVQUserAccessPolicyBackgroundOperation()
+    : KVQBackgroundOperation(u"User Access Policy Check Operation"_s) {}
+
+BackgroundOperations KVQUserAccessPolicyBackgroundOperation::operations() {
+    return {std::make_shared<KVQUserAccessPolicyBackgroundOperation>()};
+}
+
+void KVQUserAccessPolicyBackgroundOperation::execute() {
+    mainQueue().async([this, finish = finisher()] {
+        if (const Event::Ptr event = Event::selectedEvent(); event && !isCancelled()) {
+            if (event->isPreviewEvent())
+                port<EventAccessCheck>().recheckPreviewOfSelectedEvent();
+            else
+                port<EventAccessCheck>().recheckAccessToSelectedEvent();
+        }
+        finish();
+    });
+}
+
+} // namespace qh
