@@ -19,6 +19,19 @@ struct NavigatorRouteOpener : RouteOpener {
 
 struct QueuedAlertPresenter : AlertPresenter {
     void showAlert(const QString &title, const QString &message) override { KVQPopup(title, message); }
+
+    void presentAlert(const AlertDescription &description, Job completion) override {
+        const AlertPtr alert = lf_alertWithTitle(description.title, description.message);
+        if (description.accessibilityIdentifier)
+            alert->setAccessibilityIdentifier(*description.accessibilityIdentifier);
+        for (const AlertDescription::Choice &button : description.buttons) {
+            if (button.isCancel)
+                alert->addCancelButton(button.title, button.action);
+            else
+                alert->addButton(button.title, button.action);
+        }
+        lf_enqueueWithCompletion(alert, std::move(completion));
+    }
 };
 
 struct WebViewSession : WebSession {

@@ -16,8 +16,15 @@ struct RecordingRouteOpener : RouteOpener {
 
 struct RecordingAlertPresenter : AlertPresenter {
     void showAlert(const QString &title, const QString &) override { titles.append(title); }
+    /// It is dismissed at once, without a button.
+    void presentAlert(const AlertDescription &alert, Job completion) override {
+        titles.append(alert.title);
+        presented.append(alert);
+        AlertPresenter::presentAlert(alert, completion);
+    }
 
     QStringList titles;
+    QList<AlertDescription> presented;
 };
 
 } // namespace qh::test

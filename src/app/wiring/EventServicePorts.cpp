@@ -1,0 +1,85 @@
+#include "app/wiring/EventServicePorts.h"
+
+#include "events/EventsSetup.h"
+#include "events/launch/KVQEventContextStore.h"
+#include "events/launch/KVQEventLaunchManager.h"
+#include "events/services/LFLoginTimeoutHelper.h"
+#include "kit/Window.h"
+#include "kit/controllers/ViewController.h"
+#include "kit/controls/ImageView.h"
+#include "navigation/KVQNavigator.h"
+#include "navigation/routes/Routes.h"
+#include "platform/Port.h"
+#include "sync/scheduler/ProcessIdentifiers.h"
+#include "theme/KVQThemeEngine.h"
+#include "theme/KVQThemeHttpClient.h"
+#include "theme/KVQThemeSyncOperation.h"
+
+namespace qh {
+
+namespace {
+
+struct EngineTheme final : EventTheme {
+    void adoptThemeJson(const QString &json) override { KVQThemeEngine::sharedInstance().loadThemeFromJson(json); }
+    void reloadCurrentTheme() override { KVQThemeEngine::sharedInstance().reloadCurrentTheme(); }
+    void fetchThemeJson() override { KVQThemeEngine::sharedInstance().httpClient().fetchThemeJsonWithCompletion(); }
+};
+
+struct AppEventServices final : EventServiceFactory {
+    KVQBackgroundManager::ProcessClass processClass(const QString &identifier) override {
+        if (identifier == kKVQThemeSync)
+            return KVQThemeSyncOperation::operations;
+        return {};
+    }
+};
+
+class WindowCover final : public LoginTimeoutScreens {
+public:
+    void loadCoverImage() override {
+        if (ImageView *view = cover()) {
+            const KVQThemeEngine &theme = KVQThemeEngine::sharedInstance();
+            theme.fetchThemeableImageForKey(theme.splashKey(),
+                                            guarded(view, [view](const Image &image) { view->setImage(image); }));
+        }
+    }
+
+    void setCovered(bool isCovered) override {
+        if (ImageView *view = cover()) {
+            view->setGeometry(view->parentWidget()->rect());
+            view->raise();
+            view->setVisible(isCovered);
+        }
+    }
+
+    void restartGuide() override {
+        const Window *window = getRootWindow();
+        if (window && window->rootViewController())
+            window->rootViewController()->dismiss(false, [] { KVQOpenUrl(u"kv://eventGuide/?root=true"_s); });
+    }
+
+private:
+    /// Null without a window.
+    ImageView *cover() {
+        if (!m_cover && getRootWindow()) {
+            m_cover = new ImageView(getRootWindow());
+            m_cover->setObjectName(u"obfuscationView"_s);
+            m_cover->setContentMode(ContentMode::AspectFill);
+            m_cover->setBackgroundColor(Qt::white); // It must hide the guide even without a picture.
+            m_cover->hide();
+        }
+        return m_cover;
+    }
+
+    QPointer<ImageView> m_cover;
+};
+
+} // namespace
+
+void installEventServicePorts() {
+    installEventServices();
+    installPort<EventTheme, EngineTheme>();
+    installPort<EventServiceFactory, AppEventServices>();
+    installPort<LoginTimeoutScreens, WindowCover>();
+}
+
+} // namespace qh
