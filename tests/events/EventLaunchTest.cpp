@@ -32,7 +32,8 @@ struct EventLaunchTest : testing::Test {
     }
 
     void open() {
-        launcher.setupEventContext(sample.event, [] { notifications().post(kEventSplashDidAppear); }, {}, 2s);
+        launcher.setupEventContext(
+            sample.event, [] { notifications().post(kEventSplashDidAppear); }, {}, 2s);
         drainMainQueue();
         clock.advance(2s);
     }
@@ -56,7 +57,9 @@ struct EventLaunchTest : testing::Test {
 TEST_F(EventLaunchTest, ACloseWaitsForTheSplashAndLeavesNothingBehind) {
     launcher.setupEventContext(sample.event, note("theme"), note("open"), 2s);
     launcher.cleanupEventContext(
-        [&] { mainQueue().async([&] { steps.append(KVQIsEventSelected() && !launcher.eventIsOpen() ? "closing" : "?"); }); },
+        [&] {
+            mainQueue().async([&] { steps.append(KVQIsEventSelected() && !launcher.eventIsOpen() ? "closing" : "?"); });
+        },
         note("cleared"));
     launcher.whenEventContextCleared(note("after"));
     drainMainQueue();

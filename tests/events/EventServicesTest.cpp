@@ -94,8 +94,9 @@ TEST(SessionRulesTest, KeepsRequiredSessionsAndGroupsWithinTheirBounds) {
     using enum PolicyResult;
     setFeatureFlag("Session Rules", true);
     TestEvent test;
-    test.insert("entity_policies", {"oid", "policy_type", "parameters"},
-                {{"must", kEntityPolicyRequired, "{}"}, {"group", kEntityPolicyAssociated, R"({"minimum":1,"maximum":2})"}});
+    test.insert(
+        "entity_policies", {"oid", "policy_type", "parameters"},
+        {{"must", kEntityPolicyRequired, "{}"}, {"group", kEntityPolicyAssociated, R"({"minimum":1,"maximum":2})"}});
     QMap<QString, Activity::Ptr> sessions;
     for (const QString oid : {"keynote", "a", "b", "c"}) {
         sessions[oid] = test.add<Activity>({{"oid", oid}, {"name", oid}});

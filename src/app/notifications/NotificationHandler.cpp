@@ -167,9 +167,9 @@ void NotificationHandler::showGroupAlert(const LocalNotification &notification, 
     alert->addButton(QuillhavenStrings::AppDelegateViewDetail(), guarded(this, viewDetail));
     alert->addButton(QuillhavenStrings::AppDelegateViewAllNotifications(), viewAll);
     lf_enqueueWithCompletion(alert, guarded(this, [this, group] {
-        for (const Reminder::Ptr &reminder : group)
-            m_simultaneousReminders.remove(reminder->oid.value_or(QString()));
-    }));
+                                 for (const Reminder::Ptr &reminder : group)
+                                     m_simultaneousReminders.remove(reminder->oid.value_or(QString()));
+                             }));
 }
 
 } // namespace qh
