@@ -72,6 +72,8 @@ void KVQBannerManager::nextBanner() {
     const BannerPtr banner = popBannerAssets();
     if (!banner) {
         stopBannerRotation();
+        m_currentBanner = nullptr; // Or a new banner view would bring the last one back.
+        m_currentImage = {};
         notifications().post(KVQNotificationNoBanners);
         return;
     }

@@ -1,0 +1,122 @@
+#include "kit/Layout.h"
+#include "kit/controls/SegmentedControl.h"
+#include "support/kit/ScreenTest.h"
+#include "support/model/TestEvent.h"
+#include "support/platform/FakeClock.h"
+#include "support/theme/TestTheme.h"
+#include "views/KVQBadgeCountView.h"
+#include "views/KVQNotificationBarViewController.h"
+#include "views/KVQRectangleButton.h"
+#include "views/KVQSectionHeaderView.h"
+#include "views/KVQSegmentedControlHeader.h"
+#include "views/KVQTiledTextureView.h"
+#include "views/KVQToastView.h"
+#include "views/LFContentRestrictedView.h"
+#include "views/LFFlexiButton.h"
+
+namespace qh::test {
+namespace {
+
+using SharedViews = ScreenTest;
+
+QColor colorAt(QWidget *view, QPoint point) {
+    return view->grab().toImage().pixelColor(point * view->devicePixelRatio());
+}
+
+TEST_F(SharedViews, ABadgeCapsItsCountAndCanHideAtZero) {
+    View parent;
+    auto *badge = new KVQBadgeCountView;
+    for (const auto &[count, text] : {std::pair(7, "7"), {99, "99"}, {100, "99+"}, {-5, "0"}}) {
+        badge->setCount(count);
+        EXPECT_EQ(badge->text(), text);
+        EXPECT_GE(badge->width(), badge->height());
+        EXPECT_FALSE(badge->isTruncated());
+        EXPECT_FALSE(badge->isVisible()) << "it must not become a window";
+    }
+    badge->setHideOnZero(true);
+    row({badge}).into(&parent);
+    parent.show();
+    settle();
+    EXPECT_FALSE(badge->isVisible());
+    badge->setCount(1);
+    EXPECT_TRUE(badge->isVisible());
+}
+
+TEST_F(SharedViews, AToastLetsTapsThroughAndGoesByItself) {
+    FakeClock clock;
+    int taps = 0;
+    auto *empty = new EmptySetView({"Nothing here", "title"}, {}, {}, {"Retry", "retry"}, [&] { ++taps; });
+    showView(empty);
+    KVQToastView::toastWithText("First", empty);
+    KVQToastView::toastWithText("Saved", empty, empty->button()->mapTo(empty, QPoint(0, 20)).y() - empty->height() / 2);
+    EXPECT_TRUE(sees("Saved"));
+    EXPECT_TRUE(doesNotSee("First"));
+
+    tap("toast_view");
+    EXPECT_EQ(taps, 1);
+    clock.advance(3s);
+    EXPECT_TRUE(doesNotSee("toast_view"));
+}
+
+TEST_F(SharedViews, TheRestrictedCoverShieldsWhatLiesBeneath) {
+    auto *page = new Button("Secret");
+    page->tapped.connect(page, [] { ADD_FAILURE() << "tapped through the cover"; });
+    fill(page, new LFContentRestrictedView);
+    showView(page);
+    EXPECT_TRUE(sees("You do not have permission to view this content."));
+    tapAt({100, 100});
+}
+
+TEST_F(SharedViews, NotificationsShowOneAtATime) {
+    FakeClock clock;
+    showView(new View);
+    auto &bar = KVQNotificationBarViewController::sharedInstance();
+    int taps = 0;
+    bar.showNotificationWithTitle("Brief", "It goes by itself", {}, {}, [] { ADD_FAILURE(); });
+    bar.showNotificationWithTitle("Lasting", {}, {}, {.isPersistent = true}, [] { ADD_FAILURE(); });
+    bar.showNotificationWithTitle("Tapped", {}, {}, {}, [&] { ++taps; });
+
+    EXPECT_TRUE(sees("Brief"));
+    EXPECT_TRUE(doesNotSee("Lasting"));
+    clock.advance(3s);
+    EXPECT_TRUE(sees("Lasting"));
+    clock.advance(60s);
+    tap("Close");
+    tap("Tapped");
+    EXPECT_TRUE(doesNotSee("Tapped"));
+    EXPECT_EQ(taps, 1);
+}
+
+TEST_F(SharedViews, AFlexiButtonsBorderFollowsItsState) {
+    LFFlexiButton button("Join");
+    button.setBorderColor(Qt::red, ControlState::Selected);
+    button.setSelected(true);
+    EXPECT_EQ(colorAt(&button, {10, 0}), QColor(Qt::red));
+    button.setSelected(false);
+    EXPECT_NE(colorAt(&button, {10, 0}), QColor(Qt::red));
+}
+
+TEST_F(SharedViews, ThemedViewsFollowANewTheme) {
+    const TestEvent event;
+    auto *segments = new KVQSegmentedControlHeader({{"Feed", "feed"}, {"News", "news"}});
+    auto *section = new KVQSectionHeaderView("Speakers");
+    auto *button = new KVQRectangleButton(KVQRectangleButton::Style::Primary, "Exchange");
+    auto *background = KVQTiledTextureView::detailBackground();
+    qh::column({segments, section, button, stretch()}).into(background);
+    showView(background);
+    segments->setBadgeCount(3, 1);
+    tap("news");
+    EXPECT_EQ(segments->segmentedControl()->selectedIndex(), 1);
+    EXPECT_TRUE(sees("3"));
+
+    applyTheme({{"nav_bar_background", "90,0,0"},
+                {"list_section_header_base", "255,255,255"},
+                {"event_background_color", "0,0,90"}});
+    EXPECT_EQ(colorAt(segments, {1, 1}), QColor(90, 0, 0));
+    EXPECT_EQ(colorAt(button, {8, 20}), QColor(90, 0, 0));
+    EXPECT_EQ(colorAt(section, {1, 1}), QColor(Qt::white));
+    EXPECT_EQ(colorAt(background, {5, 500}), QColor(0, 0, 90));
+}
+
+} // namespace
+} // namespace qh::test
