@@ -11,6 +11,7 @@
 #include "navigation/routes/Routes.h"
 #include "platform/Port.h"
 #include "sync/scheduler/ProcessIdentifiers.h"
+#include "theme/KVQTheme.h"
 #include "theme/KVQThemeEngine.h"
 #include "theme/KVQThemeHttpClient.h"
 #include "theme/KVQThemeSyncOperation.h"
@@ -77,6 +78,7 @@ private:
 
 void installEventServicePorts() {
     installEventServices();
+    registerEntityClasses<KVQTheme>();
     installPort<EventTheme, EngineTheme>();
     installPort<EventServiceFactory, AppEventServices>();
     installPort<LoginTimeoutScreens, WindowCover>();
