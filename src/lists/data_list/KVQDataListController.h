@@ -73,6 +73,7 @@ protected:
     void didSelectRow(TableView &, IndexPath indexPath) override;
 
 private:
+    void loadFirstPageIfNeeded();
     void showFirstPage(const DataListRows &rows);
     void mergeRows(const DataListRows &rows, const QStringList &identifiersToRemove, bool animated);
     LFDataSourceItems adoptRows(const DataListRows &rows);
@@ -86,7 +87,7 @@ private:
     KVQCurrentFilterBarView *m_currentFilterView = nullptr;
     ProgressOverlay *m_loadingIndicatorView = nullptr;
     QPointer<QWidget> m_emptyStateView;
-    bool m_hasAppeared = false;
+    bool m_needsFirstLoad = true;
 };
 
 } // namespace qh

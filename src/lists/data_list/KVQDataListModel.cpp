@@ -1,0 +1,33 @@
+#include "lists/data_list/KVQDataListModel.h"
+
+#include "lists/filters/KVQFilterOptionModel.h"
+
+namespace qh {
+
+KVQDataListModel::KVQDataListModel(LFSQLGenerator sqlGenerator, QString uniqueAlias)
+    : sqlGenerator(std::move(sqlGenerator)), uniqueAlias(std::move(uniqueAlias)) {}
+
+void KVQDataListModel::addItemTransform(const QString &alias, LFDataObjectPropertyTransform::Kind kind) {
+    const QByteArray name = alias.toUtf8();
+    itemTransforms.insert_or_assign(alias, LFDataObjectPropertyTransform(kind, name.constData(), name.constData(), {}));
+}
+
+LFSQLOrderByTerms KVQDataListModel::orderingTermsForDirection(PagingDirection direction) const {
+    if (const auto column = sqlGenerator.columnForAlias(uniqueAlias))
+        return {LFSQLOrderByColumn::caseInsensitive(*column, orderForDirection(direction))};
+    return {};
+}
+
+std::optional<LFSQLColumnPredicate> KVQDataListModel::predicateForFilterOptionModel(
+    const KVQFilterOptionModel &option) const {
+    const auto column = option.columnAlias ? sqlGenerator.columnForAlias(*option.columnAlias) : std::nullopt;
+    return column ? option.predicateWithColumn(*column) : std::nullopt;
+}
+
+Value::Object KVQDataListModel::parametersForPredicates(const LFSQLPredicates &predicates) const {
+    Value::Object parameters = joinParameters;
+    parameters.insert(LFSQLGenerator::generateParametersFromPredicates(predicates));
+    return parameters;
+}
+
+} // namespace qh
