@@ -16,7 +16,7 @@ void KVQDataListCell::setViewModel(DataListRowPtr viewModel) {
 
 KVQDataListSectionHeaderView::KVQDataListSectionHeaderView(QWidget *parent)
     : Cell(parent), m_sectionTitleLabel(new Label({}, style::boldFont(13))) {
-    m_sectionTitleLabel->setObjectName(kAccessibilityIdentifieListSectionTitleLabel);
+    m_sectionTitleLabel->setObjectName(u"list_header_title"_s);
     setBackgroundColorWithThemeKey(this, themeKey::kListSectionHeaderBase);
     setTextColorWithThemeKey(m_sectionTitleLabel, themeKey::kListSectionHeaderText);
     fill(this, m_sectionTitleLabel, {style::kMargin, 0, style::kMargin, 0});

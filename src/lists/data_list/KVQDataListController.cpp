@@ -52,10 +52,10 @@ void KVQDataListController::reloadRowsWithUniqueIdentifiers(const QStringList &i
                                                             const QStringList &identifiersToRemove, bool animated) {
     if (!isViewLoaded() || (identifiers.isEmpty() && identifiersToRemove.isEmpty()))
         return;
-    m_viewModel->refreshUniqueIdentifiers(identifiers,
-                                          guarded(this, [this, identifiersToRemove, animated](const DataListRows &rows) {
-                                              mergeRows(rows, identifiersToRemove, animated);
-                                          }));
+    m_viewModel->refreshUniqueIdentifiers(
+        identifiers, guarded(this, [this, identifiersToRemove, animated](const DataListRows &rows) {
+            mergeRows(rows, identifiersToRemove, animated);
+        }));
 }
 
 DataListRowPtr KVQDataListController::sectionItemViewModelForIndexPath(IndexPath indexPath) const {

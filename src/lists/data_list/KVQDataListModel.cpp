@@ -18,8 +18,8 @@ LFSQLOrderByTerms KVQDataListModel::orderingTermsForDirection(PagingDirection di
     return {};
 }
 
-std::optional<LFSQLColumnPredicate> KVQDataListModel::predicateForFilterOptionModel(
-    const KVQFilterOptionModel &option) const {
+std::optional<LFSQLColumnPredicate>
+KVQDataListModel::predicateForFilterOptionModel(const KVQFilterOptionModel &option) const {
     const auto column = option.columnAlias ? sqlGenerator.columnForAlias(*option.columnAlias) : std::nullopt;
     return column ? option.predicateWithColumn(*column) : std::nullopt;
 }

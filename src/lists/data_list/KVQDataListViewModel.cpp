@@ -65,8 +65,8 @@ void KVQDataListViewModel::refreshUniqueIdentifiers(QStringList identifiers, Com
 
 bool KVQDataListViewModel::hasResults() const {
     const LFSQLPredicates predicates = filterPredicates();
-    const QString sql = m_model->sqlGenerator.generateSQL(LFSQLColumns{LFSQLColumnCount()}, predicates,
-                                                          LFSQLOrderByTerms());
+    const QString sql =
+        m_model->sqlGenerator.generateSQL(LFSQLColumns{LFSQLColumnCount()}, predicates, LFSQLOrderByTerms());
     return m_dbQueue.inDatabase([&](KVQDatabase &db) {
         return db.valueForQuery(sql, m_model->parametersForPredicates(predicates)).toInteger() > 0;
     });
@@ -122,8 +122,9 @@ KVQDataListViewModel::Query KVQDataListViewModel::pageQuery(const DataListRowPtr
 }
 
 // This only narrows the query: without it a page is still right, and merely reads past more rows.
-std::optional<LFSQLColumnPredicate> KVQDataListViewModel::pagingPredicateStartingWithItemViewModel(
-    const KVQDataListSectionItemViewModel &anchor, const LFSQLOrderByTerm &term) const {
+std::optional<LFSQLColumnPredicate>
+KVQDataListViewModel::pagingPredicateStartingWithItemViewModel(const KVQDataListSectionItemViewModel &anchor,
+                                                               const LFSQLOrderByTerm &term) const {
     const auto column = m_model->sqlGenerator.columnForAlias(term.alias);
     Value value = anchor.valueForAlias(term.alias);
     if (!column || value.isNull())

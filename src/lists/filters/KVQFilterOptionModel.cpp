@@ -39,8 +39,8 @@ KVQBookmarkedFilterOptionModel::KVQBookmarkedFilterOptionModel()
     columnAlias = u"bookmarkOid"_s;
 }
 
-std::optional<LFSQLColumnPredicate> KVQBookmarkedFilterOptionModel::predicateWithColumn(
-    const LFSQLColumn &column) const {
+std::optional<LFSQLColumnPredicate>
+KVQBookmarkedFilterOptionModel::predicateWithColumn(const LFSQLColumn &column) const {
     if (value.isNull())
         return std::nullopt;
     return LFSQLColumnComparisonPredicateNotNull(column);

@@ -29,8 +29,8 @@ FilterValueRowPtr KVQListFilterOptionValuesViewModel::itemViewModelForOid(const 
     return rows.isEmpty() ? nullptr : m_makeRow(rows.first());
 }
 
-DataListRowPtr KVQListFilterOptionValuesViewModel::sectionItemViewModelWithResultDictionary(
-    const Value::Object &columns) const {
+DataListRowPtr
+KVQListFilterOptionValuesViewModel::sectionItemViewModelWithResultDictionary(const Value::Object &columns) const {
     return m_makeRow(columns);
 }
 
