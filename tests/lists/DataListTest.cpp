@@ -154,7 +154,8 @@ TEST_F(DataListTest, RefreshesAndRemovesSingleRowsWhateverTheirIdentifiers) {
     EXPECT_EQ(shownOids(), QStringList({odd, "b"}));
     EXPECT_TRUE(doesNotSee(QuillhavenStrings::MissingContentString()));
 
-    event.database.inDatabase([](auto &db) { db.executeUpdate("update activities set name = 'Ball' where oid = 'b'"); });
+    event.database.inDatabase(
+        [](auto &db) { db.executeUpdate("update activities set name = 'Ball' where oid = 'b'"); });
     list->reloadRowsWithUniqueIdentifiers({"b"});
     EXPECT_TRUE(sees("Ball"));
     EXPECT_EQ(shownOids(), QStringList({"b", odd}));
@@ -178,8 +179,9 @@ protected:
         event.insert("people", {"oid", "first_name", "last_name"},
                      {{"p1", "Ada", "Lovelace"}, {"p2", "Not", "Presenting"}, {"p3", "Kept", "Private"}});
         event.insert("presenters", {"oid", "person_oid"}, {{"r1", "p1"}, {"r3", "p3"}});
-        event.insert("group_restrictions",
-                     {{"oid", "g"}, {"entity_table_name", "people"}, {"entity_record_oid", "p3"}, {"group_oid", "vip"}});
+        event.insert(
+            "group_restrictions",
+            {{"oid", "g"}, {"entity_table_name", "people"}, {"entity_record_oid", "p3"}, {"group_oid", "vip"}});
         event.insert("tags", {{"oid", "unused"}, {"name", "Unused"}});
         sessions->setAvailableFilterOptionViewModels({std::make_shared<KVQFullFilterOptionViewModel>(), bookmarked,
                                                       std::make_shared<KVQSpeakerFilterOptionViewModel>(event.database),

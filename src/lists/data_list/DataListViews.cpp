@@ -1,6 +1,5 @@
 #include "lists/data_list/DataListViews.h"
 
-#include "foundation/texts/LFLocalizationAndAccessibilityManager.h"
 #include "foundation/texts/QuillhavenStrings.h"
 #include "kit/Layout.h"
 #include "kit/controls/ImageView.h"
