@@ -13,6 +13,7 @@ public:
 
     explicit KVQSectionHeaderView(const QString &title = {}, QWidget *parent = nullptr);
 
+    Label *titleLabel() const { return m_titleLabel; }
     void setSectionTitle(const QString &title);
     /// A colour of its own, in place of the theme's.
     void setGradientWithColor(const QColor &color);

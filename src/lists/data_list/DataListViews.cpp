@@ -4,7 +4,6 @@
 #include "kit/Layout.h"
 #include "kit/controls/ImageView.h"
 #include "kit/controls/Label.h"
-#include "theme/Theming.h"
 
 namespace qh {
 
@@ -13,16 +12,12 @@ void KVQDataListCell::setViewModel(DataListRowPtr viewModel) {
     refreshViews();
 }
 
-KVQDataListSectionHeaderView::KVQDataListSectionHeaderView(QWidget *parent)
-    : Cell(parent), m_sectionTitleLabel(new Label({}, style::boldFont(13))) {
-    m_sectionTitleLabel->setObjectName(u"list_header_title"_s);
-    setBackgroundColorWithThemeKey(this, themeKey::kListSectionHeaderBase);
-    setTextColorWithThemeKey(m_sectionTitleLabel, themeKey::kListSectionHeaderText);
-    fill(this, m_sectionTitleLabel, {style::kMargin, 0, style::kMargin, 0});
+KVQDataListSectionHeaderView::KVQDataListSectionHeaderView(QWidget *parent) : KVQSectionHeaderView({}, parent) {
+    titleLabel()->setObjectName(u"list_header_title"_s);
 }
 
 void KVQDataListSectionHeaderView::setViewModel(const DataListSectionPtr &viewModel) {
-    m_sectionTitleLabel->setText(viewModel->sectionName());
+    setSectionTitle(viewModel->sectionName());
 }
 
 KVQDataListEmptyStateView::KVQDataListEmptyStateView(QWidget *parent)

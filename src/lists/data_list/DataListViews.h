@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kit/scrolling/Cell.h"
 #include "lists/data_list/KVQDataListItemViewModel.h"
+#include "views/KVQSectionHeaderView.h"
 
 /// \file
 /// The views that a data list shows its rows, its sections and its emptiness with.
@@ -35,17 +35,12 @@ struct KVQDataListSectionHeaderViewProtocol {
     virtual void setViewModel(const DataListSectionPtr &viewModel) = 0;
 };
 
-/// A band in the theme's colours with the section's name.
-class KVQDataListSectionHeaderView : public Cell, public KVQDataListSectionHeaderViewProtocol {
+/// The standard band, with the section's name.
+class KVQDataListSectionHeaderView : public KVQSectionHeaderView, public KVQDataListSectionHeaderViewProtocol {
 public:
-    static constexpr int kHeight = 27;
-
     explicit KVQDataListSectionHeaderView(QWidget *parent = nullptr);
 
     void setViewModel(const DataListSectionPtr &viewModel) override;
-
-private:
-    Label *m_sectionTitleLabel;
 };
 
 /// A picture over a message, in place of a list without rows. At first it has no picture, and a general message.
