@@ -9,5 +9,6 @@ set(app_database ${QUILLHAVEN_BUNDLE_DIR}/assets/databases/quillhaven.sqlite3)
 add_custom_command(OUTPUT ${app_database}
     COMMAND package-app-database ${CMAKE_CURRENT_SOURCE_DIR}/schemas/app.sql ${app_database}
             appOid ${QUILLHAVEN_APP_OID} deployEnvironment ${QUILLHAVEN_DEPLOY_ENVIRONMENT}
+            appNavigationBarTextColor 255,255,255
     DEPENDS package-app-database schemas/app.sql
     VERBATIM)

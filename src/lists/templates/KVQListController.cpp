@@ -91,6 +91,12 @@ void KVQListController::viewWillAppear(bool animated) {
     setBannerActive(true);
 }
 
+void KVQListController::viewDidAppear(bool animated) {
+    KVQTableViewController::viewDidAppear(animated);
+    m_screenShotOptions.lf_setupScreenShotOptions(queryParams());
+    m_screenShotOptions.lf_takeScreenShots();
+}
+
 void KVQListController::viewWillDisappear(bool animated) {
     KVQTableViewController::viewWillDisappear(animated);
     setBannerActive(false);

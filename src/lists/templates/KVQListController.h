@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lists/table_list/KVQTableViewController.h"
+#include "navigation/screens/ScreenShots.h"
 
 namespace qh {
 
@@ -22,6 +23,7 @@ protected:
     QWidget *loadView() override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
 
     KVQListView *listView() const { return m_listView; }
@@ -32,6 +34,7 @@ private:
     void setBannerActive(bool isActive);
 
     KVQListView *m_listView = nullptr;
+    LFScreenShotOptions m_screenShotOptions;
 };
 
 } // namespace qh

@@ -1,0 +1,229 @@
+#include "app/EventLauncher.h"
+
+#include "app/Quillhaven.h"
+#include "app/RouteTable.h"
+#include "app/SessionMetrics.h"
+#include "database/DatabaseContexts.h"
+#include "database/files/KVQEventAttendeeDatabaseMigrator.h"
+#include "database/files/KVQEventDatabaseMigrator.h"
+#include "events/directory/KVQEventDetailsWrapper.h"
+#include "events/downloads/KVQEventModuleManager.h"
+#include "events/launch/EventShell.h"
+#include "events/launch/KVQEventContextStore.h"
+#include "events/launch/KVQEventLaunchManager.h"
+#include "events/services/LFLoginTimeoutHelper.h"
+#include "features/side_menu/KVQSidebarViewController.h"
+#include "features/splash/KVQEventSplashController.h"
+#include "foundation/KVQFeatureFlags.h"
+#include "foundation/strings/Strings.h"
+#include "foundation/texts/QuillhavenStrings.h"
+#include "kit/controllers/Window.h"
+#include "kit/overlays/ProgressOverlay.h"
+#include "model/event/KVQSettingsHelper.h"
+#include "model/users/AccountPorts.h"
+#include "navigation/KVQNavigator.h"
+#include "navigation/alerts/KVQAlertQueue.h"
+#include "navigation/containers/KVQNavigationController.h"
+#include "navigation/containers/KVQSlidingViewController.h"
+#include "platform/Device.h"
+#include "platform/Format.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Port.h"
+#include "sync/scheduler/ProcessIdentifiers.h"
+#include "telemetry/KVQBugReporterManager.h"
+#include "telemetry/KVQProfiler.h"
+
+namespace qh {
+namespace {
+
+constexpr Seconds kMinimumSplashTime = 2s;
+const QString kLaunchSection = u"launch event"_s;
+
+struct Preparation {
+    MaybeError error;
+    bool wereAttendeesReset = false;
+};
+
+void finish(const Job &job) {
+    if (job)
+        job();
+}
+
+Preparation prepareDatabases(const Event &event) {
+    const auto migrator = KVQEventDatabaseMigrator::migratorForEventDatabasePath(*event.databasePath());
+    const auto attendees = KVQEventAttendeeDatabaseMigrator::eventAttendeeDatabaseMigratorWithEvent(event.oid);
+    if (!migrator || !attendees)
+        return {Error{kKVQEventDatabaseMigratorErrorDomain, KVQEventDatabaseMigrator::kCannotOpen}};
+    const KVQEventDatabaseMigratorResult migration = migrator->performMigrations();
+    if (migration.error)
+        return {migration.error};
+    const bool reset = migration.shouldDeleteAttendeeDatabase || attendees->checkIfShouldDeleteCurrentAttendees();
+    if (reset)
+        attendees->deleteExistingAttendeeInformation();
+    return {attendees->createAndMigrateTables(), reset};
+}
+
+MaybeText messageFor(const Error &error) {
+    switch (error.code) {
+    case KVQEventDatabaseMigrator::kBackupFailed:
+        return QuillhavenStrings::QuillhavenEventCouldNotOpenStorageFull();
+    case KVQEventDatabaseMigrator::kScriptFailed:
+    case KVQEventDatabaseMigrator::kCannotOpen:
+        return QuillhavenStrings::CannotOpenError();
+    case KVQEventAttendeeDatabaseMigrator::kCannotOpen:
+    case KVQEventAttendeeDatabaseMigrator::kCannotMoveRows:
+        return QuillhavenStrings::QuillhavenEventCouldNotOpenAttedeeDatabaseFailed();
+    default:
+        return {};
+    }
+}
+
+/// Makes the attendee directory page from the start at its next sync.
+void deleteAttendeeSyncSettings() {
+    for (const char *key : {"nextAttendeeSyncUrlString", "remainingAttendeeSyncUrls", "attendee_list_display_mode"})
+        KVQSettingsHelper::removeSettingForKey(key, SettingsType::Event);
+}
+
+} // namespace
+
+void EventLauncher::launchEvent(const Event::Ptr &event, Job completion, Job failed) {
+    if (m_isPreparing || !KVQEventLaunchManager::canLaunchEvent(event))
+        return;
+    m_isPreparing = true;
+    ProgressOverlay::showIn(getRootWindow());
+    const auto proceed = guarded(this, [this, event, completion, failed](const Preparation &preparation) {
+        m_isPreparing = false;
+        ProgressOverlay::dismissIn(getRootWindow(), false);
+        if (!preparation.error) {
+            closeCurrentEvent([=, this] {
+                showSplashAndSetUp(event, preparation.wereAttendeesReset);
+                finish(completion);
+            });
+            return;
+        }
+        KVQNavigator::sharedInstance().setUrlToOpenAfterEventLaunch({});
+        finish(failed);
+        if (const MaybeText message = messageFor(*preparation.error))
+            KVQPopup({}, *message, completion);
+        else
+            finish(completion);
+    });
+    globalQueue().async([event, proceed] { proceed(prepareDatabases(*event)); });
+}
+
+void EventLauncher::closeCurrentEvent(Job completion) {
+    KVQEventModuleManager::sharedInstance().pauseAllDownloads();
+    const KVQEventLaunchManager &manager = KVQEventLaunchManager::sharedInstance();
+    if (manager.currentEventOid() && !manager.isCurrentlyClosingAnEvent())
+        closeEvent({}, std::move(completion));
+    else
+        finish(completion);
+}
+
+void EventLauncher::closeEvent(Job guideClosed, Job contextCleared) {
+    const Value::Object info{{kLFEventCloseOidKey, Event::selectedEventOid()}};
+    KVQEventLaunchManager::sharedInstance().cleanupEventContext(
+        guarded(this,
+                [this, info, guideClosed] {
+                    notifications().post(kLFEventWillCloseNotification, info, this);
+                    mainQueue().async(this, [guideClosed] {
+                        SessionMetrics::endEventSessionByLeaving();
+                        finish(guideClosed);
+                    });
+                }),
+        guarded(this, [this, info, contextCleared] {
+            notifications().post(kLFEventDidCloseNotification, info, this);
+            finish(contextCleared);
+        }));
+}
+
+void EventLauncher::removeEventWithOid(const QString &oid) {
+    const Event::Ptr event = Event::findInDatabaseQueue(applicationDatabaseQueue(), oid);
+    if (!event)
+        return;
+    const Job remove = [event] {
+        notifications().post(kKVQShouldRemoveEvent,
+                             {{"eventWrapper", std::make_shared<KVQEventDetailsWrapper>(event)}});
+    };
+    KVQEventLaunchManager &manager = KVQEventLaunchManager::sharedInstance();
+    if (Event::selectedEventOid() != oid)
+        remove();
+    else if (manager.isCurrentlyClosingAnEvent())
+        manager.whenEventContextCleared(remove);
+    else
+        closeEvent([] { Quillhaven::sharedInstance().launchEventDirectory(); }, remove);
+}
+
+void EventLauncher::showSplashAndSetUp(const Event::Ptr &event, bool wereAttendeesReset) {
+    ProgressOverlay::showIn(getRootWindow(), false);
+    port<WebSession>().removeAllCachedResponses();
+    port<WebSession>().deleteAllCookies();
+    KVQProfiler_BeginProfileSection(kLaunchSection);
+    KVQEventLaunchManager::sharedInstance().setupEventContext(
+        event, guarded(this, [this] { showEventSplashScreen(); }),
+        guarded(this, [=, this] { didSetUp(event, wereAttendeesReset); }), kMinimumSplashTime);
+    Quillhaven::sharedInstance().disableAppBackgroundProcesses();
+}
+
+void EventLauncher::showEventSplashScreen() {
+    m_eventSplashController = std::make_shared<KVQEventSplashController>();
+    m_eventSplashController->loadSplashAssetsForEvent(guarded(this, [this] {
+        ProgressOverlay::dismissIn(getRootWindow(), false);
+        if (Device::isTablet())
+            KVQNavigator::sharedInstance().showSplashScreen(m_eventSplashController);
+        else
+            getRootWindow()->setRootViewController(m_eventSplashController);
+    }));
+}
+
+void EventLauncher::didSetUp(const Event::Ptr &event, bool wereAttendeesReset) {
+    KVQProfiler_EndProfileSection(kLaunchSection);
+    KVQBugReporterManager::sharedInstance().logEventAsyncWithTag(formatText(
+        "event_opened (schema: %@)", KVQSettingsHelper::settingValueForName(u"schemaVersion"_s, SettingsType::Event)));
+    if (wereAttendeesReset)
+        deleteAttendeeSyncSettings();
+    if (KVQFeatureFlags::gameEnabled() && event->gameEnabled())
+        event->fetchGameSettings(guarded(this, [this, event] { dismissEventSplash(event); }));
+    else
+        dismissEventSplash(event);
+}
+
+void EventLauncher::dismissEventSplash(const Event::Ptr &event) {
+    const auto splash = std::exchange(m_eventSplashController, nullptr);
+    KVQNavigator &navigator = KVQNavigator::sharedInstance();
+    const auto sideMenu = std::make_shared<KVQSidebarViewController>();
+    if (Device::isTablet()) {
+        navigator.hideSplashScreen();
+        navigator.reset();
+        navigator.setupSplitViewWithMasterController(sideMenu, splash);
+        continueAfterSplashDismissedForEvent(event);
+        return;
+    }
+    navigator.reset();
+    if (const auto sliding = navigator.slidingViewController()) {
+        sliding->setViewControllers({sideMenu, navigator.navController()});
+        getRootWindow()->setRootViewController(sliding);
+    } else {
+        navigator.setLeftController(sideMenu);
+        getRootWindow()->setRootViewController(navigator.drawerController());
+    }
+    sideMenu->view(); // It listens for a drag from the edge before it is first shown.
+    navigator.pushViewController(makeEventGuideController(), u"kv://eventGuide?root=true"_s,
+                                 guarded(this, [this, event] { continueAfterSplashDismissedForEvent(event); }));
+}
+
+void EventLauncher::continueAfterSplashDismissedForEvent(const Event::Ptr &event) {
+    SessionMetrics::startTrackingMetricsForEvent(*event);
+    KVQNavigator &navigator = KVQNavigator::sharedInstance();
+    const MaybeText url = navigator.urlToOpenAfterEventLaunch();
+    if (lf_hasText(url) && !LFLoginTimeoutHelper::isUserTimedOutForEvent(event)) {
+        navigator.setUrlToOpenAfterEventLaunch({});
+        mainQueue().async(this, [url] { KVQOpenUrl(url); });
+    }
+    Quillhaven::sharedInstance().eventBackgroundManager()->startProcessing();
+    if (KVQFeatureFlags::gameEnabled())
+        runEventProcess(kLFGameUserProgressOperation);
+    LFLoginTimeoutHelper::sharedInstance().reLogInIfNeededForEvent(Event::selectedEvent());
+}
+
+} // namespace qh

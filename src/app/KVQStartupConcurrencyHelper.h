@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/Dispatch.h"
+
+namespace qh {
+
+/// Prepares what the app needs before its first screen: the application database, the file store, the routes, the
+/// background processes and the events that ship in the bundle.
+struct KVQStartupConcurrencyHelper {
+    /// Works off the main thread, and calls `success` there once, last of all.
+    static void doStartupActionsWithSuccess(Job success);
+};
+
+} // namespace qh

@@ -1,0 +1,107 @@
+#include "app/RouteTable.h"
+
+#include "app/Quillhaven.h"
+#include "database/DatabaseContexts.h"
+#include "features/directory/KVQEventDirectoryController.h"
+#include "features/notifications/KVQNotificationsController.h"
+#include "features/search/KVQEventSearchController.h"
+#include "features/sign_in/KVQWebAuthController.h"
+#include "features/splash/KVQEventSplashController.h"
+#include "features/sponsors/LFSponsorsListController.h"
+#include "foundation/KVQFeatureFlags.h"
+#include "foundation/strings/Strings.h"
+#include "foundation/urls/Url.h"
+#include "lists/templates/KVQListController.h"
+#include "lists/templates/KVQMultilevelListController.h"
+#include "navigation/KVQNavigator.h"
+#include "navigation/routes/KVQUrlMap.h"
+#include "navigation/web/KVQDocumentWebViewController.h"
+#include "navigation/web/KVQEditProfileWebViewController.h"
+#include "navigation/web/KVQTwitterWebViewController.h"
+#include "platform/Device.h"
+#include "platform/Timer.h"
+
+namespace qh {
+namespace {
+
+MaybeText queryValue(const Url &route, const char *key) {
+    return route.queryParameters().value(key).asText();
+}
+
+void showSplashForScreenShot(const Url &route, const OpenCompletion &completion) {
+    const ViewControllerPtr top = KVQNavigator::sharedInstance().topViewController();
+    const bool canShow = top && lf_hasText(queryValue(route, "screenShot"));
+    if (canShow) {
+        const auto splash = std::make_shared<KVQEventSplashController>();
+        splash->setQueryParams(route.queryParameters());
+        top->present(splash, false);
+        callAfter(Seconds(KVQScreenShotHelper::kScreenShotDelay + 2), splash.get(),
+                  [splash = splash.get()] { splash->dismiss(false); });
+    }
+    completion(canShow);
+}
+
+void showPasswordDialogForScreenShot(const Url &route, const OpenCompletion &completion) {
+    const MaybeText name = queryValue(route, "screenShot");
+    const Event::Ptr event =
+        Event::findInDatabaseQueue(applicationDatabaseQueue(), queryValue(route, "privateEventOid"));
+    KVQEventDirectoryController *directory = Quillhaven::sharedInstance().eventDirController().get();
+    const bool canShow = directory && event && lf_hasText(name);
+    if (canShow) {
+        directory->presentPasswordDialogForPrivateEvent(event);
+        callAfter(2s, directory, [name] { KVQScreenShotHelper::takeScreenShotNamed(*name); });
+        callAfter(Seconds(KVQScreenShotHelper::kScreenShotDelay + 3), directory,
+                  [directory] { directory->dismissPasswordDialogForPrivateEvent(); });
+    }
+    completion(canShow);
+}
+
+void addGuideRoutes(KVQUrlMap &map) {
+    if (Device::isTablet())
+        map.from(KVURLEventGuide).toSharedViewController<KVQEventSplashController>();
+    else
+        map.from(KVURLEventGuide).toViewController([](const Url &) { return makeEventGuideController(); });
+    map.from("kv://multilevelList").toViewController<KVQMultilevelListController>();
+    map.from("kv://list").toSharedViewController<KVQMultilevelListController>();
+    map.from("kv://customList").toViewController<KVQListController>();
+    map.from("kv://notifications").toViewController<KVQNotificationsController>();
+    map.from("kv://fullTextSearch").toViewController<KVQEventSearchController>();
+    map.from(KVURLTwitter).toModalViewController<KVQTwitterWebViewController>();
+    map.from("kv://document").toModalViewController<KVQDocumentWebViewController>();
+    if (KVQFeatureFlags::sponsorshipEnabled())
+        map.from("kv://sponsors").toViewController<LFSponsorsListController>();
+}
+
+void addAppRoutes(KVQUrlMap &map) {
+    map.from("kv://eventSplashForScreenShots").toActionBlock(showSplashForScreenShot);
+    map.from("kv://privateEventPasswordDialog").toActionBlock(showPasswordDialogForScreenShot);
+    map.from("kv://eventDirectory").toSharedViewController<KVQEventDirectoryController>([] {
+        Quillhaven::sharedInstance().launchEventDirectory();
+    });
+    map.from("kv://authenticate").toModalViewController(KVQWebAuthController::newOrReloadedFor);
+    map.from("kv://auth").toModalViewController(KVQWebAuthController::newOrReloadedFor);
+    map.from(KVURLUserEdit, {{"url", "account"}}).toModalViewController([](const Url &) {
+        return KVQEditProfileWebViewController::accountScreen();
+    });
+    map.from(KVURLUserEdit, {{"url", "profile"}}).toModalViewController([](const Url &route) {
+        return KVQEditProfileWebViewController::profileScreen(queryValue(route, "link_to"));
+    });
+    map.from("kv://webview").toModalViewController([](const Url &route) {
+        return std::make_shared<KVQWebViewController>(queryValue(route, "link"));
+    });
+}
+
+} // namespace
+
+void initUrlMappings() {
+    const auto map = std::make_shared<KVQUrlMap>();
+    addAppRoutes(*map);
+    addGuideRoutes(*map);
+    KVQNavigator::sharedInstance().setUrlMap(map);
+}
+
+ViewControllerPtr makeEventGuideController() {
+    return std::make_shared<KVQEventSplashController>();
+}
+
+} // namespace qh

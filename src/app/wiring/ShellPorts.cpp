@@ -1,0 +1,104 @@
+#include "app/wiring/ShellPorts.h"
+
+#include "app/KVQAppDelegate.h"
+#include "app/Quillhaven.h"
+#include "app/wiring/EventServicePorts.h"
+#include "events/downloads/KVQEventModuleManager.h"
+#include "events/launch/EventShell.h"
+#include "features/directory/KVQEventDirectoryController.h"
+#include "features/side_menu/SidebarBadges.h"
+#include "model/ModelSetup.h"
+#include "model/event/AppIdentity.h"
+#include "model/users/AccountPorts.h"
+#include "navigation/NavigationPorts.h"
+#include "navigation/routes/LFEventLaunchIntent.h"
+#include "navigation/screens/BarButtons.h"
+#include "platform/Port.h"
+#include "sync/accounts/KVQUserHttpClient.h"
+#include "sync/http/ServiceSettings.h"
+#include "sync/notifications/KVQNotificationSyncHelper.h"
+#include "telemetry/TelemetryContext.h"
+
+namespace qh {
+namespace {
+
+class DelegateShell final : public EventShell {
+public:
+    explicit DelegateShell(KVQAppDelegate &delegate) : m_delegate(delegate), m_launcher(delegate.eventLauncher()) {}
+
+    void launchEvent(const Event::Ptr &event, Job completion) override { m_launcher.launchEvent(event, completion); }
+    void closeCurrentEvent(Job completion) override { m_launcher.closeCurrentEvent(completion); }
+    void closeEvent(Job guideClosed, Job contextCleared) override {
+        m_launcher.closeEvent(guideClosed, contextCleared);
+    }
+    void removeEventWithOid(const QString &oid) override { m_launcher.removeEventWithOid(oid); }
+    void launchEventDirectory() override { Quillhaven::sharedInstance().launchEventDirectory(); }
+    void lockdownApplication() override { m_delegate.lockdownApplication(); }
+
+private:
+    KVQAppDelegate &m_delegate;
+    EventLauncher &m_launcher;
+};
+
+struct AppBackgroundManagers final : BackgroundManagers {
+    std::shared_ptr<KVQBackgroundManager> appBackgroundManager() override {
+        return Quillhaven::sharedInstance().appBackgroundManager();
+    }
+    std::shared_ptr<KVQBackgroundManager> eventBackgroundManager() override {
+        return Quillhaven::sharedInstance().eventBackgroundManager();
+    }
+};
+
+struct PushSubscriptions final : PushRegistration {
+    void updateRegistrationForNotifications() override { Quillhaven::updateRegistrationForNotifications(); }
+    void updateRegistrationForNotificationsForEvent(const QString &eventOid, const MaybeText &userIdent) override {
+        KVQNotificationSyncHelper::sharedInstance().updateSubscriptionToEvent(eventOid, userIdent);
+    }
+};
+
+struct Directory final : DirectoryUserData, DirectoryDownloads {
+    void clearUserData() override {
+        LFPerformOnMainThread([] { KVQEventModuleManager::sharedInstance().clearUserData(); });
+    }
+    void downloadEvent(const Event::Ptr &event) override {
+        if (const auto &directory = Quillhaven::sharedInstance().eventDirController())
+            directory->downloadEvent(event, true);
+    }
+};
+
+struct BadgedSideMenuButton final : SideMenuButton {
+    BarButtonItemPtr sidebarBarButtonItem() override { return std::make_shared<KVQSidebarBarButtonItem>(); }
+};
+
+struct AppFacts final : TelemetryContext {
+    MaybeText deployEnvironment() override { return ServiceSettings::environment().name; }
+    // The settings are readable only once start-up has registered the application's user.
+    MaybeText appOid() override { return User::applicationUser() ? qh::appOid() : std::nullopt; }
+    MaybeText selectedEventOid() override { return Event::selectedEventOid(); }
+    bool isSelectedEventUserAuthenticated() override {
+        const UserPtr user = User::eventUser();
+        return user && user->isAuthenticated();
+    }
+    MaybeText currentUserMetricsId() override {
+        const UserPtr user = User::currentUser();
+        return user ? user->profile().metricsId : std::nullopt;
+    }
+};
+
+} // namespace
+
+void installShellPorts(KVQAppDelegate &delegate) {
+    installModel();
+    installAccountService();
+    installNavigationPorts();
+    installEventServicePorts();
+    installPort<TelemetryContext, AppFacts>();
+    installPort<EventShell, DelegateShell>(delegate);
+    installPort<BackgroundManagers, AppBackgroundManagers>();
+    installPort<PushRegistration, PushSubscriptions>();
+    installPort<DirectoryUserData, Directory>();
+    installPort<DirectoryDownloads, Directory>();
+    installPort<SideMenuButton, BadgedSideMenuButton>();
+}
+
+} // namespace qh

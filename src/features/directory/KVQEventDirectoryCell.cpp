@@ -1,0 +1,188 @@
+#include "features/directory/KVQEventDirectoryCell.h"
+
+#include "database/DatabaseContexts.h"
+#include "foundation/ColorText.h"
+#include "foundation/strings/ImagePaths.h"
+#include "foundation/texts/QuillhavenStrings.h"
+#include "kit/Layout.h"
+#include "kit/controls/ImageView.h"
+#include "kit/controls/Label.h"
+#include "kit/controls/ProgressBar.h"
+#include "model/event/KVQSettingsHelper.h"
+#include "platform/http/Reachability.h"
+#include "theme/Stylesheet.h"
+#include "theme/images/ImageLoading.h"
+#include "theme/images/Images.h"
+
+#include <QPainter>
+
+namespace qh {
+namespace {
+
+constexpr int kIconSize = 56;
+constexpr int kTimelineWidth = 36;
+constexpr int kDateLineHeight = 30;
+constexpr int kSeparatorHeight = 20;
+constexpr float kNearlyComplete = 0.98f;
+
+struct AccessoryLook {
+    const char *image;
+    const char *accessibleName;
+};
+
+/// In the order of `EventAccessory`.
+constexpr AccessoryLook kAccessories[] = {
+    {"dashboard-view/icons/ed-icon-empty.png", ""},
+    {"dashboard-view/icons/ed-icon-download.png", "Download Icon"},
+    {"dashboard-view/icons/ed-icon-password.png", "Lock Icon"},
+    {"dashboard-view/icons/ed-icon-preview.png", "Preview Icon"},
+    {"dashboard-view/icons/ed-icon-trash.png", "Trash Icon"},
+    {"dashboard-view/icons/ed-icon-pause.png", "Pause Icon"},
+};
+
+} // namespace
+
+QColor directoryTextColor() {
+    return colorWithRGBString(
+               KVQSettingsHelper::settingValueForName(u"directoryMenuHeaderTextColor"_s, SettingsType::App))
+        .value_or(lf_darkGrayColor());
+}
+
+KVQCardView::KVQCardView()
+    : View(style::kBackground), m_imageView(new ImageView({}, ContentMode::AspectFill)),
+      m_textLabel(new Label({}, style::boldFont(17), style::kText, 0)),
+      m_detailTextLabel(new Label({}, style::font(14), style::kSecondaryText, 0)),
+      m_tertiaryTextLabel(new Label({}, style::font(13), style::kSecondaryText, 0)), m_progressView(new ProgressBar),
+      m_accessoryView(new ImageView({}, ContentMode::Center)) {
+    setCornerRadius(14);
+    setBorder(style::faded(style::kSeparator, 0.6));
+    m_imageView->setObjectName(u"directory_event_cell_image_icon"_s);
+    m_imageView->setFixedSize(kIconSize, kIconSize);
+    m_imageView->setCornerRadius(12);
+    m_textLabel->setObjectName(u"directory_event_cell_title_label"_s);
+    m_detailTextLabel->setObjectName(u"directory_event_cell_subtitle_label"_s);
+    m_tertiaryTextLabel->setObjectName(u"directory_event_cell_tertiary_label"_s);
+    m_progressView->setObjectName(u"directory_event_cell_progress_view"_s);
+    m_progressView->setFixedHeight(6);
+    m_progressView->setColor({122, 181, 58});
+    m_accessoryView->setObjectName(u"directory_event_cell_icon"_s);
+    m_accessoryView->setFixedSize(24, 24);
+    row({aligned(m_imageView, Qt::AlignTop),
+         grow(column({stretch(), m_textLabel, m_detailTextLabel, m_tertiaryTextLabel, m_progressView, stretch()})
+                  .spacing(3)),
+         centered(m_accessoryView)})
+        .spacing(12)
+        .margins(12)
+        .into(this);
+}
+
+void KVQCardView::showItem(const KVQEventDirectoryItem &item, const EventRowState &state) {
+    m_textLabel->setText(item.text);
+    m_detailTextLabel->setText(item.detailText);
+    m_tertiaryTextLabel->setText(item.tertiaryText.value_or(QString()));
+    setCachedImageWithURL(m_imageView, stringWithScaledAssetPathString(state.thumbnailUrl.value_or(QString())),
+                          lf_bundleImageNamed(u"dashboard-view/cells/gr-default-icon.png"_s));
+    // Only the icon fades for an event that is not on the device, so that its texts stay legible.
+    setAlpha(m_imageView, state.isDownloaded ? 1 : 0.55);
+    setAccessoryType(state.accessory.value_or(EventAccessory::Empty));
+    updateProgress(state.progress);
+}
+
+void KVQCardView::updateProgress(std::optional<float> progress) {
+    const bool showsBar = progress && *progress <= kNearlyComplete;
+    const bool hasThirdLine = !m_tertiaryTextLabel->text().isEmpty();
+    m_progressView->setVisible(showsBar);
+    m_progressView->setProgress(progress.value_or(0));
+    m_tertiaryTextLabel->setVisible(hasThirdLine && !showsBar);
+    m_detailTextLabel->setVisible(hasThirdLine || !showsBar);
+}
+
+void KVQCardView::setAccessoryType(EventAccessory accessory) {
+    const AccessoryLook &look = kAccessories[static_cast<int>(accessory)];
+    m_accessoryView->setImage(lf_bundleImageNamed(look.image));
+    m_accessoryView->setAccessibleName(look.accessibleName);
+    m_accessoryView->setTintColor(accessory == EventAccessory::Trash ? style::kDestructive
+                                                                     : AppSetting::appNavigationBarColor());
+}
+
+KVQBulletView::KVQBulletView() {
+    setObjectName(u"directory_event_cell_timeline_element"_s);
+    setFixedWidth(kTimelineWidth);
+}
+
+void KVQBulletView::setLook(Look look) {
+    m_look = look;
+    update();
+}
+
+void KVQBulletView::draw(QPainter &painter) {
+    constexpr qreal kRadius = 5;
+    constexpr qreal kGap = kRadius + 3;
+    const QPointF centre(kTimelineWidth / 2.0 + 2, kDateLineHeight / 2.0);
+    const auto bar = [&](qreal top, qreal bottom) {
+        painter.fillRect(QRectF(centre.x() - 1, top, 2, bottom - top), style::faded(m_color, 0.2));
+    };
+    if (m_look.continuesBelow)
+        bar(m_look.hasBullet ? centre.y() + kGap : 0, height());
+    if (!m_look.hasBullet)
+        return;
+    bar(0, centre.y() - kGap);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(style::faded(m_color, m_look.isCurrentEvent ? 1 : 0.4));
+    painter.drawEllipse(centre, kRadius, kRadius);
+}
+
+KVQEventDirectoryCell::KVQEventDirectoryCell()
+    : m_bulletView(new KVQBulletView), m_headerLabel(new Label({}, style::boldFont(13.5), directoryTextColor())),
+      m_cardView(new KVQCardView) {
+    setObjectName(u"directory_event_cell"_s);
+    setHighlightColor(style::kClear);
+    m_headerLabel->setObjectName(u"directory_event_cell_date_label"_s);
+    m_headerLabel->setFixedHeight(kDateLineHeight);
+    row({m_bulletView, grow(column({m_headerLabel, m_cardView}).margins({0, 0, style::kMargin, 10}))}).into(this);
+}
+
+QWidget *KVQEventDirectoryCell::separatorViewWithBar(bool showsBar) {
+    auto *timeline = new KVQBulletView;
+    timeline->setLook({.continuesBelow = showsBar});
+    QWidget *separator = row({timeline, grow(column({stretch(), View::separator(), stretch()}))}).toWidget();
+    separator->setFixedHeight(kSeparatorHeight);
+    return separator;
+}
+
+void KVQEventDirectoryCell::showItem(const KVQEventDirectoryItem &item, const EventRowState &state) {
+    m_bulletView->setLook({true, state.isCurrentEvent, !state.isLastRecord});
+    m_headerLabel->setText(item.header);
+    m_cardView->setHidden(item.isPlaceholder());
+    m_cardView->showItem(item, state);
+}
+
+void KVQEventDirectoryCell::setHighlighted(bool highlighted) {
+    Cell::setHighlighted(highlighted);
+    m_cardView->setBackgroundColor(highlighted ? lf_lightGrayColor() : style::kBackground);
+}
+
+KVQEventDirectoryFooterView::KVQEventDirectoryFooterView() {
+    setObjectName(u"directory_footer_cell"_s);
+    auto *tilde = new Label(u"~"_s, style::font(32), directoryTextColor());
+    tilde->setObjectName(u"directory_footer_tilde_label"_s);
+    tilde->setAlignment(Qt::AlignHCenter);
+    auto *description = new Label(descriptionLabelString(), style::font(14), directoryTextColor(), 0);
+    description->setObjectName(u"directory_footer_description_label"_s);
+    description->setAlignment(Qt::AlignHCenter);
+    column({tilde, description}).margins(32, 10).into(this);
+}
+
+QString KVQEventDirectoryFooterView::descriptionLabelString() {
+    if (!Reachability::isOnline())
+        return QuillhavenStrings::OfflineErrorMessage();
+    const bool hasEvents = Event::countOfObjectsInDatabaseQueue(applicationDatabaseQueue()) > 0;
+    if (AppSetting::hasHiddenEvents()) {
+        return hasEvents ? QuillhavenStrings::DescriptionLabel_HiddenAndPublic()
+                         : QuillhavenStrings::DescriptionLabel_OnlyHidden();
+    }
+    return hasEvents ? QuillhavenStrings::DescriptionLabel_OnlyPublic()
+                     : QuillhavenStrings::DescriptionLabel_NoEvents();
+}
+
+} // namespace qh

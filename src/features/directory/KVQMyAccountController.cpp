@@ -1,0 +1,74 @@
+#include "features/directory/KVQMyAccountController.h"
+
+#include "events/directory/KVQMyAccountModel.h"
+#include "kit/Layout.h"
+#include "kit/containers/Bars.h"
+#include "kit/containers/NavigationController.h"
+#include "kit/gestures/Gesture.h"
+#include "kit/overlays/ActionSheet.h"
+#include "model/event/Setting.h"
+#include "navigation/KVQNavigator.h"
+#include "navigation/alerts/KVQAccountButtonResponder.h"
+#include "platform/Device.h"
+#include "platform/NotificationCenter.h"
+#include "sync/accounts/KVQUserHttpClient.h"
+#include "telemetry/KVQMetricsManager.h"
+#include "theme/images/Images.h"
+#include "views/KVQDrawerCell.h"
+#include "views/SidebarButtons.h"
+
+namespace qh {
+namespace {
+
+constexpr QColor kPanelColor{33, 35, 40};
+
+QWidget *allEventsRow(const QString &title) {
+    auto *cell = new KVQDrawerCell;
+    cell->setObjectName(u"all_events"_s);
+    cell->setTitle(title);
+    if (KVQMyAccountModel::rowsShowArrow())
+        cell->setAccessory(TableCell::Accessory::Disclosure);
+    onTap(cell, [] { KVQNavigator::sharedInstance().toggleLeftController(); });
+    return cell;
+}
+
+} // namespace
+
+void KVQMyAccountController::logMetricPageView() {
+    const QString page = u"account_menu"_s;
+    KVQMetricsManager::sharedInstance().pageView(page, {{"title", page}}, u"app_page_viewed"_s);
+}
+
+void KVQMyAccountController::viewDidLoad() {
+    setBackgroundColor(kPanelColor);
+    m_headerView = new View(Device::isTablet() ? AppSetting::appNavigationBarColor() : style::kClear);
+    m_headerView->setFixedHeight(Device::isTablet() ? NavigationBar::kHeight : 68);
+    const Stack rows = column();
+    for (const QString &title : KVQMyAccountModel::rowTitles())
+        rows.add(allEventsRow(title));
+    QWidget *list = rows.toWidget();
+    list->setObjectName(u"my_account_table_view"_s);
+    column({m_headerView, list, stretch()}).into(view());
+
+    resetUserButton();
+    notifications().observe(kKVQUserHTTPClientUserUpdatedNotification, this,
+                            [this](const Notice &) { resetUserButton(); });
+}
+
+void KVQMyAccountController::viewWillAppear(bool) {
+    if (NavigationController *stack = navigationController())
+        stack->setNavigationBarHidden(true);
+}
+
+void KVQMyAccountController::resetUserButton() {
+    qDeleteAll(m_headerView->findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
+    const UserPtr user = User::applicationUser();
+    Button *button = user->isAuthenticated() ? SidebarButtons::userButton(*user) : SidebarButtons::logInButton();
+    if (user->isAuthenticated())
+        button->tapped.connect(this, [button] { KVQAccountButtonResponder::optionsActionSheet()->showFrom(button); });
+    else
+        button->tapped.connect(this, KVQUserHttpClient::authenticateToLanternField);
+    pin(m_headerView, button, Qt::AlignVCenter, {12, 0, 12, 0});
+}
+
+} // namespace qh

@@ -1,0 +1,133 @@
+#include "features/side_menu/KVQSidebarTableDefinition.h"
+
+#include "database/DatabaseContexts.h"
+#include "events/directory/KVQEventDirectorySyncOperation.h"
+#include "features/side_menu/SidebarBadges.h"
+#include "foundation/texts/LFLocalizationAndAccessibilityManager.h"
+#include "foundation/texts/QuillhavenStrings.h"
+#include "foundation/urls/Url.h"
+#include "model/event/KVQSettingsHelper.h"
+#include "model/users/User.h"
+#include "platform/Device.h"
+#include "platform/Dispatch.h"
+#include "platform/NotificationCenter.h"
+#include "sync/down_sync/DownSyncNotifications.h"
+
+namespace qh {
+namespace {
+
+namespace Pairs = LFLocalizationAndAccessibilityManager;
+
+const QString kCollapsed = u"kSideNavSettingsCollapsed"_s;
+const QString kOpen = u"kSideNavSettingsOpen"_s;
+
+MaybeText eventSetting(const QString &name) {
+    return KVQSettingsHelper::settingValueForName(name, SettingsType::Event);
+}
+
+KVQSidebarTableSection collapsibleSection(LFLocalizationAndAccessibility title, const QString &stateKey) {
+    return {.title = std::move(title), .stateKey = stateKey, .isCollapsed = eventSetting(stateKey) == kCollapsed};
+}
+
+bool opensActivityFeed(const LaunchItem::Ptr &item) {
+    const auto url = Url::fromString(item->url.value_or(QString()).toLower());
+    return url && url->lf_isKvUrl() && url->lf_netLocation() == u"eventtessel";
+}
+
+KVQSidebarTableSection eventGuideSection(const LaunchItem::List &launchItems) {
+    KVQSidebarTableSection section =
+        collapsibleSection({QuillhavenStrings::SideNavEventGuideTitle()}, u"eventGuideSideNavSectionOpenStatus"_s);
+    for (const LaunchItem::Ptr &item : launchItems) {
+        section.rowItems.append({.la = {item->displayName},
+                                 .intent = LFURLIntent(*item),
+                                 .countBadge = opensActivityFeed(item) ? SidebarBadges::unreadNotifications : nullptr,
+                                 .launchItem = item});
+    }
+    return section;
+}
+
+bool touchesLaunchItems(const Notice &sync) {
+    const QStringList tables =
+        sync.userInfo.value(kTablesUpdatedAndNewKey).toTextList() + sync.userInfo.value(kTablesDeletedKey).toTextList();
+    return tables.contains(LaunchItem::tableName()) || tables.contains(u"group_restrictions");
+}
+
+} // namespace
+
+int KVQSidebarTableSection::aggregateBadgeCount() const {
+    int sum = 0;
+    for (const KVQSidebarTableRow &row : rowItems)
+        sum += row.badgeCount;
+    return sum;
+}
+
+KVQSidebarTableDefinition::KVQSidebarTableDefinition(Event::Ptr event) : m_event(std::move(event)) {
+    notifications().observe(kKVQDownSyncSuceeded, this, [this](const Notice &notice) {
+        if (touchesLaunchItems(notice))
+            reload();
+    });
+    notifications().observe(kKVQUserHTTPClientUserUpdatedNotification, this, [this](const Notice &) { reload(); });
+    notifications().observe(kEventUpdatedNotification, this, [this](const Notice &notice) {
+        const auto updated = notice.userInfo.value(u"event"_s).object<Event>();
+        if (updated && updated->oid == m_event->oid) {
+            m_event = updated;
+            reload();
+        }
+    });
+    SidebarBadges::monitorBadgeUpdates(this, [this] { refreshBadgeCounts(); });
+}
+
+void KVQSidebarTableDefinition::reload() {
+    const LaunchItem::List items = LaunchItem::allObjectsOrderedBySequenceInDatabaseQueue(currentEventDatabaseQueue());
+    m_sections = {homeSection(), myItemsSection(items), eventGuideSection(items)};
+    refreshBadgeCounts();
+}
+
+void KVQSidebarTableDefinition::setCollapsed(int section, bool isCollapsed) {
+    m_sections[section].isCollapsed = isCollapsed;
+    KVQSettingsHelper::setValue(isCollapsed ? kCollapsed : kOpen, m_sections[section].stateKey, false,
+                                SettingsType::Event);
+    changed.notify();
+}
+
+KVQSidebarTableSection KVQSidebarTableDefinition::homeSection() const {
+    if (Device::isTablet())
+        return {};
+    return {.rowItems = {{{m_event->name}, LFURLIntent(KVURLEventGuide), u"sidebar/house-icon.png"_s}}};
+}
+
+KVQSidebarTableSection KVQSidebarTableDefinition::myItemsSection(const LaunchItem::List &launchItems) const {
+    KVQSidebarTableSection section =
+        collapsibleSection(Pairs::SideNavMyItemsTitle(), u"myItemsSideNavSectionOpenStatus"_s);
+    const auto add = [&](LFLocalizationAndAccessibility title, const QString &url, const QString &icon,
+                         int (*countBadge)() = nullptr) {
+        section.rowItems.append({std::move(title), LFURLIntent(url), icon, countBadge});
+    };
+    const UserPtr user = m_event->user();
+    if (m_event->leadRetrievalEnabled() && user && user->isLeadGathererForEvent(m_event))
+        add({u"Lead Scanning"_s}, KVURLLeadsList, u"nav/icons/leadretrieval.png"_s);
+    if (std::ranges::none_of(launchItems, opensActivityFeed)) {
+        add(Pairs::SideNavActivityFeedTitle(), KVURLEventTessel, u"nav/icons/activityfeed.png"_s,
+            SidebarBadges::unreadNotifications);
+    }
+    add(Pairs::SideNavMyScheduleTitle(), u"kv://mySchedule?root=true"_s, u"nav/icons/myschedule.png"_s,
+        SidebarBadges::pendingInvitations);
+    if (m_event->isAttendeeMessagingEnabled())
+        add(Pairs::SideNavMyMessagesTitle(), KVURLMessages, u"nav/icons/mymessages.png"_s,
+            SidebarBadges::unviewedMessages);
+    add(Pairs::SideNavMyContactsTitle(), KVURLContacts, u"nav/icons/mycontacts.png"_s, SidebarBadges::pendingContacts);
+    add(Pairs::SideNavMyNotesTitle(), KVURLNotes, u"nav/icons/mynotes.png"_s);
+    if (eventSetting(u"default_inbound_twitter_query"_s) || eventSetting(u"default_inbound_twitter_user"_s))
+        add({u"Twitter"_s}, KVURLTwitter, u"nav/icons/extra-twitter.png"_s);
+    return section;
+}
+
+void KVQSidebarTableDefinition::refreshBadgeCounts() {
+    for (KVQSidebarTableSection &section : m_sections) {
+        for (KVQSidebarTableRow &row : section.rowItems)
+            row.badgeCount = row.countBadge ? row.countBadge() : 0;
+    }
+    changed.notify();
+}
+
+} // namespace qh

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "foundation/texts/LFLocalizationAndAccessibility.h"
+#include "model/content/LaunchItem.h"
+#include "model/event/Event.h"
+#include "navigation/routes/LFURLIntent.h"
+#include "platform/Signal.h"
+
+namespace qh {
+
+struct KVQSidebarTableRow {
+    LFLocalizationAndAccessibility la;
+    LFURLIntent intent;
+    /// A picture of the image table. A launch item has its icon in the theme instead.
+    QString iconPath;
+    /// Empty for a row without a badge.
+    std::function<int()> countBadge;
+    LaunchItem::Ptr launchItem;
+    int badgeCount = 0;
+};
+
+struct KVQSidebarTableSection {
+    /// Without a title, the section has no header and cannot collapse.
+    LFLocalizationAndAccessibility title;
+    /// The event setting that remembers whether it is collapsed.
+    QString stateKey;
+    QList<KVQSidebarTableRow> rowItems;
+    bool isCollapsed = false;
+
+    bool isCollapsible() const { return title.localizedString.has_value(); }
+    int numberOfRows() const { return isCollapsed ? 0 : int(rowItems.size()); }
+    int aggregateBadgeCount() const;
+};
+
+/// What the side menu lists: the way home, the user's own things, and the event's launch items. It follows the
+/// event's content, its user and the counts of its badges.
+class KVQSidebarTableDefinition : public MainThreadObject {
+public:
+    explicit KVQSidebarTableDefinition(Event::Ptr event);
+
+    const QList<KVQSidebarTableSection> &sections() const { return m_sections; }
+    void reload();
+    void setCollapsed(int section, bool isCollapsed);
+
+    /// Rows or badges have changed.
+    Signal<> changed;
+
+private:
+    KVQSidebarTableSection homeSection() const;
+    KVQSidebarTableSection myItemsSection(const LaunchItem::List &launchItems) const;
+    void refreshBadgeCounts();
+
+    Event::Ptr m_event;
+    QList<KVQSidebarTableSection> m_sections;
+};
+
+} // namespace qh

@@ -1,0 +1,242 @@
+#include "features/side_menu/KVQSidebarViewController.h"
+
+#include "events/launch/EventShell.h"
+#include "features/side_menu/SidebarViews.h"
+#include "foundation/KVQFeatureFlags.h"
+#include "foundation/strings/Strings.h"
+#include "foundation/texts/LFLocalizationAndAccessibilityManager.h"
+#include "foundation/texts/QuillhavenStrings.h"
+#include "foundation/urls/Url.h"
+#include "kit/Layout.h"
+#include "kit/containers/Bars.h"
+#include "kit/containers/DrawerController.h"
+#include "kit/containers/NavigationController.h"
+#include "kit/controls/Label.h"
+#include "kit/gestures/Gesture.h"
+#include "kit/overlays/ActionSheet.h"
+#include "model/event/GameActions.h"
+#include "navigation/alerts/KVQAlertQueue.h"
+#include "navigation/routes/LaunchItemAccess.h"
+#include "platform/Clock.h"
+#include "platform/Device.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Port.h"
+#include "sync/accounts/KVQUserHttpClient.h"
+#include "telemetry/KVQMetricsManager.h"
+#include "theme/Theming.h"
+#include "theme/images/Images.h"
+#include "views/KVQBannerView.h"
+#include "views/SidebarButtons.h"
+
+namespace qh {
+namespace {
+
+namespace Strings = QuillhavenStrings;
+
+const QString kOpenedMetric = u"event_extras_opened"_s;
+/// How long the gear must be held for the diagnostic tools.
+constexpr Seconds kDiagnosticPress = 5s;
+/// How close to the window's edge a drag must start to move the menu.
+constexpr int kEdgeWidth = 24;
+
+void open(const KVQSidebarTableRow &row) {
+    LFURLIntent intent = row.intent;
+    if (Device::isPhone())
+        intent.appendRoot();
+    intent.runActionWithPresenter(LFSidebarIntentPresenter(), [title = row.la.localizedString](bool opened) {
+        if (opened)
+            KVQMetricsManager::sharedInstance().logMetric(u"event_item_selected"_s,
+                                                          {{"title", lf_coalesceString(title)}});
+    });
+
+    const auto fallback = Url::fromString(intent.fallbackUrl);
+    if (lf_hasText(intent.appUrl) || (fallback && fallback->lf_isWebUrl())) {
+        KVQMetricsManager::sharedInstance().logMetricForExternalUrl(
+            lf_hasText(intent.appUrl) ? intent.appUrl : intent.fallbackUrl, MetricContext::EventGuide);
+    }
+}
+
+void handleLogoutRequest() {
+    const AlertPtr alert = lf_alertWithTitle({}, Strings::SidebarAreYouSureYouWantToLogOut());
+    alert->addCancelButton(Strings::CancelButtonTitle());
+    alert->addButton(Strings::OKButtonTitle(), [user = User::currentUser()] { user->logout(); });
+    lf_enqueue(alert);
+}
+
+void backToAllEvents() {
+    port<EventShell>().closeEvent([] { port<EventShell>().launchEventDirectory(); });
+}
+
+void triggerEventGuideViewAction() {
+    port<GameActions>().actionOccured(GameTrigger::ViewEventGuide, Event::selectedEvent());
+}
+
+QWidget *brandingView() {
+    auto *label = new Label(u"Powered by LanternField"_s, style::font(12));
+    label->setAlignment(Qt::AlignCenter);
+    label->setFixedHeight(32);
+    followTheme(label, [label] { label->setTextColor(style::faded(sidebarTextColor(), 0.7)); });
+    return label;
+}
+
+QWidget *bannerView() {
+    auto *banner = new KVQBannerView;
+    banner->setActive(true);
+    return banner;
+}
+
+} // namespace
+
+KVQSidebarViewController::KVQSidebarViewController(QWidget *headerView) : m_headerView(headerView) {}
+
+void KVQSidebarViewController::logMetricPageView() {
+    KVQMetricsManager::sharedInstance().pageView(u"event_extras"_s, {}, kOpenedMetric);
+}
+
+void KVQSidebarViewController::viewDidLoad() {
+    m_tableView = new TableView;
+    m_tableView->setObjectName(u"sidebar_table_view"_s);
+    m_tableView->setBackgroundColor(style::kClear);
+    m_tableView->setSeparatorColor(style::kClear);
+    m_tableView->setRowHeight(KVQSidebarCell::kHeight);
+    m_tableView->setTableHeaderView(m_headerView);
+    m_tableView->setDataSource(this);
+    m_tableView->setDelegate(this);
+    m_tableDefinition.changed.connect(this, [this] { m_tableView->reloadData(); });
+    column({makeTopBar(), grow(m_tableView), m_event->lfBranding.value_or(false) ? brandingView() : nullptr,
+            Device::isTablet() ? bannerView() : nullptr})
+        .into(view());
+
+    updateTopBar();
+    followTheme(this, [this] { updateThemes(); });
+    notifications().observe(kKVQUserHTTPClientUserUpdatedNotification, this, [this](const Notice &) {
+        updateTopBar();
+        triggerEventGuideViewAction();
+    });
+    // Its container knows it only after the view has loaded.
+    mainQueue().async(this, [this] { addEdgeGesture(); });
+}
+
+void KVQSidebarViewController::viewWillAppear(bool) {
+    if (NavigationController *stack = navigationController())
+        stack->setNavigationBarHidden(true);
+    m_tableDefinition.reload();
+    m_tableView->scrollToTop();
+    if (Device::isPhone())
+        KVQMetricsManager::sharedInstance().logMetric(kOpenedMetric);
+}
+
+void KVQSidebarViewController::viewDidAppear(bool) {
+    m_tableView->flashScrollIndicator();
+    triggerEventGuideViewAction();
+}
+
+Cell *KVQSidebarViewController::cellForRow(TableView &table, IndexPath indexPath) {
+    auto *cell = table.dequeue<KVQSidebarCell>();
+    cell->showRow(m_tableDefinition.sections()[indexPath.section].rowItems[indexPath.row]);
+    return cell;
+}
+
+QWidget *KVQSidebarViewController::viewForHeader(TableView &, int section) {
+    const KVQSidebarTableSection &content = m_tableDefinition.sections()[section];
+    if (!content.isCollapsible())
+        return nullptr;
+    auto *header = new KVQSidebarTableSectionView(content);
+    onTap(header,
+          [this, section, collapses = !content.isCollapsed] { m_tableDefinition.setCollapsed(section, collapses); });
+    return header;
+}
+
+std::optional<int> KVQSidebarViewController::heightForHeader(TableView &, int section) {
+    return m_tableDefinition.sections()[section].isCollapsible() ? KVQSidebarTableSectionView::kHeight : 0;
+}
+
+void KVQSidebarViewController::didSelectRow(TableView &, IndexPath indexPath) {
+    const KVQSidebarTableRow row = m_tableDefinition.sections()[indexPath.section].rowItems[indexPath.row];
+    if (!row.launchItem || port<LaunchItemAccess>().checkAccess(row.launchItem))
+        open(row);
+}
+
+QWidget *KVQSidebarViewController::makeTopBar() {
+    m_userButton = new Button;
+    m_userButton->setFont(style::mediumFont(15));
+    m_userButton->setContentAlignment(Qt::AlignLeft);
+    m_userButton->setImagePosition(Button::ImagePosition::Leading, 10);
+    m_userButton->tapped.connect(this, [] {
+        if (KVQIsAuthenticatedUser())
+            KVQShowUserProfile();
+        else
+            KVQUserHttpClient::authenticateToLanternField();
+    });
+
+    m_settingsButton = new Button(lf_bundleImageNamed(u"sidebar/gear-icon.png"_s), Strings::SettingsMenuSettings());
+    m_settingsButton->setObjectName(u"sidebar_settings_button"_s);
+    m_settingsButton->setFixedWidth(style::kTouchTarget);
+    connect(m_settingsButton, &Button::pressed, this, [this] { m_settingsTapStartTime = Clock::uptime(); });
+    m_settingsButton->tapped.connect(this, [this] { showSettingsMenu(); });
+
+    auto *bar = new View;
+    bar->setFixedHeight(NavigationBar::kHeight);
+    bar->setHairlines(Qt::BottomEdge);
+    row({grow(m_userButton), m_settingsButton}).margins({style::kMargin, 0, 6, 0}).into(bar);
+    return bar;
+}
+
+void KVQSidebarViewController::updateTopBar() {
+    if (KVQIsAuthenticatedUser()) {
+        m_userButton->setObjectName(u"sidebar_user_button"_s);
+        SidebarButtons::showUser(m_userButton, *User::currentUser());
+    } else {
+        m_userButton->setImage({});
+        lf_applyLocalizationAndAccessibility(m_userButton,
+                                             LFLocalizationAndAccessibilityManager::SidebarLogInForMoreFeatures());
+    }
+}
+
+void KVQSidebarViewController::updateThemes() {
+    setBackgroundColor(sidebarNavigationBarColor());
+    m_userButton->setTitleColor(sidebarTextColor());
+    m_settingsButton->setTitleColor(sidebarTextColor());
+    m_tableView->reloadData();
+}
+
+void KVQSidebarViewController::addEdgeGesture() {
+    auto *container = ancestor<DrawerController>();
+    if (!container)
+        return;
+    auto *pan = new PanGesture(container->view(), Qt::Horizontal);
+    pan->shouldReceive = [container](const Pointer &pointer) {
+        const qreal x = container->view()->mapFromGlobal(pointer.start).x();
+        return container->isOpen() ? x > container->view()->width() - kEdgeWidth : x < kEdgeWidth;
+    };
+    pan->ended.connect(container, [container, pan] {
+        if (pan->translation().x() > 0)
+            container->open();
+        else
+            container->close();
+    });
+}
+
+void KVQSidebarViewController::showSettingsMenu() {
+    const auto sheet = std::make_shared<ActionSheet>();
+    const auto addRoute = [&](const QString &title, const QString &url) {
+        sheet->addButton(title, [url] { KVQOpenUrl(url); });
+    };
+    if (KVQIsAuthenticatedUser()) {
+        sheet->addDestructiveButton(Strings::SettingsMenuLogOut(), handleLogoutRequest);
+        if (m_event->leadRetrievalEnabled())
+            addRoute(Strings::SettingsMenuMyBadge(), KVURLMyBadge);
+        sheet->addButton(Strings::SettingsMenuEditProfile(), KVQShowUserProfile);
+    } else {
+        sheet->addButton(Strings::SettingsMenuLogIn(), KVQUserHttpClient::authenticateToLanternField);
+    }
+    if (m_event->gameEnabled())
+        addRoute(Strings::SettingsMenuSettings(), KVURLSettings);
+    sheet->addButton(Strings::SettingsMenuBackToAllEvents(), backToAllEvents);
+    if (KVQFeatureFlags::diagnosticToolEnabled() && Clock::uptime() - m_settingsTapStartTime > kDiagnosticPress)
+        addRoute(Strings::SettingsMenuDiagnosticsTools(), KVURLDebug);
+    sheet->addCancelButton(Strings::SettingsMenuCancel());
+    sheet->showFrom(m_settingsButton);
+}
+
+} // namespace qh

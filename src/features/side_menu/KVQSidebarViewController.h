@@ -1,0 +1,51 @@
+#pragma once
+
+#include "features/side_menu/KVQSidebarTableDefinition.h"
+#include "kit/scrolling/TableView.h"
+#include "navigation/screens/KVQViewController.h"
+
+namespace qh {
+
+class Button;
+
+/// The open event's side menu: it slides in on a phone, and is always there on a tablet.
+class KVQSidebarViewController : public KVQViewController,
+                                 public KVQMetricPageViewProtocol,
+                                 private TableViewDataSource,
+                                 private TableViewDelegate {
+public:
+    /// The header view, which may be null, stands above the rows. The menu takes it.
+    explicit KVQSidebarViewController(QWidget *headerView = nullptr);
+
+    bool hideBackButton() const override { return true; }
+    void logMetricPageView() override;
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+
+private:
+    int numberOfSections(TableView &) override { return int(m_tableDefinition.sections().size()); }
+    int numberOfRows(TableView &, int section) override { return m_tableDefinition.sections()[section].numberOfRows(); }
+    Cell *cellForRow(TableView &table, IndexPath indexPath) override;
+    QWidget *viewForHeader(TableView &, int section) override;
+    std::optional<int> heightForHeader(TableView &, int section) override;
+    void didSelectRow(TableView &, IndexPath indexPath) override;
+
+    QWidget *makeTopBar();
+    void updateTopBar();
+    void updateThemes();
+    void addEdgeGesture();
+    void showSettingsMenu();
+
+    const Event::Ptr m_event = Event::selectedEvent();
+    KVQSidebarTableDefinition m_tableDefinition{m_event};
+    QWidget *m_headerView;
+    TableView *m_tableView = nullptr;
+    Button *m_userButton = nullptr;
+    Button *m_settingsButton = nullptr;
+    std::chrono::milliseconds m_settingsTapStartTime{};
+};
+
+} // namespace qh

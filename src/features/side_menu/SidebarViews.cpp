@@ -1,0 +1,69 @@
+#include "features/side_menu/SidebarViews.h"
+
+#include "kit/Layout.h"
+#include "kit/controls/ImageView.h"
+#include "theme/Stylesheet.h"
+#include "theme/Theming.h"
+#include "theme/images/ImageLoading.h"
+#include "theme/images/Images.h"
+#include "views/KVQBadgeCountView.h"
+
+namespace qh {
+namespace {
+
+constexpr int kIconSize = 26;
+
+KVQBadgeCountView *redBadge(int count) {
+    auto *badge = new KVQBadgeCountView(count);
+    badge->setObjectName(u"sidebar_badge"_s);
+    badge->setBackgroundColor(lf_notificationRedColor());
+    badge->setHideOnZero(true);
+    return badge;
+}
+
+} // namespace
+
+QColor sidebarNavigationBarColor() {
+    return themeColor(themeKey::kEventBackgroundColor, Qt::white);
+}
+
+QColor sidebarTextColor() {
+    return themeColor(themeKey::kLaunchIconsText, lf_darkGrayColor());
+}
+
+KVQSidebarCell::KVQSidebarCell()
+    : m_iconView(new ImageView), m_titleLabel(new Label({}, style::font(16))), m_badge(redBadge(0)) {
+    m_iconView->setFixedSize(kIconSize, kIconSize);
+    row({centered(m_iconView), grow(m_titleLabel), centered(m_badge)})
+        .spacing(14)
+        .margins(style::kMargin, 0)
+        .into(this);
+}
+
+void KVQSidebarCell::showRow(const KVQSidebarTableRow &row) {
+    lf_applyLocalizationAndAccessibility(m_titleLabel, row.la);
+    m_titleLabel->setTextColor(sidebarTextColor());
+    setHighlightColor(style::faded(sidebarTextColor(), 0.1));
+    m_badge->setCount(row.badgeCount);
+    m_iconView->setTintColor(sidebarTextColor());
+    if (row.launchItem)
+        loadThemeImage(m_iconView, row.launchItem->iconName.value_or(QString()), themeKey::kEventIconsTint);
+    else
+        expectImage(m_iconView, lf_bundleImageNamed(row.iconPath));
+}
+
+KVQSidebarTableSectionView::KVQSidebarTableSectionView(const KVQSidebarTableSection &section)
+    : View(style::mixed(sidebarNavigationBarColor(), sidebarTextColor(), 0.05)) {
+    const QString title = section.title.localizedString.value_or(QString());
+    setObjectName(section.title.accessibilityIdentifier.value_or(QString()));
+    auto *arrow = new ImageView(
+        lf_bundleImageNamed(section.isCollapsed ? u"sidebar/arrow-collapsed.png"_s : u"sidebar/arrow-expanded.png"_s));
+    arrow->setTintColor(sidebarTextColor());
+    row({grow(new Label(title, style::boldFont(15), sidebarTextColor())),
+         centered(redBadge(section.isCollapsed ? section.aggregateBadgeCount() : 0)), centered(arrow)})
+        .spacing(8)
+        .margins(style::kMargin, 0)
+        .into(this);
+}
+
+} // namespace qh

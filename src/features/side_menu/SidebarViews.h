@@ -1,0 +1,36 @@
+#pragma once
+
+#include "features/side_menu/KVQSidebarTableDefinition.h"
+#include "kit/scrolling/Cell.h"
+
+namespace qh {
+
+class ImageView;
+class KVQBadgeCountView;
+class Label;
+
+QColor sidebarNavigationBarColor();
+QColor sidebarTextColor();
+
+class KVQSidebarCell : public Cell {
+public:
+    static constexpr int kHeight = 48;
+
+    KVQSidebarCell();
+    void showRow(const KVQSidebarTableRow &row);
+
+private:
+    ImageView *m_iconView;
+    Label *m_titleLabel;
+    KVQBadgeCountView *m_badge;
+};
+
+/// The header of a section that collapses. While it is collapsed, it carries the badges of its rows.
+class KVQSidebarTableSectionView : public View {
+public:
+    static constexpr int kHeight = 50;
+
+    explicit KVQSidebarTableSectionView(const KVQSidebarTableSection &section);
+};
+
+} // namespace qh

@@ -1,0 +1,83 @@
+#include "support/app/AppTest.h"
+
+#include "events/launch/EventShell.h"
+#include "kit/web/WebView.h"
+#include "model/users/User.h"
+#include "support/platform/Recorders.h"
+
+namespace qh::test {
+
+class FirstVisit : public AppTest, public testing::WithParamInterface<const char *> {
+protected:
+    FirstVisit() {
+        if (GetParam() == u"tablet"_s)
+            useTablet();
+    }
+
+    void picture(const char *name) { saveScreenshot(u"%1-%2"_s.arg(GetParam(), name)); }
+
+    QString firstSpeaker() const {
+        return services.query("SELECT last_name FROM people ORDER BY last_name").first()["last_name"].toText();
+    }
+
+    void backToAllEvents() {
+        openSideMenu();
+        tap("sidebar_settings_button");
+        answer("Back to All Events");
+    }
+
+    /// Picks the attendee on the services' own page, once that has loaded.
+    void signInOnWebPage() {
+        ASSERT_TRUE(waitUntil([&] { return !findAll<WebView>().isEmpty(); }));
+        WebView *page = findAll<WebView>().first();
+        ASSERT_TRUE(waitUntil([&] { return !page->isLoading() && page->url().startsWith(services.origin()); }));
+        page->evaluateScript(u"document.getElementById('sign-in-%1').click()"_s.arg(sample::kAttendee));
+        ASSERT_TRUE(waitUntil([&] { return findAll<WebView>().isEmpty(); }));
+    }
+};
+
+TEST_P(FirstVisit, FromTheDirectoryThroughTheGuideAndBack) {
+    const NoticeRecorder closing{kLFEventWillCloseNotification, kLFEventDidCloseNotification};
+    start();
+    picture("directory");
+    openSampleEvent();
+    picture("guide");
+
+    openSideMenu();
+    picture("menu");
+    tap("Log in for more features!");
+    signInOnWebPage();
+    ASSERT_TRUE(waitUntil(KVQIsAuthenticatedUser));
+
+    openSideMenu();
+    ASSERT_TRUE(sees("sidebar_user_button"));
+    tap("Speakers");
+    ASSERT_TRUE(seesTextContaining(firstSpeaker()));
+    picture("speakers");
+
+    backToAllEvents();
+    ASSERT_TRUE(sees("directory_event_cell"));
+    ASSERT_TRUE(waitUntil([&] { return closing.count() == 2; }));
+    EXPECT_EQ(closing.names(), (QStringList{kLFEventWillCloseNotification, kLFEventDidCloseNotification}));
+    EXPECT_EQ(Event::selectedEvent(), nullptr);
+}
+
+TEST_P(FirstVisit, ADownloadedEventOpensWithTheServicesGone) {
+    const QString name = services.eventRecord().value("name").toText();
+    const QString speaker = firstSpeaker();
+    startInSampleEvent();
+    services.stop();
+    backToAllEvents();
+    ASSERT_TRUE(sees(name));
+    ASSERT_TRUE(doesNotSee("Loading..."));
+    tap(name);
+    waitForGuide();
+    openSideMenu();
+    tap("Speakers");
+    EXPECT_TRUE(seesTextContaining(speaker));
+}
+
+INSTANTIATE_TEST_SUITE_P(On, FirstVisit, testing::Values("phone", "tablet"),
+                         [](const auto &info) { return info.param; });
+
+} // namespace qh::test

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "app/KVQAppDelegate.h"
+#include "support/kit/ScreenTest.h"
+#include "support/platform/LocalServices.h"
+
+#include <QTimer>
+
+namespace qh::test {
+
+/// The real application against the real local services. Its clock runs fast, so that nobody waits for splash screens
+/// and pauses; `holdClock` stops that for a test that counts seconds.
+class AppTest : public ScreenTest {
+protected:
+    AppTest();
+
+    /// Starts the app and returns at once.
+    void launch(const LaunchOptions &options = {});
+    /// Starts it and waits for the directory.
+    void start();
+    /// Taps the sample event in the directory, and waits for its guide.
+    void openSampleEvent();
+    void startInSampleEvent();
+    void waitForGuide();
+    /// Opens the side menu, unless it is always there.
+    void openSideMenu();
+    /// Gives the open event's user a token, as the sign-in page would.
+    void signIn(const QString &ident = sample::kAttendee);
+    /// Opens a route once the stack is at rest, and answers whether it opened.
+    bool open(const QString &route);
+    void holdClock() { m_clockDriver.stop(); }
+
+    LocalServices services;
+    KVQAppDelegate app;
+
+private:
+    QTimer m_clockDriver;
+};
+
+} // namespace qh::test
