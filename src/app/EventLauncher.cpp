@@ -1,7 +1,6 @@
 #include "app/EventLauncher.h"
 
 #include "app/Quillhaven.h"
-#include "app/RouteTable.h"
 #include "app/SessionMetrics.h"
 #include "database/DatabaseContexts.h"
 #include "database/files/KVQEventAttendeeDatabaseMigrator.h"
@@ -12,6 +11,7 @@
 #include "events/launch/KVQEventContextStore.h"
 #include "events/launch/KVQEventLaunchManager.h"
 #include "events/services/LFLoginTimeoutHelper.h"
+#include "features/home/KVQEventGuideController.h"
 #include "features/side_menu/KVQSidebarViewController.h"
 #include "features/splash/KVQEventSplashController.h"
 #include "foundation/KVQFeatureFlags.h"
@@ -208,7 +208,7 @@ void EventLauncher::dismissEventSplash(const Event::Ptr &event) {
         getRootWindow()->setRootViewController(navigator.drawerController());
     }
     sideMenu->view(); // It listens for a drag from the edge before it is first shown.
-    navigator.pushViewController(makeEventGuideController(), u"kv://eventGuide?root=true"_s,
+    navigator.pushViewController(std::make_shared<KVQEventGuideController>(), u"kv://eventGuide?root=true"_s,
                                  guarded(this, [this, event] { continueAfterSplashDismissedForEvent(event); }));
 }
 

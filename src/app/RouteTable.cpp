@@ -3,6 +3,7 @@
 #include "app/Quillhaven.h"
 #include "database/DatabaseContexts.h"
 #include "features/directory/KVQEventDirectoryController.h"
+#include "features/home/KVQEventGuideController.h"
 #include "features/notifications/KVQNotificationsController.h"
 #include "features/search/KVQEventSearchController.h"
 #include "features/sign_in/KVQWebAuthController.h"
@@ -60,7 +61,7 @@ void addGuideRoutes(KVQUrlMap &map) {
     if (Device::isTablet())
         map.from(KVURLEventGuide).toSharedViewController<KVQEventSplashController>();
     else
-        map.from(KVURLEventGuide).toViewController([](const Url &) { return makeEventGuideController(); });
+        map.from(KVURLEventGuide).toViewController<KVQEventGuideController>();
     map.from("kv://multilevelList").toViewController<KVQMultilevelListController>();
     map.from("kv://list").toSharedViewController<KVQMultilevelListController>();
     map.from("kv://customList").toViewController<KVQListController>();
@@ -98,10 +99,6 @@ void initUrlMappings() {
     addAppRoutes(*map);
     addGuideRoutes(*map);
     KVQNavigator::sharedInstance().setUrlMap(map);
-}
-
-ViewControllerPtr makeEventGuideController() {
-    return std::make_shared<KVQEventSplashController>();
 }
 
 } // namespace qh

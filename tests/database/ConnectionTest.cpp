@@ -99,7 +99,7 @@ TEST(Database, ThePackagedOneIsEncryptedAndNamesTheApp) {
     const Rows rows = KVQDatabaseQueryHelper::resultsForReadOnlyQuery(
         "SELECT attribute_name FROM app_settings ORDER BY 1", DatabasePaths::bundledApplicationDatabase());
     EXPECT_EQ(KVQDatabaseQueryHelper::discreteValuesWithColumnName("attribute_name", rows),
-              (QStringList{"appOid", "deployEnvironment"}));
+              (QStringList{"appNavigationBarTextColor", "appOid", "deployEnvironment"}));
 }
 
 TEST(DatabaseQueue, AStoppedBatchRollsBackOnlyItself) {

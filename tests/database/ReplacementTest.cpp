@@ -115,7 +115,7 @@ TEST_F(Replacement, TheAppDatabaseKeepsLoginsDownloadsAndUserSettings) {
     EXPECT_EQ(column(databases.app, "SELECT access_token FROM users UNION SELECT oid FROM events"),
               (QStringList{"here", "secret"}));
     EXPECT_EQ(column(databases.app, "SELECT attribute_name FROM app_settings ORDER BY 1"),
-              (QStringList{"appOid", "deployEnvironment", "mine"}));
+              (QStringList{"appNavigationBarTextColor", "appOid", "deployEnvironment", "mine"}));
 }
 
 TEST_F(Replacement, SavedTokensAreNeitherReadableByOthersNorLogged) {

@@ -6,6 +6,7 @@
 #include "events/downloads/KVQEventModuleManager.h"
 #include "events/launch/EventShell.h"
 #include "features/directory/KVQEventDirectoryController.h"
+#include "features/home/access/KVQUserAccessPolicy.h"
 #include "features/side_menu/SidebarBadges.h"
 #include "model/ModelSetup.h"
 #include "model/event/AppIdentity.h"
@@ -98,6 +99,7 @@ void installShellPorts(KVQAppDelegate &delegate) {
     installPort<PushRegistration, PushSubscriptions>();
     installPort<DirectoryUserData, Directory>();
     installPort<DirectoryDownloads, Directory>();
+    installPort<EventAccessCheck, UserAccessCheck>();
     installPort<SideMenuButton, BadgedSideMenuButton>();
 }
 

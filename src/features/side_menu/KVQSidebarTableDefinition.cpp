@@ -2,10 +2,10 @@
 
 #include "database/DatabaseContexts.h"
 #include "events/directory/KVQEventDirectorySyncOperation.h"
+#include "features/home/LaunchItems.h"
 #include "features/side_menu/SidebarBadges.h"
 #include "foundation/texts/LFLocalizationAndAccessibilityManager.h"
 #include "foundation/texts/QuillhavenStrings.h"
-#include "foundation/urls/Url.h"
 #include "model/event/KVQSettingsHelper.h"
 #include "model/users/User.h"
 #include "platform/Device.h"
@@ -29,27 +29,18 @@ KVQSidebarTableSection collapsibleSection(LFLocalizationAndAccessibility title, 
     return {.title = std::move(title), .stateKey = stateKey, .isCollapsed = eventSetting(stateKey) == kCollapsed};
 }
 
-bool opensActivityFeed(const LaunchItem::Ptr &item) {
-    const auto url = Url::fromString(item->url.value_or(QString()).toLower());
-    return url && url->lf_isKvUrl() && url->lf_netLocation() == u"eventtessel";
-}
-
 KVQSidebarTableSection eventGuideSection(const LaunchItem::List &launchItems) {
     KVQSidebarTableSection section =
         collapsibleSection({QuillhavenStrings::SideNavEventGuideTitle()}, u"eventGuideSideNavSectionOpenStatus"_s);
     for (const LaunchItem::Ptr &item : launchItems) {
-        section.rowItems.append({.la = {item->displayName},
-                                 .intent = LFURLIntent(*item),
-                                 .countBadge = opensActivityFeed(item) ? SidebarBadges::unreadNotifications : nullptr,
-                                 .launchItem = item});
+        KVQSidebarTableRow row{.la = {item->displayName}, .intent = LFURLIntent(*item), .launchItem = item};
+        if (isEventTesselLaunchItem(*item))
+            row.countBadge = [item] {
+                return eventTesselNotificationCountInDatabaseQueue(*item, currentEventDatabaseQueue());
+            };
+        section.rowItems.append(row);
     }
     return section;
-}
-
-bool touchesLaunchItems(const Notice &sync) {
-    const QStringList tables =
-        sync.userInfo.value(kTablesUpdatedAndNewKey).toTextList() + sync.userInfo.value(kTablesDeletedKey).toTextList();
-    return tables.contains(LaunchItem::tableName()) || tables.contains(u"group_restrictions");
 }
 
 } // namespace
@@ -63,7 +54,7 @@ int KVQSidebarTableSection::aggregateBadgeCount() const {
 
 KVQSidebarTableDefinition::KVQSidebarTableDefinition(Event::Ptr event) : m_event(std::move(event)) {
     notifications().observe(kKVQDownSyncSuceeded, this, [this](const Notice &notice) {
-        if (touchesLaunchItems(notice))
+        if (syncAffectsLaunchItems(notice))
             reload();
     });
     notifications().observe(kKVQUserHTTPClientUserUpdatedNotification, this, [this](const Notice &) { reload(); });
@@ -79,7 +70,7 @@ KVQSidebarTableDefinition::KVQSidebarTableDefinition(Event::Ptr event) : m_event
 
 void KVQSidebarTableDefinition::reload() {
     const LaunchItem::List items = LaunchItem::allObjectsOrderedBySequenceInDatabaseQueue(currentEventDatabaseQueue());
-    m_sections = {homeSection(), myItemsSection(items), eventGuideSection(items)};
+    m_sections = {homeSection(), myItemsSection(), eventGuideSection(items)};
     refreshBadgeCounts();
 }
 
@@ -96,7 +87,7 @@ KVQSidebarTableSection KVQSidebarTableDefinition::homeSection() const {
     return {.rowItems = {{{m_event->name}, LFURLIntent(KVURLEventGuide), u"sidebar/house-icon.png"_s}}};
 }
 
-KVQSidebarTableSection KVQSidebarTableDefinition::myItemsSection(const LaunchItem::List &launchItems) const {
+KVQSidebarTableSection KVQSidebarTableDefinition::myItemsSection() const {
     KVQSidebarTableSection section =
         collapsibleSection(Pairs::SideNavMyItemsTitle(), u"myItemsSideNavSectionOpenStatus"_s);
     const auto add = [&](LFLocalizationAndAccessibility title, const QString &url, const QString &icon,
@@ -106,7 +97,7 @@ KVQSidebarTableSection KVQSidebarTableDefinition::myItemsSection(const LaunchIte
     const UserPtr user = m_event->user();
     if (m_event->leadRetrievalEnabled() && user && user->isLeadGathererForEvent(m_event))
         add({u"Lead Scanning"_s}, KVURLLeadsList, u"nav/icons/leadretrieval.png"_s);
-    if (std::ranges::none_of(launchItems, opensActivityFeed)) {
+    if (!eventGuideHasTesselLaunchItemForEvent(m_event)) {
         add(Pairs::SideNavActivityFeedTitle(), KVURLEventTessel, u"nav/icons/activityfeed.png"_s,
             SidebarBadges::unreadNotifications);
     }

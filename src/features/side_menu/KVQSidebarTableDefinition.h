@@ -47,7 +47,7 @@ public:
 
 private:
     KVQSidebarTableSection homeSection() const;
-    KVQSidebarTableSection myItemsSection(const LaunchItem::List &launchItems) const;
+    KVQSidebarTableSection myItemsSection() const;
     void refreshBadgeCounts();
 
     Event::Ptr m_event;

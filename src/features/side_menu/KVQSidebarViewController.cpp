@@ -1,6 +1,8 @@
 #include "features/side_menu/KVQSidebarViewController.h"
 
 #include "events/launch/EventShell.h"
+#include "features/home/access/KVQLaunchItemAccessPolicy.h"
+#include "features/home/quick_feed/KVQQuickTessel.h"
 #include "features/side_menu/SidebarViews.h"
 #include "foundation/KVQFeatureFlags.h"
 #include "foundation/strings/Strings.h"
@@ -16,7 +18,6 @@
 #include "kit/overlays/ActionSheet.h"
 #include "model/event/GameActions.h"
 #include "navigation/alerts/KVQAlertQueue.h"
-#include "navigation/routes/LaunchItemAccess.h"
 #include "platform/Clock.h"
 #include "platform/Device.h"
 #include "platform/NotificationCenter.h"
@@ -87,8 +88,6 @@ QWidget *bannerView() {
 
 } // namespace
 
-KVQSidebarViewController::KVQSidebarViewController(QWidget *headerView) : m_headerView(headerView) {}
-
 void KVQSidebarViewController::logMetricPageView() {
     KVQMetricsManager::sharedInstance().pageView(u"event_extras"_s, {}, kOpenedMetric);
 }
@@ -99,7 +98,8 @@ void KVQSidebarViewController::viewDidLoad() {
     m_tableView->setBackgroundColor(style::kClear);
     m_tableView->setSeparatorColor(style::kClear);
     m_tableView->setRowHeight(KVQSidebarCell::kHeight);
-    m_tableView->setTableHeaderView(m_headerView);
+    if (Device::isTablet())
+        m_tableView->setTableHeaderView(makeQuickFeed());
     m_tableView->setDataSource(this);
     m_tableView->setDelegate(this);
     m_tableDefinition.changed.connect(this, [this] { m_tableView->reloadData(); });
@@ -153,7 +153,7 @@ std::optional<int> KVQSidebarViewController::heightForHeader(TableView &, int se
 
 void KVQSidebarViewController::didSelectRow(TableView &, IndexPath indexPath) {
     const KVQSidebarTableRow row = m_tableDefinition.sections()[indexPath.section].rowItems[indexPath.row];
-    if (!row.launchItem || port<LaunchItemAccess>().checkAccess(row.launchItem))
+    if (!row.launchItem || KVQLaunchItemAccessPolicy::admitsTo(row.launchItem))
         open(row);
 }
 
@@ -180,6 +180,15 @@ QWidget *KVQSidebarViewController::makeTopBar() {
     bar->setHairlines(Qt::BottomEdge);
     row({grow(m_userButton), m_settingsButton}).margins({style::kMargin, 0, 6, 0}).into(bar);
     return bar;
+}
+
+QWidget *KVQSidebarViewController::makeQuickFeed() {
+    auto *strip = new KVQQuickTessel;
+    strip->setShowWell(false);
+    followTheme(strip, [strip] { strip->setTextColor(sidebarTextColor()); });
+    m_quickTesselModel = std::make_unique<KVQQuickTesselModel>(strip);
+    onTap(strip, [this] { LFURLIntent(m_quickTesselModel->url()).runActionWithPresenter(LFSidebarIntentPresenter()); });
+    return strip;
 }
 
 void KVQSidebarViewController::updateTopBar() {

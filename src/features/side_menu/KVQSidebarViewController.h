@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/home/quick_feed/KVQQuickTesselModel.h"
 #include "features/side_menu/KVQSidebarTableDefinition.h"
 #include "kit/scrolling/TableView.h"
 #include "navigation/screens/KVQViewController.h"
@@ -14,9 +15,6 @@ class KVQSidebarViewController : public KVQViewController,
                                  private TableViewDataSource,
                                  private TableViewDelegate {
 public:
-    /// The header view, which may be null, stands above the rows. The menu takes it.
-    explicit KVQSidebarViewController(QWidget *headerView = nullptr);
-
     bool hideBackButton() const override { return true; }
     void logMetricPageView() override;
 
@@ -34,6 +32,7 @@ private:
     void didSelectRow(TableView &, IndexPath indexPath) override;
 
     QWidget *makeTopBar();
+    QWidget *makeQuickFeed();
     void updateTopBar();
     void updateThemes();
     void addEdgeGesture();
@@ -41,7 +40,7 @@ private:
 
     const Event::Ptr m_event = Event::selectedEvent();
     KVQSidebarTableDefinition m_tableDefinition{m_event};
-    QWidget *m_headerView;
+    std::unique_ptr<KVQQuickTesselModel> m_quickTesselModel;
     TableView *m_tableView = nullptr;
     Button *m_userButton = nullptr;
     Button *m_settingsButton = nullptr;

@@ -2,13 +2,13 @@
 
 #include "database/DatabaseContexts.h"
 #include "events/launch/KVQEventLaunchManager.h"
+#include "features/home/access/KVQLaunchItemAccessPolicy.h"
 #include "kit/containers/NavigationController.h"
 #include "kit/controls/ImageView.h"
-#include "navigation/routes/LaunchItemAccess.h"
+#include "model/content/LaunchItem.h"
 #include "navigation/routes/Routes.h"
 #include "navigation/screens/BarColors.h"
 #include "platform/NotificationCenter.h"
-#include "platform/Port.h"
 #include "theme/KVQThemeEngine.h"
 #include "theme/Theming.h"
 
@@ -26,14 +26,14 @@ void KVQEventSplashController::loadSplashAssetsForEvent(Job completion) {
 }
 
 void KVQEventSplashController::setQueryParams(const Value::Object &params) {
-    m_forwardToLaunchItemOid = params.value(u"touched_launch_item_oid"_s).asText();
+    m_forwardToLaunchItemOid = params.value(kTouchedLaunchItemOidKey).asText();
     m_screenShotOptions.lf_setupScreenShotOptions(params);
 }
 
 void KVQEventSplashController::navigatorDidOpenUrlString(const QString &) {
     const auto item = LaunchItem::findInDatabaseQueue(currentEventDatabaseQueue(),
                                                       std::exchange(m_forwardToLaunchItemOid, std::nullopt));
-    if (item && port<LaunchItemAccess>().checkAccess(item))
+    if (item && KVQLaunchItemAccessPolicy::admitsTo(item))
         KVQOpenUrl(item->launchUrl());
 }
 
