@@ -1,0 +1,73 @@
+#include "detail/sections/description/LFDetailDescriptionCellView.h"
+
+#include "detail/sections/description/LFDetailDescriptionSectionViewModel.h"
+#include "foundation/texts/QuillhavenStrings.h"
+#include "kit/controls/Button.h"
+#include "kit/controls/HtmlLabel.h"
+#include "navigation/routes/LFURLIntent.h"
+
+namespace qh {
+namespace {
+
+constexpr int kCollapsedLines = 5;
+
+int textWidthFor(int cellWidth) {
+    return cellWidth - 2 * kDetailViewDefaultHorizontalPadding;
+}
+
+} // namespace
+
+LFDetailDescriptionCellView::LFDetailDescriptionCellView()
+    : m_text(new HtmlLabel(this)), m_showMoreButton(new Button(QuillhavenStrings::DetailPageShowButtonTitle(), this)) {
+    m_text->setObjectName(u"detail_description_body_text"_s);
+    m_text->setFont(lf_bodyTextFont());
+    m_text->setTextColor(lf_mediumDarkGrayColor());
+    m_text->setLinkColor(lf_hyperlinkBlueColor());
+    m_text->linkTapped.connect(
+        this, [](const QString &link) { LFURLIntent(link).runActionWithPresenter(LFIntentPresenter()); });
+
+    m_showMoreButton->setObjectName(u"detail_show_more_button"_s);
+    m_showMoreButton->setTitle(QuillhavenStrings::DetailPageHideButtonTitle(), ControlState::Selected);
+    m_showMoreButton->setTitleColor(lf_darkGrayColor());
+    m_showMoreButton->setFont(style::mediumFont(lf_bodyTextFont().pixelSize()));
+    m_showMoreButton->setContentsMargins(0, 0, 0, 0);
+    m_showMoreButton->setContentAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_showMoreButton->tapped.connect(this, [this] { showHideTapped(); });
+}
+
+void LFDetailDescriptionCellView::refreshViews() {
+    const auto &row = viewModel<LFDetailDescriptionCellViewModel>();
+    if (const QString html = row.htmlDescription(); html != m_text->html())
+        m_text->setHtml(html);
+    m_isCollapsible = !row.shouldForceExpandDescription;
+    m_text->setNumberOfLines(m_isCollapsible && !row.isExpanded ? kCollapsedLines : 0);
+    m_showMoreButton->setSelected(row.isExpanded);
+    setNeedsLayout();
+}
+
+bool LFDetailDescriptionCellView::needsShowHideButton(int textWidth) const {
+    return m_isCollapsible && m_text->lineCount(textWidth) > kCollapsedLines;
+}
+
+QSize LFDetailDescriptionCellView::sizeThatFits(int width) {
+    const int textWidth = textWidthFor(width);
+    const int footer =
+        needsShowHideButton(textWidth) ? style::kTouchTarget + kDetailViewSmallPadding : kDetailViewLargePadding;
+    return {width, kDetailViewSmallPadding + m_text->heightForWidth(textWidth) + footer};
+}
+
+void LFDetailDescriptionCellView::layoutSubviews() {
+    const int textWidth = textWidthFor(width());
+    m_text->setGeometry(kDetailViewDefaultHorizontalPadding, kDetailViewSmallPadding, textWidth,
+                        m_text->heightForWidth(textWidth));
+    m_showMoreButton->setVisible(needsShowHideButton(textWidth));
+    m_showMoreButton->setGeometry(m_text->x(), m_text->y() + m_text->height(), textWidth, style::kTouchTarget);
+}
+
+void LFDetailDescriptionCellView::showHideTapped() {
+    auto &row = viewModel<LFDetailDescriptionCellViewModel>();
+    row.isExpanded = !row.isExpanded;
+    needsResize.notify();
+}
+
+} // namespace qh
