@@ -3,6 +3,7 @@
 #include "app/Quillhaven.h"
 #include "database/DatabaseContexts.h"
 #include "features/directory/KVQEventDirectoryController.h"
+#include "features/entity_pages/EntityPages.h"
 #include "features/home/KVQEventGuideController.h"
 #include "features/notifications/KVQNotificationsController.h"
 #include "features/search/KVQEventSearchController.h"
@@ -98,6 +99,7 @@ void initUrlMappings() {
     const auto map = std::make_shared<KVQUrlMap>();
     addAppRoutes(*map);
     addGuideRoutes(*map);
+    addEntityPageRoutes(*map);
     KVQNavigator::sharedInstance().setUrlMap(map);
 }
 

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "features/entity_pages/LFHeaderSectionViewModel.h"
+
+/// \file
+/// What the header of each kind of page says. These run inside a job of the record's database.
+namespace qh {
+
+class User;
+
+PageHeader readSessionHeader(LFEntity &session, KVQDatabase &db);
+PageHeader readPersonHeader(LFEntity &person, KVQDatabase &db);
+PageHeader readPageHeader(LFEntity &page, KVQDatabase &db);
+PageHeader readLocationHeader(LFEntity &location, KVQDatabase &db);
+PageHeader readAttendeeHeader(LFEntity &attendee, const User *viewer, KVQDatabase &db);
+
+} // namespace qh

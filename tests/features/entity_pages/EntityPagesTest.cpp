@@ -1,0 +1,150 @@
+#include "features/entity_pages/EntityPages.h"
+
+#include "detail/engine/LFDetailViewController.h"
+#include "detail/sections/description/LFDetailDescriptionCellView.h"
+#include "foundation/texts/QuillhavenStrings.h"
+#include "kit/controls/Label.h"
+#include "support/navigation/NavigationTest.h"
+#include "support/platform/Wait.h"
+#include "support/sync/SampleEvent.h"
+#include "support/telemetry/TelemetryRecorder.h"
+
+namespace qh::test {
+namespace {
+
+class EntityPages : public NavigationTest {
+protected:
+    using Page = std::shared_ptr<LFDetailViewController>;
+
+    Page openPage(const QString &table, const QString &oid) {
+        if (!std::exchange(m_hasRoutes, true)) {
+            navigator();
+            addEntityPageRoutes(routes());
+        }
+        const auto page = open<LFDetailViewController>(u"kv://detail/?tableName=%1&oid=%2"_s.arg(table, oid));
+        if (page)
+            waitForLoad(page);
+        return page;
+    }
+
+    static void waitForLoad(const Page &page) {
+        EXPECT_TRUE(waitUntil([&] { return !page->viewModel().isLoading(); }));
+        settle();
+    }
+
+    void change(const QString &sql, const Page &page) {
+        execute(guide.database, sql);
+        page->viewModel().reloadData();
+        waitForLoad(page);
+    }
+
+    void addSession(const QString &oid, const QString &name, const QString &description = {}) const {
+        guide.insert("activities", {{"oid", oid}, {"name", name}, {"activity_description", description}});
+    }
+
+    SampleEvent guide;
+
+private:
+    bool m_hasRoutes = false;
+};
+
+TEST_F(EntityPages, ASixthLineOfDescriptionFoldsUntilAskedFor) {
+    addSession("s1", "Folding", "1<br>2<br>3<br>4<br>5");
+    const Page page = openPage("activities", "s1");
+    ASSERT_TRUE(sees("Description"));
+    EXPECT_FALSE(find("Show More"));
+
+    change("update activities set activity_description = '1<br>2<br>3<br>4<br>5<br>6' where oid = 's1'", page);
+    const auto height = [&] { return findAll<LFDetailDescriptionCellView>().first()->height(); };
+    const int folded = height();
+    tap("Show More");
+    ASSERT_TRUE(sees("Show Less"));
+    EXPECT_GT(height(), folded);
+
+    change("update activities set name = 'Renamed' where oid = 's1'", page);
+    EXPECT_EQ(page->title(), "Renamed");
+    tap("Show Less");
+    ASSERT_TRUE(sees("Show More"));
+    EXPECT_EQ(height(), folded);
+
+    change("update activities set activity_description = ' ' where oid = 's1'", page);
+    EXPECT_TRUE(doesNotSee("Description"));
+}
+
+TEST_F(EntityPages, TheLockFollowsTheUsersAccess) {
+    const QString lock = QuillhavenStrings::UnavailableGroupContentString();
+    const Page page = openPage("activities", sample::kPatronSession);
+    const auto showsContent = [&] {
+        return page->collectionView()->numberOfSections() > 0 || !page->title().isEmpty();
+    };
+    EXPECT_TRUE(sees(lock));
+    EXPECT_FALSE(showsContent());
+
+    change(u"insert into user_groups (oid) values ('%1')"_s.arg(sample::kPatronGroup), page);
+    EXPECT_TRUE(doesNotSee(lock));
+    EXPECT_TRUE(sees("detail_header_title_label"));
+
+    change("delete from user_groups", page);
+    EXPECT_TRUE(sees(lock));
+    EXPECT_FALSE(showsContent());
+}
+
+TEST_F(EntityPages, AMissingOrDeletedRecordSaysSo) {
+    for (const char *table : {"activities", "people", "pages", "locations", "attendees"}) {
+        ASSERT_TRUE(openPage(table, "nothing")) << table;
+        EXPECT_TRUE(sees(QuillhavenStrings::MissingContentString())) << table;
+    }
+
+    addSession("s1", "Cancelled");
+    change("delete from activities where oid = 's1'", openPage("activities", "s1"));
+    EXPECT_TRUE(sees(QuillhavenStrings::MissingContentString()));
+    EXPECT_FALSE(find("Cancelled"));
+}
+
+TEST_F(EntityPages, EachAppearanceIsAPageView) {
+    auto &telemetry = TelemetryRecorder::start();
+    addSession("s1", "Linked", "<a href='kv://detail/?tableName=pages&oid=page-welcome'>Welcome</a>");
+    openPage("activities", "s1");
+    const QWidget *text = find("detail_description_body_text");
+    ASSERT_TRUE(text);
+    tapAt(text->mapTo(&window(), QPoint(12, text->height() / 2)));
+    ASSERT_TRUE(doesNotSee("Linked"));
+    settle();
+    goBack();
+    ASSERT_TRUE(sees("Linked"));
+    settle();
+    openPage("pages", "page-wifi");
+
+    // A view is reported when the next begins.
+    QStringList views;
+    for (const Value::Object &view : telemetry.metricsNamed("event_page_viewed"))
+        views.append(view["type"].toText() + u' ' + view["entity_oid"].toText());
+    EXPECT_EQ(views, QStringList({"detail s1", "detail page-welcome", "detail s1"}));
+}
+
+TEST_F(EntityPages, APrivateAttendeeIsExplainedUntilContactsAreShared) {
+    guide.insert("attendees", {{"oid", "a1"}, {"first_name", "Ines"}, {"last_name", "Duarte"}, {"contact_id", "c1"}});
+    guide.insert("contacts", {{"oid", "c1"}, {"status", "requested"}});
+    const Page page = openPage("attendees", "a1");
+    EXPECT_TRUE(sees("Ines Duarte"));
+    EXPECT_TRUE(seesTextContaining("This user is private"));
+    saveScreenshot("attendee");
+
+    execute(guide.attendees, "update contacts set status = 'accepted'");
+    page->viewModel().reloadData();
+    waitForLoad(page);
+    EXPECT_TRUE(visibleTexts().filter("This user is private").isEmpty());
+}
+
+TEST_F(EntityPages, AVeryLongTitleIsShownInFull) {
+    addSession("s1", u"Everything we know about doors. "_s.repeated(7).left(200));
+    openPage("activities", "s1");
+    const auto *title = find<Label>("detail_header_title_label");
+    ASSERT_TRUE(title);
+    EXPECT_FALSE(title->isTruncated());
+    EXPECT_GE(title->height(), title->heightForWidth(title->width()));
+    saveScreenshot("long-title");
+}
+
+} // namespace
+} // namespace qh::test
