@@ -1,5 +1,8 @@
 #include "support/app/AppTest.h"
 
+#include "kit/controls/ImageView.h"
+#include "support/platform/Wait.h"
+
 namespace qh::test {
 
 class ReadingTheGuide : public AppTest, public testing::WithParamInterface<const char *> {
@@ -12,6 +15,10 @@ protected:
     void visit(const QString &table, const QString &oid) {
         ASSERT_TRUE(open(u"kv://detail/?tableName=%1&oid=%2"_s.arg(table, oid)));
         ASSERT_TRUE(sees("detail_header_title_label"));
+        EXPECT_TRUE(waitUntil([&] {
+            const auto *picture = find<ImageView>("detail_header_image");
+            return !picture || picture->image();
+        }));
         saveScreenshot(u"%1-%2"_s.arg(GetParam(), table));
     }
 

@@ -19,6 +19,14 @@ QString shown(const MaybeText &text) {
     return text.value_or(QString()).trimmed();
 }
 
+QString onOneLine(const QString &address) {
+    QStringList lines = address.split(u'\n');
+    for (QString &line : lines)
+        line = line.trimmed();
+    lines.removeAll(QString());
+    return lines.join(u", ");
+}
+
 Asset::Ptr mainAssetOf(const LFEntity &entity, KVQDatabase &db) {
     return Asset::imageMainAssetForEntityTableName(entity.dbTableName(), entity.oid, db);
 }
@@ -68,7 +76,7 @@ PageHeader readPageHeader(LFEntity &page, KVQDatabase &db) {
 PageHeader readLocationHeader(LFEntity &entity, KVQDatabase &db) {
     const auto &location = dynamic_cast<Location &>(entity);
     return {.title = shown(location.name),
-            .facts = {{u"map-marker"_s, location.formattedAddressString().trimmed().replace(u'\n', u", "_s)}},
+            .facts = {{u"map-marker"_s, onOneLine(location.formattedAddressString())}},
             .mainAsset = mainAssetOf(location, db)};
 }
 
