@@ -54,12 +54,15 @@ LFTaskPtr KVQLoginAlertView::loginTask() {
     });
 }
 
-bool KVQLoginAlertView::showBookmarkLoginPromptWithCallbackUrl(const MaybeText &callbackUrl, Job proceed) {
+bool KVQLoginAlertView::showBookmarkLoginPromptWithCallbackUrl(const MaybeText &callbackUrl, Job proceed, Job leave) {
     if (!shouldAskOnce(kOneTimeActionKeyBookmarkLogin)) {
         proceed();
         return false;
     }
-    lf_enqueue(loginAlertViewWithLoginAndContinue(signIn(callbackUrl), std::move(proceed)));
+    lf_enqueue(newLoginAlertAllowContinue(callbackUrl, [proceed, leave](bool continued) {
+        if (const Job &next = continued ? proceed : leave)
+            next();
+    }));
     return true;
 }
 

@@ -18,8 +18,8 @@ struct KVQLoginAlertView {
     /// Queues that alert, and finishes without an error on either answer.
     static LFTaskPtr loginTask();
     /// Asks a signed-out user once in a run whether to log in first, and answers whether it did. `proceed` runs
-    /// unless the user goes to log in.
-    static bool showBookmarkLoginPromptWithCallbackUrl(const MaybeText &callbackUrl, Job proceed);
+    /// unless the user goes to log in; then `leave` does.
+    static bool showBookmarkLoginPromptWithCallbackUrl(const MaybeText &callbackUrl, Job proceed, Job leave = {});
 };
 
 /// Continue tells the callback true. Log In tells it false, then starts the sign-in.

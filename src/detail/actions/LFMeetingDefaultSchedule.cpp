@@ -1,0 +1,37 @@
+#include "detail/actions/LFMeetingDefaultSchedule.h"
+
+#include "model/event/Event.h"
+#include "platform/Clock.h"
+
+namespace qh {
+namespace {
+
+constexpr qint64 kQuarterHour = 15 * 60;
+
+QDateTime setTimeTo8am(const QDateTime &day, const Event &event) {
+    const QTimeZone zone(event.timeZone.value_or(QString()).toUtf8());
+    return lf_convertToUTCDateWithTimeZone(GregorianCalendar().lf_dateBySettingHour(8, 0, 0, day),
+                                           zone.isValid() ? zone : QTimeZone::utc());
+}
+
+QDateTime nextQuarterHour(const QDateTime &date) {
+    return QDateTime::fromSecsSinceEpoch((date.toSecsSinceEpoch() / kQuarterHour + 1) * kQuarterHour, Qt::UTC);
+}
+
+} // namespace
+
+LFMeetingDefaultSchedule::LFMeetingDefaultSchedule(const Event &event) {
+    const QDateTime now = Clock::now();
+    if (event.startDate && *event.startDate > now)
+        m_startDate = setTimeTo8am(*event.startDate, event);
+    else if (event.endDate && *event.endDate < now)
+        m_startDate = setTimeTo8am(*event.endDate, event);
+    else
+        m_startDate = nextQuarterHour(now);
+}
+
+QDateTime LFMeetingDefaultSchedule::determineEndTime() const {
+    return m_startDate.addSecs(4 * kQuarterHour);
+}
+
+} // namespace qh
