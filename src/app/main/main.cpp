@@ -6,6 +6,7 @@
 #include "platform/ApplicationState.h"
 #include "platform/Home.h"
 #include "platform/LocalNotifications.h"
+#include "platform/MailDrafts.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Port.h"
 #include "platform/UrlOpener.h"
@@ -47,6 +48,7 @@ bool needsNetwork() {
 
 void connectToDesktop() {
     installPort<UrlOpener, DesktopUrlOpener>();
+    installPort<MailProgram, DesktopMailProgram>();
     installPort<DocumentOpener, DesktopDocumentOpener>();
     installPort<DesktopNotifier, NotifySendNotifier>();
     if (needsNetwork())

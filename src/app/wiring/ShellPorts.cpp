@@ -3,6 +3,7 @@
 #include "app/KVQAppDelegate.h"
 #include "app/Quillhaven.h"
 #include "app/wiring/EventServicePorts.h"
+#include "detail/sharing/KVQMailComposeManager.h"
 #include "events/downloads/KVQEventModuleManager.h"
 #include "events/launch/EventShell.h"
 #include "features/directory/KVQEventDirectoryController.h"
@@ -100,6 +101,7 @@ void installShellPorts(KVQAppDelegate &delegate) {
     installPort<DirectoryUserData, Directory>();
     installPort<DirectoryDownloads, Directory>();
     installPort<EventAccessCheck, UserAccessCheck>();
+    installPort<MailLinkHandler, ComposingMailLinkHandler>();
     installPort<SideMenuButton, BadgedSideMenuButton>();
 }
 

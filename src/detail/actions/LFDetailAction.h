@@ -43,7 +43,9 @@ public:
     virtual ~LFDetailAction();
 
     DetailActionType type() const { return m_type; }
-    const EntityPtr &entity() const { return m_entity; }
+    EntityPtr entity() const { return m_entity; }
+    /// Takes a newer reading of the same record, so that a reminder follows a session that has moved.
+    void setEntity(EntityPtr entity) { m_entity = std::move(entity); }
     const std::shared_ptr<Event> &event() const { return m_event; }
     /// Presents whatever the action shows; null once it is gone. Main thread only.
     ViewController *presentationDelegate() const { return m_presentationDelegate; }
@@ -71,12 +73,12 @@ protected:
 
     template <class T>
     std::shared_ptr<T> entityAs() const {
-        return std::dynamic_pointer_cast<T>(m_entity);
+        return std::dynamic_pointer_cast<T>(entity());
     }
 
 private:
     const DetailActionType m_type;
-    const EntityPtr m_entity;
+    std::atomic<EntityPtr> m_entity;
     const std::shared_ptr<Event> m_event;
     QPointer<ViewController> m_presentationDelegate;
     std::atomic<bool> m_isHighlighted = false;

@@ -32,14 +32,22 @@ LFDetailActionButton *LFDetailActionButton::actionButtonWithActionType(DetailAct
     using namespace Strings;
     static constexpr Definition definitions[] = {
         {Note, NoteActionTitle, NoteActionTitle, "detailPage_actionBar_note", "icon_note", "icon_note_active"},
-        {Bookmark, BookmarkActionTitle, BookmarkedActionTitle, "detailPage_actionBar_bookmark", "icon_bookmark", "icon_bookmark_active"},
-        {ActivityBookmark, BookmarkActionTitle, BookmarkedActionTitle, "detailPage_actionBar_bookmark", "icon_bookmark", "icon_bookmark_active"},
-        {Reminder, ReminderActionTitle, ReminderActionTitle, "detailPage_actionBar_reminder", "icon_reminder", "icon_reminder_active"},
-        {Photo, PhotoShareActionTitle, PhotoShareActionTitle, "detailPage_actionBar_photo", "icon_photo", "icon_photo_active"},
-        {AddToSchedule, AddToScheduleActionTitle, AddedToScheduleActionTitle, "detailPage_actionBar_add", "icon_add", "icon_add_active"},
-        {Message, MessagingButtonTitle, MessagingButtonTitle, "detail_message_button", "icon_message", "icon_message_active"},
-        {MeetingInvite, MeetingInviteButtonTitle, MeetingInviteButtonTitle, "detail_message_button", "icon_meeting", "icon_meeting_sent"},
-        {AddContact, AddContactButtonTitle, AddContactPendingButtonTitle, "detail_add_contact_button", "icon-contact", "icon-contact-pending"},
+        {Bookmark, BookmarkActionTitle, BookmarkedActionTitle, "detailPage_actionBar_bookmark", "icon_bookmark",
+         "icon_bookmark_active"},
+        {ActivityBookmark, BookmarkActionTitle, BookmarkedActionTitle, "detailPage_actionBar_bookmark", "icon_bookmark",
+         "icon_bookmark_active"},
+        {Reminder, ReminderActionTitle, ReminderActionTitle, "detailPage_actionBar_reminder", "icon_reminder",
+         "icon_reminder_active"},
+        {Photo, PhotoShareActionTitle, PhotoShareActionTitle, "detailPage_actionBar_photo", "icon_photo",
+         "icon_photo_active"},
+        {AddToSchedule, AddToScheduleActionTitle, AddedToScheduleActionTitle, "detailPage_actionBar_add", "icon_add",
+         "icon_add_active"},
+        {Message, MessagingButtonTitle, MessagingButtonTitle, "detail_message_button", "icon_message",
+         "icon_message_active"},
+        {MeetingInvite, MeetingInviteButtonTitle, MeetingInviteButtonTitle, "detail_message_button", "icon_meeting",
+         "icon_meeting_sent"},
+        {AddContact, AddContactButtonTitle, AddContactPendingButtonTitle, "detail_add_contact_button", "icon-contact",
+         "icon-contact-pending"},
     };
     const auto *definition = std::ranges::find(definitions, type, &Definition::type);
     return definition == std::end(definitions) ? nullptr : new LFDetailActionButton(*definition);

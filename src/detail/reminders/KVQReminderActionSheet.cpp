@@ -38,8 +38,8 @@ Reminder::Ptr storeReminder(const Reminder::Ptr &stored, const KVQRemindable &re
 
 } // namespace
 
-KVQReminderActionSheet::KVQReminderActionSheet(const std::shared_ptr<KVQRemindable> &remindable,
-                                               const Success &success, PastChoices pastChoices)
+KVQReminderActionSheet::KVQReminderActionSheet(const std::shared_ptr<KVQRemindable> &remindable, const Success &success,
+                                               PastChoices pastChoices)
     : KVQReminderActionSheet(remindable, storedReminder(remindable->remindableEntity()), success, pastChoices) {}
 
 KVQReminderActionSheet::KVQReminderActionSheet(const std::shared_ptr<KVQRemindable> &remindable,

@@ -70,6 +70,11 @@ void KVQImageCache::load(const MaybeText &text, Keeping keeping, ImageCompletion
     }
 }
 
+Image KVQImageCache::imageInMemory(const MaybeText &text) {
+    const auto url = Url::fromString(text);
+    return url ? lf_imageForKey(memoryKey(*url)) : Image();
+}
+
 void KVQImageCache::fetch(const Url &url, Keeping keeping, const ImageCompletion &completion) {
     const auto deliver = [this, url, completion](const Image &image) {
         if (image)

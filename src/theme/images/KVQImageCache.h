@@ -19,6 +19,8 @@ public:
 
     /// See `lf_imageWithURL`.
     void load(const MaybeText &url, Keeping keeping, ImageCompletion completion);
+    /// The null image unless it has been loaded lately.
+    Image imageInMemory(const MaybeText &url);
     void clearMemory();
 
 private:
