@@ -13,6 +13,7 @@
 #include "events/services/LFLoginTimeoutHelper.h"
 #include "features/home/KVQEventGuideController.h"
 #include "features/side_menu/KVQSidebarViewController.h"
+#include "features/side_menu/guide_panel/KVQEventGuideControllerTablet.h"
 #include "features/splash/KVQEventSplashController.h"
 #include "foundation/KVQFeatureFlags.h"
 #include "foundation/strings/Strings.h"
@@ -195,7 +196,10 @@ void EventLauncher::dismissEventSplash(const Event::Ptr &event) {
     if (Device::isTablet()) {
         navigator.hideSplashScreen();
         navigator.reset();
-        navigator.setupSplitViewWithMasterController(sideMenu, splash);
+        if (KVQFeatureFlags::updatedSidebarEnabled())
+            navigator.setupSplitViewWithMasterController(sideMenu, splash);
+        else
+            navigator.setupSplitViewWithMasterController(std::make_shared<KVQEventGuideControllerTablet>(), splash);
         continueAfterSplashDismissedForEvent(event);
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "app/Quillhaven.h"
 #include "database/DatabaseContexts.h"
+#include "features/activity_feed/KVQEventTesselController.h"
 #include "features/directory/KVQEventDirectoryController.h"
 #include "features/entity_pages/EntityPages.h"
 #include "features/home/KVQEventGuideController.h"
@@ -66,6 +67,7 @@ void addGuideRoutes(KVQUrlMap &map) {
     map.from("kv://multilevelList").toViewController<KVQMultilevelListController>();
     map.from("kv://list").toSharedViewController<KVQMultilevelListController>();
     map.from("kv://customList").toViewController<KVQListController>();
+    map.from(KVURLEventTessel).toViewController<KVQEventTesselController>();
     map.from("kv://notifications").toViewController<KVQNotificationsController>();
     map.from("kv://fullTextSearch").toViewController<KVQEventSearchController>();
     map.from(KVURLTwitter).toModalViewController<KVQTwitterWebViewController>();

@@ -73,6 +73,7 @@ void KVQEventGuideController::viewDidAppear(bool) {
     const auto &drawer = KVQNavigator::sharedInstance().drawerController();
     if (!drawer || !drawer->isOpen())
         logMetricPageView();
+    m_screenShotOptions.lf_takeScreenShots();
 }
 
 void KVQEventGuideController::viewWillDisappear(bool animated) {
@@ -134,6 +135,7 @@ void KVQEventGuideController::handleQuickTesselTap() {
 
 void KVQEventGuideController::setQueryParams(const Value::Object &params) {
     m_forwardToLaunchItemOid = params.value(kTouchedLaunchItemOidKey).asText();
+    m_screenShotOptions.lf_setupScreenShotOptions(params);
 }
 
 void KVQEventGuideController::navigatorDidOpenUrlString(const QString &) {

@@ -2,6 +2,7 @@
 
 #include "features/home/launcher/KVQLauncherView.h"
 #include "navigation/screens/KVQViewController.h"
+#include "navigation/screens/ScreenShots.h"
 
 namespace qh {
 
@@ -54,6 +55,7 @@ private:
     std::unique_ptr<KVQQuickTesselModel> m_quickTesselModel;
     /// The item that a sign-in was for.
     MaybeText m_forwardToLaunchItemOid;
+    LFScreenShotOptions m_screenShotOptions;
 };
 
 } // namespace qh

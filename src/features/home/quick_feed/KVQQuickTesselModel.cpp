@@ -29,7 +29,8 @@ const QString kScheduleUrl = u"kv://activities"_s;
 
 QString dayAndTimeOf(const Activity &session) {
     const QDateTime start = session.startDatetime.value_or(QDateTime());
-    return formatText(QuickTesselDateAtTime(), KVQActivityDateHelper::dateStringFromDate(start),
+    return formatText(QuickTesselDateAtTime(),
+                      KVQDateFormatterManager::stringFromFormatter(KVQDateStyle::Weekday, start),
                       KVQActivityDateHelper::timeStringFromDate(start));
 }
 

@@ -1,0 +1,25 @@
+#include "features/side_menu/guide_panel/KVQEventTitleView.h"
+
+#include "foundation/strings/ImagePaths.h"
+#include "kit/Layout.h"
+#include "kit/controls/ImageView.h"
+#include "kit/controls/Label.h"
+#include "model/event/Event.h"
+#include "theme/images/ImageLoading.h"
+#include "theme/images/Images.h"
+
+namespace qh {
+
+KVQEventTitleView::KVQEventTitleView(const Event &event) : View(style::faded(Qt::black, 0.5)) {
+    auto *thumb = new ImageView;
+    thumb->setFixedSize(50, 50);
+    thumb->setCornerRadius(10);
+    setCachedImageWithURL(thumb, stringWithScaledAssetPathString(event.eventThumbUrl.value_or(QString())),
+                          KVQPlaceholderTessel());
+
+    auto *title = new Label(event.name.value_or(QString()), style::mediumFont(16), Qt::white, 2);
+    title->setObjectName(u"event_extras_event_title_label"_s);
+    row({thumb, grow(title)}).spacing(10).margins(10).into(this);
+}
+
+} // namespace qh

@@ -1,0 +1,100 @@
+#include "features/activity_feed/KVQEventTesselController.h"
+#include "model/content/Notification.h"
+#include "model/event/KVQSettingsHelper.h"
+#include "platform/Port.h"
+#include "support/model/TestEvent.h"
+#include "support/navigation/NavigationTest.h"
+#include "support/platform/FakeClock.h"
+
+namespace qh {
+namespace {
+
+struct InstantComposer : FeedComposer {
+    bool canCompose() override { return true; }
+    void compose(PostType, ViewController &, Progress progress) override {
+        progress.didStartShare();
+        progress.didFinishShare();
+        ++posts;
+    }
+    int posts = 0;
+};
+
+class ActivityFeedTest : public test::NavigationTest {
+protected:
+    ViewControllerPtr openFeed(const QString &query = {}) {
+        routes().from("kv://eventTessel").toViewController<KVQEventTesselController>();
+        return open("kv://eventTessel" + query);
+    }
+
+    static MaybeText storedTab() { return KVQSettingsHelper::settingValueForName("lastTabViewedInEventTessel"); }
+
+    test::TestEvent event{{{"features", "internal_sharing"}}};
+    InstantComposer &composer = installPort<FeedComposer, InstantComposer>();
+};
+
+TEST_F(ActivityFeedTest, RemembersItsSegmentUnlessTheRouteNamesOne) {
+    event.insert("notifications", {"oid", "message", "notification_state", "published_at"},
+                 {{"n", "Doors are open", "unread", "2016-05-01 08:00:00.000"}});
+    EXPECT_TRUE(openFeed()->navigationItem().rightBarButtonItem());
+    EXPECT_EQ(storedTab(), "1");
+    EXPECT_EQ(Notification::unreadCount(), 1);
+    tap("My Feed");
+    EXPECT_EQ(storedTab(), "0");
+    goBack();
+
+    EXPECT_FALSE(openFeed("?fragment=notifications")->navigationItem().rightBarButtonItem());
+    EXPECT_TRUE(sees("Doors are open"));
+    goBack();
+    openFeed();
+    EXPECT_TRUE(sees("Doors are open"));
+    goBack();
+
+    KVQSettingsHelper::setValue(u"7"_s, "lastTabViewedInEventTessel");
+    openFeed();
+    EXPECT_EQ(storedTab(), "7");
+    tap("View Event Notifications");
+    EXPECT_TRUE(sees("Doors are open"));
+}
+
+TEST_F(ActivityFeedTest, SlidesToTheComingSessionsOfInterest) {
+    test::FakeClock clock(test::instant("2016-05-01T17:00:00Z"));
+    event.insert("locations", {{"oid", "hall"}, {"name", "Main Hall"}});
+    event.insert("activities", {"oid", "name", "location_oid", "start_datetime", "end_datetime"},
+                 {{"over", "Breakfast", {}, "2016-05-01 08:00:00.000", "2016-05-01 09:00:00.000"},
+                  {"other", "Panel", {}, "2016-05-01 10:00:00.000", "2016-05-01 11:00:00.000"},
+                  {"next", "Keynote", "hall", "2016-05-01 11:00:00.000", "2016-05-01 12:00:00.000"},
+                  {"last", "Dinner", {}, "2016-05-01 19:00:00.000", "2016-05-01 21:00:00.000"}});
+    event.insert("bookmarks", {"oid", "entity_table_name", "entity_record_oid"},
+                 {{"b1", "activities", "over"}, {"b2", "activities", "last"}, {"b3", "activities", "next"}});
+    openFeed();
+    clock.advance(1s);
+    EXPECT_TRUE(sees("Main Hall"));
+    saveScreenshot("activity-feed");
+
+    const int y = find("Keynote")->mapTo(&window(), QPoint()).y();
+    drag({330, y}, {60, y});
+    tap("Dinner");
+    EXPECT_TRUE(lastRoute().endsWith("oid=last"));
+}
+
+TEST_F(ActivityFeedTest, PostsOnlyForASignedInUser) {
+    const BarButtonItemPtr post = openFeed()->navigationItem().rightBarButtonItem();
+    ASSERT_TRUE(post);
+    post->trigger();
+    EXPECT_FALSE(post->isEnabled());
+    answer("Cancel");
+    EXPECT_TRUE(test::waitUntil([&] { return post->isEnabled(); }));
+
+    event.signIn();
+    test::FakeClock clock;
+    post->trigger();
+    answer("Text");
+    EXPECT_TRUE(test::waitUntil([&] { return composer.posts == 1; }));
+    clock.advance(2s);
+    EXPECT_FALSE(find("Your post will be available shortly."));
+    clock.advance(1s);
+    EXPECT_TRUE(sees("Your post has been shared."));
+}
+
+} // namespace
+} // namespace qh

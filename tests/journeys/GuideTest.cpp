@@ -1,0 +1,44 @@
+#include "model/users/User.h"
+#include "support/app/AppTest.h"
+#include "support/foundation/FeatureFlags.h"
+
+namespace qh {
+namespace {
+
+using GuideTest = test::AppTest;
+
+TEST_F(GuideTest, TheHomeScreenLeadsToTheAnnouncementsAndGuardsItsSecondPage) {
+    startInSampleEvent();
+    tap("Updates");
+    EXPECT_TRUE(seesTextContaining("Welcome to Northlight"));
+    goBack();
+
+    ASSERT_TRUE(sees("Speakers"));
+    drag({330, 400}, {40, 400});
+    tap("Perks");
+    EXPECT_TRUE(promptTexts().contains("Log In"));
+}
+
+TEST_F(GuideTest, TheTabletsGuidePanelOpensItemsAndFollowsTheUser) {
+    useTablet();
+    test::setFeatureFlag("Side Nav", false);
+    startInSampleEvent();
+    EXPECT_TRUE(sees("event_extras_event_title_label"));
+    tap("Updates");
+    EXPECT_TRUE(seesTextContaining("Welcome to Northlight"));
+
+    signIn();
+    drag({100, 700}, {100, 200});
+    EXPECT_TRUE(sees("My Notes"));
+    saveScreenshot("guide-panel");
+    tap("User");
+    answer("Log Out");
+    EXPECT_TRUE(sees("Log In"));
+    EXPECT_FALSE(KVQIsAuthenticatedUser());
+
+    tap("All Events");
+    EXPECT_TRUE(sees("directory_event_cell"));
+}
+
+} // namespace
+} // namespace qh
