@@ -1,6 +1,8 @@
 #include "features/entity_pages/EntityPages.h"
 
+#include "detail/actions/AttendeeActions.h"
 #include "detail/engine/LFDetailViewController.h"
+#include "features/entity_pages/LFActionBarSectionViewModel.h"
 #include "detail/sections/description/LFDetailDescriptionSectionViewModel.h"
 #include "features/entity_pages/PageHeaders.h"
 #include "foundation/texts/LFLocalizationAndAccessibilityManager.h"
@@ -28,6 +30,24 @@ void addRoute(KVQUrlMap &map) {
     });
 }
 
+DetailActionTypes sessionActions(const LFEntity &, const Event &event) {
+    DetailActionTypes types{DetailActionType::Note, DetailActionType::Reminder};
+    if (!event.disableAddToSchedule())
+        types.append(DetailActionType::AddToSchedule);
+    types.append(DetailActionType::ActivityBookmark);
+    if (event.eventSharingLevel() != SharingLevel::Off)
+        types.append(DetailActionType::Photo);
+    return types;
+}
+
+DetailActionTypes noteAndBookmark(const LFEntity &, const Event &) {
+    return {DetailActionType::Note, DetailActionType::Bookmark};
+}
+
+DetailActionTypes attendeeActions(const LFEntity &attendee, const Event &event) {
+    return LFAttendeeActionSet::assembleActionTypesForAttendee(dynamic_cast<const Attendee &>(attendee), event);
+}
+
 } // namespace
 
 void addEntityPageRoutes(KVQUrlMap &map) {
@@ -38,6 +58,17 @@ void addEntityPageRoutes(KVQUrlMap &map) {
     addRoute<Page, LFPageDetailViewModel>(map);
 }
 
+BarButtonItems LFEntityDetailViewModel::navigationBarItems() {
+    if (subject().event->eventSharingLevel() == SharingLevel::Off)
+        return {};
+    const auto share = LFDetailAction::detailActionWithType(DetailActionType::Share, entity(), subject().event,
+                                                            presentationDelegate());
+    const auto item = BarButtonItem::system(BarButtonItem::System::Share, this, {});
+    item->setIcon(LFBarButtonImageMap::barButtonImageForAction(share->type()));
+    item->setAction(this, [share, item = item.get()] { share->performFromView(item->anchor()); });
+    return {item};
+}
+
 QString LFEntityDetailViewModel::titleForEntity(const LFEntity &entity) const {
     return dynamic_cast<const KVQDisplayable &>(entity).displayableName().value_or(QString());
 }
@@ -45,12 +76,14 @@ QString LFEntityDetailViewModel::titleForEntity(const LFEntity &entity) const {
 LFSessionDetailViewModel::LFSessionDetailViewModel(Event::Ptr event, const QString &oid)
     : LFEntityDetailViewModel(std::move(event), Activity::tableName(), oid) {
     addSection<LFHeaderSectionViewModel>(readSessionHeader);
+    addSection<LFActionBarSectionViewModel>(sessionActions);
     addSection<LFDetailDescriptionSectionViewModel>();
 }
 
 LFPersonDetailViewModel::LFPersonDetailViewModel(Event::Ptr event, const QString &oid)
     : LFEntityDetailViewModel(std::move(event), Person::tableName(), oid) {
     addSection<LFHeaderSectionViewModel>(readPersonHeader);
+    addSection<LFActionBarSectionViewModel>(noteAndBookmark);
     addSection<LFDetailDescriptionSectionViewModel>(Titles::PersonDetailsBioTitle());
 }
 
@@ -68,6 +101,7 @@ QString LFPageDetailViewModel::titleForEntity(const LFEntity &entity) const {
 LFGeoMapDetailViewModel::LFGeoMapDetailViewModel(Event::Ptr event, const QString &oid)
     : LFEntityDetailViewModel(std::move(event), Location::tableName(), oid) {
     addSection<LFHeaderSectionViewModel>(readLocationHeader);
+    addSection<LFActionBarSectionViewModel>(noteAndBookmark);
     addSection<LFDetailDescriptionSectionViewModel>();
 }
 
@@ -75,6 +109,7 @@ LFAttendeeDetailViewModel::LFAttendeeDetailViewModel(Event::Ptr event, const QSt
     : LFDetailViewModel(event, Attendee::tableName(), oid) {
     addSection<LFHeaderSectionViewModel>(
         [event](LFEntity &attendee, KVQDatabase &db) { return readAttendeeHeader(attendee, event->user().get(), db); });
+    addSection<LFActionBarSectionViewModel>(attendeeActions);
     addSection<LFDetailDescriptionSectionViewModel>(Titles::PersonDetailsBioTitle());
 }
 

@@ -16,6 +16,9 @@ class LFEntityDetailViewModel : public LFDetailViewModel {
 public:
     using LFDetailViewModel::LFDetailViewModel;
 
+    /// The share button, where the event allows sharing.
+    BarButtonItems navigationBarItems() override;
+
 protected:
     QString titleForEntity(const LFEntity &entity) const override;
 };
