@@ -2,8 +2,8 @@
 
 #include "detail/actions/AttendeeActions.h"
 #include "detail/engine/LFDetailViewController.h"
-#include "features/entity_pages/LFActionBarSectionViewModel.h"
 #include "detail/sections/description/LFDetailDescriptionSectionViewModel.h"
+#include "features/entity_pages/LFActionBarSectionViewModel.h"
 #include "features/entity_pages/PageHeaders.h"
 #include "foundation/texts/LFLocalizationAndAccessibilityManager.h"
 #include "foundation/urls/Url.h"

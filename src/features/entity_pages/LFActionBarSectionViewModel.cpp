@@ -9,7 +9,8 @@ LFActionBarSectionViewModel::LFActionBarSectionViewModel(DetailSubject subject, 
     : LFDetailSectionViewModel(std::move(subject)), m_chooseTypes(std::move(chooseTypes)) {}
 
 LFDetailSectionViewModel::RowMaker LFActionBarSectionViewModel::loadData() {
-    const EntityPtr entity = subject().dbQueue.inDatabase([this](KVQDatabase &db) { return subject().findInDatabase(db); });
+    const EntityPtr entity =
+        subject().dbQueue.inDatabase([this](KVQDatabase &db) { return subject().findInDatabase(db); });
     const DetailActionTypes types = entity ? m_chooseTypes(*entity, *subject().event) : DetailActionTypes();
     return [this, entity, types] { return updateBar(entity, types); };
 }
