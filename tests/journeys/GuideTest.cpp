@@ -1,6 +1,11 @@
+#include "kit/controllers/Window.h"
+#include "model/event/AppIdentity.h"
 #include "model/users/User.h"
+#include "navigation/KVQNavigator.h"
 #include "support/app/AppTest.h"
 #include "support/foundation/FeatureFlags.h"
+
+#include <gmock/gmock.h>
 
 namespace qh {
 namespace {
@@ -17,6 +22,13 @@ TEST_F(GuideTest, TheHomeScreenLeadsToTheAnnouncementsAndGuardsItsSecondPage) {
     drag({330, 400}, {40, 400});
     tap("Perks");
     EXPECT_TRUE(promptTexts().contains("Log In"));
+    answer("Cancel");
+
+    QString route;
+    KVQNavigator::sharedInstance().willOpen.connect(&window(), [&](const QString &url) { route = url; });
+    signIn();
+    EXPECT_TRUE(open(*appUrlScheme() + "eventGuide/?eventOid=northlight&touched_launch_item_oid=launch-perks"));
+    EXPECT_TRUE(test::waitUntil([&] { return route.endsWith("oid=page-perks"); })) << route.toStdString();
 }
 
 TEST_F(GuideTest, TheTabletsGuidePanelOpensItemsAndFollowsTheUser) {
@@ -30,6 +42,7 @@ TEST_F(GuideTest, TheTabletsGuidePanelOpensItemsAndFollowsTheUser) {
     signIn();
     drag({100, 700}, {100, 200});
     EXPECT_TRUE(sees("My Notes"));
+    EXPECT_THAT(find("User")->accessibleName().toStdString(), testing::StartsWith("Maya"));
     saveScreenshot("guide-panel");
     tap("User");
     answer("Log Out");

@@ -86,8 +86,7 @@ TEST_F(HomeTest, OpensARestrictedItemOnlyAfterTheSignIn) {
     event.signIn();
     openedRoutes.clear();
     openHome("&touched_launch_item_oid=Lounge");
-    const auto home = openHome("&touched_launch_item_oid=Perks");
-    home->navigatorDidOpenUrlString({});
+    openHome("&touched_launch_item_oid=Perks");
     EXPECT_EQ(openedRoutes, QStringList{"kv://perks"});
 }
 

@@ -1,6 +1,7 @@
 #include "support/app/AppTest.h"
 
 #include "app/Quillhaven.h"
+#include "model/event/Event.h"
 #include "navigation/KVQNavigator.h"
 #include "navigation/containers/KVQSlidingViewController.h"
 #include "platform/Clock.h"
@@ -48,8 +49,8 @@ void AppTest::openSideMenu() {
 
 void AppTest::signIn(const QString &ident) {
     std::optional<bool> succeeded;
-    User::currentUser()->httpClient()->fetchAndPersistTokenForCode(services.authorizationCode(ident),
-                                                                   [&](bool success) { succeeded = success; });
+    const QString code = services.authorizationCode(ident, Event::selectedEventOid().value_or(QString()));
+    User::currentUser()->httpClient()->fetchAndPersistTokenForCode(code, [&](bool success) { succeeded = success; });
     ASSERT_TRUE(waitUntil([&] { return succeeded.has_value(); }));
     ASSERT_TRUE(*succeeded);
 }

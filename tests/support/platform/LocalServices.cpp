@@ -203,8 +203,8 @@ Value::Object LocalServices::subscriptions(const QString &event) const {
     return control("GET", "events/" + event + "/subscriptions").toObject();
 }
 
-QString LocalServices::authorizationCode(const QString &ident) const {
-    return control("POST", "accounts/" + ident + "/code")["code"].toText();
+QString LocalServices::authorizationCode(const QString &ident, const QString &event) const {
+    return control("POST", "accounts/" + ident + "/code", Value::Object{{"event", event}})["code"].toText();
 }
 
 Value::Object LocalServices::tokenInfo(const QString &ident) const {

@@ -115,8 +115,8 @@ public:
 
     // Accounts.
 
-    /// A code such as the sign-in page hands out; it serves once.
-    QString authorizationCode(const QString &ident = sample::kAttendee) const;
+    /// A code such as the sign-in page hands out; it serves once. With an event, its token is limited to that.
+    QString authorizationCode(const QString &ident = sample::kAttendee, const QString &event = {}) const;
     /// The reply of a token exchange: "access_token", "user_ident" and perhaps "limited_to".
     Value::Object tokenInfo(const QString &ident = sample::kAttendee) const;
     QString accessToken(const QString &ident = sample::kAttendee) const;

@@ -196,7 +196,7 @@ void AccountService::addControlRoutes(Router &router) {
         return Reply::json();
     });
     router.add("POST", "/control/accounts/{ident}/code", [this](const Request &request) {
-        return Reply::json({{"code", newCode({account(request["ident"])["ident"], {}})}});
+        return Reply::json({{"code", newCode({account(request["ident"])["ident"], textIn(request.body, "event")})}});
     });
     router.add("POST", "/control/accounts/{ident}/tokens", [this](const Request &request) {
         return Reply::json(newToken({request["ident"], {}}));
