@@ -22,9 +22,11 @@ QDateTime nextQuarterHour(const QDateTime &date) {
 
 LFMeetingDefaultSchedule::LFMeetingDefaultSchedule(const Event &event) {
     const QDateTime now = Clock::now();
-    if (event.startDate && *event.startDate > now)
+    // The stored days begin at midnight, but the event is on until the last of them ends at the venue.
+    const auto position = event.eventDateRangePaddedByDays(0, now);
+    if (event.startDate && position == Event::RangePosition::Before)
         m_startDate = setTimeTo8am(*event.startDate, event);
-    else if (event.endDate && *event.endDate < now)
+    else if (event.endDate && position == Event::RangePosition::After)
         m_startDate = setTimeTo8am(*event.endDate, event);
     else
         m_startDate = nextQuarterHour(now);
