@@ -1,0 +1,50 @@
+#pragma once
+
+#include "detail/engine/LFDetailSectionViewModel.h"
+#include "detail/sections/photos/KVQGalleryDataSource.h"
+#include "kit/Image.h"
+#include "platform/Dispatch.h"
+
+namespace qh {
+
+/// The strip of a record's photos, newest first.
+class LFDetailPhotosCellViewModel : public LFDetailCellViewModel, public MainThreadObject {
+public:
+    static inline const QString kTypeName = u"LFDetailPhotosCellViewModel"_s;
+
+    explicit LFDetailPhotosCellViewModel(const DetailSubject &subject);
+
+    QString typeName() const override { return kTypeName; }
+    int photoCount() const { return int(m_items.size()); }
+    /// Null while it is on its way; `changed` follows.
+    Image imageAtIndex(int index);
+
+    void openGallery() const;
+    void openGalleryDetailForIndex(int index) const;
+    void refreshGallery() { m_galleryDataSource.loadData(); }
+    /// Runs the page's photo action, and loads the photos again.
+    void performPhotoEmptySetActionFromButton(QWidget *button, Job completion);
+
+private:
+    void didLoadSource();
+
+    DetailSubject m_subject;
+    KVQGalleryDataSource m_galleryDataSource;
+    GalleryItems m_items;
+    /// By the photo's oid. A null image stands for a download under way.
+    QHash<QString, Image> m_thumbnails;
+    std::shared_ptr<class LFDetailAction> m_photoAction;
+};
+
+/// Has its one row while the record has pictures, or attendees may add some.
+class LFDetailPhotoSectionViewModel : public LFDetailSectionViewModel {
+public:
+    using LFDetailSectionViewModel::LFDetailSectionViewModel;
+
+    QString uniqueIdentifier() const override { return u"PhotosSection"_s; }
+    LFLocalizationAndAccessibility localizationAndAccessibility() const override;
+    RowMaker loadData() override;
+    void registerCells(LFDetailReusableViewTypeMap &map) const override;
+};
+
+} // namespace qh

@@ -1,0 +1,95 @@
+#include "detail/sections/photos/LFDetailPhotosCell.h"
+
+#include "detail/engine/DetailConstants.h"
+#include "detail/sections/SectionParts.h"
+#include "detail/sections/photos/LFDetailPhotoSectionViewModel.h"
+#include "foundation/texts/LFLocalizationAndAccessibilityManager.h"
+#include "foundation/texts/QuillhavenStrings.h"
+#include "kit/controls/Button.h"
+#include "kit/controls/ImageView.h"
+#include "kit/controls/Label.h"
+#include "kit/gestures/Gesture.h"
+#include "theme/Stylesheet.h"
+#include "theme/Theming.h"
+#include "theme/images/Images.h"
+
+#include <QBoxLayout>
+
+namespace qh {
+namespace {
+
+using Row = LFDetailPhotosCellViewModel;
+
+constexpr QMargins kMargins{kDetailViewDefaultHorizontalPadding, kDetailViewDefaultVerticalPadding,
+                            kDetailViewDefaultHorizontalPadding, kDetailViewLargePadding};
+
+} // namespace
+
+LFDetailPhotosCell::LFDetailPhotosCell() : m_viewAllPhotosButton(new Button), m_emptySetView(makeEmptySetView()) {
+    auto *title = new Label(QuillhavenStrings::ViewAllPhotosButtonTitle(), lf_subHeaderFont(), lf_mediumDarkGrayColor(), 2);
+    title->setAlignment(Qt::AlignCenter);
+    title->setAttribute(Qt::WA_TransparentForMouseEvents);
+    fill(m_viewAllPhotosButton, title);
+    m_viewAllPhotosButton->setObjectName(u"detail_photos_show_more"_s);
+    m_viewAllPhotosButton->setAccessibleName(title->text().simplified());
+    m_viewAllPhotosButton->setFixedSize(kThumbnailSize, kThumbnailSize);
+    m_viewAllPhotosButton->setBackgroundColor(style::kBackground);
+    m_viewAllPhotosButton->tapped.connect(this, [this] { viewModel<Row>().openGallery(); });
+
+    const Stack thumbnails = row();
+    m_thumbnailLayout = thumbnails.layout();
+    m_galleryView = row({thumbnails, m_viewAllPhotosButton, stretch()}).toWidget();
+    m_galleryView->setObjectName(u"detail_photos_cell"_s);
+    // One height for both looks, since the photos arrive after the row has been measured.
+    m_galleryView->setFixedHeight(kThumbnailSize);
+    m_emptySetView->setFixedHeight(kThumbnailSize);
+    column({m_galleryView, m_emptySetView}).margins(kMargins).into(this);
+}
+
+int LFDetailPhotosCell::maxVisiblePhotos(int width) {
+    return std::max(0, (width - kMargins.left() - kMargins.right() - kThumbnailSize) / kThumbnailSize);
+}
+
+void LFDetailPhotosCell::refreshViews() {
+    Row &row = viewModel<Row>();
+    const int visible = std::min(maxVisiblePhotos(maximumCellWidth()), row.photoCount());
+    m_galleryView->setVisible(row.photoCount() > 0);
+    m_emptySetView->setVisible(row.photoCount() == 0);
+    m_viewAllPhotosButton->setVisible(visible < row.photoCount());
+    setPhotoCount(isSizingCell() ? 0 : visible);
+    for (int index = 0; index < m_thumbnails.size(); ++index)
+        m_thumbnails[index]->setImage(row.imageAtIndex(index));
+}
+
+QWidget *LFDetailPhotosCell::makeEmptySetView() {
+    auto *icon = new ImageView(lf_bundleImageNamed(u"detail-view/default/icons/icon_photos.png"_s), ContentMode::Center);
+    icon->setTintColor(lf_avatarGrayColor());
+    Label *label = detailSubtitleLabel({}, 3);
+    lf_applyLocalizationAndAccessibility(label, LFLocalizationAndAccessibilityManager::SessionDetailPhotosEmptySetMessage());
+    Button *button = Button::outlined({}, themeAccentColor());
+    button->setFont(style::mediumFont(13));
+    button->setFixedHeight(36);
+    lf_applyLocalizationAndAccessibility(button, LFLocalizationAndAccessibilityManager::DetailPageEmptySetPhotoButtonTitle());
+    button->tapped.connect(this, [this, button] {
+        button->setEnabled(false);
+        viewModel<Row>().performPhotoEmptySetActionFromButton(button, guarded(button, [button] { button->setEnabled(true); }));
+    });
+    return row({icon, grow(label), centered(button)}).spacing(10).toWidget();
+}
+
+void LFDetailPhotosCell::setPhotoCount(int count) {
+    while (m_thumbnails.size() > count)
+        delete m_thumbnails.takeLast();
+    for (int index = int(m_thumbnails.size()); index < count; ++index) {
+        auto *thumbnail = new ImageView({}, ContentMode::AspectFill);
+        thumbnail->setObjectName(u"detail_photos_thumbnail"_s);
+        thumbnail->setFixedSize(kThumbnailSize, kThumbnailSize);
+        thumbnail->setBackgroundColor(lf_lightGrayColor());
+        thumbnail->setBorder(lf_detailViewBackgroundColor());
+        onTap(thumbnail, [this, index] { viewModel<Row>().openGalleryDetailForIndex(index); });
+        m_thumbnailLayout->addWidget(thumbnail);
+        m_thumbnails.append(thumbnail);
+    }
+}
+
+} // namespace qh
