@@ -1,5 +1,6 @@
 #include "detail/sections/photos/LFDetailPhotoSectionViewModel.h"
 
+#include "detail/actions/SharingActions.h"
 #include "detail/engine/LFDetailReusableViewTypeMap.h"
 #include "detail/sections/SectionParts.h"
 #include "detail/sections/photos/LFDetailPhotosCell.h"
@@ -58,11 +59,18 @@ void LFDetailPhotosCellViewModel::openGalleryDetailForIndex(int index) const {
 }
 
 void LFDetailPhotosCellViewModel::performPhotoEmptySetActionFromButton(QWidget *button, Job completion) {
-    PHOTOACTION
+    const EntityPtr entity = m_subject.dbQueue.inDatabase([this](KVQDatabase &db) { return m_subject.findInDatabase(db); });
+    if (!entity)
+        return completion();
+    LFDetailAction::detailActionWithType(DetailActionType::Photo, entity, m_subject.event, presentationDelegate())
+        ->performFromView(button, [completion, refresh = guarded(this, [this] { refreshGallery(); })] {
+            completion();
+            refresh();
+        });
 }
 
 void LFDetailPhotosCellViewModel::didLoadSource() {
-    // What is on the device shows offline too; only the rest needs the explanation.
+    // Thumbnails that are on the device show offline too.
     m_items = m_galleryDataSource.allLoadedItemsOrderedByDate();
     const UserPtr user = m_subject.event->user();
     const MaybeText userOid = user ? user->oid() : std::nullopt;

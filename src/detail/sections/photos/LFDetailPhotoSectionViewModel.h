@@ -33,7 +33,6 @@ private:
     GalleryItems m_items;
     /// By the photo's oid. A null image stands for a download under way.
     QHash<QString, Image> m_thumbnails;
-    std::shared_ptr<class LFDetailAction> m_photoAction;
 };
 
 /// Has its one row while the record has pictures, or attendees may add some.

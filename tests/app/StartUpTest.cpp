@@ -1,0 +1,90 @@
+#include "app/CommandLine.h"
+#include "app/KVQStartupConcurrencyHelper.h"
+#include "app/SingleInstance.h"
+#include "database/DatabaseContexts.h"
+#include "events/launch/KVQNavigationBreadcrumb.h"
+#include "foundation/KVQOneTimeAction.h"
+#include "model/event/KVQSettingsHelper.h"
+#include "navigation/KVQNavigator.h"
+#include "platform/ApplicationState.h"
+#include "platform/Bundle.h"
+#include "support/app/AppTest.h"
+
+namespace qh::test {
+
+class StartUp : public AppTest {
+protected:
+    static void runStartupActions() {
+        int calls = 0;
+        KVQStartupConcurrencyHelper::doStartupActionsWithSuccess([&] { calls += isMainThread(); });
+        ASSERT_TRUE(waitUntil([&] { return calls == 1; }));
+    }
+
+    static MaybeText setting(const char *name) { return KVQSettingsHelper::settingValueForName(name, SettingsType::App); }
+};
+
+TEST_F(StartUp, ANewBuildReplacesTheDatabaseOnceAndKeepsTheUsersRows) {
+    runStartupActions();
+    EXPECT_EQ(setting("appOid"), "quillhaven");
+    EXPECT_FALSE(KVQOneTimeAction::testKey("migrateAppDatabaseVersion" + *Bundle::infoText("CFBundleVersion"), false));
+    const auto storeRows = [] {
+        KVQSettingsHelper::setValue("mine", "userRow", true, SettingsType::App);
+        KVQSettingsHelper::setValue("stale", "shippedRow", false, SettingsType::App);
+    };
+
+    storeRows();
+    Bundle::setInfoValue("CFBundleVersion", "2.0");
+    runStartupActions();
+    EXPECT_EQ(setting("userRow"), "mine");
+    EXPECT_EQ(setting("shippedRow"), std::nullopt);
+
+    storeRows();
+    runStartupActions();
+    EXPECT_EQ(setting("shippedRow"), "stale");
+}
+
+TEST_F(StartUp, BundledEventsAreAppliedOnceEvenWhenMalformed) {
+    runStartupActions();
+    for (const char *json : {"{not json", R"([null, {"event": null}, {"event": {"oid": "shipped", "name": "Shipped"}}])"}) {
+        KVQSettingsHelper::setValue(json, "bundledEvents", false, SettingsType::App);
+        runStartupActions();
+        EXPECT_EQ(setting("bundledEvents"), std::nullopt);
+    }
+    EXPECT_EQ(Event::findInDatabaseQueue(applicationDatabaseQueue(), "shipped")->isDownloaded, true);
+}
+
+TEST_F(StartUp, GoingToTheBackgroundRemembersTheOpenEvent) {
+    startInSampleEvent();
+    setApplicationState(ApplicationState::Background);
+    EXPECT_EQ(KVQNavigationBreadcrumb::breadcrumbEventOid(), sample::kEvent);
+}
+
+TEST_F(StartUp, APushForAnEventThatIsNotInstalledLeadsToTheDirectoryAndLeavesNoRoute) {
+    launch({.remoteNotification = Value::Object{{"aps", Value::Object{{"alert", "Hello"}}},
+                                                {"LF", Value::Object{{"e", sample::kEvent}, {"u", "kv://sponsors"}}}}});
+    EXPECT_TRUE(sees("directory_event_cell"));
+    EXPECT_EQ(KVQNavigator::sharedInstance().urlToOpenAfterEventLaunch(), std::nullopt);
+}
+
+TEST(CommandLine, TakesWhatItKnowsAndExplainsTheRest) {
+    const auto line = CommandLine::parse({"quillhaven", "--device", "tablet", "screenShotMode", "kv://eventGuide"});
+    EXPECT_EQ(line.error, std::nullopt);
+    EXPECT_EQ(line.device.screenClass, ScreenClass::Tablet);
+    EXPECT_TRUE(line.isScreenShotMode);
+    EXPECT_EQ(line.launchOptions.url, "kv://eventGuide");
+    for (const QStringList &bad : QList<QStringList>{
+             {"--device", "watch"}, {"--home"}, {"--colour"}, {"--push", "missing.json"}, {"https://example.com"}})
+        EXPECT_TRUE(CommandLine::parse(QStringList{"quillhaven"} + bad).error) << bad.first().toStdString();
+}
+
+TEST(SingleInstance, ASecondStartHandsItsRouteToTheFirst) {
+    SingleInstance first, second;
+    ASSERT_TRUE(first.claim());
+    MaybeText url;
+    first.received.connect(Owner::forever(), [&](const LaunchOptions &request) { url = request.url; });
+    ASSERT_FALSE(second.claim());
+    ASSERT_TRUE(second.handOver({.url = "kv://sponsors"}));
+    EXPECT_TRUE(waitUntil([&] { return url == "kv://sponsors"; }));
+}
+
+} // namespace qh::test

@@ -1,0 +1,100 @@
+#include "support/app/AppTest.h"
+
+#include "database/DatabaseContexts.h"
+#include "database/DatabasePaths.h"
+#include "events/downloads/KVQEventModuleManager.h"
+#include "events/launch/EventShell.h"
+#include "navigation/KVQNavigator.h"
+#include "platform/Port.h"
+
+#include <QTest>
+
+namespace qh::test {
+
+class Directory : public AppTest {
+protected:
+    QString nameOf(const QString &event) const { return services.eventRecord(event).value("name").toText(); }
+
+    static bool isDownloaded(const QString &oid) {
+        return Event::findInDatabaseQueue(applicationDatabaseQueue(), oid)->isDownloaded.value_or(false);
+    }
+};
+
+TEST_F(Directory, APrivateEventNeedsItsCode) {
+    start();
+    const auto enter = [&](const QString &code) {
+        tap(nameOf(sample::kPrivateEvent));
+        ASSERT_TRUE(sees("Enter the event code"));
+        type("event_code", code);
+        answer("Download Event");
+    };
+    enter("guess");
+    ASSERT_TRUE(sees("Code Invalid"));
+    answer("OK");
+    EXPECT_FALSE(isDownloaded(sample::kPrivateEvent));
+
+    enter(sample::kPrivateEventCode);
+    waitForGuide();
+    EXPECT_EQ(Event::selectedEventOid(), sample::kPrivateEvent);
+}
+
+TEST_F(Directory, ADownloadThatFailsSaysSoAndCanBeTriedAgain) {
+    start();
+    auto &freeStorage = KVQEventModuleManager::sharedInstance().freeStorage;
+    const auto realStorage = std::exchange(freeStorage, [] { return 1; });
+    tap(nameOf(sample::kEvent));
+    ASSERT_TRUE(sees("Cannot Download"));
+    answer("OK");
+
+    freeStorage = realStorage;
+    services.cutOff({.path = ".zip", .method = "GET"});
+    tap(nameOf(sample::kEvent));
+    ASSERT_TRUE(sees("Connection Failure"));
+    answer("OK");
+    EXPECT_FALSE(isDownloaded(sample::kEvent));
+
+    openSampleEvent();
+    EXPECT_TRUE(isDownloaded(sample::kEvent));
+}
+
+TEST_F(Directory, AnEventOpensByItselfOnlyWhenNoOtherIsQueued) {
+    start();
+    services.stall({.path = ".zip", .method = "GET"}, 100);
+    tap(nameOf(sample::kEvent));
+    ASSERT_TRUE(sees("directory_event_cell_progress_view"));
+    saveScreenshot("downloading");
+    tap(nameOf(sample::kFutureEvent));
+    services.release();
+    waitForGuide();
+    EXPECT_TRUE(isDownloaded(sample::kEvent));
+    EXPECT_EQ(Event::selectedEventOid(), sample::kFutureEvent);
+}
+
+TEST_F(Directory, SearchingNarrowsTheListAndALongPressRemovesAnEvent) {
+    startInSampleEvent();
+    port<EventShell>().closeEvent([] { port<EventShell>().launchEventDirectory(); });
+    ASSERT_TRUE(sees(nameOf(sample::kFutureEvent)));
+    ASSERT_TRUE(doesNotSee("Loading..."));
+
+    type("search_bar", "north");
+    press(Qt::Key_Return);
+    ASSERT_TRUE(sees(nameOf(sample::kEvent)));
+    ASSERT_TRUE(doesNotSee("Loading..."));
+    EXPECT_EQ(findAll("directory_event_cell").size(), 1);
+
+    QWidget *row = find("directory_event_cell");
+    QTest::mouseClick(window().windowHandle(), Qt::RightButton, {}, row->mapTo(&window(), row->rect().center()));
+    ASSERT_TRUE(sees("Trash Icon"));
+    tap(nameOf(sample::kEvent));
+    answer("Yes");
+    ASSERT_TRUE(sees("Download Icon"));
+    EXPECT_FALSE(QFile::exists(*DatabasePaths::eventDatabase(sample::kEvent)));
+
+    tap("Cancel");
+    ASSERT_TRUE(sees(nameOf(sample::kFutureEvent)));
+    tap("Account Menu");
+    ASSERT_TRUE(sees("All Events"));
+    saveScreenshot("account");
+}
+
+} // namespace qh::test

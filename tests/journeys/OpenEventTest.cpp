@@ -1,0 +1,81 @@
+#include "support/app/AppTest.h"
+
+#include "events/launch/EventShell.h"
+#include "kit/controls/Label.h"
+#include "model/event/KVQSettingsHelper.h"
+#include "navigation/KVQNavigator.h"
+#include "navigation/screens/ScreenShots.h"
+#include "platform/Clock.h"
+#include "platform/Home.h"
+#include "platform/Port.h"
+#include "sync/http/ServiceSettings.h"
+
+#include <QTest>
+
+namespace qh::test {
+
+using OpenEvent = AppTest;
+
+TEST_F(OpenEvent, ACollapsedSectionSumsItsBadgesAndStaysCollapsed) {
+    startInSampleEvent();
+    openSideMenu();
+    const auto header = [&] { return findAll("Event Guide").first()->parentWidget(); };
+    ASSERT_TRUE(sees("Updates"));
+    tap(header());
+    ASSERT_TRUE(waitUntil([&] { return header()->findChild<Label *>("sidebar_badge")->text() == "4"; }));
+    EXPECT_EQ(KVQSettingsHelper::settingValueForName("eventGuideSideNavSectionOpenStatus"), "kSideNavSettingsCollapsed");
+
+    const auto firstMenu = KVQNavigator::sharedInstance().navController();
+    port<EventShell>().launchEvent(Event::selectedEvent());
+    ASSERT_TRUE(waitUntil([&] { return KVQNavigator::sharedInstance().navController() != firstMenu; }));
+    waitForGuide();
+    openSideMenu();
+    EXPECT_EQ(header()->findChild<Label *>("sidebar_badge")->text(), "4");
+}
+
+TEST_F(OpenEvent, TheDiagnosticToolsNeedALongPressOfTheGear) {
+    startInSampleEvent();
+    openSideMenu();
+    holdClock();
+    for (const auto &[held, isOffered] : {std::pair{4s, false}, {6s, true}}) {
+        QWidget *gear = find("sidebar_settings_button");
+        const QPoint point = gear->mapTo(&window(), gear->rect().center());
+        QTest::mousePress(window().windowHandle(), Qt::LeftButton, {}, point);
+        Clock::advance(held);
+        QTest::mouseRelease(window().windowHandle(), Qt::LeftButton, {}, point);
+        EXPECT_EQ(promptTexts().contains("Diagnostic Tools"), isOffered);
+        answer("Cancel");
+    }
+}
+
+TEST_F(OpenEvent, ListsOpenFromTheLauncherAndRoutesWithoutAScreenReportFailure) {
+    startInSampleEvent();
+    for (const char *item : {"Speakers", "Tracks", "Exhibitors", "Sponsors", "Good to Know", "Search"}) {
+        tap(item);
+        ASSERT_TRUE(waitUntil([] { return KVQNavigator::sharedInstance().viewControllers().size() == 2; })) << item;
+        ASSERT_TRUE(doesNotSee("Event Guide"));
+        saveScreenshot(item);
+        ASSERT_TRUE(open("kv://eventGuide?root=true"));
+    }
+    for (const char *route : {"kv://messages", "kv://game", "kv://nonsense"})
+        EXPECT_FALSE(open(route)) << route;
+}
+
+TEST_F(OpenEvent, AnUnsupportedVersionLocksTheApp) {
+    services.setVersionSupport({{"status", "unsupported"}, {"title", "Too old"}, {"message", "Please update."}});
+    launch();
+    EXPECT_EQ(promptTexts(), (QStringList{"Too old", "Please update.", "Update"}));
+    EXPECT_TRUE(waitUntil([&] { return app.appStatus() == KVQAppDelegate::Status::Locked; }));
+}
+
+TEST_F(OpenEvent, AScreenShotIsWrittenOnlyUnderAPlainName) {
+    ServiceSettings::setScreenShotMode(true);
+    start();
+    const QString route = "kv://privateEventPasswordDialog?privateEventOid=" + sample::kPrivateEvent + "&screenShot=";
+    ASSERT_TRUE(open(route + "..%2Fescaped"));
+    ASSERT_TRUE(open(route + "dialog"));
+    ASSERT_TRUE(waitUntil([] { return QFile::exists(KVQScreenShotHelper::createScreenShotFolder() + "/dialog.png"); }));
+    EXPECT_FALSE(QFile::exists(Home::documentsFolder() + "/escaped.png"));
+}
+
+} // namespace qh::test
