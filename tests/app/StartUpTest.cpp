@@ -20,7 +20,9 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return calls == 1; }));
     }
 
-    static MaybeText setting(const char *name) { return KVQSettingsHelper::settingValueForName(name, SettingsType::App); }
+    static MaybeText setting(const char *name) {
+        return KVQSettingsHelper::settingValueForName(name, SettingsType::App);
+    }
 };
 
 TEST_F(StartUp, ANewBuildReplacesTheDatabaseOnceAndKeepsTheUsersRows) {
@@ -45,7 +47,8 @@ TEST_F(StartUp, ANewBuildReplacesTheDatabaseOnceAndKeepsTheUsersRows) {
 
 TEST_F(StartUp, BundledEventsAreAppliedOnceEvenWhenMalformed) {
     runStartupActions();
-    for (const char *json : {"{not json", R"([null, {"event": null}, {"event": {"oid": "shipped", "name": "Shipped"}}])"}) {
+    for (const char *json :
+         {"{not json", R"([null, {"event": null}, {"event": {"oid": "shipped", "name": "Shipped"}}])"}) {
         KVQSettingsHelper::setValue(json, "bundledEvents", false, SettingsType::App);
         runStartupActions();
         EXPECT_EQ(setting("bundledEvents"), std::nullopt);
@@ -60,8 +63,9 @@ TEST_F(StartUp, GoingToTheBackgroundRemembersTheOpenEvent) {
 }
 
 TEST_F(StartUp, APushForAnEventThatIsNotInstalledLeadsToTheDirectoryAndLeavesNoRoute) {
-    launch({.remoteNotification = Value::Object{{"aps", Value::Object{{"alert", "Hello"}}},
-                                                {"LF", Value::Object{{"e", sample::kEvent}, {"u", "kv://sponsors"}}}}});
+    launch({.remoteNotification =
+                Value::Object{{"aps", Value::Object{{"alert", "Hello"}}},
+                              {"lf", Value::Object{{"event_oid", sample::kEvent}, {"kv", "kv://sponsors"}}}}});
     EXPECT_TRUE(sees("directory_event_cell"));
     EXPECT_EQ(KVQNavigator::sharedInstance().urlToOpenAfterEventLaunch(), std::nullopt);
 }

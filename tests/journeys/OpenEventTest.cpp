@@ -1,6 +1,8 @@
 #include "support/app/AppTest.h"
 
 #include "events/launch/EventShell.h"
+#include "features/home/launcher/KVQLauncherView.h"
+#include "features/side_menu/SidebarViews.h"
 #include "kit/controls/Label.h"
 #include "model/event/KVQSettingsHelper.h"
 #include "navigation/KVQNavigator.h"
@@ -19,11 +21,12 @@ using OpenEvent = AppTest;
 TEST_F(OpenEvent, ACollapsedSectionSumsItsBadgesAndStaysCollapsed) {
     startInSampleEvent();
     openSideMenu();
-    const auto header = [&] { return findAll("Event Guide").first()->parentWidget(); };
+    const auto header = [&] { return findAll<KVQSidebarTableSectionView>().last(); };
     ASSERT_TRUE(sees("Updates"));
     tap(header());
     ASSERT_TRUE(waitUntil([&] { return header()->findChild<Label *>("sidebar_badge")->text() == "4"; }));
-    EXPECT_EQ(KVQSettingsHelper::settingValueForName("eventGuideSideNavSectionOpenStatus"), "kSideNavSettingsCollapsed");
+    EXPECT_EQ(KVQSettingsHelper::settingValueForName("eventGuideSideNavSectionOpenStatus"),
+              "kSideNavSettingsCollapsed");
 
     const auto firstMenu = KVQNavigator::sharedInstance().navController();
     port<EventShell>().launchEvent(Event::selectedEvent());
@@ -50,10 +53,17 @@ TEST_F(OpenEvent, TheDiagnosticToolsNeedALongPressOfTheGear) {
 
 TEST_F(OpenEvent, ListsOpenFromTheLauncherAndRoutesWithoutAScreenReportFailure) {
     startInSampleEvent();
-    for (const char *item : {"Speakers", "Tracks", "Exhibitors", "Sponsors", "Good to Know", "Search"}) {
-        tap(item);
-        ASSERT_TRUE(waitUntil([] { return KVQNavigator::sharedInstance().viewControllers().size() == 2; })) << item;
-        ASSERT_TRUE(doesNotSee("Event Guide"));
+    for (const auto &[item, content] : {std::pair{"Speakers", "Naomi Abara"},
+                                        {"Tracks", "Engineering"},
+                                        {"Exhibitors", "Arrowroot"},
+                                        {"Sponsors", "Kitewire"},
+                                        {"Good to Know", "Getting Here"},
+                                        {"Search", "Cancel"}}) {
+        ASSERT_TRUE(sees(item));
+        const QWidget *launcher = findAll<KVQLauncherView>().first();
+        const QList<QWidget *> namesakes = findAll(item);
+        tap(*std::ranges::find_if(namesakes, [&](QWidget *view) { return launcher->isAncestorOf(view); }));
+        ASSERT_TRUE(sees(content));
         saveScreenshot(item);
         ASSERT_TRUE(open("kv://eventGuide?root=true"));
     }
@@ -65,6 +75,7 @@ TEST_F(OpenEvent, AnUnsupportedVersionLocksTheApp) {
     services.setVersionSupport({{"status", "unsupported"}, {"title", "Too old"}, {"message", "Please update."}});
     launch();
     EXPECT_EQ(promptTexts(), (QStringList{"Too old", "Please update.", "Update"}));
+    answer("Update");
     EXPECT_TRUE(waitUntil([&] { return app.appStatus() == KVQAppDelegate::Status::Locked; }));
 }
 

@@ -2,7 +2,14 @@
 
 #include "detail/actions/AttendeeActions.h"
 #include "detail/engine/LFDetailViewController.h"
+#include "detail/sections/contact/LFContactInfoSectionViewModel.h"
+#include "detail/sections/contact/LFDetailSocialSectionViewModel.h"
 #include "detail/sections/description/LFDetailDescriptionSectionViewModel.h"
+#include "detail/sections/photos/LFDetailPhotoSectionViewModel.h"
+#include "detail/sections/related/LFDetailDocumentsSectionViewModel.h"
+#include "detail/sections/related/LFDetailTagsSectionViewModel.h"
+#include "detail/sections/related/LFPresentersSectionViewModel.h"
+#include "detail/sections/related/LFRelatedActivitiesSectionViewModel.h"
 #include "features/entity_pages/LFActionBarSectionViewModel.h"
 #include "features/entity_pages/PageHeaders.h"
 #include "foundation/texts/LFLocalizationAndAccessibilityManager.h"
@@ -78,6 +85,12 @@ LFSessionDetailViewModel::LFSessionDetailViewModel(Event::Ptr event, const QStri
     addSection<LFHeaderSectionViewModel>(readSessionHeader);
     addSection<LFActionBarSectionViewModel>(sessionActions);
     addSection<LFDetailDescriptionSectionViewModel>();
+    addSection<LFPresentersSectionViewModel>();
+    addSection<LFSubsessionsSectionViewModel>();
+    addSection<LFDetailDocumentsSectionViewModel>();
+    addSection<LFDetailPhotoSectionViewModel>();
+    addSection<LFRelatedActivitiesSectionViewModel>();
+    addSection<LFDetailTagsSectionViewModel>();
 }
 
 LFPersonDetailViewModel::LFPersonDetailViewModel(Event::Ptr event, const QString &oid)
@@ -85,6 +98,12 @@ LFPersonDetailViewModel::LFPersonDetailViewModel(Event::Ptr event, const QString
     addSection<LFHeaderSectionViewModel>(readPersonHeader);
     addSection<LFActionBarSectionViewModel>(noteAndBookmark);
     addSection<LFDetailDescriptionSectionViewModel>(Titles::PersonDetailsBioTitle());
+    addSection<LFRelatedActivitiesPersonSectionViewModel>();
+    addSection<LFContactInfoSectionViewModel>();
+    addSection<LFDetailDocumentsSectionViewModel>();
+    addSection<LFDetailPhotoSectionViewModel>();
+    addSection<LFDetailTagsSectionViewModel>();
+    addSection<LFDetailSocialSectionViewModel>();
 }
 
 LFPageDetailViewModel::LFPageDetailViewModel(Event::Ptr event, const QString &oid)
@@ -92,6 +111,9 @@ LFPageDetailViewModel::LFPageDetailViewModel(Event::Ptr event, const QString &oi
     addSection<LFHeaderSectionViewModel>(readPageHeader);
     addSection<LFDetailDescriptionSectionViewModel>(Titles::SessionDetailDescriptionTitle(),
                                                     LFDetailDescriptionSectionViewModel::Folding::AlwaysExpanded);
+    addSection<LFDetailDocumentsSectionViewModel>();
+    addSection<LFDetailPhotoSectionViewModel>();
+    addSection<LFDetailTagsSectionViewModel>();
 }
 
 QString LFPageDetailViewModel::titleForEntity(const LFEntity &entity) const {
@@ -103,6 +125,8 @@ LFGeoMapDetailViewModel::LFGeoMapDetailViewModel(Event::Ptr event, const QString
     addSection<LFHeaderSectionViewModel>(readLocationHeader);
     addSection<LFActionBarSectionViewModel>(noteAndBookmark);
     addSection<LFDetailDescriptionSectionViewModel>();
+    addSection<LFContactInfoSectionViewModel>();
+    addSection<LFDetailSocialSectionViewModel>();
 }
 
 LFAttendeeDetailViewModel::LFAttendeeDetailViewModel(Event::Ptr event, const QString &oid)
@@ -111,6 +135,8 @@ LFAttendeeDetailViewModel::LFAttendeeDetailViewModel(Event::Ptr event, const QSt
         [event](LFEntity &attendee, KVQDatabase &db) { return readAttendeeHeader(attendee, event->user().get(), db); });
     addSection<LFActionBarSectionViewModel>(attendeeActions);
     addSection<LFDetailDescriptionSectionViewModel>(Titles::PersonDetailsBioTitle());
+    addSection<LFContactInfoSectionViewModel>();
+    addSection<LFDetailSocialSectionViewModel>();
 }
 
 std::optional<GameTrigger> LFAttendeeDetailViewModel::triggerNameForDetailView() const {

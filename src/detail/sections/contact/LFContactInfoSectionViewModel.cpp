@@ -1,15 +1,15 @@
 #include "detail/sections/contact/LFContactInfoSectionViewModel.h"
 
+#include "database/LFEntity.h"
 #include "detail/cells/LFDetailCellView.h"
 #include "detail/engine/LFDetailReusableViewTypeMap.h"
 #include "detail/sections/SectionParts.h"
-#include "foundation/texts/LFLocalizationAndAccessibilityManager.h"
-#include "kit/controls/ImageView.h"
-#include "kit/controls/Label.h"
-#include "database/LFEntity.h"
 #include "foundation/strings/Strings.h"
+#include "foundation/texts/LFLocalizationAndAccessibilityManager.h"
 #include "foundation/texts/QuillhavenStrings.h"
 #include "foundation/urls/UrlText.h"
+#include "kit/controls/ImageView.h"
+#include "kit/controls/Label.h"
 #include "kit/gestures/Gesture.h"
 #include "model/people/KVQContactable.h"
 #include "navigation/alerts/KVQAlertQueue.h"
@@ -43,7 +43,8 @@ public:
     static inline const QString kContainerTypeName = u"LFContactInfoContainerCell"_s;
 
     LFContactInfoCellViewModel(QString identifier, Kind kind, QString title, QStringList lines)
-        : kind(kind), title(std::move(title)), contactInfoStrings(std::move(lines)), m_identifier(std::move(identifier)) {}
+        : kind(kind), title(std::move(title)), contactInfoStrings(std::move(lines)),
+          m_identifier(std::move(identifier)) {}
 
     const Kind kind;
     const QString title;
@@ -64,16 +65,19 @@ public:
         switch (kind) {
         case Kind::Address:
             logLink(u"geo:"_s);
-            port<UrlOpener>().openUrl(lf_stringByAppendingQueryString(kMapSearchUrl, u"query="_s + urlEscape(text.simplified())));
+            port<UrlOpener>().openUrl(
+                lf_stringByAppendingQueryString(kMapSearchUrl, u"query="_s + urlEscape(text.simplified())));
             break;
         case Kind::Phone:
             logLink(u"tel:"_s);
-            offer(text, Strings::Call(),
-                  [text] { port<UrlOpener>().openUrl(u"tel:"_s + stringByAddingPercentEscapes(QString(text).remove(u' '))); });
+            offer(text, Strings::Call(), [text] {
+                port<UrlOpener>().openUrl(u"tel:"_s + stringByAddingPercentEscapes(QString(text).remove(u' ')));
+            });
             break;
         case Kind::Email:
             logLink(u"mailto:"_s);
-            offer(text, Strings::SendEmail(), [text] { KVQOpenUrl(u"mailto:"_s + QUrl::toPercentEncoding(text.trimmed(), "@")); });
+            offer(text, Strings::SendEmail(),
+                  [text] { KVQOpenUrl(u"mailto:"_s + QUrl::toPercentEncoding(text.trimmed(), "@")); });
             break;
         case Kind::Website:
             logLink(text);
@@ -85,7 +89,8 @@ public:
 private:
     void logLink(const QString &url) const {
         KVQMetricsManager::sharedInstance().logMetric(
-            u"event_external_link_viewed"_s, detailMetricProperties(sectionViewModel()->subject(), {{"link_url", url}}));
+            u"event_external_link_viewed"_s,
+            detailMetricProperties(sectionViewModel()->subject(), {{"link_url", url}}));
     }
 
     QString m_identifier;
@@ -102,14 +107,16 @@ LFDetailCellViewModels rowsFor(const KVQContactable &contact) {
                 lines.append(*value);
         }
         if (!lines.isEmpty())
-            rows.append(std::make_shared<LFContactInfoCellViewModel>(u"LFContactInfo"_s + name, kind, title.value_or(QString()), lines));
+            rows.append(std::make_shared<LFContactInfoCellViewModel>(u"LFContactInfo"_s + name, kind,
+                                                                     title.value_or(QString()), lines));
     };
     const bool hasTwoWebsites = lf_hasText(contact.website) && lf_hasText(contact.website2);
     add("Address", Kind::Address, u"Address"_s, {contact.formattedAddressString()});
     add("PhoneNumberWork", Kind::Phone, Strings::DetailsWorkPhoneTitleCapitalized(), {contact.phoneWork});
     add("PhoneNumberMobile", Kind::Phone, Strings::DetailsMobilePhoneTitleCapitalized(), {contact.phoneMobile});
     add("PhoneNumberOther", Kind::Phone, contact.phoneOtherType, {contact.phoneOther});
-    add("Email", Kind::Email, Strings::DetailsEmailTitleCapitalized(), {contact.contactEmail(), contact.contactEmail2()});
+    add("Email", Kind::Email, Strings::DetailsEmailTitleCapitalized(),
+        {contact.contactEmail(), contact.contactEmail2()});
     add("Website", Kind::Website,
         hasTwoWebsites ? Strings::DetailsWebsiteTitleCapitalizedPlural() : Strings::DetailsWebsiteTitleCapitalized(),
         {contact.website, contact.website2});
@@ -118,7 +125,9 @@ LFDetailCellViewModels rowsFor(const KVQContactable &contact) {
 
 class LFContactInfoCell : public LFDetailSectionCellView {
 public:
-    LFContactInfoCell() { setContent({grow(column({m_titleLabel, m_subtitleLabel}).spacing(5)), centered(m_iconView)}); }
+    LFContactInfoCell() {
+        setContent({grow(column({m_titleLabel, m_subtitleLabel}).spacing(5)), centered(m_iconView)});
+    }
 
 private:
     void refreshViews() override {

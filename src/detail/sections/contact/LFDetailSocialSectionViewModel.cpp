@@ -36,8 +36,9 @@ public:
 
     void open(const Network &network) const {
         KVQMetricsManager::sharedInstance().logMetric(
-            u"event_social_action"_s, detailMetricProperties(sectionViewModel()->subject(),
-                                                             {{"network", QStringList{network.name}}, {"action", "view"}}));
+            u"event_social_action"_s,
+            detailMetricProperties(sectionViewModel()->subject(),
+                                   {{"network", QStringList{network.name}}, {"action", "view"}}));
         openFromDetailPage(linkTo(network));
     }
 };
@@ -49,7 +50,8 @@ public:
         const Stack buttons = row().spacing(8);
         for (const Network &network : kNetworks) {
             auto *button = new Button(lf_bundleImageNamed(network.icon), network.title);
-            button->tapped.connect(this, [this, &network] { viewModel<LFDetailSocialButtonsCellModel>().open(network); });
+            button->tapped.connect(this,
+                                   [this, &network] { viewModel<LFDetailSocialButtonsCellModel>().open(network); });
             m_buttons.append(button);
             buttons.add(button);
         }
@@ -59,7 +61,8 @@ public:
 private:
     void refreshViews() override {
         for (qsizetype index = 0; index < m_buttons.size(); ++index)
-            m_buttons[index]->setVisible(lf_hasVisibleText(viewModel<LFDetailSocialButtonsCellModel>().linkTo(kNetworks[index])));
+            m_buttons[index]->setVisible(
+                lf_hasVisibleText(viewModel<LFDetailSocialButtonsCellModel>().linkTo(kNetworks[index])));
     }
 
     QList<Button *> m_buttons;

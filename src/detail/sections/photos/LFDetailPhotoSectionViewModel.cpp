@@ -53,13 +53,14 @@ void LFDetailPhotosCellViewModel::openGallery() const {
 void LFDetailPhotosCellViewModel::openGalleryDetailForIndex(int index) const {
     if (index >= photoCount())
         return;
-    KVQMetricsManager::sharedInstance().logMetric(u"event_photo_viewed"_s,
-                                                  detailMetricProperties(m_subject, {{"asset_oid", m_items[index].oid}}));
+    KVQMetricsManager::sharedInstance().logMetric(
+        u"event_photo_viewed"_s, detailMetricProperties(m_subject, {{"asset_oid", m_items[index].oid}}));
     openFromDetailPage(m_items[index].navigationUrl);
 }
 
 void LFDetailPhotosCellViewModel::performPhotoEmptySetActionFromButton(QWidget *button, Job completion) {
-    const EntityPtr entity = m_subject.dbQueue.inDatabase([this](KVQDatabase &db) { return m_subject.findInDatabase(db); });
+    const EntityPtr entity =
+        m_subject.dbQueue.inDatabase([this](KVQDatabase &db) { return m_subject.findInDatabase(db); });
     if (!entity)
         return completion();
     LFDetailAction::detailActionWithType(DetailActionType::Photo, entity, m_subject.event, presentationDelegate())
@@ -77,7 +78,8 @@ void LFDetailPhotosCellViewModel::didLoadSource() {
     const QString eventOid = m_subject.event->oid.value_or(QString());
     if (Reachability::isOnline())
         KVQOneTimeAction::purgeKey(kOneTimeActionKeyPhotoConnectivity, userOid, eventOid);
-    else if (!m_items.isEmpty() && KVQOneTimeAction::testAndSetKey(kOneTimeActionKeyPhotoConnectivity, userOid, eventOid))
+    else if (!m_items.isEmpty() &&
+             KVQOneTimeAction::testAndSetKey(kOneTimeActionKeyPhotoConnectivity, userOid, eventOid))
         KVQPopup(QuillhavenStrings::ConnectionFailureError(), QuillhavenStrings::UnableToLoadPhotosMessage());
     changed.notify();
 }
@@ -90,7 +92,8 @@ auto LFDetailPhotoSectionViewModel::loadData() -> RowMaker {
     const bool takesUserPhotos =
         subject().tableName == Activity::tableName() && subject().event->eventSharingLevel() != SharingLevel::Off;
     const bool isShown = takesUserPhotos || subject().dbQueue.inDatabase([this](KVQDatabase &db) {
-        return Asset::firstAssetForEntityTableName(subject().tableName, subject().oid, kAssetTypeImageDetail, db) != nullptr;
+        return Asset::firstAssetForEntityTableName(subject().tableName, subject().oid, kAssetTypeImageDetail, db) !=
+               nullptr;
     });
     return [this, isShown]() -> LFDetailCellViewModels {
         if (!isShown)

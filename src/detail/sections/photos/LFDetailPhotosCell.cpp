@@ -26,7 +26,8 @@ constexpr QMargins kMargins{kDetailViewDefaultHorizontalPadding, kDetailViewDefa
 } // namespace
 
 LFDetailPhotosCell::LFDetailPhotosCell() : m_viewAllPhotosButton(new Button), m_emptySetView(makeEmptySetView()) {
-    auto *title = new Label(QuillhavenStrings::ViewAllPhotosButtonTitle(), lf_subHeaderFont(), lf_mediumDarkGrayColor(), 2);
+    auto *title =
+        new Label(QuillhavenStrings::ViewAllPhotosButtonTitle(), lf_subHeaderFont(), lf_mediumDarkGrayColor(), 2);
     title->setAlignment(Qt::AlignCenter);
     title->setAttribute(Qt::WA_TransparentForMouseEvents);
     fill(m_viewAllPhotosButton, title);
@@ -62,17 +63,21 @@ void LFDetailPhotosCell::refreshViews() {
 }
 
 QWidget *LFDetailPhotosCell::makeEmptySetView() {
-    auto *icon = new ImageView(lf_bundleImageNamed(u"detail-view/default/icons/icon_photos.png"_s), ContentMode::Center);
+    auto *icon =
+        new ImageView(lf_bundleImageNamed(u"detail-view/default/icons/icon_photos.png"_s), ContentMode::Center);
     icon->setTintColor(lf_avatarGrayColor());
     Label *label = detailSubtitleLabel({}, 3);
-    lf_applyLocalizationAndAccessibility(label, LFLocalizationAndAccessibilityManager::SessionDetailPhotosEmptySetMessage());
+    lf_applyLocalizationAndAccessibility(label,
+                                         LFLocalizationAndAccessibilityManager::SessionDetailPhotosEmptySetMessage());
     Button *button = Button::outlined({}, themeAccentColor());
     button->setFont(style::mediumFont(13));
     button->setFixedHeight(36);
-    lf_applyLocalizationAndAccessibility(button, LFLocalizationAndAccessibilityManager::DetailPageEmptySetPhotoButtonTitle());
+    lf_applyLocalizationAndAccessibility(button,
+                                         LFLocalizationAndAccessibilityManager::DetailPageEmptySetPhotoButtonTitle());
     button->tapped.connect(this, [this, button] {
         button->setEnabled(false);
-        viewModel<Row>().performPhotoEmptySetActionFromButton(button, guarded(button, [button] { button->setEnabled(true); }));
+        viewModel<Row>().performPhotoEmptySetActionFromButton(button,
+                                                              guarded(button, [button] { button->setEnabled(true); }));
     });
     return row({icon, grow(label), centered(button)}).spacing(10).toWidget();
 }

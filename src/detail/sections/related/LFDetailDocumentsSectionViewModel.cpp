@@ -5,9 +5,9 @@
 #include "detail/engine/LFDetailReusableViewTypeMap.h"
 #include "detail/sections/SectionParts.h"
 #include "foundation/texts/LFLocalizationAndAccessibilityManager.h"
+#include "foundation/urls/UrlText.h"
 #include "kit/controls/ImageView.h"
 #include "kit/controls/Label.h"
-#include "foundation/urls/UrlText.h"
 #include "model/content/Asset.h"
 #include "platform/Format.h"
 #include "telemetry/KVQMetricsManager.h"
@@ -33,7 +33,8 @@ public:
     }
 
     bool isBefore(const LFDetailCellViewModel &other) const override {
-        const auto order = compareIgnoringCase(caption(), static_cast<const LFDetailDocumentCellViewModel &>(other).caption());
+        const auto order =
+            compareIgnoringCase(caption(), static_cast<const LFDetailDocumentCellViewModel &>(other).caption());
         return order != 0 ? order < 0 : uniqueIdentifier() < other.uniqueIdentifier();
     }
 };
@@ -65,7 +66,8 @@ void LFDetailDocumentsSectionViewModel::registerCells(LFDetailReusableViewTypeMa
 }
 
 auto LFDetailDocumentsSectionViewModel::relatedItemsInDatabase(KVQDatabase &db) const -> Entities {
-    const Asset::List assets = Asset::assetsForEntityTableName(subject().tableName, subject().oid, kAssetTypeDocument, db);
+    const Asset::List assets =
+        Asset::assetsForEntityTableName(subject().tableName, subject().oid, kAssetTypeDocument, db);
     return {assets.begin(), assets.end()};
 }
 

@@ -23,7 +23,8 @@ public:
     bool isSelectable() const override { return true; }
 
     void didSelect() override {
-        const Value::Object properties = detailMetricProperties(sectionViewModel()->subject(), {{"tag_name", displayName()}});
+        const Value::Object properties =
+            detailMetricProperties(sectionViewModel()->subject(), {{"tag_name", displayName()}});
         openFromDetailPage(entityAs<Tag>().launchUrl());
         KVQMetricsManager::sharedInstance().logMetric(u"event_tag_tapped"_s, properties);
     }
@@ -41,7 +42,9 @@ public:
     }
 
 private:
-    void refreshViews() override { m_tagDisplayNameLabel->setText(viewModel<LFDetailTagCellViewModel>().displayName()); }
+    void refreshViews() override {
+        m_tagDisplayNameLabel->setText(viewModel<LFDetailTagCellViewModel>().displayName());
+    }
 
     QSize sizeThatFits(int width) override {
         const int chipWidth = std::min(fittingSize(this).width(), width);

@@ -4,10 +4,10 @@
 #include "detail/engine/DetailConstants.h"
 #include "detail/engine/LFDetailReusableViewTypeMap.h"
 #include "detail/sections/SectionParts.h"
+#include "foundation/strings/Strings.h"
 #include "foundation/texts/LFLocalizationAndAccessibilityManager.h"
 #include "kit/controls/ImageView.h"
 #include "kit/controls/Label.h"
-#include "foundation/strings/Strings.h"
 #include "model/DetailUrl.h"
 #include "model/people/Person.h"
 #include "model/schedule/Presenter.h"
@@ -33,7 +33,8 @@ Image defaultAvatarImageForPerson(const Person &person) {
         initials = firstCharacter(person.firstName) + firstCharacter(person.lastName);
     using Factory = KVQAvatarImageFactory;
     return Factory::avatarImageWithInitials(initials, Factory::defaultAvatarBackgroundColor(),
-                                            Factory::defaultAvatarTextColor(), Factory::defaultAvatarFont(), kAvatarSize);
+                                            Factory::defaultAvatarTextColor(), Factory::defaultAvatarFont(),
+                                            kAvatarSize);
 }
 
 class LFDetailPresenterCellViewModel : public LFRelatedCellViewModel {
@@ -54,7 +55,8 @@ public:
         const auto &otherKey = other.presenter().sortOrderKey;
         if (key && otherKey && key != otherKey)
             return key < otherKey;
-        if (const auto order = compareIgnoringCase(person().displayableName(), other.person().displayableName()); order != 0)
+        if (const auto order = compareIgnoringCase(person().displayableName(), other.person().displayableName());
+            order != 0)
             return order < 0;
         return std::pair(person().titleAndCompanyString(), uniqueIdentifier()) <
                std::pair(other.person().titleAndCompanyString(), other.uniqueIdentifier());
