@@ -1,7 +1,13 @@
 #include "support/app/AppTest.h"
 
 #include "kit/controls/ImageView.h"
+#include "kit/controls/Label.h"
+#include "kit/scrolling/CollectionView.h"
+#include "lists/table_list/KVQListCell.h"
 #include "support/platform/Wait.h"
+
+#include <QLineEdit>
+#include <QTest>
 
 namespace qh::test {
 
@@ -22,6 +28,23 @@ protected:
         saveScreenshot(u"%1-%2"_s.arg(GetParam(), table));
     }
 
+    /// Pages down until that is in sight.
+    QWidget *scrollTo(const QString &name) {
+        CollectionView *page = findAll<CollectionView>().last();
+        while (!find(name) && page->distanceToBottom() > 0) {
+            page->setContentOffset(page->contentOffset() + QPoint(0, page->height() / 2));
+            settle();
+        }
+        return find(name);
+    }
+
+    bool showsPageTitled(const QString &title) {
+        return waitUntil([&] {
+            const auto *label = find<Label>("detail_header_title_label");
+            return label && label->text() == title;
+        });
+    }
+
     QString firstOid(const QString &sql) const { return services.query(sql).first()["oid"].toText(); }
 };
 
@@ -31,6 +54,41 @@ TEST_P(ReadingTheGuide, EveryKindOfRecordHasAPage) {
     visit("people", firstOid("SELECT person_oid AS oid FROM presenters WHERE activity_oid = 'keynote-2'"));
     visit("pages", sample::kWelcomePage);
     visit("locations", firstOid("SELECT oid FROM locations WHERE map_oid IS NULL"));
+}
+
+TEST_P(ReadingTheGuide, SessionsAndSpeakersLeadToEachOther) {
+    const QString keynote = "Keynote: The Craft of Calm Technology";
+    startInSampleEvent();
+    ASSERT_TRUE(open("kv://fullTextSearch"));
+    ASSERT_TRUE(waitUntil([&] { return !findAll<QLineEdit>().isEmpty(); }));
+    QTest::keyClicks(findAll<QLineEdit>().first(), "calm technology\r");
+    tap(keynote);
+    ASSERT_TRUE(showsPageTitled(keynote));
+
+    ASSERT_TRUE(scrollTo("detail_presenter_name_label"));
+    const QString speaker = find<Label>("detail_presenter_name_label")->text();
+    saveScreenshot(u"%1-presenters"_s.arg(GetParam()));
+    tap("detail_presenter_cell");
+    ASSERT_TRUE(showsPageTitled(speaker));
+
+    ASSERT_TRUE(scrollTo("detail_activity_title_label"));
+    const QString session = find<Label>("detail_activity_title_label")->text();
+    saveScreenshot(u"%1-presenting-at"_s.arg(GetParam()));
+    tap("detail_activity_cell");
+    ASSERT_TRUE(showsPageTitled(session));
+    scrollTo("nothing");
+    saveScreenshot(u"%1-end"_s.arg(GetParam()));
+}
+
+TEST_P(ReadingTheGuide, ASpeakerFromTheListCanBeBookmarked) {
+    startInSampleEvent();
+    signIn();
+    tap("Speakers");
+    ASSERT_TRUE(waitUntil([&] { return !findAll<KVQListCell>().isEmpty(); }));
+    tap(findAll<KVQListCell>().first());
+    ASSERT_TRUE(sees("detail_header_title_label"));
+    tap("detailPage_actionBar_bookmark");
+    EXPECT_TRUE(sees("Bookmarked"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, ReadingTheGuide, testing::Values("phone", "tablet"));
