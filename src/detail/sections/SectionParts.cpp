@@ -8,6 +8,8 @@
 #include "theme/Theming.h"
 #include "theme/images/Images.h"
 
+#include <QTextBoundaryFinder>
+
 namespace qh {
 
 Label *detailTitleLabel(const QString &identifier, int numberOfLines) {
@@ -46,6 +48,11 @@ void openFromDetailPage(const MaybeText &url) {
 
 std::strong_ordering compareIgnoringCase(const MaybeText &left, const MaybeText &right) {
     return left.value_or(QString()).compare(right.value_or(QString()), Qt::CaseInsensitive) <=> 0;
+}
+
+QString firstCharacter(const MaybeText &name) {
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, name.value_or(QString()));
+    return characters.string().left(std::max<qsizetype>(characters.toNextBoundary(), 0));
 }
 
 } // namespace qh

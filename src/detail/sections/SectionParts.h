@@ -25,4 +25,7 @@ void openFromDetailPage(const MaybeText &url);
 
 std::strong_ordering compareIgnoringCase(const MaybeText &left, const MaybeText &right);
 
+/// The first character as a reader sees it, with its accents: an initial.
+QString firstCharacter(const MaybeText &text);
+
 } // namespace qh

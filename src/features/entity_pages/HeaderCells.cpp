@@ -1,5 +1,6 @@
 #include "features/entity_pages/HeaderCells.h"
 
+#include "detail/sections/SectionParts.h"
 #include "features/entity_pages/LFHeaderSectionViewModel.h"
 #include "kit/controls/ImageView.h"
 #include "kit/controls/Label.h"
@@ -10,7 +11,6 @@
 #include "theme/images/KVQAvatarImageFactory.h"
 
 #include <QBoxLayout>
-#include <QTextBoundaryFinder>
 
 namespace qh {
 namespace {
@@ -43,17 +43,13 @@ Stack makeFactRow(const PageHeader::Fact &fact) {
     return row({aligned(icon, Qt::AlignTop), grow(label)}).spacing(10);
 }
 
-QString firstCharacterOf(const QString &word) {
-    return word.left(QTextBoundaryFinder(QTextBoundaryFinder::Grapheme, word).toNextBoundary());
-}
-
 /// The initials of the first and the last word, leaving out a suffix that follows a comma.
 Image placeholderFor(const QString &name) {
     const QStringList words = name.section(u',', 0, 0).split(u' ', Qt::SkipEmptyParts);
     if (words.isEmpty())
         return lf_defaultAvatarImage();
     const QString initials =
-        firstCharacterOf(words.first()) + (words.size() > 1 ? firstCharacterOf(words.last()) : QString());
+        firstCharacter(words.first()) + (words.size() > 1 ? firstCharacter(words.last()) : QString());
     return KVQAvatarImageFactory::avatarImageWithInitials(
         initials.toUpper(), KVQAvatarImageFactory::defaultAvatarBackgroundColor(),
         KVQAvatarImageFactory::defaultAvatarTextColor(), style::mediumFont(36), kPortraitSize);

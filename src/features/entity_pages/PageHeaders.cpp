@@ -19,14 +19,6 @@ QString shown(const MaybeText &text) {
     return text.value_or(QString()).trimmed();
 }
 
-QString onOneLine(const QString &address) {
-    QStringList lines = address.split(u'\n');
-    for (QString &line : lines)
-        line = line.trimmed();
-    lines.removeAll(QString());
-    return lines.join(u", ");
-}
-
 Asset::Ptr mainAssetOf(const LFEntity &entity, KVQDatabase &db) {
     return Asset::imageMainAssetForEntityTableName(entity.dbTableName(), entity.oid, db);
 }
@@ -73,11 +65,8 @@ PageHeader readPageHeader(LFEntity &page, KVQDatabase &db) {
     return {.title = shown(dynamic_cast<Page &>(page).name), .mainAsset = mainAssetOf(page, db)};
 }
 
-PageHeader readLocationHeader(LFEntity &entity, KVQDatabase &db) {
-    const auto &location = dynamic_cast<Location &>(entity);
-    return {.title = shown(location.name),
-            .facts = {{u"map-marker"_s, onOneLine(location.formattedAddressString())}},
-            .mainAsset = mainAssetOf(location, db)};
+PageHeader readLocationHeader(LFEntity &location, KVQDatabase &db) {
+    return {.title = shown(dynamic_cast<Location &>(location).name), .mainAsset = mainAssetOf(location, db)};
 }
 
 PageHeader readAttendeeHeader(LFEntity &entity, const User *viewer, KVQDatabase &db) {

@@ -9,6 +9,8 @@
 #include "support/sync/SampleEvent.h"
 #include "support/telemetry/TelemetryRecorder.h"
 
+#include <QRegularExpression>
+
 namespace qh::test {
 namespace {
 
@@ -134,6 +136,33 @@ TEST_F(EntityPages, APrivateAttendeeIsExplainedUntilContactsAreShared) {
     page->viewModel().reloadData();
     waitForLoad(page);
     EXPECT_TRUE(visibleTexts().filter("This user is private").isEmpty());
+}
+
+TEST_F(EntityPages, SharingIsOfferedOnlyWhereTheEventAllowsIt) {
+    const Page page = openPage("activities", sample::kKeynote);
+    EXPECT_FALSE(page->navigationItem().rightBarButtonItem());
+    EXPECT_FALSE(find("Photo"));
+
+    guide.event->features.append("external_sharing");
+    page->viewModel().reloadData();
+    waitForLoad(page);
+    EXPECT_TRUE(sees("Photo"));
+    saveScreenshot("sharing");
+    tap("Share");
+    EXPECT_TRUE(promptTexts().contains(QuillhavenStrings::EmailOption()));
+}
+
+TEST_F(EntityPages, ASectionThatGainsRowsTakesItsDeclaredPlace) {
+    addSession("s1", "Growing");
+    guide.insert("activities", {{"oid", "s2"}, {"name", "A part"}, {"parent_activity_oid", "s1"}});
+    const Page page = openPage("activities", "s1");
+    const auto titles = [&] {
+        return visibleTexts().filter(QRegularExpression("^(Description|Presenters|Subsessions)$"));
+    };
+    EXPECT_EQ(titles(), QStringList{"Subsessions"});
+
+    change("update activities set activity_description = 'Now described' where oid = 's1'", page);
+    EXPECT_EQ(titles(), QStringList({"Description", "Subsessions"}));
 }
 
 TEST_F(EntityPages, AVeryLongTitleIsShownInFull) {

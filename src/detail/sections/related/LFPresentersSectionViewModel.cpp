@@ -15,17 +15,10 @@
 #include "theme/images/Images.h"
 #include "theme/images/KVQAvatarImageFactory.h"
 
-#include <QTextBoundaryFinder>
-
 namespace qh {
 namespace {
 
 constexpr int kAvatarSize = 50;
-
-QString firstCharacter(const MaybeText &name) {
-    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, name.value_or(QString()));
-    return characters.string().left(std::max<qsizetype>(characters.toNextBoundary(), 0));
-}
 
 Image defaultAvatarImageForPerson(const Person &person) {
     QString initials = firstCharacter(person.displayName);
