@@ -9,8 +9,6 @@
 #include "support/sync/SampleEvent.h"
 #include "support/telemetry/TelemetryRecorder.h"
 
-#include <QRegularExpression>
-
 namespace qh::test {
 namespace {
 
@@ -130,6 +128,7 @@ TEST_F(EntityPages, APrivateAttendeeIsExplainedUntilContactsAreShared) {
     const Page page = openPage("attendees", "a1");
     EXPECT_TRUE(sees("Ines Duarte"));
     EXPECT_TRUE(seesTextContaining("This user is private"));
+    EXPECT_FALSE(find("Contact Info"));
     saveScreenshot("attendee");
 
     execute(guide.attendees, "update contacts set status = 'accepted'");
@@ -157,7 +156,10 @@ TEST_F(EntityPages, ASectionThatGainsRowsTakesItsDeclaredPlace) {
     guide.insert("activities", {{"oid", "s2"}, {"name", "A part"}, {"parent_activity_oid", "s1"}});
     const Page page = openPage("activities", "s1");
     const auto titles = [&] {
-        return visibleTexts().filter(QRegularExpression("^(Description|Presenters|Subsessions)$"));
+        QStringList found;
+        for (const QWidget *header : findAll("detail_section_header"))
+            found.append(header->accessibleName());
+        return found;
     };
     EXPECT_EQ(titles(), QStringList{"Subsessions"});
 

@@ -111,7 +111,7 @@ LFDetailCellViewModels rowsFor(const KVQContactable &contact) {
                                                                      title.value_or(QString()), lines));
     };
     const bool hasTwoWebsites = lf_hasText(contact.website) && lf_hasText(contact.website2);
-    add("Address", Kind::Address, u"Address"_s, {contact.formattedAddressString()});
+    add("Address", Kind::Address, u"Address"_s, {contact.formattedAddressString().trimmed()});
     add("PhoneNumberWork", Kind::Phone, Strings::DetailsWorkPhoneTitleCapitalized(), {contact.phoneWork});
     add("PhoneNumberMobile", Kind::Phone, Strings::DetailsMobilePhoneTitleCapitalized(), {contact.phoneMobile});
     add("PhoneNumberOther", Kind::Phone, contact.phoneOtherType, {contact.phoneOther});
