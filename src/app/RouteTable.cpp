@@ -3,6 +3,7 @@
 #include "app/Quillhaven.h"
 #include "database/DatabaseContexts.h"
 #include "features/activity_feed/KVQEventTesselController.h"
+#include "features/card_pages/KVQDetailViewController.h"
 #include "features/directory/KVQEventDirectoryController.h"
 #include "features/entity_pages/EntityPages.h"
 #include "features/home/KVQEventGuideController.h"
@@ -76,6 +77,14 @@ void addGuideRoutes(KVQUrlMap &map) {
         map.from("kv://sponsors").toViewController<LFSponsorsListController>();
 }
 
+/// A record without a page of its own opens as cards.
+void addCardPageRoutes(KVQUrlMap &map) {
+    map.from(KVURLDetail).toViewController<KVQDetailViewController>();
+    // Maps and surveys have no cards, and so their routes are refused.
+    for (const char *tableName : {"maps", "surveys"})
+        map.from(KVURLDetail, {{"tableName", tableName}}).toViewController([](const Url &) { return nullptr; });
+}
+
 void addAppRoutes(KVQUrlMap &map) {
     map.from("kv://eventSplashForScreenShots").toActionBlock(showSplashForScreenShot);
     map.from("kv://privateEventPasswordDialog").toActionBlock(showPasswordDialogForScreenShot);
@@ -102,6 +111,7 @@ void initUrlMappings() {
     addAppRoutes(*map);
     addGuideRoutes(*map);
     addEntityPageRoutes(*map);
+    addCardPageRoutes(*map);
     KVQNavigator::sharedInstance().setUrlMap(map);
 }
 

@@ -43,6 +43,7 @@ constexpr std::pair<const char *, const char *> kOtherImages[] = {
     {"footer_camera", "detail-view/default/icons/foot-camera.png"},
     {"footer_contact", "detail-view/default/icons/foot-contact.png"},
     {"footer_location", "detail-view/default/icons/foot-location.png"},
+    {"footer_message", "detail-view/default/icons/foot-message.png"},
     {"map_marker", "detail-view/default/icons/map-marker.png"},
     {"map_marker_highlight", "detail-view/default/icons/map-marker-highlight.png"},
     {"footer_note", "detail-view/default/icons/foot-note.png"},

@@ -12,6 +12,8 @@
 #include "detail/sections/related/LFRelatedActivitiesSectionViewModel.h"
 #include "features/entity_pages/LFActionBarSectionViewModel.h"
 #include "features/entity_pages/PageHeaders.h"
+#include "features/card_pages/KVQDetailViewController.h"
+#include "foundation/KVQFeatureFlags.h"
 #include "foundation/texts/LFLocalizationAndAccessibilityManager.h"
 #include "foundation/urls/Url.h"
 #include "model/content/Page.h"
@@ -27,9 +29,12 @@ namespace {
 
 namespace Titles = LFLocalizationAndAccessibilityManager;
 
+/// While its flag is off, the record opens as cards.
 template <class Record, class PageModel>
-void addRoute(KVQUrlMap &map) {
-    map.from(KVURLDetail, {{"tableName", Record::tableName()}}).toViewController([](const Url &route) {
+void addRoute(KVQUrlMap &map, bool (*isEnabled)()) {
+    map.from(KVURLDetail, {{"tableName", Record::tableName()}}).toViewController([isEnabled](const Url &route) -> ViewControllerPtr {
+        if (!isEnabled())
+            return std::make_shared<KVQDetailViewController>();
         const QString oid = route.queryParameters().value("oid").asText().value_or(QString());
         const auto page = std::make_shared<PageModel>(Event::selectedEvent(), oid);
         page->initialize();
@@ -58,11 +63,11 @@ DetailActionTypes attendeeActions(const LFEntity &attendee, const Event &event) 
 } // namespace
 
 void addEntityPageRoutes(KVQUrlMap &map) {
-    addRoute<Attendee, LFAttendeeDetailViewModel>(map);
-    addRoute<Activity, LFSessionDetailViewModel>(map);
-    addRoute<Location, LFGeoMapDetailViewModel>(map);
-    addRoute<Person, LFPersonDetailViewModel>(map);
-    addRoute<Page, LFPageDetailViewModel>(map);
+    addRoute<Attendee, LFAttendeeDetailViewModel>(map, KVQFeatureFlags::attendeeDetailRefreshEnabled);
+    addRoute<Activity, LFSessionDetailViewModel>(map, KVQFeatureFlags::sessionDetailRefreshEnabled);
+    addRoute<Location, LFGeoMapDetailViewModel>(map, KVQFeatureFlags::locationDetailRefreshEnabled);
+    addRoute<Person, LFPersonDetailViewModel>(map, KVQFeatureFlags::personDetailRefreshEnabled);
+    addRoute<Page, LFPageDetailViewModel>(map, KVQFeatureFlags::pageDetailRefreshEnabled);
 }
 
 BarButtonItems LFEntityDetailViewModel::navigationBarItems() {

@@ -1,0 +1,59 @@
+#include "cards/cells/KVQCardViewCell.h"
+
+#include "foundation/strings/Strings.h"
+#include "kit/Layout.h"
+#include "kit/controls/ImageView.h"
+#include "kit/controls/Label.h"
+#include "theme/images/ImageLoading.h"
+
+namespace qh {
+
+KVQCardViewCell::KVQCardViewCell(QWidget *parent)
+    : Cell(parent), m_cardContentView(new View(style::kBackground)),
+      m_buttonRow(new KVQCardViewButtonRow({}, m_cardContentView)) {
+    setHighlightColor(style::kClear);
+    m_cardContentView->setCornerRadius(kCornerRadius);
+    column({m_cardContentView}).margins(cardContentViewInsets()).into(this);
+
+    m_buttonRow->hide();
+    m_buttonRow->buttonTapped.connect(
+        this, [this](KVQCardViewButton *button) { m_delegate->cardViewButtonTapped(*this, *button); });
+}
+
+void KVQCardViewCell::configureButtonRowWithButtons(const CardButtonTypes &types, const LFEntity &entity) {
+    m_buttonRow->setButtonRowType(types);
+    m_buttonRow->setVisible(!types.isEmpty());
+    for (KVQCardViewButton *button : m_buttonRow->buttons())
+        button->setActive(m_delegate->cardViewButtonShouldBeActive(button->type(), entity));
+}
+
+void KVQCardViewCell::setContent(const Stack &content) {
+    column({content, m_buttonRow}).into(m_cardContentView);
+}
+
+Label *KVQCardViewCell::makeTitleLabel() {
+    return new Label({}, style::boldFont(18), style::kText, 0);
+}
+
+Label *KVQCardViewCell::makeSubtitleLabel() {
+    return new Label({}, style::font(13), style::kSecondaryText, 0);
+}
+
+ImageView *KVQCardViewCell::makeHeaderImageView(int height) {
+    auto *view = new ImageView;
+    view->setFixedHeight(height);
+    view->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    return view;
+}
+
+void KVQCardViewCell::showText(Label *label, const MaybeText &text) {
+    label->setText(text.value_or(QString()));
+    label->setVisible(lf_hasText(text));
+}
+
+void KVQCardViewCell::showAsset(ImageView *view, const std::shared_ptr<Asset> &asset) {
+    loadAssetImage(view, asset, asset ? Image::filled(style::kFill) : Image());
+    view->setVisible(asset != nullptr);
+}
+
+} // namespace qh

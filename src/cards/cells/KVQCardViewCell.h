@@ -1,0 +1,68 @@
+#pragma once
+
+#include "cards/controls/KVQCardViewButton.h"
+#include "kit/scrolling/Cell.h"
+#include "kit/scrolling/Delegate.h"
+#include "platform/Text.h"
+
+namespace qh {
+
+class Asset;
+class ImageView;
+class KVQCardViewCell;
+class Label;
+class LFEntity;
+class Stack;
+struct KVQCardAccessoryControl;
+
+struct KVQCardViewCellDelegate : Delegate {
+    virtual void cardViewButtonTapped(KVQCardViewCell &, KVQCardViewButton &) {}
+    virtual void accessoryControlTapped(KVQCardViewCell &, KVQCardAccessoryControl &) {}
+    virtual bool cardViewButtonShouldBeActive(CardButtonType, const LFEntity &) { return true; }
+    /// A link on the card was tapped.
+    virtual void linkButtonWasPushed(const QString & /*link*/) {}
+};
+
+/// A row that is a white card, with an optional footer of buttons. It is as tall as its content needs.
+/// For swipe to delete, show it on a `KVQSwipeToDeleteTableViewController`.
+class KVQCardViewCell : public Cell {
+public:
+    static constexpr qreal kCornerRadius = 10;
+    static constexpr QMargins cardContentViewInsets() { return {4, 0, 4, 0}; }
+
+    explicit KVQCardViewCell(QWidget *parent = nullptr);
+
+    View *cardContentView() const { return m_cardContentView; }
+    KVQCardViewButtonRow *buttonRow() const { return m_buttonRow; }
+
+    /// Set it before filling the cell: it says which buttons are active.
+    void setDelegate(KVQCardViewCellDelegate *delegate) { m_delegate = delegate; }
+    /// Without buttons there is no footer.
+    void configureButtonRowWithButtons(const CardButtonTypes &types, const LFEntity &entity);
+
+protected:
+    /// Lays out all that is above the footer. A subclass calls it once.
+    void setContent(const Stack &content);
+    const DelegateRef<KVQCardViewCellDelegate> &delegate() const { return m_delegate; }
+
+    /// Hands the taps of an accessory control to the delegate.
+    template <class Control>
+    void reportTapsOf(Control *control) {
+        control->tapped.connect(this, [this, control] { m_delegate->accessoryControlTapped(*this, *control); });
+    }
+
+    static Label *makeTitleLabel();
+    static Label *makeSubtitleLabel();
+    static ImageView *makeHeaderImageView(int height);
+
+    // What is absent takes no room.
+    static void showText(Label *label, const MaybeText &text);
+    static void showAsset(ImageView *view, const std::shared_ptr<Asset> &asset);
+
+private:
+    View *m_cardContentView;
+    KVQCardViewButtonRow *m_buttonRow;
+    DelegateRef<KVQCardViewCellDelegate> m_delegate;
+};
+
+} // namespace qh

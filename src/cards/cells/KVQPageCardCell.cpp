@@ -1,0 +1,31 @@
+#include "cards/cells/KVQPageCardCell.h"
+
+#include "cards/items/KVQCardItem.h"
+#include "foundation/strings/Strings.h"
+#include "kit/Layout.h"
+#include "kit/controls/HtmlLabel.h"
+#include "kit/controls/ImageView.h"
+#include "theme/Theming.h"
+
+namespace qh {
+namespace {
+
+constexpr int kImageHeight = 250;
+
+} // namespace
+
+KVQPageCardCell::KVQPageCardCell(QWidget *parent)
+    : KVQCardViewCell(parent), m_mainImageView(makeHeaderImageView(kImageHeight)), m_textView(new HtmlLabel) {
+    m_textView->setFont(style::font(15));
+    m_textView->linkTapped.connect(this, [this](const QString &link) { delegate()->linkButtonWasPushed(link); });
+    followTheme(this, [this] { m_textView->setLinkColor(themeAccentColor()); });
+    setContent(column({m_mainImageView, m_textView}).spacing(15).margins(style::kMargin));
+}
+
+void KVQPageCardCell::setItem(const KVQPageCardItem &item) {
+    showAsset(m_mainImageView, item.headerAsset);
+    m_textView->setHtml(item.subtitle.value_or(QString()));
+    m_textView->setVisible(lf_hasText(item.subtitle));
+}
+
+} // namespace qh

@@ -1,0 +1,31 @@
+#include "cards/controls/KVQCardAccessoryView.h"
+
+#include "kit/Layout.h"
+#include "kit/controls/ImageView.h"
+#include "kit/controls/Label.h"
+#include "kit/gestures/Gesture.h"
+
+#include <QtMath>
+
+namespace qh {
+
+KVQCardAccessoryView::KVQCardAccessoryView(const Image &icon, AccessoryControlType type)
+    : m_type(type), m_label(new Label({}, style::font(13), style::kSecondaryText, 0)) {
+    // The icon and the first line share their middle, whichever is the taller.
+    const int firstLineHeight = std::max(m_label->lineHeight(), qCeil(icon.size().height()));
+    auto *iconView = new ImageView(icon, ContentMode::Center);
+    iconView->setFixedSize(qCeil(icon.size().width()), firstLineHeight);
+    m_label->setContentsMargins(0, (firstLineHeight - m_label->lineHeight()) / 2, 0, 0);
+    row({aligned(iconView, Qt::AlignTop), grow(m_label)}).spacing(4).into(this);
+
+    if (type != AccessoryControlType::None)
+        onTap(this, [this] { tapped.notify(); });
+    hide();
+}
+
+void KVQCardAccessoryView::setText(const QString &text) {
+    m_label->setText(text);
+    setVisible(!text.isEmpty());
+}
+
+} // namespace qh
