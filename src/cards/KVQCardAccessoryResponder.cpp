@@ -10,7 +10,6 @@
 #include "foundation/urls/UrlText.h"
 #include "kit/containers/NavigationController.h"
 #include "kit/overlays/ActionSheet.h"
-#include "platform/Format.h"
 #include "model/DetailUrl.h"
 #include "model/event/Event.h"
 #include "model/schedule/Activity.h"
@@ -20,6 +19,7 @@
 #include "navigation/alerts/KVQAlertQueue.h"
 #include "navigation/alerts/KVQLoginAlertView.h"
 #include "navigation/routes/Routes.h"
+#include "platform/Format.h"
 #include "platform/Log.h"
 #include "telemetry/KVQMetricsManager.h"
 
@@ -56,10 +56,11 @@ void offerLoginOnce(const QString &key, const Activity &session, const Job &proc
         proceed();
         return;
     }
-    lf_enqueue(newLoginAlertAllowContinue(KVQDetailUrlExternal(Activity::tableName(), session.oid), [proceed](bool continued) {
-        if (continued)
-            proceed();
-    }));
+    lf_enqueue(
+        newLoginAlertAllowContinue(KVQDetailUrlExternal(Activity::tableName(), session.oid), [proceed](bool continued) {
+            if (continued)
+                proceed();
+        }));
 }
 
 /// Tells a blocked user so, and answers whether it did.
@@ -101,7 +102,8 @@ bool checkIn(const Activity &session, const Card &card) {
         return false;
     if (const TesselItem::Ptr record = session.checkInItem(); record && card.controller)
         card.controller->tesselItemsWaitingForUpsync.append(record);
-    KVQMetricsManager::sharedInstance().logMetric(u"event_checked_in"_s, metricProperties(Activity::tableName(), session.oid));
+    KVQMetricsManager::sharedInstance().logMetric(u"event_checked_in"_s,
+                                                  metricProperties(Activity::tableName(), session.oid));
     return true;
 }
 
@@ -118,7 +120,8 @@ void changeSchedule(const Activity::Ptr &chosen, bool wasScheduled, ScheduleButt
     if (turnAwayBlockedUser())
         return;
 
-    bool shouldUpdate = !event->disableAddToSchedule() && (state == ScheduleButtonState::Add || state == ScheduleButtonState::Remove);
+    bool shouldUpdate =
+        !event->disableAddToSchedule() && (state == ScheduleButtonState::Add || state == ScheduleButtonState::Remove);
     const Activity::List family = chosen->subactivities() + Activity::List{chosen};
     Activity::List changing;
     for (const Activity::Ptr &member : family) {
@@ -165,7 +168,8 @@ void respondToScheduleButtonPressed(KVQScheduleButton &button, const ScheduleIte
     if (!item->isEditable.value_or(false) || button.scheduleButtonState() != ScheduleButtonState::Remove)
         return;
 
-    const AlertPtr alert = lf_alertWithTitle(QuillhavenStrings::DeleteButtonTitle(), QuillhavenStrings::DeleteScheduledItemMessage());
+    const AlertPtr alert =
+        lf_alertWithTitle(QuillhavenStrings::DeleteButtonTitle(), QuillhavenStrings::DeleteScheduledItemMessage());
     alert->addCancelButton(QuillhavenStrings::CancelButtonTitle());
     alert->addButton(QuillhavenStrings::OKButtonTitle(), [item, card] {
         if (!deleteScheduleItem(*item))
@@ -182,14 +186,17 @@ void respondToRatingControlPressed(const KVQCardAccessoryControl &control, const
     if (!stars || !session.oid)
         return;
 
-    offerLoginOnce(kOneTimeActionKeyRatingsLogin, session, [rating = static_cast<int>(*stars), oid = *session.oid, card] {
-        const Rating::Ptr saved = currentEventDatabaseQueue().inDatabase(
-            [&](KVQDatabase &db) { return Rating::saveRatingWithTableName(Activity::tableName(), oid, rating, db); });
-        if (!saved)
-            logError("Error creating user rating");
-        KVQMetricsManager::sharedInstance().logMetric(u"event_rating_tapped"_s, metricProperties(Activity::tableName(), oid, {{"rating_value", rating}}));
-        card.reload();
-    });
+    offerLoginOnce(
+        kOneTimeActionKeyRatingsLogin, session, [rating = static_cast<int>(*stars), oid = *session.oid, card] {
+            const Rating::Ptr saved = currentEventDatabaseQueue().inDatabase([&](KVQDatabase &db) {
+                return Rating::saveRatingWithTableName(Activity::tableName(), oid, rating, db);
+            });
+            if (!saved)
+                logError("Error creating user rating");
+            KVQMetricsManager::sharedInstance().logMetric(
+                u"event_rating_tapped"_s, metricProperties(Activity::tableName(), oid, {{"rating_value", rating}}));
+            card.reload();
+        });
 }
 
 } // namespace

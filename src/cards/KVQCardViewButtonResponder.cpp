@@ -8,7 +8,6 @@
 #include "foundation/texts/QuillhavenStrings.h"
 #include "kit/containers/NavigationController.h"
 #include "kit/overlays/ProgressOverlay.h"
-#include "platform/Format.h"
 #include "model/DetailUrl.h"
 #include "model/event/Event.h"
 #include "model/people/Attendee.h"
@@ -19,6 +18,7 @@
 #include "navigation/alerts/KVQLoginAlertView.h"
 #include "navigation/routes/Routes.h"
 #include "platform/Device.h"
+#include "platform/Format.h"
 #include "platform/Port.h"
 #include "platform/http/Reachability.h"
 #include "sync/contacts/KVQContactSharingHelper.h"
@@ -31,11 +31,15 @@ void respondToSharePressed(ShareType type, const EntityPtr &entity, KVQCardTable
         controller.presentSharingControllerWithShareType(type, entity);
 }
 
-void respondToBookmarkPressed(KVQCardViewButton &button, const EntityPtr &entity, KVQCardTableViewController &controller) {
-    const auto type = dynamic_cast<const Activity *>(entity.get()) ? DetailActionType::ActivityBookmark : DetailActionType::Bookmark;
-    const LFDetailActionPtr action = LFDetailAction::detailActionWithType(type, entity, Event::selectedEvent(), &controller);
+void respondToBookmarkPressed(KVQCardViewButton &button, const EntityPtr &entity,
+                              KVQCardTableViewController &controller) {
+    const auto type =
+        dynamic_cast<const Activity *>(entity.get()) ? DetailActionType::ActivityBookmark : DetailActionType::Bookmark;
+    const LFDetailActionPtr action =
+        LFDetailAction::detailActionWithType(type, entity, Event::selectedEvent(), &controller);
     action->refresh();
-    action->performFromView(&button, guarded(&button, [&button, action] { button.setActive(action->isHighlighted()); }));
+    action->performFromView(&button,
+                            guarded(&button, [&button, action] { button.setActive(action->isHighlighted()); }));
 }
 
 void respondToReminderPressed(KVQCardViewButton &button, const EntityPtr &entity) {
@@ -60,7 +64,8 @@ bool mayReach(const LFEntity &person) {
     return attends;
 }
 
-void respondToMessagingPressed(KVQCardViewButton &button, const EntityPtr &entity, KVQCardTableViewController &controller) {
+void respondToMessagingPressed(KVQCardViewButton &button, const EntityPtr &entity,
+                               KVQCardTableViewController &controller) {
     if (!dynamic_cast<const KVQMessagingRecipientProtocol *>(entity.get()) || !mayReach(*entity))
         return;
 
@@ -70,7 +75,8 @@ void respondToMessagingPressed(KVQCardViewButton &button, const EntityPtr &entit
     const auto show = [&controller, enableButton](const ViewControllerPtr &conversation) {
         ProgressOverlay::dismissIn(controller.view());
         if (!conversation) {
-            KVQPopup(QuillhavenStrings::UnableToEstablishConnection(), QuillhavenStrings::PleaseTryAgain(), enableButton);
+            KVQPopup(QuillhavenStrings::UnableToEstablishConnection(), QuillhavenStrings::PleaseTryAgain(),
+                     enableButton);
             return;
         }
         if (NavigationController *stack = controller.navigationController(); stack && Device::isTablet())
@@ -95,11 +101,12 @@ void respondToContactPressed(const KVQHasPublicAttributes &person) {
         u"Share Contact?"_s,
         formatText("Are you sure you want to share your contact information with %@?", person.fullName()));
     alert->addCancelButton(QuillhavenStrings::CancelButtonTitle());
-    alert->addButton(QuillhavenStrings::ConfirmButtonTitle(), [recipient = attendee ? attendee->contactId : person.oid] {
-        const auto context = KVQEventContextStore::current();
-        if (recipient && context && context->contactHelper())
-            context->contactHelper()->shareWith(*recipient);
-    });
+    alert->addButton(QuillhavenStrings::ConfirmButtonTitle(),
+                     [recipient = attendee ? attendee->contactId : person.oid] {
+                         const auto context = KVQEventContextStore::current();
+                         if (recipient && context && context->contactHelper())
+                             context->contactHelper()->shareWith(*recipient);
+                     });
     lf_enqueue(alert);
 }
 
@@ -145,11 +152,13 @@ void KVQCardViewButtonResponder::respondToPressedButton(KVQCardViewButton &butto
 }
 
 void askToLogInForEntity(const LFEntity &entity) {
-    lf_enqueue(KVQLoginAlertView::loginAlertViewWithAuthenticationCallbackUrl(KVQDetailUrlExternal(entity.dbTableName(), entity.oid)));
+    lf_enqueue(KVQLoginAlertView::loginAlertViewWithAuthenticationCallbackUrl(
+        KVQDetailUrlExternal(entity.dbTableName(), entity.oid)));
 }
 
 MaybeText locationOidOfEntity(const LFEntity &entity) {
-    const MaybeText oid = dynamic_cast<const Location *>(&entity) ? entity.oid : entity.valueForKey(u"locationOid"_s).asText();
+    const MaybeText oid =
+        dynamic_cast<const Location *>(&entity) ? entity.oid : entity.valueForKey(u"locationOid"_s).asText();
     return lf_hasText(oid) ? oid : std::nullopt;
 }
 

@@ -1,4 +1,5 @@
 #include "cards/cells/KVQCardViewCell.h"
+#include "kit/controls/ImageView.h"
 #include "support/app/AppTest.h"
 #include "support/foundation/FeatureFlags.h"
 
@@ -15,6 +16,7 @@ TEST_P(CardPagesJourney, ExhibitorsOpenAsCardsAndSoDoesTheRestWithTheRefreshFlag
     services.putRow("locations", {{"oid", "a-pier"}, {"name", "Harbour Pier"}, {"address", "Nyhavn 71"}});
     startInSampleEvent();
 
+    const auto showsPlaceholder = [](const ImageView *view) { return view->image().size() == QSizeF(1, 1); };
     const QList<std::pair<QString, QString>> pages{{"organizations", "organization_name"},
                                                    {"activities", "name"},
                                                    {"people", "last_name"},
@@ -26,11 +28,13 @@ TEST_P(CardPagesJourney, ExhibitorsOpenAsCardsAndSoDoesTheRestWithTheRefreshFlag
         ASSERT_TRUE(open(u"kv://detail/?tableName=%1&oid=%2"_s.arg(table, record["oid"].toText())));
         ASSERT_TRUE(seesTextContaining(record[nameColumn].toText()));
         ASSERT_TRUE(waitUntil([&] { return !findAll<KVQCardViewCell>().isEmpty(); }));
+        EXPECT_TRUE(waitUntil([&] { return std::ranges::none_of(findAll<ImageView>(), showsPlaceholder); }));
         saveScreenshot(u"%1-cards-%2"_s.arg(GetParam(), table));
     }
     EXPECT_FALSE(open("kv://detail/?tableName=surveys&oid=1"));
 }
 
-INSTANTIATE_TEST_SUITE_P(On, CardPagesJourney, testing::Values("phone", "tablet"), [](const auto &info) { return info.param; });
+INSTANTIATE_TEST_SUITE_P(On, CardPagesJourney, testing::Values("phone", "tablet"),
+                         [](const auto &info) { return info.param; });
 
 } // namespace qh::test

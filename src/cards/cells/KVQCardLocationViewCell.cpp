@@ -31,7 +31,8 @@ void KVQCardLocationViewCell::setItem(const KVQLocationCardItem &item) {
         fill(m_mapFrame, m_mapView, {1, 1, 1, 1});
     m_mapFrame->setVisible(m_mapView);
 
-    configureButtonRowWithButtons({CardButtonType::Notes, CardButtonType::Bookmark, CardButtonType::Map}, *item.persistentObject);
+    configureButtonRowWithButtons({CardButtonType::Notes, CardButtonType::Bookmark, CardButtonType::Map},
+                                  *item.persistentObject);
 }
 
 } // namespace qh

@@ -16,7 +16,8 @@ constexpr int kLogoSize = 80;
 
 KVQCardOrganizationViewCell::KVQCardOrganizationViewCell(QWidget *parent)
     : KVQCardViewCell(parent), m_logoView(new ImageView),
-      m_locationView(new KVQCardAccessoryView(lf_bundleImageNamed("detail-view/small-location.png"), AccessoryControlType::Location)) {
+      m_locationView(new KVQCardAccessoryView(lf_bundleImageNamed("detail-view/small-location.png"),
+                                              AccessoryControlType::Location)) {
     m_logoView->setFixedSize(kLogoSize, kLogoSize);
     m_logoView->setCornerRadius(kCornerRadius);
     reportTapsOf(m_locationView);

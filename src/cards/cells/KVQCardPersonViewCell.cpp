@@ -27,10 +27,13 @@ KVQCardPersonViewCell::KVQCardPersonViewCell(QWidget *parent)
     noticeFont.setItalic(true);
     m_unconfirmedStatusLabel->setFont(noticeFont);
 
-    const Stack texts = column({stretch(), m_displayNameLabel, m_titleAndCompanyLabel, m_jobTitleLabel, m_companyLabel, stretch()}).spacing(3);
-    setContent(column({row({aligned(m_thumbImageView, Qt::AlignTop), grow(texts)}).spacing(14), m_unconfirmedStatusLabel})
-                   .spacing(12)
-                   .margins(style::kMargin));
+    const Stack texts =
+        column({stretch(), m_displayNameLabel, m_titleAndCompanyLabel, m_jobTitleLabel, m_companyLabel, stretch()})
+            .spacing(3);
+    setContent(
+        column({row({aligned(m_thumbImageView, Qt::AlignTop), grow(texts)}).spacing(14), m_unconfirmedStatusLabel})
+            .spacing(12)
+            .margins(style::kMargin));
 }
 
 void KVQCardPersonViewCell::setItem(const KVQPersonCardItem &item) {
@@ -38,7 +41,8 @@ void KVQCardPersonViewCell::setItem(const KVQPersonCardItem &item) {
     showText(m_titleAndCompanyLabel, item.titleAndCompany);
     showText(m_jobTitleLabel, item.jobTitle);
     showText(m_companyLabel, item.company);
-    showText(m_unconfirmedStatusLabel, item.isConfirmed ? QString() : KVQConfirmedAttendeeHelper::unconfirmedAttendeeStatusText());
+    showText(m_unconfirmedStatusLabel,
+             item.isConfirmed ? QString() : KVQConfirmedAttendeeHelper::unconfirmedAttendeeStatusText());
 
     if (item.avatarUrl) {
         loadImage(m_thumbImageView, item.avatarUrl, lf_defaultAvatarImage());

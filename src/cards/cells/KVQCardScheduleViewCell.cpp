@@ -25,7 +25,8 @@ constexpr int kImageHeight = 160;
 constexpr int kMinutesBeforeLastReminder = 5;
 
 KVQCardAccessoryView *makeLocationView() {
-    return new KVQCardAccessoryView(lf_bundleImageNamed("detail-view/small-location.png"), AccessoryControlType::Location);
+    return new KVQCardAccessoryView(lf_bundleImageNamed("detail-view/small-location.png"),
+                                    AccessoryControlType::Location);
 }
 
 CardButtonTypes footerButtonsFor(const Activity &session, const Event::Ptr &event) {
@@ -109,7 +110,8 @@ void KVQCardCustomScheduleItemViewCell::setItem(const KVQCardCustomScheduleItem 
     showText(m_nameLabel, item.subtitle);
     m_locationView->setText(item.location.value_or(QString()));
     m_removeButton->setVisible(item.isEditable);
-    configureButtonRowWithButtons(item.isOver ? CardButtonTypes() : CardButtonTypes{CardButtonType::Reminder}, *item.persistentObject);
+    configureButtonRowWithButtons(item.isOver ? CardButtonTypes() : CardButtonTypes{CardButtonType::Reminder},
+                                  *item.persistentObject);
 }
 
 } // namespace qh

@@ -30,11 +30,14 @@ Definition definitionOf(CardButtonType type) {
     case Notes:
         return {"footer_note_highlight", "footer_note", "cardViewButtonNotes", Strings::NoteActionTitle()};
     case Bookmark:
-        return {"footer_bookmark_highlight", "footer_bookmark", "cardViewButtonBookmark", Strings::BookmarkActionTitle()};
+        return {"footer_bookmark_highlight", "footer_bookmark", "cardViewButtonBookmark",
+                Strings::BookmarkActionTitle()};
     case Reminder:
-        return {"footer_reminder_highlight", "footer_reminder", "cardViewButtonReminder", Strings::ReminderActionTitle()};
+        return {"footer_reminder_highlight", "footer_reminder", "cardViewButtonReminder",
+                Strings::ReminderActionTitle()};
     case Map:
-        return {"footer_location", "footer_location", "cardViewButtonMap", Strings::AddScheduleItemLocationPlaceholder()};
+        return {"footer_location", "footer_location", "cardViewButtonMap",
+                Strings::AddScheduleItemLocationPlaceholder()};
     case Photo:
         return {"footer_camera", "footer_camera", "cardViewButtonPhoto", Strings::PhotoShareActionTitle()};
     case Messaging:
@@ -42,9 +45,11 @@ Definition definitionOf(CardButtonType type) {
     case Contact:
         return {"footer_contact", "footer_contact", "cardViewButtonContact", Strings::AddContactButtonTitle()};
     case Location:
-        return {"footer_location", "footer_location", "cardViewButtonLocation", Strings::AddScheduleItemLocationPlaceholder()};
+        return {"footer_location", "footer_location", "cardViewButtonLocation",
+                Strings::AddScheduleItemLocationPlaceholder()};
     case ImageMaps:
-        return {"map_marker_highlight", "map_marker", "cardViewButtonImageMaps", Strings::AddScheduleItemLocationPlaceholder()};
+        return {"map_marker_highlight", "map_marker", "cardViewButtonImageMaps",
+                Strings::AddScheduleItemLocationPlaceholder()};
     case Share:
         return {"footer_share", "footer_share", "cardViewButtonShare", Strings::SharingShare()};
     }
@@ -121,7 +126,8 @@ void KVQCardViewButtonRow::draw(QPainter &painter) {
 
     style::drawHairline(painter, rect(), Qt::TopEdge);
     for (const KVQCardViewButton *button : m_buttons.mid(1))
-        style::drawHairline(painter, button->geometry().adjusted(0, kSeparatorInset, 0, -kSeparatorInset), Qt::LeftEdge);
+        style::drawHairline(painter, button->geometry().adjusted(0, kSeparatorInset, 0, -kSeparatorInset),
+                            Qt::LeftEdge);
 }
 
 } // namespace qh

@@ -7,13 +7,13 @@
 #include "cards/items/CardCellFactory.h"
 #include "foundation/dates/KVQDateFormatterManager.h"
 #include "foundation/strings/Strings.h"
-#include "platform/Format.h"
 #include "model/content/Asset.h"
 #include "model/content/Page.h"
 #include "model/people/Organization.h"
 #include "model/places/Location.h"
 #include "model/schedule/Activity.h"
 #include "model/schedule/ScheduleItem.h"
+#include "platform/Format.h"
 
 namespace qh {
 namespace {
@@ -49,7 +49,8 @@ KVQCardScheduleItem::KVQCardScheduleItem(const std::shared_ptr<Activity> &sessio
     subtitle = session->name;
 }
 
-KVQCardViewCell *KVQCardScheduleItem::cardViewCellInTableView(TableView &table, KVQCardViewCellDelegate *delegate) const {
+KVQCardViewCell *KVQCardScheduleItem::cardViewCellInTableView(TableView &table,
+                                                              KVQCardViewCellDelegate *delegate) const {
     return dequeueCardCell<KVQCardScheduleViewCell>(table, delegate, *this);
 }
 
@@ -60,7 +61,8 @@ KVQCardCustomScheduleItem::KVQCardCustomScheduleItem(const std::shared_ptr<Sched
     persistentObject = entry;
 }
 
-KVQCardViewCell *KVQCardCustomScheduleItem::cardViewCellInTableView(TableView &table, KVQCardViewCellDelegate *delegate) const {
+KVQCardViewCell *KVQCardCustomScheduleItem::cardViewCellInTableView(TableView &table,
+                                                                    KVQCardViewCellDelegate *delegate) const {
     return dequeueCardCell<KVQCardCustomScheduleItemViewCell>(table, delegate, *this);
 }
 
@@ -70,7 +72,8 @@ KVQLocationCardItem::KVQLocationCardItem(const std::shared_ptr<Location> &place)
     persistentObject = place;
 }
 
-KVQCardViewCell *KVQLocationCardItem::cardViewCellInTableView(TableView &table, KVQCardViewCellDelegate *delegate) const {
+KVQCardViewCell *KVQLocationCardItem::cardViewCellInTableView(TableView &table,
+                                                              KVQCardViewCellDelegate *delegate) const {
     return dequeueCardCell<KVQCardLocationViewCell>(table, delegate, *this);
 }
 
@@ -80,7 +83,8 @@ KVQOrganizationCardItem::KVQOrganizationCardItem(const std::shared_ptr<Organizat
     subtitle = organization->displayableLocationName();
 }
 
-KVQCardViewCell *KVQOrganizationCardItem::cardViewCellInTableView(TableView &table, KVQCardViewCellDelegate *delegate) const {
+KVQCardViewCell *KVQOrganizationCardItem::cardViewCellInTableView(TableView &table,
+                                                                  KVQCardViewCellDelegate *delegate) const {
     return dequeueCardCell<KVQCardOrganizationViewCell>(table, delegate, *this);
 }
 

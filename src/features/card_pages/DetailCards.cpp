@@ -59,7 +59,8 @@ private:
         auto *caption = link.caption ? new Label(*link.caption, style::font(12), style::kSecondaryText) : nullptr;
         auto *text = new Label(link.text, style::font(15), style::kText, 0);
 
-        QWidget *line = row({icon, grow(column({caption, text}).spacing(1))}).spacing(14).margins(style::kMargin, 11).toWidget();
+        QWidget *line =
+            row({icon, grow(column({caption, text}).spacing(1))}).spacing(14).margins(style::kMargin, 11).toWidget();
         if (link.url)
             onTap(line, [this, url = *link.url] { delegate()->linkButtonWasPushed(url); });
         return line;
@@ -83,9 +84,10 @@ KVQCardViewCell *CardHeadingItem::cardViewCellInTableView(TableView &table, KVQC
 
 std::shared_ptr<LinksCardItem> LinksCardItem::withContactDetails(const KVQContactable &record) {
     auto item = std::make_shared<LinksCardItem>();
-    const auto add = [&](const QString &glyph, const MaybeText &caption, const MaybeText &text, const MaybeText &url = {}) {
+    const auto add = [&](const QString &glyph, const MaybeText &caption, const MaybeText &text,
+                         const MaybeText &url = {}) {
         if (lf_hasVisibleText(text))
-            item->links.append({Image::glyph(glyph, kIconSize), caption, *text, url});
+            item->links.append({Image::glyph(glyph, kIconSize), caption, text->trimmed(), url});
     };
     const auto addSite = [&](const QString &glyph, const MaybeText &caption, const MaybeText &site) {
         add(glyph, caption, site, webAddress(site.value_or(QString())));
@@ -94,7 +96,8 @@ std::shared_ptr<LinksCardItem> LinksCardItem::withContactDetails(const KVQContac
     for (const MaybeText &site : {record.website, record.website2})
         addSite("web", QuillhavenStrings::DetailsWebsiteTitleCapitalized(), site);
     for (const MaybeText &email : {record.contactEmail(), record.contactEmail2()})
-        add("email-outline", QuillhavenStrings::DetailsEmailTitleCapitalized(), email, u"mailto:"_s + email.value_or(QString()).trimmed());
+        add("email-outline", QuillhavenStrings::DetailsEmailTitleCapitalized(), email,
+            u"mailto:"_s + email.value_or(QString()).trimmed());
     add("phone", QuillhavenStrings::DetailsWorkPhoneTitleCapitalized(), record.phoneWork);
     add("cellphone", QuillhavenStrings::DetailsMobilePhoneTitleCapitalized(), record.phoneMobile);
     add("phone", record.phoneOtherType, record.phoneOther);
@@ -108,10 +111,11 @@ std::shared_ptr<LinksCardItem> LinksCardItem::withContactDetails(const KVQContac
 std::shared_ptr<LinksCardItem> LinksCardItem::withDocumentsOf(const LFEntity &record) {
     auto item = std::make_shared<LinksCardItem>();
     for (const Asset::Ptr &document : Asset::documentAssetsForEntityTableName(record.dbTableName(), record.oid)) {
-        item->links.append({.icon = Image::glyph("file-document", kIconSize),
-                            .caption = {},
-                            .text = lf_hasText(document->name) ? *document->name : QuillhavenStrings::DocumentTitle(),
-                            .url = u"kv://document?assetOid="_s + lf_stringByEncodingURLParameter(document->oid.value_or(QString()))});
+        item->links.append(
+            {.icon = Image::glyph("file-document", kIconSize),
+             .caption = {},
+             .text = lf_hasText(document->name) ? *document->name : QuillhavenStrings::DocumentTitle(),
+             .url = u"kv://document?assetOid="_s + lf_stringByEncodingURLParameter(document->oid.value_or(QString()))});
     }
     return item->links.isEmpty() ? nullptr : item;
 }

@@ -22,11 +22,12 @@ const QString kOidParameter = u"oid"_s;
 } // namespace
 
 KVQDetailViewController::KVQDetailViewController() {
-    notifications().observe({kKVQDownSyncSuceeded, kKVQDownSyncFinished, kKVQUserHTTPClientUserUpdatedNotification, kKVQContactShareAction},
-                            this, [this](const Notice &) {
-                                if (isOnScreen())
-                                    loadModel();
-                            });
+    notifications().observe(
+        {kKVQDownSyncSuceeded, kKVQDownSyncFinished, kKVQUserHTTPClientUserUpdatedNotification, kKVQContactShareAction},
+        this, [this](const Notice &) {
+            if (isOnScreen())
+                loadModel();
+        });
     notifications().observe(kKVQContactShareAction, this, [this](const Notice &notice) {
         if (isOnScreen())
             KVQToastView::toastWithText(ContactShareOutcome::fromUserInfo(notice.userInfo).toastText(), view());
@@ -49,7 +50,8 @@ void KVQDetailViewController::viewWillAppear(bool animated) {
 void KVQDetailViewController::viewDidAppear(bool animated) {
     KVQCardTableViewController::viewDidAppear(animated);
     KVQMetricsManager::sharedInstance().pageView(
-        title(), KVQMetricsManager::dictionaryWithTitle(title(), u"detail"_s, m_detailModel->tableName(), m_detailModel->oid()));
+        title(),
+        KVQMetricsManager::dictionaryWithTitle(title(), u"detail"_s, m_detailModel->tableName(), m_detailModel->oid()));
 }
 
 void KVQDetailViewController::loadModel() {

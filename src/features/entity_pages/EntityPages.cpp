@@ -10,9 +10,9 @@
 #include "detail/sections/related/LFDetailTagsSectionViewModel.h"
 #include "detail/sections/related/LFPresentersSectionViewModel.h"
 #include "detail/sections/related/LFRelatedActivitiesSectionViewModel.h"
+#include "features/card_pages/KVQDetailViewController.h"
 #include "features/entity_pages/LFActionBarSectionViewModel.h"
 #include "features/entity_pages/PageHeaders.h"
-#include "features/card_pages/KVQDetailViewController.h"
 #include "foundation/KVQFeatureFlags.h"
 #include "foundation/texts/LFLocalizationAndAccessibilityManager.h"
 #include "foundation/urls/Url.h"
@@ -32,14 +32,15 @@ namespace Titles = LFLocalizationAndAccessibilityManager;
 /// While its flag is off, the record opens as cards.
 template <class Record, class PageModel>
 void addRoute(KVQUrlMap &map, bool (*isEnabled)()) {
-    map.from(KVURLDetail, {{"tableName", Record::tableName()}}).toViewController([isEnabled](const Url &route) -> ViewControllerPtr {
-        if (!isEnabled())
-            return std::make_shared<KVQDetailViewController>();
-        const QString oid = route.queryParameters().value("oid").asText().value_or(QString());
-        const auto page = std::make_shared<PageModel>(Event::selectedEvent(), oid);
-        page->initialize();
-        return std::make_shared<LFDetailViewController>(page);
-    });
+    map.from(KVURLDetail, {{"tableName", Record::tableName()}})
+        .toViewController([isEnabled](const Url &route) -> ViewControllerPtr {
+            if (!isEnabled())
+                return std::make_shared<KVQDetailViewController>();
+            const QString oid = route.queryParameters().value("oid").asText().value_or(QString());
+            const auto page = std::make_shared<PageModel>(Event::selectedEvent(), oid);
+            page->initialize();
+            return std::make_shared<LFDetailViewController>(page);
+        });
 }
 
 DetailActionTypes sessionActions(const LFEntity &, const Event &event) {

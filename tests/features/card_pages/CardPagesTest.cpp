@@ -22,7 +22,8 @@ protected:
     CardPagesTest() {
         routes().from("kv://detail").toViewController<KVQDetailViewController>();
         event.insert("locations", {{"oid", "hall"}, {"name", "Main Hall"}});
-        event.insert("activities", {"oid", "name", "start_datetime", "end_datetime", "parent_activity_oid", "location_oid"},
+        event.insert("activities",
+                     {"oid", "name", "start_datetime", "end_datetime", "parent_activity_oid", "location_oid"},
                      {{"whole", "Workshop", "2016-05-02T10:00:00Z", "2016-05-02T12:00:00Z", {}, "hall"},
                       {"one", "Sketching", "2016-05-02T10:00:00Z", "2016-05-02T11:00:00Z", "whole", {}},
                       {"two", "Building", "2016-05-02T11:00:00Z", "2016-05-02T12:00:00Z", "whole", {}}});
@@ -85,7 +86,10 @@ TEST_F(CardPagesTest, AnEntryThatCannotBeSavedIsNotCounted) {
 }
 
 TEST_F(CardPagesTest, CheckingInNeedsASignInAndSchedulesTheSession) {
-    event.insert("activities", {{"oid", "talk"}, {"name", "Talk"}, {"start_datetime", "2016-05-02T08:10:00Z"}, {"end_datetime", "2016-05-02T09:00:00Z"}});
+    event.insert("activities", {{"oid", "talk"},
+                                {"name", "Talk"},
+                                {"start_datetime", "2016-05-02T08:10:00Z"},
+                                {"end_datetime", "2016-05-02T09:00:00Z"}});
     const auto page = openPage("activities", "talk");
     tap("Check In");
     answerAlert("Cancel");
@@ -114,7 +118,9 @@ TEST_F(CardPagesTest, ASessionCanBeRatedAndLeadsToItsPlace) {
 TEST_F(CardPagesTest, TheFooterBookmarksAndReminds) {
     event.signIn();
     openPage("activities", "whole");
-    const auto isActive = [&](const QString &name) { return find<KVQCardViewButton>(name) && find<KVQCardViewButton>(name)->isActive(); };
+    const auto isActive = [&](const QString &name) {
+        return find<KVQCardViewButton>(name) && find<KVQCardViewButton>(name)->isActive();
+    };
     EXPECT_FALSE(isActive("cardViewButtonBookmark"));
 
     tap("cardViewButtonBookmark");
@@ -128,7 +134,11 @@ TEST_F(CardPagesTest, TheFooterBookmarksAndReminds) {
 }
 
 TEST_F(CardPagesTest, DeletingAPersonalEntryAnnouncesItAndClosesThePage) {
-    event.insert("schedule_items", {{"oid", "lunch"}, {"name", "Lunch"}, {"is_editable", 1}, {"start_datetime", "2016-05-02T12:00:00Z"}, {"end_datetime", "2016-05-03T13:00:00Z"}});
+    event.insert("schedule_items", {{"oid", "lunch"},
+                                    {"name", "Lunch"},
+                                    {"is_editable", 1},
+                                    {"start_datetime", "2016-05-02T12:00:00Z"},
+                                    {"end_datetime", "2016-05-03T13:00:00Z"}});
     const test::NoticeRecorder changes{kChangeNotificationScheduleItems};
     openPage("schedule_items", "lunch");
     EXPECT_TRUE(sees("Mon, May 2, 12:00 PM - Tue, May 3, 1:00 PM"));
@@ -142,7 +152,9 @@ TEST_F(CardPagesTest, DeletingAPersonalEntryAnnouncesItAndClosesThePage) {
 
 TEST_F(CardPagesTest, MissingAndReservedRecordsShowNoCards) {
     event.insert("organizations", {{"oid", "vip"}, {"organization_name", "Patrons Only"}});
-    event.insert("group_restrictions", {{"oid", "g"}, {"entity_table_name", "organizations"}, {"entity_record_oid", "vip"}, {"group_oid", "patrons"}});
+    event.insert(
+        "group_restrictions",
+        {{"oid", "g"}, {"entity_table_name", "organizations"}, {"entity_record_oid", "vip"}, {"group_oid", "patrons"}});
 
     const auto reserved = openPage("organizations", "vip");
     EXPECT_EQ(reserved->title(), "");
@@ -155,12 +167,17 @@ TEST_F(CardPagesTest, APersonsFooterOffersWhatTheUserMayDo) {
     constexpr auto Notes = CardButtonType::Notes;
     event.signIn();
     const auto scanned = event.add<Contact>({{"oid", "scanned"}, {"source", "scan"}});
-    const auto footerOf = [&](const Value::Object &row) { return KVQAttendeeCardItem(event.add<Attendee>(row)).footerButtons(); };
+    const auto footerOf = [&](const Value::Object &row) {
+        return KVQAttendeeCardItem(event.add<Attendee>(row)).footerButtons();
+    };
 
-    EXPECT_EQ(footerOf({{"oid", "a"}, {"ident", "a"}, {"messaging_id", "m1"}}), CardButtonTypes({Notes, CardButtonType::Messaging, CardButtonType::Contact}));
+    EXPECT_EQ(footerOf({{"oid", "a"}, {"ident", "a"}, {"messaging_id", "m1"}}),
+              CardButtonTypes({Notes, CardButtonType::Messaging, CardButtonType::Contact}));
     EXPECT_EQ(footerOf({{"oid", "b"}, {"ident", "b"}}), CardButtonTypes{Notes});
-    EXPECT_EQ(footerOf({{"oid", "c"}, {"ident", "c"}, {"messaging_id", "m2"}, {"contact_id", "scanned"}}), CardButtonTypes{Notes});
-    EXPECT_EQ(footerOf({{"oid", "d"}, {"ident", test::kTestUserIdent}, {"messaging_id", "m3"}}), CardButtonTypes{Notes});
+    EXPECT_EQ(footerOf({{"oid", "c"}, {"ident", "c"}, {"messaging_id", "m2"}, {"contact_id", "scanned"}}),
+              CardButtonTypes{Notes});
+    EXPECT_EQ(footerOf({{"oid", "d"}, {"ident", test::kTestUserIdent}, {"messaging_id", "m3"}}),
+              CardButtonTypes{Notes});
     EXPECT_EQ(KVQContactCardItem(scanned).footerButtons(), CardButtonTypes{Notes});
 }
 
