@@ -13,6 +13,7 @@
 #include "navigation/web/KVQWebController.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Port.h"
+#include "sync/live_attributes/KVQLiveAttributesFetcher.h"
 #include "sync/user_data/LFUserAggregateSyncController.h"
 
 #include <QLayout>
@@ -108,6 +109,22 @@ bool KVQCardTableViewController::cardViewButtonShouldBeActive(CardButtonType typ
     default:
         return false;
     }
+}
+
+qint64 KVQCardTableViewController::checkInCount(const LFEntity &session) {
+    const auto isOfSession = [&](const TesselItem::Ptr &checkIn) { return checkIn->entityRecordOid == session.oid; };
+    return m_checkInCounts.value(session.oid.value_or(QString())) +
+           std::ranges::count_if(tesselItemsWaitingForUpsync, isOfSession);
+}
+
+void KVQCardTableViewController::fetchCheckInCounts(const QStringList &sessionOids) {
+    KVQLiveAttributesFetcher::fetchLiveAttributes(
+        sessionOids, this, [this](const KVQLiveAttributesFetcher::Items &items) {
+            for (const KVQLiveAttributesItem &item : items) {
+                if (std::exchange(m_checkInCounts[item.oid], item.checkinCount) != item.checkinCount)
+                    tableView()->reloadData();
+            }
+        });
 }
 
 void KVQCardTableViewController::linkButtonWasPushed(const QString &link) {

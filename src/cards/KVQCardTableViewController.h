@@ -29,6 +29,7 @@ public:
     void cardViewButtonTapped(KVQCardViewCell &cell, KVQCardViewButton &button) override;
     void accessoryControlTapped(KVQCardViewCell &cell, KVQCardAccessoryControl &control) override;
     bool cardViewButtonShouldBeActive(CardButtonType type, const LFEntity &entity) override;
+    qint64 checkInCount(const LFEntity &session) override;
     void linkButtonWasPushed(const QString &link) override;
 
     /// The check-ins made here that the service does not count yet.
@@ -38,8 +39,13 @@ protected:
     QWidget *loadView() override;
     void viewDidLayoutSubviews() override;
 
+    /// Asks the service how many have checked in to these sessions, and refills the cards when that has changed.
+    void fetchCheckInCounts(const QStringList &sessionOids);
+
 private:
     void forgetSyncedCheckIns();
+
+    QHash<QString, qint64> m_checkInCounts;
 };
 
 } // namespace qh

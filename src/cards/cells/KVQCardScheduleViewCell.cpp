@@ -5,6 +5,7 @@
 #include "cards/items/KVQCardItem.h"
 #include "database/DatabaseContexts.h"
 #include "foundation/strings/Strings.h"
+#include "foundation/texts/QuillhavenStrings.h"
 #include "kit/Layout.h"
 #include "kit/controls/ImageView.h"
 #include "kit/controls/Label.h"
@@ -12,6 +13,7 @@
 #include "model/schedule/Activity.h"
 #include "model/user_data/Rating.h"
 #include "model/users/User.h"
+#include "platform/Format.h"
 #include "theme/ThemeKeys.h"
 #include "theme/Theming.h"
 #include "theme/images/Images.h"
@@ -22,6 +24,7 @@ namespace qh {
 namespace {
 
 constexpr int kImageHeight = 160;
+constexpr int kMostCheckInsCounted = 99;
 constexpr int kMinutesBeforeLastReminder = 5;
 
 KVQCardAccessoryView *makeLocationView() {
@@ -38,6 +41,17 @@ CardButtonTypes footerButtonsFor(const Activity &session, const Event::Ptr &even
     if (event && event->eventSharingLevel() != SharingLevel::Off && !KVQIsBlockedUser())
         buttons.append(CardButtonType::Photo);
     return buttons;
+}
+
+/// Empty for none.
+QString checkInsText(qint64 count) {
+    if (count <= 0)
+        return {};
+    if (count == 1)
+        return QuillhavenStrings::SessionDetailOneCheckIn();
+    if (count > kMostCheckInsCounted)
+        return QuillhavenStrings::SessionDetailManyCheckIns();
+    return formatText(QuillhavenStrings::SessionDetailMultipleCheckInsFormatString(), count);
 }
 
 int storedRatingOf(const Activity &session) {
@@ -67,12 +81,13 @@ void KVQCardScheduleHeaderView::draw(QPainter &painter) {
 
 KVQCardScheduleViewCell::KVQCardScheduleViewCell(QWidget *parent)
     : KVQCardViewCell(parent), m_imageView(makeHeaderImageView(kImageHeight)), m_locationView(makeLocationView()),
+      m_checkInsView(new KVQCardAccessoryView(lf_bundleImageNamed("detail-view/small-attendee.png"))),
       m_scheduleButton(new KVQScheduleButton), m_ratingsView(new KVQRatingsView) {
     reportTapsOf(m_locationView);
     reportTapsOf(m_scheduleButton);
     reportTapsOf(m_ratingsView);
 
-    const Stack texts = column({m_nameLabel, m_codeLabel, m_locationView}).spacing(6);
+    const Stack texts = column({m_nameLabel, m_codeLabel, m_locationView, m_checkInsView}).spacing(6);
     const Stack controls = column({m_scheduleButton, m_ratingsView}).spacing(8);
     setContent(column({m_headerView, column({m_imageView, texts, controls}).spacing(14).margins({16, 16, 16, 10})}));
 }
@@ -86,6 +101,7 @@ void KVQCardScheduleViewCell::setItem(const KVQCardScheduleItem &item) {
     showText(m_nameLabel, item.subtitle);
     showText(m_codeLabel, item.activityCode);
     m_locationView->setText(item.location.value_or(QString()));
+    m_checkInsView->setText(checkInsText(event && !event->disableCheckins() ? delegate()->checkInCount(session) : 0));
 
     const auto state = KVQScheduleButton::scheduleButtonStateForActivity(session);
     m_scheduleButton->setScheduleButtonState(state.value_or(ScheduleButtonState::Add));

@@ -37,6 +37,7 @@ private:
     Label *m_nameLabel = makeTitleLabel();
     Label *m_codeLabel = makeSubtitleLabel();
     KVQCardAccessoryView *m_locationView;
+    KVQCardAccessoryView *m_checkInsView;
     KVQScheduleButton *m_scheduleButton;
     KVQRatingsView *m_ratingsView;
 };

@@ -19,6 +19,8 @@ struct KVQCardViewCellDelegate : Delegate {
     virtual void cardViewButtonTapped(KVQCardViewCell &, KVQCardViewButton &) {}
     virtual void accessoryControlTapped(KVQCardViewCell &, KVQCardAccessoryControl &) {}
     virtual bool cardViewButtonShouldBeActive(CardButtonType, const LFEntity &) { return true; }
+    /// How many have checked in to the session.
+    virtual qint64 checkInCount(const LFEntity &) { return 0; }
     /// A link on the card was tapped.
     virtual void linkButtonWasPushed(const QString & /*link*/) {}
 };

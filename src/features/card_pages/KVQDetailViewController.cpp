@@ -4,6 +4,7 @@
 #include "foundation/strings/Strings.h"
 #include "foundation/texts/QuillhavenStrings.h"
 #include "kit/Layout.h"
+#include "model/schedule/Activity.h"
 #include "model/users/User.h"
 #include "platform/NotificationCenter.h"
 #include "sync/contacts/ContactSharing.h"
@@ -64,6 +65,8 @@ void KVQDetailViewController::loadModel() {
     setTitle(m_detailModel->displayName());
     updateCover();
     tableView()->reloadData();
+    if (dynamic_cast<const Activity *>(m_detailModel->dataObject().get()))
+        fetchCheckInCounts({m_detailModel->oid()});
 }
 
 void KVQDetailViewController::updateCover() {

@@ -90,7 +90,7 @@ TEST_F(CardPagesTest, CheckingInNeedsASignInAndSchedulesTheSession) {
                                 {"name", "Talk"},
                                 {"start_datetime", "2016-05-02T08:10:00Z"},
                                 {"end_datetime", "2016-05-02T09:00:00Z"}});
-    const auto page = openPage("activities", "talk");
+    openPage("activities", "talk");
     tap("Check In");
     answerAlert("Cancel");
     EXPECT_THAT(scheduled(), testing::IsEmpty());
@@ -101,7 +101,7 @@ TEST_F(CardPagesTest, CheckingInNeedsASignInAndSchedulesTheSession) {
     settle();
     EXPECT_EQ(scheduled(), QStringList{"talk"});
     EXPECT_EQ(telemetry.metricsNamed("event_checked_in").size(), 1);
-    EXPECT_EQ(page->tesselItemsWaitingForUpsync.size(), 1);
+    EXPECT_TRUE(sees("1 Check-In"));
 }
 
 TEST_F(CardPagesTest, ASessionCanBeRatedAndLeadsToItsPlace) {
