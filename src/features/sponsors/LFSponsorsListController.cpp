@@ -6,6 +6,8 @@
 #include "foundation/texts/QuillhavenStrings.h"
 #include "kit/Layout.h"
 #include "lists/data_list/DataListViews.h"
+#include "platform/NotificationCenter.h"
+#include "sync/down_sync/DownSyncNotifications.h"
 #include "theme/images/ImageLoading.h"
 
 namespace qh {
@@ -59,6 +61,10 @@ void LFSponsorsListController::viewDidLoad() {
     KVQDataListController::viewDidLoad();
     tableView()->setEstimatedRowHeight(kLogoSize + 2 * kPadding);
     tableView()->registerCell<LFSponsorCell>(kSponsorCell);
+    notifications().observe(kKVQDownSyncSuceeded, this, [this](const Notice &sync) {
+        if (!sync.userInfo.isEmpty())
+            reloadData();
+    });
 }
 
 void LFSponsorsListController::listControllerDidSelectRow(KVQDataListController &, IndexPath,
