@@ -11,8 +11,9 @@ using FormTest = ScreenTest;
 TEST_F(FormTest, RowsUnfoldOneAtATimeAndDatesKeepToTheirZoneAndRange) {
     auto *title = new TextField("Title");
     title->setPlain();
-    auto *start = new FormDateRow("Start", instant("2016-05-02T08:00:00Z"),
-                                  {instant("2016-05-01T22:00:00Z"), instant("2016-05-03T10:00:00Z"), QTimeZone("Europe/Oslo")});
+    auto *start =
+        new FormDateRow("Start", instant("2016-05-02T08:00:00Z"),
+                        {instant("2016-05-01T22:00:00Z"), instant("2016-05-03T10:00:00Z"), QTimeZone("Europe/Oslo")});
     auto *alert = new FormPickerRow("Alert", {"No reminder", "5 minutes before", "15 minutes before"});
     auto *form = new FormView;
     form->addSection({title});

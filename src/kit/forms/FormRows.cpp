@@ -89,7 +89,8 @@ FormDateRow::FormDateRow(const QString &title, const QDateTime &date, Range rang
       m_dayWheel(new PickerWheel(u"Day"_s)), m_hourWheel(new PickerWheel(u"Hour"_s)),
       m_minuteWheel(new PickerWheel(u"Minute"_s)) {
     QStringList days;
-    for (QDate day = m_firstDay; day.isValid() && day <= m_range.maximum.toTimeZone(m_range.zone).date(); day = day.addDays(1))
+    for (QDate day = m_firstDay; day.isValid() && day <= m_range.maximum.toTimeZone(m_range.zone).date();
+         day = day.addDays(1))
         days.append(format(u"EEEMMMd", day.startOfDay(Qt::UTC)));
     m_dayWheel->setItems(days);
     m_hourWheel->setItems(twoDigitNumbers(24, 1));
@@ -110,9 +111,9 @@ void FormDateRow::setDate(const QDateTime &date) {
 }
 
 void FormDateRow::takeDateFromWheels() {
-    const QDateTime reading(m_firstDay.addDays(m_dayWheel->selectedIndex()),
-                            QTime(m_hourWheel->selectedIndex(), m_minuteWheel->selectedIndex() * m_range.minuteInterval),
-                            Qt::UTC);
+    const QDateTime reading(
+        m_firstDay.addDays(m_dayWheel->selectedIndex()),
+        QTime(m_hourWheel->selectedIndex(), m_minuteWheel->selectedIndex() * m_range.minuteInterval), Qt::UTC);
     setDate(std::max(m_range.minimum, std::min(instantOfWallClock(reading, m_range.zone), m_range.maximum)));
     changed.notify(m_date);
 }

@@ -8,7 +8,8 @@
 namespace qh {
 
 FormView::FormView(QWidget *parent)
-    : ScrollView(Qt::Vertical, parent), m_sections(column().spacing(20).margins(style::kMargin, 20).into(contentView())) {
+    : ScrollView(Qt::Vertical, parent),
+      m_sections(column().spacing(20).margins(style::kMargin, 20).into(contentView())) {
     setBackgroundColor(style::kGroupedBackground);
 }
 
