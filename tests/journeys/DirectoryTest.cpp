@@ -47,7 +47,7 @@ TEST_F(Directory, ADownloadThatFailsSaysSoAndCanBeTriedAgain) {
     answer("OK");
 
     freeStorage = realStorage;
-    services.cutOff({.path = ".zip", .method = "GET"});
+    services.cutOff({.path = QUrl(services.eventRecord().value("database_url").toText()).path(), .method = "GET"});
     tap(nameOf(sample::kEvent));
     ASSERT_TRUE(sees("Connection Failure"));
     answer("OK");
