@@ -56,6 +56,12 @@ void LFDetailViewController::viewDidDisappear(bool) {
     m_viewModel->setActive(false);
 }
 
+void LFDetailViewController::viewDidLayoutSubviews() {
+    // What a cell shows may depend on its width.
+    if (m_collectionView && std::exchange(m_cellWidth, view()->width()) != view()->width())
+        m_collectionView->reloadData();
+}
+
 void LFDetailViewController::configureCollectionView() {
     LFDetailLayoutDelegate *layoutDelegate = this;
     m_collectionView = new CollectionView(std::make_unique<LFDetailLayout>(layoutDelegate));

@@ -35,6 +35,7 @@ protected:
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;
+    void viewDidLayoutSubviews() override;
 
 private:
     void configureCollectionView();
@@ -68,6 +69,8 @@ private:
     std::unique_ptr<LFDetailGenericHeaderView> m_sizingHeader;
     /// The width that the container's cached sizes hold for.
     int m_measuredWidth = 0;
+    /// The width that the cells in view were configured for.
+    int m_cellWidth = 0;
 };
 
 } // namespace qh

@@ -43,6 +43,22 @@ void addRoute(KVQUrlMap &map, bool (*isEnabled)()) {
         });
 }
 
+/// A section of an attendee's page that stays empty while the profile is private.
+template <class Section>
+class UnlessPrivate : public Section {
+public:
+    using Section::Section;
+
+    LFDetailSectionViewModel::RowMaker loadData() override {
+        const DetailSubject &subject = this->subject();
+        const bool isShown = subject.dbQueue.inDatabase([&](KVQDatabase &db) {
+            const Attendee::Ptr attendee = Attendee::findInDatabase(db, subject.oid);
+            return attendee && !isPrivateTo(subject.event->user().get(), *attendee, db);
+        });
+        return isShown ? Section::loadData() : [] { return LFDetailCellViewModels(); };
+    }
+};
+
 DetailActionTypes sessionActions(const LFEntity &, const Event &event) {
     DetailActionTypes types{DetailActionType::Note, DetailActionType::Reminder};
     if (!event.disableAddToSchedule())
@@ -140,9 +156,9 @@ LFAttendeeDetailViewModel::LFAttendeeDetailViewModel(Event::Ptr event, const QSt
     addSection<LFHeaderSectionViewModel>(
         [event](LFEntity &attendee, KVQDatabase &db) { return readAttendeeHeader(attendee, event->user().get(), db); });
     addSection<LFActionBarSectionViewModel>(attendeeActions);
-    addSection<LFDetailDescriptionSectionViewModel>(Titles::PersonDetailsBioTitle());
-    addSection<LFContactInfoSectionViewModel>();
-    addSection<LFDetailSocialSectionViewModel>();
+    addSection<UnlessPrivate<LFDetailDescriptionSectionViewModel>>(Titles::PersonDetailsBioTitle());
+    addSection<UnlessPrivate<LFContactInfoSectionViewModel>>();
+    addSection<UnlessPrivate<LFDetailSocialSectionViewModel>>();
 }
 
 std::optional<GameTrigger> LFAttendeeDetailViewModel::triggerNameForDetailView() const {

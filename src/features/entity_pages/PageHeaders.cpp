@@ -31,12 +31,14 @@ QString timeOf(const Activity &session) {
     return KVQDateFormatterManager::dateStringForStartDate(session.startDatetime, session.endDatetime);
 }
 
-bool hasSharedContact(const Attendee &attendee, KVQDatabase &db) {
-    const Contact::Ptr contact = Contact::findInDatabase(db, attendee.contactId);
-    return contact && contact->isAcceptedStatus();
-}
-
 } // namespace
+
+bool isPrivateTo(const User *viewer, const Attendee &attendee, KVQDatabase &db) {
+    if (!attendee.isPrivate() || attendee.isEqualToUser(viewer))
+        return false;
+    const Contact::Ptr contact = Contact::findInDatabase(db, attendee.contactId);
+    return !contact || !contact->isAcceptedStatus();
+}
 
 PageHeader readSessionHeader(LFEntity &entity, KVQDatabase &db) {
     auto &session = dynamic_cast<Activity &>(entity);
@@ -75,11 +77,9 @@ PageHeader readAttendeeHeader(LFEntity &entity, const User *viewer, KVQDatabase 
                       .title = attendee.fullName(),
                       .subtitle = shown(attendee.titleAndCompanyString()),
                       .avatarUrl = attendee.avatarUrl};
-    if (attendee.isEqualToUser(viewer))
-        return header;
-    if (attendee.isPrivate() && !hasSharedContact(attendee, db))
+    if (isPrivateTo(viewer, attendee, db))
         header.notices.append(QuillhavenStrings::AttendeePrivacyMessage());
-    if (attendee.isConfirmed == false)
+    if (attendee.isConfirmed == false && !attendee.isEqualToUser(viewer))
         header.notices.append(QuillhavenStrings::AttendeeDetailInactiveMessage());
     return header;
 }

@@ -1,52 +1,14 @@
-#include "features/entity_pages/EntityPages.h"
+#include "EntityPageTest.h"
 
-#include "detail/engine/LFDetailViewController.h"
 #include "detail/sections/description/LFDetailDescriptionCellView.h"
 #include "foundation/texts/QuillhavenStrings.h"
 #include "kit/controls/Label.h"
-#include "support/navigation/NavigationTest.h"
-#include "support/platform/Wait.h"
-#include "support/sync/SampleEvent.h"
 #include "support/telemetry/TelemetryRecorder.h"
 
 namespace qh::test {
 namespace {
 
-class EntityPages : public NavigationTest {
-protected:
-    using Page = std::shared_ptr<LFDetailViewController>;
-
-    Page openPage(const QString &table, const QString &oid) {
-        if (!std::exchange(m_hasRoutes, true)) {
-            navigator();
-            addEntityPageRoutes(routes());
-        }
-        const auto page = open<LFDetailViewController>(u"kv://detail/?tableName=%1&oid=%2"_s.arg(table, oid));
-        if (page)
-            waitForLoad(page);
-        return page;
-    }
-
-    static void waitForLoad(const Page &page) {
-        EXPECT_TRUE(waitUntil([&] { return !page->viewModel().isLoading(); }));
-        settle();
-    }
-
-    void change(const QString &sql, const Page &page) {
-        execute(guide.database, sql);
-        page->viewModel().reloadData();
-        waitForLoad(page);
-    }
-
-    void addSession(const QString &oid, const QString &name, const QString &description = {}) const {
-        guide.insert("activities", {{"oid", oid}, {"name", name}, {"activity_description", description}});
-    }
-
-    SampleEvent guide;
-
-private:
-    bool m_hasRoutes = false;
-};
+using EntityPages = EntityPageTest;
 
 TEST_F(EntityPages, ASixthLineOfDescriptionFoldsUntilAskedFor) {
     addSession("s1", "Folding", "1<br>2<br>3<br>4<br>5");
@@ -123,18 +85,26 @@ TEST_F(EntityPages, EachAppearanceIsAPageView) {
 }
 
 TEST_F(EntityPages, APrivateAttendeeIsExplainedUntilContactsAreShared) {
-    guide.insert("attendees", {{"oid", "a1"}, {"first_name", "Ines"}, {"last_name", "Duarte"}, {"contact_id", "c1"}});
+    guide.insert("attendees", {{"oid", "a1"},
+                               {"first_name", "Ines"},
+                               {"last_name", "Duarte"},
+                               {"contact_id", "c1"},
+                               {"phone_work", "555 0100"},
+                               {"bio", "Sails"},
+                               {"twitter_url", "https://t.example/i"}});
     guide.insert("contacts", {{"oid", "c1"}, {"status", "requested"}});
     const Page page = openPage("attendees", "a1");
     EXPECT_TRUE(sees("Ines Duarte"));
     EXPECT_TRUE(seesTextContaining("This user is private"));
-    EXPECT_FALSE(find("Contact Info"));
+    for (const char *detail : {"Contact Info", "Bio", "Twitter"})
+        EXPECT_FALSE(find(detail)) << detail;
     saveScreenshot("attendee");
 
     execute(guide.attendees, "update contacts set status = 'accepted'");
     page->viewModel().reloadData();
     waitForLoad(page);
     EXPECT_TRUE(visibleTexts().filter("This user is private").isEmpty());
+    EXPECT_TRUE(sees("555 0100"));
 }
 
 TEST_F(EntityPages, SharingIsOfferedOnlyWhereTheEventAllowsIt) {
@@ -155,16 +125,10 @@ TEST_F(EntityPages, ASectionThatGainsRowsTakesItsDeclaredPlace) {
     addSession("s1", "Growing");
     guide.insert("activities", {{"oid", "s2"}, {"name", "A part"}, {"parent_activity_oid", "s1"}});
     const Page page = openPage("activities", "s1");
-    const auto titles = [&] {
-        QStringList found;
-        for (const QWidget *header : findAll("detail_section_header"))
-            found.append(header->accessibleName());
-        return found;
-    };
-    EXPECT_EQ(titles(), QStringList{"Subsessions"});
+    EXPECT_EQ(textsOf("detail_section_header"), QStringList{"Subsessions"});
 
     change("update activities set activity_description = 'Now described' where oid = 's1'", page);
-    EXPECT_EQ(titles(), QStringList({"Description", "Subsessions"}));
+    EXPECT_EQ(textsOf("detail_section_header"), QStringList({"Description", "Subsessions"}));
 }
 
 TEST_F(EntityPages, AVeryLongTitleIsShownInFull) {

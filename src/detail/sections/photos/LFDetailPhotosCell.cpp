@@ -56,6 +56,8 @@ void LFDetailPhotosCell::refreshViews() {
     const int visible = std::min(maxVisiblePhotos(maximumCellWidth()), row.photoCount());
     m_galleryView->setVisible(row.photoCount() > 0);
     m_emptySetView->setVisible(row.photoCount() == 0);
+    setSpokenText(row.photoCount() > 0 ? QuillhavenStrings::SessionDetailPhotosTitle()
+                                       : QuillhavenStrings::SessionDetailPhotosEmptySetMessage());
     m_viewAllPhotosButton->setVisible(visible < row.photoCount());
     setPhotoCount(isSizingCell() ? 0 : visible);
     for (int index = 0; index < m_thumbnails.size(); ++index)

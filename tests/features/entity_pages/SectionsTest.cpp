@@ -1,0 +1,124 @@
+#include "EntityPageTest.h"
+
+#include "support/platform/RecordingUrlOpener.h"
+#include "support/telemetry/TelemetryRecorder.h"
+
+namespace qh::test {
+namespace {
+
+class Sections : public EntityPageTest {
+protected:
+    /// Tall enough to show a whole page.
+    void resizeWindow(int width = 375) {
+        navigator();
+        window().setFixedSize(width, 1400);
+        settle();
+    }
+
+    void addAsset(const QString &oid, const QString &type, const QString &caption = {}) const {
+        guide.insert("assets", {{"oid", oid},
+                                {"entity_table_name", "activities"},
+                                {"entity_record_oid", "s1"},
+                                {"asset_type", type},
+                                {"caption", caption},
+                                {"asset_path", oid + ".png"},
+                                {"asset_url", guide.services.origin() + "/missing.png"}});
+    }
+
+    TelemetryRecorder &telemetry = TelemetryRecorder::start();
+};
+
+TEST_F(Sections, PresentersAndSessionsAreOrderedAndRestrictedSessionsLeftOut) {
+    addSession("s1", "Panel");
+    guide.insert("people", {"oid", "display_name"}, {{"p1", "Zoe"}, {"p2", "Bea"}, {"p3", "adam"}});
+    guide.insert("presenters", {"oid", "activity_oid", "person_oid", "sort_order_key"},
+                 {{"r1", "s1", "p2", 2}, {"r2", "s1", "p3", 2}, {"r3", "s1", "p1", 1}, {"r4", "s1", "gone", 3}});
+    guide.insert(
+        "activities", {"oid", "name", "parent_activity_oid", "start_datetime"},
+        {{"s2", "Afternoon", "s1", "2016-05-01 14:00:00.000"}, {"s3", "Morning", "s1", "2016-05-01 09:00:00.000"}});
+    guide.insert("related_activities", {"oid", "activity_oid_one", "activity_oid_two"},
+                 {{"l1", "s1", "s2"}, {"l2", "s1", sample::kPatronSession}});
+    resizeWindow();
+    const Page page = openPage("activities", "s1");
+    EXPECT_EQ(textsOf("detail_presenter_name_label"), QStringList({"Zoe", "adam", "Bea"}));
+    EXPECT_EQ(textsOf("detail_activity_title_label"), QStringList({"Morning", "Afternoon", "Afternoon"}));
+
+    change("update presenters set sort_order_key = 0 where oid = 'r1'", page);
+    EXPECT_EQ(textsOf("detail_presenter_name_label"), QStringList({"Bea", "Zoe", "adam"}));
+}
+
+TEST_F(Sections, DocumentsAndTagsOpenTheirRoutesAndGoWhenDeleted) {
+    addSession("s1", "Panel");
+    addAsset("d1", "DOCUMENT", "Slides");
+    addAsset("d2", "DOCUMENT", "handout");
+    guide.insert("tags", {"oid", "name", "tag_type"},
+                 {{"t1", "Hosts", "roles"}, {"t2", u"Very long "_s.repeated(9), "x"}});
+    guide.insert("taggings", {"oid", "tag_oid", "entity_table_name", "entity_record_oid"},
+                 {{"g1", "t1", "activities", "s1"}, {"g2", "t2", "activities", "s1"}});
+    resizeWindow();
+    const Page page = openPage("activities", "s1");
+    saveScreenshot("documents-and-tags");
+    EXPECT_EQ(textsOf("detail_document_label"), QStringList({"handout", "Slides"}));
+
+    tap("Slides");
+    EXPECT_EQ(lastRoute(), "kv://document/?assetOid=d1");
+    EXPECT_EQ(telemetry.lastMetric("event_attachment_viewed")["entity_oid"], "s1");
+    tap("Hosts");
+    EXPECT_EQ(lastRoute(), "kv://multilevelList/?listName=PeopleByTag&listLevel=1&tag_oid=t1");
+    EXPECT_EQ(telemetry.lastMetric("event_tag_tapped")["tag_name"], "Hosts");
+
+    change("delete from taggings where oid = 'g1'", page);
+    EXPECT_TRUE(doesNotSee("Hosts"));
+    EXPECT_TRUE(sees("Tags"));
+}
+
+TEST_F(Sections, ContactRowsKeepTheirOrderAsTheyComeAndGo) {
+    auto &desktop = installPort<UrlOpener, RecordingUrlOpener>();
+    guide.insert("people", {{"oid", "p1"},
+                            {"display_name", "Zoe"},
+                            {"phone_mobile", "555 0101"},
+                            {"phone_other", "555 0102"},
+                            {"phone_other_type", "Boat"},
+                            {"email", "zoe@example.com"},
+                            {"website", "https://a.example"},
+                            {"website_2", "https://b.example"},
+                            {"linkedin_url", "https://in.example/zoe"}});
+    resizeWindow();
+    const Page page = openPage("people", "p1");
+    saveScreenshot("contact");
+    EXPECT_EQ(textsOf("detail_cell_title_label"), QStringList({"Mobile", "Boat", "Email", "Websites"}));
+    EXPECT_FALSE(find("Twitter"));
+
+    tap("555 0101");
+    answer("Call");
+    EXPECT_TRUE(waitUntil([&] { return desktop.opened == QStringList{"tel:5550101"}; }));
+
+    change(
+        "update people set city = 'Porto', phone_work = '555 0100', phone_other = null, email = null where oid = 'p1'",
+        page);
+    EXPECT_EQ(textsOf("detail_cell_title_label"), QStringList({"Address", "Work", "Mobile", "Websites"}));
+
+    tap("https://b.example");
+    EXPECT_EQ(lastRoute(), "https://b.example");
+    EXPECT_EQ(telemetry.lastMetric("event_external_link_viewed")["link_url"], "https://b.example");
+}
+
+TEST_F(Sections, AsManyPhotosAsFitComeBeforeTheShowMoreTile) {
+    addSession("s1", "Panel");
+    for (int number = 0; number < 6; ++number)
+        addAsset(u"photo%1"_s.arg(number), "IMAGE_DETAIL");
+    resizeWindow(320);
+    openPage("activities", "s1");
+    ASSERT_TRUE(sees("detail_photos_show_more"));
+    EXPECT_EQ(findAll("detail_photos_thumbnail").size(), 4);
+    saveScreenshot("photos");
+    tap("detail_photos_show_more");
+    EXPECT_EQ(lastRoute(), "kv://gallery?tableName=activities&oid=s1&galleryMode=grid");
+
+    resizeWindow(420);
+    EXPECT_TRUE(doesNotSee("detail_photos_show_more"));
+    EXPECT_EQ(findAll("detail_photos_thumbnail").size(), 6);
+}
+
+} // namespace
+} // namespace qh::test
