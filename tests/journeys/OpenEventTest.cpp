@@ -8,6 +8,7 @@
 #include "navigation/KVQNavigator.h"
 #include "navigation/screens/ScreenShots.h"
 #include "platform/Clock.h"
+#include "platform/Files.h"
 #include "platform/Home.h"
 #include "platform/Port.h"
 #include "sync/http/ServiceSettings.h"
@@ -87,6 +88,15 @@ TEST_F(OpenEvent, AScreenShotIsWrittenOnlyUnderAPlainName) {
     ASSERT_TRUE(open(route + "dialog"));
     ASSERT_TRUE(waitUntil([] { return QFile::exists(KVQScreenShotHelper::createScreenShotFolder() + "/dialog.png"); }));
     EXPECT_FALSE(QFile::exists(Home::documentsFolder() + "/escaped.png"));
+}
+
+TEST_F(OpenEvent, ScreenShotModePicturesTheDirectoryThatIsAlreadyShown) {
+    ServiceSettings::setScreenShotMode(true);
+    start();
+    ASSERT_EQ(
+        writeFileAtomically(Home::documentsFolder() + "/ScreenShotURLs.txt", "kv://eventDirectory?screenShot=all"),
+        std::nullopt);
+    EXPECT_TRUE(waitUntil([] { return QFile::exists(KVQScreenShotHelper::createScreenShotFolder() + "/all.png"); }));
 }
 
 } // namespace qh::test

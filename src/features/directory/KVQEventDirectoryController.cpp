@@ -48,6 +48,13 @@ KVQEventDirectoryController::KVQEventDirectoryController() {
     setTitle(appSetting(u"appDisplayName"_s).value_or(QuillhavenStrings::EventDirectoryTitle()));
 }
 
+void KVQEventDirectoryController::parseQueryParamsAndDoSetup() {
+    m_screenShotOptions.lf_setupScreenShotOptions(queryParams());
+    // As the first screen, it has usually loaded long before a route asks for its picture.
+    if (m_tableView && !m_model->isLoading())
+        m_screenShotOptions.lf_takeScreenShots();
+}
+
 void KVQEventDirectoryController::logMetricPageView() {
     const QString page = m_isSearching ? u"search"_s : u"directory_list"_s;
     KVQMetricsManager::sharedInstance().pageView(page, {{"title", page}}, u"app_page_viewed"_s);

@@ -25,7 +25,7 @@ public:
 
     bool isAppLevel() const override { return true; }
     bool hideBackButton() const override { return true; }
-    void parseQueryParamsAndDoSetup() override { m_screenShotOptions.lf_setupScreenShotOptions(queryParams()); }
+    void parseQueryParamsAndDoSetup() override;
     void logMetricPageView() override;
 
     void downloadEvent(const Event::Ptr &event, bool showActivityIndicator = false);
