@@ -138,10 +138,6 @@ LFPageDetailViewModel::LFPageDetailViewModel(Event::Ptr event, const QString &oi
     addSection<LFDetailTagsSectionViewModel>();
 }
 
-QString LFPageDetailViewModel::titleForEntity(const LFEntity &entity) const {
-    return dynamic_cast<const Page &>(entity).name.value_or(QString());
-}
-
 LFGeoMapDetailViewModel::LFGeoMapDetailViewModel(Event::Ptr event, const QString &oid)
     : LFEntityDetailViewModel(std::move(event), Location::tableName(), oid) {
     addSection<LFHeaderSectionViewModel>(readLocationHeader);

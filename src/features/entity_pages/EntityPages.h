@@ -40,9 +40,6 @@ public:
 class LFPageDetailViewModel : public LFEntityDetailViewModel {
 public:
     LFPageDetailViewModel(std::shared_ptr<Event> event, const QString &oid);
-
-protected:
-    QString titleForEntity(const LFEntity &entity) const override;
 };
 
 class LFGeoMapDetailViewModel : public LFEntityDetailViewModel {

@@ -7,6 +7,7 @@ namespace qh {
 
 /// A free-form page of the guide. Relation: "mainAsset".
 class Page : public Entity<Page, LFSyncAggregateDataObject>,
+             public KVQDisplayable,
              public KVQShareable,
              public KVQGalleryDataSourceProtocol,
              public LFEntityHTMLDescribable,
@@ -19,6 +20,7 @@ public:
     MaybeText pageDescription;
 
     std::shared_ptr<Asset> mainAsset() const override;
+    MaybeText displayableName() const override { return name; }
     MaybeText htmlDescription() const override { return pageDescription; }
     QString remoteEntityName() const override { return u"page"_s; }
 };

@@ -1,5 +1,6 @@
 #include "detail/sections/related/LFPresentersSectionViewModel.h"
 
+#include "database/KVQDatabaseQueryHelper.h"
 #include "detail/cells/LFDetailCellView.h"
 #include "detail/engine/DetailConstants.h"
 #include "detail/engine/LFDetailReusableViewTypeMap.h"
@@ -101,7 +102,8 @@ auto LFPresentersSectionViewModel::relatedItemsInDatabase(KVQDatabase &db) const
     Entities presenters;
     for (const Presenter::Ptr &presenter : Presenter::presentersInDatabase(db, subject().oid, true)) {
         presenter->loadRelatedItems({u"person"_s}, db);
-        if (const auto person = presenter->person()) {
+        const auto person = presenter->person();
+        if (person && KVQGroupAccessHelper::hasAccessToTableName(Person::tableName(), person->oid, db)) {
             person->loadRelatedItems({u"organization"_s, u"mainAsset"_s}, db);
             presenters.append(presenter);
         }
