@@ -8,6 +8,7 @@
 #include "features/entity_pages/EntityPages.h"
 #include "features/home/KVQEventGuideController.h"
 #include "features/notifications/KVQNotificationsController.h"
+#include "features/schedule/screens/KVQScheduleTabBarController.h"
 #include "features/search/KVQEventSearchController.h"
 #include "features/sign_in/KVQWebAuthController.h"
 #include "features/splash/KVQEventSplashController.h"
@@ -112,6 +113,7 @@ void initUrlMappings() {
     addGuideRoutes(*map);
     addEntityPageRoutes(*map);
     addCardPageRoutes(*map);
+    addScheduleRoutes(*map);
     KVQNavigator::sharedInstance().setUrlMap(map);
 }
 

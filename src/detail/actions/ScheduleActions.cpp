@@ -13,7 +13,6 @@
 #include "telemetry/KVQMetricsManager.h"
 
 namespace qh {
-namespace {
 
 namespace Strings = QuillhavenStrings;
 
@@ -26,8 +25,6 @@ void logScheduleChange(const Activity &activity, const QString &action) {
                                                                        {u"entity_oid"_s, activity.oid},
                                                                        {u"invitees"_s, 0}});
 }
-
-} // namespace
 
 void LFDetailActionReminder::refresh() {
     setHighlighted(eventQueue().inDatabase([&](KVQDatabase &db) {

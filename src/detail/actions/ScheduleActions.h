@@ -6,6 +6,9 @@ namespace qh {
 
 class Activity;
 
+/// Counts a session that was put on the personal schedule ("created") or taken off it ("canceled").
+void logScheduleChange(const Activity &activity, const QString &action);
+
 /// Sets, moves or removes the reminder of a record that has a start.
 class LFDetailActionReminder : public LFDetailAction {
 public:

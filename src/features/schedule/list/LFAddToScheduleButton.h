@@ -1,0 +1,26 @@
+#pragma once
+
+#include "kit/Animation.h"
+#include "kit/controls/Button.h"
+
+namespace qh {
+
+/// The round toggle of a session's row: a plus, which turns into a minus while the session is on the schedule.
+class LFAddToScheduleButton : public Button {
+public:
+    LFAddToScheduleButton();
+
+    void setScheduled(bool isScheduled, bool animated);
+    void setCommandExecuting(bool isExecuting);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    /// From 0 for the plus to 1 for the minus.
+    qreal m_progress = 0;
+    bool m_isCommandExecuting = false;
+    Animation m_turn;
+};
+
+} // namespace qh

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "features/schedule/list/KVQScheduleListController.h"
+#include "features/schedule/screens/KVQScheduleViewModel.h"
+#include "kit/Animation.h"
+#include "lists/filters/KVQListFilterViewController.h"
+#include "navigation/screens/ScreenShots.h"
+
+namespace qh {
+
+class DaySelector;
+
+/// The route parameter that names the day to show, as "yyyy-MM-dd".
+inline const QString kQueryParameterDay = u"dayFilter"_s;
+
+/// A tab of the schedule: the day selector, over a list that slides aside when the day changes.
+class KVQScheduleController : public ViewController,
+                              public KVQAcceptsQueryParams,
+                              private LFViewModelDelegate,
+                              private KVQDataListControllerDelegate {
+public:
+    const std::shared_ptr<KVQScheduleListController> &listController() const { return m_listController; }
+    void setSelectedDate(QDate date);
+    void parseQueryParamsAndDoSetup() override;
+
+protected:
+    explicit KVQScheduleController(std::shared_ptr<KVQScheduleViewModel> viewModel);
+
+    KVQScheduleViewModel &viewModel() const { return *m_viewModel; }
+    virtual std::shared_ptr<KVQScheduleListController>
+    newListController(std::shared_ptr<KVQDataListViewModel> list) = 0;
+    /// Null removes the filter.
+    void applyFilter(const FilterOptionPtr &option);
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
+
+private:
+    void viewModelDidChange(LFViewModel &) override;
+    void listControllerDidLoadData(KVQDataListController &) override;
+    void listControllerDidSelectRow(KVQDataListController &, IndexPath, const DataListRowPtr &row) override;
+
+    void refreshSelectedDate();
+    void showListForDay(const std::optional<KVQDayFilterViewModel> &day);
+    FilterOptionPtr appliedFilter() const;
+    void didAddToSchedule();
+
+    const std::shared_ptr<KVQScheduleViewModel> m_viewModel;
+    std::shared_ptr<KVQScheduleListController> m_listController;
+    QDate m_selectedDate = deviceToday();
+    std::optional<KVQDayFilterViewModel> m_shownDay;
+    DaySelector *m_daySelector = nullptr;
+    KVQCurrentFilterBarView *m_currentFilterView = nullptr;
+    QWidget *m_listContainerView = nullptr;
+    LFScreenShotOptions m_screenShotOptions;
+    Animation m_slide;
+};
+
+/// All sessions, which the user or the route may filter.
+class KVQActivitiesController : public KVQScheduleController, private KVQListFilterViewControllerDelegate {
+public:
+    explicit KVQActivitiesController(const Event::Ptr &event);
+
+private:
+    std::shared_ptr<KVQScheduleListController> newListController(std::shared_ptr<KVQDataListViewModel> list) override;
+    void filterButtonTapped();
+    void filterControllerSelectedFilter(KVQListFilterViewController &screen, const FilterOptionPtr &option) override;
+};
+
+/// The user's own schedule.
+class KVQMyScheduleController : public KVQScheduleController {
+public:
+    explicit KVQMyScheduleController(const Event::Ptr &event);
+
+private:
+    std::shared_ptr<KVQScheduleListController> newListController(std::shared_ptr<KVQDataListViewModel> list) override;
+};
+
+} // namespace qh

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "model/event/Event.h"
+#include "navigation/containers/LFTabBarViewController.h"
+
+namespace qh {
+
+class KVQScheduleController;
+class KVQUrlMap;
+
+/// The schedule of an event. The navigation bar shows the title and the buttons of the selected tab.
+class KVQScheduleTabBarController : public LFTabBarViewController, public KVQAcceptsQueryParams {
+public:
+    enum class Tab { Sessions, MySchedule };
+
+    KVQScheduleTabBarController(Event::Ptr event, Tab tab);
+
+    KVQScheduleController &selectedTab() const;
+    bool isRootController() const override { return true; }
+    /// Hands them on to the selected tab.
+    void setQueryParams(const Value::Object &params) override;
+    void setSelectedViewController(const ViewControllerPtr &controller) override;
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+private:
+    void refreshTheme();
+
+    /// Null while the tabs are being set up.
+    Event::Ptr m_event;
+};
+
+void addScheduleRoutes(KVQUrlMap &map);
+
+} // namespace qh
