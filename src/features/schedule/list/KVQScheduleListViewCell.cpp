@@ -71,7 +71,7 @@ KVQScheduleListViewCell::KVQScheduleListViewCell()
                                           [this] { viewModel<KVQScheduleListItemViewModel>()->toggleScheduled(); });
 
     const Stack times = column({m_startTimeLabel, m_startDateLabel, m_endTimeLabel, m_endDateLabel, stretch()});
-    const Stack track = row({aligned(m_trackDot, Qt::AlignVCenter), grow(m_trackLabel)}).spacing(6);
+    QWidget *track = row({aligned(m_trackDot, Qt::AlignVCenter), grow(m_trackLabel)}).spacing(6).toWidget();
     const Stack texts = column({m_titleLabel, track, m_locationLabel, stretch()});
     row({times.spacing(4), grow(texts.spacing(4)), aligned(m_iconImageView, Qt::AlignVCenter), m_statusImageView,
          m_addToScheduleButton})
@@ -105,6 +105,7 @@ void KVQScheduleListViewCell::showTexts(const KVQScheduleListItemViewModel &item
     showText(m_locationLabel, item.locationName);
     m_trackDot->setBackgroundColor(item.trackColor.value_or(style::kClear));
     m_trackDot->setHidden(!item.trackColor);
+    m_trackLabel->parentWidget()->setHidden(item.trackName.isEmpty());
 }
 
 void KVQScheduleListViewCell::showPicture(const KVQScheduleListItemViewModel &item) {
