@@ -6,6 +6,7 @@
 #include "detail/sharing/KVQMailComposeManager.h"
 #include "events/downloads/KVQEventModuleManager.h"
 #include "events/launch/EventShell.h"
+#include "features/agenda/editor/PushedMeetingEditor.h"
 #include "features/directory/KVQEventDirectoryController.h"
 #include "features/home/access/KVQUserAccessPolicy.h"
 #include "features/side_menu/SidebarBadges.h"
@@ -103,6 +104,7 @@ void installShellPorts(KVQAppDelegate &delegate) {
     installPort<EventAccessCheck, UserAccessCheck>();
     installPort<MailLinkHandler, ComposingMailLinkHandler>();
     installPort<SideMenuButton, BadgedSideMenuButton>();
+    installPort<MeetingEditor, PushedMeetingEditor>();
 }
 
 } // namespace qh

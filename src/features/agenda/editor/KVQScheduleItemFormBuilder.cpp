@@ -1,0 +1,115 @@
+#include "features/agenda/editor/KVQScheduleItemFormBuilder.h"
+
+#include "foundation/KVQFeatureFlags.h"
+#include "foundation/dates/KVQDateHelper.h"
+#include "foundation/texts/LFLocalizationAndAccessibilityManager.h"
+#include "foundation/texts/QuillhavenStrings.h"
+#include "kit/Layout.h"
+#include "kit/controls/Label.h"
+#include "kit/controls/TextField.h"
+#include "kit/controls/TextView.h"
+#include "model/event/Event.h"
+#include "platform/Clock.h"
+#include "views/KVQTiledTextureView.h"
+
+namespace qh {
+namespace {
+
+namespace Pairs = LFLocalizationAndAccessibilityManager;
+
+constexpr int kHour = 3600;
+
+/// The instants at which the event's first and last day begin. A day that is missing counts as today.
+std::pair<QDateTime, QDateTime> eventDays() {
+    const auto instant = [](const std::optional<QDateTime> &day) {
+        return day ? KVQDateHelper::convertToUTCFromLocalDate(*day, KVQDateHelper::eventTimezone())
+                   : KVQDateHelper::midnightNightBeforeFromDate(Clock::now());
+    };
+    const auto event = Event::selectedEvent();
+    return {instant(event ? event->startDate : std::nullopt), instant(event ? event->endDate : std::nullopt)};
+}
+
+DateTimeRow::Range pickableRange() {
+    const auto [first, last] = eventDays();
+    const QTimeZone zone = KVQDateHelper::eventTimezone().value_or(QTimeZone::utc());
+    return {first, last.toTimeZone(zone).addDays(1).toUTC(), zone};
+}
+
+TextField *makeEntry(const LFLocalizationAndAccessibility &pair) {
+    auto *field = new TextField(*pair.localizedString);
+    field->setObjectName(*pair.accessibilityIdentifier);
+    field->setPlain();
+    return field;
+}
+
+template <class Row, class... Arguments>
+Row *makeRow(const LFLocalizationAndAccessibility &pair, const Arguments &...arguments) {
+    return new Row(*pair.localizedString, *pair.accessibilityIdentifier, arguments...);
+}
+
+} // namespace
+
+ScheduleItemForm KVQScheduleItemFormBuilder::createWithDeleteButton(bool hasDeleteButton) {
+    ScheduleItemForm form{.view = new Form};
+    form.view->setObjectName(*Pairs::AddScheduleItemAddActivityTitle().accessibilityIdentifier);
+    form.view->setBackgroundView(KVQTiledTextureView::detailBackground());
+
+    form.activityName = makeEntry(Pairs::AddScheduleItemTitlePlaceholder());
+    form.location = makeEntry(Pairs::AddScheduleItemLocationPlaceholder());
+    form.view->addSection({form.activityName, form.location});
+
+    form.startDatetime = makeRow<DateTimeRow>(Pairs::AddScheduleItemStartTitle(), pickableRange());
+    form.endDatetime = makeRow<DateTimeRow>(Pairs::AddScheduleItemEndTitle(), pickableRange());
+    form.startDatetime->setDate(defaultDate());
+    form.endDatetime->setDate(form.startDatetime->date().addSecs(kHour));
+    form.view->addSection({form.startDatetime, form.endDatetime});
+
+    form.reminder = makeRow<PickerRow>(Pairs::AddScheduleItemAlertTitle());
+    form.view->addSection({form.reminder});
+
+    const auto event = Event::selectedEvent();
+    if (KVQFeatureFlags::attendeeAppointmentsEnabled() && event && event->attendeeAppointmentsEnabled()) {
+        form.invitees = makeRow<FormRow>(Pairs::AddScheduleItemInvitees());
+        form.view->addSection({form.invitees});
+    }
+
+    form.note = makeRow<FormRow>(Pairs::AddScheduleItemDescriptionPlaceholderText());
+    form.view->addSection({form.note});
+
+    if (hasDeleteButton) {
+        form.deleteButton = new FormRow(QuillhavenStrings::DeleteButtonTitle());
+        form.deleteButton->titleLabel()->setTextColor(style::kDestructive);
+        form.view->addSection({form.deleteButton});
+    }
+    return form;
+}
+
+QDateTime KVQScheduleItemFormBuilder::defaultDate() {
+    const auto [first, last] = eventDays();
+    const QDateTime now = Clock::now();
+    const QDateTime nextQuarter = now.addSecs((15 - now.time().minute() % 15) * 60);
+    const QDateTime firstMorning = first.addSecs(std::max(0, 9 - first.toUTC().time().hour()) * kHour);
+    const QDateTime date = std::max(nextQuarter, firstMorning);
+    return first == last ? date : std::min(date, last);
+}
+
+KVQScheduleItemNotesHelperController::KVQScheduleItemNotesHelperController(QString text)
+    : m_initialText(std::move(text)) {
+    setTitle(QuillhavenStrings::DescriptionTitle());
+}
+
+QWidget *KVQScheduleItemNotesHelperController::loadView() {
+    auto *text = new TextView(title());
+    text->setText(m_initialText);
+    text->edited.connect(this, [this](const QString &note) { edited.notify(note); });
+    auto *page = new View(style::kBackground);
+    fill(page, text, QMargins() + style::kMargin);
+    page->setFocusProxy(text);
+    return page;
+}
+
+void KVQScheduleItemNotesHelperController::viewDidAppear(bool) {
+    view()->setFocus();
+}
+
+} // namespace qh

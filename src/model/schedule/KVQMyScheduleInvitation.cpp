@@ -1,0 +1,92 @@
+#include "model/schedule/KVQMyScheduleInvitation.h"
+
+#include "database/DatabaseContexts.h"
+#include "database/KVQDatabaseQueryHelper.h"
+#include "foundation/dates/KVQDateHelper.h"
+#include "platform/Clock.h"
+#include "platform/Log.h"
+#include "platform/NotificationCenter.h"
+#include "telemetry/KVQMetricsManager.h"
+
+namespace qh {
+namespace {
+
+const QString kInvitationsOfIdent =
+    u"SELECT b.oid AS oid, b.start_datetime AS start_datetime, b.end_datetime AS end_datetime, b.name AS name, "
+    "b.organizer AS organizer, a.oid AS schedule_item_invitee_oid, a.state AS state "
+    "FROM schedule_item_invitees AS a JOIN schedule_items AS b ON a.schedule_item_oid = b.oid AND a.ident = :ident"_s;
+const QString kPending = u" AND a.state = 'pending' AND b.organizer IS NOT NULL AND b.organizer != a.ident"_s;
+const QString kInItem = u" AND b.oid = :scheduleItemOid"_s;
+
+} // namespace
+
+KVQMyScheduleInvitation::KVQMyScheduleInvitation(const QString &invitee, const Value &row)
+    : name(row["name"].asText()), startDate(KVQDateHelper::dateFromDbString(row["start_datetime"])),
+      endDate(KVQDateHelper::dateFromDbString(row["end_datetime"])), fromIdent(row["organizer"].asText()),
+      ident(invitee), status(ScheduleItemInvitee::statusForStatusString(row["state"].asText())),
+      scheduleItemOid(row["oid"].asText()), m_scheduleItemInviteeOid(row["schedule_item_invitee_oid"].asText()) {}
+
+QList<KVQMyScheduleInvitation> KVQMyScheduleInvitation::invitations(const QString &ident) {
+    const QString sql = kInvitationsOfIdent + kPending + u" ORDER BY a.created_at DESC"_s;
+    QList<KVQMyScheduleInvitation> found;
+    for (const auto &row : KVQDatabaseQueryHelper::resultsForEventQuery(sql, {{"ident", ident}}))
+        found.emplaceBack(ident, row);
+    return found;
+}
+
+qsizetype KVQMyScheduleInvitation::numberOfPendingInvitations(const QString &ident) {
+    return KVQDatabaseQueryHelper::countForEventQuery(kInvitationsOfIdent + kPending, {{"ident", ident}});
+}
+
+qsizetype KVQMyScheduleInvitation::numberOfPendingInvitations(const QString &ident, const ScheduleItem &relatedItem) {
+    return KVQDatabaseQueryHelper::countForEventQuery(kInvitationsOfIdent + kPending + kInItem,
+                                                      {{"ident", ident}, {"scheduleItemOid", relatedItem.oid}});
+}
+
+std::optional<KVQMyScheduleInvitation> KVQMyScheduleInvitation::invitationForIdent(const QString &ident,
+                                                                                   const QString &itemOid) {
+    const Rows rows = KVQDatabaseQueryHelper::resultsForEventQuery(kInvitationsOfIdent + kInItem,
+                                                                   {{"ident", ident}, {"scheduleItemOid", itemOid}});
+    if (rows.isEmpty())
+        return {};
+    return KVQMyScheduleInvitation(ident, rows.first());
+}
+
+ScheduleItem::Ptr KVQMyScheduleInvitation::scheduleItem() const {
+    return ScheduleItem::findInDatabaseQueue(currentEventDatabaseQueue(), scheduleItemOid);
+}
+
+ScheduleItemInvitee::Ptr KVQMyScheduleInvitation::scheduleItemInvitee(const KVQDatabaseQueue &queue) const {
+    return ScheduleItemInvitee::findInDatabaseQueue(queue, m_scheduleItemInviteeOid);
+}
+
+void KVQMyScheduleInvitation::updateScheduleItemInvitee(const KVQDatabaseQueue &queue) const {
+    const auto invitee = status == InviteeStatus::Pending ? nullptr : scheduleItemInvitee(queue);
+    if (!invitee || invitee->status() == status)
+        return;
+
+    invitee->setStatus(status);
+    invitee->updatedBy = kUpdatedByClient;
+    invitee->updatedAt = Clock::now();
+    if (MaybeError error; !invitee->saveInDatabaseQueue(queue, &error))
+        return logError("save to db failure: %@", error.value_or(Error()).localizedDescription());
+
+    notifications().post(kKVQMyScheduleInvitationStatusDidChangeNotification, {}, this);
+    logMetricForScheduleInvitation();
+    if (const auto item = ScheduleItem::findInDatabaseQueue(queue, scheduleItemOid))
+        ScheduleItem::sendChangeNotificationForUpdates({item}, {});
+}
+
+void KVQMyScheduleInvitation::logMetricForScheduleInvitation() const {
+    if (status != InviteeStatus::Accepted && status != InviteeStatus::Declined)
+        return logWarn("Unexpected status");
+    KVQMetricsManager::sharedInstance().logCountedMetric(
+        u"event_schedule_item"_s,
+        Value::Object{
+            {"context", "schedule_view"},
+            {"type", "appointment"},
+            {"action", ScheduleItemInvitee::statusStringForStatus(status)},
+            {"invitees", ScheduleItemInvitee::numberOfScheduleItemInviteesForScheduleItemWithOid(scheduleItemOid)}});
+}
+
+} // namespace qh

@@ -1,0 +1,75 @@
+#include "model/schedule/KVQScheduleItemInvitees.h"
+
+#include "database/DatabaseContexts.h"
+#include "database/KVQOidGenerator.h"
+#include "foundation/strings/Strings.h"
+#include "model/schedule/ScheduleItem.h"
+
+#include <algorithm>
+
+namespace qh {
+namespace {
+
+bool isSame(const ScheduleItemInvitee::Ptr &left, const ScheduleItemInvitee::Ptr &right) {
+    return left == right || (lf_hasText(left->oid) && left->oid == right->oid);
+}
+
+} // namespace
+
+KVQScheduleItemInvitees KVQScheduleItemInvitees::scheduleItemInviteesForScheduleItemWithOid(const MaybeText &oid) {
+    KVQScheduleItemInvitees list;
+    list.scheduleItemOid = oid;
+    list.m_invitees = ScheduleItemInvitee::fetchScheduleItemInviteesForScheduleItemWithOid(oid);
+    return list;
+}
+
+KVQScheduleItemInvitees KVQScheduleItemInvitees::scheduleItemInviteesForScheduleItem(const ScheduleItem &item) {
+    return scheduleItemInviteesForScheduleItemWithOid(item.oid);
+}
+
+KVQScheduleItemInvitees::List KVQScheduleItemInvitees::unsentInvitees() const {
+    List unsent = m_invitees;
+    unsent.removeIf([](const auto &invitee) { return invitee->isInvited(); });
+    return unsent;
+}
+
+KVQScheduleItemInvitees::List KVQScheduleItemInvitees::inviteesWithStatus(InviteeStatus status) const {
+    List matching = m_invitees;
+    matching.removeIf([status](const auto &invitee) { return invitee->status() != status; });
+    return matching;
+}
+
+bool KVQScheduleItemInvitees::addInvitee(const ScheduleItemInvitee::Ptr &invitee) {
+    if (numberOfInvitees() >= maximumInvitees ||
+        std::ranges::any_of(m_invitees, [&](const auto &other) { return isSame(other, invitee); }))
+        return false;
+    m_invitees.append(invitee);
+    return true;
+}
+
+bool KVQScheduleItemInvitees::removeInvitee(const ScheduleItemInvitee::Ptr &invitee) {
+    return !invitee->isInvited() &&
+           m_invitees.removeIf([invitee](const auto &other) { return !other->isInvited() && isSame(other, invitee); });
+}
+
+bool KVQScheduleItemInvitees::save(MaybeError *error) const {
+    return currentEventDatabaseQueue().inTransaction([&](KVQDatabase &db, bool &rollback) {
+        for (const auto &invitee : m_invitees) {
+            if (!lf_hasText(invitee->oid))
+                invitee->oid = KVQOidGenerator::generateOidString();
+            if (!lf_hasText(invitee->updatedBy))
+                invitee->updatedBy = kUpdatedByClient;
+            rollback = !invitee->saveInDatabase(db, error);
+            if (rollback)
+                return;
+        }
+    });
+}
+
+bool KVQScheduleItemInvitees::saveWithScheduleItem(const ScheduleItem &item, MaybeError *error) const {
+    for (const auto &invitee : m_invitees)
+        invitee->scheduleItemOid = item.oid;
+    return save(error);
+}
+
+} // namespace qh

@@ -1,0 +1,83 @@
+#include "features/agenda/KVQMyScheduleExporter.h"
+#include "features/agenda/KVQMyScheduleModel.h"
+#include "model/schedule/KVQMyScheduleInvitation.h"
+#include "platform/CalendarStore.h"
+#include "platform/Files.h"
+#include "support/model/TestEvent.h"
+#include "support/platform/Printers.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+#include <future>
+
+namespace qh::test {
+namespace {
+
+class AgendaTest : public testing::Test {
+protected:
+    AgendaTest() {
+        test.signIn();
+        test.insert("schedule_items", {"oid", "name", "organizer", "start_datetime", "end_datetime"},
+                    {{"own", "Lunch, late", "", "2016-05-02 10:14:00.000", "2016-05-02 11:00:00.000"},
+                     {"asked", "Coffee", "grace", "2016-05-02 10:15:00.000", "2016-05-02 10:15:00.000"},
+                     {"refused", "Pitch", "grace", "2016-05-02 10:59:00.000", "2016-05-02 12:00:00.000"}});
+        test.insert("schedule_item_invitees", {"oid", "schedule_item_oid", "ident", "state"},
+                    {{"v1", "asked", kTestUserIdent, "pending"}, {"v2", "refused", kTestUserIdent, "declined"}});
+    }
+
+    static MaybeError exportAgenda() {
+        const auto result = std::make_shared<std::promise<MaybeError>>();
+        KVQMyScheduleExporter::exportEventScheduleItems(
+            KVQMyScheduleItem::acceptedScheduleItems(),
+            [result](const MaybeError &error) { result->set_value(error); });
+        return result->get_future().get();
+    }
+
+    static QByteArray onlyCalendar() {
+        const auto files = QDir(CalendarStore::folder()).entryInfoList(QDir::Files);
+        EXPECT_EQ(files.size(), 1);
+        return readFile(files.value(0).filePath()).value_or(QByteArray());
+    }
+
+    TestEvent test{Value::Object{{"name", "Design; Code, \"Café\""}}};
+};
+
+TEST_F(AgendaTest, ExportsWhatTheUserAttendsOnceAtRealInstants) {
+    EXPECT_FALSE(exportAgenda());
+    EXPECT_EQ(onlyCalendar().count("BEGIN:VEVENT"), 1);
+    EXPECT_TRUE(onlyCalendar().contains("DTSTART:20160502T171400Z"));
+
+    auto invitations = KVQMyScheduleInvitation::invitations(kTestUserIdent);
+    ASSERT_EQ(invitations.size(), 1);
+    invitations[0].status = InviteeStatus::Accepted;
+    invitations[0].updateScheduleItemInvitee(test.database);
+    EXPECT_EQ(KVQMyScheduleInvitation::numberOfPendingInvitations(kTestUserIdent), 0);
+
+    EXPECT_FALSE(exportAgenda());
+    EXPECT_FALSE(exportAgenda());
+    EXPECT_EQ(onlyCalendar().count("BEGIN:VEVENT"), 2);
+}
+
+TEST_F(AgendaTest, ExportReportsDeniedAccess) {
+    writeFileAtomically(CalendarStore::folder(), "not a folder");
+    EXPECT_TRUE(exportAgenda().value_or(Error()).is(kKVQMyScheduleExporterErrorDomain, 0));
+}
+
+TEST_F(AgendaTest, PlacesItemsByQuarterAndForgetsTheDayThatAnItemLeft) {
+    KVQMyScheduleModel model;
+    model.loadScheduleItemsForDate(dateAt("2016-05-02 08:00"), false);
+    for (const auto &[quarter, count] : {std::pair{0, 1}, {1, 1}, {2, 0}, {3, 1}})
+        EXPECT_EQ(model.currentDayMap()->itemsAt({10, quarter}).size(), count) << quarter;
+
+    model.loadScheduleItemsForDate(dateAt("2016-06-01 08:00"), false);
+    test.column("UPDATE schedule_items SET start_datetime = '2016-05-03 09:00:00.000' WHERE oid = 'own'");
+    model.reloadItemsForCurrentlySelectedDate();
+    EXPECT_EQ(model.currentDayMap()->allItems().size(), 1);
+    model.loadScheduleItemsForIndex(1, false, false);
+    EXPECT_EQ(model.currentDayMap()->allItems().size(), 2);
+}
+
+} // namespace
+} // namespace qh::test

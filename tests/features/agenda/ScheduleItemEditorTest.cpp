@@ -1,0 +1,96 @@
+#include "detail/actions/LFMeetingDefaultSchedule.h"
+#include "features/agenda/editor/KVQScheduleItemViewController.h"
+#include "features/agenda/editor/PushedMeetingEditor.h"
+#include "model/people/Attendee.h"
+#include "platform/Clock.h"
+#include "support/kit/ScreenTest.h"
+#include "support/model/TestEvent.h"
+#include "support/platform/Printers.h"
+#include "support/platform/Wait.h"
+
+namespace qh::test {
+namespace {
+
+class ScheduleItemEditorTest : public ScreenTest {
+protected:
+    void open(const ScheduleItem::Ptr &item = {}) {
+        editor = std::make_shared<KVQScheduleItemViewController>(item);
+        editor->didCreateScheduleItem.connect(editor.get(), [this](const auto &) { ++saves; });
+        showInStack(editor);
+    }
+
+    ScheduleItem::Ptr addLunch() {
+        return test.add<ScheduleItem>({{"oid", "i1"},
+                                       {"name", "Lunch"},
+                                       {"updated_by", "S"},
+                                       {"start_datetime", "2016-05-02 10:00:00.000"},
+                                       {"end_datetime", "2016-05-02 11:30:00.000"}});
+    }
+
+    TestEvent test;
+    std::shared_ptr<KVQScheduleItemViewController> editor;
+    int saves = 0;
+};
+
+TEST_F(ScheduleItemEditorTest, MovingTheStartCarriesTheEndAndStoresEventTime) {
+    Clock::setDeviceZone(QTimeZone("Asia/Tokyo"));
+    open(addLunch());
+    tap("Start");
+    ASSERT_TRUE(sees("Hour"));
+    tap("Hour");
+    for (int hour = 10; hour < 13; ++hour)
+        press(Qt::Key_Down);
+    saveScreenshot("schedule-item-editor");
+    tap("Done");
+    EXPECT_EQ(test.column("SELECT start_datetime || ' to ' || end_datetime FROM schedule_items"),
+              QStringList{"2016-05-02 13:00:00.000 to 2016-05-02 14:30:00.000"});
+    EXPECT_EQ(saves, 1);
+}
+
+TEST_F(ScheduleItemEditorTest, OffersOnlyRemindersAheadAndRefusesABlankTitle) {
+    Clock::freeze(dateAt("2016-05-02 16:40"));
+    const auto lunch = addLunch();
+    open(lunch);
+    EXPECT_EQ(editor->form().reminder->items().size(), 3);
+    type("Title", "  ");
+    tap("Done");
+    EXPECT_TRUE(promptTexts().contains("Please choose a title"));
+    EXPECT_EQ(lunch->name, "Lunch");
+    EXPECT_EQ(saves, 0);
+}
+
+TEST_F(ScheduleItemEditorTest, AFailedSaveIsNotReportedAsDone) {
+    open();
+    type("Title", "Coffee");
+    test.column("CREATE TRIGGER full BEFORE INSERT ON schedule_items BEGIN SELECT RAISE(FAIL, 'full'); END");
+    tap("Done");
+    EXPECT_EQ(saves, 0);
+    test.column("DROP TRIGGER full");
+    tap("Done");
+    EXPECT_EQ(test.column("SELECT name FROM schedule_items"), QStringList{"Coffee"});
+}
+
+TEST_F(ScheduleItemEditorTest, DeletesOnceConfirmed) {
+    open(addLunch());
+    tap("Delete");
+    EXPECT_EQ(ScheduleItem::numberOfScheduleItems(), 1);
+    answer("OK");
+    EXPECT_TRUE(waitUntil([] { return ScheduleItem::numberOfScheduleItems() == 0; }));
+}
+
+TEST_F(ScheduleItemEditorTest, AMeetingIsSavedWithItsInvitee) {
+    const auto page = std::make_shared<ViewController>();
+    showInStack(page);
+    bool isComplete = false;
+    PushedMeetingEditor().editNewMeeting(test.add<Attendee>({{"oid", "g"}, {"ident", "grace"}}),
+                                         LFMeetingDefaultSchedule(*test.event), page.get(), [&] { isComplete = true; });
+    type("Title", "Coffee");
+    tap("Done");
+    EXPECT_TRUE(waitUntil([&] { return isComplete; }));
+    EXPECT_EQ(
+        test.column("SELECT ident FROM schedule_item_invitees JOIN schedule_items s ON s.oid = schedule_item_oid"),
+        QStringList{"grace"});
+}
+
+} // namespace
+} // namespace qh::test
