@@ -1,6 +1,6 @@
+#include "kit/forms/Form.h"
 #include "kit/controls/TextField.h"
-#include "kit/forms/FormRows.h"
-#include "kit/forms/FormView.h"
+#include "kit/forms/Wheel.h"
 #include "support/kit/ScreenTest.h"
 #include "support/platform/FakeClock.h"
 
@@ -11,11 +11,17 @@ using FormTest = ScreenTest;
 TEST_F(FormTest, RowsUnfoldOneAtATimeAndDatesKeepToTheirZoneAndRange) {
     auto *title = new TextField("Title");
     title->setPlain();
-    auto *start =
-        new FormDateRow("Start", instant("2016-05-02T08:00:00Z"),
-                        {instant("2016-05-01T22:00:00Z"), instant("2016-05-03T10:00:00Z"), QTimeZone("Europe/Oslo")});
-    auto *alert = new FormPickerRow("Alert", {"No reminder", "5 minutes before", "15 minutes before"});
-    auto *form = new FormView;
+    auto *start = new DateTimeRow(
+        "Start", "start", {instant("2016-05-01T22:00:00Z"), instant("2016-05-03T10:00:00Z"), QTimeZone("Europe/Oslo")});
+    start->setDate(instant("2016-05-02T08:00:00Z"));
+    auto *alert = new PickerRow("Alert", "alert");
+    alert->setItems({"No reminder", "5 minutes before", "15 minutes before"}, 0);
+    int picked = 0;
+    alert->picked.connect(alert, [&](int index) {
+        picked = index;
+        alert->setValueText(alert->items().at(index));
+    });
+    auto *form = new Form;
     form->addSection({title});
     form->addSection({start, alert});
     showView(form);
@@ -32,10 +38,11 @@ TEST_F(FormTest, RowsUnfoldOneAtATimeAndDatesKeepToTheirZoneAndRange) {
     EXPECT_EQ(start->date(), instant("2016-05-03T10:00:00Z"));
 
     tap("Alert");
-    EXPECT_FALSE(start->isUnfolded());
-    QWidget *choices = find("Alert choices");
+    EXPECT_FALSE(start->isExpanded());
+    QWidget *choices = findAll<Wheel>().value(0);
+    ASSERT_TRUE(choices);
     tapAt(choices->mapTo(&window(), QPoint(choices->width() / 2, choices->height() - 5)));
-    EXPECT_EQ(alert->selectedIndex(), 2);
+    EXPECT_EQ(picked, 2);
     EXPECT_TRUE(sees("15 minutes before"));
 }
 
