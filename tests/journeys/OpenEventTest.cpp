@@ -72,6 +72,17 @@ TEST_F(OpenEvent, ListsOpenFromTheLauncherAndRoutesWithoutAScreenReportFailure) 
         EXPECT_FALSE(open(route)) << route;
 }
 
+TEST_F(OpenEvent, EveryLaunchItemOfTheSampleLeadsToAScreen) {
+    startInSampleEvent();
+    signIn(sample::kPatron);
+    const Value::Array items = services.query("SELECT url FROM launch_items WHERE url LIKE 'kv:%'");
+    ASSERT_GE(items.size(), 10);
+    for (const Value &item : items) {
+        EXPECT_TRUE(open(item["url"].toText())) << item["url"].toText().toStdString();
+        ASSERT_TRUE(open("kv://eventGuide?root=true"));
+    }
+}
+
 TEST_F(OpenEvent, AnUnsupportedVersionLocksTheApp) {
     services.setVersionSupport({{"status", "unsupported"}, {"title", "Too old"}, {"message", "Please update."}});
     launch();
