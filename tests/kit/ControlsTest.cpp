@@ -1,6 +1,6 @@
 #include "kit/Layout.h"
 #include "kit/controls/ActivityIndicator.h"
-#include "kit/controls/Badge.h"
+#include "kit/controls/BadgeView.h"
 #include "kit/controls/HtmlLabel.h"
 #include "kit/controls/ImageView.h"
 #include "kit/controls/PageControl.h"
@@ -206,7 +206,7 @@ TEST_F(ControlsTest, AColumnOfEveryControlFitsAPhone) {
     auto *avatar = new ImageView(redSquare(), ContentMode::AspectFill);
     avatar->setFixedSize(48, 48);
     avatar->setCornerRadius(Surface::kRound);
-    auto *badge = new Badge;
+    auto *badge = new BadgeView;
     badge->setCount(120);
     auto *spinner = new ActivityIndicator;
     spinner->startAnimating();

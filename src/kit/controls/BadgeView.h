@@ -5,9 +5,9 @@
 namespace qh {
 
 /// A count or a short text on a coloured capsule. Without one it is neither seen nor takes room.
-class Badge : public Label {
+class BadgeView : public Label {
 public:
-    explicit Badge(QWidget *parent = nullptr);
+    explicit BadgeView(QWidget *parent = nullptr);
 
     /// Nothing for zero or less, and "99+" from a hundred on.
     void setCount(int count);

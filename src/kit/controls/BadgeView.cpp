@@ -1,8 +1,8 @@
-#include "kit/controls/Badge.h"
+#include "kit/controls/BadgeView.h"
 
 namespace qh {
 
-Badge::Badge(QWidget *parent) : Label(parent) {
+BadgeView::BadgeView(QWidget *parent) : Label(parent) {
     setFont(style::boldFont(12));
     setTextColor(Qt::white);
     setBackgroundColor(style::kDestructive);
@@ -13,16 +13,16 @@ Badge::Badge(QWidget *parent) : Label(parent) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-void Badge::setCount(int count) {
+void BadgeView::setCount(int count) {
     setText(count <= 0 ? QString() : count > 99 ? u"99+"_s : QString::number(count));
 }
 
-QSize Badge::sizeHint() const {
+QSize BadgeView::sizeHint() const {
     const QSize size = Label::sizeHint();
     return size.expandedTo({size.height(), 0});
 }
 
-void Badge::paintEvent(QPaintEvent *event) {
+void BadgeView::paintEvent(QPaintEvent *event) {
     if (!text().isEmpty())
         Label::paintEvent(event);
 }
