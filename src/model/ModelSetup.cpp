@@ -80,12 +80,15 @@ struct StoredAppSettings final : ApplicationSettingWriter {
     }
 };
 
+/// The settings may be read only once start-up has put their database in place, and registered the application's user.
 struct ModelTelemetryContext final : TelemetryContext {
     MaybeText deployEnvironment() override {
+        if (!User::applicationUser())
+            return std::nullopt;
         const MaybeText name = KVQSettingsHelper::settingValueForName(u"deployEnvironment"_s, SettingsType::App);
         return name == u"dev"_s ? u"development"_s : name;
     }
-    MaybeText appOid() override { return qh::appOid(); }
+    MaybeText appOid() override { return User::applicationUser() ? qh::appOid() : std::nullopt; }
     MaybeText selectedEventOid() override { return Event::selectedEventOid(); }
     bool isSelectedEventUserAuthenticated() override {
         const UserPtr user = User::eventUser();

@@ -11,16 +11,13 @@
 #include "features/home/access/KVQUserAccessPolicy.h"
 #include "features/side_menu/SidebarBadges.h"
 #include "model/ModelSetup.h"
-#include "model/event/AppIdentity.h"
 #include "model/users/AccountPorts.h"
 #include "navigation/NavigationPorts.h"
 #include "navigation/routes/LFEventLaunchIntent.h"
 #include "navigation/screens/BarButtons.h"
 #include "platform/Port.h"
 #include "sync/accounts/KVQUserHttpClient.h"
-#include "sync/http/ServiceSettings.h"
 #include "sync/notifications/KVQNotificationSyncHelper.h"
-#include "telemetry/TelemetryContext.h"
 
 namespace qh {
 namespace {
@@ -73,21 +70,6 @@ struct BadgedSideMenuButton final : SideMenuButton {
     BarButtonItemPtr sidebarBarButtonItem() override { return std::make_shared<KVQSidebarBarButtonItem>(); }
 };
 
-struct AppFacts final : TelemetryContext {
-    MaybeText deployEnvironment() override { return ServiceSettings::environment().name; }
-    // The settings are readable only once start-up has registered the application's user.
-    MaybeText appOid() override { return User::applicationUser() ? qh::appOid() : std::nullopt; }
-    MaybeText selectedEventOid() override { return Event::selectedEventOid(); }
-    bool isSelectedEventUserAuthenticated() override {
-        const UserPtr user = User::eventUser();
-        return user && user->isAuthenticated();
-    }
-    MaybeText currentUserMetricsId() override {
-        const UserPtr user = User::currentUser();
-        return user ? user->profile().metricsId : std::nullopt;
-    }
-};
-
 } // namespace
 
 void installShellPorts(KVQAppDelegate &delegate) {
@@ -95,7 +77,6 @@ void installShellPorts(KVQAppDelegate &delegate) {
     installAccountService();
     installNavigationPorts();
     installEventServicePorts();
-    installPort<TelemetryContext, AppFacts>();
     installPort<EventShell, DelegateShell>(delegate);
     installPort<BackgroundManagers, AppBackgroundManagers>();
     installPort<PushRegistration, PushSubscriptions>();
