@@ -1,0 +1,153 @@
+#include "features/agenda/timeline/KVQCollectionViewDateCell.h"
+#include "features/agenda/timeline/KVQCollectionViewPagerLayout.h"
+#include "features/agenda/timeline/KVQDatePager.h"
+#include "kit/controls/Label.h"
+#include "support/kit/ScreenTest.h"
+
+#include <QTimeZone>
+
+namespace qh::test {
+namespace {
+
+const QDateTime kFirstDay(QDate(2016, 5, 2), QTime(0, 0), QTimeZone::utc());
+
+/// Days of an event, as the agenda maps them: a date outside the event gives its nearest day.
+class EventDays : public KVQDatePagerDataSource, public KVQDatePagerDelegate {
+public:
+    explicit EventDays(int count) : count(count) {}
+
+    int numberOfItems(CollectionView &, int) override { return count; }
+    Cell *cellForItem(CollectionView &view, IndexPath indexPath) override {
+        auto *cell = static_cast<KVQCollectionViewDateCell *>(view.dequeueCell(kKVQDatePagerCellIdentifier));
+        cell->dateLabel()->setText(kFirstDay.addDays(indexPath.row).toString(u"ddd, MMM d"_s));
+        return cell;
+    }
+    IndexPath collectionView(CollectionView &, const QDateTime &date) override {
+        return {0, int(std::clamp<qint64>(kFirstDay.daysTo(date), 0, count - 1))};
+    }
+    QDateTime collectionView(CollectionView &, IndexPath indexPath) override {
+        return kFirstDay.addDays(indexPath.row);
+    }
+    void datePager(KVQDatePager &, const QDateTime &date) override { selected << date; }
+
+    int count;
+    QList<QDateTime> selected;
+};
+
+class DatePagerTest : public ScreenTest {
+protected:
+    void showPager(int dayCount) {
+        days = std::make_unique<EventDays>(dayCount);
+        auto *holder = new View(Qt::black);
+        pager = new KVQDatePager(holder);
+        pager->setDataSource(days.get());
+        pager->setDelegate(days.get());
+        showView(holder);
+        pager->setGeometry(0, 0, holder->width(), 35);
+        settle();
+    }
+
+    /// The text of the day whose cell covers the middle of the strip.
+    QString centredDay() {
+        CollectionView *strip = pager->collectionView();
+        const QPoint middle = strip->contentOffset() + strip->rect().center();
+        const auto indexPath = strip->indexPathAt(middle);
+        if (!indexPath)
+            return {};
+        const QRect frame = strip->rectForItem(*indexPath);
+        EXPECT_LE(std::abs(frame.center().x() - middle.x()), 1) << "the day is not centred";
+        return kFirstDay.addDays(indexPath->row).toString(u"ddd, MMM d"_s);
+    }
+
+    void dragBy(int distance) {
+        const QPoint start = pager->mapTo(&window(), pager->rect().center());
+        drag(start, start + QPoint(distance, 0));
+    }
+
+    int third() const { return pager->width() / 3; }
+
+    std::unique_ptr<EventDays> days;
+    QPointer<KVQDatePager> pager;
+};
+
+TEST_F(DatePagerTest, ADragSelectsTheDayThatCameToRestInTheMiddleAndProgrammaticScrollsDoNotReport) {
+    showPager(5);
+    pager->scrollToTargetDate(kFirstDay.addDays(1), false);
+    settle();
+    EXPECT_EQ(centredDay(), "Tue, May 3");
+    EXPECT_TRUE(days->selected.isEmpty());
+
+    // Past the middle of the next day but not of the one after: only one day on, whatever the speed.
+    dragBy(-third() * 3 / 4);
+    EXPECT_EQ(centredDay(), "Wed, May 4");
+    EXPECT_EQ(days->selected, QList{kFirstDay.addDays(2)});
+    EXPECT_EQ(pager->currentlySelectedDate(), kFirstDay.addDays(2));
+
+    // Not past any middle: back to the same day.
+    dragBy(third() / 3);
+    EXPECT_EQ(centredDay(), "Wed, May 4");
+
+    // Dates outside the event centre its last day, and are kept as given.
+    days->selected.clear();
+    const QDateTime later = kFirstDay.addDays(30);
+    pager->scrollToTargetDate(later, true);
+    settle();
+    EXPECT_EQ(centredDay(), "Fri, May 6");
+    EXPECT_EQ(pager->currentlySelectedDate(), later);
+    EXPECT_TRUE(days->selected.isEmpty());
+}
+
+TEST_F(DatePagerTest, PullingBeyondTheLastDayComesBackToIt) {
+    showPager(3);
+    pager->scrollToTargetDate(kFirstDay.addDays(2), false);
+    settle();
+    dragBy(-pager->width());
+    EXPECT_EQ(centredDay(), "Wed, May 4");
+    EXPECT_EQ(days->selected.value(0), kFirstDay.addDays(2));
+}
+
+TEST_F(DatePagerTest, ADayOfItsOwnStandsInTheMiddleThird) {
+    showPager(1);
+    pager->scrollToTargetDate(kFirstDay, false);
+    settle();
+    const QList<Cell *> cells = pager->collectionView()->visibleCells();
+    ASSERT_EQ(cells.size(), 1);
+    EXPECT_EQ(pager->collectionView()->rectForItem({0, 0}), QRect(third(), 0, third(), 35));
+    auto *cell = static_cast<KVQCollectionViewDateCell *>(cells[0]);
+    EXPECT_EQ(cell->dateLabel()->geometry(), cell->rect());
+    EXPECT_EQ(cell->dateLabel()->alignment(), Qt::AlignCenter);
+}
+
+TEST_F(DatePagerTest, AResizeKeepsTheCentredDay) {
+    showPager(7);
+    pager->scrollToTargetDate(kFirstDay.addDays(4), false);
+    settle();
+    pager->resize(pager->width() * 2, 35);
+    settle();
+    EXPECT_EQ(centredDay(), "Fri, May 6");
+    EXPECT_EQ(pager->collectionView()->rectForItem({0, 0}).width(), third());
+}
+
+TEST_F(DatePagerTest, TheLayoutRestsOnTheNearestDayOrOneStepTowardsAFling) {
+    showPager(7);
+    pager->scrollToTargetDate(kFirstDay.addDays(3), false);
+    settle();
+    CollectionView *strip = pager->collectionView();
+    auto &layout = static_cast<KVQCollectionViewPagerLayout &>(strip->collectionLayout());
+    const int centred = strip->contentOffset().x();
+    // A little towards the next day: the current one is still the nearest.
+    strip->setContentOffset({centred + third() / 6, 0});
+    const QPoint far(centred + 10 * third(), 0);
+    EXPECT_EQ(layout.targetContentOffset(far, {}).x(), centred);
+    EXPECT_EQ(layout.targetContentOffset(far, {50000, 0}).x(), centred + third());
+    EXPECT_EQ(layout.targetContentOffset(far, {-50000, 0}).x(), centred - third());
+    EXPECT_EQ(layout.candidateCells().size(), 3);
+
+    days->count = 0;
+    pager->reloadData();
+    settle();
+    EXPECT_EQ(layout.targetContentOffset(far, {50000, 0}), far);
+}
+
+} // namespace
+} // namespace qh::test
