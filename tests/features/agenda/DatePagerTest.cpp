@@ -1,8 +1,10 @@
 #include "features/agenda/timeline/KVQCollectionViewDateCell.h"
 #include "features/agenda/timeline/KVQCollectionViewPagerLayout.h"
 #include "features/agenda/timeline/KVQDatePager.h"
+#include "features/agenda/timeline/KVQMyScheduleHeaderView.h"
 #include "kit/controls/Label.h"
 #include "support/kit/ScreenTest.h"
+#include "support/model/TestEvent.h"
 
 #include <QTimeZone>
 
@@ -14,23 +16,22 @@ const QDateTime kFirstDay(QDate(2016, 5, 2), QTime(0, 0), QTimeZone::utc());
 /// Days of an event, as the agenda maps them: a date outside the event gives its nearest day.
 class EventDays : public KVQDatePagerDataSource, public KVQDatePagerDelegate {
 public:
-    explicit EventDays(int count) : count(count) {}
+    explicit EventDays(int count, const QDateTime &firstDay = kFirstDay) : count(count), firstDay(firstDay) {}
 
     int numberOfItems(CollectionView &, int) override { return count; }
     Cell *cellForItem(CollectionView &view, IndexPath indexPath) override {
         auto *cell = static_cast<KVQCollectionViewDateCell *>(view.dequeueCell(kKVQDatePagerCellIdentifier));
-        cell->dateLabel()->setText(kFirstDay.addDays(indexPath.row).toString(u"ddd, MMM d"_s));
+        cell->dateLabel()->setText(firstDay.addDays(indexPath.row).toString(u"ddd, MMM d"_s));
         return cell;
     }
     IndexPath collectionView(CollectionView &, const QDateTime &date) override {
-        return {0, int(std::clamp<qint64>(kFirstDay.daysTo(date), 0, count - 1))};
+        return {0, int(std::clamp<qint64>(firstDay.daysTo(date), 0, count - 1))};
     }
-    QDateTime collectionView(CollectionView &, IndexPath indexPath) override {
-        return kFirstDay.addDays(indexPath.row);
-    }
+    QDateTime collectionView(CollectionView &, IndexPath indexPath) override { return firstDay.addDays(indexPath.row); }
     void datePager(KVQDatePager &, const QDateTime &date) override { selected << date; }
 
     int count;
+    QDateTime firstDay;
     QList<QDateTime> selected;
 };
 
@@ -56,7 +57,7 @@ protected:
             return {};
         const QRect frame = strip->rectForItem(*indexPath);
         EXPECT_LE(std::abs(frame.center().x() - middle.x()), 1) << "the day is not centred";
-        return kFirstDay.addDays(indexPath->row).toString(u"ddd, MMM d"_s);
+        return days->firstDay.addDays(indexPath->row).toString(u"ddd, MMM d"_s);
     }
 
     void dragBy(int distance) {
@@ -147,6 +148,61 @@ TEST_F(DatePagerTest, TheLayoutRestsOnTheNearestDayOrOneStepTowardsAFling) {
     pager->reloadData();
     settle();
     EXPECT_EQ(layout.targetContentOffset(far, {50000, 0}), far);
+}
+
+/// The test event runs from 1 to 3 May.
+class MyScheduleHeaderTest : public DatePagerTest {
+protected:
+    void showHeader(const Value::Object &eventDetails = {}) {
+        event = std::make_unique<TestEvent>(eventDetails);
+        const QDateTime first = *event->event->startDate;
+        days = std::make_unique<EventDays>(std::max(1, event->event->eventLengthInDays()), first);
+        auto *holder = new View(style::kGroupedBackground);
+        header = new KVQMyScheduleHeaderView(holder);
+        pager = header->datePager();
+        pager->setDataSource(days.get());
+        pager->setDelegate(days.get());
+        showView(holder);
+        header->setGeometry(0, 0, holder->width(), 35);
+        pager->setCurrentlySelectedDate(first);
+        pager->scrollToTargetDate(first, false);
+        settle();
+    }
+
+    std::unique_ptr<TestEvent> event;
+    QPointer<KVQMyScheduleHeaderView> header;
+};
+
+TEST_F(MyScheduleHeaderTest, ArrowsMoveADayAtATimeWithinTheEvent) {
+    showHeader();
+    EXPECT_EQ(centredDay(), "Sun, May 1");
+    tap(u"my_schedule_previous_day"_s);
+    EXPECT_EQ(centredDay(), "Sun, May 1");
+    EXPECT_TRUE(days->selected.isEmpty());
+
+    tap(u"my_schedule_next_day"_s);
+    EXPECT_EQ(centredDay(), "Mon, May 2");
+    header->rightButtonPushed();
+    header->rightButtonPushed();
+    settle();
+    EXPECT_EQ(centredDay(), "Tue, May 3");
+    EXPECT_EQ(pager->currentlySelectedDate(), dateAt("2016-05-03 00:00"));
+
+    header->leftButtonPushed();
+    settle();
+    EXPECT_EQ(centredDay(), "Mon, May 2");
+    EXPECT_EQ(days->selected,
+              (QList{dateAt("2016-05-02 00:00"), dateAt("2016-05-03 00:00"), dateAt("2016-05-02 00:00")}));
+    saveScreenshot(u"my_schedule_header"_s);
+}
+
+TEST_F(MyScheduleHeaderTest, NeitherArrowLeavesAnEventOfOneDay) {
+    showHeader({{"end_date", "2016-05-01"}});
+    header->rightButtonPushed();
+    header->leftButtonPushed();
+    settle();
+    EXPECT_EQ(centredDay(), "Sun, May 1");
+    EXPECT_TRUE(days->selected.isEmpty());
 }
 
 } // namespace
