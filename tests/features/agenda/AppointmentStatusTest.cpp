@@ -1,0 +1,88 @@
+#include "features/agenda/timeline/KVQMyScheduleAppointmentStatus.h"
+#include "foundation/texts/QuillhavenStrings.h"
+#include "kit/controls/ImageView.h"
+#include "kit/controls/Label.h"
+#include "support/model/TestEvent.h"
+#include "support/platform/Printers.h"
+
+#include <gtest/gtest.h>
+
+namespace qh::test {
+namespace {
+
+class AppointmentStatusTest : public testing::Test {
+protected:
+    AppointmentStatusTest() {
+        test.insert("schedule_items", {"oid", "name", "organizer", "start_datetime", "end_datetime"},
+                    {{"accepted", "Pitch", "grace", "2016-05-02 10:00:00.000", "2016-05-02 11:00:00.000"},
+                     {"planned", "Meet the jury", "", "2016-05-02 11:00:00.000", "2016-05-02 11:30:00.000"},
+                     {"declined", "Demo", "grace", "2016-05-02 12:00:00.000", "2016-05-02 12:30:00.000"},
+                     {"pending", "Coffee", "grace", "2016-05-02 13:00:00.000", "2016-05-02 13:15:00.000"},
+                     {"created", "Lunch", "grace", "2016-05-02 14:00:00.000", "2016-05-02 15:00:00.000"},
+                     {"hosted", "Review", kTestUserIdent, "2016-05-02 15:00:00.000", "2016-05-02 16:00:00.000"},
+                     {"own", "Call home", "", "2016-05-02 17:00:00.000", "2016-05-02 17:10:00.000"}});
+        test.insert("schedule_item_invitees", {"oid", "schedule_item_oid", "ident", "state"},
+                    {{"i1", "accepted", kTestUserIdent, "accepted"},
+                     {"i2", "planned", kTestUserIdent, "accepted"},
+                     {"i3", "declined", kTestUserIdent, "declined"},
+                     {"i4", "pending", kTestUserIdent, "pending"},
+                     {"i5", "created", kTestUserIdent, "created"},
+                     {"i6", "hosted", "grace", "pending"}});
+    }
+
+    TestEvent test;
+};
+
+TEST_F(AppointmentStatusTest, TellsTheUsersPartInEachAppointment) {
+    test.signIn();
+    const QColor grey(106, 106, 106);
+    const struct {
+        QString oid, text;
+        QColor color;
+        bool isItalic, showsGroupIcon;
+        QColor background;
+    } cases[] = {
+        {"accepted", QuillhavenStrings::MyScheduleAppointmentAccepted(), {60, 198, 73}, false, false, Qt::white},
+        {"planned", QuillhavenStrings::MySchedulePrescheduledAppointmnent(), grey, false, false, Qt::white},
+        {"declined", QuillhavenStrings::MyScheduleAppointmentDeclined(), {208, 2, 27}, false, false, {216, 216, 216}},
+        {"pending", QuillhavenStrings::MyScheduleAppointmentPendingResponse(), grey, true, false, Qt::white},
+        {"created", QuillhavenStrings::MyScheduleAppointmentPendingResponse(), grey, true, false, Qt::white},
+        {"hosted", QuillhavenStrings::MyScheduleAppointmentHost(), grey, true, true, Qt::white},
+        {"own", QuillhavenStrings::MyScheduleAppointmentPrivate(), grey, true, false, Qt::white},
+    };
+    for (const auto &expected : cases) {
+        const auto status = KVQMyScheduleAppointmentStatus::forScheduleItemOid(expected.oid);
+        EXPECT_EQ(status.text, expected.text) << expected.oid.toStdString();
+        EXPECT_EQ(status.textColor, expected.color) << expected.oid.toStdString();
+        EXPECT_EQ(status.isItalic, expected.isItalic) << expected.oid.toStdString();
+        EXPECT_EQ(status.showsGroupIcon, expected.showsGroupIcon) << expected.oid.toStdString();
+        EXPECT_EQ(status.backgroundColor, expected.background) << expected.oid.toStdString();
+    }
+}
+
+TEST_F(AppointmentStatusTest, WithoutAUserEveryAppointmentIsTheirsToHostOrPrivate) {
+    EXPECT_EQ(KVQMyScheduleAppointmentStatus::forScheduleItemOid("accepted").text,
+              QuillhavenStrings::MyScheduleAppointmentHost());
+    EXPECT_EQ(KVQMyScheduleAppointmentStatus::forScheduleItemOid("own").text,
+              QuillhavenStrings::MyScheduleAppointmentPrivate());
+}
+
+TEST_F(AppointmentStatusTest, AReusedCardTakesTheNewStateWholly) {
+    test.signIn();
+    View card;
+    Label title(u"Demo"_s), status(QString(), style::font(12));
+    ImageView group;
+    KVQMyScheduleAppointmentStatus::forScheduleItemOid("declined").apply(status, group, title, card);
+    EXPECT_EQ(title.textColor(), QColor(110, 110, 110));
+    EXPECT_EQ(card.backgroundColor(), QColor(216, 216, 216));
+
+    KVQMyScheduleAppointmentStatus::forScheduleItemOid("pending").apply(status, group, title, card);
+    EXPECT_EQ(title.textColor(), style::kText);
+    EXPECT_EQ(card.backgroundColor(), Qt::white);
+    EXPECT_TRUE(status.font().italic());
+    EXPECT_EQ(status.font().pixelSize(), 12);
+    EXPECT_EQ(status.text(), "Appointment pending response");
+}
+
+} // namespace
+} // namespace qh::test
