@@ -2,6 +2,7 @@
 #include "features/agenda/timeline/KVQCollectionViewPagerLayout.h"
 #include "features/agenda/timeline/KVQDatePager.h"
 #include "features/agenda/timeline/KVQMyScheduleHeaderView.h"
+#include "kit/controls/Button.h"
 #include "kit/controls/Label.h"
 #include "support/kit/ScreenTest.h"
 #include "support/model/TestEvent.h"
@@ -194,6 +195,17 @@ TEST_F(MyScheduleHeaderTest, ArrowsMoveADayAtATimeWithinTheEvent) {
     EXPECT_EQ(days->selected,
               (QList{dateAt("2016-05-02 00:00"), dateAt("2016-05-03 00:00"), dateAt("2016-05-02 00:00")}));
     saveScreenshot(u"my_schedule_header"_s);
+}
+
+TEST_F(MyScheduleHeaderTest, OnATabletTheArrowsStayAtTheEdges) {
+    useTablet();
+    showHeader();
+    header->rightButtonPushed();
+    settle();
+    EXPECT_EQ(centredDay(), "Mon, May 2");
+    EXPECT_EQ(header->rightButton()->geometry().right(), header->width() - 1);
+    EXPECT_EQ(pager->collectionView()->rectForItem({0, 0}).width(), header->width() / 3);
+    saveScreenshot(u"my_schedule_header_tablet"_s);
 }
 
 TEST_F(MyScheduleHeaderTest, NeitherArrowLeavesAnEventOfOneDay) {

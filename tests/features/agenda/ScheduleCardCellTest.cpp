@@ -38,7 +38,7 @@ const Value::Object kPersonalItem{{"oid", "p1"},
 
 class ScheduleCardCellTest : public ScreenTest {
 protected:
-    void showCards(const QList<Value::Object> &rows) {
+    void showCards(const QList<Value::Object> &rows, int width = 351) {
         auto *holder = new View(style::kGroupedBackground);
         int top = 16;
         for (const Value::Object &row : rows) {
@@ -46,7 +46,7 @@ protected:
             cell->setDelegate(&taps);
             cell->fillWithScheduleItem(row);
             cell->configureButtonRowWithButtons({CardButtonType::Notes, CardButtonType::Reminder});
-            cell->setGeometry(12, top, 351, 250);
+            cell->setGeometry(12, top, width, 250);
             top += 266;
             cells << cell;
         }
@@ -98,6 +98,14 @@ TEST_F(ScheduleCardCellTest, PlacesEachPartUnderTheLastOneShown) {
     EXPECT_EQ(frameIn(personal, note).top(), frameIn(personal, personalTitle).bottom() + 1 + 10);
     EXPECT_EQ(note->plainText(), "Ask about the budget");
     saveScreenshot(u"my_schedule_cards"_s);
+}
+
+TEST_F(ScheduleCardCellTest, OnATabletTheTextsTakeTheWidth) {
+    useTablet();
+    showCards({kSession, kPersonalItem}, 600);
+    EXPECT_EQ(descriptionOf(cells[0])->width(), 600 - 20);
+    EXPECT_EQ(cells[0]->buttonRow()->width(), 600);
+    saveScreenshot(u"my_schedule_cards_tablet"_s);
 }
 
 TEST_F(ScheduleCardCellTest, ReportsTapsOnTheLocationApartAndOnOneRowOfButtons) {

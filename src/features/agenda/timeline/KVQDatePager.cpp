@@ -2,6 +2,9 @@
 
 #include "features/agenda/timeline/KVQCollectionViewDateCell.h"
 #include "features/agenda/timeline/KVQCollectionViewPagerLayout.h"
+#include "kit/controls/Label.h"
+
+#include <cmath>
 
 namespace qh {
 
@@ -20,6 +23,13 @@ CollectionView *KVQDatePager::setupCollectionView() {
     view->setBackgroundColor(style::kClear);
     view->setShowsScrollIndicator(false);
     view->setAllowsSelection(false);
+    view->setDelegate(this);
+    view->didScroll.connect(this, [this] {
+        for (Cell *cell : m_collectionView->visibleCells()) {
+            if (const auto indexPath = m_collectionView->indexPathFor(cell))
+                fade(cell, *indexPath);
+        }
+    });
     view->chooseRestingOffset = [this](QPoint proposed, QPointF) {
         // Steps of the wheel and the keys keep the layout's choice, one day at a time.
         return m_collectionView->isDragging() ? scrollViewWillEndDragging(proposed) : proposed;
@@ -111,6 +121,20 @@ void KVQDatePager::scrollViewDidEndDecelerating() {
     if (KVQDatePagerDelegate *delegate = m_delegate.get())
         delegate->datePager(*this, date);
     m_currentlySelectedDate = date;
+}
+
+void KVQDatePager::willDisplayCell(CollectionView &, Cell *cell, IndexPath indexPath) {
+    fade(cell, indexPath);
+}
+
+void KVQDatePager::fade(Cell *cell, IndexPath indexPath) const {
+    auto *dateCell = dynamic_cast<KVQCollectionViewDateCell *>(cell);
+    const auto attributes = m_collectionView->collectionLayout().attributesForItem(indexPath);
+    if (!dateCell || !attributes || attributes->frame.isEmpty())
+        return;
+    const qreal distance = std::abs(attributes->frame.center().x() - centerPoint().x());
+    const qreal away = std::min<qreal>(1, distance / attributes->frame.width());
+    dateCell->dateLabel()->setTextColor(style::faded(Qt::white, 1 - 0.45 * away));
 }
 
 } // namespace qh

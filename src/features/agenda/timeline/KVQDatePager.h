@@ -27,7 +27,7 @@ struct KVQDatePagerDelegate : Delegate {
 
 /// A strip of days, three across, that comes to rest with one day in the middle and says which day the user left
 /// there. Scrolls that its owner asks for are not reported.
-class KVQDatePager : public View {
+class KVQDatePager : public View, private CollectionViewDelegate {
 public:
     explicit KVQDatePager(QWidget *parent = nullptr);
 
@@ -63,6 +63,9 @@ private:
     std::optional<IndexPath> indexPathAtCenter() const;
     QPoint scrollViewWillEndDragging(QPoint targetContentOffset);
     void scrollViewDidEndDecelerating();
+    void willDisplayCell(CollectionView &view, Cell *cell, IndexPath indexPath) override;
+    /// Days fade as they leave the middle, so that the selected one stands out.
+    void fade(Cell *cell, IndexPath indexPath) const;
 
     CollectionView *m_collectionView = nullptr;
     DelegateRef<KVQDatePagerDataSource> m_dataSource;
