@@ -67,21 +67,33 @@ TEST_F(AppointmentStatusTest, WithoutAUserEveryAppointmentIsTheirsToHostOrPrivat
               QuillhavenStrings::MyScheduleAppointmentPrivate());
 }
 
+/// The parts of an appointment's card that its status dresses.
+struct AppointmentCard : View {
+    Label *titleLabel() { return &title; }
+    Label *statusLabel() { return &status; }
+    ImageView *groupImageView() { return &group; }
+
+    Label title{u"Demo"_s};
+    Label status{QString(), style::font(12)};
+    ImageView group;
+};
+
 TEST_F(AppointmentStatusTest, AReusedCardTakesTheNewStateWholly) {
     test.signIn();
-    View card;
-    Label title(u"Demo"_s), status(QString(), style::font(12));
-    ImageView group;
-    KVQMyScheduleAppointmentStatus::forScheduleItemOid("declined").apply(status, group, title, card);
-    EXPECT_EQ(title.textColor(), QColor(110, 110, 110));
+    AppointmentCard card;
+    updateWithScheduleItemOid(card, "declined");
+    EXPECT_EQ(card.title.textColor(), QColor(110, 110, 110));
     EXPECT_EQ(card.backgroundColor(), QColor(216, 216, 216));
 
-    KVQMyScheduleAppointmentStatus::forScheduleItemOid("pending").apply(status, group, title, card);
-    EXPECT_EQ(title.textColor(), style::kText);
+    updateWithScheduleItemOid(card, "pending");
+    EXPECT_EQ(card.title.textColor(), style::kText);
     EXPECT_EQ(card.backgroundColor(), Qt::white);
-    EXPECT_TRUE(status.font().italic());
-    EXPECT_EQ(status.font().pixelSize(), 12);
-    EXPECT_EQ(status.text(), "Appointment pending response");
+    EXPECT_TRUE(card.status.font().italic());
+    EXPECT_EQ(card.status.font().pixelSize(), 12);
+    EXPECT_EQ(card.status.text(), "Appointment pending response");
+
+    updateWithScheduleItemOid(card, "hosted");
+    EXPECT_FALSE(card.group.isHidden());
 }
 
 } // namespace

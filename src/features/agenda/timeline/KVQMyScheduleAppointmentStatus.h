@@ -51,4 +51,11 @@ struct KVQMyScheduleAppointmentStatus {
     void apply(Label &statusLabel, ImageView &groupImageView, Label &titleLabel, View &card) const;
 };
 
+/// Fills the status of an appointment's card, after its title, time and place, for the item it shows.
+template <class AppointmentCard>
+void updateWithScheduleItemOid(AppointmentCard &card, const QString &oid) {
+    KVQMyScheduleAppointmentStatus::forScheduleItemOid(oid).apply(*card.statusLabel(), *card.groupImageView(),
+                                                                  *card.titleLabel(), card);
+}
+
 } // namespace qh
