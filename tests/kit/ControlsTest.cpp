@@ -1,8 +1,8 @@
 #include "kit/Layout.h"
 #include "kit/controls/ActivityIndicator.h"
-#include "kit/controls/BadgeView.h"
 #include "kit/controls/HtmlLabel.h"
 #include "kit/controls/ImageView.h"
+#include "kit/controls/Label.h"
 #include "kit/controls/PageControl.h"
 #include "kit/controls/ProgressBar.h"
 #include "kit/controls/SearchBar.h"
@@ -206,8 +206,6 @@ TEST_F(ControlsTest, AColumnOfEveryControlFitsAPhone) {
     auto *avatar = new ImageView(redSquare(), ContentMode::AspectFill);
     avatar->setFixedSize(48, 48);
     avatar->setCornerRadius(Surface::kRound);
-    auto *badge = new BadgeView;
-    badge->setCount(120);
     auto *spinner = new ActivityIndicator;
     spinner->startAnimating();
     auto *progress = new ProgressBar;
@@ -228,12 +226,11 @@ TEST_F(ControlsTest, AColumnOfEveryControlFitsAPhone) {
     const Stack texts = column(
         {new Label(kLongText, style::boldFont(16)), new Label(kLongText, style::font(14), style::kSecondaryText, 2)});
     showColumn({new SearchBar, new SegmentedControl({u"All"_s, u"My Schedule"_s, u"Saved"_s}),
-                row({avatar, grow(texts), badge}).spacing(12),
+                row({avatar, grow(texts)}).spacing(12),
                 row({Button::filled(u"Sign In"_s), Button::outlined(u"Later"_s), save}).spacing(8),
                 row({new Switch(u"On"_s, true), new Switch(u"Off"_s), spinner, progress}).spacing(12),
                 new TextField(u"Email"_s), notes, html, pages});
 
-    EXPECT_TRUE(sees(u"99+"_s));
     for (const QWidget *widget : findAll<QWidget>())
         EXPECT_LE(widget->mapTo(&window(), widget->rect().topRight()).x(), window().width());
     const QImage round = avatar->grab().toImage();

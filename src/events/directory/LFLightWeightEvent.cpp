@@ -1,8 +1,5 @@
 #include "events/directory/LFLightWeightEvent.h"
 
-#include "database/DatabaseContexts.h"
-#include "foundation/strings/Strings.h"
-
 namespace qh {
 
 const EntityClass &LFLightWeightEvent::entityClass() {
@@ -21,14 +18,7 @@ const EntityClass &LFLightWeightEvent::entityClass() {
 }
 
 LFLightWeightEvent::Ptr LFLightWeightEvent::lightWeightEventFromEventDetails(const Value &details) {
-    const MaybeText oid = LFStringFromObject(details[kSerializableEntityItemOidKey]);
-    if (!oid)
-        return nullptr;
-    Ptr event = findInDatabaseQueue(applicationDatabaseQueue(), oid);
-    if (!event)
-        event = std::make_shared<LFLightWeightEvent>();
-    event->lf_updateWithJSONObject(details);
-    return event;
+    return fromEventDetails<LFLightWeightEvent>(details);
 }
 
 } // namespace qh

@@ -110,15 +110,8 @@ bool KVQIsEventSelected() {
     return Event::selectedEventOid().has_value();
 }
 
-Event::Ptr Event::eventFromEventDetails(const Value &details) {
-    const MaybeText oid = LFStringFromObject(details[kSerializableEntityItemOidKey]);
-    if (!oid)
-        return nullptr;
-    Ptr event = findInDatabaseQueue(applicationDatabaseQueue(), oid);
-    if (!event)
-        event = std::make_shared<Event>();
-    event->lf_updateWithJSONObject(details);
-    return event;
+MaybeText Event::oidOfEventDetails(const Value &details) {
+    return LFStringFromObject(details[kSerializableEntityItemOidKey]);
 }
 
 Event::List Event::downloadedEvents() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/DatabaseContexts.h"
 #include "database/LFSyncAggregateDataObject.h"
 #include "foundation/dates/KVQDateHelper.h"
 
@@ -36,7 +37,7 @@ public:
     static void setSelectedEvent(Ptr event);
 
     /// The stored event of that oid, or a new one, overwritten with the details. Null without an oid. Nothing is saved.
-    static Ptr eventFromEventDetails(const Value &details);
+    static Ptr eventFromEventDetails(const Value &details) { return fromEventDetails<Event>(details); }
     static List downloadedEvents();
     /// Those whose name contains the text.
     static List downloadedHiddenEventsByName(const QString &text);
@@ -137,7 +138,21 @@ public:
 protected:
     void willSave() override;
 
+    /// The same for a kind of event.
+    template <class Kind>
+    static std::shared_ptr<Kind> fromEventDetails(const Value &details) {
+        const MaybeText oid = oidOfEventDetails(details);
+        if (!oid)
+            return nullptr;
+        std::shared_ptr<Kind> event = Kind::findInDatabaseQueue(applicationDatabaseQueue(), oid);
+        if (!event)
+            event = std::make_shared<Kind>();
+        event->lf_updateWithJSONObject(details);
+        return event;
+    }
+
 private:
+    static MaybeText oidOfEventDetails(const Value &details);
     RangePosition testWholeDays(const QDateTime &date, const std::optional<QTimeZone> &zone, int padding) const;
 };
 

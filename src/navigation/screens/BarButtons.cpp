@@ -61,8 +61,7 @@ BarButtonItemPtr addButtonWithTarget(Owner owner, Job action) {
 }
 
 BarButtonItemPtr exportButtonWithTarget(Owner owner, Job action) {
-    return BarButtonItem::withIcon(Image::glyph(u"export-variant"_s), u"Export Button"_s, std::move(owner),
-                                   std::move(action));
+    return BarButtonItem::withIcon(Image::glyph(u"export"_s), u"Export Button"_s, std::move(owner), std::move(action));
 }
 
 } // namespace qh

@@ -1,0 +1,164 @@
+#include "database/DatabaseContexts.h"
+#include "detail/engine/LFDetailViewController.h"
+#include "features/activity_feed/KVQEventTesselController.h"
+#include "features/card_pages/KVQDetailViewController.h"
+#include "features/directory/KVQEventDirectoryController.h"
+#include "features/home/KVQEventGuideController.h"
+#include "features/notifications/KVQNotificationsController.h"
+#include "features/schedule/screens/KVQScheduleTabBarController.h"
+#include "features/search/KVQEventSearchController.h"
+#include "features/sign_in/KVQWebAuthController.h"
+#include "features/splash/KVQEventSplashController.h"
+#include "features/sponsors/LFSponsorsListController.h"
+#include "foundation/urls/UrlText.h"
+#include "lists/templates/KVQListController.h"
+#include "lists/templates/KVQMultilevelListController.h"
+#include "navigation/KVQNavigator.h"
+#include "navigation/web/KVQDocumentWebViewController.h"
+#include "navigation/web/KVQEditProfileWebViewController.h"
+#include "support/app/AppTest.h"
+#include "support/database/TestDatabases.h"
+
+namespace qh::test {
+namespace {
+
+using ScreenKind = std::function<bool(const ViewController *)>;
+
+template <class Screen>
+ScreenKind is() {
+    return [](const ViewController *screen) { return dynamic_cast<const Screen *>(screen) != nullptr; };
+}
+
+/// A web page that was not asked for is a plain browser.
+template <class Screen, class... Unlike>
+ScreenKind isOnly() {
+    return [](const ViewController *screen) {
+        return dynamic_cast<const Screen *>(screen) && (!dynamic_cast<const Unlike *>(screen) && ...);
+    };
+}
+
+ViewControllerPtr visibleScreen() {
+    return KVQNavigator::sharedInstance().visibleViewController();
+}
+
+std::string nameOf(const ViewControllerPtr &screen) {
+    if (!screen)
+        return "nothing";
+    const ViewController &shown = *screen;
+    return typeid(shown).name();
+}
+
+class RouteTable : public AppTest, public testing::WithParamInterface<const char *> {
+protected:
+    RouteTable() {
+        if (GetParam() == u"tablet"_s)
+            useTablet();
+    }
+
+    /// Back to the guide's first screen, closing whatever the route presented.
+    void returnToGuide() {
+        if (const ViewControllerPtr screen = visibleScreen(); screen && screen->isModalViewController()) {
+            bool isDismissed = false;
+            screen->dismiss(false, [&] { isDismissed = true; });
+            ASSERT_TRUE(waitUntil([&] { return isDismissed; }));
+        }
+        ASSERT_TRUE(open("kv://eventGuide?root=true"));
+    }
+
+    QString firstOid(const QString &query) { return services.query(query).first()["oid"].toText(); }
+};
+
+TEST_P(RouteTable, EveryRouteOfABuiltScreenOpensIt) {
+    startInSampleEvent();
+    signIn();
+    execute(currentEventDatabaseQueue(),
+            "INSERT INTO schedule_items (oid, name, start_datetime, end_datetime, updated_by) "
+            "VALUES ('own-1', 'Lunch with Ada', '2016-05-03 12:00:00.000', '2016-05-03 13:00:00.000', 'C')");
+    const QString detail = u"kv://detail/?tableName=%1&oid=%2"_s;
+    const QString document = firstOid("SELECT oid FROM assets WHERE asset_type = 'DOCUMENT'");
+    const QString page = services.origin() + "/";
+
+    const QList<std::pair<QString, ScreenKind>> routes{
+        {"kv://eventGuide?root=true",
+         Device::isTablet() ? is<KVQEventSplashController>() : is<KVQEventGuideController>()},
+        {"kv://multilevelList/?listName=Speakers&listLevel=1", is<KVQMultilevelListController>()},
+        {"kv://list?listName=Exhibitors&listLevel=1", is<KVQMultilevelListController>()},
+        {"kv://customList?listName=Info", is<KVQListController>()},
+        {"kv://eventTessel", is<KVQEventTesselController>()},
+        {detail.arg("tracks", "track-1"), is<KVQDetailViewController>()},
+        {detail.arg("organizations", "org-1"), is<KVQDetailViewController>()},
+        {detail.arg("schedule_items", "own-1"), is<KVQDetailViewController>()},
+        {detail.arg("activities", sample::kKeynote), is<LFDetailViewController>()},
+        {detail.arg("people", "person-1"), is<LFDetailViewController>()},
+        {detail.arg("pages", sample::kWelcomePage), is<LFDetailViewController>()},
+        {detail.arg("locations", "room-1"), is<LFDetailViewController>()},
+        {"kv://notifications", is<KVQNotificationsController>()},
+        {"kv://fullTextSearch", is<KVQEventSearchController>()},
+        {"kv://document/?assetOid=" + document, is<KVQDocumentWebViewController>()},
+        {"kv://authenticate", is<KVQWebAuthController>()},
+        {"kv://auth", is<KVQWebAuthController>()},
+        {"kv://userEdit?url=account", isOnly<KVQWebViewController, KVQEditProfileWebViewController>()},
+        {"kv://userEdit?url=profile", is<KVQEditProfileWebViewController>()},
+        {"kv://webview?link=" + lf_stringByEncodingURLParameter(page),
+         isOnly<KVQWebViewController, KVQEditProfileWebViewController, KVQWebAuthController>()},
+        {"kv://activities", is<KVQScheduleTabBarController>()},
+        {"kv://mySchedule", is<KVQScheduleTabBarController>()},
+        {"kv://sponsors", is<LFSponsorsListController>()},
+        {"kv://eventSplashForScreenShots?screenShot=splash", is<KVQEventSplashController>()},
+        {"kv://eventDirectory", is<KVQEventDirectoryController>()},
+    };
+    for (const auto &[route, isExpected] : routes) {
+        SCOPED_TRACE(route.toStdString());
+        const ViewControllerPtr before = visibleScreen();
+        ASSERT_TRUE(open(route));
+        ASSERT_TRUE(waitUntil([&] {
+            const ViewControllerPtr screen = visibleScreen();
+            return screen && screen->isOnScreen() && isExpected(screen.get());
+        })) << nameOf(visibleScreen());
+        returnToGuide();
+    }
+}
+
+TEST_P(RouteTable, RoutesOfScreensThatAreNotBuiltReportFailureAndLeaveTheScreenAsItWas) {
+    startInSampleEvent();
+    signIn();
+    ASSERT_TRUE(open("kv://multilevelList/?listName=Speakers&listLevel=1"));
+    const ViewControllerPtr speakers = visibleScreen();
+    const qsizetype depth = KVQNavigator::sharedInstance().viewControllers().size();
+
+    const QString detail = u"kv://detail/?tableName=%1&oid=1"_s;
+    for (const QString &route : {u"kv://geoMap"_s,
+                                 u"kv://maps?oid=1"_s,
+                                 u"kv://map?oid=1"_s,
+                                 detail.arg("maps"),
+                                 detail.arg("surveys"),
+                                 u"kv://contacts"_s,
+                                 u"kv://attendees"_s,
+                                 u"kv://notes"_s,
+                                 u"kv://leadsList"_s,
+                                 u"kv://gallery"_s,
+                                 u"kv://questionSubmission"_s,
+                                 u"kv://questionsModeration"_s,
+                                 u"kv://settings"_s,
+                                 u"kv://game"_s,
+                                 u"kv://leadScanner"_s,
+                                 u"kv://qrScan"_s,
+                                 u"kv://debug"_s,
+                                 u"kv://messages"_s,
+                                 u"kv://myBadge"_s,
+                                 u"kv://pexlo/challenge"_s}) {
+        SCOPED_TRACE(route.toStdString());
+        EXPECT_FALSE(open(route));
+        settle();
+        EXPECT_EQ(visibleScreen(), speakers);
+        EXPECT_TRUE(speakers->isOnScreen());
+        EXPECT_EQ(KVQNavigator::sharedInstance().viewControllers().size(), depth);
+        EXPECT_FALSE(isPromptShown());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(On, RouteTable, testing::Values("phone", "tablet"),
+                         [](const auto &info) { return info.param; });
+
+} // namespace
+} // namespace qh::test

@@ -1,0 +1,74 @@
+#include "database/DatabaseContexts.h"
+#include "database/LFEntity.h"
+#include "database/LFUserAggregateDataObject.h"
+#include "database/files/KVQFileManager.h"
+#include "detail/actions/AttendeeActions.h"
+#include "events/launch/EventShell.h"
+#include "events/launch/KVQEventContextStore.h"
+#include "events/launch/KVQEventLaunchManager.h"
+#include "events/services/LFLoginTimeoutHelper.h"
+#include "foundation/dates/KVQDateHelper.h"
+#include "model/schedule/Reminder.h"
+#include "model/users/AccountPorts.h"
+#include "navigation/routes/LFEventLaunchIntent.h"
+#include "navigation/screens/BarButtons.h"
+#include "navigation/web/KVQWebController.h"
+#include "platform/Port.h"
+#include "support/app/AppTest.h"
+#include "sync/ScreenPorts.h"
+#include "sync/accounts/KVQUserHttpClient.h"
+#include "sync/contacts/KVQContactSyncOperation.h"
+#include "sync/http/KVQWebServiceClientHelper.h"
+#include "sync/operations/KVQReminderSyncOperation.h"
+#include "sync/operations/LFVersionSupportCheckOperation.h"
+#include "sync/scheduler/KVQBackgroundManager.h"
+#include "telemetry/TelemetryContext.h"
+
+#include <cxxabi.h>
+
+namespace qh::test {
+namespace {
+
+template <class Port>
+std::optional<QString> nameIfOnItsDefault() {
+    if (typeid(port<Port>()) != typeid(Port))
+        return std::nullopt;
+    int status = 0;
+    const std::unique_ptr<char, decltype(&std::free)> name(
+        abi::__cxa_demangle(typeid(Port).name(), nullptr, nullptr, &status), &std::free);
+    return QString::fromLatin1(name ? name.get() : typeid(Port).name());
+}
+
+template <class... Ports>
+QStringList portsOnTheirDefaults() {
+    QStringList names;
+    for (const std::optional<QString> &name : {nameIfOnItsDefault<Ports>()...}) {
+        if (name)
+            names.append(*name);
+    }
+    return names;
+}
+
+using Wiring = AppTest;
+
+// What the lower libraries ask of the higher ones that are built. The app's delegate installs each, before anything
+// starts; the seams to features that are still to come keep their defaults, which do nothing.
+TEST_F(Wiring, EveryPortBetweenTheBuiltLibrariesHasItsImplementation) {
+    EXPECT_EQ((portsOnTheirDefaults<
+                  // foundation, telemetry and database ask of the model
+                  SelectedEventTimes, TelemetryContext, EventSelection, BookmarkKeeper, SignInState, ProcessRunner,
+                  ApplicationSettingWriter,
+                  // the model asks of sign-in, the directory and the web views
+                  AccountService, DirectoryUserData, PushRegistration, WebSession, ReminderRemover,
+                  // sync asks of the open event and the screens
+                  AlertPresenter, RouteOpener, BackgroundManagers, ContactHelperSource, EventClosing, EventAccessCheck,
+                  ReminderScheduler, VersionSupport,
+                  // events ask of the shell, the theme and the window
+                  EventShell, EventTheme, EventServiceFactory, LoginTimeoutScreens,
+                  // the screens ask of the directory, mail and the agenda
+                  DirectoryDownloads, MailLinkHandler, SideMenuButton, MeetingEditor>()),
+              QStringList());
+}
+
+} // namespace
+} // namespace qh::test
