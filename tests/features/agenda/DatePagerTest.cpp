@@ -7,7 +7,9 @@
 #include "support/kit/ScreenTest.h"
 #include "support/model/TestEvent.h"
 
+#include <QApplication>
 #include <QTimeZone>
+#include <QWheelEvent>
 
 namespace qh::test {
 namespace {
@@ -97,6 +99,23 @@ TEST_F(DatePagerTest, ADragSelectsTheDayThatCameToRestInTheMiddleAndProgrammatic
     EXPECT_EQ(centredDay(), "Fri, May 6");
     EXPECT_EQ(pager->currentlySelectedDate(), later);
     EXPECT_TRUE(days->selected.isEmpty());
+}
+
+TEST_F(DatePagerTest, KeysAndTheWheelStepOneDay) {
+    showPager(5);
+    pager->scrollToTargetDate(kFirstDay, false);
+    settle();
+    pager->collectionView()->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Right);
+    EXPECT_EQ(centredDay(), "Tue, May 3");
+
+    const QPointF middle = pager->collectionView()->rect().center();
+    QWheelEvent wheel(middle, pager->collectionView()->mapToGlobal(middle), {}, {0, -120}, Qt::NoButton, {},
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(pager->collectionView(), &wheel);
+    settle();
+    EXPECT_EQ(centredDay(), "Wed, May 4");
+    EXPECT_EQ(days->selected, (QList{kFirstDay.addDays(1), kFirstDay.addDays(2)}));
 }
 
 TEST_F(DatePagerTest, PullingBeyondTheLastDayComesBackToIt) {

@@ -38,14 +38,12 @@ private:
     KVQDatePager *m_datePager = nullptr;
 };
 
-/// A black chip with a date in white.
+/// A black chip with a date in white. It takes no taps.
 class KVQMyScheduleHeaderItemView : public View {
 public:
     KVQMyScheduleHeaderItemView();
 
     Label *dateLabel() const { return m_dateLabel; }
-    /// Taps on the chip mean nothing.
-    void tapped() {}
 
 protected:
     void layoutSubviews() override;
