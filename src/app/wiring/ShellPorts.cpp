@@ -11,13 +11,18 @@
 #include "features/home/access/KVQUserAccessPolicy.h"
 #include "features/side_menu/SidebarBadges.h"
 #include "model/ModelSetup.h"
+#include "model/event/Event.h"
+#include "model/schedule/KVQMyScheduleInvitation.h"
 #include "model/users/AccountPorts.h"
+#include "model/users/User.h"
 #include "navigation/NavigationPorts.h"
 #include "navigation/routes/LFEventLaunchIntent.h"
 #include "navigation/screens/BarButtons.h"
+#include "platform/NotificationCenter.h"
 #include "platform/Port.h"
 #include "sync/accounts/KVQUserHttpClient.h"
 #include "sync/notifications/KVQNotificationSyncHelper.h"
+#include "sync/user_data/KVQSyncDownUserAggregateOperation.h"
 
 namespace qh {
 namespace {
@@ -70,6 +75,22 @@ struct BadgedSideMenuButton final : SideMenuButton {
     BarButtonItemPtr sidebarBarButtonItem() override { return std::make_shared<KVQSidebarBarButtonItem>(); }
 };
 
+/// The invitations that wait for the open event's user. Its messages are not counted here.
+struct PendingInvitations final : WaitingItems {
+    int numberOfPendingInvitations() override {
+        const Event::Ptr event = Event::selectedEvent();
+        const UserPtr user = event ? event->user() : nullptr;
+        const MaybeText ident = user ? user->ident() : std::nullopt;
+        return ident ? int(KVQMyScheduleInvitation::numberOfPendingInvitations(*ident)) : 0;
+    }
+    void observeChanges(const Owner &owner, const Job &changed) override {
+        notifications().observe({kKVQMyScheduleInvitationStatusDidChangeNotification,
+                                 kKVQUserHTTPClientUserUpdatedNotification,
+                                 kKVQSyncDownUserAggregateOperationDidSyncScheduleItemInviteesNotification},
+                                owner, [changed](const Notice &) { changed(); });
+    }
+};
+
 } // namespace
 
 void installShellPorts(KVQAppDelegate &delegate) {
@@ -85,6 +106,7 @@ void installShellPorts(KVQAppDelegate &delegate) {
     installPort<EventAccessCheck, UserAccessCheck>();
     installPort<MailLinkHandler, ComposingMailLinkHandler>();
     installPort<SideMenuButton, BadgedSideMenuButton>();
+    installPort<WaitingItems, PendingInvitations>();
     installPort<MeetingEditor, PushedMeetingEditor>();
 }
 

@@ -1,19 +1,37 @@
 #include "features/schedule/screens/KVQScheduleController.h"
 
+#include "features/agenda/KVQMyScheduleExporter.h"
+#include "features/agenda/editor/KVQScheduleItemViewController.h"
+#include "features/agenda/invitations/InvitationPages.h"
 #include "features/schedule/days/DaySelector.h"
+#include "features/splash/KVQAccessDeniedViewController.h"
+#include "foundation/KVQOneTimeAction.h"
 #include "foundation/strings/Strings.h"
+#include "foundation/tasks/LFTaskOperationExecutor.h"
 #include "foundation/texts/LFLocalizationAndAccessibilityManager.h"
 #include "foundation/texts/QuillhavenStrings.h"
 #include "kit/Layout.h"
+#include "kit/containers/NavigationController.h"
+#include "kit/containers/TabBarController.h"
+#include "kit/controllers/Window.h"
+#include "kit/overlays/Alert.h"
+#include "kit/overlays/ProgressOverlay.h"
 #include "lists/filters/KVQCurrentFilterBarView.h"
 #include "model/DetailUrl.h"
 #include "model/event/GameActions.h"
 #include "model/schedule/Activity.h"
-#include "model/schedule/ScheduleItem.h"
+#include "model/schedule/ScheduleItemInvitee.h"
+#include "model/users/User.h"
+#include "navigation/KVQNavigator.h"
+#include "navigation/alerts/KVQAlertQueue.h"
+#include "navigation/alerts/KVQLoginAlertView.h"
 #include "navigation/routes/Routes.h"
+#include "navigation/screens/BarButtons.h"
+#include "platform/Device.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Port.h"
 #include "telemetry/KVQMetricsManager.h"
+#include "theme/Stylesheet.h"
 #include "theme/images/Images.h"
 #include "views/KVQToastView.h"
 
@@ -23,6 +41,7 @@ namespace {
 namespace Texts = LFLocalizationAndAccessibilityManager;
 
 constexpr Seconds kSlideDuration{0.4};
+constexpr QSize kEditorPopoverSize{375, 620};
 
 void nameTab(ViewController &tab, const LFLocalizationAndAccessibility &name, const QString &iconName) {
     tab.setTitle(name.localizedString.value_or(QString()));
@@ -100,10 +119,87 @@ void KVQScheduleController::listControllerDidLoadData(KVQDataListController &) {
     m_screenShotOptions.lf_takeScreenShots();
 }
 
-void KVQScheduleController::listControllerDidSelectRow(KVQDataListController &, IndexPath, const DataListRowPtr &row) {
+void KVQScheduleController::listControllerDidSelectRow(KVQDataListController &list, IndexPath indexPath,
+                                                       const DataListRowPtr &row) {
     const auto &item = static_cast<const KVQScheduleListItemViewModel &>(*row);
-    KVQOpenUrl(item.activityOid.isEmpty() ? KVQDetailUrl(ScheduleItem::tableName(), item.scheduleItemOid())
-                                          : KVQDetailUrl(Activity::tableName(), item.activityOid));
+    if (item.activityOid.isEmpty())
+        openPersonalItem(list, indexPath, item.scheduleItemOid());
+    else
+        KVQOpenUrl(KVQDetailUrl(Activity::tableName(), item.activityOid));
+}
+
+// The user's own items open in the editor, invitations on their page, and the rest on the item's page.
+void KVQScheduleController::openPersonalItem(KVQDataListController &list, IndexPath indexPath,
+                                             const QString &scheduleItemOid) {
+    const ScheduleItem::Ptr item = ScheduleItem::findInDatabaseQueue(m_viewModel->dbQueue(), scheduleItemOid);
+    if (item && item->isEditable.value_or(false)) {
+        const auto editor = scheduleItemViewControllerWithScheduleItem(item);
+        if (const auto popover = scheduleItemPopoverControllerWithViewController(editor)) {
+            QWidget *cell = list.tableView()->cellAt(indexPath);
+            return presentPopover(popover, cell ? cell : list.tableView());
+        }
+        if (NavigationController *stack = navigationController())
+            return stack->pushViewController(editor);
+    }
+    const UserPtr user = m_viewModel->event()->user();
+    const MaybeText ident = user ? user->ident() : std::nullopt;
+    const bool isInvitation =
+        item && ident && ScheduleItemInvitee::numberOfScheduleItemInviteesForScheduleItemWithOid(item->oid) > 0;
+    if (isInvitation && port<InvitationPages>().showInvitationOfUser(*ident, *item->oid, this))
+        return;
+    KVQOpenUrl(KVQDetailUrl(ScheduleItem::tableName(), scheduleItemOid));
+}
+
+std::shared_ptr<KVQScheduleItemViewController> KVQScheduleController::createScheduleItemViewController() {
+    return scheduleItemEditor(nullptr);
+}
+
+std::shared_ptr<KVQScheduleItemViewController>
+KVQScheduleController::scheduleItemViewControllerWithScheduleItem(ScheduleItem::Ptr item) {
+    return scheduleItemEditor(std::move(item));
+}
+
+std::shared_ptr<KVQScheduleItemViewController> KVQScheduleController::scheduleItemEditor(ScheduleItem::Ptr item) {
+    const auto editor = std::make_shared<KVQScheduleItemViewController>(std::move(item));
+    editor->didCreateScheduleItem.connect(this, [this](const ScheduleItem::Ptr &created) {
+        if (created && created->startDatetime)
+            setSelectedDate(created->startDatetime->date());
+        dismissScheduleItemControllerAnimated(true);
+    });
+    editor->didDeleteScheduleItem.connect(
+        this, [this](const ScheduleItem::Ptr &) { dismissScheduleItemControllerAnimated(true); });
+    editor->didCancel.connect(this, [this] { dismissScheduleItemControllerAnimated(true); });
+    return editor;
+}
+
+std::shared_ptr<NavigationController>
+KVQScheduleController::scheduleItemPopoverControllerWithViewController(const ViewControllerPtr &editor) {
+    if (!Device::isTablet())
+        return nullptr;
+    m_scheduleItemPopoverController = std::make_shared<NavigationController>(editor);
+    m_scheduleItemPopoverController->setModalInPresentation(true);
+    m_scheduleItemPopoverController->setPreferredContentSize(kEditorPopoverSize);
+    m_scheduleItemPopoverController->dismissedByUser.connect(this, [this] { popoverControllerDidDismissPopover(); });
+    return m_scheduleItemPopoverController;
+}
+
+void KVQScheduleController::dismissScheduleItemControllerAnimated(bool animated) {
+    if (const auto popover = std::exchange(m_scheduleItemPopoverController, nullptr))
+        popover->dismiss(animated);
+    else if (NavigationController *stack = navigationController())
+        stack->popViewController(animated);
+    setTabBarLeftItemEnabled(true);
+}
+
+void KVQScheduleController::popoverControllerDidDismissPopover() {
+    m_scheduleItemPopoverController.reset();
+    setTabBarLeftItemEnabled(true);
+}
+
+void KVQScheduleController::setTabBarLeftItemEnabled(bool isEnabled) {
+    if (TabBarController *tabs = tabBarController())
+        if (const BarButtonItemPtr item = tabs->navigationItem().leftBarButtonItem())
+            item->setEnabled(isEnabled);
 }
 
 void KVQScheduleController::refreshSelectedDate() {
@@ -173,6 +269,107 @@ void KVQActivitiesController::filterControllerSelectedFilter(KVQListFilterViewCo
 KVQMyScheduleController::KVQMyScheduleController(const Event::Ptr &event)
     : KVQScheduleController(std::make_shared<KVQMyScheduleViewModel>(event)) {
     nameTab(*this, Texts::ScheduleMyScheduleTitle(), u"nav/icons/myschedule.png"_s);
+}
+
+// Whether there is anything to export is decided once.
+void KVQMyScheduleController::viewDidLoad() {
+    KVQScheduleController::viewDidLoad();
+    m_exportingCalendarIndicatorView = generateProgressHUD();
+    m_addScheduleItemButton = addButtonWithTarget(this, [this] { addButtonTapped(); });
+    BarButtonItems items{m_addScheduleItemButton};
+    if (ScheduleItem::numberOfScheduleItems() > 0) {
+        m_exportButton = exportButtonWithTarget(this, [this] { didTapExportToCalendarItem(); });
+        items.append(m_exportButton);
+    }
+    navigationItem().setRightBarButtonItems(items);
+}
+
+ProgressOverlay *KVQMyScheduleController::generateProgressHUD() {
+    auto *overlay = new ProgressOverlay(view());
+    overlay->setGraceTime(Seconds(0.2));
+    overlay->setMinimumShowTime(Seconds(0.6));
+    overlay->setPanelColor(lf_lightGrayColor());
+    overlay->setIndicatorColor(lf_darkGrayColor());
+    return overlay;
+}
+
+void KVQMyScheduleController::addButtonTapped() {
+    LFTaskOperationExecutor::withTask(lf_onetimeLoginPromptTaskForKey(kOneTimeActionKeyAddToScheduleLogin))
+        ->thenDoBlock([show = guarded(this, [this] { showNewItemEditor(); })](const Value &) {
+            show();
+            return Value();
+        })
+        ->executeWithInput();
+}
+
+void KVQMyScheduleController::showNewItemEditor() {
+    const auto editor = createScheduleItemViewController();
+    if (const auto popover = scheduleItemPopoverControllerWithViewController(editor)) {
+        presentPopover(popover, m_addScheduleItemButton->anchor());
+        setTabBarLeftItemEnabled(false);
+    } else if (NavigationController *stack = navigationController()) {
+        stack->pushViewController(editor);
+    }
+}
+
+void KVQMyScheduleController::didTapExportToCalendarItem() {
+    Job enableButton;
+    if (m_exportButton) {
+        m_exportButton->setEnabled(false);
+        enableButton = guarded(this, [this] { m_exportButton->setEnabled(true); });
+    }
+    const auto alert =
+        lf_alertWithTitle(QuillhavenStrings::ExportAlertTitle(), QuillhavenStrings::ExportAlertMessage());
+    alert->addCancelButton(QuillhavenStrings::CancelButtonTitle(), enableButton);
+    alert->addButton(QuillhavenStrings::OKButtonTitle(),
+                     guarded(this, [this, enableButton] { exportToCalendar(enableButton); }));
+    lf_enqueue(alert);
+}
+
+void KVQMyScheduleController::exportToCalendar(Job completion) {
+    const KVQMyScheduleItem::List items = KVQMyScheduleItem::acceptedScheduleItems();
+    const bool wasInteractive = !view()->testAttribute(Qt::WA_TransparentForMouseEvents);
+    view()->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_exportingCalendarIndicatorView->present(true);
+    KVQMyScheduleExporter::exportEventScheduleItems(
+        items, guarded(this, [this, count = items.size(), wasInteractive, completion](const MaybeError &error) {
+            m_exportingCalendarIndicatorView->dismiss(true);
+            view()->setAttribute(Qt::WA_TransparentForMouseEvents, !wasInteractive);
+            if (error) {
+                displayExportToCalendarFailure(*error);
+            } else {
+                displayExportToCalendarSuccess();
+                KVQMetricsManager::sharedInstance().logMetric(
+                    u"event_data_export"_s, {{"type", "calendar"}, {"context", "my_schedule"}, {"count", count}});
+            }
+            if (completion)
+                completion();
+        }));
+}
+
+void KVQMyScheduleController::displayExportToCalendarSuccess() {
+    KVQToastView::toastWithLocalizationAndAccessibility(Texts::ScheduleMyScheduleExportSucceededMessage(), view());
+}
+
+void KVQMyScheduleController::displayExportToCalendarFailure(const Error &error) {
+    if (error.is(kKVQMyScheduleExporterErrorDomain, 0))
+        return displayAccessDeniedNotice();
+    KVQToastView::toastWithLocalizationAndAccessibility(Texts::ScheduleMyScheduleExportFailedMessage(), view());
+}
+
+void KVQMyScheduleController::displayAccessDeniedNotice() {
+    mainQueue().async(this, [] {
+        Window *window = getRootWindow();
+        const ViewControllerPtr root = window ? window->rootViewController() : nullptr;
+        if (!root)
+            return;
+        const auto notice = std::make_shared<KVQAccessDeniedViewController>(
+            QuillhavenStrings::MyScheduleNoCalendarAccess(),
+            QuillhavenStrings::MyScheduleEnableCalendarAccessInstructions(),
+            lf_bundleImageNamed(u"calendar-access-denied/permissions-calendar.png"_s));
+        notice->didFinish.connect(root.get(), [root = root.get()] { root->dismiss(true); });
+        root->present(notice, true);
+    });
 }
 
 std::shared_ptr<KVQScheduleListController>

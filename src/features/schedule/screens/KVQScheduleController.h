@@ -4,11 +4,15 @@
 #include "features/schedule/screens/KVQScheduleViewModel.h"
 #include "kit/Animation.h"
 #include "lists/filters/KVQListFilterViewController.h"
+#include "model/schedule/ScheduleItem.h"
 #include "navigation/screens/ScreenShots.h"
 
 namespace qh {
 
 class DaySelector;
+class KVQScheduleItemViewController;
+class NavigationController;
+class ProgressOverlay;
 
 /// The route parameter that names the day to show, as "yyyy-MM-dd".
 inline const QString kQueryParameterDay = u"dayFilter"_s;
@@ -32,6 +36,17 @@ protected:
     /// Null removes the filter.
     void applyFilter(const FilterOptionPtr &option);
 
+    /// The editor of a new personal item, which this screen closes again.
+    std::shared_ptr<KVQScheduleItemViewController> createScheduleItemViewController();
+    /// The same for an item of the user's, with a delete button.
+    std::shared_ptr<KVQScheduleItemViewController> scheduleItemViewControllerWithScheduleItem(ScheduleItem::Ptr item);
+    /// On tablets the stack in which the editor shows as a popover, kept until the editor closes; null on phones.
+    std::shared_ptr<NavigationController>
+    scheduleItemPopoverControllerWithViewController(const ViewControllerPtr &editor);
+    void dismissScheduleItemControllerAnimated(bool animated);
+    /// The left item of the tab bar's navigation bar, which a tablet's editor disables while it is open.
+    void setTabBarLeftItemEnabled(bool isEnabled);
+
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
@@ -46,6 +61,9 @@ private:
     void showListForDay(const std::optional<KVQDayFilterViewModel> &day);
     FilterOptionPtr appliedFilter() const;
     void didAddToSchedule();
+    void openPersonalItem(KVQDataListController &list, IndexPath indexPath, const QString &scheduleItemOid);
+    std::shared_ptr<KVQScheduleItemViewController> scheduleItemEditor(ScheduleItem::Ptr item);
+    void popoverControllerDidDismissPopover();
 
     const std::shared_ptr<KVQScheduleViewModel> m_viewModel;
     std::shared_ptr<KVQScheduleListController> m_listController;
@@ -56,6 +74,7 @@ private:
     QWidget *m_listContainerView = nullptr;
     LFScreenShotOptions m_screenShotOptions;
     Animation m_slide;
+    std::shared_ptr<NavigationController> m_scheduleItemPopoverController;
 };
 
 /// All sessions, which the user or the route may filter.
@@ -69,13 +88,31 @@ private:
     void filterControllerSelectedFilter(KVQListFilterViewController &screen, const FilterOptionPtr &option) override;
 };
 
-/// The user's own schedule.
+/// The user's own schedule, to which the user adds personal items, and which goes to the calendar in one piece.
 class KVQMyScheduleController : public KVQScheduleController {
 public:
     explicit KVQMyScheduleController(const Event::Ptr &event);
 
+    /// Asks first, and runs the export on "OK".
+    void didTapExportToCalendarItem();
+    /// Exports every item that the user attends. The completion runs on the main thread, whatever the outcome.
+    void exportToCalendar(Job completion = {});
+
+protected:
+    void viewDidLoad() override;
+
 private:
     std::shared_ptr<KVQScheduleListController> newListController(std::shared_ptr<KVQDataListViewModel> list) override;
+    ProgressOverlay *generateProgressHUD();
+    void addButtonTapped();
+    void showNewItemEditor();
+    void displayExportToCalendarSuccess();
+    void displayExportToCalendarFailure(const Error &error);
+    void displayAccessDeniedNotice();
+
+    BarButtonItemPtr m_addScheduleItemButton;
+    BarButtonItemPtr m_exportButton;
+    QPointer<ProgressOverlay> m_exportingCalendarIndicatorView;
 };
 
 } // namespace qh

@@ -1,5 +1,6 @@
 #include "features/schedule/screens/KVQScheduleTabBarController.h"
 
+#include "features/schedule/invitations/KVQScheduleInvitationsViewController.h"
 #include "features/schedule/screens/KVQScheduleController.h"
 #include "foundation/KVQFeatureFlags.h"
 #include "kit/containers/NavigationController.h"
@@ -13,30 +14,49 @@
 namespace qh {
 
 KVQScheduleTabBarController::KVQScheduleTabBarController(Event::Ptr event, Tab tab) {
-    setViewControllers(
-        {std::make_shared<KVQActivitiesController>(event), std::make_shared<KVQMyScheduleController>(event)});
+    const auto invitations = std::make_shared<KVQScheduleInvitationsViewController>(event);
+    setViewControllers({std::make_shared<KVQActivitiesController>(event),
+                        std::make_shared<KVQMyScheduleController>(event), invitations});
+    // Its badge counts before the tab is first shown.
+    invitations->view();
     m_event = std::move(event);
     setSelectedIndex(int(tab));
 }
 
 KVQScheduleController &KVQScheduleTabBarController::selectedTab() const {
-    return static_cast<KVQScheduleController &>(*selectedViewController());
+    auto *tab = dynamic_cast<KVQScheduleController *>(selectedViewController().get());
+    Q_ASSERT(tab);
+    return *tab;
+}
+
+KVQScheduleInvitationsViewController &KVQScheduleTabBarController::invitationsViewController() const {
+    return static_cast<KVQScheduleInvitationsViewController &>(*viewControllers().at(int(Tab::Invitations)));
 }
 
 void KVQScheduleTabBarController::setQueryParams(const Value::Object &params) {
     KVQAcceptsQueryParams::setQueryParams(params);
-    selectedTab().setQueryParams(params);
-    selectedTab().parseQueryParamsAndDoSetup();
+    if (auto *tab = dynamic_cast<KVQAcceptsQueryParams *>(selectedViewController().get())) {
+        selectedViewController()->view();
+        tab->setQueryParams(params);
+        tab->parseQueryParamsAndDoSetup();
+    }
 }
 
 void KVQScheduleTabBarController::setSelectedViewController(const ViewControllerPtr &controller) {
     LFTabBarViewController::setSelectedViewController(controller);
     if (!controller || !m_event)
         return;
-    setTitle(controller->title());
-    navigationItem().setRightBarButtonItems(controller->navigationItem().rightBarButtonItems());
+    refreshNavigationBarUIWithSelectedViewController();
     if (selectedIndex() == int(Tab::Sessions))
         port<GameActions>().actionOccured(GameTrigger::ViewSchedule, m_event);
+}
+
+void KVQScheduleTabBarController::refreshNavigationBarUIWithSelectedViewController() {
+    const ViewControllerPtr &tab = selectedViewController();
+    if (!tab)
+        return;
+    setTitle(tab->title());
+    navigationItem().setRightBarButtonItems(tab->navigationItem().rightBarButtonItems());
 }
 
 void KVQScheduleTabBarController::viewDidLoad() {
@@ -44,7 +64,9 @@ void KVQScheduleTabBarController::viewDidLoad() {
     followTheme(this, [this] { refreshTheme(); });
 }
 
+// The selected tab has loaded its view, and with it its buttons.
 void KVQScheduleTabBarController::viewWillAppear(bool) {
+    refreshNavigationBarUIWithSelectedViewController();
     refreshTheme();
 }
 
@@ -65,6 +87,7 @@ void addScheduleRoutes(KVQUrlMap &map) {
         return;
     map.from("kv://activities").toViewController(schedule(Tab::Sessions));
     map.from(KVURLMySchedule).toViewController(schedule(Tab::MySchedule));
+    map.from("kv://invitations").toViewController(schedule(Tab::Invitations));
 }
 
 } // namespace qh

@@ -6,16 +6,19 @@
 namespace qh {
 
 class KVQScheduleController;
+class KVQScheduleInvitationsViewController;
 class KVQUrlMap;
 
 /// The schedule of an event. The navigation bar shows the title and the buttons of the selected tab.
 class KVQScheduleTabBarController : public LFTabBarViewController, public KVQAcceptsQueryParams {
 public:
-    enum class Tab { Sessions, MySchedule };
+    enum class Tab { Sessions, MySchedule, Invitations };
 
     KVQScheduleTabBarController(Event::Ptr event, Tab tab);
 
+    /// Only while one of the two schedule tabs is selected.
     KVQScheduleController &selectedTab() const;
+    KVQScheduleInvitationsViewController &invitationsViewController() const;
     bool isRootController() const override { return true; }
     /// Hands them on to the selected tab.
     void setQueryParams(const Value::Object &params) override;
@@ -27,6 +30,8 @@ protected:
 
 private:
     void refreshTheme();
+    /// Shows the selected tab's title and buttons.
+    void refreshNavigationBarUIWithSelectedViewController();
 
     /// Null while the tabs are being set up.
     Event::Ptr m_event;

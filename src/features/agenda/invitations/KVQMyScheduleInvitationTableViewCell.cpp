@@ -1,0 +1,67 @@
+#include "features/agenda/invitations/KVQMyScheduleInvitationTableViewCell.h"
+
+#include "foundation/texts/QuillhavenStrings.h"
+#include "kit/Layout.h"
+#include "kit/controls/Button.h"
+#include "kit/controls/Label.h"
+#include "kit/controls/SegmentedControl.h"
+
+namespace qh {
+namespace {
+
+constexpr int kSelectorWidth = 216;
+
+/// The answer of each segment, in order.
+constexpr InviteeStatus kSegmentStatuses[] = {InviteeStatus::Accepted, InviteeStatus::Declined};
+
+Label *makeLabel(const char *role, const QFont &font, const QColor &color, int lines = 1) {
+    auto *label = new Label({}, font, color, lines);
+    label->setObjectName(u"invitation_%1_label"_s.arg(QLatin1StringView(role)));
+    return label;
+}
+
+} // namespace
+
+KVQMyScheduleInvitationTableViewCell::KVQMyScheduleInvitationTableViewCell()
+    : m_titleLabel(makeLabel("title", style::mediumFont(17), style::kText, 2)),
+      m_dateLabel(makeLabel("date", style::mediumFont(14), style::kText)),
+      m_timeLabel(makeLabel("time", style::font(14), style::kSecondaryText)),
+      m_fromLabel(makeLabel("from", style::font(14), style::kSecondaryText)),
+      m_responseSelector(new SegmentedControl(
+          {QuillhavenStrings::MyScheduleInvitationAccept(), QuillhavenStrings::MyScheduleInvitationDecline()})) {
+    setBackgroundColor(style::kBackground);
+    m_responseSelector->setObjectName(u"invitation_response_selector"_s);
+    m_responseSelector->segment(0)->setObjectName(u"invitation_accept_button"_s);
+    m_responseSelector->segment(1)->setObjectName(u"invitation_decline_button"_s);
+    m_responseSelector->setBackgroundColor(style::kFill);
+    m_responseSelector->setFixedWidth(kSelectorWidth);
+    m_responseSelector->changed.connect(this, [this](int segment) { responseSelectorValueDidChange(segment); });
+    setStatus(InviteeStatus::Pending);
+
+    QWidget *when = row({m_dateLabel, m_timeLabel, stretch()}).spacing(8).toWidget();
+    column({m_titleLabel, when, m_fromLabel, space(6), m_responseSelector})
+        .spacing(4)
+        .margins({style::kMargin, 14, style::kMargin, 14})
+        .into(this);
+}
+
+void KVQMyScheduleInvitationTableViewCell::setStatus(InviteeStatus status) {
+    const auto *segment = std::ranges::find(kSegmentStatuses, status);
+    m_responseSelector->setSelectedIndex(
+        segment == std::end(kSegmentStatuses) ? -1 : int(segment - std::begin(kSegmentStatuses)));
+    showSelection();
+}
+
+void KVQMyScheduleInvitationTableViewCell::responseSelectorValueDidChange(int segment) {
+    showSelection();
+    if (segment >= 0 && segment < int(std::size(kSegmentStatuses)))
+        m_delegate->scheduleInvitationTableViewCell(*this, kSegmentStatuses[segment]);
+}
+
+// The marker takes the colour of the answer.
+void KVQMyScheduleInvitationTableViewCell::showSelection() {
+    const bool isAccepted = m_responseSelector->selectedIndex() == 0;
+    m_responseSelector->setColors(isAccepted ? style::kPositive : style::kDestructive, style::kBackground);
+}
+
+} // namespace qh
