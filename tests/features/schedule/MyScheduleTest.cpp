@@ -149,6 +149,7 @@ TEST_F(MyScheduleScreen, OnATabletTheEditorFloatsBesideTheButtonAndHoldsTheMenuB
     m_event.signIn();
     open();
     const BarButtonItemPtr menu = m_screen->navigationItem().leftBarButtonItem();
+    saveScreenshot(u"my-schedule-tablet-empty"_s);
     tap("Add");
     ASSERT_TRUE(sees("Title"));
     EXPECT_FALSE(menu->isEnabled());
