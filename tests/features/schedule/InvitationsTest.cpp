@@ -125,6 +125,10 @@ TEST_F(InvitationsScreen, NothingPendingSaysSoAndARowOpensItsInvitation) {
     open();
     EXPECT_TRUE(sees("schedule_invitations_emptySet"));
     saveScreenshot(u"invitations-none"_s);
+    m_screen->setSelectedIndex(int(Tab::MySchedule));
+    EXPECT_FALSE(m_screen->navigationItem().rightBarButtonItems().isEmpty());
+    m_screen->setSelectedIndex(int(Tab::Invitations));
+    EXPECT_TRUE(m_screen->navigationItem().rightBarButtonItems().isEmpty());
 
     invite("coffee", "2016-04-20 08:00:00.000");
     notifications().post(kKVQSyncDownUserAggregateOperationDidSyncScheduleItemInviteesNotification);

@@ -171,12 +171,17 @@ void KVQScheduleInvitationsViewController::displayMessage(const LFLocalizationAn
     if (withLogInButton) {
         Button *logIn = KVQMessageOverlay::overlayButtonWithTitle(Strings::LogInButtonTitle());
         logIn->setObjectName(u"login_buttonTitle"_s);
-        logIn->tapped.connect(this, [] { KVQUserHttpClient::authenticateToLanternField(); });
+        logIn->tapped.connect(this, [this] { loginButtonPressed(); });
         overlay->setButtons({logIn});
     }
     m_messageOverlay = overlay;
     placeMessage();
     overlay->show();
+}
+
+// Signing in announces the new user, which reloads the list.
+void KVQScheduleInvitationsViewController::loginButtonPressed() {
+    KVQUserHttpClient::authenticateToLanternField();
 }
 
 void KVQScheduleInvitationsViewController::removeMessage() {

@@ -47,6 +47,7 @@ private:
 
     void displayMessage(const LFLocalizationAndAccessibility &message, bool withLogInButton = false);
     void removeMessage();
+    void loginButtonPressed();
     void placeMessage();
 
     const Event::Ptr m_event;

@@ -347,14 +347,18 @@ void KVQMyScheduleController::exportToCalendar(Job completion) {
         }));
 }
 
+void KVQMyScheduleController::displayExportStatusMessage(const LFLocalizationAndAccessibility &message) {
+    KVQToastView::toastWithLocalizationAndAccessibility(message, view());
+}
+
 void KVQMyScheduleController::displayExportToCalendarSuccess() {
-    KVQToastView::toastWithLocalizationAndAccessibility(Texts::ScheduleMyScheduleExportSucceededMessage(), view());
+    displayExportStatusMessage(Texts::ScheduleMyScheduleExportSucceededMessage());
 }
 
 void KVQMyScheduleController::displayExportToCalendarFailure(const Error &error) {
     if (error.is(kKVQMyScheduleExporterErrorDomain, 0))
         return displayAccessDeniedNotice();
-    KVQToastView::toastWithLocalizationAndAccessibility(Texts::ScheduleMyScheduleExportFailedMessage(), view());
+    displayExportStatusMessage(Texts::ScheduleMyScheduleExportFailedMessage());
 }
 
 void KVQMyScheduleController::displayAccessDeniedNotice() {
@@ -367,9 +371,14 @@ void KVQMyScheduleController::displayAccessDeniedNotice() {
             QuillhavenStrings::MyScheduleNoCalendarAccess(),
             QuillhavenStrings::MyScheduleEnableCalendarAccessInstructions(),
             lf_bundleImageNamed(u"calendar-access-denied/permissions-calendar.png"_s));
-        notice->didFinish.connect(root.get(), [root = root.get()] { root->dismiss(true); });
+        notice->didFinish.connect(root.get(), [] { accessDeniedViewControllerDidFinish(); });
         root->present(notice, true);
     });
+}
+
+void KVQMyScheduleController::accessDeniedViewControllerDidFinish() {
+    if (Window *window = getRootWindow(); window && window->rootViewController())
+        window->rootViewController()->dismiss(true);
 }
 
 std::shared_ptr<KVQScheduleListController>

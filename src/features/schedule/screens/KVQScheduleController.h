@@ -106,9 +106,12 @@ private:
     ProgressOverlay *generateProgressHUD();
     void addButtonTapped();
     void showNewItemEditor();
+    void displayExportStatusMessage(const LFLocalizationAndAccessibility &message);
     void displayExportToCalendarSuccess();
     void displayExportToCalendarFailure(const Error &error);
     void displayAccessDeniedNotice();
+    /// The notice's Done button.
+    static void accessDeniedViewControllerDidFinish();
 
     BarButtonItemPtr m_addScheduleItemButton;
     BarButtonItemPtr m_exportButton;
