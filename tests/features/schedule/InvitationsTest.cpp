@@ -106,6 +106,7 @@ TEST_F(InvitationsScreen, AnAnswerLowersTheBadgeAtOnceAndLeavesTheRowUntilTheNex
     EXPECT_EQ(selector->selectedIndex(), -1);
     tap("invitation_accept_button");
     EXPECT_EQ(badge(), "1");
+    saveScreenshot(u"invitations-answered"_s);
     EXPECT_TRUE(sees("Pitch"));
     EXPECT_EQ(m_event.column("SELECT state || updated_by FROM schedule_item_invitees WHERE oid = 'v-pitch'"),
               QStringList{"acceptedC"});

@@ -147,6 +147,7 @@ TEST_F(MyScheduleScreen, ChoosingToSignInAddsNothing) {
 TEST_F(MyScheduleScreen, OnATabletTheEditorFloatsBesideTheButtonAndHoldsTheMenuBack) {
     useTablet();
     m_event.signIn();
+    addLunch();
     open();
     const BarButtonItemPtr menu = m_screen->navigationItem().leftBarButtonItem();
     saveScreenshot(u"my-schedule-tablet-empty"_s);
@@ -158,6 +159,12 @@ TEST_F(MyScheduleScreen, OnATabletTheEditorFloatsBesideTheButtonAndHoldsTheMenuB
     tap("Cancel");
     EXPECT_TRUE(doesNotSee("Title"));
     EXPECT_TRUE(menu->isEnabled());
+
+    tap("Lunch");
+    EXPECT_TRUE(sees("Delete"));
+    EXPECT_EQ(m_stack->viewControllers().size(), 1);
+    tap("Cancel");
+    EXPECT_TRUE(doesNotSee("Delete"));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "kit/controls/Button.h"
 #include "kit/controls/Label.h"
 #include "kit/controls/SegmentedControl.h"
+#include "platform/Device.h"
 
 namespace qh {
 namespace {
@@ -39,10 +40,13 @@ KVQMyScheduleInvitationTableViewCell::KVQMyScheduleInvitationTableViewCell()
     setStatus(InviteeStatus::Pending);
 
     QWidget *when = row({m_dateLabel, m_timeLabel, stretch()}).spacing(8).toWidget();
-    column({m_titleLabel, when, m_fromLabel, space(6), m_responseSelector})
-        .spacing(4)
-        .margins({style::kMargin, 14, style::kMargin, 14})
-        .into(this);
+    const Stack texts = column({m_titleLabel, when, m_fromLabel}).spacing(4);
+    const QMargins margins{style::kMargin, 14, style::kMargin, 14};
+    // A tablet's row has room for the choice beside the texts.
+    if (Device::isTablet())
+        row({grow(texts), aligned(m_responseSelector, Qt::AlignVCenter)}).spacing(24).margins(margins).into(this);
+    else
+        column({texts, space(6), m_responseSelector}).spacing(4).margins(margins).into(this);
 }
 
 void KVQMyScheduleInvitationTableViewCell::setStatus(InviteeStatus status) {
