@@ -62,6 +62,7 @@ TEST_F(MyScheduleScreen, OffersTheExportOnlyWhenTheScheduleHadItemsAsItWasShown)
     open();
     EXPECT_TRUE(sees("Add"));
     EXPECT_FALSE(barItem("Export Button"));
+    saveScreenshot(u"my-schedule-signed-out-empty"_s);
     addLunch();
     m_screen->setSelectedIndex(int(Tab::Sessions));
     m_screen->setSelectedIndex(int(Tab::MySchedule));
@@ -88,6 +89,7 @@ TEST_F(MyScheduleScreen, ExportsOnceConfirmedAndSaysHowItWent) {
     tap("Export Button");
     answer("OK");
     EXPECT_TRUE(sees("My Schedule items exported successfully to Calendar."));
+    saveScreenshot(u"my-schedule-exported"_s);
     EXPECT_TRUE(test::waitUntil([&] { return barItem("Export Button")->isEnabled(); }));
     EXPECT_EQ(calendars().size(), 1);
     const QList<Value::Object> exports = m_telemetry.metricsNamed(u"event_data_export"_s);
