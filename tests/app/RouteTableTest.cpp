@@ -103,6 +103,7 @@ TEST_P(RouteTable, EveryRouteOfABuiltScreenOpensIt) {
          isOnly<KVQWebViewController, KVQEditProfileWebViewController, KVQWebAuthController>()},
         {"kv://activities", is<KVQScheduleTabBarController>()},
         {"kv://mySchedule", is<KVQScheduleTabBarController>()},
+        {"kv://invitations", is<KVQScheduleTabBarController>()},
         {"kv://sponsors", is<LFSponsorsListController>()},
         {"kv://eventSplashForScreenShots?screenShot=splash", is<KVQEventSplashController>()},
         {"kv://eventDirectory", is<KVQEventDirectoryController>()},
