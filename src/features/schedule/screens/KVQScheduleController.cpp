@@ -326,15 +326,13 @@ void KVQMyScheduleController::didTapExportToCalendarItem() {
     lf_enqueue(alert);
 }
 
+// The overlay covers the view at once, and so takes its taps until the export is over.
 void KVQMyScheduleController::exportToCalendar(Job completion) {
     const KVQMyScheduleItem::List items = KVQMyScheduleItem::acceptedScheduleItems();
-    const bool wasInteractive = !view()->testAttribute(Qt::WA_TransparentForMouseEvents);
-    view()->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_exportingCalendarIndicatorView->present(true);
     KVQMyScheduleExporter::exportEventScheduleItems(
-        items, guarded(this, [this, count = items.size(), wasInteractive, completion](const MaybeError &error) {
+        items, guarded(this, [this, count = items.size(), completion](const MaybeError &error) {
             m_exportingCalendarIndicatorView->dismiss(true);
-            view()->setAttribute(Qt::WA_TransparentForMouseEvents, !wasInteractive);
             if (error) {
                 displayExportToCalendarFailure(*error);
             } else {
