@@ -35,7 +35,6 @@ public:
     Status appStatus() const { return m_appStatus; }
     Window &window() const { return *m_window; }
     EventLauncher &eventLauncher() { return m_eventLauncher; }
-    NotificationHandler &notificationHandler() { return m_notificationHandler; }
 
 private:
     bool isReady() const override { return m_appStatus == Status::Ready; }

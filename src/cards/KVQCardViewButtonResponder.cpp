@@ -20,7 +20,6 @@
 #include "platform/Device.h"
 #include "platform/Format.h"
 #include "platform/Port.h"
-#include "platform/http/Reachability.h"
 #include "sync/contacts/KVQContactSharingHelper.h"
 
 namespace qh {
@@ -91,10 +90,8 @@ void respondToMessagingPressed(KVQCardViewButton &button, const EntityPtr &entit
 void respondToContactPressed(const KVQHasPublicAttributes &person) {
     if (!lf_hasText(person.oid) || !mayReach(person))
         return;
-    if (!Reachability::isOnline()) {
-        KVQPopup(QuillhavenStrings::ConnectionFailureError(), QuillhavenStrings::CheckConnectivityMessage());
+    if (!KVQRequireConnection())
         return;
-    }
 
     const auto *attendee = dynamic_cast<const Attendee *>(&person);
     const AlertPtr alert = lf_alertWithTitle(

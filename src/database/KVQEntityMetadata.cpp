@@ -71,10 +71,6 @@ const EntityClass &KVQMdEntity::entityClass() {
     return description;
 }
 
-KVQMdEntity::Ptr KVQMdEntity::findByTableName(const KVQDatabaseQueue &queue, const QString &tableName) {
-    return findFirstInDatabaseQueue(queue, {{"describedTableName", tableName}});
-}
-
 void KVQEntityMetadata::resetMetadataDictionary() {
     shared().replace(currentEventDatabaseQueue().inDatabase(readMetadata));
 }

@@ -8,7 +8,6 @@ namespace qh {
 class KVQMdEntity : public Entity<KVQMdEntity, LFSyncAggregateDataObject> {
 public:
     static const EntityClass &entityClass();
-    static Ptr findByTableName(const KVQDatabaseQueue &queue, const QString &tableName);
 
     MaybeText describedTableName;
     MaybeText modelClassBaseName;

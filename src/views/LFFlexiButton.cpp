@@ -2,23 +2,6 @@
 
 namespace qh {
 
-namespace {
-
-template <class T>
-T valueForState(const Button &button, const std::map<ControlState, T> &values, const T &fallback) {
-    const std::pair<ControlState, bool> states[] = {{ControlState::Disabled, !button.isEnabled()},
-                                                    {ControlState::Highlighted, button.isDown()},
-                                                    {ControlState::Selected, button.isSelected()},
-                                                    {ControlState::Normal, true}};
-    for (const auto &[state, applies] : states) {
-        if (applies && values.contains(state))
-            return values.at(state);
-    }
-    return fallback;
-}
-
-} // namespace
-
 void LFFlexiButton::setBorderColor(const QColor &color, ControlState state) {
     m_borderColors.try_emplace(ControlState::Normal, borderColor());
     m_borderColors[state] = color;
@@ -37,9 +20,9 @@ void LFFlexiButton::paintEvent(QPaintEvent *event) {
 }
 
 void LFFlexiButton::applyState() {
-    if (const QColor color = valueForState(*this, m_borderColors, borderColor()); color != borderColor())
+    if (const QColor color = current(m_borderColors, borderColor()); color != borderColor())
         setBorder(color, std::max(1.0, borderWidth()));
-    if (const QFont wanted = valueForState(*this, m_fonts, font()); wanted != font())
+    if (const QFont wanted = current(m_fonts, font()); wanted != font())
         setFont(wanted);
 }
 

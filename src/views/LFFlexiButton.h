@@ -18,8 +18,8 @@ protected:
 private:
     void applyState();
 
-    std::map<ControlState, QColor> m_borderColors;
-    std::map<ControlState, QFont> m_fonts;
+    PerState<QColor> m_borderColors;
+    PerState<QFont> m_fonts;
 };
 
 } // namespace qh

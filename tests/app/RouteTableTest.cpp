@@ -29,12 +29,10 @@ ScreenKind is() {
     return [](const ViewController *screen) { return dynamic_cast<const Screen *>(screen) != nullptr; };
 }
 
-/// A web page that was not asked for is a plain browser.
-template <class Screen, class... Unlike>
-ScreenKind isOnly() {
-    return [](const ViewController *screen) {
-        return dynamic_cast<const Screen *>(screen) && (!dynamic_cast<const Unlike *>(screen) && ...);
-    };
+/// A plain browser, and none of its kinds.
+template <class Screen>
+ScreenKind isExactly() {
+    return [](const ViewController *screen) { return screen && typeid(*screen) == typeid(Screen); };
 }
 
 ViewControllerPtr visibleScreen() {
@@ -97,10 +95,9 @@ TEST_P(RouteTable, EveryRouteOfABuiltScreenOpensIt) {
         {"kv://document/?assetOid=" + document, is<KVQDocumentWebViewController>()},
         {"kv://authenticate", is<KVQWebAuthController>()},
         {"kv://auth", is<KVQWebAuthController>()},
-        {"kv://userEdit?url=account", isOnly<KVQWebViewController, KVQEditProfileWebViewController>()},
+        {"kv://userEdit?url=account", isExactly<KVQWebViewController>()},
         {"kv://userEdit?url=profile", is<KVQEditProfileWebViewController>()},
-        {"kv://webview?link=" + lf_stringByEncodingURLParameter(page),
-         isOnly<KVQWebViewController, KVQEditProfileWebViewController, KVQWebAuthController>()},
+        {"kv://webview?link=" + lf_stringByEncodingURLParameter(page), isExactly<KVQWebViewController>()},
         {"kv://activities", is<KVQScheduleTabBarController>()},
         {"kv://mySchedule", is<KVQScheduleTabBarController>()},
         {"kv://invitations", is<KVQScheduleTabBarController>()},

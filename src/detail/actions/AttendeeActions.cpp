@@ -17,7 +17,6 @@
 #include "platform/Device.h"
 #include "platform/Format.h"
 #include "platform/Port.h"
-#include "platform/http/Reachability.h"
 #include "sync/contacts/KVQContactSharingHelper.h"
 #include "views/KVQToastView.h"
 
@@ -44,13 +43,6 @@ bool requireAttendance(const std::shared_ptr<Event> &event) {
     if (const auto user = event->user(); user && user->isAttendeeInEvent(event))
         return true;
     port<AttendeeListAccess>().presentRestrictedDialog(event);
-    return false;
-}
-
-bool requireConnection() {
-    if (Reachability::isOnline())
-        return true;
-    KVQPopup(Strings::ConnectionFailureError(), Strings::CheckConnectivityMessage());
     return false;
 }
 
@@ -132,7 +124,7 @@ void LFDetailActionAddContact::respondToContactPressed(const KVQHasPublicAttribu
         return lf_enqueue(KVQLoginAlertView::loginAlertViewWithAuthenticationCallbackUrl(
             KVQDetailUrlExternal(person.dbTableName(), person.oid)));
     }
-    if (!requireConnection() || !requireAttendance(event()))
+    if (!KVQRequireConnection() || !requireAttendance(event()))
         return;
 
     const auto alert = lf_alertWithTitle(
@@ -152,7 +144,7 @@ void LFDetailActionAddContact::sendRequest() {
 
     setRequestState(RequestState::Requested);
     services->contactHelper()->shareWith(*contactOid);
-    if (requireConnection() && presentationDelegate()) {
+    if (KVQRequireConnection() && presentationDelegate()) {
         QWidget *page = presentationDelegate()->view();
         KVQToastView::toastWithText(u"Contact request sent. Waiting for approval"_s, page, (page->height() + 3) / 4);
     }

@@ -6,9 +6,6 @@
 #include "platform/Home.h"
 #include "platform/Log.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
-
 namespace qh {
 
 namespace {
@@ -24,8 +21,8 @@ QString KVQNavigationBreadcrumb::breadcrumbFilePath() {
 void KVQNavigationBreadcrumb::setBreadcrumbToEvent(const Event &event) {
     if (!event.oid)
         return;
-    const QJsonDocument document(QJsonObject{{kBreadcrumbOidKey, *event.oid}});
-    if (const MaybeError error = writeFileAtomically(breadcrumbFilePath(), document.toJson(QJsonDocument::Indented)))
+    const QByteArray json = *dataWithJsonObject(Value::Object{{kBreadcrumbOidKey, *event.oid}});
+    if (const MaybeError error = writeFileAtomically(breadcrumbFilePath(), json))
         logError("Could not write the breadcrumb: %@", error);
 }
 

@@ -19,7 +19,6 @@
 #include "platform/Device.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
-#include "platform/http/Reachability.h"
 #include "telemetry/KVQMetricsManager.h"
 #include "theme/images/Images.h"
 #include "views/EmptySetView.h"
@@ -238,10 +237,8 @@ void KVQEventDirectoryController::returnToListings() {
 void KVQEventDirectoryController::didTapRefresh() {
     if (m_model->isLoading())
         return;
-    if (!Reachability::isOnline()) {
-        KVQPopup(QuillhavenStrings::ConnectionFailureError(), QuillhavenStrings::CheckConnectivityMessage());
+    if (!KVQRequireConnection())
         return;
-    }
     reset();
     m_model->loadData();
 }

@@ -4,7 +4,6 @@
 #include "foundation/urls/UrlText.h"
 
 #include <QRegularExpression>
-#include <QUrl>
 
 namespace qh {
 namespace {
@@ -56,10 +55,6 @@ Url::Url(QString text) : m_text(std::move(text)) {
     m_path = rest.sliced(match.capturedLength());
     m_parameterString = cutOff(m_path, u';', m_path.lastIndexOf(u'/') + 1);
     m_pathEnd = match.capturedLength() + m_path.size();
-}
-
-QUrl Url::toQUrl() const {
-    return QUrl(m_text);
 }
 
 MaybeText Url::host() const {

@@ -2,8 +2,6 @@
 
 #include "platform/Value.h"
 
-class QUrl;
-
 namespace qh {
 
 /// A URL that keeps its text. QUrl lower-cases hosts and re-encodes, which would spoil routes like "kv://eventGuide".
@@ -17,8 +15,6 @@ public:
 
     const QString &absoluteString() const { return m_text; }
     const QString &description() const { return m_text; }
-    /// For handing to the network or the desktop.
-    QUrl toQUrl() const;
 
     // Each part is as written, unless it says otherwise, and absent when the URL has none.
     const MaybeText &scheme() const { return m_scheme; }

@@ -52,19 +52,6 @@ Button *Button::outlined(const QString &title, const QColor &color) {
     return button;
 }
 
-template <class T>
-T Button::current(const PerState<T> &values, const T &fallback) const {
-    const std::pair<ControlState, bool> states[] = {{ControlState::Disabled, !isEnabled()},
-                                                    {ControlState::Highlighted, isDown()},
-                                                    {ControlState::Selected, m_isSelected},
-                                                    {ControlState::Normal, true}};
-    for (const auto &[state, applies] : states) {
-        if (applies && values.contains(state))
-            return values.at(state);
-    }
-    return fallback;
-}
-
 QString Button::title() const {
     return current(m_titles);
 }

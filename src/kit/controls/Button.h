@@ -52,15 +52,27 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
+    template <class T>
+    using PerState = std::map<ControlState, T>;
+
+    /// The value set for the state that the button is in, trying disabled, highlighted, selected and normal in turn.
+    template <class T>
+    T current(const PerState<T> &values, const T &fallback = {}) const {
+        const std::pair<ControlState, bool> states[] = {{ControlState::Disabled, !isEnabled()},
+                                                        {ControlState::Highlighted, isDown()},
+                                                        {ControlState::Selected, m_isSelected},
+                                                        {ControlState::Normal, true}};
+        for (const auto &[state, applies] : states) {
+            if (applies && values.contains(state))
+                return values.at(state);
+        }
+        return fallback;
+    }
+
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    template <class T>
-    using PerState = std::map<ControlState, T>;
-
-    template <class T>
-    T current(const PerState<T> &values, const T &fallback = {}) const;
     QSize contentSize() const;
     qreal contentOpacity() const;
     void paintContent(QPainter &painter) const;

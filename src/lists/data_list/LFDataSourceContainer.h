@@ -54,7 +54,6 @@ struct CellPosition {
     bool isFirst = false;
     bool isLast = false;
 
-    bool isMiddle() const { return !isFirst && !isLast; }
     bool operator==(const CellPosition &) const = default;
 };
 

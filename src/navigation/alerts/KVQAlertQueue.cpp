@@ -2,6 +2,7 @@
 
 #include "foundation/texts/QuillhavenStrings.h"
 #include "platform/Text.h"
+#include "platform/http/Reachability.h"
 
 namespace qh {
 
@@ -65,6 +66,13 @@ void lf_enqueueAlertWithTitle(const QString &title, const QString &message, cons
 
 void KVQPopup(const QString &title, const QString &message, Job completion) {
     lf_enqueueAlertWithTitle(title, message, {}, std::move(completion));
+}
+
+bool KVQRequireConnection() {
+    if (Reachability::isOnline())
+        return true;
+    KVQPopup(QuillhavenStrings::ConnectionFailureError(), QuillhavenStrings::CheckConnectivityMessage());
+    return false;
 }
 
 } // namespace qh

@@ -39,5 +39,7 @@ void lf_enqueueAlertWithTitle(const QString &title, const QString &message, cons
                               Job completion = {});
 /// Queues an alert with an OK button.
 void KVQPopup(const QString &title, const QString &message, Job completion = {});
+/// Answers whether the device is online and, when it is not, asks the user to check its connection.
+bool KVQRequireConnection();
 
 } // namespace qh

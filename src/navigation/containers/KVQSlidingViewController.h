@@ -13,7 +13,6 @@ public:
     /// [primary, secondary].
     void setViewControllers(const ViewControllers &controllers);
     const ViewControllerPtr &primaryViewController() const { return leftController(); }
-    const ViewControllerPtr &secondaryViewController() const { return centerController(); }
 
     bool primaryViewControllerIsShown() const { return isOpen(); }
     void showPrimaryViewController(bool animated = true, Job completion = {}) { open(animated, std::move(completion)); }
