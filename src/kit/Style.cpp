@@ -3,7 +3,9 @@
 #include "platform/Text.h"
 
 #include <QPainter>
+
 #include <QWidget>
+#include <cmath>
 
 namespace qh::style {
 
@@ -34,6 +36,17 @@ QColor mixed(const QColor &from, const QColor &to, qreal fraction) {
     const auto mix = [fraction](int a, int b) { return qRound(a + (b - a) * std::clamp(fraction, 0.0, 1.0)); };
     return {mix(from.red(), to.red()), mix(from.green(), to.green()), mix(from.blue(), to.blue()),
             mix(from.alpha(), to.alpha())};
+}
+
+qreal contrastRatio(const QColor &one, const QColor &other) {
+    const auto luminance = [](const QColor &color) {
+        const auto linear = [](float channel) {
+            return channel <= 0.03928 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) + 0.0722 * linear(color.blueF());
+    };
+    const auto [darker, lighter] = std::minmax(luminance(one), luminance(other));
+    return (lighter + 0.05) / (darker + 0.05);
 }
 
 qreal hairline(const QWidget *widget) {

@@ -39,6 +39,9 @@ QColor faded(QColor color, qreal factor);
 /// The colour a fraction of the way from one to the other.
 QColor mixed(const QColor &from, const QColor &to, qreal fraction);
 
+/// How far apart two opaque colours are in lightness, from 1 (the same) to 21 (black on white).
+qreal contrastRatio(const QColor &one, const QColor &other);
+
 /// The thickness of one device pixel on the widget's screen.
 qreal hairline(const QWidget *widget);
 /// Draws a line one device pixel thick just inside an edge of the rectangle.

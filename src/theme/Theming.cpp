@@ -32,6 +32,13 @@ QColor themeAccentColor() {
     return lf_darkGrayColor();
 }
 
+QColor themeMarkColor(const QString &key, const QColor &fallback) {
+    // What a small figure needs to be made out against its background.
+    constexpr qreal kLegibleContrast = 3;
+    const QColor color = themeColor(key, fallback);
+    return style::contrastRatio(color, style::kBackground) >= kLegibleContrast ? color : themeAccentColor();
+}
+
 void followTheme(const Owner &owner, const Job &apply) {
     notifications().observe({KVQThemeEngineColorsDidChangeNotification, KVQThemeEngineImagesDidChangeNotification},
                             owner, [apply](const Notice &) { apply(); });

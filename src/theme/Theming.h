@@ -22,6 +22,10 @@ QColor themeColor(const QString &key, const QColor &fallback = style::kClear);
 /// The event's main colour where it is legible on white, for icons, links and outlines; a dark grey where it is not.
 QColor themeAccentColor();
 
+/// The theme's colour for an icon or a mark on white, or else the accent colour where that one would hardly show:
+/// themes often give pale tints to the keys that also fill backgrounds.
+QColor themeMarkColor(const QString &key, const QColor &fallback = style::kTint);
+
 /// Runs `apply` now, and again after every change of the theme's colours or pictures.
 void followTheme(const Owner &owner, const Job &apply);
 

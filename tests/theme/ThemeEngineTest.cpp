@@ -208,5 +208,13 @@ TEST_F(ThemeEngine, AViewFollowsOnlyItsLatestKey) {
     EXPECT_EQ(label.children().size(), 1) << "bindings must not pile up in a reused cell";
 }
 
+TEST_F(ThemeEngine, AMarkTakesTheAccentWhereTheThemesTintWouldHardlyShow) {
+    applyTheme({{"list_section_header_base", "40,120,60"}, {"nav_bar_background", "60,40,160"}});
+    EXPECT_EQ(themeMarkColor(themeKey::kListSectionHeaderBase), QColor(40, 120, 60));
+
+    applyTheme({{"list_section_header_base", "238,236,250"}, {"nav_bar_background", "60,40,160"}});
+    EXPECT_EQ(themeMarkColor(themeKey::kListSectionHeaderBase), QColor(60, 40, 160));
+}
+
 } // namespace
 } // namespace qh::test

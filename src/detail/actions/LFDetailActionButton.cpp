@@ -82,7 +82,7 @@ void LFDetailActionButton::showStateOf(const LFDetailAction &action) {
 }
 
 void LFDetailActionButton::refreshThemedColors() {
-    const QColor color = m_activeColor.value_or(themeColor(themeKey::kListSectionHeaderBase, style::kTint));
+    const QColor color = m_activeColor.value_or(themeMarkColor(themeKey::kListSectionHeaderBase));
     setImage(m_activeIcon.tinted(color), ControlState::Selected);
     setImage(m_activeIcon.tinted(style::faded(color, 0.3)), ControlState::Highlighted);
 }

@@ -145,7 +145,10 @@ KVQEventDirectoryCell::KVQEventDirectoryCell()
 QWidget *KVQEventDirectoryCell::separatorViewWithBar(bool showsBar) {
     auto *timeline = new KVQBulletView;
     timeline->setLook({.continuesBelow = showsBar});
-    QWidget *separator = row({timeline, grow(column({stretch(), View::separator(), stretch()}))}).toWidget();
+    // The rule ends where the cards end.
+    QWidget *separator = row({timeline, grow(column({stretch(), View::separator(), stretch()}))})
+                             .margins({0, 0, style::kMargin, 0})
+                             .toWidget();
     separator->setFixedHeight(kSeparatorHeight);
     return separator;
 }

@@ -10,7 +10,7 @@ class KVQListItem;
 class Label;
 
 /// The row of a template or custom list: a title over a subtitle, between a picture and a bookmark button if the
-/// list has those. It is as tall as its texts need.
+/// list has those, or an arrow when it opens something and has no bookmark. It is as tall as its texts need.
 class KVQListCell : public Cell {
 public:
     /// What every row of a list makes room for.
@@ -32,6 +32,7 @@ private:
     Label *m_titleLabel;
     Label *m_subtitleLabel;
     KVQBookmarkButton *m_favoritesButton;
+    ImageView *m_disclosureView;
 };
 
 } // namespace qh

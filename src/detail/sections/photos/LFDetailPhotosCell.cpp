@@ -22,19 +22,22 @@ using Row = LFDetailPhotosCellViewModel;
 
 constexpr QMargins kMargins{kDetailViewDefaultHorizontalPadding, kDetailViewDefaultVerticalPadding,
                             kDetailViewDefaultHorizontalPadding, kDetailViewLargePadding};
+constexpr int kThumbnailCornerRadius = 6;
 
 } // namespace
 
 LFDetailPhotosCell::LFDetailPhotosCell() : m_viewAllPhotosButton(new Button), m_emptySetView(makeEmptySetView()) {
     auto *title =
-        new Label(QuillhavenStrings::ViewAllPhotosButtonTitle(), lf_subHeaderFont(), lf_mediumDarkGrayColor(), 2);
+        new Label(QuillhavenStrings::ViewAllPhotosButtonTitle(), style::mediumFont(12), lf_mediumDarkGrayColor(), 2);
     title->setAlignment(Qt::AlignCenter);
     title->setAttribute(Qt::WA_TransparentForMouseEvents);
     fill(m_viewAllPhotosButton, title);
     m_viewAllPhotosButton->setObjectName(u"detail_photos_show_more"_s);
     m_viewAllPhotosButton->setAccessibleName(title->text().simplified());
     m_viewAllPhotosButton->setFixedSize(kThumbnailSize, kThumbnailSize);
-    m_viewAllPhotosButton->setBackgroundColor(style::kBackground);
+    m_viewAllPhotosButton->setBackgroundColor(lf_lightGrayColor());
+    m_viewAllPhotosButton->setCornerRadius(kThumbnailCornerRadius);
+    followTheme(title, [title] { title->setTextColor(themeAccentColor()); });
     m_viewAllPhotosButton->tapped.connect(this, [this] { viewModel<Row>().openGallery(); });
 
     const Stack thumbnails = row();
@@ -93,6 +96,7 @@ void LFDetailPhotosCell::setPhotoCount(int count) {
         thumbnail->setFixedSize(kThumbnailSize, kThumbnailSize);
         thumbnail->setBackgroundColor(lf_lightGrayColor());
         thumbnail->setBorder(lf_detailViewBackgroundColor());
+        thumbnail->setCornerRadius(kThumbnailCornerRadius);
         onTap(thumbnail, [this, index] { viewModel<Row>().openGalleryDetailForIndex(index); });
         m_thumbnailLayout->addWidget(thumbnail);
         m_thumbnails.append(thumbnail);
