@@ -1,17 +1,46 @@
 #include "support/app/AppTest.h"
 
 #include "events/launch/KVQEventContextStore.h"
+#include "features/schedule/list/LFAddToScheduleButton.h"
 #include "sync/scheduler/ProcessIdentifiers.h"
 
 namespace qh::test {
 
-using ChangingContent = AppTest;
+/// The organiser changes the event while the guide is open.
+class ChangingContent : public AppTest, public testing::WithParamInterface<const char *> {
+protected:
+    ChangingContent() {
+        if (GetParam() == u"tablet"_s)
+            useTablet();
+    }
 
-TEST_F(ChangingContent, AnOpenListFollowsWhatTheOrganiserChangesAndDeletes) {
+    void picture(const QString &name) { saveScreenshot(u"%1-%2"_s.arg(GetParam(), name)); }
+
+    QString nameOf(const QString &session) const {
+        return services.query(u"SELECT name FROM activities WHERE oid = '%1'"_s.arg(session)).first()["name"].toText();
+    }
+
+    /// Moves the session to that hour of its day, for as long as it lasted.
+    void move(const QString &session, int hour) {
+        const Value row =
+            services.query(u"SELECT start_datetime, end_datetime FROM activities WHERE oid = '%1'"_s.arg(session))
+                .first();
+        const auto stamp = [](const Value &text) { return QDateTime::fromString(text.toText(), Qt::ISODateWithMs); };
+        const QDateTime start = stamp(row["start_datetime"]);
+        const QDateTime moved(start.date(), QTime(hour, 0));
+        const auto text = [](const QDateTime &time) { return time.toString(u"yyyy-MM-dd HH:mm:ss.zzz"_s); };
+        services.putRow("activities",
+                        {{"oid", session},
+                         {"start_datetime", text(moved)},
+                         {"end_datetime", text(moved.addSecs(start.secsTo(stamp(row["end_datetime"]))))}});
+    }
+};
+
+TEST_P(ChangingContent, AnOpenListFollowsWhatTheOrganiserChangesAndDeletes) {
     startInSampleEvent();
     ASSERT_TRUE(open("kv://sponsors"));
     ASSERT_TRUE(sees("Kitewire"));
-    saveScreenshot("sponsors");
+    picture("sponsors");
     Value::Array shown = services.query("SELECT oid, organization_name AS name FROM organizations");
     shown.removeIf([&](const Value &organization) { return !find(organization["name"].toText()); });
     ASSERT_GE(shown.size(), 2);
@@ -23,5 +52,47 @@ TEST_F(ChangingContent, AnOpenListFollowsWhatTheOrganiserChangesAndDeletes) {
     EXPECT_TRUE(doesNotSee(shown[0]["name"].toText()));
     EXPECT_TRUE(doesNotSee(shown[1]["name"].toText()));
 }
+
+TEST_P(ChangingContent, TheScheduleFollowsSessionsThatAreMovedAndDeletedWhileOneIsOpen) {
+    const QString keynote = nameOf(sample::kKeynote);
+    const QString early = nameOf("morning-2");
+    startInSampleEvent();
+    ASSERT_TRUE(open("kv://activities"));
+    ASSERT_TRUE(sees(early));
+    tap(keynote);
+    ASSERT_TRUE(seesTextContaining("9:00 AM - 9:50 AM"));
+
+    move(sample::kKeynote, 7);
+    services.deleteRows("activities", {"morning-2"});
+    runEventProcess(kKVQDownSyncOperation);
+    goBack();
+    EXPECT_TRUE(doesNotSee(early));
+    EXPECT_TRUE(sees(u"7:00 AM, 7:50 AM, %1, Main Stage"_s.arg(keynote)));
+    picture("moved-schedule");
+    // An open page reads its record again when it next appears.
+    tap(keynote);
+    EXPECT_TRUE(seesTextContaining("7:00 AM - 7:50 AM"));
+}
+
+TEST_P(ChangingContent, AWholeNewDatabaseReplacesTheGuideAndKeepsTheUsersSchedule) {
+    startInSampleEvent();
+    ASSERT_TRUE(open("kv://activities"));
+    ASSERT_TRUE(sees("add_to_schedule_button"));
+    const QString added = "Sunrise Swim & Sauna";
+    tap("add_to_schedule_button");
+    answer("Continue");
+    ASSERT_TRUE(waitUntil([&] { return find<LFAddToScheduleButton>("add_to_schedule_button")->isSelected(); }));
+
+    services.putRow("activities", {{"oid", sample::kKeynote}, {"name", "Keynote: Calm, Revisited"}});
+    services.demandFullDatabase();
+    runEventProcess(kKVQDownSyncOperation);
+    EXPECT_TRUE(sees("Keynote: Calm, Revisited"));
+    picture("replaced");
+    tap("schedule_mySchedule_tabTitle");
+    EXPECT_TRUE(sees(added));
+}
+
+INSTANTIATE_TEST_SUITE_P(On, ChangingContent, testing::Values("phone", "tablet"),
+                         [](const auto &info) { return info.param; });
 
 } // namespace qh::test
