@@ -91,6 +91,22 @@ TEST_P(ReadingTheGuide, ASpeakerFromTheListCanBeBookmarked) {
     EXPECT_TRUE(sees("Bookmarked"));
 }
 
+TEST_P(ReadingTheGuide, ASponsorIsFoundByNameAndFromTheSponsorsList) {
+    const QString sponsor = "Kitewire";
+    const QString slogan = "Ship on Friday. Sleep on Saturday.";
+    startInSampleEvent();
+    ASSERT_TRUE(open("kv://fullTextSearch"));
+    type("search_bar", "kitew");
+    press(Qt::Key_Return);
+    tap(sponsor);
+    EXPECT_TRUE(seesTextContaining(slogan));
+    saveScreenshot(u"%1-sponsor-found"_s.arg(GetParam()));
+
+    ASSERT_TRUE(open("kv://sponsors"));
+    tap(sponsor);
+    EXPECT_TRUE(seesTextContaining(slogan));
+}
+
 INSTANTIATE_TEST_SUITE_P(Devices, ReadingTheGuide, testing::Values("phone", "tablet"));
 
 } // namespace qh::test
