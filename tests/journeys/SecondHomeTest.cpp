@@ -2,6 +2,7 @@
 
 #include "features/schedule/list/LFAddToScheduleButton.h"
 #include "kit/controls/Label.h"
+#include "platform/Clock.h"
 
 #include <QTemporaryDir>
 
@@ -33,6 +34,8 @@ TEST_P(SecondHome, WhatIsAddedInOneHomeIsOnTheAgendaOfAnother) {
         startInSampleEvent();
         signIn();
         ASSERT_TRUE(open("kv://mySchedule"));
+        // What the user keeps comes with the next round of syncing, within a minute.
+        Clock::advance(1min);
         ASSERT_TRUE(sees("schedule_card_title_label"));
         EXPECT_EQ(firstSessionTitle(), services.userRows("schedule_items").first()["activity_name"].toText());
         EXPECT_TRUE(find<LFAddToScheduleButton>("add_to_schedule_button")->isSelected());
