@@ -1,21 +1,13 @@
 #include "support/app/AppTest.h"
 
 #include "events/launch/KVQEventContextStore.h"
-#include "features/schedule/list/LFAddToScheduleButton.h"
 #include "sync/scheduler/ProcessIdentifiers.h"
 
 namespace qh::test {
 
 /// The organiser changes the event while the guide is open.
-class ChangingContent : public AppTest, public testing::WithParamInterface<const char *> {
+class ChangingContent : public DeviceJourney {
 protected:
-    ChangingContent() {
-        if (GetParam() == u"tablet"_s)
-            useTablet();
-    }
-
-    void picture(const QString &name) { saveScreenshot(u"%1-%2"_s.arg(GetParam(), name)); }
-
     QString nameOf(const QString &session) const {
         return services.query(u"SELECT name FROM activities WHERE oid = '%1'"_s.arg(session)).first()["name"].toText();
     }
@@ -76,12 +68,7 @@ TEST_P(ChangingContent, TheScheduleFollowsSessionsThatAreMovedAndDeletedWhileOne
 
 TEST_P(ChangingContent, AWholeNewDatabaseReplacesTheGuideAndKeepsTheUsersSchedule) {
     startInSampleEvent();
-    ASSERT_TRUE(open("kv://activities"));
-    ASSERT_TRUE(sees("add_to_schedule_button"));
-    const QString added = "Sunrise Swim & Sauna";
-    tap("add_to_schedule_button");
-    answer("Continue");
-    ASSERT_TRUE(waitUntil([&] { return find<LFAddToScheduleButton>("add_to_schedule_button")->isSelected(); }));
+    const QString added = addFirstSessionToMySchedule();
 
     services.putRow("activities", {{"oid", sample::kKeynote}, {"name", "Keynote: Calm, Revisited"}});
     services.demandFullDatabase();
@@ -92,7 +79,6 @@ TEST_P(ChangingContent, AWholeNewDatabaseReplacesTheGuideAndKeepsTheUsersSchedul
     EXPECT_TRUE(sees(added));
 }
 
-INSTANTIATE_TEST_SUITE_P(On, ChangingContent, testing::Values("phone", "tablet"),
-                         [](const auto &info) { return info.param; });
+INSTANTIATE_TEST_SUITE_P(On, ChangingContent, testing::Values("phone", "tablet"), deviceName);
 
 } // namespace qh::test

@@ -1,23 +1,10 @@
 #include "support/app/AppTest.h"
 
-#include "features/schedule/list/LFAddToScheduleButton.h"
-#include "kit/controls/Label.h"
-
 #include <QTemporaryDir>
 
 namespace qh::test {
 
-class OfflineUse : public AppTest, public testing::WithParamInterface<const char *> {
-protected:
-    OfflineUse() {
-        if (GetParam() == u"tablet"_s)
-            useTablet();
-    }
-
-    void picture(const QString &name) { saveScreenshot(u"%1-%2"_s.arg(GetParam(), name)); }
-
-    QString firstSessionTitle() { return find<Label>("schedule_card_title_label")->text(); }
-};
+using OfflineUse = DeviceJourney;
 
 // Each step is a run of the app on one home; the services are gone for the middle one.
 TEST_P(OfflineUse, WhatIsAddedWithoutTheServicesOutlastsARestartAndIsUploadedOnceTheyAreBack) {
@@ -28,12 +15,9 @@ TEST_P(OfflineUse, WhatIsAddedWithoutTheServicesOutlastsARestartAndIsUploadedOnc
     } else if (step() == u"offline") {
         launch();
         waitForGuide();
-        ASSERT_TRUE(open("kv://activities"));
-        ASSERT_TRUE(sees("add_to_schedule_button"));
-        tap("add_to_schedule_button");
-        EXPECT_TRUE(waitUntil([&] { return find<LFAddToScheduleButton>("add_to_schedule_button")->isSelected(); }));
+        const QString added = addFirstSessionToMySchedule();
         picture("offline-schedule");
-        tap(firstSessionTitle());
+        tap(added);
         EXPECT_TRUE(sees("Added"));
         picture("offline-session");
         quit();
@@ -55,7 +39,6 @@ TEST_P(OfflineUse, WhatIsAddedWithoutTheServicesOutlastsARestartAndIsUploadedOnc
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(On, OfflineUse, testing::Values("phone", "tablet"),
-                         [](const auto &info) { return info.param; });
+INSTANTIATE_TEST_SUITE_P(On, OfflineUse, testing::Values("phone", "tablet"), deviceName);
 
 } // namespace qh::test

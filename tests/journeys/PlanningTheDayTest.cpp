@@ -7,15 +7,8 @@
 
 namespace qh::test {
 
-class PlanningTheDay : public AppTest, public testing::WithParamInterface<const char *> {
+class PlanningTheDay : public DeviceJourney {
 protected:
-    PlanningTheDay() {
-        if (GetParam() == u"tablet"_s)
-            useTablet();
-    }
-
-    void picture(const QString &name) { saveScreenshot(u"%1-%2"_s.arg(GetParam(), name)); }
-
     /// As the day selector names it.
     QString lastDay() const {
         const Value row = services.query("SELECT date(max(start_datetime)) AS day FROM activities").first();
@@ -40,7 +33,7 @@ TEST_P(PlanningTheDay, ASessionOfATrackGoesOntoMyScheduleWithAReminder) {
     }));
     picture("filtered-schedule");
 
-    const QString title = find<Label>("schedule_card_title_label")->text();
+    const QString title = firstSessionTitle();
     tap(title);
     ASSERT_TRUE(sees("detail_header_title_label"));
     tap("detailPage_actionBar_reminder");
@@ -72,7 +65,6 @@ TEST_P(PlanningTheDay, ASessionOfATrackGoesOntoMyScheduleWithAReminder) {
         [&] { return header = find<Label>("detail_header_title_label"), header && header->text() == title; }));
 }
 
-INSTANTIATE_TEST_SUITE_P(On, PlanningTheDay, testing::Values("phone", "tablet"),
-                         [](const auto &info) { return info.param; });
+INSTANTIATE_TEST_SUITE_P(On, PlanningTheDay, testing::Values("phone", "tablet"), deviceName);
 
 } // namespace qh::test

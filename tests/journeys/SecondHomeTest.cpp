@@ -1,33 +1,20 @@
 #include "support/app/AppTest.h"
 
 #include "features/schedule/list/LFAddToScheduleButton.h"
-#include "kit/controls/Label.h"
 #include "platform/Clock.h"
 
 #include <QTemporaryDir>
 
 namespace qh::test {
 
-class SecondHome : public AppTest, public testing::WithParamInterface<const char *> {
-protected:
-    SecondHome() {
-        if (GetParam() == u"tablet"_s)
-            useTablet();
-    }
-
-    QString firstSessionTitle() { return find<Label>("schedule_card_title_label")->text(); }
-};
+using SecondHome = DeviceJourney;
 
 // The same attendee on two devices: each step runs the app on a home of its own.
 TEST_P(SecondHome, WhatIsAddedInOneHomeIsOnTheAgendaOfAnother) {
     if (step() == u"first") {
         startInSampleEvent();
         signIn();
-        ASSERT_TRUE(open("kv://activities"));
-        ASSERT_TRUE(sees("add_to_schedule_button"));
-        tap("add_to_schedule_button");
-        ASSERT_TRUE(waitUntil([&] { return find<LFAddToScheduleButton>("add_to_schedule_button")->isSelected(); }));
-        const QString added = firstSessionTitle();
+        const QString added = addFirstSessionToMySchedule();
         ASSERT_TRUE(waitUntil([&] { return !services.userRows("schedule_items").isEmpty(); }));
         EXPECT_EQ(services.userRows("schedule_items").first()["activity_name"].toText(), added);
     } else if (step() == u"second") {
@@ -39,7 +26,7 @@ TEST_P(SecondHome, WhatIsAddedInOneHomeIsOnTheAgendaOfAnother) {
         ASSERT_TRUE(sees("schedule_card_title_label"));
         EXPECT_EQ(firstSessionTitle(), services.userRows("schedule_items").first()["activity_name"].toText());
         EXPECT_TRUE(find<LFAddToScheduleButton>("add_to_schedule_button")->isSelected());
-        saveScreenshot(u"%1-second-home"_s.arg(GetParam()));
+        picture("second-home");
     } else {
         const QTemporaryDir first;
         const QTemporaryDir second;
@@ -48,7 +35,6 @@ TEST_P(SecondHome, WhatIsAddedInOneHomeIsOnTheAgendaOfAnother) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(On, SecondHome, testing::Values("phone", "tablet"),
-                         [](const auto &info) { return info.param; });
+INSTANTIATE_TEST_SUITE_P(On, SecondHome, testing::Values("phone", "tablet"), deviceName);
 
 } // namespace qh::test

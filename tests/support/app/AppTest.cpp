@@ -1,6 +1,8 @@
 #include "support/app/AppTest.h"
 
 #include "app/Quillhaven.h"
+#include "features/schedule/list/LFAddToScheduleButton.h"
+#include "kit/controls/Label.h"
 #include "model/event/Event.h"
 #include "navigation/KVQNavigator.h"
 #include "navigation/containers/KVQSlidingViewController.h"
@@ -117,6 +119,31 @@ bool AppTest::open(const QString &route) {
     const auto opened = std::make_shared<std::optional<bool>>();
     navigator.open(route, [opened](bool success) { *opened = success; });
     return waitUntil([&] { return opened->has_value(); }) && **opened;
+}
+
+DeviceJourney::DeviceJourney() {
+    if (GetParam() == u"tablet"_s)
+        useTablet();
+}
+
+QString DeviceJourney::addFirstSessionToMySchedule() {
+    EXPECT_TRUE(open("kv://activities"));
+    EXPECT_TRUE(sees("add_to_schedule_button"));
+    tap("add_to_schedule_button");
+    // Until someone signs in, the first addition offers that once.
+    if (!KVQIsAuthenticatedUser())
+        answer("Continue");
+    EXPECT_TRUE(waitUntil([&] {
+        const auto *button = find<LFAddToScheduleButton>("add_to_schedule_button");
+        return button && button->isSelected();
+    }));
+    return firstSessionTitle();
+}
+
+QString DeviceJourney::firstSessionTitle() {
+    const auto *title = find<Label>("schedule_card_title_label");
+    EXPECT_TRUE(title);
+    return title ? title->text() : QString();
 }
 
 } // namespace qh::test

@@ -53,4 +53,21 @@ private:
     QTimer m_clockDriver;
 };
 
+/// A journey that is taken on a phone and on a tablet:
+/// `INSTANTIATE_TEST_SUITE_P(On, Suite, testing::Values("phone", "tablet"), deviceName);`
+class DeviceJourney : public AppTest, public testing::WithParamInterface<const char *> {
+protected:
+    DeviceJourney();
+
+    /// A screenshot under the device's name and this one.
+    void picture(const QString &name) { saveScreenshot(u"%1-%2"_s.arg(GetParam(), name)); }
+    /// Adds the first session of the day in sight on the schedule, as a person would, and gives its title.
+    QString addFirstSessionToMySchedule();
+    QString firstSessionTitle();
+};
+
+inline std::string deviceName(const testing::TestParamInfo<const char *> &info) {
+    return info.param;
+}
+
 } // namespace qh::test
