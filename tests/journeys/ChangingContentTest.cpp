@@ -5,13 +5,34 @@
 
 namespace qh::test {
 
-using ChangingContent = AppTest;
+/// The organiser changes the event while the guide is open.
+class ChangingContent : public DeviceJourney {
+protected:
+    QString nameOf(const QString &session) const {
+        return services.query(u"SELECT name FROM activities WHERE oid = '%1'"_s.arg(session)).first()["name"].toText();
+    }
 
-TEST_F(ChangingContent, AnOpenListFollowsWhatTheOrganiserChangesAndDeletes) {
+    /// Moves the session to that hour of its day, for as long as it lasted.
+    void move(const QString &session, int hour) {
+        const Value row =
+            services.query(u"SELECT start_datetime, end_datetime FROM activities WHERE oid = '%1'"_s.arg(session))
+                .first();
+        const auto stamp = [](const Value &text) { return QDateTime::fromString(text.toText(), Qt::ISODateWithMs); };
+        const QDateTime start = stamp(row["start_datetime"]);
+        const QDateTime moved(start.date(), QTime(hour, 0));
+        const auto text = [](const QDateTime &time) { return time.toString(u"yyyy-MM-dd HH:mm:ss.zzz"_s); };
+        services.putRow("activities",
+                        {{"oid", session},
+                         {"start_datetime", text(moved)},
+                         {"end_datetime", text(moved.addSecs(start.secsTo(stamp(row["end_datetime"]))))}});
+    }
+};
+
+TEST_P(ChangingContent, AnOpenListFollowsWhatTheOrganiserChangesAndDeletes) {
     startInSampleEvent();
     ASSERT_TRUE(open("kv://sponsors"));
     ASSERT_TRUE(sees("Kitewire"));
-    saveScreenshot("sponsors");
+    picture("sponsors");
     Value::Array shown = services.query("SELECT oid, organization_name AS name FROM organizations");
     shown.removeIf([&](const Value &organization) { return !find(organization["name"].toText()); });
     ASSERT_GE(shown.size(), 2);
@@ -23,5 +44,41 @@ TEST_F(ChangingContent, AnOpenListFollowsWhatTheOrganiserChangesAndDeletes) {
     EXPECT_TRUE(doesNotSee(shown[0]["name"].toText()));
     EXPECT_TRUE(doesNotSee(shown[1]["name"].toText()));
 }
+
+TEST_P(ChangingContent, TheScheduleFollowsSessionsThatAreMovedAndDeletedWhileOneIsOpen) {
+    const QString keynote = nameOf(sample::kKeynote);
+    const QString early = nameOf("morning-2");
+    startInSampleEvent();
+    ASSERT_TRUE(open("kv://activities"));
+    ASSERT_TRUE(sees(early));
+    tap(keynote);
+    ASSERT_TRUE(seesTextContaining("9:00 AM - 9:50 AM"));
+
+    move(sample::kKeynote, 7);
+    services.deleteRows("activities", {"morning-2"});
+    runEventProcess(kKVQDownSyncOperation);
+    goBack();
+    EXPECT_TRUE(doesNotSee(early));
+    EXPECT_TRUE(sees(u"7:00 AM, 7:50 AM, %1, Main Stage"_s.arg(keynote)));
+    picture("moved-schedule");
+    // An open page reads its record again when it next appears.
+    tap(keynote);
+    EXPECT_TRUE(seesTextContaining("7:00 AM - 7:50 AM"));
+}
+
+TEST_P(ChangingContent, AWholeNewDatabaseReplacesTheGuideAndKeepsTheUsersSchedule) {
+    startInSampleEvent();
+    const QString added = addFirstSessionToMySchedule();
+
+    services.putRow("activities", {{"oid", sample::kKeynote}, {"name", "Keynote: Calm, Revisited"}});
+    services.demandFullDatabase();
+    runEventProcess(kKVQDownSyncOperation);
+    EXPECT_TRUE(sees("Keynote: Calm, Revisited"));
+    picture("replaced");
+    tap("schedule_mySchedule_tabTitle");
+    EXPECT_TRUE(sees(added));
+}
+
+INSTANTIATE_TEST_SUITE_P(On, ChangingContent, testing::Values("phone", "tablet"), deviceName);
 
 } // namespace qh::test

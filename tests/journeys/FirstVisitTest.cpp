@@ -7,15 +7,8 @@
 
 namespace qh::test {
 
-class FirstVisit : public AppTest, public testing::WithParamInterface<const char *> {
+class FirstVisit : public DeviceJourney {
 protected:
-    FirstVisit() {
-        if (GetParam() == u"tablet"_s)
-            useTablet();
-    }
-
-    void picture(const char *name) { saveScreenshot(u"%1-%2"_s.arg(GetParam(), name)); }
-
     QString firstSpeaker() const {
         return services.query("SELECT last_name FROM people ORDER BY last_name").first()["last_name"].toText();
     }
@@ -77,7 +70,6 @@ TEST_P(FirstVisit, ADownloadedEventOpensWithTheServicesGone) {
     EXPECT_TRUE(seesTextContaining(speaker));
 }
 
-INSTANTIATE_TEST_SUITE_P(On, FirstVisit, testing::Values("phone", "tablet"),
-                         [](const auto &info) { return info.param; });
+INSTANTIATE_TEST_SUITE_P(On, FirstVisit, testing::Values("phone", "tablet"), deviceName);
 
 } // namespace qh::test

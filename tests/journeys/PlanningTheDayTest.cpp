@@ -2,38 +2,69 @@
 
 #include "features/schedule/list/LFAddToScheduleButton.h"
 #include "kit/controls/Label.h"
+#include "platform/Clock.h"
+#include "platform/LocalNotifications.h"
 
 namespace qh::test {
 
-class PlanningTheDay : public AppTest, public testing::WithParamInterface<const char *> {
+class PlanningTheDay : public DeviceJourney {
 protected:
-    PlanningTheDay() {
-        if (GetParam() == u"tablet"_s)
-            useTablet();
+    /// As the day selector names it.
+    QString lastDay() const {
+        const Value row = services.query("SELECT date(max(start_datetime)) AS day FROM activities").first();
+        return QLocale(QLocale::English).toString(QDate::fromString(row["day"].toText(), Qt::ISODate), "dddd, MMMM d");
     }
 };
 
-TEST_P(PlanningTheDay, ASessionGoesFromTheProgrammeToMySchedule) {
+TEST_P(PlanningTheDay, ASessionOfATrackGoesOntoMyScheduleWithAReminder) {
     startInSampleEvent();
-    ASSERT_TRUE(open("kv://activities"));
-    ASSERT_TRUE(sees("add_to_schedule_button"));
-    const QString title = find<Label>("schedule_card_title_label")->text();
-    tap("add_to_schedule_button");
+    tap("Schedule");
+    ASSERT_TRUE(sees("schedule_card_title_label"));
+    tap(lastDay());
+    tap("Filter");
+    tap("Tracks");
+    tap("Engineering");
+    ASSERT_TRUE(sees("Filtered by: Engineering"));
+    EXPECT_TRUE(waitUntil([&] {
+        const QList<QWidget *> tracks = findAll("schedule_card_track_label");
+        return !tracks.isEmpty() && std::ranges::all_of(tracks, [](const QWidget *track) {
+            return static_cast<const Label *>(track)->text() == u"Engineering"_s;
+        });
+    }));
+    picture("filtered-schedule");
+
+    const QString title = firstSessionTitle();
+    tap(title);
+    ASSERT_TRUE(sees("detail_header_title_label"));
+    tap("detailPage_actionBar_reminder");
+    answer("15 minutes before");
+    tap("Add");
     answer("Continue");
+    EXPECT_TRUE(sees("Added"));
+    picture("session");
+
+    goBack();
+    ASSERT_TRUE(sees("Filtered by: Engineering"));
     EXPECT_TRUE(waitUntil([&] {
         const auto *button = find<LFAddToScheduleButton>("add_to_schedule_button");
         return button && button->isSelected();
     }));
-    saveScreenshot(u"%1-schedule"_s.arg(GetParam()));
-
     tap("schedule_mySchedule_tabTitle");
     ASSERT_TRUE(doesNotSee("Filter"));
-    ASSERT_TRUE(sees("schedule_card_title_label"));
-    EXPECT_EQ(find<Label>("schedule_card_title_label")->text(), title);
-    tap("schedule_card_title_label");
-    EXPECT_TRUE(sees("detail_header_title_label"));
+    tap(lastDay());
+    ASSERT_TRUE(sees(title));
+    picture("my-schedule");
+
+    const QList<LocalNotification> reminders = localNotifications().scheduledLocalNotifications();
+    ASSERT_EQ(reminders.size(), 1);
+    Clock::advance(Seconds(Clock::now().secsTo(reminders.first().fireDate) + 1));
+    EXPECT_TRUE(promptTexts().contains("Upcoming Activity"));
+    answer("View Details");
+    const auto *header = find<Label>("detail_header_title_label");
+    EXPECT_TRUE(waitUntil(
+        [&] { return header = find<Label>("detail_header_title_label"), header && header->text() == title; }));
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, PlanningTheDay, testing::Values("phone", "tablet"));
+INSTANTIATE_TEST_SUITE_P(On, PlanningTheDay, testing::Values("phone", "tablet"), deviceName);
 
 } // namespace qh::test

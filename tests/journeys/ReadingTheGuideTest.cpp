@@ -11,13 +11,8 @@
 
 namespace qh::test {
 
-class ReadingTheGuide : public AppTest, public testing::WithParamInterface<const char *> {
+class ReadingTheGuide : public DeviceJourney {
 protected:
-    ReadingTheGuide() {
-        if (GetParam() == u"tablet"_s)
-            useTablet();
-    }
-
     void visit(const QString &table, const QString &oid) {
         ASSERT_TRUE(open(u"kv://detail/?tableName=%1&oid=%2"_s.arg(table, oid)));
         ASSERT_TRUE(sees("detail_header_title_label"));
@@ -25,7 +20,7 @@ protected:
             const auto *picture = find<ImageView>("detail_header_image");
             return !picture || picture->image();
         }));
-        saveScreenshot(u"%1-%2"_s.arg(GetParam(), table));
+        picture(table);
     }
 
     /// Pages down until that is in sight.
@@ -67,17 +62,17 @@ TEST_P(ReadingTheGuide, SessionsAndSpeakersLeadToEachOther) {
 
     ASSERT_TRUE(scrollTo("detail_presenter_name_label"));
     const QString speaker = find<Label>("detail_presenter_name_label")->text();
-    saveScreenshot(u"%1-presenters"_s.arg(GetParam()));
+    picture("presenters");
     tap("detail_presenter_cell");
     ASSERT_TRUE(showsPageTitled(speaker));
 
     ASSERT_TRUE(scrollTo("detail_activity_title_label"));
     const QString session = find<Label>("detail_activity_title_label")->text();
-    saveScreenshot(u"%1-presenting-at"_s.arg(GetParam()));
+    picture("presenting-at");
     tap("detail_activity_cell");
     ASSERT_TRUE(showsPageTitled(session));
     scrollTo("nothing");
-    saveScreenshot(u"%1-end"_s.arg(GetParam()));
+    picture("end");
 }
 
 TEST_P(ReadingTheGuide, ASpeakerFromTheListCanBeBookmarked) {
@@ -91,6 +86,22 @@ TEST_P(ReadingTheGuide, ASpeakerFromTheListCanBeBookmarked) {
     EXPECT_TRUE(sees("Bookmarked"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, ReadingTheGuide, testing::Values("phone", "tablet"));
+TEST_P(ReadingTheGuide, ASponsorIsFoundByNameAndFromTheSponsorsList) {
+    const QString sponsor = "Kitewire";
+    const QString slogan = "Ship on Friday. Sleep on Saturday.";
+    startInSampleEvent();
+    ASSERT_TRUE(open("kv://fullTextSearch"));
+    type("search_bar", "kitew");
+    press(Qt::Key_Return);
+    tap(sponsor);
+    EXPECT_TRUE(seesTextContaining(slogan));
+    picture("sponsor-found");
+
+    ASSERT_TRUE(open("kv://sponsors"));
+    tap(sponsor);
+    EXPECT_TRUE(seesTextContaining(slogan));
+}
+
+INSTANTIATE_TEST_SUITE_P(On, ReadingTheGuide, testing::Values("phone", "tablet"), deviceName);
 
 } // namespace qh::test

@@ -1,16 +1,44 @@
 #include "support/app/AppTest.h"
 
 #include "app/Quillhaven.h"
+#include "features/schedule/list/LFAddToScheduleButton.h"
+#include "kit/controls/Label.h"
 #include "model/event/Event.h"
 #include "navigation/KVQNavigator.h"
 #include "navigation/containers/KVQSlidingViewController.h"
+#include "platform/ApplicationState.h"
 #include "platform/Clock.h"
+#include "platform/Dispatch.h"
+#include "platform/Home.h"
+#include "platform/NotificationCenter.h"
 #include "sync/accounts/KVQUserHttpClient.h"
 #include "sync/http/ServiceSettings.h"
 
-namespace qh::test {
+#include <QCoreApplication>
+#include <QProcess>
 
-AppTest::AppTest() {
+namespace qh::test {
+namespace {
+
+const char *const kStepVariable = "QUILLHAVEN_TEST_STEP";
+const char *const kStepHomeVariable = "QUILLHAVEN_TEST_STEP_HOME";
+const char *const kStepServicesVariable = "QUILLHAVEN_TEST_STEP_SERVICES";
+constexpr int kStepPatienceMs = 120'000;
+
+LocalServices::Options servicesOfThisStep() {
+    if (qEnvironmentVariableIsEmpty(kStepVariable))
+        return {};
+    return {.runningOn = qEnvironmentVariableIntValue(kStepServicesVariable)};
+}
+
+} // namespace
+
+AppTest::StepHome::StepHome() {
+    if (!step().isEmpty())
+        Home::setPath(qEnvironmentVariable(kStepHomeVariable));
+}
+
+AppTest::AppTest() : services(servicesOfThisStep()) {
     EXPECT_EQ(ServiceSettings::setServiceOrigin(services.origin()), std::nullopt);
     m_clockDriver.callOnTimeout([] { Clock::advance(100ms); });
     m_clockDriver.start(10ms);
@@ -55,12 +83,67 @@ void AppTest::signIn(const QString &ident) {
     ASSERT_TRUE(*succeeded);
 }
 
+void AppTest::quit() {
+    setApplicationState(ApplicationState::Background);
+    notifications().post(kApplicationWillTerminate);
+    waitForWorkers(std::chrono::seconds(2));
+}
+
+QString AppTest::step() {
+    return qEnvironmentVariable(kStepVariable);
+}
+
+bool AppTest::runStep(const QString &step, const QString &home) {
+    const testing::TestInfo &test = *testing::UnitTest::GetInstance()->current_test_info();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(kStepVariable, step);
+    environment.insert(kStepHomeVariable, home);
+    environment.insert(kStepServicesVariable, QString::number(QUrl(services.origin()).port()));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(QCoreApplication::applicationFilePath(),
+                  {u"--gtest_filter=%1.%2"_s.arg(test.test_suite_name(), test.name())});
+    if (!process.waitForFinished(kStepPatienceMs)) {
+        process.kill();
+        process.waitForFinished();
+        ADD_FAILURE() << "The step " << step.toStdString() << " did not end";
+        return false;
+    }
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
 bool AppTest::open(const QString &route) {
     KVQNavigator &navigator = KVQNavigator::sharedInstance();
     EXPECT_TRUE(waitUntil([&] { return !navigator.isNavigationControllerAnimating(); }));
     const auto opened = std::make_shared<std::optional<bool>>();
     navigator.open(route, [opened](bool success) { *opened = success; });
     return waitUntil([&] { return opened->has_value(); }) && **opened;
+}
+
+DeviceJourney::DeviceJourney() {
+    if (GetParam() == u"tablet"_s)
+        useTablet();
+}
+
+QString DeviceJourney::addFirstSessionToMySchedule() {
+    EXPECT_TRUE(open("kv://activities"));
+    EXPECT_TRUE(sees("add_to_schedule_button"));
+    tap("add_to_schedule_button");
+    // Until someone signs in, the first addition offers that once.
+    if (!KVQIsAuthenticatedUser())
+        answer("Continue");
+    EXPECT_TRUE(waitUntil([&] {
+        const auto *button = find<LFAddToScheduleButton>("add_to_schedule_button");
+        return button && button->isSelected();
+    }));
+    return firstSessionTitle();
+}
+
+QString DeviceJourney::firstSessionTitle() {
+    const auto *title = find<Label>("schedule_card_title_label");
+    EXPECT_TRUE(title);
+    return title ? title->text() : QString();
 }
 
 } // namespace qh::test

@@ -29,12 +29,45 @@ protected:
     /// Opens a route once the stack is at rest, and answers whether it opened.
     bool open(const QString &route);
     void holdClock() { m_clockDriver.stop(); }
+    /// Ends the app as closing its window does, and waits for its workers.
+    void quit();
 
+    /// A story that goes on after the app has ended is told in steps. Each runs this same test in a process of its
+    /// own, on the home that it is given and against these same services; the test does the part that `step()` names
+    /// and returns. The first process has no step, and starts no app of its own while others use a home.
+    static QString step();
+    /// Answers whether the step passed.
+    bool runStep(const QString &step, const QString &home);
+
+private:
+    /// Before anything else, so that a step's home is in place before anything is stored.
+    struct StepHome {
+        StepHome();
+    } m_stepHome;
+
+protected:
     LocalServices services;
     KVQAppDelegate app;
 
 private:
     QTimer m_clockDriver;
 };
+
+/// A journey that is taken on a phone and on a tablet:
+/// `INSTANTIATE_TEST_SUITE_P(On, Suite, testing::Values("phone", "tablet"), deviceName);`
+class DeviceJourney : public AppTest, public testing::WithParamInterface<const char *> {
+protected:
+    DeviceJourney();
+
+    /// A screenshot under the device's name and this one.
+    void picture(const QString &name) { saveScreenshot(u"%1-%2"_s.arg(GetParam(), name)); }
+    /// Adds the first session of the day in sight on the schedule, as a person would, and gives its title.
+    QString addFirstSessionToMySchedule();
+    QString firstSessionTitle();
+};
+
+inline std::string deviceName(const testing::TestParamInfo<const char *> &info) {
+    return info.param;
+}
 
 } // namespace qh::test

@@ -87,12 +87,14 @@ QString userRowsPath(const QString &collection, const QString &ident, const QStr
 
 LocalServices::LocalServices() : LocalServices(Options()) {}
 
-LocalServices::LocalServices(const Options &options) : m_options(options) {
-    start();
+LocalServices::LocalServices(const Options &options) : m_options(options), m_port(options.runningOn.value_or(0)) {
+    if (!options.runningOn)
+        start();
 }
 
 LocalServices::~LocalServices() {
-    stop();
+    if (!m_options.runningOn)
+        stop();
 }
 
 QString LocalServices::origin() const {
@@ -100,6 +102,8 @@ QString LocalServices::origin() const {
 }
 
 void LocalServices::start() {
+    if (m_options.runningOn)
+        giveUp("they run in another process");
     QStringList arguments = {
         "--port", QString::number(m_port), "--data", m_data.path(), "--sessions", QString::number(m_options.sessions)};
     if (m_options.today)
@@ -118,6 +122,8 @@ void LocalServices::start() {
 }
 
 void LocalServices::stop() {
+    if (m_options.runningOn)
+        giveUp("they run in another process");
     if (!m_process)
         return;
     m_process->kill();

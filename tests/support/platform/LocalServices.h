@@ -44,6 +44,8 @@ public:
     struct Options {
         int sessions = 200;
         std::optional<QDate> today; ///< The sample event's middle day, when it is not the real day.
+        /// Uses the services that another process runs on this port; they are neither started nor ended here.
+        std::optional<int> runningOn;
     };
 
     /// Picks among the coming requests.
