@@ -3,6 +3,7 @@
 #include "app/Quillhaven.h"
 #include "database/DatabaseContexts.h"
 #include "features/activity_feed/KVQEventTesselController.h"
+#include "features/agenda/timeline/KVQLegacyMyScheduleController.h"
 #include "features/card_pages/KVQDetailViewController.h"
 #include "features/directory/KVQEventDirectoryController.h"
 #include "features/entity_pages/EntityPages.h"
@@ -113,7 +114,7 @@ void initUrlMappings() {
     addGuideRoutes(*map);
     addEntityPageRoutes(*map);
     addCardPageRoutes(*map);
-    addScheduleRoutes(*map);
+    addScheduleRoutes(*map, [] { return std::make_shared<KVQLegacyMyScheduleController>(); });
     KVQNavigator::sharedInstance().setUrlMap(map);
 }
 

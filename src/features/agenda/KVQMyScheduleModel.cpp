@@ -71,7 +71,7 @@ void KVQMyScheduleModel::loadScheduleItemsForDate(const QDateTime &date, bool fo
 }
 
 void KVQMyScheduleModel::reloadItemsForCurrentlySelectedDate() {
-    m_dayMapsCache.clear();
+    forgetCachedDays();
     loadScheduleItemsForIndex(m_currentDayMap ? m_currentDayMap->index : 0, m_currentDayMap && m_currentDayMap->isToday,
                               true);
 }

@@ -63,6 +63,8 @@ public:
     void loadScheduleItemsForDate(const QDateTime &date, bool forceReload);
     /// Forgets the other days too, since an entry may have moved between them.
     void reloadItemsForCurrentlySelectedDate();
+    /// Makes every day be read anew when it is next loaded.
+    void forgetCachedDays() { m_dayMapsCache.clear(); }
 
 private:
     static constexpr int kCacheCostLimit = 15;

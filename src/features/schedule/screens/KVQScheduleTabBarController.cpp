@@ -75,7 +75,7 @@ void KVQScheduleTabBarController::refreshTheme() {
         applyThemeColors(stack->navigationBar());
 }
 
-void addScheduleRoutes(KVQUrlMap &map) {
+void addScheduleRoutes(KVQUrlMap &map, std::function<ViewControllerPtr()> legacySchedule) {
     using Tab = KVQScheduleTabBarController::Tab;
     const auto schedule = [](Tab tab) {
         return [tab](const Url &) -> ViewControllerPtr {
@@ -83,11 +83,20 @@ void addScheduleRoutes(KVQUrlMap &map) {
             return event ? std::make_shared<KVQScheduleTabBarController>(event, tab) : nullptr;
         };
     };
-    if (!KVQFeatureFlags::updatedScheduleEnabled())
+    // An event that keeps to the older format gets the older My Schedule, whatever the route asked for.
+    const auto mySchedule = [schedule, legacySchedule](Tab tab) {
+        return [open = schedule(tab), legacySchedule](const Url &route) -> ViewControllerPtr {
+            const Event::Ptr event = Event::selectedEvent();
+            return event && !event->updatedScheduleEnabled() ? legacySchedule() : open(route);
+        };
+    };
+    if (!KVQFeatureFlags::updatedScheduleEnabled()) {
+        map.from(KVURLMySchedule).toViewController([legacySchedule](const Url &) { return legacySchedule(); });
         return;
+    }
     map.from("kv://activities").toViewController(schedule(Tab::Sessions));
-    map.from(KVURLMySchedule).toViewController(schedule(Tab::MySchedule));
-    map.from("kv://invitations").toViewController(schedule(Tab::Invitations));
+    map.from(KVURLMySchedule).toViewController(mySchedule(Tab::MySchedule));
+    map.from("kv://invitations").toViewController(mySchedule(Tab::Invitations));
 }
 
 } // namespace qh

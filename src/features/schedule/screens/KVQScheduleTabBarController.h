@@ -37,6 +37,7 @@ private:
     Event::Ptr m_event;
 };
 
-void addScheduleRoutes(KVQUrlMap &map);
+/// `legacySchedule` makes the older My Schedule, for events that keep to it.
+void addScheduleRoutes(KVQUrlMap &map, std::function<ViewControllerPtr()> legacySchedule);
 
 } // namespace qh

@@ -1,0 +1,521 @@
+#include "features/agenda/timeline/KVQMyScheduleListViewController.h"
+
+#include "database/DatabaseContexts.h"
+#include "features/agenda/KVQMyScheduleExporter.h"
+#include "features/agenda/editor/KVQScheduleItemViewController.h"
+#include "features/agenda/timeline/KVQMyScheduleAppointmentCardView.h"
+#include "features/agenda/timeline/KVQMyScheduleCardStackView.h"
+#include "features/splash/KVQAccessDeniedViewController.h"
+#include "foundation/KVQOneTimeAction.h"
+#include "foundation/dates/KVQDateHelper.h"
+#include "foundation/strings/Strings.h"
+#include "foundation/texts/LFLocalizationAndAccessibilityManager.h"
+#include "foundation/texts/QuillhavenStrings.h"
+#include "kit/Layout.h"
+#include "kit/containers/NavigationController.h"
+#include "kit/controllers/Window.h"
+#include "kit/controls/Label.h"
+#include "kit/overlays/ProgressOverlay.h"
+#include "model/DetailUrl.h"
+#include "model/event/AppIdentity.h"
+#include "model/event/Event.h"
+#include "model/schedule/Activity.h"
+#include "model/schedule/ScheduleItemInvitee.h"
+#include "model/users/User.h"
+#include "navigation/KVQNavigator.h"
+#include "navigation/alerts/KVQAlertQueue.h"
+#include "navigation/alerts/KVQLoginAlertView.h"
+#include "navigation/routes/Routes.h"
+#include "navigation/screens/BarButtons.h"
+#include "platform/Clock.h"
+#include "platform/Device.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Port.h"
+#include "sync/accounts/KVQUserHttpClient.h"
+#include "sync/user_data/KVQSyncDownUserAggregateOperation.h"
+#include "telemetry/KVQMetricsManager.h"
+#include "theme/Theming.h"
+#include "theme/images/Images.h"
+#include "views/KVQTiledTextureView.h"
+#include "views/KVQToastView.h"
+
+namespace qh {
+namespace {
+
+namespace Texts = LFLocalizationAndAccessibilityManager;
+
+/// The four characters "list", read as a number.
+constexpr int kListTabTag = 1818850164;
+/// A popover at a card points at a square of this size in the card's middle.
+constexpr int kPopoverAnchorSize = 44;
+
+QDateTime nowInEvent() {
+    return KVQDateHelper::convertToLocal(Clock::now());
+}
+
+/// Event-local times are read as they stand.
+QTime wallClock(const QDateTime &date) {
+    return date.toUTC().time();
+}
+
+QRect anchorInCard(QRect card) {
+    const int dx = std::max(0, (card.width() - kPopoverAnchorSize) / 2);
+    const int dy = std::max(0, (card.height() - kPopoverAnchorSize) / 2);
+    return card.adjusted(dx, dy, -dx, -dy);
+}
+
+} // namespace
+
+KVQMyScheduleListViewController::KVQMyScheduleListViewController(std::shared_ptr<KVQMyScheduleModel> model)
+    : KVQMyScheduleViewController(std::move(model)), m_hourMinuteFormatter(u"hh:mm a", DateFormatter::currentLocale()) {
+    tabBarItem().setTitle(QuillhavenStrings::MyScheduleListTitle());
+    tabBarItem().setIcon(lf_bundleImageNamed(u"myschedule/list-white.png"_s));
+    setTabTag(kListTabTag);
+    m_addButton = addButtonWithTarget(this, [this] { didTouchAddScheduledItem(); });
+    m_exportButton = exportButtonWithTarget(this, [this] { didTapExportToCalendarItem(); });
+}
+
+Value::Object KVQMyScheduleListViewController::metricsData() const {
+    return {{u"title"_s, u"My Schedule"_s}, {u"type"_s, u"list"_s}};
+}
+
+void KVQMyScheduleListViewController::viewDidLoad() {
+    KVQMyScheduleViewController::viewDidLoad();
+    configureBackgroundView();
+    configureTableView();
+    configureHeaderView();
+    followTheme(this, [this] { updateBarButtonItemThemeColor(themeColor(themeKey::kNavBarText, style::kTint)); });
+}
+
+void KVQMyScheduleListViewController::configureBackgroundView() {
+    m_backgroundView = KVQTiledTextureView::detailBackground();
+    fill(view(), m_backgroundView);
+}
+
+void KVQMyScheduleListViewController::configureTableView() {
+    m_tableView = new KVQMyScheduleTableView;
+    m_tableView->setDelegate(static_cast<KVQMyScheduleTableViewDelegate *>(this));
+    m_tableView->setDataSource(static_cast<KVQMyScheduleTableViewDataSource *>(this));
+    fill(view(), m_tableView);
+    // The agenda reads its day again on its own; the rows only need drawing anew.
+    notifications().observe(kKVQSyncDownUserAggregateOperationDidSyncScheduleItemsNotification, this,
+                            [this](const Notice &) { m_tableView->reloadData(); });
+}
+
+void KVQMyScheduleListViewController::configureHeaderView() {
+    m_tableView->setContentInset({0, kHeaderHeight, 0, 0});
+}
+
+void KVQMyScheduleListViewController::reloadData() {
+    if (m_tableView)
+        m_tableView->reloadData();
+}
+
+void KVQMyScheduleListViewController::viewWillAppear(bool) {
+    if (m_cachedScheduleOid) {
+        // Back from an item opened on the agenda: its day stays, and is read anew if the item is gone.
+        if (!ScheduleItem::findInDatabaseQueue(currentEventDatabaseQueue(), *m_cachedScheduleOid))
+            model()->reloadItemsForCurrentlySelectedDate();
+        m_cachedScheduleOid.reset();
+        return;
+    }
+    QDateTime date = nowInEvent();
+    if (const Event::Ptr event = Event::selectedEvent()) {
+        switch (event->eventDateRangeTestForLocalDate(date)) {
+        case Event::RangePosition::Before:
+            date = event->startDate.value_or(date);
+            break;
+        case Event::RangePosition::After:
+            date = event->endDate.value_or(date);
+            break;
+        case Event::RangePosition::Within:
+            break;
+        }
+    }
+    setSelectedDate(date, false);
+    model()->loadScheduleItemsForDate(date, false);
+}
+
+void KVQMyScheduleListViewController::viewDidAppear(bool) {
+    m_tableView->flashScrollIndicator();
+    BarButtonItems buttons{m_addButton};
+    if (ScheduleItem::numberOfScheduleItems() > 0)
+        buttons.append(m_exportButton);
+    navigationItem().setRightBarButtonItems(buttons);
+    if (ViewController *container = parentController())
+        container->navigationItem().setRightBarButtonItems(buttons);
+    updateBarButtonItemThemeColor(themeColor(themeKey::kNavBarText, style::kTint));
+    model()->reloadItemsForCurrentlySelectedDate();
+    if (m_selectedDate)
+        setSelectedDate(*m_selectedDate, false);
+    scrollToFirstItemOnDate(m_selectedDate.value_or(nowInEvent()), false);
+}
+
+void KVQMyScheduleListViewController::updateBarButtonItemThemeColor(const QColor &color) {
+    for (const BarButtonItemPtr &button : {m_addButton, m_exportButton})
+        button->setTintColor(color);
+}
+
+void KVQMyScheduleListViewController::scrollToFirstItemOnDate(const QDateTime &, bool) {
+    // The table may not have read the day yet; the initial row is what it will show.
+    m_tableView->reloadData();
+    m_tableView->scrollToInitialTime();
+}
+
+void KVQMyScheduleListViewController::scrollToScheduleItem(const KVQMyScheduleItem &, bool) {
+    m_tableView->reloadData();
+    m_tableView->scrollToInitialTime();
+}
+
+KVQMyScheduleItem::List KVQMyScheduleListViewController::itemsAt(IndexPath indexPath) const {
+    const auto &day = model()->currentDayMap();
+    return day ? day->itemsAt({indexPath.section, indexPath.row}) : KVQMyScheduleItem::List();
+}
+
+QWidget *KVQMyScheduleListViewController::viewForHeader(TableView &, int) {
+    return nullptr;
+}
+
+std::optional<int> KVQMyScheduleListViewController::heightForRow(TableView &, IndexPath indexPath) {
+    const KVQMyScheduleItem::List items = itemsAt(indexPath);
+    if (items.isEmpty())
+        return kEmptyRowHeight;
+    const auto &day = model()->currentDayMap();
+    const bool isExpanded = day->expandedSlots.contains({indexPath.section, indexPath.row});
+    int height = 0;
+    for (const KVQMyScheduleItem &item : items) {
+        const int card = cardViewClassForItem(item).defaultSize.height();
+        height = isExpanded ? height + card : std::max(height, card);
+    }
+    return isExpanded ? height + KVQMyScheduleCardStackView::kCardSpacing * int(items.size() - 1) : height;
+}
+
+Cell *KVQMyScheduleListViewController::cellForRow(TableView &table, IndexPath indexPath) {
+    auto *cell = table.dequeue<KVQMyScheduleCell>();
+    cell->setExpandDelegate(this);
+    cell->setReuseDelegate(m_tableView);
+    static constexpr int kDotOfQuarter[kQuartersPerHour] = {KVQMyScheduleDotView::None, KVQMyScheduleDotView::Light,
+                                                            KVQMyScheduleDotView::Dark, KVQMyScheduleDotView::Light};
+    cell->drawDotOfType(kDotOfQuarter[indexPath.row]);
+
+    const auto &day = model()->currentDayMap();
+    if (const KVQMyScheduleItem::List items = itemsAt(indexPath); !items.isEmpty()) {
+        KVQMyScheduleCardStackView *stack = m_tableView->dequeueCardStackView();
+        if (!stack)
+            stack = new KVQMyScheduleCardStackView;
+        // Stacks go back to the pool contracted, so one that is not is a fault of ours, not of the data.
+        Q_ASSERT_X(!stack->isExpanded(), "KVQScheduleModel",
+                   "KVQCardStackView's expanded state should always be no at this point.");
+        if (day->expandedSlots.contains({indexPath.section, indexPath.row}) != stack->isExpanded())
+            stack->toggleExpandContract();
+        stack->changeButtonImageForCurrentState();
+        fillCardStack(*stack, items);
+        cell->setCardStackView(stack);
+    }
+    if (day && day->isToday && indexPathContainsCaret(indexPath))
+        cell->addTimeCaret();
+    return cell;
+}
+
+void KVQMyScheduleListViewController::fillCardStack(KVQMyScheduleCardStackView &stack,
+                                                    const KVQMyScheduleItem::List &items) {
+    QList<KVQMyScheduleCardView *> cards;
+    for (const KVQMyScheduleItem &item : items) {
+        const KVQMyScheduleCardClass &cardClass = cardViewClassForItem(item);
+        KVQMyScheduleCardView *card = m_tableView->dequeueCardViewWithClass(cardClass);
+        if (!card)
+            card = cardClass.make();
+        card->prepareForReuse();
+        card->titleLabel()->setText(item.activityName.value_or(QString()));
+        card->startEndTimeLabel()->setText(
+            u"%1 - %2"_s.arg(item.startDatetime ? m_hourMinuteFormatter.stringFromDate(*item.startDatetime) : QString(),
+                             item.endDatetime ? m_hourMinuteFormatter.stringFromDate(*item.endDatetime) : QString()));
+        card->locationLabel()->setText(item.locationString.value_or(QString()));
+        card->setScheduleItem(item);
+        card->setDelegate(this);
+        cards.append(card);
+    }
+    stack.setCardViews(cards);
+}
+
+const KVQMyScheduleCardClass &KVQMyScheduleListViewController::cardViewClassForItem(const KVQMyScheduleItem &item) {
+    return lf_hasText(item.activityOid) ? cardClassOf<KVQMyScheduleCardView>()
+                                        : cardClassOf<KVQMyScheduleAppointmentCardView>();
+}
+
+void KVQMyScheduleListViewController::scheduleCellStackButtonPushed(KVQMyScheduleCell &cell, bool isExpanded) {
+    const auto indexPath = m_tableView->indexPathFor(&cell);
+    const auto &day = model()->currentDayMap();
+    if (!indexPath || !day || !cell.cardStackView())
+        return;
+    const KVQMyScheduleDayMap::Slot slot{indexPath->section, indexPath->row};
+    if (isExpanded)
+        day->expandedSlots.insert(slot);
+    else
+        day->expandedSlots.erase(slot);
+    m_tableView->invalidateLayout(true);
+    cell.cardStackView()->toggleExpandContract();
+    mainQueue().async(cell.cardStackView(), [stack = QPointer(cell.cardStackView())] {
+        if (stack)
+            stack->changeButtonImageForCurrentState();
+    });
+}
+
+IndexPath KVQMyScheduleListViewController::initialIndexPathInScheduleTableView() const {
+    const auto &day = model()->currentDayMap();
+    if (day && !day->indexesWithItems().isEmpty())
+        return {day->indexesWithItems().first(), 0};
+    if (day && day->isToday)
+        return indexPathForTime(nowInEvent());
+    return {kFirstHourOfDay, 0};
+}
+
+IndexPath KVQMyScheduleListViewController::indexPathForTime(const std::optional<QDateTime> &date) {
+    if (!date)
+        return {0, 0};
+    const QTime time = wallClock(*date);
+    return {time.hour(), time.minute() < 15 ? 0 : 1};
+}
+
+bool KVQMyScheduleListViewController::indexPathContainsCaret(IndexPath indexPath) {
+    const QTime now = wallClock(nowInEvent());
+    return indexPath.section == now.hour() && indexPath.row == now.minute() / 15;
+}
+
+int KVQMyScheduleListViewController::lengthOfEventInDays() {
+    if (m_cachedDays == 0) {
+        if (const Event::Ptr event = Event::selectedEvent())
+            m_cachedDays = std::max(0, event->eventLengthInDays());
+    }
+    return m_cachedDays;
+}
+
+void KVQMyScheduleListViewController::setSelectedDate(const QDateTime &date, bool) {
+    m_selectedDate = date;
+}
+
+bool KVQMyScheduleListViewController::moveDay(int days) {
+    const QDateTime current = m_selectedDate.value_or(nowInEvent());
+    const int index = KVQMyScheduleModel::indexForDate(current) + days;
+    if (index < 0 || index >= std::max(1, lengthOfEventInDays()))
+        return false;
+    didSelectDate(KVQMyScheduleModel::dateForIndex(index));
+    return true;
+}
+
+void KVQMyScheduleListViewController::didSelectDate(const QDateTime &date) {
+    setSelectedDate(date, true);
+    model()->loadScheduleItemsForDate(date, false);
+    scrollToFirstItemOnDate(date, false);
+}
+
+void KVQMyScheduleListViewController::scheduleTableViewDidSwipeLeft(KVQMyScheduleTableView &) {
+    moveDay(1);
+}
+
+void KVQMyScheduleListViewController::scheduleTableViewDidSwipeRight(KVQMyScheduleTableView &) {
+    moveDay(-1);
+}
+
+void KVQMyScheduleListViewController::cardViewWasTapped(KVQMyScheduleCardView &card) {
+    if (m_cachedScheduleOid || !card.scheduleItem())
+        return;
+    const KVQMyScheduleItem item = *card.scheduleItem();
+    if (lf_hasText(item.activityOid)) {
+        if (const MaybeText route = KVQDetailUrl(Activity::tableName(), item.activityOid); lf_hasText(route)) {
+            m_cachedScheduleOid = item.scheduleItemOid;
+            KVQOpenUrl(route);
+        }
+        return;
+    }
+    const ScheduleItem::Ptr row = ScheduleItem::findInDatabaseQueue(currentEventDatabaseQueue(), item.scheduleItemOid);
+    if (!row)
+        return;
+    m_cachedScheduleOid = row->oid;
+    const QRect rect(card.mapTo(view(), QPoint()), card.size());
+    const auto open = [self = QPointer(this), row, rect] {
+        if (self)
+            self->presentScheduleItemControllerForScheduleItem(row, rect);
+    };
+    if (KVQIsAuthenticatedUser() ||
+        !KVQOneTimeAction::testAndSetPerSessionKey(kOneTimeActionKeyCreateScheduleItemLogin))
+        return open();
+    offerSignIn(open);
+}
+
+void KVQMyScheduleListViewController::offerSignIn(Job proceed) {
+    const MaybeText event = Event::selectedEventOid();
+    const QString callback =
+        u"%1mySchedule/?eventOid=%2"_s.arg(appUrlScheme().value_or(QString()), event.value_or(QString()));
+    lf_enqueue(KVQLoginAlertView::loginAlertViewWithLoginAndContinue(
+        [callback] { KVQUserHttpClient::authenticateToLanternFieldWithCallbackUrl(callback); }, std::move(proceed)));
+}
+
+void KVQMyScheduleListViewController::presentScheduleItemControllerForScheduleItem(const ScheduleItem::Ptr &item,
+                                                                                   QRect rect) {
+    if (m_scheduleItemPopover || !item)
+        return;
+    if (item->isEditable.value_or(false)) {
+        const auto editor = std::make_shared<KVQScheduleItemViewController>(item);
+        m_cachedScheduleOid = item->oid;
+        openEditor(editor, view(), anchorInCard(rect));
+        return;
+    }
+    const UserPtr user = User::eventUser();
+    if (ScheduleItemInvitee::numberOfScheduleItemInviteesForScheduleItemWithOid(item->oid) > 0 && user &&
+        lf_hasText(user->ident()) && lf_hasText(item->oid)) {
+        if (const ViewControllerPtr detail =
+                port<AppointmentInvitationScreens>().invitationDetail(*user->ident(), *item->oid)) {
+            if (NavigationController *stack = navigationController())
+                stack->pushViewController(detail);
+            return;
+        }
+    }
+    KVQOpenUrl(KVQDetailUrl(ScheduleItem::tableName(), item->oid));
+}
+
+void KVQMyScheduleListViewController::didTouchAddScheduledItem() {
+    if (KVQIsAuthenticatedUser() ||
+        !KVQOneTimeAction::testAndSetPerSessionKey(kOneTimeActionKeyCreateScheduleItemLogin))
+        return presentAddScheduleItemController();
+    offerSignIn([self = QPointer(this)] {
+        if (self)
+            self->presentAddScheduleItemController();
+    });
+}
+
+void KVQMyScheduleListViewController::presentAddScheduleItemController() {
+    if (m_scheduleItemPopover)
+        return;
+    openEditor(std::make_shared<KVQScheduleItemViewController>(), nullptr, {});
+}
+
+void KVQMyScheduleListViewController::openEditor(const std::shared_ptr<KVQScheduleItemViewController> &editor,
+                                                 QWidget *anchor, QRect rect) {
+    editor->didCreateScheduleItem.connect(this, [this](const ScheduleItem::Ptr &item) {
+        showEditedDay(item ? item->startDatetime : std::nullopt);
+        dismissScheduleItemViewController(true);
+    });
+    editor->didDeleteScheduleItem.connect(this, [this](const ScheduleItem::Ptr &item) {
+        showEditedDay(item ? item->startDatetime : std::nullopt);
+        dismissScheduleItemViewController(true);
+    });
+    editor->didCancel.connect(this, [this] { dismissScheduleItemViewController(true); });
+    if (Device::isPhone()) {
+        if (NavigationController *stack = navigationController())
+            stack->pushViewController(editor);
+        return;
+    }
+    const auto popover = std::make_shared<NavigationController>(editor);
+    popover->setModalInPresentation(true);
+    popover->dismissedByUser.connect(this, [this] {
+        setScheduleItemPopover(nullptr);
+        m_cachedScheduleOid.reset();
+    });
+    setScheduleItemPopover(popover);
+    // Without a card, the popover hangs from the add button in the bar.
+    presentPopover(popover, anchor, rect);
+}
+
+void KVQMyScheduleListViewController::showEditedDay(const std::optional<QDateTime> &start) {
+    // The item may have moved from another day, which the agenda may still hold: every day is read anew.
+    model()->forgetCachedDays();
+    const QDateTime date = start.value_or(m_selectedDate.value_or(nowInEvent()));
+    setSelectedDate(date, true);
+    model()->loadScheduleItemsForDate(date, true);
+}
+
+void KVQMyScheduleListViewController::dismissScheduleItemViewController(bool animated) {
+    if (Device::isTablet()) {
+        if (m_scheduleItemPopover)
+            m_scheduleItemPopover->dismiss(animated);
+        setScheduleItemPopover(nullptr);
+        m_cachedScheduleOid.reset();
+    } else if (NavigationController *stack = navigationController()) {
+        stack->popViewController(animated);
+    }
+}
+
+void KVQMyScheduleListViewController::setScheduleItemPopover(ViewControllerPtr popover) {
+    m_scheduleItemPopover = std::move(popover);
+    const bool isEnabled = !m_scheduleItemPopover;
+    for (ViewController *screen : {static_cast<ViewController *>(this), parentController()}) {
+        if (!screen)
+            continue;
+        for (const BarButtonItemPtr &button : screen->navigationItem().leftBarButtonItems())
+            button->setEnabled(isEnabled);
+        for (const BarButtonItemPtr &button : screen->navigationItem().rightBarButtonItems())
+            button->setEnabled(isEnabled);
+    }
+}
+
+void KVQMyScheduleListViewController::didTapExportToCalendarItem() {
+    m_exportButton->setEnabled(false);
+    const auto reenable = [self = QPointer(this)] {
+        if (self)
+            self->m_exportButton->setEnabled(true);
+    };
+    const AlertPtr alert =
+        lf_alertWithTitle(QuillhavenStrings::ExportAlertTitle(), QuillhavenStrings::ExportAlertMessage());
+    alert->addButton(QuillhavenStrings::ExportButtonTitle(), [self = QPointer(this), reenable] {
+        if (self)
+            self->exportToCalendar(reenable);
+    });
+    alert->addCancelButton(QuillhavenStrings::CancelButtonTitle(), reenable);
+    lf_enqueue(alert);
+}
+
+void KVQMyScheduleListViewController::exportToCalendar(Job completion) {
+    const KVQMyScheduleItem::List items = KVQMyScheduleItem::acceptedScheduleItems();
+    ProgressOverlay::showIn(view());
+    KVQMyScheduleExporter::exportEventScheduleItems(items, [self = QPointer(this), count = items.size(),
+                                                            completion =
+                                                                std::move(completion)](const MaybeError &error) {
+        mainQueue().async([self, count, error, completion] {
+            if (self) {
+                ProgressOverlay::dismissIn(self->view());
+                if (error) {
+                    self->displayExportToCalendarFailure(*error);
+                } else {
+                    self->displayExportToCalendarSuccess();
+                    KVQMetricsManager::sharedInstance().logMetric(
+                        u"event_data_export"_s,
+                        {{u"type"_s, u"calendar"_s}, {u"context"_s, u"my_schedule"_s}, {u"count"_s, qint64(count)}});
+                }
+            }
+            if (completion)
+                completion();
+        });
+    });
+}
+
+void KVQMyScheduleListViewController::displayExportToCalendarFailure(const Error &error) {
+    if (error.is(kKVQMyScheduleExporterErrorDomain, 0))
+        return displayAccessDeniedNotice();
+    displayExportStatusMessage(Texts::ScheduleMyScheduleExportFailedMessage());
+}
+
+void KVQMyScheduleListViewController::displayExportToCalendarSuccess() {
+    displayExportStatusMessage(Texts::ScheduleMyScheduleExportSucceededMessage());
+}
+
+void KVQMyScheduleListViewController::displayExportStatusMessage(const LFLocalizationAndAccessibility &text) {
+    KVQToastView::toastWithLocalizationAndAccessibility(text, view());
+}
+
+void KVQMyScheduleListViewController::displayAccessDeniedNotice() {
+    mainQueue().async(this, [] {
+        Window *window = getRootWindow();
+        if (!window || !window->rootViewController())
+            return;
+        const auto notice = std::make_shared<KVQAccessDeniedViewController>(
+            QuillhavenStrings::MyScheduleNoCalendarAccess(),
+            QuillhavenStrings::MyScheduleEnableCalendarAccessInstructions(),
+            lf_bundleImageNamed(u"calendar-access-denied/permissions-calendar.png"_s));
+        ViewController *presenter = window->rootViewController().get();
+        notice->didFinish.connect(presenter, [presenter] { presenter->dismiss(); });
+        presenter->present(notice);
+    });
+}
+
+} // namespace qh
