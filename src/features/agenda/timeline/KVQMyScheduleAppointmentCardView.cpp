@@ -20,6 +20,7 @@ KVQMyScheduleAppointmentCardView::KVQMyScheduleAppointmentCardView()
     m_groupImageView->setParent(this);
     m_groupImageView->setTintColor({106, 106, 106});
     m_groupImageView->hide();
+    setNeedsLayout();
 }
 
 void KVQMyScheduleAppointmentCardView::layoutSubviews() {

@@ -49,6 +49,7 @@ void KVQMyScheduleCardView::setupLabels() {
     }
     // The bold title needs a little more than a line of the detail font.
     m_titleLabel->setMinimumScaleFactor(0.9);
+    setNeedsLayout();
 }
 
 void KVQMyScheduleCardView::layoutSubviews() {

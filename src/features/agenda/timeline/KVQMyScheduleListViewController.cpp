@@ -3,7 +3,11 @@
 #include "database/DatabaseContexts.h"
 #include "features/agenda/KVQMyScheduleExporter.h"
 #include "features/agenda/editor/KVQScheduleItemViewController.h"
+#include "features/agenda/timeline/KVQCollectionViewDateCell.h"
 #include "features/agenda/timeline/KVQMyScheduleAppointmentCardView.h"
+#include "features/agenda/timeline/KVQMyScheduleAppointmentStatus.h"
+#include "features/agenda/timeline/KVQMyScheduleHeaderView.h"
+#include "features/agenda/timeline/KVQMyScheduleSectionHeaderView.h"
 #include "features/agenda/timeline/KVQMyScheduleCardStackView.h"
 #include "features/splash/KVQAccessDeniedViewController.h"
 #include "foundation/KVQOneTimeAction.h"
@@ -37,6 +41,7 @@
 #include "theme/Theming.h"
 #include "theme/images/Images.h"
 #include "views/KVQTiledTextureView.h"
+#include "views/Separators.h"
 #include "views/KVQToastView.h"
 
 namespace qh {
@@ -103,7 +108,36 @@ void KVQMyScheduleListViewController::configureTableView() {
 }
 
 void KVQMyScheduleListViewController::configureHeaderView() {
+    m_headerView = new KVQMyScheduleHeaderView;
+    m_headerView->setFixedHeight(kHeaderHeight);
+    pin(view(), m_headerView, Qt::AlignTop);
+    datePager()->setDataSource(this);
+    datePager()->setDelegate(this);
     m_tableView->setContentInset({0, kHeaderHeight, 0, 0});
+}
+
+KVQDatePager *KVQMyScheduleListViewController::datePager() const {
+    return m_headerView ? m_headerView->datePager() : nullptr;
+}
+
+std::optional<QDateTime> KVQMyScheduleListViewController::currentlySelectedDate() const {
+    KVQDatePager *pager = datePager();
+    return pager && pager->currentlySelectedDate().isValid() ? std::optional(pager->currentlySelectedDate())
+                                                             : std::nullopt;
+}
+
+Cell *KVQMyScheduleListViewController::cellForItem(CollectionView &view, IndexPath indexPath) {
+    auto *cell = static_cast<KVQCollectionViewDateCell *>(view.dequeueCell(kKVQDatePagerCellIdentifier));
+    cell->dateLabel()->setText(m_headerFormatter.stringFromDate(KVQMyScheduleModel::dateForIndex(indexPath.row)));
+    return cell;
+}
+
+IndexPath KVQMyScheduleListViewController::collectionView(CollectionView &, const QDateTime &targetDate) {
+    return {0, KVQMyScheduleModel::indexForDate(targetDate)};
+}
+
+QDateTime KVQMyScheduleListViewController::collectionView(CollectionView &, IndexPath indexPath) {
+    return KVQMyScheduleModel::dateForIndex(indexPath.row);
 }
 
 void KVQMyScheduleListViewController::reloadData() {
@@ -112,6 +146,7 @@ void KVQMyScheduleListViewController::reloadData() {
 }
 
 void KVQMyScheduleListViewController::viewWillAppear(bool) {
+    datePager()->reloadData();
     if (m_cachedScheduleOid) {
         // Back from an item opened on the agenda: its day stays, and is read anew if the item is gone.
         if (!ScheduleItem::findInDatabaseQueue(currentEventDatabaseQueue(), *m_cachedScheduleOid))
@@ -146,9 +181,9 @@ void KVQMyScheduleListViewController::viewDidAppear(bool) {
         container->navigationItem().setRightBarButtonItems(buttons);
     updateBarButtonItemThemeColor(themeColor(themeKey::kNavBarText, style::kTint));
     model()->reloadItemsForCurrentlySelectedDate();
-    if (m_selectedDate)
-        setSelectedDate(*m_selectedDate, false);
-    scrollToFirstItemOnDate(m_selectedDate.value_or(nowInEvent()), false);
+    const QDateTime shown = currentlySelectedDate().value_or(nowInEvent());
+    datePager()->scrollToTargetDate(shown, false);
+    scrollToFirstItemOnDate(shown, false);
 }
 
 void KVQMyScheduleListViewController::updateBarButtonItemThemeColor(const QColor &color) {
@@ -172,8 +207,11 @@ KVQMyScheduleItem::List KVQMyScheduleListViewController::itemsAt(IndexPath index
     return day ? day->itemsAt({indexPath.section, indexPath.row}) : KVQMyScheduleItem::List();
 }
 
-QWidget *KVQMyScheduleListViewController::viewForHeader(TableView &, int) {
-    return nullptr;
+QWidget *KVQMyScheduleListViewController::viewForHeader(TableView &table, int section) {
+    const QLocale locale = DateFormatter::currentLocale();
+    const int hour = section % 12 == 0 ? 12 : section % 12;
+    return new KVQMyScheduleSectionHeaderView(
+        table.width(), u"%1 %2"_s.arg(hour).arg(section < 12 ? locale.amText() : locale.pmText()));
 }
 
 std::optional<int> KVQMyScheduleListViewController::heightForRow(TableView &, IndexPath indexPath) {
@@ -233,6 +271,11 @@ void KVQMyScheduleListViewController::fillCardStack(KVQMyScheduleCardStackView &
         card->locationLabel()->setText(item.locationString.value_or(QString()));
         card->setScheduleItem(item);
         card->setDelegate(this);
+        if (auto *appointment = dynamic_cast<KVQMyScheduleAppointmentCardView *>(card)) {
+            KVQMyScheduleAppointmentStatus::forScheduleItemOid(item.scheduleItemOid.value_or(QString()))
+                .apply(*appointment->statusLabel(), *appointment->groupImageView(), *appointment->titleLabel(),
+                       *appointment);
+        }
         cards.append(card);
     }
     stack.setCardViews(cards);
@@ -290,31 +333,22 @@ int KVQMyScheduleListViewController::lengthOfEventInDays() {
     return m_cachedDays;
 }
 
-void KVQMyScheduleListViewController::setSelectedDate(const QDateTime &date, bool) {
-    m_selectedDate = date;
-}
-
-bool KVQMyScheduleListViewController::moveDay(int days) {
-    const QDateTime current = m_selectedDate.value_or(nowInEvent());
-    const int index = KVQMyScheduleModel::indexForDate(current) + days;
-    if (index < 0 || index >= std::max(1, lengthOfEventInDays()))
-        return false;
-    didSelectDate(KVQMyScheduleModel::dateForIndex(index));
-    return true;
+void KVQMyScheduleListViewController::setSelectedDate(const QDateTime &date, bool animated) {
+    datePager()->setCurrentlySelectedDate(date);
+    datePager()->scrollToTargetDate(date, animated);
 }
 
 void KVQMyScheduleListViewController::didSelectDate(const QDateTime &date) {
-    setSelectedDate(date, true);
     model()->loadScheduleItemsForDate(date, false);
     scrollToFirstItemOnDate(date, false);
 }
 
 void KVQMyScheduleListViewController::scheduleTableViewDidSwipeLeft(KVQMyScheduleTableView &) {
-    moveDay(1);
+    m_headerView->rightButtonPushed();
 }
 
 void KVQMyScheduleListViewController::scheduleTableViewDidSwipeRight(KVQMyScheduleTableView &) {
-    moveDay(-1);
+    m_headerView->leftButtonPushed();
 }
 
 void KVQMyScheduleListViewController::cardViewWasTapped(KVQMyScheduleCardView &card) {
@@ -420,7 +454,7 @@ void KVQMyScheduleListViewController::openEditor(const std::shared_ptr<KVQSchedu
 void KVQMyScheduleListViewController::showEditedDay(const std::optional<QDateTime> &start) {
     // The item may have moved from another day, which the agenda may still hold: every day is read anew.
     model()->forgetCachedDays();
-    const QDateTime date = start.value_or(m_selectedDate.value_or(nowInEvent()));
+    const QDateTime date = start.value_or(currentlySelectedDate().value_or(nowInEvent()));
     setSelectedDate(date, true);
     model()->loadScheduleItemsForDate(date, true);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/agenda/timeline/KVQMyScheduleCardView.h"
+#include "features/agenda/timeline/KVQDatePager.h"
 #include "features/agenda/timeline/KVQMyScheduleCell.h"
 #include "features/agenda/timeline/KVQMyScheduleTableView.h"
 #include "features/agenda/timeline/KVQMyScheduleViewController.h"
@@ -10,6 +11,7 @@
 
 namespace qh {
 
+class KVQMyScheduleHeaderView;
 class KVQTiledTextureView;
 class KVQScheduleItemViewController;
 
@@ -28,7 +30,9 @@ class KVQMyScheduleListViewController : public KVQMyScheduleViewController,
                                         private KVQMyScheduleTableViewDataSource,
                                         private KVQMyScheduleTableViewDelegate,
                                         private KVQMyScheduleCellExpandDelegate,
-                                        private KVQMyScheduleCardViewDelegate {
+                                        private KVQMyScheduleCardViewDelegate,
+                                        private KVQDatePagerDataSource,
+                                        private KVQDatePagerDelegate {
 public:
     static constexpr int kNumberOfHours = 24;
     static constexpr int kQuartersPerHour = 4;
@@ -41,6 +45,8 @@ public:
     explicit KVQMyScheduleListViewController(std::shared_ptr<KVQMyScheduleModel> model);
 
     KVQMyScheduleTableView *tableView() const { return m_tableView; }
+    KVQMyScheduleHeaderView *headerView() const { return m_headerView; }
+    KVQDatePager *datePager() const;
 
     void reloadData() override;
     using KVQMyScheduleViewController::scrollToFirstItemOnDate;
@@ -51,7 +57,7 @@ public:
     bool shouldDisplayDatePager() const override { return true; }
 
     /// The day that the pager shows, in event-local time.
-    std::optional<QDateTime> currentlySelectedDate() const { return m_selectedDate; }
+    std::optional<QDateTime> currentlySelectedDate() const;
     /// What the pager and the arrows do: shows that day of the event.
     void didSelectDate(const QDateTime &date);
 
@@ -95,6 +101,13 @@ private:
     void scheduleTableViewDidSwipeRight(KVQMyScheduleTableView &) override;
     void scheduleCellStackButtonPushed(KVQMyScheduleCell &cell, bool isExpanded) override;
     void cardViewWasTapped(KVQMyScheduleCardView &card) override;
+    // The day pager's data source and delegate.
+    int numberOfSections(CollectionView &) override { return 1; }
+    int numberOfItems(CollectionView &, int) override { return lengthOfEventInDays(); }
+    Cell *cellForItem(CollectionView &view, IndexPath indexPath) override;
+    IndexPath collectionView(CollectionView &, const QDateTime &targetDate) override;
+    QDateTime collectionView(CollectionView &, IndexPath indexPath) override;
+    void datePager(KVQDatePager &, const QDateTime &date) override { didSelectDate(date); }
 
     void configureBackgroundView();
     void configureTableView();
@@ -102,8 +115,6 @@ private:
     void updateBarButtonItemThemeColor(const QColor &color);
     void fillCardStack(KVQMyScheduleCardStackView &stack, const KVQMyScheduleItem::List &items);
     KVQMyScheduleItem::List itemsAt(IndexPath indexPath) const;
-    /// Moves the pager to a day of the event; false when that lies outside the event.
-    bool moveDay(int days);
     void setSelectedDate(const QDateTime &date, bool animated);
     /// Shows the day of an item that the editor saved or deleted, read anew.
     void showEditedDay(const std::optional<QDateTime> &start);
@@ -118,9 +129,9 @@ private:
 
     KVQTiledTextureView *m_backgroundView = nullptr;
     KVQMyScheduleTableView *m_tableView = nullptr;
-    QWidget *m_headerView = nullptr;
+    KVQMyScheduleHeaderView *m_headerView = nullptr;
     const DateFormatter m_hourMinuteFormatter;
-    std::optional<QDateTime> m_selectedDate;
+    const DateFormatter m_headerFormatter;
     int m_cachedDays = 0;
     std::optional<QString> m_cachedScheduleOid;
     ViewControllerPtr m_scheduleItemPopover;

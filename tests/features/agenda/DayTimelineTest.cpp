@@ -1,0 +1,228 @@
+#include "features/agenda/editor/KVQScheduleItemViewController.h"
+#include "features/agenda/timeline/KVQDatePager.h"
+#include "features/agenda/timeline/KVQLegacyMyScheduleController.h"
+#include "features/agenda/timeline/KVQMyScheduleAppointmentCardView.h"
+#include "features/agenda/timeline/KVQMyScheduleCardStackView.h"
+#include "features/agenda/timeline/KVQMyScheduleCell.h"
+#include "features/agenda/timeline/KVQMyScheduleListViewController.h"
+#include "features/agenda/timeline/KVQMyScheduleTableView.h"
+#include "kit/controls/Button.h"
+#include "kit/controls/Label.h"
+#include "support/kit/ScreenTest.h"
+#include "support/model/TestEvent.h"
+#include "support/platform/FakeClock.h"
+
+namespace qh::test {
+namespace {
+
+KVQMyScheduleCardView *cardFor(const QString &title, const char *start, const char *end) {
+    auto *card = new KVQMyScheduleCardView;
+    card->setScheduleItem(KVQMyScheduleItem{title, u"a-"_s + title, dateAt(QString::fromLatin1(start)),
+                                            dateAt(QString::fromLatin1(end)), title, {}});
+    return card;
+}
+
+struct ExpandRecorder : KVQMyScheduleCellExpandDelegate {
+    void scheduleCellStackButtonPushed(KVQMyScheduleCell &, bool isExpanded) override { asked.append(isExpanded); }
+    QList<bool> asked;
+};
+
+} // namespace
+
+TEST(TimelinePools, KeepSixteenCardsOfAClassNewestFirstAndNeverMixClasses) {
+    KVQMyScheduleTableView table;
+    QList<KVQMyScheduleCardView *> pushed;
+    for (int count = 0; count < 20; ++count) {
+        pushed.append(new KVQMyScheduleCardView);
+        table.pushCardViewForReuse(pushed.last());
+    }
+    EXPECT_FALSE(table.dequeueCardViewWithClass(cardClassOf<KVQMyScheduleAppointmentCardView>()));
+    for (int count = 15; count >= 0; --count)
+        EXPECT_EQ(table.dequeueCardViewWithClass(cardClassOf<KVQMyScheduleCardView>()), pushed[count]);
+    EXPECT_FALSE(table.dequeueCardViewWithClass(cardClassOf<KVQMyScheduleCardView>()));
+    qDeleteAll(pushed.mid(0, 16));
+
+    for (int count = 0; count < 10; ++count)
+        table.pushCardStackForReuse(new KVQMyScheduleCardStackView);
+    int stacks = 0;
+    while (std::unique_ptr<KVQMyScheduleCardStackView>(table.dequeueCardStackView()))
+        ++stacks;
+    EXPECT_EQ(stacks, 8);
+}
+
+TEST(TimelineCardStack, CascadesThreeCardsWhenContractedAndListsAllWhenExpanded) {
+    KVQMyScheduleCardStackView stack;
+    stack.resize(300, 200);
+    KVQMyScheduleCell cell;
+    ExpandRecorder recorder;
+    cell.setExpandDelegate(&recorder);
+    stack.setCellRef(&cell);
+
+    stack.setCardViews({cardFor(u"Late"_s, "2016-05-02 10:10", "2016-05-02 11:00"),
+                        cardFor(u"beta"_s, "2016-05-02 10:00", "2016-05-02 11:00"),
+                        cardFor(u"Alpha"_s, "2016-05-02 10:00", "2016-05-02 11:00"),
+                        cardFor(u"Short"_s, "2016-05-02 10:00", "2016-05-02 10:30"),
+                        cardFor(u"Later"_s, "2016-05-02 10:14", "2016-05-02 11:00")});
+    QStringList order;
+    for (const auto *card : stack.cardViews())
+        order << *card->scheduleItem()->activityName;
+    EXPECT_EQ(order, (QStringList{"Short", "Alpha", "beta", "Late", "Later"}));
+
+    stack.layoutIfNeeded();
+    QList<QPoint> shown;
+    for (const auto *card : stack.cardViews()) {
+        if (!card->isHidden())
+            shown.append(card->pos());
+    }
+    EXPECT_EQ(shown, (QList<QPoint>{{0, 0}, {2, 2}, {4, 4}}));
+    EXPECT_EQ(stack.cardViews()[0]->width(), 300 - 8);
+    ASSERT_FALSE(stack.expandContractButton()->isHidden());
+    EXPECT_EQ(stack.expandContractButton()->geometry().bottomRight(),
+              stack.lastCard()->geometry().bottomRight() + QPoint(2, 2));
+
+    stack.expandContractButtonPushed();
+    stack.toggleExpandContract();
+    stack.expandContractButtonPushed();
+    EXPECT_EQ(recorder.asked, (QList<bool>{true, false}));
+    stack.layoutIfNeeded();
+    int top = 0;
+    for (const auto *card : stack.cardViews()) {
+        EXPECT_FALSE(card->isHidden());
+        EXPECT_EQ(card->y(), top);
+        top = card->geometry().bottom() + 1 + KVQMyScheduleCardStackView::kCardSpacing;
+    }
+
+    KVQMyScheduleTableView table;
+    stack.cleanUpWithReuseDelegate(&table);
+    EXPECT_TRUE(stack.cardViews().isEmpty());
+    EXPECT_FALSE(stack.isExpanded());
+    EXPECT_FALSE(stack.cellRef());
+    EXPECT_TRUE(table.dequeueCardViewWithClass(cardClassOf<KVQMyScheduleCardView>()));
+}
+
+TEST(TimelineCardStack, OneCardHasNoButtonAndFillsTheStack) {
+    KVQMyScheduleCardStackView stack;
+    stack.resize(300, 75);
+    stack.setCardViews({cardFor(u"Solo"_s, "2016-05-02 10:00", "2016-05-02 11:00")});
+    stack.layoutIfNeeded();
+    EXPECT_TRUE(stack.expandContractButton()->isHidden());
+    EXPECT_EQ(stack.cardViews()[0]->geometry(), QRect(0, 0, 298, 75));
+}
+
+TEST(TimelineCard, CutsLongTextsOnOneLine) {
+    KVQMyScheduleAppointmentCardView card;
+    EXPECT_EQ(card.size(), QSize(260, 100));
+    card.titleLabel()->setText(u"A title far too long for any card of the timeline to show in one line"_s);
+    card.layoutIfNeeded();
+    EXPECT_EQ(card.titleLabel()->x(), 15);
+    EXPECT_EQ(card.titleLabel()->numberOfLines(), 1);
+    EXPECT_TRUE(card.titleLabel()->isTruncated());
+}
+
+class DayTimelineTest : public ScreenTest {
+protected:
+    DayTimelineTest() {
+        test.signIn();
+        test.insert("activities", {"oid", "name", "start_datetime", "end_datetime"},
+                    {{"a1", "Keynote", "2016-05-02 10:00:00.000", "2016-05-02 11:00:00.000"}});
+        test.insert("schedule_items", {"oid", "name", "entity_record_oid", "organizer", "is_editable", "start_datetime",
+                                       "end_datetime"},
+                    {{"s1", "Keynote", "a1", kTestUserIdent, 0, "2016-05-02 10:00:00.000", "2016-05-02 11:00:00.000"},
+                     {"p1", "Lunch with Grace", "", "", 1, "2016-05-02 10:05:00.000", "2016-05-02 10:45:00.000"}});
+    }
+
+    void open() {
+        screen = std::make_shared<KVQMyScheduleListViewController>(model);
+        showInStack(screen);
+        settle();
+    }
+
+    int heightOf(IndexPath indexPath) { return screen->tableView()->rectForItem(indexPath).height(); }
+
+    TestEvent test;
+    // 2 May 2016, 10:40 in Los Angeles.
+    FakeClock clock{instant("2016-05-02T17:40:00Z")};
+    std::shared_ptr<KVQMyScheduleModel> model = std::make_shared<KVQMyScheduleModel>();
+    std::shared_ptr<KVQMyScheduleListViewController> screen;
+};
+
+TEST_F(DayTimelineTest, ASessionAndAnAppointmentInOneQuarterShareAStackThatOpens) {
+    open();
+    EXPECT_EQ(screen->tableView()->numberOfSections(), 24);
+    EXPECT_EQ(heightOf({10, 0}), 100);
+    EXPECT_EQ(heightOf({10, 1}), 20);
+    EXPECT_EQ(screen->initialIndexPathInScheduleTableView(), (IndexPath{10, 0}));
+    EXPECT_TRUE(sees("Lunch with Grace"));
+    EXPECT_TRUE(sees("Keynote"));
+
+    tap(u"my_schedule_card_stack_button"_s);
+    settle();
+    EXPECT_EQ(heightOf({10, 0}), 185);
+
+    // Another day and back keeps the stack open while the agenda holds the day.
+    screen->didSelectDate(dateAt("2016-05-03 08:00"));
+    screen->didSelectDate(dateAt("2016-05-02 08:00"));
+    settle();
+    EXPECT_EQ(heightOf({10, 0}), 185);
+}
+
+TEST_F(DayTimelineTest, AnEmptyDayOpensAtSevenUnlessItIsTodayAndTheCaretMarksTheQuarter) {
+    open();
+    screen->didSelectDate(dateAt("2016-05-03 08:00"));
+    settle();
+    EXPECT_EQ(screen->initialIndexPathInScheduleTableView(), (IndexPath{7, 0}));
+    EXPECT_EQ(heightOf({12, 3}), 20);
+
+    test.column("DELETE FROM schedule_items");
+    model->reloadItemsForCurrentlySelectedDate();
+    screen->didSelectDate(dateAt("2016-05-02 08:00"));
+    settle();
+    // At 10:40 the timeline opens on the second row of the hour, and the caret lies in the third.
+    EXPECT_EQ(screen->initialIndexPathInScheduleTableView(), (IndexPath{10, 1}));
+    screen->tableView()->scrollToItem({10, 2});
+    settle();
+    auto *cell = dynamic_cast<KVQMyScheduleCell *>(screen->tableView()->cellAt({10, 2}));
+    ASSERT_TRUE(cell);
+    EXPECT_TRUE(cell->timeCaret());
+    const auto *earlier = dynamic_cast<KVQMyScheduleCell *>(screen->tableView()->cellAt({10, 1}));
+    EXPECT_TRUE(earlier && !earlier->timeCaret());
+}
+
+// On a tablet the editor opens in a popover, so the agenda does not come back on screen to read its days again.
+TEST_F(DayTimelineTest, AnItemThatTheEditorMovesLeavesItsOldDay) {
+    useTablet();
+    open();
+    screen->didSelectDate(dateAt("2016-05-03 08:00"));
+    screen->didSelectDate(dateAt("2016-05-02 08:00"));
+    settle();
+    // Open, the stack shows the personal item below the session.
+    tap(u"my_schedule_card_stack_button"_s);
+    tap(u"Lunch with Grace"_s);
+    settle();
+    const auto popover = std::dynamic_pointer_cast<NavigationController>(screen->presentedController());
+    ASSERT_TRUE(popover);
+    const auto editor = std::dynamic_pointer_cast<KVQScheduleItemViewController>(popover->topViewController());
+    ASSERT_TRUE(editor);
+
+    test.column("UPDATE schedule_items SET start_datetime = '2016-05-03 09:00:00.000' WHERE oid = 'p1'");
+    editor->didCreateScheduleItem.notify(ScheduleItem::findInDatabaseQueue(test.database, u"p1"_s));
+    settle();
+    EXPECT_FALSE(screen->presentedController());
+    EXPECT_EQ(model->currentDayMap()->index, 2);
+    EXPECT_EQ(model->currentDayMap()->allItems().size(), 1);
+    screen->didSelectDate(dateAt("2016-05-02 08:00"));
+    EXPECT_EQ(model->currentDayMap()->allItems().size(), 1) << "the moved item still shows on its old day";
+}
+
+TEST_F(DayTimelineTest, InTheContainerTheAgendaIsTheOnlyTabWithoutAppointments) {
+    const auto container = std::make_shared<KVQLegacyMyScheduleController>();
+    showInStack(container);
+    settle();
+    EXPECT_EQ(container->viewControllers().size(), KVQLegacyMyScheduleController::shouldDisplayInvitationsTab() ? 2 : 1);
+    EXPECT_EQ(container->selectedTab()->tabTag(), KVQLegacyMyScheduleController::kListTabTag);
+    EXPECT_EQ(container->title(), u"My Schedule"_s);
+    EXPECT_TRUE(sees(u"my_schedule_list_view"_s));
+    EXPECT_TRUE(sees(u"Keynote"_s));
+}
+
+} // namespace qh::test
