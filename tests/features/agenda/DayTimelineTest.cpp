@@ -1,6 +1,8 @@
 #include "features/agenda/editor/KVQScheduleItemViewController.h"
 #include "features/agenda/timeline/KVQDatePager.h"
 #include "features/agenda/timeline/KVQLegacyMyScheduleController.h"
+#include "features/agenda/timeline/KVQMyScheduleHeaderView.h"
+#include "features/agenda/timeline/KVQCollectionViewDateCell.h"
 #include "features/agenda/timeline/KVQMyScheduleAppointmentCardView.h"
 #include "features/agenda/timeline/KVQMyScheduleCardStackView.h"
 #include "features/agenda/timeline/KVQMyScheduleCell.h"
@@ -154,10 +156,13 @@ TEST_F(DayTimelineTest, ASessionAndAnAppointmentInOneQuarterShareAStackThatOpens
     EXPECT_EQ(screen->initialIndexPathInScheduleTableView(), (IndexPath{10, 0}));
     EXPECT_TRUE(sees("Lunch with Grace"));
     EXPECT_TRUE(sees("Keynote"));
+    EXPECT_TRUE(sees("Mon, May 2"));
 
+    saveScreenshot(u"timeline-stack"_s);
     tap(u"my_schedule_card_stack_button"_s);
     settle();
     EXPECT_EQ(heightOf({10, 0}), 185);
+    saveScreenshot(u"timeline-stack-expanded"_s);
 
     // Another day and back keeps the stack open while the agenda holds the day.
     screen->didSelectDate(dateAt("2016-05-03 08:00"));

@@ -20,6 +20,8 @@ bool KVQLegacyMyScheduleController::shouldDisplayInvitationsTab() {
 
 void KVQLegacyMyScheduleController::viewDidLoad() {
     LFTabBarViewController::viewDidLoad();
+    // On the black bar a white marker would hide the selected tab's white icon.
+    tabBar()->setSelectionIndicatorColor({255, 255, 255, 50});
     view()->setObjectName(u"My Schedule View"_s);
     m_model = std::make_shared<KVQMyScheduleModel>();
     configureTabBar();

@@ -72,7 +72,8 @@ QRect anchorInCard(QRect card) {
 } // namespace
 
 KVQMyScheduleListViewController::KVQMyScheduleListViewController(std::shared_ptr<KVQMyScheduleModel> model)
-    : KVQMyScheduleViewController(std::move(model)), m_hourMinuteFormatter(u"hh:mm a", DateFormatter::currentLocale()) {
+    : KVQMyScheduleViewController(std::move(model)), m_hourMinuteFormatter(u"hh:mm a", DateFormatter::currentLocale()),
+      m_headerFormatter(u"EEE, MMM d", DateFormatter::currentLocale()) {
     tabBarItem().setTitle(QuillhavenStrings::MyScheduleListTitle());
     tabBarItem().setIcon(lf_bundleImageNamed(u"myschedule/list-white.png"_s));
     setTabTag(kListTabTag);

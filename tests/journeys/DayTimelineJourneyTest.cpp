@@ -1,0 +1,59 @@
+#include "support/app/AppTest.h"
+
+#include "features/agenda/timeline/KVQMyScheduleTableView.h"
+#include "features/schedule/list/LFAddToScheduleButton.h"
+#include "kit/controls/Label.h"
+
+namespace qh::test {
+
+/// An event that keeps to the older schedule: My Schedule is the day timeline.
+class DayTimelineJourney : public AppTest, public testing::WithParamInterface<const char *> {
+protected:
+    DayTimelineJourney() {
+        if (GetParam() == u"tablet"_s)
+            useTablet();
+        services.changeEvent({{"features", Value::Array{}}});
+    }
+
+    QString shot(const char *name) const { return u"%1-%2"_s.arg(GetParam(), name); }
+};
+
+TEST_P(DayTimelineJourney, ASessionAndAPersonalItemShareTheirQuarterOnTheTimeline) {
+    startInSampleEvent();
+    signIn();
+    ASSERT_TRUE(open("kv://activities"));
+    ASSERT_TRUE(sees("add_to_schedule_button"));
+    const QString title = find<Label>("schedule_card_title_label")->text();
+    tap("add_to_schedule_button");
+    EXPECT_TRUE(waitUntil([&] {
+        const auto *button = find<LFAddToScheduleButton>("add_to_schedule_button");
+        return button && button->isSelected();
+    }));
+
+    ASSERT_TRUE(open("kv://invitations"));
+    ASSERT_TRUE(sees("My Schedule View"));
+    ASSERT_TRUE(sees("my_schedule_list_view"));
+    EXPECT_TRUE(sees(title));
+    saveScreenshot(shot("timeline"));
+
+    tap("Add");
+    type("Title", "Coffee with Grace");
+    tap("Done");
+    // The timeline stays on the day's first item; the new one starts at the next quarter hour.
+    auto *timeline = find<KVQMyScheduleTableView>("my_schedule_list_view");
+    ASSERT_TRUE(timeline);
+    for (int hour = 0; hour < 24 && !visibleTexts().contains("Coffee with Grace"); ++hour) {
+        timeline->scrollToSection(hour);
+        settle();
+    }
+    EXPECT_TRUE(sees("Coffee with Grace"));
+    saveScreenshot(shot("timeline-personal-item"));
+
+    tap("my_schedule_next_day");
+    EXPECT_TRUE(doesNotSee(title));
+    saveScreenshot(shot("timeline-next-day"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, DayTimelineJourney, testing::Values("phone", "tablet"));
+
+} // namespace qh::test
