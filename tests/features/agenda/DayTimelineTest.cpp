@@ -1,26 +1,30 @@
 #include "features/agenda/editor/KVQScheduleItemViewController.h"
+#include "features/agenda/timeline/KVQCollectionViewDateCell.h"
 #include "features/agenda/timeline/KVQDatePager.h"
 #include "features/agenda/timeline/KVQLegacyMyScheduleController.h"
-#include "features/agenda/timeline/KVQMyScheduleHeaderView.h"
-#include "features/agenda/timeline/KVQCollectionViewDateCell.h"
 #include "features/agenda/timeline/KVQMyScheduleAppointmentCardView.h"
 #include "features/agenda/timeline/KVQMyScheduleCardStackView.h"
 #include "features/agenda/timeline/KVQMyScheduleCell.h"
+#include "features/agenda/timeline/KVQMyScheduleHeaderView.h"
 #include "features/agenda/timeline/KVQMyScheduleListViewController.h"
 #include "features/agenda/timeline/KVQMyScheduleTableView.h"
 #include "kit/controls/Button.h"
 #include "kit/controls/Label.h"
+#include "platform/CalendarStore.h"
+#include "platform/Files.h"
 #include "support/kit/ScreenTest.h"
 #include "support/model/TestEvent.h"
+
 #include "support/platform/FakeClock.h"
+#include <QDir>
 
 namespace qh::test {
 namespace {
 
 KVQMyScheduleCardView *cardFor(const QString &title, const char *start, const char *end) {
     auto *card = new KVQMyScheduleCardView;
-    card->setScheduleItem(KVQMyScheduleItem{title, u"a-"_s + title, dateAt(QString::fromLatin1(start)),
-                                            dateAt(QString::fromLatin1(end)), title, {}});
+    card->setScheduleItem(KVQMyScheduleItem{
+        title, u"a-"_s + title, dateAt(QString::fromLatin1(start)), dateAt(QString::fromLatin1(end)), title, {}});
     return card;
 }
 
@@ -127,8 +131,8 @@ protected:
         test.signIn();
         test.insert("activities", {"oid", "name", "start_datetime", "end_datetime"},
                     {{"a1", "Keynote", "2016-05-02 10:00:00.000", "2016-05-02 11:00:00.000"}});
-        test.insert("schedule_items", {"oid", "name", "entity_record_oid", "organizer", "is_editable", "start_datetime",
-                                       "end_datetime"},
+        test.insert("schedule_items",
+                    {"oid", "name", "entity_record_oid", "organizer", "is_editable", "start_datetime", "end_datetime"},
                     {{"s1", "Keynote", "a1", kTestUserIdent, 0, "2016-05-02 10:00:00.000", "2016-05-02 11:00:00.000"},
                      {"p1", "Lunch with Grace", "", "", 1, "2016-05-02 10:05:00.000", "2016-05-02 10:45:00.000"}});
     }
@@ -219,11 +223,30 @@ TEST_F(DayTimelineTest, AnItemThatTheEditorMovesLeavesItsOldDay) {
     EXPECT_EQ(model->currentDayMap()->allItems().size(), 1) << "the moved item still shows on its old day";
 }
 
+TEST_F(DayTimelineTest, ExportTellsHowItWentAndEnablesTheButtonAgain) {
+    open();
+    EXPECT_TRUE(sees(u"Export Button"_s));
+    tap(u"Export Button"_s);
+    EXPECT_TRUE(promptTexts().contains(u"Export My Schedule"_s));
+    answer(u"Export"_s);
+    EXPECT_TRUE(sees(u"My Schedule items exported successfully to Calendar."_s));
+    EXPECT_TRUE(waitUntil([&] { return screen->navigationItem().rightBarButtonItems().value(1)->isEnabled(); }));
+
+    // A calendar store that cannot be opened is one that the user did not let us use.
+    QDir(CalendarStore::folder()).removeRecursively();
+    writeFileAtomically(CalendarStore::folder(), "not a folder");
+    bool ended = false;
+    screen->exportToCalendar([&] { ended = true; });
+    EXPECT_TRUE(waitUntil([&] { return ended; }));
+    EXPECT_TRUE(sees(u"This app does not have access to your calendars."_s));
+}
+
 TEST_F(DayTimelineTest, InTheContainerTheAgendaIsTheOnlyTabWithoutAppointments) {
     const auto container = std::make_shared<KVQLegacyMyScheduleController>();
     showInStack(container);
     settle();
-    EXPECT_EQ(container->viewControllers().size(), KVQLegacyMyScheduleController::shouldDisplayInvitationsTab() ? 2 : 1);
+    EXPECT_EQ(container->viewControllers().size(),
+              KVQLegacyMyScheduleController::shouldDisplayInvitationsTab() ? 2 : 1);
     EXPECT_EQ(container->selectedTab()->tabTag(), KVQLegacyMyScheduleController::kListTabTag);
     EXPECT_EQ(container->title(), u"My Schedule"_s);
     EXPECT_TRUE(sees(u"my_schedule_list_view"_s));

@@ -6,9 +6,9 @@
 #include "features/agenda/timeline/KVQCollectionViewDateCell.h"
 #include "features/agenda/timeline/KVQMyScheduleAppointmentCardView.h"
 #include "features/agenda/timeline/KVQMyScheduleAppointmentStatus.h"
+#include "features/agenda/timeline/KVQMyScheduleCardStackView.h"
 #include "features/agenda/timeline/KVQMyScheduleHeaderView.h"
 #include "features/agenda/timeline/KVQMyScheduleSectionHeaderView.h"
-#include "features/agenda/timeline/KVQMyScheduleCardStackView.h"
 #include "features/splash/KVQAccessDeniedViewController.h"
 #include "foundation/KVQOneTimeAction.h"
 #include "foundation/dates/KVQDateHelper.h"
@@ -41,8 +41,8 @@
 #include "theme/Theming.h"
 #include "theme/images/Images.h"
 #include "views/KVQTiledTextureView.h"
-#include "views/Separators.h"
 #include "views/KVQToastView.h"
+#include "views/Separators.h"
 
 namespace qh {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "features/agenda/timeline/KVQMyScheduleCardView.h"
 #include "features/agenda/timeline/KVQDatePager.h"
+#include "features/agenda/timeline/KVQMyScheduleCardView.h"
 #include "features/agenda/timeline/KVQMyScheduleCell.h"
 #include "features/agenda/timeline/KVQMyScheduleTableView.h"
 #include "features/agenda/timeline/KVQMyScheduleViewController.h"
