@@ -272,11 +272,8 @@ void KVQMyScheduleListViewController::fillCardStack(KVQMyScheduleCardStackView &
         card->locationLabel()->setText(item.locationString.value_or(QString()));
         card->setScheduleItem(item);
         card->setDelegate(this);
-        if (auto *appointment = dynamic_cast<KVQMyScheduleAppointmentCardView *>(card)) {
-            KVQMyScheduleAppointmentStatus::forScheduleItemOid(item.scheduleItemOid.value_or(QString()))
-                .apply(*appointment->statusLabel(), *appointment->groupImageView(), *appointment->titleLabel(),
-                       *appointment);
-        }
+        if (auto *appointment = dynamic_cast<KVQMyScheduleAppointmentCardView *>(card))
+            updateWithScheduleItemOid(*appointment, item.scheduleItemOid.value_or(QString()));
         cards.append(card);
     }
     stack.setCardViews(cards);
