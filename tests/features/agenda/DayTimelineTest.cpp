@@ -177,8 +177,14 @@ TEST_F(DayTimelineTest, ASessionAndAnAppointmentInOneQuarterShareAStackThatOpens
 
 TEST_F(DayTimelineTest, AnEmptyDayOpensAtSevenUnlessItIsTodayAndTheCaretMarksTheQuarter) {
     open();
-    screen->didSelectDate(dateAt("2016-05-03 08:00"));
-    settle();
+    // A swipe to the left turns to the next day, and not beyond the last.
+    const QRect table(screen->tableView()->mapTo(&window(), QPoint()), screen->tableView()->size());
+    for (int swipe = 0; swipe < 2; ++swipe) {
+        drag(table.center() + QPoint(120, 0), table.center() - QPoint(120, 0));
+        settle();
+    }
+    EXPECT_EQ(model->currentDayMap()->index, 2);
+    EXPECT_EQ(screen->currentlySelectedDate()->date(), QDate(2016, 5, 3));
     EXPECT_EQ(screen->initialIndexPathInScheduleTableView(), (IndexPath{7, 0}));
     EXPECT_EQ(heightOf({12, 3}), 20);
 
