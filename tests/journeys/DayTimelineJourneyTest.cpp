@@ -38,6 +38,7 @@ TEST_P(DayTimelineJourney, ASessionAndAPersonalItemShareTheirQuarterOnTheTimelin
 
     tap("Add");
     type("Title", "Coffee with Grace");
+    saveScreenshot(shot("timeline-new-item"));
     tap("Done");
     // The timeline stays on the day's first item; the new one starts at the next quarter hour.
     auto *timeline = find<KVQMyScheduleTableView>("my_schedule_list_view");

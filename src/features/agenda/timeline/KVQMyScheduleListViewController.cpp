@@ -419,7 +419,9 @@ void KVQMyScheduleListViewController::didTouchAddScheduledItem() {
 void KVQMyScheduleListViewController::presentAddScheduleItemController() {
     if (m_scheduleItemPopover)
         return;
-    openEditor(std::make_shared<KVQScheduleItemViewController>(), nullptr, {});
+    // The add button sits in the bar above the tab's top right corner.
+    openEditor(std::make_shared<KVQScheduleItemViewController>(), view(),
+               QRect(view()->width() - kPopoverAnchorSize, 0, kPopoverAnchorSize, 1));
 }
 
 void KVQMyScheduleListViewController::openEditor(const std::shared_ptr<KVQScheduleItemViewController> &editor,
@@ -445,7 +447,6 @@ void KVQMyScheduleListViewController::openEditor(const std::shared_ptr<KVQSchedu
         m_cachedScheduleOid.reset();
     });
     setScheduleItemPopover(popover);
-    // Without a card, the popover hangs from the add button in the bar.
     presentPopover(popover, anchor, rect);
 }
 
