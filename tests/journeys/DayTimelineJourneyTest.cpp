@@ -1,5 +1,12 @@
 #include "support/app/AppTest.h"
 
+#include "database/DatabaseContexts.h"
+#include "foundation/dates/KVQDateHelper.h"
+#include "platform/Clock.h"
+#include "platform/NotificationCenter.h"
+#include "support/model/TestEvent.h"
+#include "sync/user_data/KVQSyncDownUserAggregateOperation.h"
+
 #include "features/agenda/timeline/KVQMyScheduleTableView.h"
 #include "features/schedule/list/LFAddToScheduleButton.h"
 #include "kit/controls/Label.h"
@@ -53,6 +60,43 @@ TEST_P(DayTimelineJourney, ASessionAndAPersonalItemShareTheirQuarterOnTheTimelin
     tap("my_schedule_next_day");
     EXPECT_TRUE(doesNotSee(title));
     saveScreenshot(shot("timeline-next-day"));
+}
+
+TEST_P(DayTimelineJourney, AnAcceptedInvitationLeavesItsTabForTheTimeline) {
+    startInSampleEvent();
+    signIn();
+    ASSERT_TRUE(open("kv://mySchedule"));
+    ASSERT_TRUE(sees("my_schedule_list_view"));
+
+    // Jonas asks Maya to a review this afternoon, as a sync of her data would bring it.
+    const QString today = KVQDateHelper::convertToLocal(Clock::now()).date().toString(Qt::ISODate);
+    insertRow(currentEventDatabaseQueue(), u"schedule_items"_s,
+              {{"oid", "review"},
+               {"name", "Portfolio review"},
+               {"organizer", sample::kPatron},
+               {"start_datetime", today + " 15:00:00.000"},
+               {"end_datetime", today + " 15:30:00.000"}});
+    insertRow(currentEventDatabaseQueue(), u"schedule_item_invitees"_s,
+              {{"oid", "review-maya"},
+               {"schedule_item_oid", "review"},
+               {"ident", sample::kAttendee},
+               {"state", "pending"},
+               {"created_at", "2016-01-01 00:00:00.000"}});
+    notifications().post(kKVQSyncDownUserAggregateOperationDidSyncScheduleItemInviteesNotification);
+
+    tap("schedule_invitations_tabTitle");
+    ASSERT_TRUE(sees("Portfolio review"));
+    saveScreenshot(shot("timeline-invitations"));
+    tap("invitation_accept_button");
+    EXPECT_TRUE(doesNotSee("Portfolio review"));
+
+    tap("schedule_mySchedule_tabTitle");
+    auto *timeline = find<KVQMyScheduleTableView>("my_schedule_list_view");
+    ASSERT_TRUE(timeline);
+    timeline->scrollToSection(15);
+    EXPECT_TRUE(sees("Portfolio review"));
+    EXPECT_TRUE(sees("Appointment accepted"));
+    saveScreenshot(shot("timeline-accepted"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, DayTimelineJourney, testing::Values("phone", "tablet"));

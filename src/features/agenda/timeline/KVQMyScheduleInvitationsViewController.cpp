@@ -1,9 +1,12 @@
 #include "features/agenda/timeline/KVQMyScheduleInvitationsViewController.h"
 
+#include "database/DatabaseContexts.h"
+#include "foundation/dates/KVQDateFormatterManager.h"
 #include "foundation/texts/QuillhavenStrings.h"
 #include "kit/Layout.h"
-#include "kit/scrolling/TableCell.h"
+#include "kit/controls/Label.h"
 #include "model/users/User.h"
+#include "platform/Format.h"
 #include "platform/NotificationCenter.h"
 #include "theme/images/Images.h"
 
@@ -13,11 +16,13 @@ namespace {
 /// The four characters "invs", read as a number.
 constexpr int kInvitationsTabTag = 1768846963;
 
+QString timeOf(const std::optional<QDateTime> &date) {
+    return date ? KVQActivityDateHelper::timeStringFromDate(*date) : QString();
+}
+
 } // namespace
 
-KVQMyScheduleInvitationsViewController::KVQMyScheduleInvitationsViewController()
-    : m_dayFormatter(u"EEE, MMM d", DateFormatter::currentLocale()),
-      m_timeFormatter(u"hh:mm a", DateFormatter::currentLocale()) {
+KVQMyScheduleInvitationsViewController::KVQMyScheduleInvitationsViewController() {
     setTitle(QuillhavenStrings::InvitationsTitle());
     tabBarItem().setIcon(lf_bundleImageNamed(u"appointment_invitees/icon-appointment.png"_s));
     setTabTag(kInvitationsTabTag);
@@ -31,6 +36,7 @@ void KVQMyScheduleInvitationsViewController::viewDidLoad() {
     KVQMyScheduleViewController::viewDidLoad();
     m_tableView = new TableView;
     m_tableView->setObjectName(u"my_schedule_invitations_list_view"_s);
+    m_tableView->setAllowsSelection(false);
     m_tableView->setDataSource(this);
     fill(view(), m_tableView);
     notifications().observe(kKVQMyScheduleInvitationStatusDidChangeNotification, this,
@@ -48,16 +54,29 @@ void KVQMyScheduleInvitationsViewController::reloadData() {
 
 Cell *KVQMyScheduleInvitationsViewController::cellForRow(TableView &table, IndexPath indexPath) {
     const KVQMyScheduleInvitation &invitation = m_invitations.at(indexPath.row);
-    auto *cell = table.dequeue<TableCell>();
-    cell->setTitle(invitation.name.value_or(QString()));
-    QStringList details;
-    if (invitation.startDate) {
-        details << m_dayFormatter.stringFromDate(*invitation.startDate)
-                << u"%1 - %2"_s.arg(m_timeFormatter.stringFromDate(*invitation.startDate),
-                                    m_timeFormatter.stringFromDate(invitation.endDate.value_or(*invitation.startDate)));
-    }
-    cell->setSubtitle(details.join(u", "_s));
+    auto *cell = table.dequeue<KVQMyScheduleInvitationTableViewCell>();
+    cell->setDelegate(this);
+    cell->titleLabel()->setText(invitation.name.value_or(QString()));
+    cell->dateLabel()->setText(invitation.startDate ? KVQActivityDateHelper::dateStringFromDate(*invitation.startDate)
+                                                    : QString());
+    cell->timeLabel()->setText(
+        formatText(QuillhavenStrings::DateDashDate(), timeOf(invitation.startDate), timeOf(invitation.endDate)));
+    cell->fromLabel()->setHidden(true);
+    cell->setStatus(invitation.status);
     return cell;
+}
+
+void KVQMyScheduleInvitationsViewController::scheduleInvitationTableViewCell(KVQMyScheduleInvitationTableViewCell &cell,
+                                                                             InviteeStatus status) {
+    const std::optional<IndexPath> indexPath = m_tableView->indexPathFor(&cell);
+    if (!indexPath || indexPath->row >= m_invitations.size())
+        return;
+    KVQMyScheduleInvitation invitation = m_invitations.at(indexPath->row);
+    if (invitation.status == status)
+        return;
+    invitation.status = status;
+    // Storing it posts the change, upon which the answered invitation leaves the list.
+    invitation.updateScheduleItemInvitee(currentEventDatabaseQueue());
 }
 
 } // namespace qh

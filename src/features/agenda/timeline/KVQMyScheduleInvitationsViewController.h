@@ -1,15 +1,17 @@
 #pragma once
 
+#include "features/agenda/invitations/KVQMyScheduleInvitationTableViewCell.h"
 #include "features/agenda/timeline/KVQMyScheduleViewController.h"
 #include "kit/scrolling/TableView.h"
 #include "model/schedule/KVQMyScheduleInvitation.h"
-#include "platform/DateFormatter.h"
 
 namespace qh {
 
 /// The invitations tab of the older My Schedule: the appointments to which others invited the user and that await
-/// an answer, the newest first.
-class KVQMyScheduleInvitationsViewController : public KVQMyScheduleViewController, private TableViewDataSource {
+/// an answer, the newest first. Each is answered in its row.
+class KVQMyScheduleInvitationsViewController : public KVQMyScheduleViewController,
+                                               private TableViewDataSource,
+                                               private KVQMyScheduleInvitationTableViewCellDelegate {
 public:
     KVQMyScheduleInvitationsViewController();
 
@@ -23,11 +25,10 @@ protected:
 private:
     int numberOfRows(TableView &, int) override { return int(m_invitations.size()); }
     Cell *cellForRow(TableView &table, IndexPath indexPath) override;
+    void scheduleInvitationTableViewCell(KVQMyScheduleInvitationTableViewCell &cell, InviteeStatus status) override;
 
     TableView *m_tableView = nullptr;
     QList<KVQMyScheduleInvitation> m_invitations;
-    const DateFormatter m_dayFormatter;
-    const DateFormatter m_timeFormatter;
 };
 
 } // namespace qh

@@ -3,6 +3,7 @@
 #include "database/DatabaseContexts.h"
 #include "features/agenda/KVQMyScheduleExporter.h"
 #include "features/agenda/editor/KVQScheduleItemViewController.h"
+#include "features/agenda/invitations/InvitationPages.h"
 #include "features/agenda/timeline/KVQCollectionViewDateCell.h"
 #include "features/agenda/timeline/KVQMyScheduleAppointmentCardView.h"
 #include "features/agenda/timeline/KVQMyScheduleAppointmentStatus.h"
@@ -395,14 +396,9 @@ void KVQMyScheduleListViewController::presentScheduleItemControllerForScheduleIt
     }
     const UserPtr user = User::eventUser();
     if (ScheduleItemInvitee::numberOfScheduleItemInviteesForScheduleItemWithOid(item->oid) > 0 && user &&
-        lf_hasText(user->ident()) && lf_hasText(item->oid)) {
-        if (const ViewControllerPtr detail =
-                port<AppointmentInvitationScreens>().invitationDetail(*user->ident(), *item->oid)) {
-            if (NavigationController *stack = navigationController())
-                stack->pushViewController(detail);
-            return;
-        }
-    }
+        lf_hasText(user->ident()) && lf_hasText(item->oid) &&
+        port<InvitationPages>().showInvitationOfUser(*user->ident(), *item->oid, this))
+        return;
     KVQOpenUrl(KVQDetailUrl(ScheduleItem::tableName(), item->oid));
 }
 

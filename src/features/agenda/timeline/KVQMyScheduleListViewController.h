@@ -15,14 +15,6 @@ class KVQMyScheduleHeaderView;
 class KVQTiledTextureView;
 class KVQScheduleItemViewController;
 
-/// Port: the page of an appointment invitation as its invitee sees it. Null when there is none to show.
-struct AppointmentInvitationScreens {
-    virtual ~AppointmentInvitationScreens() = default;
-    virtual ViewControllerPtr invitationDetail(const QString & /*userIdent*/, const QString & /*scheduleItemOid*/) {
-        return nullptr;
-    }
-};
-
 /// The agenda tab of the older My Schedule: one day of the event as a timeline of quarter hours, on which the items
 /// that start in a quarter lie as a stack of cards. A swipe or the header's arrows change the day; the bar adds a
 /// personal item and exports the agenda to the calendar.
