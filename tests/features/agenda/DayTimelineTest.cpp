@@ -229,6 +229,35 @@ TEST_F(DayTimelineTest, AnItemThatTheEditorMovesLeavesItsOldDay) {
     EXPECT_EQ(model->currentDayMap()->allItems().size(), 1) << "the moved item still shows on its old day";
 }
 
+TEST_F(DayTimelineTest, ABusyDayReusesABoundedSetOfCards) {
+    QList<Value::Array> rows;
+    for (int quarter = 0; quarter < 96; ++quarter) {
+        const QString start =
+            u"2016-05-03 %1:%2:00.000"_s.arg(quarter / 4, 2, 10, QChar(u'0')).arg(quarter % 4 * 15, 2, 10, QChar(u'0'));
+        for (int parallel = 0; parallel < 2; ++parallel)
+            rows.append(
+                {u"busy-%1-%2"_s.arg(quarter).arg(parallel), u"Meeting %1"_s.arg(quarter), "", "", 1, start, start});
+    }
+    test.insert("schedule_items",
+                {"oid", "name", "entity_record_oid", "organizer", "is_editable", "start_datetime", "end_datetime"},
+                rows);
+    open();
+    screen->didSelectDate(dateAt("2016-05-03 08:00"));
+    settle();
+    qsizetype mostCards = 0;
+    for (int hour = 0; hour < 24; ++hour) {
+        screen->tableView()->scrollToSection(hour);
+        settle();
+        const QList<QWidget *> widgets = screen->tableView()->findChildren<QWidget *>();
+        mostCards = std::max(mostCards, std::ranges::count_if(widgets, [](QWidget *widget) {
+                                 return dynamic_cast<KVQMyScheduleCardView *>(widget) != nullptr;
+                             }));
+    }
+    EXPECT_TRUE(sees(u"Meeting 95"_s));
+    // 192 items: the rows in sight, and the pools of 16 cards of each class and 8 stacks.
+    EXPECT_LT(mostCards, 70);
+}
+
 TEST_F(DayTimelineTest, ExportTellsHowItWentAndEnablesTheButtonAgain) {
     open();
     EXPECT_TRUE(sees(u"Export Button"_s));
