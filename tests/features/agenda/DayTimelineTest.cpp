@@ -255,7 +255,7 @@ TEST_F(DayTimelineTest, ABusyDayReusesABoundedSetOfCards) {
     }
     EXPECT_TRUE(sees(u"Meeting 95"_s));
     // 192 items: the rows in sight, and the pools of 16 cards of each class and 8 stacks.
-    EXPECT_LT(mostCards, 70);
+    EXPECT_LT(mostCards, 40);
 }
 
 TEST_F(DayTimelineTest, ExportTellsHowItWentAndEnablesTheButtonAgain) {
