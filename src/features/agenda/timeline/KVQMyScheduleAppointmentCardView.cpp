@@ -31,7 +31,10 @@ void KVQMyScheduleAppointmentCardView::layoutSubviews() {
         titleLabel()->setGeometry(title);
     }
     m_groupImageView->setGeometry(width() - kInset - kIconSize, kInset, kIconSize, kIconSize);
-    m_statusLabel->setGeometry(kInset, locationLabel()->geometry().bottom() + 1, width() - 2 * kInset, lineHeight());
+    // Without a place the status moves up into its line, instead of leaving a gap in the card.
+    const QRect location = locationLabel()->geometry();
+    const int statusTop = locationLabel()->text().isEmpty() ? location.top() : location.bottom() + 1;
+    m_statusLabel->setGeometry(kInset, statusTop, width() - 2 * kInset, lineHeight());
 }
 
 void KVQMyScheduleAppointmentCardView::prepareForReuse() {

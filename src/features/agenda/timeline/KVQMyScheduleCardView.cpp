@@ -75,6 +75,7 @@ void KVQMyScheduleCardView::prepareForReuse() {
         label->setText({});
     m_scheduleItem.reset();
     m_delegate = nullptr;
+    setNeedsLayout();
 }
 
 } // namespace qh
