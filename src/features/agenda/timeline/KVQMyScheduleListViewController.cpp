@@ -34,6 +34,7 @@
 #include "navigation/screens/BarButtons.h"
 #include "platform/Clock.h"
 #include "platform/Device.h"
+#include "platform/Format.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Port.h"
 #include "sync/accounts/KVQUserHttpClient.h"
@@ -377,9 +378,8 @@ void KVQMyScheduleListViewController::cardViewWasTapped(KVQMyScheduleCardView &c
 }
 
 void KVQMyScheduleListViewController::offerSignIn(Job proceed) {
-    const MaybeText event = Event::selectedEventOid();
-    const QString callback =
-        u"%1mySchedule/?eventOid=%2"_s.arg(appUrlScheme().value_or(QString()), event.value_or(QString()));
+    const QString callback = formatText(u"%@mySchedule/?eventOid=%@"_s, appUrlScheme().value_or(QString()),
+                                        Event::selectedEventOid().value_or(QString()));
     lf_enqueue(KVQLoginAlertView::loginAlertViewWithLoginAndContinue(
         [callback] { KVQUserHttpClient::authenticateToLanternFieldWithCallbackUrl(callback); }, std::move(proceed)));
 }
