@@ -128,7 +128,6 @@ TEST(TimelineCard, CutsLongTextsOnOneLine) {
 class DayTimelineTest : public ScreenTest {
 protected:
     DayTimelineTest() {
-        test.signIn();
         test.insert("activities", {"oid", "name", "start_datetime", "end_datetime"},
                     {{"a1", "Keynote", "2016-05-02 10:00:00.000", "2016-05-02 11:00:00.000"}});
         test.insert("schedule_items",
@@ -137,7 +136,9 @@ protected:
                      {"p1", "Lunch with Grace", "", "", 1, "2016-05-02 10:05:00.000", "2016-05-02 10:45:00.000"}});
     }
 
-    void open() {
+    void open(bool isSignedIn = true) {
+        if (isSignedIn)
+            test.signIn();
         screen = std::make_shared<KVQMyScheduleListViewController>(model);
         showInStack(screen);
         settle();
@@ -256,6 +257,25 @@ TEST_F(DayTimelineTest, ABusyDayReusesABoundedSetOfCards) {
     EXPECT_TRUE(sees(u"Meeting 95"_s));
     // 192 items: the rows in sight, and the pools of 16 cards of each class and 8 stacks.
     EXPECT_LT(mostCards, 40);
+}
+
+TEST_F(DayTimelineTest, SignedOutTheAddButtonAndTheCardsShareOnePromptASession) {
+    open(false);
+    const auto editorIsOnTop = [&] {
+        return std::dynamic_pointer_cast<KVQScheduleItemViewController>(
+                   screen->navigationController()->topViewController()) != nullptr;
+    };
+    tap(u"Add"_s);
+    EXPECT_TRUE(promptTexts().contains(u"Continue"_s));
+    answer(u"Continue"_s);
+    ASSERT_TRUE(waitUntil(editorIsOnTop));
+    goBack();
+    ASSERT_TRUE(waitUntil([&] { return screen->isOnScreen(); }));
+
+    tap(u"my_schedule_card_stack_button"_s);
+    tap(u"Lunch with Grace"_s);
+    EXPECT_FALSE(isPromptShown());
+    EXPECT_TRUE(waitUntil(editorIsOnTop));
 }
 
 TEST_F(DayTimelineTest, ExportTellsHowItWentAndEnablesTheButtonAgain) {
