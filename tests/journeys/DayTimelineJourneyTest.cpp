@@ -89,6 +89,8 @@ TEST_P(DayTimelineJourney, AnAcceptedInvitationLeavesItsTabForTheTimeline) {
     saveScreenshot(shot("timeline-invitations"));
     tap("invitation_accept_button");
     EXPECT_TRUE(doesNotSee("Portfolio review"));
+    EXPECT_TRUE(sees("You have no pending appointment invitations"));
+    saveScreenshot(shot("timeline-no-invitations"));
 
     tap("schedule_mySchedule_tabTitle");
     auto *timeline = find<KVQMyScheduleTableView>("my_schedule_list_view");

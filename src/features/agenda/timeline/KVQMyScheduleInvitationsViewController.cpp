@@ -9,6 +9,7 @@
 #include "platform/Format.h"
 #include "platform/NotificationCenter.h"
 #include "theme/images/Images.h"
+#include "views/EmptySetView.h"
 
 namespace qh {
 namespace {
@@ -48,8 +49,23 @@ void KVQMyScheduleInvitationsViewController::reloadData() {
     const UserPtr user = User::eventUser();
     m_invitations = user && lf_hasText(user->ident()) ? KVQMyScheduleInvitation::invitations(*user->ident())
                                                       : QList<KVQMyScheduleInvitation>();
-    if (m_tableView)
+    if (m_tableView) {
         m_tableView->reloadData();
+        updateEmptySet();
+    }
+}
+
+void KVQMyScheduleInvitationsViewController::updateEmptySet() {
+    delete m_emptySetView.data();
+    if (!m_invitations.isEmpty())
+        return;
+    const QString message = KVQIsAuthenticatedUser()
+                                ? QuillhavenStrings::MyScheduleInvitationsNoPendingAppointmentInvitations()
+                                : QuillhavenStrings::MyScheduleInvitationsLoginToReceiveAppointmentInvitations();
+    m_emptySetView = new EmptySetView({}, {message, u"my_schedule_invitations_empty"_s},
+                                      lf_bundleImageNamed(u"nav/icons/invitations-message.png"_s));
+    fill(view(), m_emptySetView);
+    m_emptySetView->show();
 }
 
 Cell *KVQMyScheduleInvitationsViewController::cellForRow(TableView &table, IndexPath indexPath) {

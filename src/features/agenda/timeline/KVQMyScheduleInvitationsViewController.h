@@ -27,7 +27,11 @@ private:
     Cell *cellForRow(TableView &table, IndexPath indexPath) override;
     void scheduleInvitationTableViewCell(KVQMyScheduleInvitationTableViewCell &cell, InviteeStatus status) override;
 
+    /// Says why there is nothing to answer: no user, or no invitation.
+    void updateEmptySet();
+
     TableView *m_tableView = nullptr;
+    QPointer<QWidget> m_emptySetView;
     QList<KVQMyScheduleInvitation> m_invitations;
 };
 
