@@ -20,8 +20,12 @@ LFSQLOrderByTerms KVQDataListModel::orderingTermsForDirection(PagingDirection di
 
 std::optional<LFSQLColumnPredicate>
 KVQDataListModel::predicateForFilterOptionModel(const KVQFilterOptionModel &option) const {
-    const auto column = option.columnAlias ? sqlGenerator.columnForAlias(*option.columnAlias) : std::nullopt;
-    return column ? option.predicateWithColumn(*column) : std::nullopt;
+    if (!option.columnAlias)
+        return std::nullopt;
+    if (const auto column = sqlGenerator.columnForAlias(*option.columnAlias))
+        return option.predicateWithColumn(*column);
+    const auto column = std::ranges::find(filterColumns, *option.columnAlias, &LFSQLColumn::alias);
+    return column == filterColumns.end() ? std::nullopt : option.predicateWithColumn(*column);
 }
 
 Value::Object KVQDataListModel::parametersForPredicates(const LFSQLPredicates &predicates) const {

@@ -29,6 +29,9 @@ public:
     LFSQLGenerator sqlGenerator;
     /// The column by which single rows are read again.
     QString uniqueAlias;
+    /// Columns that only filters use. A statement selects none of them, so it joins their tables only while a filter
+    /// needs them.
+    LFSQLColumns filterColumns;
     /// Part of every query. They are replaced when the user's filter changes.
     LFSQLPredicates filterPredicates;
     /// The values of placeholders that the generator's joins hold.
@@ -42,7 +45,8 @@ public:
     /// the rows' `compare`, and upwards it must be the exact reverse.
     virtual LFSQLOrderByTerms orderingTermsForDirection(PagingDirection direction) const;
 
-    /// Nothing when the list lacks the filter's column, or the filter restricts nothing.
+    /// Nothing when the list lacks the filter's column, or the filter restricts nothing. The column is a selected one
+    /// or one of `filterColumns`.
     std::optional<LFSQLColumnPredicate> predicateForFilterOptionModel(const KVQFilterOptionModel &option) const;
     /// Every value that a statement with these predicates binds.
     Value::Object parametersForPredicates(const LFSQLPredicates &predicates) const;

@@ -1,11 +1,17 @@
+#include "features/schedule/days/DaySelector.h"
 #include "features/schedule/screens/KVQScheduleController.h"
 #include "features/schedule/screens/KVQScheduleTabBarController.h"
+#include "kit/controls/Button.h"
+#include "kit/controls/Label.h"
+#include "lists/filters/KVQCurrentFilterBarView.h"
 #include "model/schedule/Activity.h"
 #include "model/schedule/ScheduleItem.h"
 #include "platform/Clock.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Port.h"
 #include "support/kit/ScreenTest.h"
 #include "support/model/TestEvent.h"
+#include "support/telemetry/TelemetryRecorder.h"
 #include "sync/down_sync/DownSyncNotifications.h"
 
 namespace qh {
@@ -50,33 +56,167 @@ protected:
             [&] { return !rows().isEmpty() && rows()[0]->type() == type && !rows()[0]->isCommandExecuting(); });
     }
 
+    /// The entries of the day selector, scrolled into sight or not.
+    QStringList dayEntries() {
+        QStringList names;
+        for (DaySelector *selector : findAll<DaySelector>()) {
+            for (const Button *cell : selector->contentView()->findChildren<Button *>(Qt::FindDirectChildrenOnly))
+                names.append(cell->accessibleName());
+        }
+        return names;
+    }
+
+    /// Runs the event from the first to the last day.
+    void setEventDays(const QString &first, const QString &last) {
+        m_event.event->startDate = test::dateAt(first + " 00:00");
+        m_event.event->endDate = test::dateAt(last + " 00:00");
+    }
+
+    QStringList scheduledSessions() const {
+        return m_event.column("SELECT entity_record_oid FROM schedule_items ORDER BY 1");
+    }
+
     test::TestEvent m_event;
     std::shared_ptr<KVQScheduleTabBarController> m_screen;
 };
 
-TEST_F(ScheduleScreen, AnUntidyProgrammeIsListedOnceAtItsPrintedTimes) {
-    Clock::setDeviceZone(QTimeZone("Asia/Tokyo"));
-    addSession("early", "Set-up", "04-30 23:59");
-    addSession("night", "Night owls", "05-02 23:00", {{"end_datetime", "2016-05-03 01:00:00.000"}});
-    addSession("b", "talk", "05-02 09:00");
-    addSession("a", "Talk", "05-02 09:00");
-    addSession("z", "a warm-up", "05-02 09:00");
-    addSession("part", "Exercise", "05-02 09:10", {{"parent_activity_oid", "a"}});
-    addSession("midnight", "Stargazing", "05-03 00:00");
+struct CountingRunner : ProcessRunner {
+    void runProcess(const QString &identifier) override { upSyncs += identifier == kKVQUpSyncOperation; }
+    std::atomic<int> upSyncs = 0;
+};
+
+TEST_F(ScheduleScreen, OffersTheEventDaysBetweenBucketsThatHaveSessions) {
+    setEventDays("2016-05-02", "2016-05-04");
+    addSession("before", "Registration", "05-01 23:59");
+    addSession("first", "Welcome", "05-02 09:00");
+    addSession("midnight", "Stargazing", "05-04 00:00");
+    addSession("late", "Walk", "05-04 09:30");
+    addSession("after", "Hike", "05-06 08:00");
+    addSession("part", "Exercise", "05-07 08:00", {{"parent_activity_oid", "after"}});
+
+    open(Tab::Sessions, {{"dayFilter", "2016-05-04"}});
+    EXPECT_TRUE(lists({"midnight", "late"}));
+    EXPECT_EQ(dayEntries(), (QStringList{"Before the event", "Monday, May 2", "Tuesday, May 3", "Wednesday, May 4",
+                                         "After the event"}));
+    EXPECT_TRUE(sees("12:00 AM"));
+    EXPECT_TRUE(sees("9:00 AM"));
+    m_screen->selectedTab().setSelectedDate({2016, 5, 3});
+    EXPECT_TRUE(sees("schedule_schedule_emptySet"));
+    m_screen->selectedTab().setSelectedDate({2016, 6, 1});
+    EXPECT_TRUE(lists({"after"}));
+    EXPECT_TRUE(sees("Friday, May 6"));
+    EXPECT_EQ(findAll("8:00 AM").size(), 1) << "a bucket has no hour headers";
+}
+
+TEST_F(ScheduleScreen, AnEventThatEndsBeforeItStartsOffersItsFirstDay) {
+    setEventDays("2016-05-04", "2016-05-02");
+    addSession("a", "Welcome", "05-04 09:00");
+    open(Tab::Sessions);
+    EXPECT_TRUE(lists({"a"}));
+    EXPECT_EQ(dayEntries(), QStringList{"Wednesday, May 4"});
+}
+
+TEST_F(ScheduleScreen, ListsEachTopLevelSessionThatTheUserMaySeeOnce) {
+    addSession("a", "Keynote", "05-02 09:00");
+    addSession("part", "Keynote, second half", "05-02 09:30", {{"parent_activity_oid", "a"}});
+    addSession("staff", "Briefing", "05-02 10:00");
+    addSession("vip", "Dinner", "05-02 19:00");
     m_event.insert("presenters", {"oid", "activity_oid", "person_oid"}, {{"1", "a", "p1"}, {"2", "a", "p2"}});
+    m_event.insert("taggings", {"oid", "entity_table_name", "entity_record_oid", "tag_oid"},
+                   {{"1", "activities", "a", "t1"}, {"2", "activities", "a", "t2"}, {"3", "activities", "a", "t3"}});
+    m_event.insert("tags", {"oid", "name"}, {{"t1", "Design"}, {"t2", "Code"}, {"t3", "Craft"}});
+    m_event.insert("bookmarks", {"oid", "entity_table_name", "entity_record_oid"}, {{"b", "activities", "a"}});
+    m_event.insert("group_restrictions", {"oid", "group_oid", "entity_table_name", "entity_record_oid"},
+                   {{"1", "staff", "activities", "staff"}, {"2", "vips", "activities", "vip"}});
+    m_event.insert("user_groups", {{"oid", "staff"}});
 
     open(Tab::Sessions);
-    EXPECT_TRUE(lists({"z", "a", "b", "night"}));
-    EXPECT_TRUE(seesTextContaining("11:00"));
-    EXPECT_TRUE(sees("May 3"));
-    EXPECT_TRUE(doesNotSee("After the event"));
-    tap("Tuesday, May 3");
-    EXPECT_TRUE(lists({"midnight"}));
+    EXPECT_TRUE(lists({"a", "staff"}));
+    open(Tab::Sessions, {{"dayFilter", "2016-05-02"}, {"tag_oid", "t2"}});
+    EXPECT_TRUE(lists({"a"}));
+}
+
+TEST_F(ScheduleScreen, TheFirstAddWhileSignedOutAsksOnceAndContinuesLocally) {
+    auto &telemetry = test::TelemetryRecorder::start();
+    auto &runner = installPort<ProcessRunner, CountingRunner>();
+    addSession("a", "Keynote", "05-02 09:00");
+    addSession("a1", "Keynote, questions", "05-02 09:40", {{"parent_activity_oid", "a"}});
+    addSession("b", "Lunch", "05-02 12:00");
+    open(Tab::Sessions);
+    ASSERT_TRUE(lists({"a", "b"}));
+
+    tap("add_to_schedule_button");
+    EXPECT_TRUE(promptTexts().contains("Log In"));
+    answer("Continue");
+    EXPECT_TRUE(sees("Added to My Schedule"));
+    EXPECT_TRUE(firstRowBecomes(Type::SessionScheduled));
+    EXPECT_EQ(scheduledSessions(), (QStringList{"a", "a1"}));
+    const Value metric = telemetry.lastMetric("event_schedule_item");
+    EXPECT_EQ(metric["context"], "schedule_view");
+    EXPECT_EQ(metric["action"], "created");
+    EXPECT_EQ(runner.upSyncs, 1);
+
+    tap(findAll("add_to_schedule_button").value(1));
+    EXPECT_TRUE(test::waitUntil([&] { return scheduledSessions().size() == 3; }));
+    EXPECT_FALSE(isPromptShown());
+}
+
+TEST_F(ScheduleScreen, LoggingInInsteadStoresNothing) {
+    addSession("a", "Keynote", "05-02 09:00");
+    open(Tab::Sessions);
+    ASSERT_TRUE(lists({"a"}));
+    tap("add_to_schedule_button");
+    answer("Log In");
+    EXPECT_TRUE(firstRowBecomes(Type::SessionNotScheduled));
+    EXPECT_TRUE(scheduledSessions().isEmpty());
+}
+
+/// Each device zone in turn, while the event keeps its own.
+class UntidyProgramme : public ScheduleScreen, public testing::WithParamInterface<const char *> {};
+
+TEST_P(UntidyProgramme, IsListedOnceAtItsPrintedTimes) {
+    Clock::setDeviceZone(QTimeZone(GetParam()));
+    // The clocks of the event's zone go forward at 2 AM on 13 March.
+    setEventDays("2016-03-12", "2016-03-14");
+    const auto add = [&](const QString &oid, const QString &name, const QString &start, const QString &end) {
+        addSession(oid, name, start, {{"end_datetime", "2016-" + end + ":00.000"}});
+    };
+    add("early", "Set-up", "03-11 23:59", "03-12 00:30");
+    add("lunch-2", "Lunch", "03-12 12:00", "03-12 13:00");
+    add("lunch-1", "lunch", "03-12 12:00", "03-12 13:00");
+    add("moment", "Minute of silence", "03-12 15:00", "03-12 15:00");
+    add("night", "Night owls", "03-12 23:00", "03-13 01:00");
+    add("gap", "In the lost hour", "03-13 02:30", "03-13 03:30");
+    add("dawn", "Sunrise", "03-13 06:00", "03-13 07:00");
+    m_event.insert("presenters", {"oid", "activity_oid", "person_oid"}, {{"1", "dawn", "p1"}});
+    QStringList rooms;
+    for (int room = 10; room < 110; ++room) {
+        rooms.append(u"room-%1"_s.arg(room));
+        add(rooms.last(), "Workshop", "03-14 09:00", "03-14 10:00");
+    }
+    rooms.sort();
+
+    open(Tab::Sessions, {{"dayFilter", "2016-03-12"}});
+    EXPECT_TRUE(lists({"lunch-1", "lunch-2", "moment", "night"}));
+    for (const char *time : {"12:00 PM", "3:00 PM", "11:00 PM", "1:00 AM", "Mar 13"})
+        EXPECT_TRUE(sees(time)) << time;
+
+    m_screen->selectedTab().setSelectedDate({2016, 3, 13});
+    EXPECT_TRUE(lists({"gap", "dawn"}));
+    EXPECT_TRUE(sees("2:30 AM"));
+    EXPECT_TRUE(sees("3:30 AM"));
+
+    m_screen->selectedTab().setSelectedDate({2016, 3, 14});
+    EXPECT_TRUE(lists(rooms));
+
     m_screen->selectedTab().setSelectedDate({2016, 1, 1});
     EXPECT_TRUE(lists({"early"}));
-    EXPECT_TRUE(sees("Before the event"));
-    EXPECT_TRUE(sees("Saturday, April 30"));
+    EXPECT_TRUE(sees("Friday, March 11"));
+    EXPECT_TRUE(sees("11:59 PM"));
 }
+
+INSTANTIATE_TEST_SUITE_P(DeviceZones, UntidyProgramme,
+                         testing::Values("UTC", "America/Los_Angeles", "Asia/Tokyo", "Pacific/Chatham"));
 
 TEST_F(ScheduleScreen, ManyParallelSessionsPageWithoutGapsOrRepeats) {
     QStringList oids;

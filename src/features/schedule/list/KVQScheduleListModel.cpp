@@ -40,10 +40,6 @@ LFSQLGenerator sessionsGenerator() {
         LFSQLColumnExpression({kActivities, u"locations"_s},
                               "coalesce(nullif(activities.location_name,''),locations.name)",
                               kScheduleListItemLocationName),
-        Field("tracks", "oid", kScheduleListItemTrackOid),
-        Field("bookmarks", "oid", kScheduleListItemBookmarkOid),
-        Field("tags", "oid", kScheduleListItemTagOid),
-        Field("presenters", "person_oid", kScheduleListItemPersonOid),
     };
     sql.addPredicate(LFSQLColumnComparisonPredicateNull(Field(kActivities, "parent_activity_oid", "parentOid")));
     return sql;
@@ -106,8 +102,15 @@ LFSQLOrderByTerms KVQScheduleListModel::orderingTermsForDirection(PagingDirectio
     };
 }
 
-KVQActivityListModel::KVQActivityListModel()
-    : KVQScheduleListModel(sessionsGenerator(), kScheduleListActivityItemOid) {}
+// A session has several tags and presenters, whose joins would multiply every row of a day: only a filter adds them.
+KVQActivityListModel::KVQActivityListModel() : KVQScheduleListModel(sessionsGenerator(), kScheduleListActivityItemOid) {
+    filterColumns = {
+        Field("tracks", "oid", kScheduleListItemTrackOid),
+        Field("bookmarks", "oid", kScheduleListItemBookmarkOid),
+        Field("tags", "oid", kScheduleListItemTagOid),
+        Field("presenters", "person_oid", kScheduleListItemPersonOid),
+    };
+}
 
 KVQMyScheduleListModel::KVQMyScheduleListModel()
     : KVQScheduleListModel(myScheduleGenerator(), kScheduleListScheduleItemOid) {}
