@@ -19,6 +19,9 @@ struct LFSQLColumn {
     QStringList dependentTableNames;
     /// Set for a grouping column: every statement that selects it is grouped by this expression.
     std::optional<QString> groupByClausePart;
+    /// When set, a statement is grouped by the column only if it joins one of these tables: those that can give a row
+    /// more than once. Grouping makes SQLite read every matching row before it can stop at a limit.
+    QStringList groupingTableNames;
 
     bool operator==(const LFSQLColumn &) const = default;
 };

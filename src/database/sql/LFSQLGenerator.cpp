@@ -75,10 +75,9 @@ QString LFSQLGenerator::generateSQL(const std::optional<LFSQLColumns> &limitedCo
                                     const LFSQLPredicates &extraPredicates,
                                     const std::optional<LFSQLOrderByTerms> &terms) const {
     QStringList neededTableNames, select, where, groupBy, orderBy;
-    for (const LFSQLColumn &column : limitedColumns ? *limitedColumns : columns) {
+    const LFSQLColumns &selected = limitedColumns ? *limitedColumns : columns;
+    for (const LFSQLColumn &column : selected) {
         select << column.selectClausePart + u" as "_s + column.alias;
-        if (column.groupByClausePart)
-            groupBy << *column.groupByClausePart;
         neededTableNames += column.dependentTableNames;
     }
     for (const LFSQLPredicates *list : {&predicates, &extraPredicates}) {
@@ -90,6 +89,12 @@ QString LFSQLGenerator::generateSQL(const std::optional<LFSQLColumns> &limitedCo
     for (const LFSQLOrderByTerm &term : terms ? *terms : orderByTerms) {
         orderBy << term.term();
         neededTableNames += term.dependentTableNames;
+    }
+    const auto isJoined = [&](const QString &tableName) { return neededTableNames.contains(tableName); };
+    for (const LFSQLColumn &column : selected) {
+        if (column.groupByClausePart &&
+            (column.groupingTableNames.isEmpty() || std::ranges::any_of(column.groupingTableNames, isJoined)))
+            groupBy << *column.groupByClausePart;
     }
 
     const QString comma = u", "_s;

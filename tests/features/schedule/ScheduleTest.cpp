@@ -6,9 +6,12 @@
 #include "lists/filters/KVQCurrentFilterBarView.h"
 #include "model/schedule/Activity.h"
 #include "model/schedule/ScheduleItem.h"
+#include "model/users/EntityPolicy.h"
+#include "navigation/NavigationPorts.h"
 #include "platform/Clock.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Port.h"
+#include "support/foundation/FeatureFlags.h"
 #include "support/kit/ScreenTest.h"
 #include "support/model/TestEvent.h"
 #include "support/telemetry/TelemetryRecorder.h"
@@ -242,11 +245,55 @@ TEST_F(ScheduleScreen, AFilterFromTheRouteSurvivesADayChangeUntilAnotherIsChosen
 
     open(Tab::Sessions, {{"dayFilter", "2016-05-02"}, {"TRACK_OID", "t"}});
     EXPECT_TRUE(lists({"a"}));
+    const auto bar = findAll<KVQCurrentFilterBarView>();
+    ASSERT_EQ(bar.size(), 1);
+    EXPECT_TRUE(bar[0]->findChild<Label *>()->text().endsWith(" Design"));
     tap("Tuesday, May 3");
     EXPECT_TRUE(lists({"c"}));
+    EXPECT_TRUE(bar[0]->isVisible());
     tap("Filter");
     tap("All");
     EXPECT_TRUE(lists({"c", "d"}));
+}
+
+TEST_F(ScheduleScreen, ASessionRuleThatRefusesTheAddWritesNothing) {
+    installNavigationPorts();
+    m_event.signIn();
+    test::setFeatureFlag("Session Rules", true);
+    m_event.insert("entity_policies", {"oid", "policy_type", "parameters"},
+                   {{"rule", kEntityPolicyAssociated, R"({"maximum":1})"}});
+    m_event.insert("entity_policy_memberships", {"oid", "entity_policy_oid", "entity_type", "entity_oid"},
+                   {{"m1", "rule", "activities", "a"}, {"m2", "rule", "activities", "b"}});
+    addSession("a", "Keynote", "05-02 09:00");
+    addSession("b", "Panel", "05-02 09:00");
+    Activity::findInDatabaseQueue(m_event.database, u"b"_s)->addToScheduleInDatabaseQueue(m_event.database);
+    open(Tab::Sessions);
+    ASSERT_TRUE(lists({"a", "b"}));
+    tap("add_to_schedule_button");
+    EXPECT_TRUE(promptTexts().contains("Maximum Reached"));
+    EXPECT_EQ(scheduledSessions(), QStringList{"b"});
+    EXPECT_TRUE(firstRowBecomes(Type::SessionNotScheduled));
+}
+
+TEST_F(ScheduleScreen, EditingOnePersonalItemLeavesTheOtherInPlace) {
+    m_event.insert("schedule_items", {"oid", "name", "start_datetime", "end_datetime"},
+                   {{"p1", "Call home", "2016-05-02 08:00:00.000", "2016-05-02 08:30:00.000"},
+                    {"p2", "Pack", "2016-05-02 10:00:00.000", "2016-05-02 10:30:00.000"}});
+    open(Tab::MySchedule);
+    ASSERT_TRUE(lists({"", ""}));
+    const auto item = ScheduleItem::findInDatabaseQueue(m_event.database, u"p1"_s);
+    item->name = u"Call the office"_s;
+    item->startDatetime = test::dateAt("2016-05-02 12:00");
+    item->endDatetime = test::dateAt("2016-05-02 12:30");
+    ASSERT_TRUE(item->saveInDatabaseQueue(m_event.database));
+    ScheduleItem::sendChangeNotificationForUpdates({item}, {});
+
+    EXPECT_TRUE(test::waitUntil([&] {
+        QStringList titles;
+        for (const ScheduleRowPtr &row : rows())
+            titles.append(row->title.value_or(QString()) + u'/' + row->scheduleItemOid());
+        return titles == QStringList{"Pack/p2", "Call the office/p1"};
+    }));
 }
 
 TEST_F(ScheduleScreen, ARemovedSessionKeepsItsRowUntilMyScheduleIsLeft) {

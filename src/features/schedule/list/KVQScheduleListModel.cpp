@@ -24,6 +24,17 @@ LFSQLTable inviteesJoin(const QString &alias, const QString &condition = {}) {
     return join;
 }
 
+/// The first value of a session's own rows of that table, which no join may repeat.
+LFSQLColumn firstOfSession(const QString &table, const QString &field, const QString &condition, const QString &alias) {
+    return LFSQLColumnExpression(
+        kActivities,
+        u"(select %1.%2 from %1 where %1.entity_record_oid = activities.oid and %3 order by %1.oid limit 1)"_s.arg(
+            table, field, condition),
+        alias);
+}
+
+// A session reaches each of its schedule entries and pictures through a subquery, so that its rows are not grouped
+// unless a filter joins its tags, presenters or bookmarks. A day's first page then reads no further than its limit.
 LFSQLGenerator sessionsGenerator() {
     LFSQLGenerator sql{LFSQLTableBase(kActivities)};
     sql.joinedTables = {
@@ -32,14 +43,18 @@ LFSQLGenerator sessionsGenerator() {
              {u"bookmarks.entity_table_name in (%1)"_s.arg(Bookmark::tableNamesClauseForTableName(kActivities))}),
         Join("tags", "oid", "taggings", "tag_oid"),
         Join("presenters", "activity_oid", kActivities, "oid"),
-        Join(kScheduleItems, "entity_record_oid", kActivities, "oid", {kItemIsSession}),
     };
+    LFSQLColumn oid = LFSQLAggregateAnyFieldColumn(kActivities, "oid", kScheduleListActivityItemOid);
+    oid.groupingTableNames = {u"taggings"_s, u"tags"_s, u"bookmarks"_s, u"presenters"_s};
+    const QString mainImage = u"assets.entity_table_name = 'activities' and assets.asset_type = 'IMAGE_MAIN'"_s;
     sql.columns = {
-        LFSQLAggregateAnyFieldColumn(kActivities, "oid", kScheduleListActivityItemOid),
-        Field(kScheduleItems, "oid", kScheduleListScheduleItemOid),
+        oid,
+        firstOfSession(kScheduleItems, "oid", kItemIsSession, kScheduleListScheduleItemOid),
         LFSQLColumnExpression({kActivities, u"locations"_s},
                               "coalesce(nullif(activities.location_name,''),locations.name)",
                               kScheduleListItemLocationName),
+        firstOfSession("assets", "asset_url", mainImage, kScheduleListItemAssetUrl),
+        firstOfSession("assets", "asset_path", mainImage, kScheduleListItemAssetPath),
     };
     sql.addPredicate(LFSQLColumnComparisonPredicateNull(Field(kActivities, "parent_activity_oid", "parentOid")));
     return sql;
@@ -48,12 +63,19 @@ LFSQLGenerator sessionsGenerator() {
 LFSQLGenerator myScheduleGenerator() {
     LFSQLGenerator sql{LFSQLTableBase(kScheduleItems)};
     sql.addTable(Join(kActivities, "oid", kScheduleItems, "entity_record_oid", {kItemIsSession}));
+    sql.addTable(Join("assets", "entity_record_oid", kActivities, "oid",
+                      {"assets.entity_table_name = 'activities'", "assets.asset_type = 'IMAGE_MAIN'"}));
+    sql.addTable(inviteesJoin(kSentInvitations));
     sql.columns = {
         LFSQLAggregateAnyFieldColumn(kScheduleItems, "oid", kScheduleListScheduleItemOid),
         Field(kActivities, "oid", kScheduleListActivityItemOid),
         LFSQLColumnExpression({kActivities, u"locations"_s},
                               "coalesce(nullif(activities.location_name,''),locations.name,schedule_items.location)",
                               kScheduleListItemLocationName),
+        Field("assets", "asset_url", kScheduleListItemAssetUrl),
+        Field("assets", "asset_path", kScheduleListItemAssetPath),
+        Field(kScheduleItems, "organizer", kScheduleListOrganizer),
+        LFSQLAggregateCountField(kSentInvitations, "schedule_item_oid", kScheduleListSentInvitesCount),
     };
     return sql;
 }
@@ -66,10 +88,7 @@ KVQScheduleListModel::KVQScheduleListModel(LFSQLGenerator generator, const QStri
     const LFRestrictedContentJoin restrictions(kActivities);
     sqlGenerator.addTable(Join("tracks", "oid", kActivities, "track_oid"));
     sqlGenerator.addTable(Join("locations", "oid", kActivities, "location_oid"));
-    sqlGenerator.addTable(Join("assets", "entity_record_oid", kActivities, "oid",
-                               {"assets.entity_table_name = 'activities'", "assets.asset_type = 'IMAGE_MAIN'"}));
     sqlGenerator.addTable(restrictions);
-    sqlGenerator.addTable(inviteesJoin(kSentInvitations));
     sqlGenerator.addPredicate(restrictions.predicate());
 
     const LFSQLColumns columns{
@@ -78,11 +97,7 @@ KVQScheduleListModel::KVQScheduleListModel(LFSQLGenerator generator, const QStri
         Field(base, "end_datetime", kScheduleListItemEndDate),
         Field("tracks", "name", kScheduleListItemTrackName),
         Field("tracks", "color", kScheduleListItemTrackColor),
-        Field("assets", "asset_url", kScheduleListItemAssetUrl),
-        Field("assets", "asset_path", kScheduleListItemAssetPath),
         Field(kActivities, "icon_name", kScheduleListItemActivityIconName),
-        Field(kScheduleItems, "organizer", kScheduleListOrganizer),
-        LFSQLAggregateCountField(kSentInvitations, "schedule_item_oid", kScheduleListSentInvitesCount),
     };
     for (const LFSQLColumn &column : columns)
         sqlGenerator.addColumn(column);

@@ -32,7 +32,7 @@ public:
     LFSQLOrderByTerms orderingTermsForDirection(PagingDirection direction) const override;
 
 protected:
-    /// The generator must reach both the sessions and the schedule items. Its base table gives the title and times.
+    /// The generator must reach the sessions. Its base table gives the title and times.
     KVQScheduleListModel(LFSQLGenerator generator, const QString &uniqueAlias);
 };
 
