@@ -48,6 +48,10 @@ TEST_F(AgendaTest, ExportsWhatTheUserAttendsOnceAtRealInstants) {
     EXPECT_FALSE(exportAgenda());
     EXPECT_EQ(onlyCalendar().count("BEGIN:VEVENT"), 1);
     EXPECT_TRUE(onlyCalendar().contains("DTSTART:20160502T171400Z"));
+    CalendarStore store;
+    const QString calendar = store.calendarWithTitle(*test.event->name);
+    EXPECT_EQ(store.eventTitles(calendar, dateAt("2016-05-02 17:14"), dateAt("2016-05-02 18:00")),
+              QStringList{"Lunch, late"});
 
     auto invitations = KVQMyScheduleInvitation::invitations(kTestUserIdent);
     ASSERT_EQ(invitations.size(), 1);

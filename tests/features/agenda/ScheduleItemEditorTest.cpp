@@ -3,6 +3,7 @@
 #include "features/agenda/editor/PushedMeetingEditor.h"
 #include "model/people/Attendee.h"
 #include "platform/Clock.h"
+#include "support/events/EventServices.h"
 #include "support/kit/ScreenTest.h"
 #include "support/model/TestEvent.h"
 #include "support/platform/Printers.h"
@@ -90,6 +91,24 @@ TEST_F(ScheduleItemEditorTest, AMeetingIsSavedWithItsInvitee) {
     EXPECT_EQ(
         test.column("SELECT ident FROM schedule_item_invitees JOIN schedule_items s ON s.oid = schedule_item_oid"),
         QStringList{"grace"});
+}
+
+TEST_F(ScheduleItemEditorTest, DeletingRemovesTheReminderAndLeavesATombstoneOnlyForASyncedItem) {
+    const EventServices services;
+    for (const bool isSynced : {false, true}) {
+        const auto lunch = addLunch();
+        if (isSynced)
+            lunch->lastSync = dateAt("2016-04-01 10:00");
+        ASSERT_TRUE(lunch->saveInDatabaseQueue(test.database));
+        test.insert("reminders", {{"oid", "r1"}, {"entity_table_name", "schedule_items"}, {"entity_record_oid", "i1"}});
+        open(lunch);
+        tap("Delete");
+        answer("OK");
+        EXPECT_TRUE(waitUntil([] { return ScheduleItem::numberOfScheduleItems() == 0; })) << isSynced;
+        EXPECT_EQ(test.column("SELECT count(*) FROM reminders"), QStringList{"0"}) << isSynced;
+        EXPECT_EQ(test.column("SELECT count(*) FROM deleted_items WHERE entity_record_oid = 'i1'"),
+                  QStringList{isSynced ? "1" : "0"});
+    }
 }
 
 } // namespace
