@@ -36,6 +36,19 @@ TEST(LFSQLGenerator, WritesOnlyTheJoinsThatAStatementNeeds) {
               "activities.location_oid and x = 1 and y = 2 order by locations.name asc;");
 }
 
+TEST(LFSQLGenerator, GroupsByAColumnOnlyWithTheJoinsThatRepeatRows) {
+    LFSQLGenerator sql = sessionList();
+    sql.addTable(LFSQLTableLeftOuterJoined("presenters", "activity_oid", "activities", "oid"));
+    sql.columns[0].groupingTableNames = {"presenters"};
+    const LFSQLColumnField person("presenters", "person_oid", "personOid");
+    EXPECT_EQ(sql.selectStatementWithLimitedColumns({sql.columns[0]}),
+              "select activities.oid as activityOid from activities;");
+    EXPECT_EQ(sql.selectStatementWithLimitedColumns({sql.columns[0]}, {Compare::equals(person, "p1", "person")}),
+              "select activities.oid as activityOid from activities left outer join presenters on "
+              "presenters.activity_oid = activities.oid where presenters.person_oid collate nocase == :person "
+              "group by activities.oid;");
+}
+
 TEST(LFSQLGenerator, ItsStatementsRunWithTheirParameters) {
     const test::TestDatabases databases;
     test::execute(databases.event,
