@@ -340,5 +340,40 @@ TEST_F(ScheduleScreen, BothTabsFollowASyncThatMovesASession) {
     EXPECT_TRUE(lists({"b"}));
 }
 
+/// A phone, then a tablet.
+class ScheduleLooks : public ScheduleScreen, public testing::WithParamInterface<const char *> {};
+
+TEST_P(ScheduleLooks, OnEveryDevice) {
+    if (GetParam() == u"tablet"_s)
+        useTablet();
+    m_event.signIn();
+    m_event.insert("tracks", {"oid", "name", "color"},
+                   {{"t1", "Design", "220,70,60"}, {"t2", "Engineering", "40,120,200"}});
+    m_event.insert("locations", {"oid", "name"}, {{"l1", "Main Stage"}, {"l2", "Room 2"}});
+    addSession("a", "Opening keynote: the craft of calm technology", "05-02 09:00",
+               {{"end_datetime", "2016-05-02 09:45:00.000"}, {"track_oid", "t1"}, {"location_oid", "l1"}});
+    addSession("b", "Coffee", "05-02 09:45", {{"end_datetime", "2016-05-02 10:00:00.000"}});
+    addSession("c", "Type at small sizes", "05-02 10:00",
+               {{"end_datetime", "2016-05-02 10:40:00.000"}, {"track_oid", "t1"}, {"location_oid", "l2"}});
+    addSession("d", "Shipping offline-first apps that never lose an edit", "05-02 10:00",
+               {{"end_datetime", "2016-05-02 11:00:00.000"}, {"track_oid", "t2"}, {"location_oid", "l1"}});
+    addSession("e", "Night walk", "05-02 22:00", {{"end_datetime", "2016-05-03 00:30:00.000"}, {"location_oid", "l2"}});
+    Activity::findInDatabaseQueue(m_event.database, u"c"_s)->addToScheduleInDatabaseQueue(m_event.database);
+    m_event.insert("schedule_items", {"oid", "name", "location", "start_datetime", "end_datetime"},
+                   {{"p1", "Call home", "Hotel", "2016-05-02 12:30:00.000", "2016-05-02 13:00:00.000"}});
+
+    open(Tab::Sessions);
+    ASSERT_TRUE(lists({"a", "b", "d", "c", "e"}));
+    settle();
+    saveScreenshot(u"schedule-%1"_s.arg(GetParam()));
+    m_screen->setSelectedIndex(int(Tab::MySchedule));
+    m_screen->selectedTab().setSelectedDate({2016, 5, 2});
+    ASSERT_TRUE(lists({"c", ""}));
+    settle();
+    saveScreenshot(u"my-schedule-%1"_s.arg(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, ScheduleLooks, testing::Values("phone", "tablet"));
+
 } // namespace
 } // namespace qh
