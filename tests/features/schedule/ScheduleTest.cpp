@@ -15,6 +15,7 @@
 #include "support/kit/ScreenTest.h"
 #include "support/model/TestEvent.h"
 #include "support/telemetry/TelemetryRecorder.h"
+#include "support/theme/TestTheme.h"
 #include "sync/down_sync/DownSyncNotifications.h"
 
 namespace qh {
@@ -220,6 +221,25 @@ TEST_P(UntidyProgramme, IsListedOnceAtItsPrintedTimes) {
 
 INSTANTIATE_TEST_SUITE_P(DeviceZones, UntidyProgramme,
                          testing::Values("UTC", "America/Los_Angeles", "Asia/Tokyo", "Pacific/Chatham"));
+
+TEST_F(ScheduleScreen, TheSelectedDayTakesTheBarColoursOfANewTheme) {
+    addSession("a", "Keynote", "05-02 09:00");
+    open(Tab::Sessions);
+    ASSERT_TRUE(lists({"a"}));
+    const auto selectedCell = [&]() -> Button * {
+        for (Button *cell : findAll<DaySelector>().value(0)->contentView()->findChildren<Button *>()) {
+            if (cell->isSelected())
+                return cell;
+        }
+        return nullptr;
+    };
+    ASSERT_TRUE(selectedCell());
+    test::applyTheme({{"nav_bar_background", "200,30,30"}, {"nav_bar_text", "255,255,255"}});
+    // The top of the circle behind the day's number.
+    const QImage picture = selectedCell()->grab().toImage();
+    const QColor circle = picture.pixelColor(picture.width() / 2, 32 * picture.height() / selectedCell()->height());
+    EXPECT_EQ(circle, QColor(200, 30, 30));
+}
 
 TEST_F(ScheduleScreen, ManyParallelSessionsPageWithoutGapsOrRepeats) {
     QStringList oids;
