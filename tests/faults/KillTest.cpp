@@ -1,8 +1,10 @@
 #include "faults/Rounds.h"
+#include "platform/Files.h"
 #include "support/platform/LocalServices.h"
 #include "support/platform/Printers.h"
 
 #include <QCoreApplication>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -49,9 +51,9 @@ struct ChildRun {
 
 /// Kills the app at seeded moments of a task, starts it again as a person would, and checks that every database is
 /// whole and that no bookmark it had stored is gone.
-class Kills : public testing::Test {
+class AppProcesses : public testing::Test {
 protected:
-    Kills() { std::printf("seed %u, %d kills\n", Rounds::seed(), Rounds::kills()); }
+    AppProcesses() { std::printf("seed %u, %d kills\n", Rounds::seed(), Rounds::kills()); }
 
     /// Runs the task in the home; with a delay, kills the program that long after it started.
     ChildRun run(const QString &home, const QString &task, std::optional<milliseconds> killAfter = {},
@@ -61,6 +63,7 @@ protected:
         // Each run bookmarks sessions from further on, so that most of its bookmarks are new.
         const QString firstSession = QString::number(m_runs++ * 10);
         child.setArguments(QStringList{home, services.origin(), task, eventName, firstSession} + extra);
+        child.setProcessEnvironment(environment);
         child.setStandardErrorFile(m_logs.filePath("stderr.txt"), QIODevice::Append);
         child.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
         child.start();
@@ -75,6 +78,7 @@ protected:
                 const QString line = QString::fromUtf8(child.readLine()).trimmed();
                 if (!line.startsWith(u"fault: "))
                     continue;
+                m_output += line + u'\n';
                 outcome.lines.append(line.mid(7));
                 if (!outcome.times.contains(outcome.lines.last()))
                     outcome.times.insert(outcome.lines.last(), milliseconds(clock.elapsed()));
@@ -192,20 +196,27 @@ protected:
         report(window);
     }
 
+    /// What the app wrote to its standard output and error, in all runs so far.
+    QString output() const {
+        return m_output + QString::fromUtf8(readFile(m_logs.filePath("stderr.txt")).value_or(""));
+    }
+
     LocalServices services{{.sessions = 200}};
     const QString eventName = services.eventRecord().value("name").toText();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
 
 private:
     std::mt19937 m_random{Rounds::seed()};
     std::vector<std::unique_ptr<QTemporaryDir>> m_homes;
     QTemporaryDir m_logs;
     QSet<QString> m_committed;
+    QString m_output;
     int m_runs = 0;
     int m_kills = 0;
     int m_killsInTask = 0;
 };
 
-TEST_F(Kills, DuringInstallLeaveAnAppThatInstallsTheEventAtTheNextStart) {
+TEST_F(AppProcesses, KillsDuringInstallLeaveAnAppThatInstallsTheEventAtTheNextStart) {
     const Window window = timeWhole(newHome(), u"install"_s, u"begin install"_s);
     for (int round = 1; round <= Rounds::kills(); ++round) {
         const QString home = newHome();
@@ -217,22 +228,55 @@ TEST_F(Kills, DuringInstallLeaveAnAppThatInstallsTheEventAtTheNextStart) {
     report(window);
 }
 
-TEST_F(Kills, DuringDownSyncLoseNothing) {
+TEST_F(AppProcesses, KillsDuringDownSyncLoseNothing) {
     // The guide's own down-sync at the start takes the changes, and the one that follows finds little.
     killDuring(u"downsync"_s, u"started"_s, [this](int round) { changeContent(round); });
 }
 
-TEST_F(Kills, DuringReplacementLoseNothing) {
+TEST_F(AppProcesses, KillsDuringReplacementLoseNothing) {
     killDuring(u"replace"_s, u"replacement 0"_s, [this](int round) {
         changeContent(round);
         services.demandFullDatabase();
     });
 }
 
-TEST_F(Kills, DuringUpSyncLoseNothing) {
+TEST_F(AppProcesses, KillsDuringUpSyncLoseNothing) {
     killDuring(
         u"upsync"_s, u"started"_s, [](int) {},
         [this] { return QStringList{services.authorizationCode(sample::kAttendee, sample::kEvent)}; });
+}
+
+TEST_F(AppProcesses, NoTokenOrCodeAppearsInTheLogsOfARunThatSignsInAndSyncs) {
+    environment.insert("QUILLHAVEN_LOG", "verbose");
+    const QString home = newHome();
+    ASSERT_TRUE(run(home, u"install"_s).has("done"));
+    const QString code = services.authorizationCode(sample::kAttendee, sample::kEvent);
+    ASSERT_TRUE(run(home, u"upsync"_s, {}, {code}).has("done"));
+    expectWholeAfterRestart(home, 0);
+
+    QStringList secrets{code};
+    for (const LocalServices::Request &request : services.requests()) {
+        for (const Value &fields : {request.query, request.body, request.headers}) {
+            for (const auto &[name, value] : fields.toObject().asKeyValueRange()) {
+                if (name == u"access_token" || name == u"authorization")
+                    secrets.append(value.toText().split(u' ').constLast());
+            }
+        }
+    }
+    secrets.removeDuplicates();
+    ASSERT_GE(secrets.size(), 2) << "the app sent no token";
+
+    QStringList logs{output()};
+    for (QDirIterator files(home, QDir::Files, QDirIterator::Subdirectories); files.hasNext();) {
+        const QString path = files.next();
+        if (!path.endsWith(u".sqlite3"))
+            logs.append(QString::fromUtf8(readFile(path).value_or("")));
+    }
+    EXPECT_GT(logs.constFirst().size(), 10000) << "the app logged little";
+    for (const QString &secret : secrets) {
+        for (const QString &log : logs)
+            EXPECT_FALSE(log.contains(secret)) << secret.toStdString();
+    }
 }
 
 } // namespace

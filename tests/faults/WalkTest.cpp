@@ -90,18 +90,26 @@ TEST_F(Walk, TapsBacksAndEventSwitchesLeaveAWorkingGuide) {
     startInSampleEvent();
     const QString events[] = {services.eventRecord().value("name").toText(),
                               services.eventRecord(sample::kPastEvent).value("name").toText()};
+    QStringList trail;
     for (int step = 0; step < Rounds::steps(); ++step) {
         const int choice = mutator.below(20);
         if (choice < 13) {
             const QList<QWidget *> candidates = tappable();
-            if (!candidates.isEmpty())
-                tap(mutator.pick(candidates));
+            if (!candidates.isEmpty()) {
+                QWidget *target = mutator.pick(candidates);
+                trail.append("tap " +
+                             (target->objectName().isEmpty() ? target->accessibleName() : target->objectName()));
+                tap(target);
+            }
         } else if (choice < 18) {
+            trail.append(u"back"_s);
             goBack();
         } else if (choice < 19) {
+            trail.append(u"directory"_s);
             if (Event::selectedEventOid())
                 open("kv://eventDirectory");
         } else if (QWidget *event = find(mutator.pick(events))) {
+            trail.append("switch to " + event->accessibleName());
             tap(event);
         }
         settle();
@@ -110,14 +118,15 @@ TEST_F(Walk, TapsBacksAndEventSwitchesLeaveAWorkingGuide) {
             return;
         }
     }
-    // Wherever the walk ended, the sample event still opens and shows its sponsors.
+    // Wherever the walk ended, the sample event still opens and shows its sponsors, once its guide is up.
     backToTheGuide();
+    waitForGuide();
     if (!Event::selectedEventOid() || *Event::selectedEventOid() != sample::kEvent) {
         open("kv://eventDirectory");
         openSampleEvent();
     }
     EXPECT_TRUE(open("kv://sponsors"));
-    EXPECT_TRUE(sees("Kitewire"));
+    EXPECT_TRUE(sees("Kitewire")) << "after " << trail.mid(trail.size() - 20).join(" | ").toStdString();
 }
 
 } // namespace
