@@ -89,6 +89,35 @@ TEST_F(Replies, DamagedDownSyncRepliesLeaveAnEventThatSyncsAgain) {
     EXPECT_THAT(column("SELECT name FROM activities WHERE oid = 'talk-1'"), testing::ElementsAre("After the storm"));
 }
 
+TEST_F(Replies, ChangesWhoseDownloadFailedArriveLater) {
+    const QString paths[] = {u"synchronization/aggregate/"_s, u"activities/new_and_updated/"_s,
+                             u"activities/deleted/"_s, u"organizations/"_s, u"tracks/"_s};
+    const int statuses[] = {400, 401, 404, 500, 502, 503};
+    for (int round = 0; round < Rounds::inputs(); ++round) {
+        services.putRow("activities", {{"oid", u"talk-%1"_s.arg(round % 40 + 1)}, {"name", u"Round %1"_s.arg(round)}});
+        services.putRow("tracks", {{"oid", "track-1"}, {"name", u"Round %1"_s.arg(round)}});
+        if (round % 7 == 0)
+            services.deleteRows("activities", {u"talk-%1"_s.arg(round % 40 + 1)});
+        const QString path = "/e/" + oid + "/" + mutator.pick(paths);
+        if (mutator.below(2))
+            services.fail({.path = path}, mutator.pick(statuses));
+        else
+            services.cutOff({.path = path}, mutator.below(200));
+        downSync();
+        services.clearFaults();
+        if (HasFailure())
+            return;
+    }
+    EXPECT_TRUE(downSync());
+    const QString rows =
+        u"SELECT oid || ':' || name FROM activities UNION SELECT oid || ':' || name FROM tracks ORDER BY 1"_s;
+    QStringList onServer;
+    for (const Value &row : services.query(rows))
+        onServer.append(row.toObject().first().toText());
+    EXPECT_FALSE(onServer.isEmpty());
+    EXPECT_EQ(column(rows), onServer);
+}
+
 TEST_F(Replies, DamagedUpSyncRepliesLeaveChangesThatUploadLater) {
     const Value reply = Value::Array{services.userRows("bookmarks")};
     for (int round = 0; round < Rounds::inputs(); ++round) {
@@ -103,6 +132,35 @@ TEST_F(Replies, DamagedUpSyncRepliesLeaveChangesThatUploadLater) {
         [](KVQDatabase &db) { Bookmark::removeBookmarkWithTableName(u"activities"_s, u"talk-1"_s, db); });
     EXPECT_TRUE(upSync());
     EXPECT_THAT(column("SELECT count(*) FROM bookmarks WHERE updated_by = 'C'"), testing::ElementsAre("0"));
+}
+
+TEST_F(Replies, ChangesWhoseUploadFailedReachTheServicesLater) {
+    const QString uploads = "/client/v3/user/events/" + oid + "/";
+    for (int round = 0; round < Rounds::inputs(); ++round) {
+        bookmark(u"talk-%1"_s.arg(round % 40 + 1));
+        const int statuses[] = {400, 401, 403, 404, 409, 500, 502, 503};
+        switch (mutator.below(3)) {
+        case 0:
+            services.fail({.path = uploads}, mutator.pick(statuses));
+            break;
+        case 1:
+            services.answer({.path = uploads}, mutator.mutateBytes(R"({"error": "Try again"})"),
+                            mutator.pick(statuses));
+            break;
+        default:
+            services.cutOff({.path = uploads}, mutator.below(3));
+        }
+        upSync();
+        services.clearFaults();
+        if (HasFailure())
+            return;
+    }
+    EXPECT_TRUE(upSync());
+    QStringList uploaded;
+    for (const Value &row : services.userRows("bookmarks"))
+        uploaded.append(row["entity_oid"].toText());
+    for (const QString &session : column("SELECT entity_record_oid FROM bookmarks"))
+        EXPECT_TRUE(uploaded.contains(session)) << session.toStdString() << " never reached the services";
 }
 
 TEST_F(Replies, DamagedDirectoryListingsLeaveADirectoryThatLoadsAgain) {

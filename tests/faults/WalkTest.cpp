@@ -86,6 +86,15 @@ TEST_F(Walk, DamagedRoutesAndPushesOpenWhatTheyCanAndNothingElse) {
     EXPECT_TRUE(sees("Kitewire"));
 }
 
+TEST_F(Walk, ARouteThatComesDuringALaunchOpensOnceTheGuideIsUp) {
+    start();
+    tap(services.eventRecord().value("name").toText());
+    ASSERT_TRUE(sees("Event Splash Screen"));
+    EXPECT_TRUE(open("kv://sponsors"));
+    waitForGuide();
+    EXPECT_TRUE(sees("Kitewire"));
+}
+
 TEST_F(Walk, TapsBacksAndEventSwitchesLeaveAWorkingGuide) {
     startInSampleEvent();
     const QString events[] = {services.eventRecord().value("name").toText(),
