@@ -91,6 +91,7 @@ void EventLauncher::launchEvent(const Event::Ptr &event, Job completion, Job fai
     if (m_isPreparing || !KVQEventLaunchManager::canLaunchEvent(event))
         return;
     m_isPreparing = true;
+    m_isLaunching = true;
     ProgressOverlay::showIn(getRootWindow());
     const auto proceed = guarded(this, [this, event, completion, failed](const Preparation &preparation) {
         m_isPreparing = false;
@@ -102,6 +103,7 @@ void EventLauncher::launchEvent(const Event::Ptr &event, Job completion, Job fai
             });
             return;
         }
+        m_isLaunching = false;
         KVQNavigator::sharedInstance().setUrlToOpenAfterEventLaunch({});
         finish(failed);
         if (const MaybeText message = messageFor(*preparation.error))
@@ -217,6 +219,7 @@ void EventLauncher::dismissEventSplash(const Event::Ptr &event) {
 }
 
 void EventLauncher::continueAfterSplashDismissedForEvent(const Event::Ptr &event) {
+    m_isLaunching = false;
     SessionMetrics::startTrackingMetricsForEvent(*event);
     KVQNavigator &navigator = KVQNavigator::sharedInstance();
     const MaybeText url = navigator.urlToOpenAfterEventLaunch();

@@ -13,6 +13,8 @@ public:
     /// Prepares the event's databases, closes the open event, and shows the splash and then the guide. When the
     /// databases are unusable, `failed` runs before the user is told.
     void launchEvent(const Event::Ptr &event, Job completion = {}, Job failed = {});
+    /// Until the guide is up or the launch has failed.
+    bool isLaunching() const { return m_isLaunching; }
     void closeCurrentEvent(Job completion = {});
     void closeEvent(Job guideClosed, Job contextCleared);
     void removeEventWithOid(const QString &oid);
@@ -26,6 +28,7 @@ private:
 
     std::shared_ptr<KVQEventSplashController> m_eventSplashController;
     bool m_isPreparing = false;
+    bool m_isLaunching = false;
 };
 
 } // namespace qh

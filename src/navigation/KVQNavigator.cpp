@@ -109,6 +109,12 @@ ViewControllerPtr KVQNavigator::open(const QString &url, OpenCompletion completi
         reportOpened(completion, false);
         return nullptr;
     }
+    if (route->lf_isKvUrl() && port<EventShell>().isLaunchingEvent()) {
+        // The guide takes the place of every screen when it comes up, so the route waits for it.
+        m_urlToOpenAfterEventLaunch = url;
+        reportOpened(completion, true);
+        return nullptr;
+    }
     if (switchesEventFor(*route, completion) || topScreenTakesOver(*route, completion))
         return nullptr;
     return openRoute(redirected(*route), std::move(completion));

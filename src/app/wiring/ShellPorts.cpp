@@ -32,6 +32,7 @@ public:
     explicit DelegateShell(KVQAppDelegate &delegate) : m_delegate(delegate), m_launcher(delegate.eventLauncher()) {}
 
     void launchEvent(const Event::Ptr &event, Job completion) override { m_launcher.launchEvent(event, completion); }
+    bool isLaunchingEvent() const override { return m_launcher.isLaunching(); }
     void closeCurrentEvent(Job completion) override { m_launcher.closeCurrentEvent(completion); }
     void closeEvent(Job guideClosed, Job contextCleared) override {
         m_launcher.closeEvent(guideClosed, contextCleared);

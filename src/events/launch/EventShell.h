@@ -22,6 +22,8 @@ struct EventShell {
 
     /// Closes the open event and opens this one. One that cannot be launched is ignored, and so is the completion.
     virtual void launchEvent(const std::shared_ptr<Event> &, Job completion = {}) { finish(completion); }
+    /// From a launch until its guide is up, which then takes the place of every screen.
+    virtual bool isLaunchingEvent() const { return false; }
 
     /// Pauses the downloads and closes the open event, if there is one.
     virtual void closeCurrentEvent(Job completion = {}) { finish(completion); }

@@ -1,0 +1,283 @@
+#include "faults/Rounds.h"
+#include "platform/Files.h"
+#include "support/platform/LocalServices.h"
+#include "support/platform/Printers.h"
+
+#include <QCoreApplication>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gmock/gmock.h>
+
+#include <sys/prctl.h>
+
+#include <chrono>
+#include <csignal>
+#include <random>
+
+namespace qh::test {
+namespace {
+
+using namespace std::chrono;
+
+/// A run of the helper program that the fault tests start and kill.
+struct ChildRun {
+    QStringList lines;
+    /// From "begin <task>" to "end <task>", when both came.
+    std::optional<milliseconds> taskTime;
+    bool wasKilled = false;
+    milliseconds runTime{};
+    /// When each line first came, from the start.
+    QHash<QString, milliseconds> times;
+
+    bool has(const QString &line) const { return lines.contains(line); }
+    /// What it said, less its bookmarks.
+    std::string story() const {
+        QStringList told = lines;
+        told.removeIf([](const QString &line) { return line.startsWith(u"committed "); });
+        return told.join(u" | ").toStdString();
+    }
+    QStringList after(const QString &word) const {
+        QStringList found;
+        for (const QString &line : lines) {
+            if (line.startsWith(word + u' '))
+                found.append(line.mid(word.size() + 1));
+        }
+        return found;
+    }
+};
+
+/// Kills the app at seeded moments of a task, starts it again as a person would, and checks that every database is
+/// whole and that no bookmark it had stored is gone.
+class AppProcesses : public testing::Test {
+protected:
+    AppProcesses() { std::printf("seed %u, %d kills\n", Rounds::seed(), Rounds::kills()); }
+
+    /// Runs the task in the home; with a delay, kills the program that long after it started.
+    ChildRun run(const QString &home, const QString &task, std::optional<milliseconds> killAfter = {},
+                 const QStringList &extra = {}) {
+        QProcess child;
+        child.setProgram(QCoreApplication::applicationDirPath() + "/faults_child");
+        // Each run bookmarks sessions from further on, so that most of its bookmarks are new.
+        const QString firstSession = QString::number(m_runs++ * 10);
+        child.setArguments(QStringList{home, services.origin(), task, eventName, firstSession} + extra);
+        child.setProcessEnvironment(environment);
+        child.setStandardErrorFile(m_logs.filePath("stderr.txt"), QIODevice::Append);
+        child.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
+        child.start();
+        EXPECT_TRUE(child.waitForStarted());
+
+        ChildRun outcome;
+        QElapsedTimer clock;
+        clock.start();
+        std::optional<qint64> began;
+        const auto readLines = [&] {
+            while (child.canReadLine()) {
+                const QString line = QString::fromUtf8(child.readLine()).trimmed();
+                if (!line.startsWith(u"fault: "))
+                    continue;
+                m_output += line + u'\n';
+                outcome.lines.append(line.mid(7));
+                if (!outcome.times.contains(outcome.lines.last()))
+                    outcome.times.insert(outcome.lines.last(), milliseconds(clock.elapsed()));
+                if (outcome.lines.last() == "begin " + task)
+                    began = clock.elapsed();
+                if (outcome.lines.last() == "end " + task && began)
+                    outcome.taskTime = milliseconds(clock.elapsed() - *began);
+            }
+        };
+        while (child.state() != QProcess::NotRunning) {
+            qint64 wait = 10;
+            if (killAfter) {
+                wait = std::clamp<qint64>(killAfter->count() - clock.elapsed(), 0, 10);
+                if (wait == 0) {
+                    child.kill();
+                    outcome.wasKilled = true;
+                    break;
+                }
+            }
+            child.waitForReadyRead(int(wait));
+            readLines();
+            if (clock.elapsed() > duration_cast<milliseconds>(2min).count()) {
+                ADD_FAILURE() << task.toStdString() << " hangs after " << outcome.story();
+                child.kill();
+                break;
+            }
+        }
+        child.waitForFinished();
+        readLines();
+        outcome.runTime = milliseconds(clock.elapsed());
+        outcome.wasKilled = outcome.wasKilled && !outcome.has("done");
+        for (const QString &session : outcome.after("committed"))
+            m_committed.insert(session);
+        return outcome;
+    }
+
+    /// The stretch of a run in which the work happens: from the line that starts it to the task's end.
+    struct Window {
+        QString task;
+        QString opening;
+        milliseconds from{};
+        milliseconds to{};
+    };
+
+    /// Runs the task once whole, and answers when its work happened.
+    Window timeWhole(const QString &home, const QString &task, const QString &opening, const QStringList &extra = {}) {
+        const ChildRun whole = run(home, task, {}, extra);
+        EXPECT_TRUE(whole.has("done")) << whole.story();
+        EXPECT_TRUE(whole.times.contains(opening) && whole.times.contains("end " + task)) << whole.story();
+        return {task, opening, whole.times.value(opening), std::max(whole.times.value("end " + task), 1ms)};
+    }
+
+    /// Somewhere within the work of the task.
+    milliseconds someMoment(const Window &window) {
+        return milliseconds(std::uniform_int_distribution<qint64>(window.from.count(), window.to.count())(m_random));
+    }
+
+    /// Counts the kills, and those that came while the work ran.
+    void count(const ChildRun &killed, const Window &window) {
+        m_kills += killed.wasKilled;
+        m_killsInTask += killed.wasKilled && killed.has(window.opening) && !killed.has("end " + window.task);
+    }
+    void report(const Window &window) {
+        std::printf("%s: %d kills, %d of them between \"%s\" and its end, %lld to %lld ms after the start\n",
+                    qUtf8Printable(window.task), m_kills, m_killsInTask, qUtf8Printable(window.opening),
+                    static_cast<long long>(window.from.count()), static_cast<long long>(window.to.count()));
+        EXPECT_GT(m_kills, 0);
+    }
+
+    /// Starts the app again, and fails the test unless it reaches the guide with whole databases and every stored
+    /// bookmark.
+    void expectWholeAfterRestart(const QString &home, int round) {
+        SCOPED_TRACE(u"seed %1, round %2"_s.arg(Rounds::seed()).arg(round).toStdString());
+        const ChildRun next = run(home, u"check"_s);
+        ASSERT_TRUE(next.has("done")) << next.story();
+        const QStringList integrity = next.after("integrity");
+        EXPECT_GE(integrity.size(), 3) << integrity.join(" | ").toStdString();
+        for (const QString &file : integrity)
+            EXPECT_TRUE(file.endsWith(u" ok")) << file.toStdString();
+        const QStringList bookmarks = next.after("bookmark");
+        for (const QString &session : m_committed)
+            EXPECT_TRUE(bookmarks.contains(session)) << session.toStdString() << " was stored and is gone";
+    }
+
+    QString newHome() {
+        m_homes.push_back(std::make_unique<QTemporaryDir>());
+        return m_homes.back()->path();
+    }
+
+    /// Adds rows, changes and deletes some, so that a down-sync has work.
+    void changeContent(int round) {
+        Value::Array rows;
+        for (int i = 1; i <= 100; ++i)
+            rows.append(Value::Object{{"oid", u"late-%1-%2"_s.arg(round).arg(i)}, {"name", "Late addition"}});
+        services.putRows("activities", rows);
+        services.putRow("organizations", {{"oid", "org-1"}, {"organization_name", u"Renamed %1"_s.arg(round)}});
+        services.deleteRows("activities", {u"late-%1-1"_s.arg(round - 1)});
+    }
+
+    /// A sync task in a home where the event is installed, killed in every round after a first whole run.
+    void killDuring(
+        const QString &task, const QString &opening, const std::function<void(int)> &prepare,
+        const std::function<QStringList()> &extra = [] { return QStringList(); }) {
+        const QString home = newHome();
+        ASSERT_TRUE(run(home, u"install"_s).has("done"));
+        prepare(0);
+        const Window window = timeWhole(home, task, opening, extra());
+        for (int round = 1; round <= Rounds::kills(); ++round) {
+            prepare(round);
+            count(run(home, task, someMoment(window), extra()), window);
+            expectWholeAfterRestart(home, round);
+            if (HasFatalFailure())
+                return;
+        }
+        report(window);
+    }
+
+    /// What the app wrote to its standard output and error, in all runs so far.
+    QString output() const {
+        return m_output + QString::fromUtf8(readFile(m_logs.filePath("stderr.txt")).value_or(""));
+    }
+
+    LocalServices services{{.sessions = 200}};
+    const QString eventName = services.eventRecord().value("name").toText();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+
+private:
+    std::mt19937 m_random{Rounds::seed()};
+    std::vector<std::unique_ptr<QTemporaryDir>> m_homes;
+    QTemporaryDir m_logs;
+    QSet<QString> m_committed;
+    QString m_output;
+    int m_runs = 0;
+    int m_kills = 0;
+    int m_killsInTask = 0;
+};
+
+TEST_F(AppProcesses, KillsDuringInstallLeaveAnAppThatInstallsTheEventAtTheNextStart) {
+    const Window window = timeWhole(newHome(), u"install"_s, u"begin install"_s);
+    for (int round = 1; round <= Rounds::kills(); ++round) {
+        const QString home = newHome();
+        count(run(home, u"install"_s, someMoment(window)), window);
+        expectWholeAfterRestart(home, round);
+        if (HasFatalFailure())
+            return;
+    }
+    report(window);
+}
+
+TEST_F(AppProcesses, KillsDuringDownSyncLoseNothing) {
+    // The guide's own down-sync at the start takes the changes, and the one that follows finds little.
+    killDuring(u"downsync"_s, u"started"_s, [this](int round) { changeContent(round); });
+}
+
+TEST_F(AppProcesses, KillsDuringReplacementLoseNothing) {
+    killDuring(u"replace"_s, u"replacement 0"_s, [this](int round) {
+        changeContent(round);
+        services.demandFullDatabase();
+    });
+}
+
+TEST_F(AppProcesses, KillsDuringUpSyncLoseNothing) {
+    killDuring(
+        u"upsync"_s, u"started"_s, [](int) {},
+        [this] { return QStringList{services.authorizationCode(sample::kAttendee, sample::kEvent)}; });
+}
+
+TEST_F(AppProcesses, NoTokenOrCodeAppearsInTheLogsOfARunThatSignsInAndSyncs) {
+    environment.insert("QUILLHAVEN_LOG", "verbose");
+    const QString home = newHome();
+    ASSERT_TRUE(run(home, u"install"_s).has("done"));
+    const QString code = services.authorizationCode(sample::kAttendee, sample::kEvent);
+    ASSERT_TRUE(run(home, u"upsync"_s, {}, {code}).has("done"));
+    expectWholeAfterRestart(home, 0);
+
+    QStringList secrets{code};
+    for (const LocalServices::Request &request : services.requests()) {
+        for (const Value &fields : {request.query, request.body, request.headers}) {
+            for (const auto &[name, value] : fields.toObject().asKeyValueRange()) {
+                if (name == u"access_token" || name == u"authorization")
+                    secrets.append(value.toText().split(u' ').constLast());
+            }
+        }
+    }
+    secrets.removeDuplicates();
+    ASSERT_GE(secrets.size(), 2) << "the app sent no token";
+
+    QStringList logs{output()};
+    for (QDirIterator files(home, QDir::Files, QDirIterator::Subdirectories); files.hasNext();) {
+        const QString path = files.next();
+        if (!path.endsWith(u".sqlite3"))
+            logs.append(QString::fromUtf8(readFile(path).value_or("")));
+    }
+    EXPECT_GT(logs.constFirst().size(), 10000) << "the app logged little";
+    for (const QString &secret : secrets) {
+        for (const QString &log : logs)
+            EXPECT_FALSE(log.contains(secret)) << secret.toStdString();
+    }
+}
+
+} // namespace
+} // namespace qh::test
