@@ -7,6 +7,7 @@
 #include "events/launch/KVQEventContextStore.h"
 #include "events/launch/KVQEventLaunchManager.h"
 #include "events/services/LFLoginTimeoutHelper.h"
+#include "features/side_menu/SidebarBadges.h"
 #include "foundation/dates/KVQDateHelper.h"
 #include "model/schedule/Reminder.h"
 #include "model/users/AccountPorts.h"
@@ -66,7 +67,7 @@ TEST_F(Wiring, EveryPortBetweenTheBuiltLibrariesHasItsImplementation) {
                   // events ask of the shell, the theme and the window
                   EventShell, EventTheme, EventServiceFactory, LoginTimeoutScreens,
                   // the screens ask of the directory, mail and the agenda
-                  DirectoryDownloads, MailLinkHandler, SideMenuButton, MeetingEditor>()),
+                  DirectoryDownloads, MailLinkHandler, SideMenuButton, MeetingEditor, WaitingItems>()),
               QStringList());
 }
 
