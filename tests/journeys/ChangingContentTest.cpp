@@ -66,17 +66,33 @@ TEST_P(ChangingContent, TheScheduleFollowsSessionsThatAreMovedAndDeletedWhileOne
     EXPECT_TRUE(seesTextContaining("7:00 AM - 7:50 AM"));
 }
 
-TEST_P(ChangingContent, AWholeNewDatabaseReplacesTheGuideAndKeepsTheUsersSchedule) {
+TEST_P(ChangingContent, AWholeNewDatabaseReplacesTheGuideAndKeepsMyScheduleAndItsReminders) {
     startInSampleEvent();
-    const QString added = addFirstSessionToMySchedule();
+    const QString added = addFirstSessionToMySchedule(lastDay());
+    tap(find("schedule_card_title_label"));
+    tap("detailPage_actionBar_reminder");
+    answer("15 minutes before");
+    goBack();
 
-    services.putRow("activities", {{"oid", sample::kKeynote}, {"name", "Keynote: Calm, Revisited"}});
+    // The second session of that day, in sight below it.
+    const QString next = services
+                             .query("SELECT oid FROM activities WHERE date(start_datetime) = "
+                                    "(SELECT date(max(start_datetime)) FROM activities) "
+                                    "ORDER BY start_datetime LIMIT 1 OFFSET 1")
+                             .first()["oid"]
+                             .toText();
+    services.putRow("activities", {{"oid", next}, {"name", "Breakfast, Revisited"}});
     services.demandFullDatabase();
     runEventProcess(kKVQDownSyncOperation);
-    EXPECT_TRUE(sees("Keynote: Calm, Revisited"));
+    EXPECT_TRUE(sees("Breakfast, Revisited"));
     picture("replaced");
-    tap("schedule_mySchedule_tabTitle");
-    EXPECT_TRUE(sees(added));
+
+    ASSERT_TRUE(open("kv://mySchedule"));
+    tap(lastDay());
+    ASSERT_TRUE(waitUntil([&] { return firstSessionTitle() == added; }));
+    tap(find("schedule_card_title_label"));
+    tap("detailPage_actionBar_reminder");
+    EXPECT_EQ(promptTexts().value(0), "Edit - 15 minutes before");
 }
 
 INSTANTIATE_TEST_SUITE_P(On, ChangingContent, testing::Values("phone", "tablet"), deviceName);

@@ -9,11 +9,6 @@ namespace qh::test {
 
 class PlanningTheDay : public DeviceJourney {
 protected:
-    /// As the day selector names it.
-    QString lastDay() const {
-        const Value row = services.query("SELECT date(max(start_datetime)) AS day FROM activities").first();
-        return QLocale(QLocale::English).toString(QDate::fromString(row["day"].toText(), Qt::ISODate), "dddd, MMMM d");
-    }
 };
 
 TEST_P(PlanningTheDay, ASessionOfATrackGoesOntoMyScheduleWithAReminder) {

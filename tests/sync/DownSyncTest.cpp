@@ -259,6 +259,17 @@ TEST_F(Replacement, InstallsTheWholeDatabaseWhileNoProcessRuns) {
         waitUntil([&] { return !eventManager->isBackgroundProcessWithIdentifierRunning(kKVQDownSyncOperation); }));
 }
 
+TEST_F(Replacement, MovesTheScheduleAlongWithItsSessions) {
+    ScheduleItem::scheduleItemWithActivity(Activity::findInDatabaseQueue(database, u"talk-1"_s))
+        ->saveInDatabaseQueue(database);
+    services.putRow("activities", {{"oid", "talk-1"}, {"start_datetime", "2030-01-01 10:00:00.000"}});
+    services.demandFullDatabase();
+    start();
+    finish();
+    EXPECT_THAT(column("SELECT name || ' ' || start_datetime FROM schedule_items"),
+                ElementsAre("Renamed 1 2030-01-01 10:00:00.000"));
+}
+
 TEST_F(Replacement, AFailedDownloadOrABadArchiveKeepsTheOldDatabase) {
     auto &alerts = installPort<AlertPresenter, RecordingAlertPresenter>();
     const QStringList before = content();

@@ -4,6 +4,7 @@
 #include "database/KVQEntityMetadata.h"
 #include "foundation/texts/QuillhavenStrings.h"
 #include "model/event/KVQSettingsHelper.h"
+#include "model/schedule/ScheduleItem.h"
 #include "platform/Device.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
@@ -72,6 +73,8 @@ void KVQDatabaseDownloadHelper::migrationDidSucceed() {
     sendProgressUpdate(DatabaseDownloadState::Installed);
     KVQSettingsHelper::reloadCacheForType(SettingsType::Event);
     KVQEntityMetadata::resetMetadataDictionary();
+    // The user's schedule came over from the old file, and must follow sessions that have moved since.
+    ScheduleItem::syncScheduleItemsWithActivities();
     const QStringList tables{"app_settings", "launch_items", "organizations", "activities", "presenters"};
     notifications().post(kKVQDownSyncSuceeded, {{kTablesUpdatedAndNewKey, tables}}, this);
     conclude(std::nullopt);

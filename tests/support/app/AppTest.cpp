@@ -126,9 +126,17 @@ DeviceJourney::DeviceJourney() {
         useTablet();
 }
 
-QString DeviceJourney::addFirstSessionToMySchedule() {
+QString DeviceJourney::addFirstSessionToMySchedule(const QString &day) {
     EXPECT_TRUE(open("kv://activities"));
     EXPECT_TRUE(sees("add_to_schedule_button"));
+    if (!day.isEmpty()) {
+        const QString before = firstSessionTitle();
+        tap(day);
+        EXPECT_TRUE(waitUntil([&] {
+            const auto *title = find<Label>("schedule_card_title_label");
+            return title && title->text() != before;
+        }));
+    }
     tap("add_to_schedule_button");
     // Until someone signs in, the first addition offers that once.
     if (!KVQIsAuthenticatedUser())
@@ -138,6 +146,11 @@ QString DeviceJourney::addFirstSessionToMySchedule() {
         return button && button->isSelected();
     }));
     return firstSessionTitle();
+}
+
+QString DeviceJourney::lastDay() const {
+    const Value row = services.query("SELECT date(max(start_datetime)) AS day FROM activities").first();
+    return QLocale(QLocale::English).toString(QDate::fromString(row["day"].toText(), Qt::ISODate), "dddd, MMMM d");
 }
 
 QString DeviceJourney::firstSessionTitle() {

@@ -61,8 +61,11 @@ protected:
 
     /// A screenshot under the device's name and this one.
     void picture(const QString &name) { saveScreenshot(u"%1-%2"_s.arg(GetParam(), name)); }
-    /// Adds the first session of the day in sight on the schedule, as a person would, and gives its title.
-    QString addFirstSessionToMySchedule();
+    /// Adds the first session of the day on the schedule, as a person would, and gives its title. The day is as the
+    /// day selector names it; the one that the schedule opens on if empty.
+    QString addFirstSessionToMySchedule(const QString &day = {});
+    /// The event's last day, as the day selector names it: its sessions are still to come.
+    QString lastDay() const;
     QString firstSessionTitle();
 };
 
