@@ -2,6 +2,7 @@
 
 #include "events/launch/KVQEventContextStore.h"
 #include "features/schedule/days/KVQDayFilterViewModel.h"
+#include "features/schedule/list/KVQScheduleListViewCell.h"
 #include "features/schedule/list/LFAddToScheduleButton.h"
 #include "kit/controls/Label.h"
 #include "platform/Clock.h"
@@ -19,9 +20,9 @@ protected:
             return std::ranges::any_of(titles, [&](QWidget *label) {
                 if (static_cast<Label *>(label)->text() != title)
                     return false;
-                const auto *cell = label->parentWidget();
-                for (; cell && !cell->findChild<LFAddToScheduleButton *>(); cell = cell->parentWidget()) {
-                }
+                QWidget *cell = label;
+                while (cell && !dynamic_cast<KVQScheduleListViewCell *>(cell))
+                    cell = cell->parentWidget();
                 const auto *button = cell ? cell->findChild<LFAddToScheduleButton *>() : nullptr;
                 return !button || button->isHidden() || button->isSelected();
             });
