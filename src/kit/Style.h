@@ -28,6 +28,8 @@ inline constexpr QColor kPositive{0x2f, 0xb4, 0x57};
 inline constexpr int kMargin = 16;
 inline constexpr int kTouchTarget = 44;
 inline constexpr int kBodySize = 16;
+/// The widest that a paragraph runs, some sixty characters of body text; wider lines are hard to follow.
+inline constexpr int kReadableWidth = 420;
 
 /// The application's typeface at a size in pixels; fractions are rounded.
 QFont font(qreal pixelSize = kBodySize, QFont::Weight weight = QFont::Normal);

@@ -11,8 +11,6 @@ namespace qh {
 
 namespace {
 
-constexpr int kMaxTextWidth = 420;
-
 Label *centeredLabel(const EmptySetView::Text &text, const QFont &font, const QColor &color) {
     if (!lf_hasText(text.localizedString))
         return nullptr;
@@ -42,7 +40,7 @@ EmptySetView::EmptySetView(const Text &title, const Text &message, const Image &
                                centered(m_button), stretch(5)})
                            .spacing(8)
                            .toWidget();
-    content->setMaximumWidth(kMaxTextWidth);
+    content->setMaximumWidth(style::kReadableWidth);
     row({stretch(), grow(content, 100), stretch()}).margins(32, style::kMargin).into(this);
     if (!lf_hasText(buttonTitle.localizedString))
         m_button->hide();

@@ -26,7 +26,9 @@ KVQDataListEmptyStateView::KVQDataListEmptyStateView(QWidget *parent)
     m_imageView->setTintColor(style::faded(style::kPlaceholder, 0.7));
     m_messageLabel->setAlignment(Qt::AlignHCenter);
     m_messageLabel->setLineSpacing(3);
-    column({stretch(2), centered(m_imageView), space(16), m_messageLabel, stretch(3)}).margins(40, 16).into(this);
+    QWidget *content = column({stretch(2), centered(m_imageView), space(16), m_messageLabel, stretch(3)}).toWidget();
+    content->setMaximumWidth(style::kReadableWidth);
+    row({stretch(), grow(content, 100), stretch()}).margins(40, 16).into(this);
 }
 
 } // namespace qh

@@ -189,6 +189,22 @@ protected:
         settle();
     }
 
+    /// Every date in sight, as far as its text reaches, keeps a gap to both arrows.
+    void expectDatesClearOfArrows() {
+        constexpr int kGap = 8;
+        const QList<KVQCollectionViewDateCell *> cells = findAll<KVQCollectionViewDateCell>();
+        EXPECT_EQ(cells.size(), 3);
+        for (const KVQCollectionViewDateCell *cell : cells) {
+            const Label *label = cell->dateLabel();
+            const int textWidth = label->fontMetrics().horizontalAdvance(label->text());
+            const QPoint centre = label->mapTo(header.data(), label->rect().center());
+            EXPECT_GE(centre.x() - textWidth / 2, header->leftButton()->geometry().right() + kGap)
+                << label->text().toStdString();
+            EXPECT_LE(centre.x() + textWidth / 2, header->rightButton()->geometry().left() - kGap)
+                << label->text().toStdString();
+        }
+    }
+
     std::unique_ptr<TestEvent> event;
     QPointer<KVQMyScheduleHeaderView> header;
 };
@@ -213,6 +229,7 @@ TEST_F(MyScheduleHeaderTest, ArrowsMoveADayAtATimeWithinTheEvent) {
     EXPECT_EQ(centredDay(), "Mon, May 2");
     EXPECT_EQ(days->selected,
               (QList{dateAt("2016-05-02 00:00"), dateAt("2016-05-03 00:00"), dateAt("2016-05-02 00:00")}));
+    expectDatesClearOfArrows();
     saveScreenshot(u"my_schedule_header"_s);
 }
 
@@ -223,7 +240,8 @@ TEST_F(MyScheduleHeaderTest, OnATabletTheArrowsStayAtTheEdges) {
     settle();
     EXPECT_EQ(centredDay(), "Mon, May 2");
     EXPECT_EQ(header->rightButton()->geometry().right(), header->width() - 1);
-    EXPECT_EQ(pager->collectionView()->rectForItem({0, 0}).width(), header->width() / 3);
+    EXPECT_EQ(pager->collectionView()->rectForItem({0, 0}).width(), pager->width() / 3);
+    expectDatesClearOfArrows();
     saveScreenshot(u"my_schedule_header_tablet"_s);
 }
 

@@ -1,6 +1,7 @@
 #include "features/schedule/screens/KVQScheduleController.h"
 #include "features/schedule/screens/KVQScheduleTabBarController.h"
 #include "kit/containers/NavigationController.h"
+#include "kit/controls/Label.h"
 #include "platform/CalendarStore.h"
 #include "platform/Files.h"
 #include "support/kit/ScreenTest.h"
@@ -144,6 +145,19 @@ TEST_F(MyScheduleScreen, ChoosingToSignInAddsNothing) {
     settle();
     EXPECT_EQ(m_stack->viewControllers().size(), 1);
     EXPECT_TRUE(doesNotSee("Title"));
+}
+
+TEST_F(MyScheduleScreen, OnATabletTheEmptyMessageWrapsInTheMiddle) {
+    useTablet();
+    open();
+    ASSERT_TRUE(sees("schedule_mySchedule_emptySet"));
+    const auto *message = find<Label>("schedule_mySchedule_emptySet");
+    ASSERT_TRUE(message);
+    EXPECT_LE(message->width(), style::kReadableWidth);
+    EXPECT_GE(message->lineCount(message->width()), 2);
+    EXPECT_FALSE(message->isTruncated());
+    EXPECT_NEAR(message->mapTo(&window(), message->rect().center()).x(), window().width() / 2, 1);
+    saveScreenshot(u"my-schedule-tablet-nothing-yet"_s);
 }
 
 TEST_F(MyScheduleScreen, OnATabletTheEditorFloatsBesideTheButtonAndHoldsTheMenuBack) {

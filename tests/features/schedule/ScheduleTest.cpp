@@ -334,7 +334,7 @@ TEST_F(ScheduleScreen, ARemovedSessionKeepsItsRowUntilMyScheduleIsLeft) {
 
     m_screen->setSelectedIndex(int(Tab::Sessions));
     EXPECT_TRUE(firstRowBecomes(Type::SessionNotScheduled));
-    settle();
+    settle(); // the tab is left on a later turn; what the database answers may come after its return
     m_screen->setSelectedIndex(int(Tab::MySchedule));
     EXPECT_TRUE(sees("schedule_mySchedule_emptySet"));
 }

@@ -41,14 +41,11 @@ KVQMyScheduleHeaderView::KVQMyScheduleHeaderView(QWidget *parent) : View(parent)
     setupLeftRightArrowButtons();
     setBackgroundColor(style::faded(Qt::black, 0.7));
     m_datePager = setupDatePager();
-    m_leftButton->raise();
-    m_rightButton->raise();
+    layoutSubviews();
 }
 
 KVQDatePager *KVQMyScheduleHeaderView::setupDatePager() {
-    auto *pager = new KVQDatePager(this);
-    pager->setGeometry(rect());
-    return pager;
+    return new KVQDatePager(this);
 }
 
 void KVQMyScheduleHeaderView::setupLeftRightArrowButtons() {
@@ -64,8 +61,10 @@ void KVQMyScheduleHeaderView::layoutSubviews() {
     const int middle = height() / 2;
     m_leftButton->move(0, middle - m_leftButton->height() / 2);
     m_rightButton->move(width() - m_rightButton->width(), middle - m_rightButton->height() / 2);
+    // The days lie between the arrows, so that the dates beside the middle one keep clear of them.
     if (m_datePager)
-        m_datePager->setGeometry(0, 0, width(), height());
+        m_datePager->setGeometry(m_leftButton->width(), 0, width() - m_leftButton->width() - m_rightButton->width(),
+                                 height());
     m_leftButton->raise();
     m_rightButton->raise();
 }

@@ -88,7 +88,12 @@ void KVQScheduleListController::showRowsWithIdentifiers(const QStringList &ident
     const QSet<QString> listed(wanted.begin(), wanted.end());
     QStringList gone;
     for (const ScheduleRowPtr &row : rows) {
-        if (!listed.contains(row->uniqueIdentifier()) && !keepsRow(*row))
+        if (listed.contains(row->uniqueIdentifier()))
+            continue;
+        // A row read just before its removal arrives still scheduled.
+        if (keepsRow(*row))
+            row->setScheduleItemOid({});
+        else
             gone.append(row->uniqueIdentifier());
     }
     reloadRowsWithUniqueIdentifiers(wanted, gone, false);
@@ -110,13 +115,18 @@ QWidget *KVQMyScheduleListController::generateEmptyStateView() {
 
 void KVQMyScheduleListController::viewDidDisappear(bool animated) {
     KVQScheduleListController::viewDidDisappear(animated);
+    m_removedActivityOids.clear();
     refreshRows();
 }
 
 // A session that is added again has a new entry, which takes the row over.
 void KVQMyScheduleListController::rowDidChangeSchedule(Row &row) {
-    if (row.scheduleItemOid().isEmpty())
+    if (row.scheduleItemOid().isEmpty()) {
+        if (viewModel()->isActive())
+            m_removedActivityOids.insert(row.activityOid);
         return;
+    }
+    m_removedActivityOids.remove(row.activityOid);
     row.setUniqueIdentifier(row.scheduleItemOid());
     dataSourceContainer().refreshIndexPaths();
 }
@@ -127,7 +137,7 @@ void KVQMyScheduleListController::scheduleItemsDidChange(const Value::Object &ch
 }
 
 bool KVQMyScheduleListController::keepsRow(const Row &row) const {
-    return viewModel()->isActive() && row.type() == KVQScheduleListItemType::SessionNotScheduled;
+    return m_removedActivityOids.contains(row.activityOid);
 }
 
 } // namespace qh

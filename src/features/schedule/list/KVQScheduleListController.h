@@ -21,7 +21,7 @@ protected:
     /// A session's row has been put on the personal schedule or taken off it.
     virtual void rowDidChangeSchedule(KVQScheduleListItemViewModel &) {}
     virtual void scheduleItemsDidChange(const Value::Object &change);
-    /// Whether a row stays although the database no longer lists it.
+    /// Whether a row stays although the database no longer lists it. Such a row is off the schedule.
     virtual bool keepsRow(const KVQScheduleListItemViewModel &) const { return false; }
     /// Brings the rows into line with the database, after the load that is running.
     void refreshRows();
@@ -52,6 +52,11 @@ protected:
     void rowDidChangeSchedule(KVQScheduleListItemViewModel &row) override;
     void scheduleItemsDidChange(const Value::Object &change) override;
     bool keepsRow(const KVQScheduleListItemViewModel &row) const override;
+
+private:
+    /// The sessions removed while the list was in sight. Leaving empties it at once, as answers to the database
+    /// may come after the list is back.
+    QSet<QString> m_removedActivityOids;
 };
 
 } // namespace qh
