@@ -3,8 +3,8 @@
 #include "platform/Text.h"
 
 #include <QPainter>
-
 #include <QWidget>
+
 #include <cmath>
 
 namespace qh::style {

@@ -30,7 +30,7 @@ public:
         setImage(lf_bundleImageNamed(option.isSelected() ? model.iconSelectedImagePath : model.iconImagePath));
         setAccessory(dynamic_cast<const KVQSelectionListFilterOptionViewModel *>(&option) ? Accessory::Disclosure
                                                                                           : Accessory::None);
-        setBackgroundColor(option.isSelected() ? style::faded(themeColor(themeKey::kListSectionHeaderBase), 0.1)
+        setBackgroundColor(option.isSelected() ? style::faded(themeMarkColor(themeKey::kListSectionHeaderBase), 0.1)
                                                : style::kBackground);
     }
 };
