@@ -28,6 +28,7 @@ TEST_P(PlanningTheDay, ASessionOfATrackGoesOntoMyScheduleWithAReminder) {
     }));
     picture("filtered-schedule");
 
+    ASSERT_TRUE(sees("schedule_card_title_label"));
     const QString title = firstSessionTitle();
     tap(title);
     ASSERT_TRUE(sees("detail_header_title_label"));

@@ -145,6 +145,7 @@ QString DeviceJourney::addFirstSessionToMySchedule(const QString &day) {
         const auto *button = find<LFAddToScheduleButton>("add_to_schedule_button");
         return button && button->isSelected();
     }));
+    EXPECT_TRUE(sees("schedule_card_title_label"));
     return firstSessionTitle();
 }
 
@@ -153,9 +154,9 @@ QString DeviceJourney::lastDay() const {
     return QLocale(QLocale::English).toString(QDate::fromString(row["day"].toText(), Qt::ISODate), "dddd, MMMM d");
 }
 
+// Polled while a day's list slides in, when no row may be in sight: that gives "", which no title equals.
 QString DeviceJourney::firstSessionTitle() {
     const auto *title = find<Label>("schedule_card_title_label");
-    EXPECT_TRUE(title);
     return title ? title->text() : QString();
 }
 
