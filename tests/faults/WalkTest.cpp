@@ -135,6 +135,9 @@ TEST_F(Walk, TapsBacksAndEventSwitchesLeaveAWorkingGuide) {
     // Wherever the walk ended, the sample event still opens and shows its sponsors, once its guide is up.
     backToTheGuide();
     waitForGuide();
+    // A route that came while the event launched opens now.
+    settle();
+    backToTheGuide();
     if (!Event::selectedEventOid() || *Event::selectedEventOid() != sample::kEvent) {
         open("kv://eventDirectory");
         openSampleEvent();
