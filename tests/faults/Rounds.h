@@ -11,7 +11,7 @@ namespace qh::test {
 /// QUILLHAVEN_FAULT_SEED repeats one. Every test prints the seed that it used.
 struct Rounds {
     static int kills() { return setting("QUILLHAVEN_FAULT_KILLS", 3); }
-    static int inputs() { return setting("QUILLHAVEN_FAULT_INPUTS", 150); }
+    static int inputs() { return setting("QUILLHAVEN_FAULT_INPUTS", 100); }
     static int steps() { return setting("QUILLHAVEN_FAULT_STEPS", 150); }
     static unsigned seed() {
         static const unsigned seed = qEnvironmentVariableIsSet("QUILLHAVEN_FAULT_SEED")

@@ -66,6 +66,7 @@ TEST_F(Walk, DamagedRoutesAndPushesOpenWhatTheyCanAndNothingElse) {
     const Value push = Value::Object{
         {"aps", Value::Object{{"alert", "Doors open"}}},
         {"lf", Value::Object{{"eventOid", sample::kEvent}, {"kvUrl", "kv://sponsors"}, {"message", "Doors open"}}}};
+    int opened = 0;
     for (int round = 0; round < Rounds::inputs(); ++round) {
         if (round % 4 == 3) {
             app.openPush(mutator.mutate(push));
@@ -76,12 +77,13 @@ TEST_F(Walk, DamagedRoutesAndPushesOpenWhatTheyCanAndNothingElse) {
                 route.contains(u"document", Qt::CaseInsensitive))
                 continue;
             SCOPED_TRACE(route.toStdString());
-            open(route);
+            opened += open(route);
         }
         backToTheGuide();
         if (HasFailure())
             return;
     }
+    std::printf("%d damaged routes opened a screen\n", opened);
     EXPECT_TRUE(open("kv://sponsors"));
     EXPECT_TRUE(sees("Kitewire"));
 }
@@ -127,9 +129,15 @@ TEST_F(Walk, TapsBacksAndEventSwitchesLeaveAWorkingGuide) {
             return;
         }
     }
+    std::printf("%d steps: %lld taps, %lld backs, %lld event switches\n", Rounds::steps(),
+                static_cast<long long>(trail.filter(u"tap "_s).size()), static_cast<long long>(trail.count(u"back"_s)),
+                static_cast<long long>(trail.filter(u"switch to "_s).size()));
     // Wherever the walk ended, the sample event still opens and shows its sponsors, once its guide is up.
     backToTheGuide();
     waitForGuide();
+    // A route that came while the event launched opens now.
+    settle();
+    backToTheGuide();
     if (!Event::selectedEventOid() || *Event::selectedEventOid() != sample::kEvent) {
         open("kv://eventDirectory");
         openSampleEvent();
