@@ -49,14 +49,20 @@ struct ChildRun {
     }
 };
 
+/// When to kill a run: that long after it said a line, so that a slow start under load moves the moment along.
+struct Kill {
+    QString after;
+    milliseconds delay{};
+};
+
 /// Kills the app at seeded moments of a task, starts it again as a person would, and checks that every database is
 /// whole and that no bookmark it had stored is gone.
 class AppProcesses : public testing::Test {
 protected:
     AppProcesses() { std::printf("seed %u, %d kills\n", Rounds::seed(), Rounds::kills()); }
 
-    /// Runs the task in the home; with a delay, kills the program that long after it started.
-    ChildRun run(const QString &home, const QString &task, std::optional<milliseconds> killAfter = {},
+    /// Runs the task in the home, and kills it when asked to.
+    ChildRun run(const QString &home, const QString &task, const std::optional<Kill> &kill = {},
                  const QStringList &extra = {}) {
         QProcess child;
         child.setProgram(QCoreApplication::applicationDirPath() + "/faults_child");
@@ -73,6 +79,7 @@ protected:
         QElapsedTimer clock;
         clock.start();
         std::optional<qint64> began;
+        std::optional<qint64> killAt;
         const auto readLines = [&] {
             while (child.canReadLine()) {
                 const QString line = QString::fromUtf8(child.readLine()).trimmed();
@@ -84,14 +91,16 @@ protected:
                     outcome.times.insert(outcome.lines.last(), milliseconds(clock.elapsed()));
                 if (outcome.lines.last() == "begin " + task)
                     began = clock.elapsed();
+                if (kill && !killAt && outcome.lines.last() == kill->after)
+                    killAt = clock.elapsed() + kill->delay.count();
                 if (outcome.lines.last() == "end " + task && began)
                     outcome.taskTime = milliseconds(clock.elapsed() - *began);
             }
         };
         while (child.state() != QProcess::NotRunning) {
             qint64 wait = 10;
-            if (killAfter) {
-                wait = std::clamp<qint64>(killAfter->count() - clock.elapsed(), 0, 10);
+            if (killAt) {
+                wait = std::clamp<qint64>(*killAt - clock.elapsed(), 0, 10);
                 if (wait == 0) {
                     child.kill();
                     outcome.wasKilled = true;
@@ -131,9 +140,10 @@ protected:
         return {task, opening, whole.times.value(opening), std::max(whole.times.value("end " + task), 1ms)};
     }
 
-    /// Somewhere within the work of the task.
-    milliseconds someMoment(const Window &window) {
-        return milliseconds(std::uniform_int_distribution<qint64>(window.from.count(), window.to.count())(m_random));
+    /// Somewhere within the work of the task, as long after its opening line as the whole run took.
+    Kill someMoment(const Window &window) {
+        const qint64 stretch = std::max<qint64>(window.to.count() - window.from.count(), 1);
+        return {window.opening, milliseconds(std::uniform_int_distribution<qint64>(0, stretch)(m_random))};
     }
 
     /// Counts the kills, and those that came while the work ran.
@@ -217,10 +227,20 @@ private:
 };
 
 TEST_F(AppProcesses, KillsDuringInstallLeaveAnAppThatInstallsTheEventAtTheNextStart) {
+    // The services build the event's package for the first install and keep it, so a later one is the measure.
+    timeWhole(newHome(), u"install"_s, u"begin install"_s);
     const Window window = timeWhole(newHome(), u"install"_s, u"begin install"_s);
     for (int round = 1; round <= Rounds::kills(); ++round) {
-        const QString home = newHome();
-        count(run(home, u"install"_s, someMoment(window)), window);
+        QString home = newHome();
+        Kill kill = someMoment(window);
+        ChildRun killed = run(home, u"install"_s, kill);
+        // A run that is quicker than the measured one may end before its moment: try sooner, in a new home.
+        for (int again = 0; !killed.wasKilled && again < 3; ++again) {
+            kill.delay /= 2;
+            home = newHome();
+            killed = run(home, u"install"_s, kill);
+        }
+        count(killed, window);
         expectWholeAfterRestart(home, round);
         if (HasFatalFailure())
             return;
