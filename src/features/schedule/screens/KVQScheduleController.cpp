@@ -4,7 +4,6 @@
 #include "features/agenda/editor/KVQScheduleItemViewController.h"
 #include "features/agenda/invitations/InvitationPages.h"
 #include "features/schedule/days/DaySelector.h"
-#include "features/splash/KVQAccessDeniedViewController.h"
 #include "foundation/KVQOneTimeAction.h"
 #include "foundation/strings/Strings.h"
 #include "foundation/tasks/LFTaskOperationExecutor.h"
@@ -33,6 +32,7 @@
 #include "telemetry/KVQMetricsManager.h"
 #include "theme/Stylesheet.h"
 #include "theme/images/Images.h"
+#include "views/KVQAccessDeniedViewController.h"
 #include "views/KVQToastView.h"
 
 namespace qh {

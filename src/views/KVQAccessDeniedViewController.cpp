@@ -1,4 +1,4 @@
-#include "features/splash/KVQAccessDeniedViewController.h"
+#include "views/KVQAccessDeniedViewController.h"
 
 #include "foundation/texts/QuillhavenStrings.h"
 #include "kit/Layout.h"
