@@ -1,7 +1,6 @@
 #include "features/agenda/timeline/KVQMyScheduleListViewController.h"
 
 #include "database/DatabaseContexts.h"
-#include "features/agenda/KVQMyScheduleExporter.h"
 #include "features/agenda/editor/KVQScheduleItemViewController.h"
 #include "features/agenda/invitations/InvitationPages.h"
 #include "features/agenda/timeline/KVQCollectionViewDateCell.h"
@@ -17,9 +16,7 @@
 #include "foundation/texts/QuillhavenStrings.h"
 #include "kit/Layout.h"
 #include "kit/containers/NavigationController.h"
-#include "kit/controllers/Window.h"
 #include "kit/controls/Label.h"
-#include "kit/overlays/ProgressOverlay.h"
 #include "model/DetailUrl.h"
 #include "model/event/AppIdentity.h"
 #include "model/event/Event.h"
@@ -38,12 +35,9 @@
 #include "platform/Port.h"
 #include "sync/accounts/KVQUserHttpClient.h"
 #include "sync/user_data/KVQSyncDownUserAggregateOperation.h"
-#include "telemetry/KVQMetricsManager.h"
 #include "theme/Theming.h"
 #include "theme/images/Images.h"
-#include "views/KVQAccessDeniedViewController.h"
 #include "views/KVQTiledTextureView.h"
-#include "views/KVQToastView.h"
 #include "views/Separators.h"
 
 namespace qh {
@@ -75,12 +69,14 @@ QRect anchorInCard(QRect card) {
 
 KVQMyScheduleListViewController::KVQMyScheduleListViewController(std::shared_ptr<KVQMyScheduleModel> model)
     : KVQMyScheduleViewController(std::move(model)), m_hourMinuteFormatter(u"hh:mm a", DateFormatter::currentLocale()),
-      m_headerFormatter(u"EEE, MMM d", DateFormatter::currentLocale()) {
+      m_headerFormatter(u"EEE, MMM d", DateFormatter::currentLocale()),
+      m_exportAction(*this, {.confirmButtonTitle = QuillhavenStrings::ExportButtonTitle(), .confirmFirst = true}) {
     tabBarItem().setTitle(QuillhavenStrings::MyScheduleListTitle());
     tabBarItem().setIcon(lf_bundleImageNamed(u"myschedule/list-white.png"_s));
     setTabTag(kListTabTag);
     m_addButton = addButtonWithTarget(this, [this] { didTouchAddScheduledItem(); });
     m_exportButton = exportButtonWithTarget(this, [this] { didTapExportToCalendarItem(); });
+    m_exportAction.setButton(m_exportButton);
 }
 
 Value::Object KVQMyScheduleListViewController::metricsData() const {
@@ -479,72 +475,11 @@ void KVQMyScheduleListViewController::setScheduleItemPopover(ViewControllerPtr p
 }
 
 void KVQMyScheduleListViewController::didTapExportToCalendarItem() {
-    m_exportButton->setEnabled(false);
-    const auto reenable = [self = QPointer(this)] {
-        if (self)
-            self->m_exportButton->setEnabled(true);
-    };
-    const AlertPtr alert =
-        lf_alertWithTitle(QuillhavenStrings::ExportAlertTitle(), QuillhavenStrings::ExportAlertMessage());
-    alert->addButton(QuillhavenStrings::ExportButtonTitle(), [self = QPointer(this), reenable] {
-        if (self)
-            self->exportToCalendar(reenable);
-    });
-    alert->addCancelButton(QuillhavenStrings::CancelButtonTitle(), reenable);
-    lf_enqueue(alert);
+    m_exportAction.confirm();
 }
 
 void KVQMyScheduleListViewController::exportToCalendar(Job completion) {
-    const KVQMyScheduleItem::List items = KVQMyScheduleItem::acceptedScheduleItems();
-    ProgressOverlay::showIn(view());
-    KVQMyScheduleExporter::exportEventScheduleItems(items, [self = QPointer(this), count = items.size(),
-                                                            completion =
-                                                                std::move(completion)](const MaybeError &error) {
-        mainQueue().async([self, count, error, completion] {
-            if (self) {
-                ProgressOverlay::dismissIn(self->view());
-                if (error) {
-                    self->displayExportToCalendarFailure(*error);
-                } else {
-                    self->displayExportToCalendarSuccess();
-                    KVQMetricsManager::sharedInstance().logMetric(
-                        u"event_data_export"_s,
-                        {{u"type"_s, u"calendar"_s}, {u"context"_s, u"my_schedule"_s}, {u"count"_s, qint64(count)}});
-                }
-            }
-            if (completion)
-                completion();
-        });
-    });
-}
-
-void KVQMyScheduleListViewController::displayExportToCalendarFailure(const Error &error) {
-    if (error.is(kKVQMyScheduleExporterErrorDomain, 0))
-        return displayAccessDeniedNotice();
-    displayExportStatusMessage(Texts::ScheduleMyScheduleExportFailedMessage());
-}
-
-void KVQMyScheduleListViewController::displayExportToCalendarSuccess() {
-    displayExportStatusMessage(Texts::ScheduleMyScheduleExportSucceededMessage());
-}
-
-void KVQMyScheduleListViewController::displayExportStatusMessage(const LFLocalizationAndAccessibility &text) {
-    KVQToastView::toastWithLocalizationAndAccessibility(text, view());
-}
-
-void KVQMyScheduleListViewController::displayAccessDeniedNotice() {
-    mainQueue().async(this, [] {
-        Window *window = getRootWindow();
-        if (!window || !window->rootViewController())
-            return;
-        const auto notice = std::make_shared<KVQAccessDeniedViewController>(
-            QuillhavenStrings::MyScheduleNoCalendarAccess(),
-            QuillhavenStrings::MyScheduleEnableCalendarAccessInstructions(),
-            lf_bundleImageNamed(u"calendar-access-denied/permissions-calendar.png"_s));
-        ViewController *presenter = window->rootViewController().get();
-        notice->didFinish.connect(presenter, [presenter] { presenter->dismiss(); });
-        presenter->present(notice);
-    });
+    m_exportAction.run(std::move(completion));
 }
 
 } // namespace qh

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/agenda/KVQMyScheduleExportAction.h"
 #include "features/agenda/timeline/KVQDatePager.h"
 #include "features/agenda/timeline/KVQMyScheduleCardView.h"
 #include "features/agenda/timeline/KVQMyScheduleCell.h"
@@ -114,10 +115,6 @@ private:
     void dismissScheduleItemViewController(bool animated);
     void setScheduleItemPopover(ViewControllerPtr popover);
     void offerSignIn(Job proceed);
-    void displayExportToCalendarFailure(const Error &error);
-    void displayExportToCalendarSuccess();
-    void displayExportStatusMessage(const LFLocalizationAndAccessibility &text);
-    void displayAccessDeniedNotice();
 
     KVQTiledTextureView *m_backgroundView = nullptr;
     KVQMyScheduleTableView *m_tableView = nullptr;
@@ -129,6 +126,7 @@ private:
     ViewControllerPtr m_scheduleItemPopover;
     BarButtonItemPtr m_addButton;
     BarButtonItemPtr m_exportButton;
+    KVQMyScheduleExportAction m_exportAction;
 };
 
 } // namespace qh

@@ -1,6 +1,5 @@
 #include "features/schedule/screens/KVQScheduleController.h"
 
-#include "features/agenda/KVQMyScheduleExporter.h"
 #include "features/agenda/editor/KVQScheduleItemViewController.h"
 #include "features/agenda/invitations/InvitationPages.h"
 #include "features/schedule/days/DaySelector.h"
@@ -12,8 +11,6 @@
 #include "kit/Layout.h"
 #include "kit/containers/NavigationController.h"
 #include "kit/containers/TabBarController.h"
-#include "kit/controllers/Window.h"
-#include "kit/overlays/Alert.h"
 #include "kit/overlays/ProgressOverlay.h"
 #include "lists/filters/KVQCurrentFilterBarView.h"
 #include "model/DetailUrl.h"
@@ -22,7 +19,6 @@
 #include "model/schedule/ScheduleItemInvitee.h"
 #include "model/users/User.h"
 #include "navigation/KVQNavigator.h"
-#include "navigation/alerts/KVQAlertQueue.h"
 #include "navigation/alerts/KVQLoginAlertView.h"
 #include "navigation/routes/Routes.h"
 #include "navigation/screens/BarButtons.h"
@@ -32,7 +28,6 @@
 #include "telemetry/KVQMetricsManager.h"
 #include "theme/Stylesheet.h"
 #include "theme/images/Images.h"
-#include "views/KVQAccessDeniedViewController.h"
 #include "views/KVQToastView.h"
 
 namespace qh {
@@ -267,19 +262,21 @@ void KVQActivitiesController::filterControllerSelectedFilter(KVQListFilterViewCo
 }
 
 KVQMyScheduleController::KVQMyScheduleController(const Event::Ptr &event)
-    : KVQScheduleController(std::make_shared<KVQMyScheduleViewModel>(event)) {
+    : KVQScheduleController(std::make_shared<KVQMyScheduleViewModel>(event)),
+      m_exportAction(*this, {.confirmButtonTitle = QuillhavenStrings::OKButtonTitle()}) {
     nameTab(*this, Texts::ScheduleMyScheduleTitle(), u"nav/icons/myschedule.png"_s);
 }
 
 // Whether there is anything to export is decided once.
 void KVQMyScheduleController::viewDidLoad() {
     KVQScheduleController::viewDidLoad();
-    m_exportingCalendarIndicatorView = generateProgressHUD();
+    m_exportAction.setOverlay(generateProgressHUD());
     m_addScheduleItemButton = addButtonWithTarget(this, [this] { addButtonTapped(); });
     BarButtonItems items{m_addScheduleItemButton};
     if (ScheduleItem::numberOfScheduleItems() > 0) {
-        m_exportButton = exportButtonWithTarget(this, [this] { didTapExportToCalendarItem(); });
-        items.append(m_exportButton);
+        const BarButtonItemPtr exportButton = exportButtonWithTarget(this, [this] { didTapExportToCalendarItem(); });
+        m_exportAction.setButton(exportButton);
+        items.append(exportButton);
     }
     navigationItem().setRightBarButtonItems(items);
 }
@@ -313,70 +310,11 @@ void KVQMyScheduleController::showNewItemEditor() {
 }
 
 void KVQMyScheduleController::didTapExportToCalendarItem() {
-    Job enableButton;
-    if (m_exportButton) {
-        m_exportButton->setEnabled(false);
-        enableButton = guarded(this, [this] { m_exportButton->setEnabled(true); });
-    }
-    const auto alert =
-        lf_alertWithTitle(QuillhavenStrings::ExportAlertTitle(), QuillhavenStrings::ExportAlertMessage());
-    alert->addCancelButton(QuillhavenStrings::CancelButtonTitle(), enableButton);
-    alert->addButton(QuillhavenStrings::OKButtonTitle(),
-                     guarded(this, [this, enableButton] { exportToCalendar(enableButton); }));
-    lf_enqueue(alert);
+    m_exportAction.confirm();
 }
 
-// The overlay covers the view at once, and so takes its taps until the export is over.
 void KVQMyScheduleController::exportToCalendar(Job completion) {
-    const KVQMyScheduleItem::List items = KVQMyScheduleItem::acceptedScheduleItems();
-    m_exportingCalendarIndicatorView->present(true);
-    KVQMyScheduleExporter::exportEventScheduleItems(
-        items, guarded(this, [this, count = items.size(), completion](const MaybeError &error) {
-            m_exportingCalendarIndicatorView->dismiss(true);
-            if (error) {
-                displayExportToCalendarFailure(*error);
-            } else {
-                displayExportToCalendarSuccess();
-                KVQMetricsManager::sharedInstance().logMetric(
-                    u"event_data_export"_s, {{"type", "calendar"}, {"context", "my_schedule"}, {"count", count}});
-            }
-            if (completion)
-                completion();
-        }));
-}
-
-void KVQMyScheduleController::displayExportStatusMessage(const LFLocalizationAndAccessibility &message) {
-    KVQToastView::toastWithLocalizationAndAccessibility(message, view());
-}
-
-void KVQMyScheduleController::displayExportToCalendarSuccess() {
-    displayExportStatusMessage(Texts::ScheduleMyScheduleExportSucceededMessage());
-}
-
-void KVQMyScheduleController::displayExportToCalendarFailure(const Error &error) {
-    if (error.is(kKVQMyScheduleExporterErrorDomain, 0))
-        return displayAccessDeniedNotice();
-    displayExportStatusMessage(Texts::ScheduleMyScheduleExportFailedMessage());
-}
-
-void KVQMyScheduleController::displayAccessDeniedNotice() {
-    mainQueue().async(this, [] {
-        Window *window = getRootWindow();
-        const ViewControllerPtr root = window ? window->rootViewController() : nullptr;
-        if (!root)
-            return;
-        const auto notice = std::make_shared<KVQAccessDeniedViewController>(
-            QuillhavenStrings::MyScheduleNoCalendarAccess(),
-            QuillhavenStrings::MyScheduleEnableCalendarAccessInstructions(),
-            lf_bundleImageNamed(u"calendar-access-denied/permissions-calendar.png"_s));
-        notice->didFinish.connect(root.get(), [] { accessDeniedViewControllerDidFinish(); });
-        root->present(notice, true);
-    });
-}
-
-void KVQMyScheduleController::accessDeniedViewControllerDidFinish() {
-    if (Window *window = getRootWindow(); window && window->rootViewController())
-        window->rootViewController()->dismiss(true);
+    m_exportAction.run(std::move(completion));
 }
 
 std::shared_ptr<KVQScheduleListController>

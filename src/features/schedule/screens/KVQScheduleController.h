@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/agenda/KVQMyScheduleExportAction.h"
 #include "features/schedule/list/KVQScheduleListController.h"
 #include "features/schedule/screens/KVQScheduleViewModel.h"
 #include "kit/Animation.h"
@@ -106,16 +107,9 @@ private:
     ProgressOverlay *generateProgressHUD();
     void addButtonTapped();
     void showNewItemEditor();
-    void displayExportStatusMessage(const LFLocalizationAndAccessibility &message);
-    void displayExportToCalendarSuccess();
-    void displayExportToCalendarFailure(const Error &error);
-    void displayAccessDeniedNotice();
-    /// The notice's Done button.
-    static void accessDeniedViewControllerDidFinish();
 
     BarButtonItemPtr m_addScheduleItemButton;
-    BarButtonItemPtr m_exportButton;
-    QPointer<ProgressOverlay> m_exportingCalendarIndicatorView;
+    KVQMyScheduleExportAction m_exportAction;
 };
 
 } // namespace qh
