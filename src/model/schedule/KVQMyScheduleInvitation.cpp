@@ -60,6 +60,14 @@ ScheduleItemInvitee::Ptr KVQMyScheduleInvitation::scheduleItemInvitee(const KVQD
     return ScheduleItemInvitee::findInDatabaseQueue(queue, m_scheduleItemInviteeOid);
 }
 
+bool KVQMyScheduleInvitation::answer(InviteeStatus answer, const KVQDatabaseQueue &queue) {
+    if (status == answer)
+        return false;
+    status = answer;
+    updateScheduleItemInvitee(queue);
+    return true;
+}
+
 void KVQMyScheduleInvitation::updateScheduleItemInvitee(const KVQDatabaseQueue &queue) const {
     const auto invitee = status == InviteeStatus::Pending ? nullptr : scheduleItemInvitee(queue);
     if (!invitee || invitee->status() == status)

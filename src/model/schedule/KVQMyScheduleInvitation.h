@@ -37,6 +37,8 @@ public:
 
     /// Stores `status` for the next up-sync. An answer never goes back to pending.
     void updateScheduleItemInvitee(const KVQDatabaseQueue &queue) const;
+    /// Takes the user's answer and stores it; false when it is the answer shown already.
+    bool answer(InviteeStatus answer, const KVQDatabaseQueue &queue);
 
 private:
     void logMetricForScheduleInvitation() const;

@@ -1,11 +1,13 @@
 #include "features/agenda/invitations/KVQMyScheduleInvitationTableViewCell.h"
 
+#include "foundation/dates/KVQDateFormatterManager.h"
 #include "foundation/texts/QuillhavenStrings.h"
 #include "kit/Layout.h"
 #include "kit/controls/Button.h"
 #include "kit/controls/Label.h"
 #include "kit/controls/SegmentedControl.h"
 #include "platform/Device.h"
+#include "platform/Format.h"
 
 namespace qh {
 namespace {
@@ -47,6 +49,22 @@ KVQMyScheduleInvitationTableViewCell::KVQMyScheduleInvitationTableViewCell()
         row({grow(texts), aligned(m_responseSelector, Qt::AlignVCenter)}).spacing(24).margins(margins).into(this);
     else
         column({texts, space(6), m_responseSelector}).spacing(4).margins(margins).into(this);
+}
+
+void KVQMyScheduleInvitationTableViewCell::setInvitation(const KVQMyScheduleInvitation &invitation,
+                                                         const QString &sender) {
+    const auto time = [](const std::optional<QDateTime> &date) {
+        return date ? KVQActivityDateHelper::timeStringFromDate(*date) : QString();
+    };
+    m_titleLabel->setText(invitation.name.value_or(QString()));
+    m_dateLabel->setText(invitation.startDate ? KVQActivityDateHelper::dateStringFromDate(*invitation.startDate)
+                                              : QString());
+    m_timeLabel->setText(
+        formatText(QuillhavenStrings::DateDashDate(), time(invitation.startDate), time(invitation.endDate)));
+    m_fromLabel->setText(sender);
+    m_fromLabel->setHidden(sender.isEmpty());
+    // A reused row would otherwise show the answer given in another.
+    setStatus(invitation.status);
 }
 
 void KVQMyScheduleInvitationTableViewCell::setStatus(InviteeStatus status) {

@@ -2,7 +2,7 @@
 
 #include "kit/scrolling/Cell.h"
 #include "kit/scrolling/Delegate.h"
-#include "model/schedule/ScheduleItemInvitee.h"
+#include "model/schedule/KVQMyScheduleInvitation.h"
 
 namespace qh {
 
@@ -27,6 +27,8 @@ public:
     SegmentedControl *responseSelector() const { return m_responseSelector; }
 
     void setDelegate(KVQMyScheduleInvitationTableViewCellDelegate *delegate) { m_delegate = delegate; }
+    /// Shows the invitation's name, day, times and answer, and the sender's line unless it is empty.
+    void setInvitation(const KVQMyScheduleInvitation &invitation, const QString &sender = {});
     /// Shows the answer, or none for a pending invitation.
     void setStatus(InviteeStatus status);
 

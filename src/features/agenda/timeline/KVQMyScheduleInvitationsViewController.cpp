@@ -1,12 +1,10 @@
 #include "features/agenda/timeline/KVQMyScheduleInvitationsViewController.h"
 
 #include "database/DatabaseContexts.h"
-#include "foundation/dates/KVQDateFormatterManager.h"
 #include "foundation/texts/QuillhavenStrings.h"
 #include "kit/Layout.h"
 #include "kit/controls/Label.h"
 #include "model/users/User.h"
-#include "platform/Format.h"
 #include "platform/NotificationCenter.h"
 #include "theme/images/Images.h"
 #include "views/EmptySetView.h"
@@ -16,10 +14,6 @@ namespace {
 
 /// The four characters "invs", read as a number.
 constexpr int kInvitationsTabTag = 1768846963;
-
-QString timeOf(const std::optional<QDateTime> &date) {
-    return date ? KVQActivityDateHelper::timeStringFromDate(*date) : QString();
-}
 
 } // namespace
 
@@ -72,13 +66,7 @@ Cell *KVQMyScheduleInvitationsViewController::cellForRow(TableView &table, Index
     const KVQMyScheduleInvitation &invitation = m_invitations.at(indexPath.row);
     auto *cell = table.dequeue<KVQMyScheduleInvitationTableViewCell>();
     cell->setDelegate(this);
-    cell->titleLabel()->setText(invitation.name.value_or(QString()));
-    cell->dateLabel()->setText(invitation.startDate ? KVQActivityDateHelper::dateStringFromDate(*invitation.startDate)
-                                                    : QString());
-    cell->timeLabel()->setText(
-        formatText(QuillhavenStrings::DateDashDate(), timeOf(invitation.startDate), timeOf(invitation.endDate)));
-    cell->fromLabel()->setHidden(true);
-    cell->setStatus(invitation.status);
+    cell->setInvitation(invitation);
     return cell;
 }
 
@@ -87,12 +75,9 @@ void KVQMyScheduleInvitationsViewController::scheduleInvitationTableViewCell(KVQ
     const std::optional<IndexPath> indexPath = m_tableView->indexPathFor(&cell);
     if (!indexPath || indexPath->row >= m_invitations.size())
         return;
-    KVQMyScheduleInvitation invitation = m_invitations.at(indexPath->row);
-    if (invitation.status == status)
-        return;
-    invitation.status = status;
     // Storing it posts the change, upon which the answered invitation leaves the list.
-    invitation.updateScheduleItemInvitee(currentEventDatabaseQueue());
+    KVQMyScheduleInvitation invitation = m_invitations.at(indexPath->row);
+    invitation.answer(status, currentEventDatabaseQueue());
 }
 
 } // namespace qh

@@ -2,7 +2,6 @@
 
 #include "database/DatabaseContexts.h"
 #include "features/agenda/invitations/InvitationPages.h"
-#include "foundation/dates/KVQDateFormatterManager.h"
 #include "foundation/texts/LFLocalizationAndAccessibilityManager.h"
 #include "foundation/texts/QuillhavenStrings.h"
 #include "kit/controls/Button.h"
@@ -113,11 +112,8 @@ void KVQScheduleInvitationsViewController::updateTabBarBadge() {
 
 void KVQScheduleInvitationsViewController::updateScheduleInvitation(KVQMyScheduleInvitation &invitation,
                                                                     InviteeStatus status) {
-    if (invitation.status == status)
-        return;
-    invitation.status = status;
-    invitation.updateScheduleItemInvitee(currentEventDatabaseQueue());
-    updateTabBarBadge();
+    if (invitation.answer(status, currentEventDatabaseQueue()))
+        updateTabBarBadge();
 }
 
 int KVQScheduleInvitationsViewController::numberOfRows(TableView &, int) {
@@ -134,19 +130,7 @@ Cell *KVQScheduleInvitationsViewController::cellForRow(TableView &table, IndexPa
 
 void KVQScheduleInvitationsViewController::updateCell(KVQMyScheduleInvitationTableViewCell &cell,
                                                       const KVQMyScheduleInvitation &invitation) const {
-    const auto time = [](const std::optional<QDateTime> &date) {
-        return date ? KVQActivityDateHelper::timeStringFromDate(*date) : QString();
-    };
-    cell.titleLabel()->setText(invitation.name.value_or(QString()));
-    cell.dateLabel()->setText(invitation.startDate ? KVQActivityDateHelper::dateStringFromDate(*invitation.startDate)
-                                                   : QString());
-    cell.timeLabel()->setText(
-        formatText(Strings::DateDashDate(), time(invitation.startDate), time(invitation.endDate)));
-    const QString sender = senderName(invitation.fromIdent);
-    cell.fromLabel()->setText(sender);
-    cell.fromLabel()->setHidden(sender.isEmpty());
-    // A reused row would otherwise show the answer given in another.
-    cell.setStatus(invitation.status);
+    cell.setInvitation(invitation, senderName(invitation.fromIdent));
 }
 
 void KVQScheduleInvitationsViewController::didSelectRow(TableView &, IndexPath indexPath) {
