@@ -55,7 +55,12 @@ LFTaskPtr KVQLoginAlertView::loginTask() {
 }
 
 bool KVQLoginAlertView::showBookmarkLoginPromptWithCallbackUrl(const MaybeText &callbackUrl, Job proceed, Job leave) {
-    if (!shouldAskOnce(kOneTimeActionKeyBookmarkLogin)) {
+    return showOneTimeLoginPrompt(kOneTimeActionKeyBookmarkLogin, callbackUrl, std::move(proceed), std::move(leave));
+}
+
+bool KVQLoginAlertView::showOneTimeLoginPrompt(const QString &key, const MaybeText &callbackUrl, Job proceed,
+                                               Job leave) {
+    if (!shouldAskOnce(key)) {
         proceed();
         return false;
     }
@@ -76,14 +81,9 @@ AlertPtr newLoginAlertAllowContinue(const MaybeText &callbackUrl, std::function<
 
 LFTaskPtr lf_onetimeLoginPromptTaskForKey(const QString &key) {
     return std::make_shared<LFTask>([key](const Value &, LFTask::Completion completion) {
-        const auto finish = [completion](bool continues) {
-            const Error stopped{kLoginPromptLoginSelectedDomain, kLoginPromptLoginSelectedCode, {}, {}};
-            completion({}, continues ? MaybeError() : stopped);
-        };
-        if (shouldAskOnce(key))
-            lf_enqueue(newLoginAlertAllowContinue({}, finish));
-        else
-            finish(true);
+        const Error stopped{kLoginPromptLoginSelectedDomain, kLoginPromptLoginSelectedCode, {}, {}};
+        KVQLoginAlertView::showOneTimeLoginPrompt(
+            key, {}, [completion] { completion({}, {}); }, [completion, stopped] { completion({}, stopped); });
         return LFTask::CancelBlock();
     });
 }

@@ -20,6 +20,8 @@ struct KVQLoginAlertView {
     /// Asks a signed-out user once in a run whether to log in first, and answers whether it did. `proceed` runs
     /// unless the user goes to log in; then `leave` does.
     static bool showBookmarkLoginPromptWithCallbackUrl(const MaybeText &callbackUrl, Job proceed, Job leave = {});
+    /// The same for the action that `key` names.
+    static bool showOneTimeLoginPrompt(const QString &key, const MaybeText &callbackUrl, Job proceed, Job leave = {});
 };
 
 /// Continue tells the callback true. Log In tells it false, then starts the sign-in.

@@ -24,7 +24,6 @@
 #include "model/schedule/ScheduleItemInvitee.h"
 #include "model/users/User.h"
 #include "navigation/KVQNavigator.h"
-#include "navigation/alerts/KVQAlertQueue.h"
 #include "navigation/alerts/KVQLoginAlertView.h"
 #include "navigation/routes/Routes.h"
 #include "navigation/screens/BarButtons.h"
@@ -33,7 +32,6 @@
 #include "platform/Format.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Port.h"
-#include "sync/accounts/KVQUserHttpClient.h"
 #include "sync/user_data/KVQSyncDownUserAggregateOperation.h"
 #include "theme/Theming.h"
 #include "theme/images/Images.h"
@@ -367,17 +365,13 @@ void KVQMyScheduleListViewController::cardViewWasTapped(KVQMyScheduleCardView &c
         if (self)
             self->presentScheduleItemControllerForScheduleItem(row, rect);
     };
-    if (KVQIsAuthenticatedUser() ||
-        !KVQOneTimeAction::testAndSetPerSessionKey(kOneTimeActionKeyCreateScheduleItemLogin))
-        return open();
     offerSignIn(open);
 }
 
 void KVQMyScheduleListViewController::offerSignIn(Job proceed) {
     const QString callback = formatText(u"%@mySchedule/?eventOid=%@"_s, appUrlScheme().value_or(QString()),
                                         Event::selectedEventOid().value_or(QString()));
-    lf_enqueue(KVQLoginAlertView::loginAlertViewWithLoginAndContinue(
-        [callback] { KVQUserHttpClient::authenticateToLanternFieldWithCallbackUrl(callback); }, std::move(proceed)));
+    KVQLoginAlertView::showOneTimeLoginPrompt(kOneTimeActionKeyCreateScheduleItemLogin, callback, std::move(proceed));
 }
 
 void KVQMyScheduleListViewController::presentScheduleItemControllerForScheduleItem(const ScheduleItem::Ptr &item,
@@ -399,9 +393,6 @@ void KVQMyScheduleListViewController::presentScheduleItemControllerForScheduleIt
 }
 
 void KVQMyScheduleListViewController::didTouchAddScheduledItem() {
-    if (KVQIsAuthenticatedUser() ||
-        !KVQOneTimeAction::testAndSetPerSessionKey(kOneTimeActionKeyCreateScheduleItemLogin))
-        return presentAddScheduleItemController();
     offerSignIn([self = QPointer(this)] {
         if (self)
             self->presentAddScheduleItemController();

@@ -114,6 +114,7 @@ private:
     void openEditor(const std::shared_ptr<KVQScheduleItemViewController> &editor, QWidget *anchor, QRect rect);
     void dismissScheduleItemViewController(bool animated);
     void setScheduleItemPopover(ViewControllerPtr popover);
+    /// Asks a signed-out user once in a run whether to sign in first; `proceed` runs unless the user does.
     void offerSignIn(Job proceed);
 
     KVQTiledTextureView *m_backgroundView = nullptr;
