@@ -59,6 +59,9 @@ TEST_P(DayTimelineJourney, ASessionAndAPersonalItemShareTheirQuarterOnTheTimelin
 
     tap("my_schedule_next_day");
     EXPECT_TRUE(doesNotSee(title));
+    // The event's last day: only the way back is open.
+    EXPECT_TRUE(waitUntil([&] { return !find<QWidget>("my_schedule_next_day")->isEnabled(); }));
+    EXPECT_TRUE(find<QWidget>("my_schedule_previous_day")->isEnabled());
     saveScreenshot(shot("timeline-next-day"));
 }
 

@@ -112,6 +112,29 @@ TEST_F(ScheduleScreen, OffersTheEventDaysBetweenBucketsThatHaveSessions) {
     EXPECT_EQ(findAll("8:00 AM").size(), 1) << "a bucket has no hour headers";
 }
 
+TEST_F(ScheduleScreen, TheDaySelectorShowsOnlyWholeDaysWhicheverIsSelected) {
+    setEventDays("2016-05-02", "2016-05-04");
+    addSession("first", "Welcome", "05-02 09:00");
+    addSession("after", "Hike", "05-06 08:00");
+    open(Tab::Sessions, {{"dayFilter", "2016-05-02"}});
+    ASSERT_TRUE(lists({"first"}));
+    DaySelector *selector = findAll<DaySelector>().value(0);
+    const auto cutCells = [&] {
+        const QRect visible(selector->contentOffset(), selector->size());
+        QStringList cut;
+        for (const Button *cell : selector->contentView()->findChildren<Button *>(Qt::FindDirectChildrenOnly)) {
+            if (visible.intersects(cell->geometry()) && !visible.contains(cell->geometry()))
+                cut.append(cell->accessibleName());
+        }
+        return cut;
+    };
+    for (const QDate day : {QDate(2016, 5, 2), QDate(2016, 5, 3), QDate(2016, 6, 1)}) {
+        m_screen->selectedTab().setSelectedDate(day);
+        EXPECT_TRUE(test::waitUntil([&] { return cutCells().isEmpty(); }))
+            << day.toString().toStdString() << ": " << cutCells().join(", ").toStdString();
+    }
+}
+
 TEST_F(ScheduleScreen, AnEventThatEndsBeforeItStartsOffersItsFirstDay) {
     setEventDays("2016-05-04", "2016-05-02");
     addSession("a", "Welcome", "05-04 09:00");

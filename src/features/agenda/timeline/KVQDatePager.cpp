@@ -81,7 +81,12 @@ void KVQDatePager::scrollToTargetDate(const QDateTime &date, bool animated) {
     if (!m_collectionView->isValidIndexPath(indexPath))
         return;
     m_collectionView->scrollToItem(indexPath, ScrollPosition::Center, animated);
+    setCurrentlySelectedDate(date);
+}
+
+void KVQDatePager::setCurrentlySelectedDate(const QDateTime &date) {
     m_currentlySelectedDate = date;
+    didChangeSelectedDate.notify();
 }
 
 void KVQDatePager::willInvalidateLayoutForRotation() {
@@ -120,7 +125,7 @@ void KVQDatePager::scrollViewDidEndDecelerating() {
     const QDateTime date = dataSource->collectionView(*m_collectionView, *indexPath);
     if (KVQDatePagerDelegate *delegate = m_delegate.get())
         delegate->datePager(*this, date);
-    m_currentlySelectedDate = date;
+    setCurrentlySelectedDate(date);
 }
 
 void KVQDatePager::willDisplayCell(CollectionView &, Cell *cell, IndexPath indexPath) {

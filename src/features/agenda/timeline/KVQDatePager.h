@@ -41,7 +41,10 @@ public:
 
     /// Invalid until a day has been chosen.
     QDateTime currentlySelectedDate() const { return m_currentlySelectedDate; }
-    void setCurrentlySelectedDate(const QDateTime &date) { m_currentlySelectedDate = date; }
+    void setCurrentlySelectedDate(const QDateTime &date);
+
+    /// The selected date has been set, by the owner or by a scroll.
+    Signal<> didChangeSelectedDate;
 
     void reloadData();
     /// Centres the day of a date and selects the date as given; a date that the data source has no day for changes

@@ -41,6 +41,7 @@ KVQMyScheduleHeaderView::KVQMyScheduleHeaderView(QWidget *parent) : View(parent)
     setupLeftRightArrowButtons();
     setBackgroundColor(style::faded(Qt::black, 0.7));
     m_datePager = setupDatePager();
+    m_datePager->didChangeSelectedDate.connect(this, [this] { refreshArrows(); });
     layoutSubviews();
 }
 
@@ -67,6 +68,19 @@ void KVQMyScheduleHeaderView::layoutSubviews() {
                                  height());
     m_leftButton->raise();
     m_rightButton->raise();
+}
+
+// An arrow that would lead outside the event's dates does nothing, and looks it.
+void KVQMyScheduleHeaderView::refreshArrows() {
+    const auto event = Event::selectedEvent();
+    const QDateTime current = m_datePager->currentlySelectedDate();
+    const GregorianCalendar calendar = Event::utcCalendar();
+    const auto leadsInside = [&](const QDateTime &date, Event::RangePosition outside) {
+        return !event || !current.isValid() ||
+               event->eventDateRangeTestForLocalDate(calendar.dateStartOfDay(date)) != outside;
+    };
+    m_leftButton->setEnabled(leadsInside(calendar.dateDayBefore(current), Event::RangePosition::Before));
+    m_rightButton->setEnabled(leadsInside(calendar.dateDayAfter(current), Event::RangePosition::After));
 }
 
 void KVQMyScheduleHeaderView::leftButtonPushed() {

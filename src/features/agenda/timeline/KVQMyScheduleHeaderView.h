@@ -28,6 +28,7 @@ protected:
     void layoutSubviews() override;
 
 private:
+    void refreshArrows();
     KVQDatePager *setupDatePager();
     void setupLeftRightArrowButtons();
     /// Moves the pager a day on or back, unless that day lies `outside` the event.

@@ -10,7 +10,9 @@
 namespace qh {
 namespace {
 
-constexpr QSize kCellSize{96, 72};
+/// The narrowest a day runs; wider strips give each day more room.
+constexpr int kMinimumCellWidth = 96;
+constexpr int kHeight = 72;
 constexpr int kCircleSize = 32;
 
 /// A weekday over its number in a circle, or the name of a bucket.
@@ -60,14 +62,10 @@ private:
     const KVQDayFilterViewModel m_day;
 };
 
-QPoint offsetCentering(int index) {
-    return {index * kCellSize.width(), 0};
-}
-
 } // namespace
 
 DaySelector::DaySelector() : ScrollView(Qt::Horizontal) {
-    setFixedHeight(kCellSize.height());
+    setFixedHeight(kHeight);
     setBackgroundColor(lf_lightGrayColor());
     setDeceleratesFast(true);
     setShowsScrollIndicator(false);
@@ -101,12 +99,27 @@ void DaySelector::setSelectedDay(const std::optional<KVQDayFilterViewModel> &day
     setContentOffset(offsetCentering(m_selectedIndex), hadSelection);
 }
 
+// The strip shows a whole, odd number of days, so that the one in the middle has as many whole days on either side
+// and none is cut at an edge. It shows no more than the days could fill with the first or the last in the middle.
+int DaySelector::cellWidth() const {
+    int across = std::max(1, width() / kMinimumCellWidth);
+    if (across % 2 == 0)
+        --across;
+    across = std::max(1, std::min(across, 2 * int(m_cells.size()) - 1));
+    return std::max(kMinimumCellWidth, width() / across);
+}
+
+QPoint DaySelector::offsetCentering(int index) const {
+    return {index * cellWidth(), 0};
+}
+
 // The margins let the first and the last day reach the middle.
 void DaySelector::layoutSubviews() {
-    const int margin = std::max(0, (width() - kCellSize.width()) / 2);
+    const int cell = cellWidth();
+    const int margin = std::max(0, (width() - cell) / 2);
     for (int index = 0; index < m_cells.size(); ++index)
-        m_cells[index]->setGeometry({offsetCentering(index) + QPoint(margin, 0), kCellSize});
-    const QSize size(width() + int(m_cells.size() - 1) * kCellSize.width(), kCellSize.height());
+        m_cells[index]->setGeometry({offsetCentering(index) + QPoint(margin, 0), QSize(cell, kHeight)});
+    const QSize size(width() + int(m_cells.size() - 1) * cell, kHeight);
     const bool isResized = size != contentSize();
     if (isResized)
         setContentSize(size);
@@ -120,7 +133,7 @@ QPoint DaySelector::restingOffset(QPoint proposed, QPointF) {
 }
 
 int DaySelector::indexAtOffset(QPoint offset) const {
-    return std::max(0, std::min(qRound(qreal(offset.x()) / kCellSize.width()), int(m_days.size()) - 1));
+    return std::max(0, std::min(qRound(qreal(offset.x()) / cellWidth()), int(m_days.size()) - 1));
 }
 
 void DaySelector::selectCenteredDay() {

@@ -24,6 +24,8 @@ protected:
     QPoint restingOffset(QPoint proposed, QPointF velocity) override;
 
 private:
+    int cellWidth() const;
+    QPoint offsetCentering(int index) const;
     int indexAtOffset(QPoint offset) const;
     void selectCenteredDay();
 
