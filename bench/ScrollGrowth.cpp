@@ -3,6 +3,8 @@
 #include "kit/scrolling/TableView.h"
 #include "support/Ratio.h"
 
+#include <cstdio>
+
 using namespace qh;
 
 namespace {
@@ -67,5 +69,9 @@ int main(int argc, char **argv) {
     Directory large(20'000);
     Directory small(200);
     bench::reportRatio("scroll_growth", 1.2, scrolling(large), scrolling(small));
-    bench::printRatio("scroll_live_cells", large.cellsPerVisibleCell(), 1.4);
+    // A table that keeps the rows it scrolled past would grow slower only later: it must reuse them.
+    if (const double cells = large.cellsPerVisibleCell(); cells > 1.4) {
+        std::fprintf(stderr, "The long table keeps %.2f cells for each one on screen.\n", cells);
+        return 1;
+    }
 }

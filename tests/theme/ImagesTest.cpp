@@ -30,10 +30,12 @@ Image imageAt(const QString &url) {
 }
 
 TEST(ImageTable, EveryLineAndEveryThemeDefaultGivesAPicture) {
+    const LogRecorder log;
     for (const QString &name : ImageTable::shared().names() + KVQThemeDefaults::imageDefaults().values())
         EXPECT_FALSE(lf_bundleImageNamed(name).toImage().isNull()) << name.toStdString();
+    // Emblems find their glyphs only when drawn.
+    EXPECT_EQ(log.text(), "");
 
-    const LogRecorder log;
     EXPECT_FALSE(KVQThemeDefaults::defaultImageExistsForKey("unheard_of"));
     EXPECT_FALSE(lf_bundleImageNamed({}));
     EXPECT_EQ(log.text(), "");

@@ -7,6 +7,8 @@
 
 #include <QPainter>
 
+#include <mutex>
+
 namespace qh {
 
 namespace {
@@ -33,19 +35,21 @@ struct Recipe {
     QString glyph;
 };
 
-/// A white glyph in the middle of a block that darkens towards its foot.
+/// A white glyph in the middle of a block that darkens towards its foot. The glyph is looked up when the block is
+/// first drawn: the launch screen is one, and the fonts then load while the databases open.
 Image emblem(const Recipe &recipe, qreal glyphFraction) {
     const QColor color = recipe.color.value_or(Qt::black);
-    const Image glyph = Image::glyph(recipe.glyph, std::min(recipe.size.width(), recipe.size.height()) * glyphFraction);
-    if (!glyph)
-        return {};
+    const qreal glyphSize = std::min(recipe.size.width(), recipe.size.height()) * glyphFraction;
+    const auto glyph = std::make_shared<std::optional<Image>>();
+    const auto lookup = std::make_shared<std::once_flag>();
     return Image::drawn(recipe.size, [=](QPainter &painter, const QRectF &rect) {
+        std::call_once(*lookup, [&] { *glyph = Image::glyph(recipe.glyph, glyphSize); });
         QLinearGradient gradient(rect.topLeft(), rect.bottomRight());
         gradient.setColorAt(0, style::mixed(color, Qt::white, 0.1));
         gradient.setColorAt(1, style::mixed(color, Qt::black, 0.12));
         painter.setBrush(gradient);
         painter.drawRoundedRect(rect, recipe.cornerRadius, recipe.cornerRadius);
-        glyph.paintCentered(painter, rect, Qt::white);
+        glyph->value().paintCentered(painter, rect, Qt::white);
     });
 }
 
