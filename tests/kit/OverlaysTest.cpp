@@ -151,7 +151,7 @@ TEST_F(Overlays, ProgressBlocksTapsAndKeepsItsTimes) {
     progress->setMinimumShowTime(0.6s);
 
     progress->present(false);
-    tap(button);
+    tapAt(button->mapTo(&window(), button->rect().center()));
     progress->dismiss(false);
     settle();
     EXPECT_FALSE(progress->isVisible()) << "Quick work shows no panel, so none has to stay";

@@ -2,10 +2,12 @@
 
 #include "kit/Cover.h"
 #include "kit/overlays/Overlay.h"
+#include "kit/overlays/ProgressOverlay.h"
 #include "kit/overlays/Prompt.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 #include <QWindow>
 
@@ -147,8 +149,21 @@ testing::AssertionResult ScreenDriver::doesNotSee(const QString &name) {
 }
 
 QWidget *ScreenDriver::require(const QString &name) {
-    EXPECT_TRUE(sees(name));
+    EXPECT_TRUE(eventually(
+        [&] {
+            const QWidget *widget = find(name);
+            return widget && !isLeavingOver(widget);
+        },
+        u"to tap \"%1\""_s.arg(name)));
     return find(name);
+}
+
+bool ScreenDriver::isLeavingOver(const QWidget *widget) {
+    for (const QWidget *hit = window().childAt(visibleRect(widget).center()); hit; hit = hit->parentWidget()) {
+        if (const auto *overlay = dynamic_cast<const ProgressOverlay *>(hit))
+            return !overlay->isActive() && !overlay->isAncestorOf(widget);
+    }
+    return false;
 }
 
 void ScreenDriver::tap(const QString &name) {
@@ -158,7 +173,9 @@ void ScreenDriver::tap(const QString &name) {
 
 void ScreenDriver::tap(QWidget *widget) {
     ASSERT_TRUE(widget && widget->isVisible() && !visibleRect(widget).isEmpty()) << "Nothing in sight to tap";
-    tapAt(visibleRect(widget).center());
+    const QPointer<QWidget> target = widget;
+    ASSERT_TRUE(eventually([&] { return target && !isLeavingOver(target); }, u"for the spinner over it to leave"_s));
+    tapAt(visibleRect(target).center());
 }
 
 void ScreenDriver::tapAt(QPoint point) {

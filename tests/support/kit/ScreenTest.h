@@ -62,10 +62,11 @@ public:
     /// Waits until that is out of sight.
     [[nodiscard]] testing::AssertionResult doesNotSee(const QString &name);
 
+    /// Taps the middle of its visible part. A spinner that is leaving stays a moment after the screen beneath has
+    /// filled, and would take the tap; like a person, it lets that one go first.
     void tap(const QString &name);
-    /// Taps the middle of its visible part.
     void tap(QWidget *widget);
-    /// In the window's coordinates.
+    /// In the window's coordinates, whatever lies there.
     void tapAt(QPoint point);
     /// Presses, moves in steps and releases, in the window's coordinates.
     void drag(QPoint from, QPoint to);
@@ -85,6 +86,8 @@ public:
 
 private:
     QList<QWidget *> visibleWidgets();
+    /// A dismissed progress overlay that has yet to hide would take a tap in the middle of it.
+    bool isLeavingOver(const QWidget *widget);
     testing::AssertionResult eventually(const std::function<bool()> &condition, const QString &wish);
     QWidget *require(const QString &name);
 
