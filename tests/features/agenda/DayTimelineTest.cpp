@@ -230,6 +230,32 @@ TEST_F(DayTimelineTest, AnItemThatTheEditorMovesLeavesItsOldDay) {
     EXPECT_EQ(model->currentDayMap()->allItems().size(), 1) << "the moved item still shows on its old day";
 }
 
+// While the popover is open the bar's buttons and the other cards do nothing; closing it frees both.
+TEST_F(DayTimelineTest, OnATabletTheEditorHoldsTheBarAndTheCardsUntilItCloses) {
+    useTablet();
+    open();
+    tap(u"my_schedule_card_stack_button"_s);
+    tap(u"Lunch with Grace"_s);
+    settle();
+    const ViewControllerPtr popover = screen->presentedController();
+    ASSERT_TRUE(popover);
+    EXPECT_FALSE(popover->preferredContentSize());
+    const BarButtonItems buttons = screen->navigationItem().rightBarButtonItems();
+    ASSERT_EQ(buttons.size(), 2);
+    for (const BarButtonItemPtr &button : buttons)
+        EXPECT_FALSE(button->isEnabled()) << button->accessibleName().toStdString();
+    EXPECT_EQ(screen->cachedScheduleOid(), u"p1"_s);
+    screen->presentAddScheduleItemController();
+    EXPECT_EQ(screen->presentedController(), popover);
+
+    tap(u"Cancel"_s);
+    settle();
+    EXPECT_FALSE(screen->presentedController());
+    for (const BarButtonItemPtr &button : buttons)
+        EXPECT_TRUE(button->isEnabled()) << button->accessibleName().toStdString();
+    EXPECT_FALSE(screen->cachedScheduleOid());
+}
+
 TEST_F(DayTimelineTest, ABusyDayReusesABoundedSetOfCards) {
     QList<Value::Array> rows;
     for (int quarter = 0; quarter < 96; ++quarter) {

@@ -183,5 +183,24 @@ TEST_F(MyScheduleScreen, OnATabletTheEditorFloatsBesideTheButtonAndHoldsTheMenuB
     EXPECT_TRUE(doesNotSee("Delete"));
 }
 
+// Only a new item holds the menu back; the user's own item opens at the same size.
+TEST_F(MyScheduleScreen, OnATabletAnItemOfTheUsersLeavesTheMenuUsable) {
+    useTablet();
+    m_event.signIn();
+    addLunch();
+    open();
+    const BarButtonItemPtr menu = m_screen->navigationItem().leftBarButtonItem();
+    tap("Lunch");
+    ASSERT_TRUE(sees("Delete"));
+    const ViewControllerPtr popover = m_screen->selectedTab().presentedController();
+    ASSERT_TRUE(popover);
+    EXPECT_EQ(popover->preferredContentSize(), QSize(375, 620));
+    EXPECT_TRUE(menu->isEnabled());
+    tap("Cancel");
+    EXPECT_TRUE(doesNotSee("Delete"));
+    EXPECT_FALSE(m_screen->selectedTab().presentedController());
+    EXPECT_TRUE(menu->isEnabled());
+}
+
 } // namespace
 } // namespace qh

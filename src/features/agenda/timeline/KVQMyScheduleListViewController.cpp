@@ -1,7 +1,6 @@
 #include "features/agenda/timeline/KVQMyScheduleListViewController.h"
 
 #include "database/DatabaseContexts.h"
-#include "features/agenda/editor/KVQScheduleItemViewController.h"
 #include "features/agenda/invitations/InvitationPages.h"
 #include "features/agenda/timeline/KVQCollectionViewDateCell.h"
 #include "features/agenda/timeline/KVQMyScheduleAppointmentCardView.h"
@@ -15,7 +14,6 @@
 #include "foundation/texts/LFLocalizationAndAccessibilityManager.h"
 #include "foundation/texts/QuillhavenStrings.h"
 #include "kit/Layout.h"
-#include "kit/containers/NavigationController.h"
 #include "kit/controls/Label.h"
 #include "model/DetailUrl.h"
 #include "model/event/AppIdentity.h"
@@ -28,7 +26,6 @@
 #include "navigation/routes/Routes.h"
 #include "navigation/screens/BarButtons.h"
 #include "platform/Clock.h"
-#include "platform/Device.h"
 #include "platform/Format.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Port.h"
@@ -68,7 +65,14 @@ QRect anchorInCard(QRect card) {
 KVQMyScheduleListViewController::KVQMyScheduleListViewController(std::shared_ptr<KVQMyScheduleModel> model)
     : KVQMyScheduleViewController(std::move(model)), m_hourMinuteFormatter(u"hh:mm a", DateFormatter::currentLocale()),
       m_headerFormatter(u"EEE, MMM d", DateFormatter::currentLocale()),
+      m_editorPresenter(*this, {.lockedItems = KVQScheduleItemEditorPresenter::LockedItems::ScreenAndContainerItems}),
       m_exportAction(*this, {.confirmButtonTitle = QuillhavenStrings::ExportButtonTitle(), .confirmFirst = true}) {
+    const auto showEditedItem = [this](const ScheduleItem::Ptr &item) {
+        showEditedDay(item ? item->startDatetime : std::nullopt);
+    };
+    m_editorPresenter.setSavedHandler(showEditedItem);
+    m_editorPresenter.setDeletedHandler(showEditedItem);
+    m_editorPresenter.setPopoverClosedHandler([this] { m_cachedScheduleOid.reset(); });
     tabBarItem().setTitle(QuillhavenStrings::MyScheduleListTitle());
     tabBarItem().setIcon(lf_bundleImageNamed(u"myschedule/list-white.png"_s));
     setTabTag(kListTabTag);
@@ -376,12 +380,11 @@ void KVQMyScheduleListViewController::offerSignIn(Job proceed) {
 
 void KVQMyScheduleListViewController::presentScheduleItemControllerForScheduleItem(const ScheduleItem::Ptr &item,
                                                                                    QRect rect) {
-    if (m_scheduleItemPopover || !item)
+    if (m_editorPresenter.isShowingPopover() || !item)
         return;
     if (item->isEditable.value_or(false)) {
-        const auto editor = std::make_shared<KVQScheduleItemViewController>(item);
         m_cachedScheduleOid = item->oid;
-        openEditor(editor, view(), anchorInCard(rect));
+        m_editorPresenter.present(item, view(), anchorInCard(rect));
         return;
     }
     const UserPtr user = User::eventUser();
@@ -400,37 +403,10 @@ void KVQMyScheduleListViewController::didTouchAddScheduledItem() {
 }
 
 void KVQMyScheduleListViewController::presentAddScheduleItemController() {
-    if (m_scheduleItemPopover)
+    if (m_editorPresenter.isShowingPopover())
         return;
     // The add button sits in the bar above the tab's top right corner.
-    openEditor(std::make_shared<KVQScheduleItemViewController>(), view(),
-               QRect(view()->width() - kPopoverAnchorSize, 0, kPopoverAnchorSize, 1));
-}
-
-void KVQMyScheduleListViewController::openEditor(const std::shared_ptr<KVQScheduleItemViewController> &editor,
-                                                 QWidget *anchor, QRect rect) {
-    editor->didCreateScheduleItem.connect(this, [this](const ScheduleItem::Ptr &item) {
-        showEditedDay(item ? item->startDatetime : std::nullopt);
-        dismissScheduleItemViewController(true);
-    });
-    editor->didDeleteScheduleItem.connect(this, [this](const ScheduleItem::Ptr &item) {
-        showEditedDay(item ? item->startDatetime : std::nullopt);
-        dismissScheduleItemViewController(true);
-    });
-    editor->didCancel.connect(this, [this] { dismissScheduleItemViewController(true); });
-    if (Device::isPhone()) {
-        if (NavigationController *stack = navigationController())
-            stack->pushViewController(editor);
-        return;
-    }
-    const auto popover = std::make_shared<NavigationController>(editor);
-    popover->setModalInPresentation(true);
-    popover->dismissedByUser.connect(this, [this] {
-        setScheduleItemPopover(nullptr);
-        m_cachedScheduleOid.reset();
-    });
-    setScheduleItemPopover(popover);
-    presentPopover(popover, anchor, rect);
+    m_editorPresenter.present(nullptr, view(), QRect(view()->width() - kPopoverAnchorSize, 0, kPopoverAnchorSize, 1));
 }
 
 void KVQMyScheduleListViewController::showEditedDay(const std::optional<QDateTime> &start) {
@@ -439,30 +415,6 @@ void KVQMyScheduleListViewController::showEditedDay(const std::optional<QDateTim
     const QDateTime date = start.value_or(currentlySelectedDate().value_or(nowInEvent()));
     setSelectedDate(date, true);
     model()->loadScheduleItemsForDate(date, true);
-}
-
-void KVQMyScheduleListViewController::dismissScheduleItemViewController(bool animated) {
-    if (Device::isTablet()) {
-        if (m_scheduleItemPopover)
-            m_scheduleItemPopover->dismiss(animated);
-        setScheduleItemPopover(nullptr);
-        m_cachedScheduleOid.reset();
-    } else if (NavigationController *stack = navigationController()) {
-        stack->popViewController(animated);
-    }
-}
-
-void KVQMyScheduleListViewController::setScheduleItemPopover(ViewControllerPtr popover) {
-    m_scheduleItemPopover = std::move(popover);
-    const bool isEnabled = !m_scheduleItemPopover;
-    for (ViewController *screen : {static_cast<ViewController *>(this), parentController()}) {
-        if (!screen)
-            continue;
-        for (const BarButtonItemPtr &button : screen->navigationItem().leftBarButtonItems())
-            button->setEnabled(isEnabled);
-        for (const BarButtonItemPtr &button : screen->navigationItem().rightBarButtonItems())
-            button->setEnabled(isEnabled);
-    }
 }
 
 void KVQMyScheduleListViewController::didTapExportToCalendarItem() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/agenda/KVQMyScheduleExportAction.h"
+#include "features/agenda/editor/KVQScheduleItemEditorPresenter.h"
 #include "features/agenda/timeline/KVQDatePager.h"
 #include "features/agenda/timeline/KVQMyScheduleCardView.h"
 #include "features/agenda/timeline/KVQMyScheduleCell.h"
@@ -14,7 +15,6 @@ namespace qh {
 
 class KVQMyScheduleHeaderView;
 class KVQTiledTextureView;
-class KVQScheduleItemViewController;
 
 /// The agenda tab of the older My Schedule: one day of the event as a timeline of quarter hours, on which the items
 /// that start in a quarter lie as a stack of cards. A swipe or the header's arrows change the day; the bar adds a
@@ -111,9 +111,6 @@ private:
     void setSelectedDate(const QDateTime &date, bool animated);
     /// Shows the day of an item that the editor saved or deleted, read anew.
     void showEditedDay(const std::optional<QDateTime> &start);
-    void openEditor(const std::shared_ptr<KVQScheduleItemViewController> &editor, QWidget *anchor, QRect rect);
-    void dismissScheduleItemViewController(bool animated);
-    void setScheduleItemPopover(ViewControllerPtr popover);
     /// Asks a signed-out user once in a run whether to sign in first; `proceed` runs unless the user does.
     void offerSignIn(Job proceed);
 
@@ -124,7 +121,7 @@ private:
     const DateFormatter m_headerFormatter;
     int m_cachedDays = 0;
     std::optional<QString> m_cachedScheduleOid;
-    ViewControllerPtr m_scheduleItemPopover;
+    KVQScheduleItemEditorPresenter m_editorPresenter;
     BarButtonItemPtr m_addButton;
     BarButtonItemPtr m_exportButton;
     KVQMyScheduleExportAction m_exportAction;

@@ -1,6 +1,5 @@
 #include "features/schedule/screens/KVQScheduleController.h"
 
-#include "features/agenda/editor/KVQScheduleItemViewController.h"
 #include "features/agenda/invitations/InvitationPages.h"
 #include "features/schedule/days/DaySelector.h"
 #include "foundation/KVQOneTimeAction.h"
@@ -10,7 +9,6 @@
 #include "foundation/texts/QuillhavenStrings.h"
 #include "kit/Layout.h"
 #include "kit/containers/NavigationController.h"
-#include "kit/containers/TabBarController.h"
 #include "kit/overlays/ProgressOverlay.h"
 #include "lists/filters/KVQCurrentFilterBarView.h"
 #include "model/DetailUrl.h"
@@ -22,7 +20,6 @@
 #include "navigation/alerts/KVQLoginAlertView.h"
 #include "navigation/routes/Routes.h"
 #include "navigation/screens/BarButtons.h"
-#include "platform/Device.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Port.h"
 #include "telemetry/KVQMetricsManager.h"
@@ -47,8 +44,15 @@ void nameTab(ViewController &tab, const LFLocalizationAndAccessibility &name, co
 } // namespace
 
 KVQScheduleController::KVQScheduleController(std::shared_ptr<KVQScheduleViewModel> viewModel)
-    : m_viewModel(std::move(viewModel)) {
+    : m_viewModel(std::move(viewModel)),
+      m_editorPresenter(*this, {.popoverSize = kEditorPopoverSize,
+                                .lockedItems = KVQScheduleItemEditorPresenter::LockedItems::TabBarLeftItem,
+                                .locksOnlyNewItems = true}) {
     m_viewModel->setDelegate(this);
+    m_editorPresenter.setSavedHandler([this](const ScheduleItem::Ptr &saved) {
+        if (saved && saved->startDatetime)
+            setSelectedDate(saved->startDatetime->date());
+    });
 }
 
 void KVQScheduleController::setSelectedDate(QDate date) {
@@ -128,13 +132,9 @@ void KVQScheduleController::openPersonalItem(KVQDataListController &list, IndexP
                                              const QString &scheduleItemOid) {
     const ScheduleItem::Ptr item = ScheduleItem::findInDatabaseQueue(m_viewModel->dbQueue(), scheduleItemOid);
     if (item && item->isEditable.value_or(false)) {
-        const auto editor = scheduleItemViewControllerWithScheduleItem(item);
-        if (const auto popover = scheduleItemPopoverControllerWithViewController(editor)) {
-            QWidget *cell = list.tableView()->cellAt(indexPath);
-            return presentPopover(popover, cell ? cell : list.tableView());
-        }
-        if (NavigationController *stack = navigationController())
-            return stack->pushViewController(editor);
+        QWidget *cell = list.tableView()->cellAt(indexPath);
+        if (m_editorPresenter.present(item, cell ? cell : list.tableView()))
+            return;
     }
     const UserPtr user = m_viewModel->event()->user();
     const MaybeText ident = user ? user->ident() : std::nullopt;
@@ -145,56 +145,8 @@ void KVQScheduleController::openPersonalItem(KVQDataListController &list, IndexP
     KVQOpenUrl(KVQDetailUrl(ScheduleItem::tableName(), scheduleItemOid));
 }
 
-std::shared_ptr<KVQScheduleItemViewController> KVQScheduleController::createScheduleItemViewController() {
-    return scheduleItemEditor(nullptr);
-}
-
-std::shared_ptr<KVQScheduleItemViewController>
-KVQScheduleController::scheduleItemViewControllerWithScheduleItem(ScheduleItem::Ptr item) {
-    return scheduleItemEditor(std::move(item));
-}
-
-std::shared_ptr<KVQScheduleItemViewController> KVQScheduleController::scheduleItemEditor(ScheduleItem::Ptr item) {
-    const auto editor = std::make_shared<KVQScheduleItemViewController>(std::move(item));
-    editor->didCreateScheduleItem.connect(this, [this](const ScheduleItem::Ptr &created) {
-        if (created && created->startDatetime)
-            setSelectedDate(created->startDatetime->date());
-        dismissScheduleItemControllerAnimated(true);
-    });
-    editor->didDeleteScheduleItem.connect(
-        this, [this](const ScheduleItem::Ptr &) { dismissScheduleItemControllerAnimated(true); });
-    editor->didCancel.connect(this, [this] { dismissScheduleItemControllerAnimated(true); });
-    return editor;
-}
-
-std::shared_ptr<NavigationController>
-KVQScheduleController::scheduleItemPopoverControllerWithViewController(const ViewControllerPtr &editor) {
-    if (!Device::isTablet())
-        return nullptr;
-    m_scheduleItemPopoverController = std::make_shared<NavigationController>(editor);
-    m_scheduleItemPopoverController->setModalInPresentation(true);
-    m_scheduleItemPopoverController->setPreferredContentSize(kEditorPopoverSize);
-    m_scheduleItemPopoverController->dismissedByUser.connect(this, [this] { popoverControllerDidDismissPopover(); });
-    return m_scheduleItemPopoverController;
-}
-
-void KVQScheduleController::dismissScheduleItemControllerAnimated(bool animated) {
-    if (const auto popover = std::exchange(m_scheduleItemPopoverController, nullptr))
-        popover->dismiss(animated);
-    else if (NavigationController *stack = navigationController())
-        stack->popViewController(animated);
-    setTabBarLeftItemEnabled(true);
-}
-
-void KVQScheduleController::popoverControllerDidDismissPopover() {
-    m_scheduleItemPopoverController.reset();
-    setTabBarLeftItemEnabled(true);
-}
-
-void KVQScheduleController::setTabBarLeftItemEnabled(bool isEnabled) {
-    if (TabBarController *tabs = tabBarController())
-        if (const BarButtonItemPtr item = tabs->navigationItem().leftBarButtonItem())
-            item->setEnabled(isEnabled);
+void KVQScheduleController::presentNewScheduleItemEditor(QWidget *addButton) {
+    m_editorPresenter.present(nullptr, addButton);
 }
 
 void KVQScheduleController::refreshSelectedDate() {
@@ -300,13 +252,7 @@ void KVQMyScheduleController::addButtonTapped() {
 }
 
 void KVQMyScheduleController::showNewItemEditor() {
-    const auto editor = createScheduleItemViewController();
-    if (const auto popover = scheduleItemPopoverControllerWithViewController(editor)) {
-        presentPopover(popover, m_addScheduleItemButton->anchor());
-        setTabBarLeftItemEnabled(false);
-    } else if (NavigationController *stack = navigationController()) {
-        stack->pushViewController(editor);
-    }
+    presentNewScheduleItemEditor(m_addScheduleItemButton->anchor());
 }
 
 void KVQMyScheduleController::didTapExportToCalendarItem() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/agenda/KVQMyScheduleExportAction.h"
+#include "features/agenda/editor/KVQScheduleItemEditorPresenter.h"
 #include "features/schedule/list/KVQScheduleListController.h"
 #include "features/schedule/screens/KVQScheduleViewModel.h"
 #include "kit/Animation.h"
@@ -11,8 +12,6 @@
 namespace qh {
 
 class DaySelector;
-class KVQScheduleItemViewController;
-class NavigationController;
 class ProgressOverlay;
 
 /// The route parameter that names the day to show, as "yyyy-MM-dd".
@@ -37,16 +36,9 @@ protected:
     /// Null removes the filter.
     void applyFilter(const FilterOptionPtr &option);
 
-    /// The editor of a new personal item, which this screen closes again.
-    std::shared_ptr<KVQScheduleItemViewController> createScheduleItemViewController();
-    /// The same for an item of the user's, with a delete button.
-    std::shared_ptr<KVQScheduleItemViewController> scheduleItemViewControllerWithScheduleItem(ScheduleItem::Ptr item);
-    /// On tablets the stack in which the editor shows as a popover, kept until the editor closes; null on phones.
-    std::shared_ptr<NavigationController>
-    scheduleItemPopoverControllerWithViewController(const ViewControllerPtr &editor);
-    void dismissScheduleItemControllerAnimated(bool animated);
-    /// The left item of the tab bar's navigation bar, which a tablet's editor disables while it is open.
-    void setTabBarLeftItemEnabled(bool isEnabled);
+    /// Opens the editor of a new personal item from the add button; on tablets its popover holds the tab bar's left
+    /// item back until it closes.
+    void presentNewScheduleItemEditor(QWidget *addButton);
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -63,8 +55,6 @@ private:
     FilterOptionPtr appliedFilter() const;
     void didAddToSchedule();
     void openPersonalItem(KVQDataListController &list, IndexPath indexPath, const QString &scheduleItemOid);
-    std::shared_ptr<KVQScheduleItemViewController> scheduleItemEditor(ScheduleItem::Ptr item);
-    void popoverControllerDidDismissPopover();
 
     const std::shared_ptr<KVQScheduleViewModel> m_viewModel;
     std::shared_ptr<KVQScheduleListController> m_listController;
@@ -75,7 +65,7 @@ private:
     QWidget *m_listContainerView = nullptr;
     LFScreenShotOptions m_screenShotOptions;
     Animation m_slide;
-    std::shared_ptr<NavigationController> m_scheduleItemPopoverController;
+    KVQScheduleItemEditorPresenter m_editorPresenter;
 };
 
 /// All sessions, which the user or the route may filter.
