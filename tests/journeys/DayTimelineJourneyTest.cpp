@@ -1,12 +1,5 @@
 #include "support/app/AppTest.h"
 
-#include "database/DatabaseContexts.h"
-#include "foundation/dates/KVQDateHelper.h"
-#include "platform/Clock.h"
-#include "platform/NotificationCenter.h"
-#include "support/model/TestEvent.h"
-#include "sync/user_data/KVQSyncDownUserAggregateOperation.h"
-
 #include "features/agenda/timeline/KVQMyScheduleTableView.h"
 #include "features/schedule/list/LFAddToScheduleButton.h"
 #include "kit/controls/Label.h"
@@ -14,15 +7,9 @@
 namespace qh::test {
 
 /// An event that keeps to the older schedule: My Schedule is the day timeline.
-class DayTimelineJourney : public AppTest, public testing::WithParamInterface<const char *> {
+class DayTimelineJourney : public DeviceJourney {
 protected:
-    DayTimelineJourney() {
-        if (GetParam() == u"tablet"_s)
-            useTablet();
-        services.changeEvent({{"features", Value::Array{}}});
-    }
-
-    QString shot(const char *name) const { return u"%1-%2"_s.arg(GetParam(), name); }
+    DayTimelineJourney() { services.changeEvent({{"features", Value::Array{}}}); }
 };
 
 TEST_P(DayTimelineJourney, ASessionAndAPersonalItemShareTheirQuarterOnTheTimeline) {
@@ -41,11 +28,11 @@ TEST_P(DayTimelineJourney, ASessionAndAPersonalItemShareTheirQuarterOnTheTimelin
     ASSERT_TRUE(sees("My Schedule View"));
     ASSERT_TRUE(sees("my_schedule_list_view"));
     EXPECT_TRUE(sees(title));
-    saveScreenshot(shot("timeline"));
+    picture("timeline");
 
     tap("Add");
     type("Title", "Coffee with Grace");
-    saveScreenshot(shot("timeline-new-item"));
+    picture("timeline-new-item");
     tap("Done");
     // The timeline stays on the day's first item; the new one starts at the next quarter hour.
     auto *timeline = find<KVQMyScheduleTableView>("my_schedule_list_view");
@@ -55,14 +42,14 @@ TEST_P(DayTimelineJourney, ASessionAndAPersonalItemShareTheirQuarterOnTheTimelin
         settle();
     }
     EXPECT_TRUE(sees("Coffee with Grace"));
-    saveScreenshot(shot("timeline-personal-item"));
+    picture("timeline-personal-item");
 
     tap("my_schedule_next_day");
     EXPECT_TRUE(doesNotSee(title));
     // The event's last day: only the way back is open.
     EXPECT_TRUE(waitUntil([&] { return !find<QWidget>("my_schedule_next_day")->isEnabled(); }));
     EXPECT_TRUE(find<QWidget>("my_schedule_previous_day")->isEnabled());
-    saveScreenshot(shot("timeline-next-day"));
+    picture("timeline-next-day");
 }
 
 TEST_P(DayTimelineJourney, AnAcceptedInvitationLeavesItsTabForTheTimeline) {
@@ -71,29 +58,15 @@ TEST_P(DayTimelineJourney, AnAcceptedInvitationLeavesItsTabForTheTimeline) {
     ASSERT_TRUE(open("kv://mySchedule"));
     ASSERT_TRUE(sees("my_schedule_list_view"));
 
-    // Jonas asks Maya to a review this afternoon, as a sync of her data would bring it.
-    const QString today = KVQDateHelper::convertToLocal(Clock::now()).date().toString(Qt::ISODate);
-    insertRow(currentEventDatabaseQueue(), u"schedule_items"_s,
-              {{"oid", "review"},
-               {"name", "Portfolio review"},
-               {"organizer", sample::kPatron},
-               {"start_datetime", today + " 15:00:00.000"},
-               {"end_datetime", today + " 15:30:00.000"}});
-    insertRow(currentEventDatabaseQueue(), u"schedule_item_invitees"_s,
-              {{"oid", "review-maya"},
-               {"schedule_item_oid", "review"},
-               {"ident", sample::kAttendee},
-               {"state", "pending"},
-               {"created_at", "2016-01-01 00:00:00.000"}});
-    notifications().post(kKVQSyncDownUserAggregateOperationDidSyncScheduleItemInviteesNotification);
+    receiveInvitation();
 
     tap("schedule_invitations_tabTitle");
     ASSERT_TRUE(sees("Portfolio review"));
-    saveScreenshot(shot("timeline-invitations"));
+    picture("timeline-invitations");
     tap("invitation_accept_button");
     EXPECT_TRUE(doesNotSee("Portfolio review"));
     EXPECT_TRUE(sees("You have no pending appointment invitations"));
-    saveScreenshot(shot("timeline-no-invitations"));
+    picture("timeline-no-invitations");
 
     tap("schedule_mySchedule_tabTitle");
     auto *timeline = find<KVQMyScheduleTableView>("my_schedule_list_view");
@@ -101,9 +74,9 @@ TEST_P(DayTimelineJourney, AnAcceptedInvitationLeavesItsTabForTheTimeline) {
     timeline->scrollToSection(15);
     EXPECT_TRUE(sees("Portfolio review"));
     EXPECT_TRUE(sees("Appointment accepted"));
-    saveScreenshot(shot("timeline-accepted"));
+    picture("timeline-accepted");
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, DayTimelineJourney, testing::Values("phone", "tablet"));
+INSTANTIATE_TEST_SUITE_P(On, DayTimelineJourney, testing::Values("phone", "tablet"), deviceName);
 
 } // namespace qh::test

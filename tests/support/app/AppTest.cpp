@@ -1,6 +1,8 @@
 #include "support/app/AppTest.h"
 
 #include "app/Quillhaven.h"
+#include "database/DatabaseContexts.h"
+#include "features/schedule/days/KVQDayFilterViewModel.h"
 #include "features/schedule/list/LFAddToScheduleButton.h"
 #include "kit/controls/Label.h"
 #include "model/event/Event.h"
@@ -11,8 +13,10 @@
 #include "platform/Dispatch.h"
 #include "platform/Home.h"
 #include "platform/NotificationCenter.h"
+#include "support/model/TestEvent.h"
 #include "sync/accounts/KVQUserHttpClient.h"
 #include "sync/http/ServiceSettings.h"
+#include "sync/user_data/KVQSyncDownUserAggregateOperation.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -152,6 +156,25 @@ QString DeviceJourney::addFirstSessionToMySchedule(const QString &day) {
 QString DeviceJourney::lastDay() const {
     const Value row = services.query("SELECT date(max(start_datetime)) AS day FROM activities").first();
     return QLocale(QLocale::English).toString(QDate::fromString(row["day"].toText(), Qt::ISODate), "dddd, MMMM d");
+}
+
+void DeviceJourney::receiveInvitation() {
+    const QString today = deviceToday().toString(Qt::ISODate);
+    insertRow(currentAttendeeDatabaseQueue(), u"attendees"_s,
+              {{"oid", "attendee-jonas"}, {"ident", sample::kPatron}, {"first_name", "Jonas"}, {"last_name", "Berg"}});
+    insertRow(currentEventDatabaseQueue(), u"schedule_items"_s,
+              {{"oid", "review"},
+               {"name", "Portfolio review"},
+               {"organizer", sample::kPatron},
+               {"start_datetime", today + " 15:00:00.000"},
+               {"end_datetime", today + " 15:30:00.000"}});
+    insertRow(currentEventDatabaseQueue(), u"schedule_item_invitees"_s,
+              {{"oid", "review-maya"},
+               {"schedule_item_oid", "review"},
+               {"ident", sample::kAttendee},
+               {"state", "pending"},
+               {"created_at", "2016-01-01 00:00:00.000"}});
+    notifications().post(kKVQSyncDownUserAggregateOperationDidSyncScheduleItemInviteesNotification);
 }
 
 // Polled while a day's list slides in, when no row may be in sight: that gives "", which no title equals.

@@ -67,6 +67,8 @@ protected:
     /// The event's last day, as the day selector names it: its sessions are still to come.
     QString lastDay() const;
     QString firstSessionTitle();
+    /// Jonas asks the sample attendee to a review at 15:00 today, as a sync of her data would bring it.
+    void receiveInvitation();
 };
 
 inline std::string deviceName(const testing::TestParamInfo<const char *> &info) {
