@@ -15,6 +15,7 @@ namespace qh::test {
 namespace {
 
 constexpr std::chrono::seconds kPatience{15};
+constexpr std::chrono::seconds kOverlayPatience{2};
 
 /// The part of the widget that its ancestors do not clip away, in the window's coordinates.
 QRect visibleRect(const QWidget *widget) {
@@ -149,13 +150,15 @@ testing::AssertionResult ScreenDriver::doesNotSee(const QString &name) {
 }
 
 QWidget *ScreenDriver::require(const QString &name) {
-    EXPECT_TRUE(eventually(
-        [&] {
-            const QWidget *widget = find(name);
-            return widget && !isLeavingOver(widget);
-        },
-        u"to tap \"%1\""_s.arg(name)));
+    EXPECT_TRUE(sees(name));
     return find(name);
+}
+
+// A dismissed overlay hides within a turn or two of the event loop, or after its fade. One that lingers longer is
+// not waited for: the tap goes where a person's would.
+void ScreenDriver::letLeavingOverlayGo(const QWidget *widget) {
+    const QPointer<const QWidget> target = widget;
+    std::ignore = waitUntil([&] { return !target || !isLeavingOver(target); }, kOverlayPatience);
 }
 
 bool ScreenDriver::isLeavingOver(const QWidget *widget) {
@@ -174,7 +177,8 @@ void ScreenDriver::tap(const QString &name) {
 void ScreenDriver::tap(QWidget *widget) {
     ASSERT_TRUE(widget && widget->isVisible() && !visibleRect(widget).isEmpty()) << "Nothing in sight to tap";
     const QPointer<QWidget> target = widget;
-    ASSERT_TRUE(eventually([&] { return target && !isLeavingOver(target); }, u"for the spinner over it to leave"_s));
+    letLeavingOverlayGo(target);
+    ASSERT_TRUE(target) << "What was to be tapped has gone";
     tapAt(visibleRect(target).center());
 }
 

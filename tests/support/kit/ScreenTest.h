@@ -88,6 +88,7 @@ private:
     QList<QWidget *> visibleWidgets();
     /// A dismissed progress overlay that has yet to hide would take a tap in the middle of it.
     bool isLeavingOver(const QWidget *widget);
+    void letLeavingOverlayGo(const QWidget *widget);
     testing::AssertionResult eventually(const std::function<bool()> &condition, const QString &wish);
     QWidget *require(const QString &name);
 
