@@ -12,6 +12,7 @@
 #include "app/Quillhaven.h"
 #include "database/DatabaseContexts.h"
 #include "database/DatabasePaths.h"
+#include "events/launch/KVQEventContextStore.h"
 #include "model/event/Event.h"
 #include "model/user_data/Bookmark.h"
 #include "model/users/User.h"
@@ -26,6 +27,7 @@
 #include "sync/down_sync/DownSyncNotifications.h"
 #include "sync/down_sync/KVQDownSyncOperation.h"
 #include "sync/http/ServiceSettings.h"
+#include "sync/scheduler/ProcessIdentifiers.h"
 #include "sync/user_data/KVQUpSyncOperation.h"
 
 #include <QApplication>
@@ -213,9 +215,10 @@ int run(const QStringList &arguments) {
     if (task == u"downsync") {
         runOperations(KVQDownSyncOperation::operations());
     } else if (task == u"replace") {
-        // The guide's own down-sync usually finds the whole database first.
+        // The guide's own down-sync usually finds the whole database first. Another is asked of the event's
+        // scheduler, as a person's refresh would be, which runs it after that one rather than beside it.
         if (replacementState < 0)
-            runOperations(KVQDownSyncOperation::operations());
+            runEventProcess(kKVQDownSyncOperation);
         const auto hasEnded = [&] { return replacementState >= int(DatabaseDownloadState::Finished); };
         if (!waitUntil(hasEnded, std::chrono::seconds(60)) || replacementState != int(DatabaseDownloadState::Finished))
             giveUp(u"replacement"_s);

@@ -1,5 +1,6 @@
 #include "features/agenda/timeline/KVQMyScheduleAppointmentCardView.h"
 
+#include "features/agenda/timeline/KVQMyScheduleAppointmentStatus.h"
 #include "kit/controls/ImageView.h"
 #include "kit/controls/Label.h"
 #include "theme/images/Images.h"
@@ -13,12 +14,13 @@ constexpr int kIconSize = 18;
 } // namespace
 
 KVQMyScheduleAppointmentCardView::KVQMyScheduleAppointmentCardView()
-    : KVQMyScheduleCardView(defaultSize()), m_statusLabel(new Label({}, style::font(13), {106, 106, 106})),
+    : KVQMyScheduleCardView(defaultSize()),
+      m_statusLabel(new Label({}, style::font(13), defaultScheduleAppointmentStatusTextColor())),
       m_groupImageView(new ImageView(lf_bundleImageNamed(u"appointment_invitees/icon-appointment.png"_s))) {
     m_statusLabel->setParent(this);
     m_statusLabel->setObjectName(u"my_schedule_card_view_status_label"_s);
     m_groupImageView->setParent(this);
-    m_groupImageView->setTintColor({106, 106, 106});
+    m_groupImageView->setTintColor(defaultScheduleAppointmentStatusTextColor());
     m_groupImageView->hide();
     setNeedsLayout();
 }

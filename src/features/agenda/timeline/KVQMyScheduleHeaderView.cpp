@@ -2,7 +2,6 @@
 
 #include "features/agenda/timeline/KVQDatePager.h"
 #include "kit/controls/Button.h"
-#include "kit/controls/Label.h"
 #include "model/event/Event.h"
 #include "theme/images/Images.h"
 
@@ -104,22 +103,6 @@ void KVQMyScheduleHeaderView::moveByDays(int days, Event::RangePosition outside)
     m_datePager->setCurrentlySelectedDate(date);
     if (KVQDatePagerDelegate *delegate = m_datePager->delegate())
         delegate->datePager(*m_datePager, date);
-}
-
-KVQMyScheduleHeaderItemView::KVQMyScheduleHeaderItemView()
-    : m_dateLabel(new Label(QString(), style::font(13), Qt::white)) {
-    resize(90, 20);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setBackgroundColor(Qt::black);
-    m_dateLabel->setParent(this);
-    m_dateLabel->setGeometry(0, 0, 80, 15);
-    m_dateLabel->setBackgroundColor(Qt::black);
-}
-
-void KVQMyScheduleHeaderItemView::layoutSubviews() {
-    QRect frame = m_dateLabel->geometry();
-    frame.moveCenter(rect().center());
-    m_dateLabel->setGeometry(frame);
 }
 
 } // namespace qh

@@ -7,7 +7,6 @@ namespace qh {
 
 class Button;
 class KVQDatePager;
-class Label;
 
 /// The dark bar above the day timeline: the strip of the event's days, with an arrow to the day before at the left
 /// and one to the day after at the right. The arrows never leave the event's days.
@@ -37,20 +36,6 @@ private:
     Button *m_leftButton = nullptr;
     Button *m_rightButton = nullptr;
     KVQDatePager *m_datePager = nullptr;
-};
-
-/// A black chip with a date in white. It takes no taps.
-class KVQMyScheduleHeaderItemView : public View {
-public:
-    KVQMyScheduleHeaderItemView();
-
-    Label *dateLabel() const { return m_dateLabel; }
-
-protected:
-    void layoutSubviews() override;
-
-private:
-    Label *m_dateLabel;
 };
 
 } // namespace qh

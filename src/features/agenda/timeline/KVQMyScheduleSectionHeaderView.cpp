@@ -1,13 +1,10 @@
 #include "features/agenda/timeline/KVQMyScheduleSectionHeaderView.h"
 
-#include "kit/controls/ImageView.h"
 #include "kit/controls/Label.h"
 #include "platform/NotificationCenter.h"
 #include "theme/KVQThemeEngine.h"
 #include "theme/Theming.h"
 #include "views/Separators.h"
-
-#include <QTimer>
 
 namespace qh {
 namespace {
@@ -54,31 +51,6 @@ void KVQMyScheduleSectionHeaderView::themeColorsChanged(const Notice &notice) {
     const QStringList keys = notice.userInfo.value(KVQThemeEngineChangeKeys).toTextList();
     if (m_hourLabel && keys.contains(themeKey::kDetailSectionHeaderText))
         m_hourLabel->setTextColor(themeColor(themeKey::kDetailSectionHeaderText));
-}
-
-KVQMyScheduleSectionView::KVQMyScheduleSectionView(QWidget *parent) : View(parent) {
-    setBackgroundColor(style::kClear);
-}
-
-KVQMyScheduleSectionView::~KVQMyScheduleSectionView() = default;
-
-void KVQMyScheduleSectionView::setCaretUpdateTimer(std::unique_ptr<QTimer> timer) {
-    m_caretUpdateTimer = std::move(timer);
-}
-
-void KVQMyScheduleSectionView::setTimeCaret(ImageView *caret) {
-    if (m_timeCaret && m_timeCaret != caret)
-        delete m_timeCaret;
-    m_timeCaret = caret;
-    if (caret)
-        caret->setParent(this);
-}
-
-void KVQMyScheduleSectionView::prepareForReuse() {
-    delete m_timeCaret;
-    if (m_caretUpdateTimer)
-        m_caretUpdateTimer->stop();
-    m_caretUpdateTimer.reset();
 }
 
 } // namespace qh

@@ -1,14 +1,8 @@
 #pragma once
 
-#include "foundation/dates/GregorianCalendar.h"
 #include "kit/View.h"
-#include "kit/controls/ImageView.h"
 
 #include <QPointer>
-
-#include <memory>
-
-class QTimer;
 
 namespace qh {
 
@@ -35,28 +29,6 @@ private:
 
     QPointer<Label> m_hourLabel;
     QPointer<KVQHorizontalSeparator> m_separator;
-};
-
-/// A clear section of the timeline that may hold a caret for the time, and the timer that moves it.
-class KVQMyScheduleSectionView : public View {
-public:
-    explicit KVQMyScheduleSectionView(QWidget *parent = nullptr);
-    ~KVQMyScheduleSectionView() override;
-
-    QTimer *caretUpdateTimer() const { return m_caretUpdateTimer.get(); }
-    void setCaretUpdateTimer(std::unique_ptr<QTimer> timer);
-    ImageView *timeCaret() const { return m_timeCaret; }
-    /// The caret becomes a child of the section.
-    void setTimeCaret(ImageView *caret);
-    const GregorianCalendar &calendar() const { return m_calendar; }
-
-    /// Takes the caret away and stops its timer.
-    void prepareForReuse();
-
-private:
-    std::unique_ptr<QTimer> m_caretUpdateTimer;
-    QPointer<ImageView> m_timeCaret;
-    const GregorianCalendar m_calendar;
 };
 
 } // namespace qh
