@@ -32,7 +32,10 @@ const std::vector<Plenary> kPlenaries = {
      {{7, 15}, 40},
      "room-quay",
      {"Harbour Run", "Sunrise Swim & Sauna", "Morning Yoga"},
-     {"<p>A gentle start for early risers of every pace. We are back in good time for breakfast.</p>"}},
+     {"<p>Five kilometres along the harbour at an easy pace, for early risers of every speed. We are back in good "
+      "time for breakfast.</p>",
+      "<p>A dip in the harbour bath, then the floating sauna. Towels are provided; bring a swimsuit.</p>",
+      "<p>Gentle stretching on the quay for every level. Mats are provided.</p>"}},
     {"breakfast",
      {{8, 0}, 60},
      "room-atrium",
@@ -81,21 +84,42 @@ const std::vector<Plenary> kPlenaries = {
 struct Workshop {
     const char *name;
     size_t track;
+    const char *aim;
     const char *parts[3];
+    const char *steps[3]; ///< What each part does.
 };
 
 constexpr Workshop kWorkshops[kDayCount] = {
     {"Workshop: Inclusive Design in Practice",
      0,
-     {"Auditing a Real Screen", "Testing with a Screen Reader", "Fixing What We Found"}},
+     "We take one real booking screen and leave it usable by everyone who needs it.",
+     {"Auditing a Real Screen", "Testing with a Screen Reader", "Fixing What We Found"},
+     {"Checklists in hand, we go through the screen and note every barrier we meet.",
+      "Eyes closed and headphones on, each pair books a ticket with a screen reader.",
+      "We fix the worst three barriers and test again with the people who found them."}},
     {"Workshop: From Idea to Prototype",
      2,
-     {"Framing the Problem", "Sketching and Building", "Testing with Strangers"}},
-    {"Workshop: Performance Clinic", 1, {"Measuring First", "Reading a Profile", "Keeping It Fast"}},
+     "By the end of the day your team has a prototype that a stranger has tried.",
+     {"Framing the Problem", "Sketching and Building", "Testing with Strangers"},
+     {"Each team picks a problem and writes it down in one sentence that everyone agrees with.",
+      "Paper first, then clickable: we build just enough to be tried.",
+      "We take the prototypes to the Atrium and watch passers-by use them."}},
+    {"Workshop: Performance Clinic",
+     1,
+     "Bring a slow page or service of your own; we make it measurably faster.",
+     {"Measuring First", "Reading a Profile", "Keeping It Fast"},
+     {"Before changing anything we agree on one number and measure it properly.",
+      "We read flame graphs together and find where the time really goes.",
+      "Budgets, alarms and habits that stop the slowness from creeping back."}},
 };
 
-constexpr const char *kPatronSessions[kDayCount] = {"Patrons' Breakfast with the Speakers", "Patrons' Round Table",
-                                                    "Patrons' Boat Tour"};
+/// Each with a description of its own.
+constexpr std::pair<const char *, const char *> kPatronSessions[kDayCount] = {
+    {"Patrons' Breakfast with the Speakers",
+     "<p>An early breakfast with the day's keynote speaker, to thank those who fund our scholarships.</p>"},
+    {"Patrons' Round Table", "<p>This year's scholars tell our patrons what the scholarship made possible.</p>"},
+    {"Patrons' Boat Tour", "<p>An hour on the harbour with the organisers, with coffee on deck.</p>"},
+};
 
 struct Room {
     const char *oid;
@@ -397,8 +421,9 @@ private:
         const size_t leader = speakerOfTrack(workshop.track, 9);
         Json row = {{"name", workshop.name},
                     {"activity_code", numbered("WS", day + 1)},
-                    {"activity_description", "<p>A hands-on afternoon in three parts, in small groups and on a real "
-                                             "example. Bring a laptop; we provide everything else.</p>"},
+                    {"activity_description", std::string("<p>") + workshop.aim +
+                                                 "</p><p>A hands-on afternoon in three parts, in small groups. Bring "
+                                                 "a laptop; we provide everything else.</p>"},
                     {"location_oid", "room-studio"},
                     {"track_oid", numbered("track", workshop.track + 1)}};
         const QTime start(13, 30);
@@ -411,7 +436,8 @@ private:
         for (int part = 0; part < int(std::size(workshop.parts)); ++part) {
             row.update(
                 {{"name", workshop.parts[part]},
-                 {"activity_description", "<p>A short introduction, then forty minutes of practice in pairs.</p>"},
+                 {"activity_description", std::string("<p>") + workshop.steps[part] +
+                                              " A short introduction, then forty minutes of practice in pairs.</p>"},
                  {"parent_activity_oid", oid},
                  {"child_sort_order", std::to_string(part + 1)}});
             writeSession(numbered(oid, size_t(part + 1)), day, {start.addSecs(part * 3600), 50}, row);
@@ -422,8 +448,8 @@ private:
         const std::string oid = numbered("patrons", day + 1);
         const Slot slots[kDayCount] = {{{8, 0}, 45}, {{12, 30}, 60}, {{15, 15}, 90}};
         writeSession(oid, day, slots[day],
-                     {{"name", kPatronSessions[day]},
-                      {"activity_description", "<p>A small gathering to thank those who fund our scholarships.</p>"},
+                     {{"name", kPatronSessions[day].first},
+                      {"activity_description", kPatronSessions[day].second},
                       {"location_oid", "room-lounge"}});
         m_writer.restrictToPatrons("activities", oid);
     }
