@@ -1,7 +1,7 @@
 -- Game database (<event oid>-game.sqlite3): one event's game and the device's one player.
 --
 -- * The text is split at every semicolon, so none may stand inside a statement.
--- * Texts are written as '' when absent, flags as 0 and 1; times are UTC.
+-- * Texts are written as '' when absent, flags as 0 and 1, and times in UTC.
 -- * achievements, rule_actions and player_progress are read joined by column name, so they share only
 --   event_oid, achievement_uid and trigger_name.
 

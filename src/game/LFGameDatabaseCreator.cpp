@@ -4,6 +4,7 @@
 #include "foundation/strings/Strings.h"
 #include "model/event/Event.h"
 #include "platform/Bundle.h"
+#include "platform/Log.h"
 
 #include <QFile>
 
@@ -29,7 +30,10 @@ bool createGameTables(KVQDatabase &database) {
         if (!lf_hasText(statement.trimmed()))
             continue;
         ++statements;
-        created = database.executeUpdate(statement) && created;
+        if (!database.executeUpdate(statement)) {
+            logError("A statement of the game schema failed: %@", database.lastError());
+            created = false;
+        }
     }
     database.close();
     return created && statements > 0;
