@@ -15,6 +15,8 @@ namespace {
 
 constexpr float kSecondsPerCharacter = 0.07f;
 constexpr float kShortestShow = 3.0f;
+/// As the card of the notification bar that holds it.
+constexpr qreal kPhoneCornerRadius = 14;
 /// The star on a white band; on any other it is the nib's own, tinted like the texts.
 const QString kStarPath = u"game/icon-star.png"_s;
 const QString kTintedStarPath = u"game/icon-star-tinted.png"_s;
@@ -45,7 +47,8 @@ LFBottomNotificationView::LFBottomNotificationView()
         .spacing(14)
         .margins(18, 14)
         .into(m_roundedThemedView);
-    fill(m_roundedThemedView).into(this);
+    m_roundedThemedView->setCornerRadius(kPhoneCornerRadius);
+    fill(this, m_roundedThemedView);
     themeView();
 }
 
