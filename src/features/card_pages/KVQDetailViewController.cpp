@@ -4,9 +4,13 @@
 #include "foundation/strings/Strings.h"
 #include "foundation/texts/QuillhavenStrings.h"
 #include "kit/Layout.h"
+#include "model/event/Event.h"
+#include "model/event/GameActions.h"
+#include "model/people/Organization.h"
 #include "model/schedule/Activity.h"
 #include "model/users/User.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Port.h"
 #include "sync/contacts/ContactSharing.h"
 #include "sync/down_sync/DownSyncNotifications.h"
 #include "sync/user_data/LFUserAggregateSyncController.h"
@@ -56,12 +60,19 @@ void KVQDetailViewController::viewDidAppear(bool animated) {
 }
 
 void KVQDetailViewController::loadModel() {
-    if (!m_detailModel) {
+    const bool isFirstLoad = !m_detailModel;
+    if (isFirstLoad) {
         m_detailModel = std::make_shared<KVQDetailModel>(queryParam(kTableNameParameter).value_or(QString()),
                                                          queryParam(kOidParameter).value_or(QString()));
         setModel(m_detailModel);
     }
     m_detailModel->loadData();
+    if (const auto *organization = dynamic_cast<const Organization *>(m_detailModel->dataObject().get());
+        organization && isFirstLoad) {
+        port<GameActions>().actionOccured(organization->isSponsor.value_or(false) ? GameTrigger::ViewSponsorDetail
+                                                                                  : GameTrigger::ViewOrgDetail,
+                                          Event::selectedEvent());
+    }
     setTitle(m_detailModel->displayName());
     updateCover();
     tableView()->reloadData();
