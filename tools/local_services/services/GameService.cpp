@@ -93,6 +93,16 @@ Reply noContent() {
     return {204, "", "", {}};
 }
 
+/// Keeps each action once, by its uuid, as a device may send one again after a reply was lost.
+void addActions(Json &player, const Json &actions) {
+    for (const Json &action : actions) {
+        const bool known = std::any_of(player["actions"].begin(), player["actions"].end(),
+                                       [&](const Json &mine) { return mine["uuid"] == action["uuid"]; });
+        if (action.is_object() && !known)
+            player["actions"].push_back(action);
+    }
+}
+
 } // namespace
 
 GameService::GameService(Router &router, State &state, Events &events, AccountService &accounts)
@@ -161,12 +171,7 @@ Reply GameService::addPlayer(const Request &request) {
         Json &other = entry.value();
         if (other.contains("ident") || textIn(other, "token") != anonymous || anonymous.empty())
             continue;
-        for (const Json &action : other["actions"]) {
-            const bool known = std::any_of(account["actions"].begin(), account["actions"].end(),
-                                           [&](const Json &mine) { return mine["uuid"] == action["uuid"]; });
-            if (!known)
-                account["actions"].push_back(action);
-        }
+        addActions(account, other["actions"]);
         account["player_visible"] = other.value("player_visible", true);
         account["game_opt_out"] = other.value("game_opt_out", false);
         players(event).erase(entry);
@@ -198,13 +203,7 @@ Json &GameService::authorized(const Request &request) {
 }
 
 Reply GameService::postActions(const Request &request) {
-    Json &player = authorized(request);
-    for (const Json &action : request.body["player_actions"]) {
-        const bool known = std::any_of(player["actions"].begin(), player["actions"].end(),
-                                       [&](const Json &mine) { return mine["uuid"] == action["uuid"]; });
-        if (action.is_object() && !known)
-            player["actions"].push_back(action);
-    }
+    addActions(authorized(request), request.body["player_actions"]);
     return noContent();
 }
 
