@@ -6,6 +6,8 @@
 #include "kit/Layout.h"
 #include "model/event/Event.h"
 #include "model/event/GameActions.h"
+#include "model/people/Attendee.h"
+#include "model/people/Contact.h"
 #include "model/people/Organization.h"
 #include "model/schedule/Activity.h"
 #include "model/users/User.h"
@@ -23,6 +25,15 @@ namespace {
 
 const QString kTableNameParameter = u"tableName"_s;
 const QString kOidParameter = u"oid"_s;
+
+/// What opening the page of the record counts as in the event's game.
+std::optional<GameTrigger> gameTriggerOf(const LFEntity *record) {
+    if (const auto *organization = dynamic_cast<const Organization *>(record))
+        return organization->isSponsor.value_or(false) ? GameTrigger::ViewSponsorDetail : GameTrigger::ViewOrgDetail;
+    if (dynamic_cast<const Contact *>(record) || dynamic_cast<const Attendee *>(record))
+        return GameTrigger::ViewAttendeeProfile;
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -67,11 +78,9 @@ void KVQDetailViewController::loadModel() {
         setModel(m_detailModel);
     }
     m_detailModel->loadData();
-    if (const auto *organization = dynamic_cast<const Organization *>(m_detailModel->dataObject().get());
-        organization && isFirstLoad) {
-        port<GameActions>().actionOccured(organization->isSponsor.value_or(false) ? GameTrigger::ViewSponsorDetail
-                                                                                  : GameTrigger::ViewOrgDetail,
-                                          Event::selectedEvent());
+    if (isFirstLoad) {
+        if (const auto trigger = gameTriggerOf(m_detailModel->dataObject().get()))
+            port<GameActions>().actionOccured(*trigger, Event::selectedEvent());
     }
     setTitle(m_detailModel->displayName());
     updateCover();

@@ -164,7 +164,7 @@ TEST_F(CardPagesTest, MissingAndReservedRecordsShowNoCards) {
     EXPECT_TRUE(seesTextContaining("No information available"));
 }
 
-TEST_F(CardPagesTest, AnOrganisationsPageCountsInTheGameAsASponsorsOrNot) {
+TEST_F(CardPagesTest, OrganisationAndContactPagesCountInTheGame) {
     struct RecordingGame : GameActions {
         void actionOccured(GameTrigger trigger, const Event::Ptr &) override { triggers.append(trigger); }
         QList<GameTrigger> triggers;
@@ -172,9 +172,12 @@ TEST_F(CardPagesTest, AnOrganisationsPageCountsInTheGameAsASponsorsOrNot) {
     auto &game = installPort<GameActions, RecordingGame>();
     event.insert("organizations", {"oid", "organization_name", "is_sponsor"},
                  {{"org", "Harbour Works", 0}, {"gold", "Lumen", 1}});
+    event.add<Contact>({{"oid", "met"}, {"source", "scan"}});
     openPage("organizations", "org");
     openPage("organizations", "gold");
-    EXPECT_EQ(game.triggers, QList({GameTrigger::ViewOrgDetail, GameTrigger::ViewSponsorDetail}));
+    openPage("contacts", "met");
+    EXPECT_EQ(game.triggers,
+              QList({GameTrigger::ViewOrgDetail, GameTrigger::ViewSponsorDetail, GameTrigger::ViewAttendeeProfile}));
 }
 
 TEST_F(CardPagesTest, APersonsFooterOffersWhatTheUserMayDo) {
