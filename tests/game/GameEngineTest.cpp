@@ -1,5 +1,7 @@
 #include "database/KVQDatabase.h"
+#include "game/GameOperations.h"
 #include "game/LFGameDatabaseCreator.h"
+#include "game/LFGameHttpClient.h"
 #include "platform/Bundle.h"
 #include "platform/NotificationCenter.h"
 #include "support/game/GameEvent.h"
@@ -252,6 +254,25 @@ TEST(GameLeaderboard, ListsThePlayersByRankWithTheCurrentOne) {
     ASSERT_TRUE(board.rankedPlayers);
     EXPECT_EQ(board.rankedPlayers->size(), 1);
 
+    QStringList entries;
+    for (int i = 0; i < 25; ++i)
+        entries.append(u"{\"uuid\": \"p%1\", \"score\": %2, \"rank\": %3}"_s.arg(i).arg(100 - i).arg((i * 7) % 25 + 1));
+    entries.append(u"{\"uuid\": \"broken\", \"score\": \"high\"}"_s);
+    game.services.answer({.path = u"/leaderboard"_s}, u"{\"players\": [%1]}"_s.arg(entries.join(u',')).toUtf8());
+    done = false;
+    game.game()->fetchLeaderboard([&](const LFLeaderboard &result, bool didError) {
+        board = result;
+        failed = didError;
+        done = true;
+    });
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+    EXPECT_FALSE(failed);
+    EXPECT_FALSE(board.currentPlayer);
+    ASSERT_TRUE(board.rankedPlayers);
+    ASSERT_EQ(board.rankedPlayers->size(), 25);
+    for (int i = 0; i < 25; ++i)
+        EXPECT_EQ(board.rankedPlayers->at(i).rank, i + 1);
+
     game.services.answer({.path = u"/leaderboard"_s}, "[]");
     done = false;
     game.game()->fetchLeaderboard([&](const LFLeaderboard &, bool didError) {
@@ -260,6 +281,137 @@ TEST(GameLeaderboard, ListsThePlayersByRankWithTheCurrentOne) {
     });
     ASSERT_TRUE(waitUntil([&] { return done; }));
     EXPECT_TRUE(failed) << "a reply that is no object passed for an empty board";
+}
+
+} // namespace
+} // namespace qh::test
+
+namespace qh::test {
+namespace {
+
+TEST(GameSync, TakesWhatThePlayersReplyHoldsAndNothingElse) {
+    GameEvent game;
+    game.eventManager->holdRuns();
+    game.report(GameTrigger::AddSession);
+    game.settle();
+    ASSERT_TRUE(game.sync());
+    const QString path = u"/games/northlight/players/"_s + *game.player()->uuid + u"/"_s;
+    const auto progress = [&] { return game.column(u"SELECT achievement_uid FROM player_progress ORDER BY 1"_s); };
+    ASSERT_EQ(progress(), QStringList({"agenda-builder", "first-pick"}));
+
+    const struct {
+        const char *reply;
+        bool synced;
+        QStringList progress;
+        qint64 rank, score;
+    } cases[] = {
+        {R"({"player": {"rank": 3, "score": 40}})", true, {"agenda-builder", "first-pick"}, 3, 40},
+        {R"({"player": {"progress": [{"achievement_uid": "x", "trigger_name": "T", "total": 2, "completed": 1},
+                                     {"achievement_uid": "y", "trigger_name": "T", "completed": 1}]}})",
+         true,
+         {"x"},
+         3,
+         40},
+        {R"({"player": 5})", true, {"x"}, 3, 40},
+        {R"({})", true, {"x"}, 3, 40},
+        {R"([{"player": {"score": 1}}])", false, {"x"}, 3, 40},
+        {R"({"player": {"progress": [], "score": 7}})", true, {}, 3, 7},
+    };
+    for (const auto &[reply, synced, rows, rank, score] : cases) {
+        game.services.answer({.path = path, .method = u"GET"_s}, reply);
+        EXPECT_EQ(game.sync(), synced) << reply;
+        EXPECT_EQ(progress(), rows) << reply;
+        EXPECT_EQ(game.player()->rank, rank) << reply;
+        EXPECT_EQ(game.player()->score, score) << reply;
+        EXPECT_EQ(game.column(u"SELECT rank || ' ' || score FROM player"_s),
+                  QStringList(u"%1 %2"_s.arg(rank).arg(score)))
+            << reply;
+    }
+}
+
+TEST(GameSync, OverlappingSyncsSendTheSameActionsOnce) {
+    GameEvent game;
+    game.eventManager->holdRuns();
+    game.report(GameTrigger::ViewSchedule);
+    game.report(GameTrigger::AddSession);
+    game.settle();
+    game.services.stall({.path = u"/actions"_s, .method = u"POST"_s});
+    int finished = 0;
+    for (int i = 0; i < 3; ++i)
+        game.game()->syncGameProgress([&](bool) { ++finished; });
+    ASSERT_TRUE(waitUntil([&] { return !game.services.requests(u"/actions"_s).isEmpty(); }));
+    game.services.release();
+    ASSERT_TRUE(waitUntil([&] { return finished == 3; }));
+    int sent = 0;
+    for (const auto &request : game.services.requests(u"/actions"_s))
+        sent += int(request.body["player_actions"].toArray().size());
+    EXPECT_EQ(sent, 2);
+}
+
+TEST(GameSync, TheProcessesFinishAlsoWithoutAGameAndTellWhenASyncEnded) {
+    GameEvent game;
+    int ended = 0;
+    const Lifetime lifetime;
+    notifications().observe(kLFGameProgressSyncOperationCompleteNotification, lifetime,
+                            [&](const Notice &) { ++ended; });
+    game.services.fail({.path = u"/players/"_s, .times = LocalServices::kAlways});
+    runOperations(LFGameProgressSyncOperation::operations());
+    EXPECT_EQ(ended, 1) << "a failed sync tells too";
+
+    game.close();
+    runOperations(LFGameSyncOperation::operations());
+    runOperations(LFGameProgressSyncOperation::operations());
+    EXPECT_EQ(ended, 1);
+}
+
+TEST(GamePlayer, AResetOfALocalPlayerClearsItsProgressAndSucceedsWithoutTheService) {
+    GameEvent game;
+    game.eventManager->holdRuns();
+    game.report(GameTrigger::ViewSchedule);
+    game.settle();
+    bool replaced = false;
+    game.game()->removeCachedPlayer([&] { replaced = true; });
+    ASSERT_TRUE(waitUntil([&] { return replaced; }));
+    EXPECT_FALSE(game.player()->isRegistered());
+    EXPECT_EQ(game.column(u"SELECT count(*) FROM player"_s), QStringList("1"));
+    game.services.clearRequests();
+
+    std::optional<bool> reset;
+    game.game()->resetCurrentPlayer([&](bool success) { reset = success; });
+    ASSERT_TRUE(waitUntil([&] { return reset.has_value(); }));
+    EXPECT_TRUE(*reset);
+    EXPECT_EQ(game.column(u"SELECT (SELECT count(*) FROM player_actions) + (SELECT count(*) FROM player_progress)"_s),
+              QStringList("0"));
+    EXPECT_EQ(game.services.requestLines(u"/actions"_s), QStringList());
+}
+
+TEST(GameServer, RefusesIdsThatWouldLeaveTheirPathAndSendsNothing) {
+    GameEvent game;
+    // Others, such as "a/b", go encoded as one segment.
+    for (const QString &uuid : {u".."_s, u"."_s, u""_s}) {
+        std::optional<LFGameServerResponse> response;
+        LFGameHttpClient::fetchPlayerProgress(game.oid, uuid, u"token"_s,
+                                              [&](const LFGameServerResponse &reply) { response = reply; });
+        ASSERT_TRUE(waitUntil([&] { return response.has_value(); })) << uuid.toStdString();
+        EXPECT_FALSE(response->isSuccess()) << uuid.toStdString();
+    }
+    EXPECT_EQ(game.services.requestLines(u"/games/"_s), QStringList());
+}
+
+TEST(GameServer, SendsTheTokenOnlyWhenThereIsOne) {
+    GameEvent game;
+    for (const MaybeText &token : {MaybeText(), MaybeText(u""_s), MaybeText(*game.player()->accessToken)}) {
+        bool done = false;
+        LFGameHttpClient::fetchGameLeaderboardForEvent(game.oid, token,
+                                                       [&](const LFGameServerResponse &) { done = true; });
+        ASSERT_TRUE(waitUntil([&] { return done; }));
+    }
+    const auto requests = game.services.requests(u"/leaderboard"_s);
+    ASSERT_EQ(requests.size(), 3);
+    EXPECT_FALSE(requests[0].headers.contains(u"access-token"_s));
+    EXPECT_FALSE(requests[1].headers.contains(u"access-token"_s));
+    EXPECT_EQ(requests[2].headers["access-token"].toText(), *game.player()->accessToken);
+    EXPECT_EQ(requests[2].status, 200);
 }
 
 } // namespace
