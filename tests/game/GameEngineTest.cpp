@@ -416,3 +416,65 @@ TEST(GameServer, SendsTheTokenOnlyWhenThereIsOne) {
 
 } // namespace
 } // namespace qh::test
+
+namespace qh::test {
+namespace {
+
+TEST(GameProgress, CategoriesComeByPositionWithTheirAchievementsAndTheGamesEnd) {
+    GameEvent game;
+    game.eventManager->holdRuns();
+    game.report(GameTrigger::ViewSchedule);
+    game.settle();
+    std::optional<LFAchievementCategory::List> categories;
+    game.game()->fetchAllLocalCategoriesWithAchievementsAndProgress(
+        [&](const LFAchievementCategory::List &found) { categories = found; });
+    ASSERT_TRUE(waitUntil([&] { return categories.has_value(); }));
+    QStringList names;
+    for (const auto &category : *categories)
+        names.append(
+            u"%1 %2"_s.arg(*category->name).arg(category->achievements.value_or(LFAchievement::List()).size()));
+    EXPECT_EQ(names, QStringList({"Planner 5", "Networker 5", "Explorer 5", "Storyteller 5"}));
+    const auto scout = categories->front()->achievements->front();
+    EXPECT_EQ(scout->uid, u"program-scout"_s);
+    EXPECT_TRUE(scout->complete());
+    EXPECT_EQ(scout->progress->playerUuid, game.player()->uuid);
+    EXPECT_FALSE(categories->front()->achievements->at(1)->progress);
+
+    std::optional<LFAchievement::List> open;
+    game.game()->fetchAchievementsForCurrentPlayerWithProgress(u"VIEW_SCHEDULE"_s, true,
+                                                               [&](const LFAchievement::List &found) { open = found; });
+    ASSERT_TRUE(waitUntil([&] { return open.has_value(); }));
+    EXPECT_TRUE(open->isEmpty()) << "a completed achievement was not filtered";
+
+    LFEventGame::Ptr info;
+    bool read = false;
+    game.game()->localGameConfiguration([&](const LFEventGame::Ptr &found) {
+        info = found;
+        read = true;
+    });
+    ASSERT_TRUE(waitUntil([&] { return read; }));
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->timeZone, u"Europe/Copenhagen"_s);
+    EXPECT_TRUE(info->endsAt && info->endsAt->time() == QTime(17, 0));
+    EXPECT_TRUE(*info->enabled);
+}
+
+TEST(GamePlayer, LeavingTheLeaderboardIsSentAndTheServicesAnswerKept) {
+    GameEvent game;
+    auto hidden = std::make_shared<LFPlayer>(*game.player());
+    hidden->playerVisible = false;
+    std::optional<bool> sent;
+    game.game()->updatePlayersSettings(hidden, [&](bool success) { sent = success; });
+    ASSERT_TRUE(waitUntil([&] { return sent.has_value(); }));
+    EXPECT_TRUE(*sent);
+    EXPECT_FALSE(*game.player()->playerVisible);
+    EXPECT_FALSE(*game.player()->visible);
+    EXPECT_EQ(game.column(u"SELECT player_visible || visible FROM player"_s), QStringList("00"));
+    const auto puts = game.services.requests(u"/players/"_s);
+    ASSERT_EQ(puts.size(), 1);
+    EXPECT_EQ(puts[0].method, u"PUT"_s);
+    EXPECT_EQ(puts[0].body["player"]["player_visible"], Value(false));
+}
+
+} // namespace
+} // namespace qh::test
