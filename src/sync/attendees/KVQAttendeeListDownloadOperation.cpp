@@ -153,8 +153,7 @@ void KVQAttendeeListDownloadOperation::pageDidArrive(const QString &url, bool is
 
     bool hasChangedAttendees = false;
     if (!parseAttendeeListPage(reply.object, hasChangedAttendees))
-        return downloadDidFailWithError(
-            {kDatabaseErrorDomain, 0, u"The attendee directory could not be stored."_s, {{u"url"_s, url}}});
+        return downloadDidFailWithError({kDatabaseErrorDomain, 0, u"The attendee directory could not be stored."_s});
 
     // Only now, with its rows committed, does a page count as done.
     if (!isInitialSyncRequest) {
