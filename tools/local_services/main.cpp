@@ -1,6 +1,7 @@
 #include "http/Server.h"
 #include "services/AccountService.h"
 #include "services/AnnouncementService.h"
+#include "services/AttendeeDirectoryService.h"
 #include "services/ContactService.h"
 #include "services/DirectoryService.h"
 #include "services/GameService.h"
@@ -69,6 +70,7 @@ void serve(const Options &options) {
     ContactService contacts(router, state, events, accounts);
     AnnouncementService announcements(router, state, events);
     GameService game(router, state, events, accounts);
+    AttendeeDirectoryService attendeeDirectory(router, state, events, accounts);
 
     state.save();
     std::cout << server.origin() << std::endl;
