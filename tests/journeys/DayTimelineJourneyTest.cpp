@@ -7,8 +7,9 @@
 
 namespace qh::test {
 
-/// An event that keeps to the older schedule: My Schedule is the day timeline. The timeline opens on today, so the
-/// visitor spends the middle day of the event there: at the real hour, its next quarter may be tomorrow.
+/// An event that keeps to the older schedule: My Schedule is the day timeline. It opens on today, and a new item starts
+/// at the next quarter hour, so the visitor spends the event's middle day there at hours of the test's choosing: at
+/// the real hour, that quarter may already be tomorrow's.
 class DayTimelineJourney : public DeviceJourney {
 protected:
     DayTimelineJourney() { services.changeEvent({{"features", Value::Array{}}}); }
