@@ -223,6 +223,36 @@ TEST_F(Downloads, NeedsANetworkADatabaseAndRoomForAllArchives) {
     EXPECT_TRUE(installs());
 }
 
+TEST_F(Downloads, ADownloadThatTheNetworkBrokeOffGoesOnOnceTheNetworkIsBack) {
+    downloadUntilStalled();
+    Reachability::setAirplaneMode(true);
+    services.stop();
+    ASSERT_NE(nextError(), 0);
+    ASSERT_EQ(module()->status, Failed);
+    services.start();
+    // Nothing goes on while the device stays offline.
+    manager->resumeEventModule(module());
+    EXPECT_EQ(nextError(), kUrlErrorNotConnectedToInternet);
+
+    Reachability::setAirplaneMode(false);
+    EXPECT_TRUE(installs());
+}
+
+TEST_F(Downloads, ADownloadThatFailedForAnotherReasonOrWasPausedWaitsForTheUser) {
+    manager->setupAndEnqueueDownloadForEvent(addEvent(sample::kPastEvent, {{"database_url", nullptr}}));
+    ASSERT_EQ(nextError(), kUrlErrorUnknown);
+    downloadUntilStalled();
+    manager->pauseEventModule(module());
+    ASSERT_EQ(module()->status, Paused);
+    services.clearFaults();
+
+    Reachability::setAirplaneMode(true);
+    Reachability::setAirplaneMode(false);
+    drainMainQueue();
+    EXPECT_EQ(module(sample::kPastEvent)->status, Failed);
+    EXPECT_EQ(module()->status, Paused);
+}
+
 TEST_F(Downloads, AnEventThatCannotStartMakesWayForTheNext) {
     manager->setupAndEnqueueDownloadForEvent(addEvent(sample::kPastEvent, {{"oid", ".."}}));
     manager->setupAndEnqueueDownloadForEvent(addEvent());

@@ -59,6 +59,12 @@ void unregisterRemovedEvent(const Event::Ptr &event) {
     port<NearbyAttendeeService>().refreshServiceState();
 }
 
+bool isConnectivityError(const MaybeError &error) {
+    static const QList<int> codes{kUrlErrorNotConnectedToInternet, kUrlErrorNetworkConnectionLost, kUrlErrorTimedOut,
+                                  kUrlErrorCannotConnectToHost, kUrlErrorCannotFindHost};
+    return error && error->domain == kUrlErrorDomain && codes.contains(error->code);
+}
+
 /// Whether its transfer is over, so that there is nothing to pause or to resume.
 bool isBeingInstalled(const KVQEventModule &module) {
     return module.status == ModuleStatus::Unpacking || module.status == ModuleStatus::Installed;
@@ -77,6 +83,10 @@ KVQEventModuleManager::KVQEventModuleManager() : freeStorage(freeStorageOfHome),
     notifications().observe(kKVQShouldRemoveEvent, owner, [this](const Notice &notice) {
         if (const auto wrapper = notice.userInfo.value("eventWrapper").object<KVQEventDetailsWrapper>())
             shouldRemoveEvent(wrapper->event());
+    });
+    notifications().observe(kReachabilityStatusChanged, owner, [this](const Notice &notice) {
+        if (notice.userInfo.value(kReachabilityIsOnlineKey).toBool())
+            resumeDownloadsStoppedByTheNetwork();
     });
 }
 
@@ -326,6 +336,14 @@ void KVQEventModuleManager::resumeEventModule(const KVQEventModule::Ptr &module)
         enqueueEventOid(oid);
     } else if (prepareToTransfer(*module)) {
         m_downloadClient.resumeEventModule(module);
+    }
+}
+
+void KVQEventModuleManager::resumeDownloadsStoppedByTheNetwork() {
+    for (const auto &module : m_table.modules()) {
+        if (module->status == ModuleStatus::Failed &&
+            std::ranges::any_of(module->components, [](const auto &part) { return isConnectivityError(part.error); }))
+            resumeEventModule(module);
     }
 }
 

@@ -68,6 +68,9 @@ public:
     std::function<std::optional<qint64>()> freeStorage;
 
 private:
+    /// A download that the network broke off goes on once the network is back; one that the user paused, or that
+    /// failed for another reason, waits for the user.
+    void resumeDownloadsStoppedByTheNetwork();
     void enqueueEventOid(const QString &oid);
     void processNextEvent();
     void becomeBusyWith(const KVQEventModule &module);
