@@ -224,7 +224,14 @@ TEST_F(Downloads, NeedsANetworkADatabaseAndRoomForAllArchives) {
 }
 
 TEST_F(Downloads, ADownloadThatTheNetworkBrokeOffGoesOnOnceTheNetworkIsBack) {
-    downloadUntilStalled();
+    // The database's reply is held back whole, so that the break cannot pass for its end.
+    services.stall(kDatabaseGet);
+    manager->setupAndEnqueueDownloadForEvent(addEvent());
+    ASSERT_TRUE(waitUntil([&] {
+        return std::ranges::count(module()->components, ComponentStatus::Complete, &KVQEventModuleComponent::status) ==
+                   3 &&
+               !services.requests(kDatabaseGet.path).isEmpty();
+    }));
     Reachability::setAirplaneMode(true);
     services.stop();
     ASSERT_NE(nextError(), 0);
