@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/home/access/KVQAccessPolicy.h"
+#include "views/access/KVQAccessPolicy.h"
 #include "platform/Text.h"
 
 namespace qh {
