@@ -9,6 +9,7 @@
 #include "events/services/LFLoginTimeoutHelper.h"
 #include "features/side_menu/SidebarBadges.h"
 #include "foundation/dates/KVQDateHelper.h"
+#include "model/people/Attendee.h"
 #include "model/schedule/Reminder.h"
 #include "model/users/AccountPorts.h"
 #include "navigation/routes/LFEventLaunchIntent.h"
@@ -58,7 +59,7 @@ TEST_F(Wiring, EveryPortBetweenTheBuiltLibrariesHasItsImplementation) {
     EXPECT_EQ((portsOnTheirDefaults<
                   // foundation, telemetry and database ask of the model
                   SelectedEventTimes, TelemetryContext, EventSelection, BookmarkKeeper, SignInState, ProcessRunner,
-                  ApplicationSettingWriter,
+                  ApplicationSettingWriter, AttendeeListSource,
                   // the model asks of sign-in, the directory and the web views
                   AccountService, DirectoryUserData, PushRegistration, WebSession, ReminderRemover,
                   // sync asks of the open event and the screens
