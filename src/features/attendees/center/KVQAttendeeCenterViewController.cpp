@@ -42,7 +42,7 @@ void runEventProcess(const QString &identifier) {
 
 BarButtonItemPtr attendeeSettingsButton(Owner owner, Job action) {
     return BarButtonItem::withIcon(lf_bundleImageNamed(u"nav/icons/nav-attendee-opt.png"_s),
-                                   QuillhavenStrings::EditAttendeeProfile(), std::move(owner), std::move(action));
+                                   QuillhavenStrings::SettingsTitle(), std::move(owner), std::move(action));
 }
 
 } // namespace
