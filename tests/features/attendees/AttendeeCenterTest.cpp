@@ -49,7 +49,7 @@ TEST_F(AttendeeCenterTest, TheFirstVisitOffersTheJoinOnceAndJoiningTakesTheButto
     answer("Join Attendee List");
     EXPECT_TRUE(sees("You joined the Attendee List"));
     EXPECT_TRUE(doesNotSee("Add"));
-    EXPECT_TRUE(sees("Settings"));
+    EXPECT_TRUE(sees("attendees_settings"));
     EXPECT_EQ(downloads, 1);
 }
 
@@ -85,7 +85,7 @@ TEST_F(AttendeeCenterTest, HidingAsksFirstThenSendsTheTokenAndSyncs) {
     int &downloads = countRuns(u"attendee_list_sync"_s);
     int &profiles = countRuns(u"user_info_sync_operation_event_level"_s);
     openDirectory();
-    tap("Settings");
+    tap("attendees_settings");
     EXPECT_EQ(promptTexts(), (QStringList{"Edit Profile", "Hide on Attendee list", "Cancel"}));
     answer("Hide on Attendee list");
     EXPECT_EQ(promptTexts().mid(0, 2),
@@ -108,7 +108,7 @@ TEST_F(AttendeeCenterTest, AFailedHideSaysSoAndChangesNothing) {
     sample.services.fail({.path = "hide.json"});
     int &downloads = countRuns(u"attendee_list_sync"_s);
     openDirectory();
-    tap("Settings");
+    tap("attendees_settings");
     answer("Hide on Attendee list");
     answer("Yes");
     EXPECT_EQ(promptTexts().value(0), "Connection Failure");

@@ -41,8 +41,11 @@ void runEventProcess(const QString &identifier) {
 }
 
 BarButtonItemPtr attendeeSettingsButton(Owner owner, Job action) {
-    return BarButtonItem::withIcon(lf_bundleImageNamed(u"nav/icons/nav-attendee-opt.png"_s),
-                                   QuillhavenStrings::SettingsTitle(), std::move(owner), std::move(action));
+    const BarButtonItemPtr item =
+        BarButtonItem::withIcon(lf_bundleImageNamed(u"nav/icons/nav-attendee-opt.png"_s),
+                                QuillhavenStrings::SettingsTitle(), std::move(owner), std::move(action));
+    item->setAccessibilityIdentifier(u"attendees_settings"_s);
+    return item;
 }
 
 } // namespace

@@ -27,7 +27,7 @@ KVQAttendeeListCell::KVQAttendeeListCell()
          grow(column({m_displayNameLabel, m_jobTitleLabel, m_companyLabel}).spacing(2)),
          aligned(m_proximityView, Qt::AlignVCenter)})
         .spacing(12)
-        .margins({style::kMargin, 10, style::kMargin, 10})
+        .margins({style::kMargin, 8, style::kMargin, 8})
         .into(this);
 }
 

@@ -15,6 +15,8 @@ namespace qh {
 namespace {
 
 constexpr Seconds kMoveDuration{0.5};
+/// Our bar is taller than the one those distances were made for; the instructions keep their gap below it.
+constexpr int kSearchBarExtraHeight = SearchBar::kHeight - 44;
 
 QTextCharFormat fontFormat(const QFont &font) {
     QTextCharFormat format;
@@ -51,7 +53,8 @@ void LFAttendeeSearchFirstView::configureSubviews() {
     m_searchInstructionsLabel->setLineSpacing(5);
     m_searchInstructionsLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     pin(this, m_searchInstructionsLabel, Qt::AlignTop,
-        {kSearchInstructionsHorizontalInset, kSearchInstructionsLabelTopInset, kSearchInstructionsHorizontalInset, 0});
+        {kSearchInstructionsHorizontalInset, kSearchInstructionsLabelTopInset + kSearchBarExtraHeight,
+         kSearchInstructionsHorizontalInset, 0});
 
     m_warningMessageLabel->setText(AttendeeListSearchHint().trimmed());
     m_warningMessageLabel->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
@@ -59,7 +62,12 @@ void LFAttendeeSearchFirstView::configureSubviews() {
     pin(this, m_warningMessageLabel, Qt::AlignBottom, {10, 0, 10, 10});
 
     m_searchBar->setParent(this);
+    m_searchBar->textField()->setObjectName(u"attendee_landing_search_field"_s);
     m_searchBar->setShowsCancelButton(SearchBar::CancelButton::Never);
+    m_searchBar->setBackgroundColor(style::kClear);
+    // The field stands out from the darkened picture as it would from a bar.
+    m_searchBar->textField()->setBackgroundColor(QColor(255, 255, 255, 235));
+    m_searchBar->cancelButton()->setTitleColor(themeColor(u"nav_bar_text"_s, Qt::white));
     m_searchBar->beganEditing.connect(this, [this] { setActive(true, true); });
     m_searchBar->cancelled.connect(this, [this] { setActive(false, true); });
     m_searchBar->searched.connect(this, [this](const QString &text) {
@@ -108,10 +116,12 @@ void LFAttendeeSearchFirstView::updateBlur() {
     }
     if (beneath->size().isEmpty())
         return; // Nothing to picture yet; the last picture stays.
-    const bool wasVisible = isVisible();
-    hide();
+    const bool wasShown = !isHidden();
+    if (wasShown)
+        hide();
     const QImage picture = beneath->grab().toImage();
-    setVisible(wasVisible);
+    if (wasShown)
+        show();
     m_blurView->resize(size());
     m_blurView->blurFromImage(picture);
 }
