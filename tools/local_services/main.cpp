@@ -1,6 +1,7 @@
 #include "http/Server.h"
 #include "services/AccountService.h"
 #include "services/AnnouncementService.h"
+#include "services/AttendeeDirectoryService.h"
 #include "services/AttendeeVisibilityService.h"
 #include "services/ContactService.h"
 #include "services/DirectoryService.h"
@@ -68,6 +69,7 @@ void serve(const Options &options) {
     UserDataService userData(router, state, events, accounts);
     ContactService contacts(router, state, events, accounts);
     AnnouncementService announcements(router, state, events);
+    AttendeeDirectoryService attendeeDirectory(router, state, events, accounts);
     AttendeeVisibilityService visibility(router, events, accounts);
 
     state.save();
