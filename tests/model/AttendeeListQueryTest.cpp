@@ -111,6 +111,14 @@ TEST_F(AttendeeListQuery, ASearchShowsAtMostFiveHundredAndTheGroupsCountThoseSho
     EXPECT_EQ(countedRows(*found), KVQAttendeeListRequest::kSearchLimit);
     EXPECT_EQ(list({}, AttendeeSortType::FirstName)->totalAttendees(), 801);
 
+    // A first page is the start of the whole list, grouped alike.
+    auto request = KVQAttendeeListRequest::attendeeListRequestWithSearchTerm({}, AttendeeSortType::FirstName);
+    const auto page = request.firstPage(40);
+    EXPECT_EQ(page->totalAttendees(), 40);
+    EXPECT_EQ(countedRows(*page), 40);
+    EXPECT_EQ(page->attendees(), request.result()->attendeesInRange(0, 40));
+    EXPECT_EQ(page->headerForGroup(1), "B");
+
     // Counts and rows are read together, so a download writing meanwhile never makes them disagree.
     std::atomic<bool> isDone = false;
     std::thread writer([&] {

@@ -90,18 +90,8 @@ void KVQAttendeeListRequest::setFields(const std::optional<QStringList> &fields)
     m_fields = chosen;
 }
 
-const QString &KVQAttendeeListRequest::query() {
-    createQueries();
-    return m_query;
-}
-
-const QString &KVQAttendeeListRequest::groupHeadersQuery() {
-    createQueries();
-    return m_groupHeadersQuery;
-}
-
 void KVQAttendeeListRequest::createQueries() {
-    if (!m_query.isEmpty() && !m_groupHeadersQuery.isEmpty())
+    if (!m_rowOrderQuery.isEmpty())
         return;
     if (m_fields.isEmpty())
         m_fields = defaultFields();
@@ -113,17 +103,29 @@ void KVQAttendeeListRequest::createQueries() {
     const QString wherePart = isSearch ? formatText("WHERE %@ (%@)", searchPrefix, searchCondition()) : plainWhere;
 
     const Ordering ordering = orderingFor(m_sortType);
-    m_query = formatText("SELECT %@ FROM attendees %@ %@", m_fields.join(u','), wherePart, ordering.orderPart);
-    if (isSearch)
-        m_query += formatText(" %@", formatText("LIMIT %i", kSearchLimit));
-    m_groupHeadersQuery =
-        formatText("select count(*) as count, %@ as group_field from (%@) group by %@ order by %@",
-                   ordering.groupExpression, m_query, ordering.groupExpression, ordering.groupExpression);
+    m_wherePart = wherePart;
+    m_orderPart = ordering.orderPart;
+    m_groupExpression = ordering.groupExpression;
+    m_rowOrderQuery = rowOrderQuery(isSearch ? std::optional<qsizetype>(kSearchLimit) : std::nullopt);
+}
+
+QString KVQAttendeeListRequest::rowOrderQuery(std::optional<qsizetype> limit) const {
+    // The rows of the main statement, as database rows with their group. Each order sorts by its group first, so a
+    // group's rows stand together and the groups come in the order of the group statement; counting them while
+    // reading spares a second pass over the table.
+    QString sql = formatText("SELECT rowid AS list_row_id, %@ AS group_field FROM attendees %@ %@", m_groupExpression,
+                             m_wherePart, m_orderPart);
+    if (limit)
+        sql += formatText(" LIMIT %i", *limit);
+    return sql;
+}
+
+QString KVQAttendeeListRequest::rowsQuery(qsizetype limit) const {
+    return formatText("SELECT %@ FROM attendees %@ %@ LIMIT %i", m_fields.join(u','), m_wherePart, m_orderPart, limit);
 }
 
 void KVQAttendeeListRequest::clearQueries() {
-    m_query.clear();
-    m_groupHeadersQuery.clear();
+    m_rowOrderQuery.clear();
 }
 
 std::shared_ptr<KVQAttendeeListResult> KVQAttendeeListRequest::result() {
@@ -132,19 +134,54 @@ std::shared_ptr<KVQAttendeeListResult> KVQAttendeeListRequest::result() {
 
 std::shared_ptr<KVQAttendeeListResult> KVQAttendeeListRequest::resultInDatabaseQueue(const KVQDatabaseQueue &queue) {
     createQueries();
+    return read(queue, m_rowOrderQuery, kWindowLimit);
+}
+
+std::shared_ptr<KVQAttendeeListResult> KVQAttendeeListRequest::firstPage(qsizetype rowCount) {
+    return firstPageInDatabaseQueue(currentAttendeeDatabaseQueue(), rowCount);
+}
+
+std::shared_ptr<KVQAttendeeListResult> KVQAttendeeListRequest::firstPageInDatabaseQueue(const KVQDatabaseQueue &queue,
+                                                                                        qsizetype rowCount) {
+    createQueries();
+    const qsizetype limit = lf_hasVisibleText(m_searchTerm) ? std::min<qsizetype>(rowCount, kSearchLimit) : rowCount;
+    return read(queue, rowOrderQuery(limit), std::min(limit, kWindowLimit));
+}
+
+std::shared_ptr<KVQAttendeeListResult> KVQAttendeeListRequest::read(const KVQDatabaseQueue &queue,
+                                                                    const QString &rowOrder, qsizetype firstRows) {
     const bool hasTerm = lf_hasText(m_searchTerm);
     Value::Object parameters;
     if (hasTerm)
         parameters[u"searchTerm"_s] = sqlLikeEscape(*m_searchTerm);
+    const QString firstRowsQuery =
+        rowsQuery(lf_hasVisibleText(m_searchTerm) ? std::min<qsizetype>(firstRows, kSearchLimit) : firstRows);
 
-    Rows groupRows, attendees;
+    // One job, so that a download cannot land between the counts and the rows.
+    KVQAttendeeListResult::Snapshot snapshot{.queue = queue, .fields = m_fields};
     queue.inDatabase([&](KVQDatabase &db) {
-        groupRows = db.resultsForQuery(m_groupHeadersQuery, parameters);
-        attendees = db.resultsForQuery(m_query, parameters);
+        std::optional<Value> group;
+        qint64 count = 0;
+        const auto endGroup = [&] {
+            if (count > 0)
+                snapshot.groupRows.append({{u"count"_s, count}, {u"group_field"_s, *group}});
+        };
+        for (ResultSet rows = db.executeQuery(rowOrder, parameters); rows.next();) {
+            snapshot.rowIds.append(rows.value(0).toInteger());
+            Value field = rows.value(1);
+            if (!group || field != *group) {
+                endGroup();
+                group = std::move(field);
+                count = 0;
+            }
+            ++count;
+        }
+        endGroup();
+        snapshot.firstRows = db.resultsForQuery(firstRowsQuery, parameters);
     });
-    return KVQAttendeeListResult::attendeeListResultWithGroups(groupRows, std::move(attendees),
-                                                               hasTerm ? KVQAttendeeListResult::ResultType::Search
-                                                                       : KVQAttendeeListResult::ResultType::List);
+    return KVQAttendeeListResult::attendeeListResultWithSnapshot(std::move(snapshot),
+                                                                 hasTerm ? KVQAttendeeListResult::ResultType::Search
+                                                                         : KVQAttendeeListResult::ResultType::List);
 }
 
 } // namespace qh

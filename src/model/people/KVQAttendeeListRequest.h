@@ -5,8 +5,8 @@
 
 namespace qh {
 
-/// The inputs of one attendee list query, and the two statements made from them: the rows, and the groups' headers
-/// with their sizes. A search is capped at `kSearchLimit` rows, and the groups count exactly the rows returned.
+/// The inputs of one attendee list query, and the statements made from them. A search is capped at `kSearchLimit`
+/// rows, and the groups count exactly the rows returned.
 class KVQAttendeeListRequest {
 public:
     static constexpr int kSearchLimit = 500;
@@ -25,23 +25,36 @@ public:
     void setSortType(AttendeeSortType sortType);
     void setFields(const std::optional<QStringList> &fields);
 
-    const QString &query();
-    const QString &groupHeadersQuery();
     void createQueries();
     void clearQueries();
 
-    /// Runs both statements in one job of the selected event's attendee database, so that a download between them
-    /// cannot make the counts disagree with the rows. Blocks; never call it from that database's queue.
+    /// Reads the groups, the order of the rows and their first window in one job of the selected event's attendee
+    /// database, so that a download cannot make the counts disagree with the rows. Blocks; never call it from that
+    /// database's queue.
     std::shared_ptr<KVQAttendeeListResult> result();
     /// The same on a given queue.
     std::shared_ptr<KVQAttendeeListResult> resultInDatabaseQueue(const KVQDatabaseQueue &queue);
+    /// Only the first rows and their groups, whatever the size of the directory: what a list can show at once while
+    /// the whole result is read.
+    std::shared_ptr<KVQAttendeeListResult> firstPage(qsizetype rowCount);
+    std::shared_ptr<KVQAttendeeListResult> firstPageInDatabaseQueue(const KVQDatabaseQueue &queue, qsizetype rowCount);
 
 private:
+    static constexpr qsizetype kWindowLimit = KVQAttendeeListResult::kWindowSize;
+
+    QString rowOrderQuery(std::optional<qsizetype> limit) const;
+    QString rowsQuery(qsizetype limit) const;
+    std::shared_ptr<KVQAttendeeListResult> read(const KVQDatabaseQueue &queue, const QString &rowOrder,
+                                                qsizetype firstRows);
+
     MaybeText m_searchTerm;
     AttendeeSortType m_sortType = AttendeeSortType::FirstName;
     QStringList m_fields;
-    QString m_query;
-    QString m_groupHeadersQuery;
+    /// The database rows of the list with their groups, in order; empty until built.
+    QString m_rowOrderQuery;
+    QString m_wherePart;
+    QString m_orderPart;
+    QString m_groupExpression;
 };
 
 } // namespace qh
