@@ -142,6 +142,11 @@ void KVQAttendeeListController::viewDidLoad() {
 
     m_model = std::make_shared<KVQAttendeeListModel>(table);
     setModel(m_model);
+    m_model->firstRowsInstalled.connect(this, [this] {
+        (isSearching() ? m_resultsTable.data() : tableView())->reloadData();
+        removeHelpMessage();
+        removeNoResultsMessage();
+    });
     table->setDataSource(this);
     m_resultsTable->setDataSource(this);
     if (!LFAttendeeListDisplayMode::isSearchOnly())

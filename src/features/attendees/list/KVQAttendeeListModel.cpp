@@ -2,6 +2,7 @@
 
 #include "features/attendees/list/KVQAttendeeListItem.h"
 #include "model/people/Attendee.h"
+#include "model/people/KVQAttendeeListRequest.h"
 #include "model/people/KVQAttendeeListResult.h"
 #include "model/users/User.h"
 #include "platform/Dispatch.h"
@@ -35,10 +36,25 @@ void KVQAttendeeListModel::loadData() {
     didStartLoad();
     m_canceled = false;
     const MaybeText term = filterTerm;
-    m_dispatchQueue->async(Owner(m_queries), [this, term] {
+    const bool showsFirstRowsFirst = rowCount() == 0;
+    m_dispatchQueue->async(Owner(m_queries), [this, term, showsFirstRowsFirst] {
         if (m_canceled) {
             mainQueue().async(Owner(this), [this] { didFinishLoad(); });
             return;
+        }
+        // Rows already on screen are replaced all at once, so that the list does not shrink under the user.
+        if (showsFirstRowsFirst) {
+            const auto firstPage =
+                KVQAttendeeListRequest::attendeeListRequestWithSearchTerm(term, Attendee::currentSortType())
+                    .firstPage(kFirstRows);
+            if (firstPage && firstPage->totalAttendees() == kFirstRows) {
+                mainQueue().async(Owner(this), [this, sections = buildSectionsForResult(*firstPage)]() mutable {
+                    if (m_canceled || rowCount() > 0)
+                        return;
+                    compileSectionedListWithItems(std::move(sections));
+                    firstRowsInstalled.notify();
+                });
+            }
         }
         const std::shared_ptr<KVQAttendeeListResult> result = Attendee::fetchAttendeeListWithFilter(term);
         QList<Section> sections = result ? buildSectionsForResult(*result) : QList<Section>();

@@ -21,8 +21,14 @@ public:
     explicit KVQAttendeeListModel(TableView *table = nullptr);
     ~KVQAttendeeListModel() override;
 
+    /// What a list shows at once. An empty list gets these rows first, so that a large directory opens as fast as a
+    /// small one, and the rest when they have been read.
+    static constexpr qsizetype kFirstRows = 100;
+
     MaybeText filterTerm;
     bool isCanceled() const { return m_canceled; }
+    /// The first rows are in place, while the rest are still being read.
+    Signal<> firstRowsInstalled;
 
     void loadData() override;
     void cancelLoad() override;
