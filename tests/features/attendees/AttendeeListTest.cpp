@@ -25,7 +25,7 @@ protected:
         Value::Object userInfo;
         if (error)
             userInfo.insert(kAttendeeNotificationsErrorKey, Value::boxing(*error));
-        notifications().post(kAttendeesDidSyncNotification, userInfo);
+        notifications().post(kAttendeeNotificationsAttendeesDidSync, userInfo);
     }
     static Error refusal(int status) {
         return {kUrlErrorDomain, kUrlErrorBadServerResponse, {}, {{kHttpStatusCodeErrorKey, status}}};

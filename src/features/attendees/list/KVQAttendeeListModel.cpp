@@ -19,7 +19,7 @@ int httpStatusOf(const Error &error) {
 
 KVQAttendeeListModel::KVQAttendeeListModel(TableView *table)
     : m_dispatchQueue(std::make_shared<SerialQueue>(u"Attendee List"_s)) {
-    notifications().observe(kAttendeesDidSyncNotification, Owner(this), [this](const Notice &notice) {
+    notifications().observe(kAttendeeNotificationsAttendeesDidSync, Owner(this), [this](const Notice &notice) {
         const Value &error = notice.userInfo.value(kAttendeeNotificationsErrorKey);
         const Error *failure = error.unbox<Error>();
         handleAttendeeSyncWithError(failure ? MaybeError(*failure) : std::nullopt);

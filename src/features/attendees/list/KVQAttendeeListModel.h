@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lists/table_list/KVQTableViewModel.h"
+#include "sync/attendees/KVQAttendeeListDownloadOperation.h"
 
 #include <atomic>
 
@@ -8,10 +9,6 @@ namespace qh {
 
 class KVQAttendeeListResult;
 class SerialQueue;
-
-/// The notice of a finished directory download; its "Error" is the failure, if any.
-inline const QString kAttendeesDidSyncNotification = u"KVQATTENDEESDIDSYNC"_s;
-inline const QString kAttendeeNotificationsErrorKey = u"Error"_s;
 
 /// The attendee directory in lettered sections, read off the main thread for a filter, and read again after each
 /// download unless the directory is only searched or the download was refused to this user.
