@@ -64,7 +64,7 @@ int KVQAttendeeListPolicy::currentKey() const {
     const bool isAuthenticated = eventUser && eventUser->isAuthenticated();
     const bool isOnList = eventUser && eventUser->isAttendeeInEvent(event());
     const bool isInviteOnly = event() && event()->inviteOnly.value_or(false);
-    return keyFor(m_hasJoiningIntent, isAuthenticated, isOnList, isInviteOnly);
+    return keyForJoiningIntent(m_hasJoiningIntent, isAuthenticated, isOnList, isInviteOnly);
 }
 
 void KVQAttendeeListPolicy::presentRestrictedDialog() {

@@ -20,7 +20,7 @@ class KVQAttendeeListPolicy : public KVQAccessPolicy {
 public:
     /// The bits of the situation that picks the prompt.
     enum KeyBit { JoiningIntent = 1, Authenticated = 2, OnAttendeeList = 4, InviteOnly = 8 };
-    static int keyFor(bool joiningIntent, bool userAuthenticated, bool onAttendeeList, bool inviteOnly) {
+    static int keyForJoiningIntent(bool joiningIntent, bool userAuthenticated, bool onAttendeeList, bool inviteOnly) {
         return (joiningIntent ? JoiningIntent : 0) | (userAuthenticated ? Authenticated : 0) |
                (onAttendeeList ? OnAttendeeList : 0) | (inviteOnly ? InviteOnly : 0);
     }

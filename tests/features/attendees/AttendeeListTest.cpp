@@ -125,8 +125,8 @@ TEST_F(AttendeeListTest, ASearchOfMoreThanFiveHundredShowsFiveHundred) {
     search("attendee_search_field", "Company");
     KVQAttendeeListController &screen = list(center);
     ASSERT_TRUE(waitUntil([&] { return screen.attendeeModel().rowCount() == 500; }));
-    EXPECT_EQ(screen.currentHelpTextKey(),
-              KVQAttendeeListController::IsExecutingSearch | KVQAttendeeListController::ResultSizeOverflow);
+    EXPECT_EQ(screen.currentHelpTextKey(), KVQAttendeeListController::KVQAttendeeSearchIsExecutingSearch |
+                                               KVQAttendeeListController::KVQAttendeeSearchResultSizeOverflow);
     EXPECT_TRUE(doesNotSee("Your search found more attendees than we can show. Narrow your search if you don't find "
                            "who you're looking for."));
 }

@@ -92,17 +92,17 @@ void LFAttendeeListPlaceholderTableViewCell::draw(QPainter &painter) {
 std::optional<LFLocalizationAndAccessibility> KVQAttendeeListController::searchHelpText(int key) {
     const auto plain = [](const QString &text) { return LFLocalizationAndAccessibility::newWithLocalizedString(text); };
     switch (key) {
-    case ResultSizeEmpty:
+    case KVQAttendeeSearchResultSizeEmpty:
         return LFLocalizationAndAccessibilityManager::AttendeesEmptySet();
-    case IsSyncing | ResultSizeEmpty:
-    case IsExecutingSearch | IsSyncing | ResultSizeEmpty:
+    case KVQAttendeeSearchIsSyncing | KVQAttendeeSearchResultSizeEmpty:
+    case KVQAttendeeSearchIsExecutingSearch | KVQAttendeeSearchIsSyncing | KVQAttendeeSearchResultSizeEmpty:
         return plain(MessageSyncingAttendeesEmptyResult());
-    case IsExecutingSearch | ResultSizeEmpty:
+    case KVQAttendeeSearchIsExecutingSearch | KVQAttendeeSearchResultSizeEmpty:
         return plain(MessageNoResults());
-    case IsExecutingSearch | IsSyncing | ResultSizeNormal:
+    case KVQAttendeeSearchIsExecutingSearch | KVQAttendeeSearchIsSyncing | KVQAttendeeSearchResultSizeNormal:
         return plain(MessageSyncingAttendees());
-    case IsExecutingSearch | IsSyncing | ResultSizeOverflow:
-    case IsExecutingSearch | ResultSizeOverflow:
+    case KVQAttendeeSearchIsExecutingSearch | KVQAttendeeSearchIsSyncing | KVQAttendeeSearchResultSizeOverflow:
+    case KVQAttendeeSearchIsExecutingSearch | KVQAttendeeSearchResultSizeOverflow:
         return plain(MessageSearchOverflow());
     default:
         return std::nullopt;
@@ -152,15 +152,18 @@ void KVQAttendeeListController::viewDidLoad() {
     if (!LFAttendeeListDisplayMode::isSearchOnly())
         reportListViewed();
 
-    notifications().observe(KVQThemeEngineColorsDidChangeNotification, this, [this](const Notice &notice) {
-        const QStringList keys = notice.userInfo.value(KVQThemeEngineChangeKeys).toTextList();
-        if (keys.contains(u"detail_section_header_text"_s)) {
-            tableView()->setSectionIndexColor(themeColor(u"detail_section_header_text"_s, lf_mediumGrayColor()));
-            tableView()->reloadData();
-        }
-        if (keys.contains(u"nav_bar_background"_s))
-            m_searchBar->setBackgroundColor(themeColor(u"nav_bar_background"_s, style::kGroupedBackground));
-    });
+    notifications().observe(KVQThemeEngineColorsDidChangeNotification, this,
+                            [this](const Notice &notice) { themeColorsDidChange(notice); });
+}
+
+void KVQAttendeeListController::themeColorsDidChange(const Notice &notice) {
+    const QStringList keys = notice.userInfo.value(KVQThemeEngineChangeKeys).toTextList();
+    if (keys.contains(u"detail_section_header_text"_s)) {
+        tableView()->setSectionIndexColor(themeColor(u"detail_section_header_text"_s, lf_mediumGrayColor()));
+        tableView()->reloadData();
+    }
+    if (keys.contains(u"nav_bar_background"_s))
+        m_searchBar->setBackgroundColor(themeColor(u"nav_bar_background"_s, style::kGroupedBackground));
 }
 
 void KVQAttendeeListController::configureSearch() {
@@ -176,12 +179,12 @@ void KVQAttendeeListController::configureSearch() {
             if (m_searchNoResultsView)
                 m_searchNoResultsView->setButtonsHidden(true, true);
             if (!m_searchActive)
-                beginSearch();
+                searchDisplayControllerWillBeginSearch();
         });
-        m_searchBar->searched.connect(this, [this](const QString &text) { searchButtonClicked(text); });
+        m_searchBar->searched.connect(this, [this](const QString &text) { searchBarSearchButtonClicked(text); });
         m_searchBar->cancelled.connect(this, [this] {
-            hideSearchNoResultsView(true);
-            endSearch();
+            hideSearchNoResultsViewAnimated(true);
+            searchDisplayControllerDidEndSearch();
         });
     }
     if (!m_resultsTable) {
@@ -238,7 +241,7 @@ void KVQAttendeeListController::setSearchActive(bool active) {
         item->setEnabled(!active);
 }
 
-void KVQAttendeeListController::beginSearch() {
+void KVQAttendeeListController::searchDisplayControllerWillBeginSearch() {
     if (m_searchFirstView)
         m_searchFirstView->hide();
     reset();
@@ -246,12 +249,12 @@ void KVQAttendeeListController::beginSearch() {
     setSearchActive(true);
 }
 
-void KVQAttendeeListController::searchButtonClicked(const QString &text) {
+void KVQAttendeeListController::searchBarSearchButtonClicked(const QString &text) {
     m_model->filterTerm = text;
     conditionallyLoadData();
 }
 
-void KVQAttendeeListController::endSearch() {
+void KVQAttendeeListController::searchDisplayControllerDidEndSearch() {
     setSearchActive(false);
     reset();
     m_resultsTable->reloadData();
@@ -259,7 +262,7 @@ void KVQAttendeeListController::endSearch() {
     m_model->filterTerm.reset();
     if (!m_searchFirstView)
         conditionallyLoadData();
-    hideSearchNoResultsView(false);
+    hideSearchNoResultsViewAnimated(false);
     if (m_searchFirstView) {
         m_searchFirstView->show();
         m_searchFirstView->raise();
@@ -297,7 +300,7 @@ void KVQAttendeeListController::tableViewModelDidFinishLoad(KVQTableViewModel &)
     });
     (isSearching() ? m_resultsTable.data() : tableView())->reloadData();
     if (isSearching() && m_model->rowCount() == 0) {
-        showSearchNoResultsView(true);
+        showSearchNoResultsViewAnimated(true);
         return;
     }
     searchNoResultsView()->hide();
@@ -325,9 +328,12 @@ void KVQAttendeeListController::showErrorMessage(const LFLocalizationAndAccessib
 
 int KVQAttendeeListController::currentHelpTextKey() const {
     const int rows = m_model->rowCount();
-    const int size = rows == 0 ? ResultSizeEmpty : rows < kSearchResultLimit ? ResultSizeNormal : ResultSizeOverflow;
+    const int size = rows == 0                   ? KVQAttendeeSearchResultSizeEmpty
+                     : rows < kSearchResultLimit ? KVQAttendeeSearchResultSizeNormal
+                                                 : KVQAttendeeSearchResultSizeOverflow;
     const bool hasTerm = m_model->filterTerm && !m_model->filterTerm->isEmpty();
-    return (hasTerm ? IsExecutingSearch : 0) | (isDownloadRunning() ? IsSyncing : 0) | size;
+    return (hasTerm ? KVQAttendeeSearchIsExecutingSearch : 0) | (isDownloadRunning() ? KVQAttendeeSearchIsSyncing : 0) |
+           size;
 }
 
 void KVQAttendeeListController::toggleHelpMessage() {
@@ -363,7 +369,7 @@ LFAttendeeSearchNoResultsView *KVQAttendeeListController::searchNoResultsView() 
     return m_searchNoResultsView;
 }
 
-void KVQAttendeeListController::showSearchNoResultsView(bool animated) {
+void KVQAttendeeListController::showSearchNoResultsViewAnimated(bool animated) {
     LFAttendeeSearchNoResultsView *noResults = searchNoResultsView();
     if (noResults->isHidden()) {
         auto *fade = new QGraphicsOpacityEffect(noResults);
@@ -380,7 +386,7 @@ void KVQAttendeeListController::showSearchNoResultsView(bool animated) {
     }
 }
 
-void KVQAttendeeListController::hideSearchNoResultsView(bool animated) {
+void KVQAttendeeListController::hideSearchNoResultsViewAnimated(bool animated) {
     if (!m_searchNoResultsView || m_searchNoResultsView->isHidden())
         return;
     LFAttendeeSearchNoResultsView *noResults = m_searchNoResultsView;
@@ -419,7 +425,7 @@ void KVQAttendeeListController::viewDidAppear(bool animated) {
 }
 
 void KVQAttendeeListController::viewDidDisappear(bool) {
-    const bool hasLeft = !navigationController() && !parentController();
+    const bool hasLeft = !navigationController();
     if (m_model && m_model->isLoading() && hasLeft)
         m_model->cancelLoad();
 }

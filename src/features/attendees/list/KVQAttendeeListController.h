@@ -12,6 +12,7 @@
 namespace qh {
 
 class KVQAttendeeListModel;
+struct Notice;
 
 /// A blurred stand-in row behind the landing view of a directory that is only searched.
 class LFAttendeeListPlaceholderTableViewCell : public Cell {
@@ -39,11 +40,11 @@ class KVQAttendeeListController : public KVQTableViewController,
 public:
     /// The help texts' keys: one size, and whether a download runs and a filter is set.
     enum HelpTextKey {
-        ResultSizeEmpty = 2,
-        ResultSizeNormal = 4,
-        ResultSizeOverflow = 8,
-        IsSyncing = 16,
-        IsExecutingSearch = 32,
+        KVQAttendeeSearchResultSizeEmpty = 2,
+        KVQAttendeeSearchResultSizeNormal = 4,
+        KVQAttendeeSearchResultSizeOverflow = 8,
+        KVQAttendeeSearchIsSyncing = 16,
+        KVQAttendeeSearchIsExecutingSearch = 32,
     };
     static constexpr int kSearchResultLimit = 500;
     /// The help text for a key, and its accessibility identifier; none for a key without text.
@@ -100,17 +101,18 @@ protected:
 private:
     bool isLandingShown() const;
     void configureSearch();
-    void beginSearch();
-    void searchButtonClicked(const QString &text);
-    void endSearch();
+    void searchDisplayControllerWillBeginSearch();
+    void searchBarSearchButtonClicked(const QString &text);
+    void searchDisplayControllerDidEndSearch();
     void setSearchActive(bool active);
     void toggleHelpMessage();
     void showHelpMessage(const LFLocalizationAndAccessibility &message);
     void removeHelpMessage();
     void showErrorMessage(const LFLocalizationAndAccessibility &message);
-    void showSearchNoResultsView(bool animated);
-    void hideSearchNoResultsView(bool animated);
+    void showSearchNoResultsViewAnimated(bool animated);
+    void hideSearchNoResultsViewAnimated(bool animated);
     void reportListViewed();
+    void themeColorsDidChange(const Notice &notice);
 
     std::shared_ptr<KVQAttendeeListModel> m_model;
     QPointer<SearchBar> m_searchBar;
