@@ -4,6 +4,7 @@
 #include "features/entity_pages/KVQAttendeeDetailViewController.h"
 #include "kit/overlays/Prompt.h"
 #include "platform/NotificationCenter.h"
+#include "platform/http/Reachability.h"
 #include "support/foundation/FeatureFlags.h"
 #include "sync/contacts/ContactSharing.h"
 
@@ -51,6 +52,23 @@ TEST_F(AttendeeCenterTest, TheFirstVisitOffersTheJoinOnceAndJoiningTakesTheButto
     EXPECT_TRUE(doesNotSee("Add"));
     EXPECT_TRUE(sees("attendees_settings"));
     EXPECT_EQ(downloads, 1);
+}
+
+TEST_F(AttendeeCenterTest, AFirstVisitOfflineUsesUpTheOfferAndAnInviteOnlyEventHasNoJoinButton) {
+    sample.signIn(sample::kNewcomer);
+    Reachability::setAirplaneMode(true);
+    openDirectory();
+    settle();
+    EXPECT_FALSE(isPromptShown());
+    EXPECT_TRUE(doesNotSee("Add"));
+    goBack();
+
+    Reachability::setAirplaneMode(false);
+    sample.event->inviteOnly = true;
+    openDirectory();
+    settle();
+    EXPECT_FALSE(isPromptShown());
+    EXPECT_TRUE(doesNotSee("Add"));
 }
 
 TEST_F(AttendeeCenterTest, AJoinIntentJoinsOnlyOnTheWayBackFromThisAppsOwnSignIn) {
