@@ -105,8 +105,11 @@ TEST_F(AttendeeDirectory, DeltasBringChangesRemovalsAndHidingAndIgnoreOlderGener
     EXPECT_EQ(attendeeCount(), kDirectorySize);
     directoryRequests();
 
+    // What an exchanged contact shared wins over the directory's entry.
+    insert("contacts", {{"oid", "contact-a9"}, {"status", "accepted"}, {"job_title", "Keeper of Maps"}});
     services.putAttendees({Value::Object{{"ident", "a5"}, {"job_title", "Chief Listener"}},
-                           Value::Object{{"ident", "a7"}, {"visible", false}}});
+                           Value::Object{{"ident", "a7"}, {"visible", false}},
+                           Value::Object{{"ident", "a9"}, {"job_title", "Cartographer"}}});
     services.removeAttendee("a6");
     const QString newcomer = services.addAttendees(1).value(0);
     download();
@@ -115,6 +118,8 @@ TEST_F(AttendeeDirectory, DeltasBringChangesRemovalsAndHidingAndIgnoreOlderGener
     EXPECT_FALSE(delta[0]["since"].asText().value_or("").isEmpty());
     EXPECT_EQ(test::column(attendees, "SELECT job_title FROM attendees WHERE ident = 'a5'"),
               QStringList{"Chief Listener"});
+    EXPECT_EQ(test::column(attendees, "SELECT job_title FROM attendees WHERE ident = 'a9'"),
+              QStringList{"Keeper of Maps"});
     EXPECT_EQ(attendeeCount("ident = 'a6'"), 0);
     EXPECT_EQ(attendeeCount("ident = 'a7' AND visible_on_attendee_list = 0"), 1);
     EXPECT_EQ(attendeeCount("ident = '" + newcomer + "'"), 1);

@@ -13,7 +13,7 @@ std::shared_ptr<KVQAttendeeListResult>
 KVQAttendeeListResult::attendeeListResultWithGroups(const Rows &groupRows, Rows attendees, ResultType resultType) {
     auto result = std::make_shared<KVQAttendeeListResult>();
     result->m_resultType = resultType;
-    result->setGroups(groupRows);
+    result->parseGroupsInfo(groupRows);
     for (Value::Object &row : attendees)
         result->m_rows.append(std::move(row));
     return result;
@@ -23,7 +23,7 @@ std::shared_ptr<KVQAttendeeListResult> KVQAttendeeListResult::attendeeListResult
                                                                                              ResultType resultType) {
     auto result = std::make_shared<KVQAttendeeListResult>();
     result->m_resultType = resultType;
-    result->setGroups(snapshot.groupRows);
+    result->parseGroupsInfo(snapshot.groupRows);
     result->m_rows.resize(snapshot.rowIds.size());
     result->m_isWindowLoaded.resize((snapshot.rowIds.size() + kWindowSize - 1) / kWindowSize);
     result->m_rowIds = std::move(snapshot.rowIds);
@@ -37,7 +37,7 @@ std::shared_ptr<KVQAttendeeListResult> KVQAttendeeListResult::attendeeListResult
     return result;
 }
 
-void KVQAttendeeListResult::setGroups(const Rows &groupRows) {
+void KVQAttendeeListResult::parseGroupsInfo(const Rows &groupRows) {
     std::optional<KVQAttendeeListResultGroup> other;
     qsizetype position = 0;
     for (const Value::Object &row : groupRows) {

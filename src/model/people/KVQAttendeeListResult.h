@@ -59,7 +59,7 @@ public:
     Rows attendeesForGroup(qsizetype index) const;
 
 private:
-    void setGroups(const Rows &groupRows);
+    void parseGroupsInfo(const Rows &groupRows);
     void loadWindow(qsizetype window) const;
 
     QList<KVQAttendeeListResultGroup> m_groups;

@@ -75,6 +75,19 @@ std::optional<QStringList> KVQAttendeeListDownloadOperation::getCachedRemainingS
     return joined->split(u',', Qt::SkipEmptyParts);
 }
 
+QStringList KVQAttendeeListDownloadOperation::getRemainingUrlsFromResponse(const Value &response) {
+    QStringList urls;
+    for (const Value &remaining : response["remaining"].toArray()) {
+        if (const MaybeText page = remaining.asText(); lf_hasText(page))
+            urls.append(*page);
+    }
+    return urls;
+}
+
+MaybeText KVQAttendeeListDownloadOperation::nextSyncUrlFromResponse(const Value &response) {
+    return response["next_sync"].asText();
+}
+
 MaybeText KVQAttendeeListDownloadOperation::getCachedSyncUrl() {
     return KVQSettingsHelper::settingValueForName(kNextAttendeeSyncUrlSetting);
 }
@@ -138,12 +151,8 @@ void KVQAttendeeListDownloadOperation::pageDidArrive(const QString &url, bool is
         return downloadDidFailWithError(urlError(kUrlErrorCannotDecodeContentData));
 
     if (isInitialSyncRequest) {
-        m_remainingSyncUrls.clear();
-        for (const Value &remaining : reply.object["remaining"].toArray()) {
-            if (const MaybeText page = remaining.asText(); lf_hasText(page))
-                m_remainingSyncUrls.append(*page);
-        }
-        m_nextFullSyncUrl = reply.object["next_sync"].asText();
+        m_remainingSyncUrls = getRemainingUrlsFromResponse(reply.object);
+        m_nextFullSyncUrl = nextSyncUrlFromResponse(reply.object);
         // Checked now, so that no URL that could never be followed is stored.
         for (const QString &page : m_remainingSyncUrls + QStringList{m_nextFullSyncUrl.value_or(QString())}) {
             if (!page.isEmpty() && !isServiceUrl(page))
@@ -153,8 +162,7 @@ void KVQAttendeeListDownloadOperation::pageDidArrive(const QString &url, bool is
 
     bool hasChangedAttendees = false;
     if (!parseAttendeeListPage(reply.object, hasChangedAttendees))
-        return downloadDidFailWithError(
-            {kDatabaseErrorDomain, 0, u"The attendee directory could not be stored."_s, {{u"url"_s, url}}});
+        return downloadDidFailWithError({kDatabaseErrorDomain, 0, u"The attendee directory could not be stored."_s});
 
     // Only now, with its rows committed, does a page count as done.
     if (!isInitialSyncRequest) {

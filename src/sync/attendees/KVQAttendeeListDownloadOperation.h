@@ -36,6 +36,10 @@ public:
     static std::optional<QStringList> getCachedRemainingSyncUrls();
     static MaybeText getCachedSyncUrl();
 
+    // What the first reply of a run says of the rest: its further pages, and where the next run starts.
+    static QStringList getRemainingUrlsFromResponse(const Value &response);
+    static MaybeText nextSyncUrlFromResponse(const Value &response);
+
 private:
     void execute() override;
     void downloadAttendees();
