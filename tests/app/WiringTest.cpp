@@ -9,6 +9,7 @@
 #include "events/services/LFLoginTimeoutHelper.h"
 #include "features/side_menu/SidebarBadges.h"
 #include "foundation/dates/KVQDateHelper.h"
+#include "game/LFActionHandler.h"
 #include "model/people/Attendee.h"
 #include "model/schedule/Reminder.h"
 #include "model/users/AccountPorts.h"
@@ -68,6 +69,8 @@ TEST_F(Wiring, EveryPortBetweenTheBuiltLibrariesHasItsImplementation) {
             ReminderScheduler, VersionSupport,
             // events ask of the shell, the theme and the window
             EventShell, EventTheme, EventServiceFactory, LoginTimeoutScreens,
+            // the model asks of the game, and the game of its banner
+            EventGame, GameActions, AchievementBanners,
             // the screens ask of the directory, mail and the agenda
             DirectoryDownloads, MailLinkHandler, SideMenuButton, MeetingEditor, WaitingItems, AttendeeListAccess>()),
         QStringList());

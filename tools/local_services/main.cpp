@@ -5,6 +5,7 @@
 #include "services/AttendeeVisibilityService.h"
 #include "services/ContactService.h"
 #include "services/DirectoryService.h"
+#include "services/GameService.h"
 #include "services/PackageService.h"
 #include "services/SyncService.h"
 #include "services/UserDataService.h"
@@ -69,6 +70,7 @@ void serve(const Options &options) {
     UserDataService userData(router, state, events, accounts);
     ContactService contacts(router, state, events, accounts);
     AnnouncementService announcements(router, state, events);
+    GameService game(router, state, events, accounts);
     AttendeeDirectoryService attendeeDirectory(router, state, events, accounts);
     AttendeeVisibilityService visibility(router, events, accounts);
 
