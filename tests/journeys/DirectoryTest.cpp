@@ -66,6 +66,25 @@ TEST_F(Directory, ADownloadThatFailsSaysSoAndCanBeTriedAgain) {
     EXPECT_TRUE(isDownloaded(sample::kEvent));
 }
 
+TEST_F(Directory, ARefusedPackageOrAFailedNetworkIsWhatTheUserHearsOf) {
+    start();
+    const QString database = QUrl(services.eventRecord().value("database_url").toText()).path();
+    const QString name = nameOf(sample::kEvent);
+    services.answer({.path = database, .method = "GET"}, "<html>");
+    tap(name);
+    ASSERT_TRUE(sees("Cannot Download"));
+    ASSERT_TRUE(sees("The event's download was refused: it holds no event database that can be opened."));
+    saveScreenshot("refused-package");
+    answer("OK");
+
+    services.stop();
+    tap(name);
+    ASSERT_TRUE(sees("Connection Failure"));
+    answer("OK");
+    services.start();
+    EXPECT_FALSE(isDownloaded(sample::kEvent));
+}
+
 TEST_F(Directory, AnEventOpensByItselfOnlyWhenNoOtherIsQueuedAndTheListKeepsStillMeanwhile) {
     start();
     const QStringList before = rowFrames();
