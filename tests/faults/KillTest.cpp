@@ -59,7 +59,7 @@ struct Kill {
 /// whole and that no bookmark it had stored is gone.
 class AppProcesses : public testing::Test {
 protected:
-    AppProcesses() { std::printf("seed %u, %d kills\n", Rounds::seed(), Rounds::kills()); }
+    AppProcesses() { std::printf("seed %llu, %d kills\n", Rounds::seed(), Rounds::kills()); }
 
     /// Runs the task in the home, and kills it when asked to.
     ChildRun run(const QString &home, const QString &task, const std::optional<Kill> &kill = {},
@@ -216,7 +216,7 @@ protected:
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
 
 private:
-    std::mt19937 m_random{Rounds::seed()};
+    std::mt19937_64 m_random{Rounds::seed()};
     std::vector<std::unique_ptr<QTemporaryDir>> m_homes;
     QTemporaryDir m_logs;
     QSet<QString> m_committed;

@@ -36,7 +36,7 @@ const QString kRoutes[] = {
 /// The real app, driven at random. Web pages are left out: they are another program's to survive.
 class Walk : public AppTest {
 protected:
-    Walk() { std::printf("seed %u, %d inputs, %d steps\n", Rounds::seed(), Rounds::inputs(), Rounds::steps()); }
+    Walk() { std::printf("seed %llu, %d inputs, %d steps\n", Rounds::seed(), Rounds::inputs(), Rounds::steps()); }
     ~Walk() override { EXPECT_THAT(escapedFiles(mutator.marker()), testing::IsEmpty()); }
 
     /// Answers prompts, closes side panels and sheets, and goes back, as far as a few steps take it.
