@@ -43,6 +43,8 @@ AppTest::StepHome::StepHome() {
 }
 
 AppTest::AppTest() : services(servicesOfThisStep()) {
+    // The device is where the sample event is, whose days begin at its own midnight.
+    Clock::setDeviceZone(QTimeZone(sample::kEventTimeZone));
     EXPECT_EQ(ServiceSettings::setServiceOrigin(services.origin()), std::nullopt);
     m_clockDriver.callOnTimeout([] { Clock::advance(100ms); });
     m_clockDriver.start(10ms);
