@@ -39,11 +39,22 @@ protected:
     Walk() { std::printf("seed %llu, %d inputs, %d steps\n", Rounds::seed(), Rounds::inputs(), Rounds::steps()); }
     ~Walk() override { EXPECT_THAT(escapedFiles(mutator.marker()), testing::IsEmpty()); }
 
+    /// Answers a prompt in the way that leads nowhere else, where it offers one.
+    void leavePrompt() {
+        const QStringList texts = promptTexts();
+        for (const QString &choice : {u"Cancel"_s, u"OK"_s, u"Continue"_s}) {
+            if (texts.contains(choice))
+                return answer(choice);
+        }
+        if (!texts.isEmpty())
+            answer(texts.constLast());
+    }
+
     /// Answers prompts, closes side panels and sheets, and goes back, as far as a few steps take it.
     void backToTheGuide() {
         for (int i = 0; i < 5 && (isPromptShown() || find("Close menu") || find("Done") || find("Back")); ++i) {
             if (isPromptShown())
-                answer(promptTexts().constLast());
+                leavePrompt();
             else if (QWidget *closer = find("Close menu") ? find("Close menu") : find("Done"))
                 tap(closer);
             else
@@ -167,7 +178,14 @@ TEST_F(Walk, TapsBacksAndEventSwitchesLeaveAWorkingGuide) {
         openSampleEvent();
     }
     EXPECT_TRUE(open("kv://sponsors"));
-    EXPECT_TRUE(sees("Kitewire")) << "after " << trail.mid(trail.size() - 20).join(" | ").toStdString();
+    // What an earlier tap asked may come up only now, over the sponsors.
+    const bool seesSponsors = waitUntil([this] {
+        if (isPromptShown())
+            leavePrompt();
+        return find("Kitewire") != nullptr;
+    });
+    EXPECT_TRUE(seesSponsors) << "after " << trail.mid(trail.size() - 20).join(" | ").toStdString() << ", with "
+                              << visibleTexts().join(" | ").toStdString() << " in sight";
 }
 
 } // namespace
