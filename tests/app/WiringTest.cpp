@@ -9,6 +9,8 @@
 #include "events/services/LFLoginTimeoutHelper.h"
 #include "features/side_menu/SidebarBadges.h"
 #include "foundation/dates/KVQDateHelper.h"
+#include "game/LFActionHandler.h"
+#include "model/people/Attendee.h"
 #include "model/schedule/Reminder.h"
 #include "model/users/AccountPorts.h"
 #include "navigation/routes/LFEventLaunchIntent.h"
@@ -58,7 +60,7 @@ TEST_F(Wiring, EveryPortBetweenTheBuiltLibrariesHasItsImplementation) {
     EXPECT_EQ((portsOnTheirDefaults<
                   // foundation, telemetry and database ask of the model
                   SelectedEventTimes, TelemetryContext, EventSelection, BookmarkKeeper, SignInState, ProcessRunner,
-                  ApplicationSettingWriter,
+                  ApplicationSettingWriter, AttendeeListSource,
                   // the model asks of sign-in, the directory and the web views
                   AccountService, DirectoryUserData, PushRegistration, WebSession, ReminderRemover,
                   // sync asks of the open event and the screens
@@ -66,6 +68,8 @@ TEST_F(Wiring, EveryPortBetweenTheBuiltLibrariesHasItsImplementation) {
                   ReminderScheduler, VersionSupport,
                   // events ask of the shell, the theme and the window
                   EventShell, EventTheme, EventServiceFactory, LoginTimeoutScreens,
+                  // the model asks of the game, and the game of its banner
+                  EventGame, GameActions, AchievementBanners,
                   // the screens ask of the directory, mail and the agenda
                   DirectoryDownloads, MailLinkHandler, SideMenuButton, MeetingEditor, WaitingItems>()),
               QStringList());

@@ -1,8 +1,10 @@
 #include "http/Server.h"
 #include "services/AccountService.h"
 #include "services/AnnouncementService.h"
+#include "services/AttendeeDirectoryService.h"
 #include "services/ContactService.h"
 #include "services/DirectoryService.h"
+#include "services/GameService.h"
 #include "services/PackageService.h"
 #include "services/SyncService.h"
 #include "services/UserDataService.h"
@@ -67,6 +69,8 @@ void serve(const Options &options) {
     UserDataService userData(router, state, events, accounts);
     ContactService contacts(router, state, events, accounts);
     AnnouncementService announcements(router, state, events);
+    GameService game(router, state, events, accounts);
+    AttendeeDirectoryService attendeeDirectory(router, state, events, accounts);
 
     state.save();
     std::cout << server.origin() << std::endl;

@@ -4,17 +4,24 @@
 #include "events/launch/KVQEventContextStore.h"
 #include "events/launch/KVQEventLaunchManager.h"
 #include "events/services/LFLoginTimeoutHelper.h"
+#include "game/GameOperations.h"
+#include "game/LFActionHandler.h"
+#include "game/LFGameDatasource.h"
 #include "kit/controllers/ViewController.h"
 #include "kit/controllers/Window.h"
 #include "kit/controls/ImageView.h"
+#include "model/event/Event.h"
 #include "navigation/KVQNavigator.h"
 #include "navigation/routes/Routes.h"
+#include "platform/Device.h"
 #include "platform/Port.h"
 #include "sync/scheduler/ProcessIdentifiers.h"
 #include "theme/KVQTheme.h"
 #include "theme/KVQThemeEngine.h"
 #include "theme/KVQThemeHttpClient.h"
 #include "theme/KVQThemeSyncOperation.h"
+#include "views/KVQNotificationBarViewController.h"
+#include "views/LFBottomNotificationView.h"
 
 namespace qh {
 
@@ -27,10 +34,53 @@ struct EngineTheme final : EventTheme {
 };
 
 struct AppEventServices final : EventServiceFactory {
+    std::shared_ptr<LFGameDatasource> makeGameDatasource(const Event::Ptr &event) override {
+        return LFGameDatasource::make(event);
+    }
     KVQBackgroundManager::ProcessClass processClass(const QString &identifier) override {
         if (identifier == kKVQThemeSync)
             return KVQThemeSyncOperation::operations;
+        if (identifier == kLFGameSyncOperation)
+            return LFGameSyncOperation::operations;
+        if (identifier == kLFGameUserProgressOperation)
+            return LFGameProgressSyncOperation::operations;
         return {};
+    }
+};
+
+/// The open event's game, when it has one.
+std::shared_ptr<LFGameDatasource> openGame() {
+    const auto store = KVQEventContextStore::current();
+    return store ? store->gameDatasource() : nullptr;
+}
+
+struct OpenEventGame final : EventGame {
+    void fetchGameJson(std::function<void(bool)> completion) override {
+        if (const auto game = openGame())
+            game->fetchGameJson(std::move(completion));
+        else
+            completion(false);
+    }
+    void removeCachedPlayer() override {
+        if (const auto game = openGame())
+            game->removeCachedPlayer();
+    }
+};
+
+struct HandledGameActions final : GameActions {
+    void actionOccured(GameTrigger trigger, const Event::Ptr &event) override {
+        LFActionHandler::actionOccured(std::make_shared<LFPlayerAction>(trigger, event));
+    }
+};
+
+struct BottomAchievementBanners final : AchievementBanners {
+    void showBanner(const MaybeText &title, const MaybeText &message, qint64 points) override {
+        const Seconds duration = LFBottomNotificationView::computeShowDuration(title, message);
+        LFPerformOnMainThread([=] {
+            KVQNotificationBarViewController::sharedInstance().showBottomNotificationWithView(
+                LFBottomNotificationView::notificationView(title, message, points, Device::isTablet()),
+                {.duration = duration});
+        });
     }
 };
 
@@ -81,6 +131,9 @@ void installEventServicePorts() {
     registerEntityClasses<KVQTheme>();
     installPort<EventTheme, EngineTheme>();
     installPort<EventServiceFactory, AppEventServices>();
+    installPort<EventGame, OpenEventGame>();
+    installPort<GameActions, HandledGameActions>();
+    installPort<AchievementBanners, BottomAchievementBanners>();
     installPort<LoginTimeoutScreens, WindowCover>();
 }
 

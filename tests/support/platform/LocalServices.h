@@ -142,6 +142,17 @@ public:
     /// Makes one account share its details with another.
     void shareContact(const QString &giver, const QString &receiver, const QString &event = sample::kEvent) const;
 
+    // The attendee directory: some 300 made-up people, idents "a1" to "a300", and the accounts that attend.
+
+    /// Sets "page_size" (100 unless set), "search_view", and "preparing", the number of requests to answer with 202.
+    void changeAttendeeDirectory(const Value::Object &settings, const QString &event = sample::kEvent) const;
+    /// Adds or changes people, each with a new generation: an "ident" (absent for a new made-up person), profile
+    /// fields such as "first_name" or "organization_name", and "visible". Gives their idents in order.
+    QStringList putAttendees(const Value::Array &attendees, const QString &event = sample::kEvent) const;
+    /// Adds so many more made-up people.
+    QStringList addAttendees(int count, const QString &event = sample::kEvent) const;
+    void removeAttendee(const QString &ident, const QString &event = sample::kEvent) const;
+
     // Traffic.
 
     /// The requests so far whose path contains the text, oldest first. A stalled one is listed as soon as it is held.
