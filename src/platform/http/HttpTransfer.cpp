@@ -113,15 +113,19 @@ QNetworkReply *send(const HttpRequest &request) {
                                                                         ? QNetworkRequest::NoLessSafeRedirectPolicy
                                                                         : QNetworkRequest::ManualRedirectPolicy);
 
-    auto &manager = NetworkThread::shared().availableManager();
     if (!request.mayBeResent()) {
+        // On a connection of its own, since one that has been open a while may have been closed by the server, and
+        // only a resend would get past that.
+        QNetworkAccessManager *manager = NetworkThread::shared().newManager();
         auto *body = new BodyReadOnce(request.body);
         outgoing.setHeader(QNetworkRequest::ContentLengthHeader, request.body.size());
         outgoing.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
-        QNetworkReply *reply = manager.sendCustomRequest(outgoing, request.method.toLatin1(), body);
+        QNetworkReply *reply = manager->sendCustomRequest(outgoing, request.method.toLatin1(), body);
         body->setParent(reply);
+        QObject::connect(reply, &QObject::destroyed, manager, &QObject::deleteLater);
         return reply;
     }
+    auto &manager = NetworkThread::shared().availableManager();
     if (request.method == u"GET")
         return manager.get(outgoing);
     if (request.method == u"HEAD")

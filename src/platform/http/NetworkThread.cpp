@@ -39,6 +39,7 @@ bool NetworkThread::post(std::function<void()> job) {
         m_thread = new QThread;
         m_thread->setObjectName(u"network"_s);
         m_context = new QObject;
+        m_ownManagers = new QObject(m_context);
         m_context->moveToThread(m_thread);
         QObject::connect(m_thread, &QThread::finished, m_context, &QObject::deleteLater);
         m_thread->start();
@@ -56,6 +57,12 @@ QNetworkAccessManager &NetworkThread::availableManager() {
     auto *manager = new QNetworkAccessManager(m_context);
     manager->setProxyFactory(new SystemProxyUnlessLoopback);
     return *manager;
+}
+
+QNetworkAccessManager *NetworkThread::newManager() {
+    auto *manager = new QNetworkAccessManager(m_ownManagers);
+    manager->setProxyFactory(new SystemProxyUnlessLoopback);
+    return manager;
 }
 
 void NetworkThread::shutDown() {
