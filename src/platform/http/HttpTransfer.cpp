@@ -248,6 +248,7 @@ struct HttpTransfer::State : std::enable_shared_from_this<State> {
         auto failure = readBody();
         if (!failure)
             failure = transferErrorOf(reply->error(), result.response.has_value());
+        // A body that Qt could not read comes as this error with a good status.
         if (!failure && reply->error() != QNetworkReply::NoError && result.response->isSuccess())
             failure = kUrlErrorCannotDecodeContentData;
         if (!failure)
@@ -261,7 +262,7 @@ struct HttpTransfer::State : std::enable_shared_from_this<State> {
         complete();
     }
 
-    /// Qt takes a connection that closes in the middle of a body for the end of it.
+    /// Qt now and then takes a connection that closes in the middle of a body for the body's end.
     std::optional<UrlErrorCode> shortfall() const {
         if (!result.response || !hasBody(request, *result.response))
             return std::nullopt;

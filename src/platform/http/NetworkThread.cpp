@@ -24,6 +24,12 @@ struct SystemProxyUnlessLoopback : QNetworkProxyFactory {
     }
 };
 
+QNetworkAccessManager *newManagerOf(QObject *parent) {
+    auto *manager = new QNetworkAccessManager(parent);
+    manager->setProxyFactory(new SystemProxyUnlessLoopback);
+    return manager;
+}
+
 } // namespace
 
 NetworkThread &NetworkThread::shared() {
@@ -54,15 +60,11 @@ QNetworkAccessManager &NetworkThread::availableManager() {
         if (std::ranges::count_if(replies, &QNetworkReply::isRunning) < kConnectionsPerManager)
             return *manager;
     }
-    auto *manager = new QNetworkAccessManager(m_context);
-    manager->setProxyFactory(new SystemProxyUnlessLoopback);
-    return *manager;
+    return *newManagerOf(m_context);
 }
 
 QNetworkAccessManager *NetworkThread::newManager() {
-    auto *manager = new QNetworkAccessManager(m_ownManagers);
-    manager->setProxyFactory(new SystemProxyUnlessLoopback);
-    return manager;
+    return newManagerOf(m_ownManagers);
 }
 
 void NetworkThread::shutDown() {
