@@ -4,6 +4,7 @@
 #include "services/ContactService.h"
 #include "services/DirectoryService.h"
 #include "services/PackageService.h"
+#include "services/PollingService.h"
 #include "services/SyncService.h"
 #include "services/UserDataService.h"
 
@@ -67,6 +68,7 @@ void serve(const Options &options) {
     UserDataService userData(router, state, events, accounts);
     ContactService contacts(router, state, events, accounts);
     AnnouncementService announcements(router, state, events);
+    PollingService polling(router, state);
 
     state.save();
     std::cout << server.origin() << std::endl;
