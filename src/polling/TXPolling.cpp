@@ -243,6 +243,10 @@ void TXPolling::runUpdateWithTimers() {
     state.uploadTimer->startRepeating(600s, [] { runPendingResponsesUpload(); });
 }
 
+bool TXPolling::isUpdating() {
+    return module().downloadProgressFlag;
+}
+
 void TXPolling::updateSurveys() {
     TXPSyncService::syncJS(nullptr, nullptr);
     if (TXPolling *instance = sharedInstance())

@@ -84,6 +84,8 @@ public:
     static void setBasePath(const QString &path);
     static QString basePath();
 
+    /// Whether a survey update is under way.
+    static bool isUpdating();
     static void updateSurveys();
     static void runPendingResponsesUpload();
     static void runAllUpdates();

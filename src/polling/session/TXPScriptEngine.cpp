@@ -16,6 +16,7 @@ namespace qh {
 namespace {
 
 std::atomic<double> gTimeLimitSeconds = 2.0;
+std::atomic<int> gPending = 0;
 
 /// The one thread of every engine, and the watchdog that interrupts an evaluation that runs too long.
 class ScriptThread {
@@ -28,7 +29,12 @@ public:
 
     void post(Job job) {
         const std::scoped_lock lock(m_mutex);
-        m_jobs.push_back(std::move(job));
+        ++gPending;
+        m_jobs.push_back([job = std::move(job)] {
+            job();
+            // Counted until its answer is on the main queue.
+            mainQueue().async([] { --gPending; });
+        });
         m_changed.notify_all();
     }
 
@@ -183,6 +189,10 @@ std::shared_ptr<TXPScriptEngine> TXPScriptEngine::make() {
 TXPScriptEngine::~TXPScriptEngine() {
     // The engine ends on its own thread, after whatever it still has to do.
     ScriptThread::shared().post([state = std::move(m_state)]() mutable { state.reset(); });
+}
+
+int TXPScriptEngine::pendingEvaluations() {
+    return gPending;
 }
 
 Seconds TXPScriptEngine::timeLimit() {

@@ -39,6 +39,9 @@ public:
     /// SurveyWorkflow(survey)` has `getQuestionPathIds`. Answers on the main thread.
     static void validateBundle(const QString &script, std::function<void(bool)> done);
 
+    /// Evaluations asked for and not yet answered, of every engine.
+    static int pendingEvaluations();
+
     struct State;
 
 private:

@@ -214,7 +214,8 @@ void TXPStorageService::saveSurveyData(const QByteArray &data, bool prefixed, qi
         if (const MaybeError error = writeFileAtomically(surveyFile(surveyId, prefixed ? kStaged : kDefinition), bytes))
             return report(failure, *error);
         saveETag(eTag, surveyId);
-        onMain(success);
+        if (success)
+            onMain(success);
     });
 }
 
@@ -307,7 +308,8 @@ void TXPStorageService::saveImageMap(const TXPImageMap &map, qint64 surveyId, Su
     ioQueue().async([=] {
         if (const MaybeError error = saveObject(json, surveyFile(surveyId, kImages), true))
             return report(failure, *error);
-        onMain(success);
+        if (success)
+            onMain(success);
     });
 }
 
@@ -365,7 +367,8 @@ void TXPStorageService::saveRATMap(const TXPRATMap &map, Success success, Failur
             return report(failure, *error);
         if (const MaybeError error = saveObject(json, dataPath() + u"/Rats"_s, true))
             return report(failure, *error);
-        onMain(success);
+        if (success)
+            onMain(success);
     });
 }
 
@@ -397,7 +400,8 @@ void TXPStorageService::saveSurveyStateDic(const SurveyStates &states, Success s
             return report(failure, *error);
         if (const MaybeError error = saveObject(json, dataPath() + u"/SurveyState"_s, true))
             return report(failure, *error);
-        onMain(success);
+        if (success)
+            onMain(success);
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/Port.h"
 #include "platform/http/Reachability.h"
+#include "polling/session/TXPScriptEngine.h"
 #include "polling/sync/TXPSyncService.h"
 #include "support/platform/Wait.h"
 
@@ -39,17 +40,19 @@ int PollingTest::stateOf(qint64 surveyId) const {
 bool PollingTest::settle() {
     // Work hops between the network queue, the store's queues, the script thread and the main thread; it has settled
     // once a few rounds in a row find nothing on any of them.
-    for (int quiet = 0, round = 0; quiet < 3 && round < 400; ++round) {
-        if (!waitUntil([] { return TXPSyncService::networkQueue().operationCount() == 0; }))
+    const auto isIdle = [] {
+        return TXPSyncService::networkQueue().operationCount() == 0 && TXPScriptEngine::pendingEvaluations() == 0 &&
+               !TXPolling::isUpdating();
+    };
+    for (int quiet = 0, round = 0; quiet < 3; ++round) {
+        if (round > 200 || !waitUntil(isIdle))
             return false;
         runOnWorker([] {
             TXPStorageService::ioQueue().sync([] {});
             TXPStorageService::launchIoQueue().sync([] {});
         });
-        const auto pause = std::chrono::steady_clock::now() + 20ms;
-        (void)waitUntil([&] { return std::chrono::steady_clock::now() >= pause; });
         drainMainQueue();
-        quiet = TXPSyncService::networkQueue().operationCount() == 0 ? quiet + 1 : 0;
+        quiet = isIdle() ? quiet + 1 : 0;
     }
     return true;
 }
