@@ -108,7 +108,7 @@ TEST_F(Polling, AnswersGivenOfflineUploadOnceWhenTheNetworkReturns) {
     EXPECT_EQ(storedAnswers(sample::kSessionFeedback), Value(Value::Object{}));
 
     Reachability::setAirplaneMode(false);
-    ASSERT_TRUE(waitUntil([&] { return services.requests("/answer").size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return services.requests("/question/").size() == 2; }));
     ASSERT_TRUE(settle());
     const Value set = storedAnswers(sample::kSessionFeedback)[uuidText(*kSession._id)];
     EXPECT_EQ(set[u"metaData"_s][u"entityOid"_s].toText(), u"talk-7"_s);
@@ -117,7 +117,7 @@ TEST_F(Polling, AnswersGivenOfflineUploadOnceWhenTheNetworkReturns) {
     services.clearRequests();
     TXPolling::runPendingResponsesUpload();
     ASSERT_TRUE(settle());
-    EXPECT_TRUE(services.requests("/answer").isEmpty()) << "sent once";
+    EXPECT_TRUE(services.requests("/question/").isEmpty()) << "sent once";
     EXPECT_TRUE(services.requests("/answerset").isEmpty());
 }
 
@@ -126,9 +126,9 @@ TEST_F(Polling, TheSweepNeverSavesItsOlderCopyOverAnswersGivenMeanwhile) {
     const TXPSurveyContextPtr screen = open(sample::kSessionFeedback, kSession);
     answer(*screen, 11, 31);
     ASSERT_TRUE(saved(*screen));
-    services.stall({u"/answer"_s});
+    services.stall({u"/question/"_s});
     TXPolling::runPendingResponsesUpload();
-    ASSERT_TRUE(waitUntil([&] { return services.requests("/answer").size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return services.requests("/question/").size() == 1; }));
 
     // Meanwhile the respondent changes the answer and closes the survey.
     const TXPQuestion first = *questionNumbered(*screen, 11);
@@ -151,7 +151,7 @@ TEST_F(Polling, AnUploadCutShortIsSentAgainAndKeptOnce) {
     const TXPSurveyContextPtr context = open(sample::kLivePoll, kSession);
     answer(*context, 51, 62);
     ASSERT_TRUE(saved(*context));
-    services.cutOff({u"/answer"_s});
+    services.cutOff({u"/question/"_s});
     TXPolling::runPendingResponsesUpload();
     ASSERT_TRUE(settle());
     TXPolling::runPendingResponsesUpload();
