@@ -1,14 +1,20 @@
 #include "events/surveys/KVQSurveyManager.h"
 
+#include "database/stores/StoredSecret.h"
 #include "model/event/Event.h"
+#include "platform/Files.h"
+#include "platform/Home.h"
 #include "platform/Keychain.h"
 #include "platform/Port.h"
 #include "polling/session/TXPScriptEngine.h"
+#include "polling/store/KeychainHelper.h"
 #include "polling/sync/TXPSyncService.h"
 #include "support/platform/Recorders.h"
 #include "support/platform/Wait.h"
 #include "support/sync/RecordingScreens.h"
 #include "support/sync/SampleEvent.h"
+
+#include <QDirIterator>
 
 #include <gtest/gtest.h>
 
@@ -109,6 +115,23 @@ TEST_F(SurveyManagerTest, ASurveyThatIsNotReadySaysSo) {
     EXPECT_EQ(alerts.presented[0].message, "This survey is not currently available.");
     EXPECT_EQ(alerts.presented[1].message, "This survey is not currently available.");
     EXPECT_TRUE(screens.shown.empty());
+}
+
+TEST_F(SurveyManagerTest, WithoutASecretServiceTheModuleWorksAndItsPasswordIsInNoPlainFile) {
+    installPort<Keychain, FallbackKeychain>(std::make_shared<Keychain>(), std::make_shared<ObjectStoreKeychain>());
+    startManager();
+    EXPECT_EQ(follow(u"kv://detail?tableName=surveys&external_id=103&entity_oid=lead-1&entity_table_name=leads"_s),
+              true);
+
+    const KeychainLookup kept = ObjectStoreKeychain().find(KeychainHelper::generateQuery());
+    ASSERT_EQ(kept.status, KeychainLookup::Status::Found);
+    const QByteArray password = KeychainHelper::hashString(kept.data);
+    QDirIterator files(Home::path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QByteArray content = readFile(files.next()).value_or(QByteArray());
+        EXPECT_FALSE(content.contains(password)) << files.filePath().toStdString();
+        EXPECT_FALSE(content.contains(kept.data)) << files.filePath().toStdString();
+    }
 }
 
 } // namespace qh::test

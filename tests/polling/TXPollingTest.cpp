@@ -4,6 +4,7 @@
 #include "platform/http/Reachability.h"
 #include "polling/store/KeychainHelper.h"
 #include "polling/sync/TXPSyncService.h"
+#include "support/platform/FakeClock.h"
 #include "support/platform/Wait.h"
 #include "support/polling/PollingFixture.h"
 
@@ -177,6 +178,26 @@ TEST_F(Polling, StoredFilesAreEncryptedAndThePasswordIsInNoFile) {
             encrypted += content.startsWith(QByteArray("\x03\x00", 2)) && !content.contains("questionResponses");
     }
     EXPECT_GE(encrypted, 5);
+}
+
+TEST_F(Polling, SurveysRefreshEveryFiveMinutesAndWaitingAnswersGoOutEveryTen) {
+    FakeClock clock;
+    startModule();
+    const TXPSurveyContextPtr context = open(sample::kLivePoll, kSession);
+    answer(*context, 51, 61);
+    ASSERT_TRUE(saved(*context));
+    services.clearRequests();
+
+    clock.advance(299s);
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(services.requests("/api/survey/").isEmpty());
+    clock.advance(1s);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(services.requests("/api/survey/102").size(), 1);
+    EXPECT_TRUE(services.requests("/question/").isEmpty());
+    clock.advance(300s);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(services.requests("/question/").size(), 1);
 }
 
 TEST_F(Polling, ARefusedStartSaysWhyAndAStopEndsTheInstance) {
