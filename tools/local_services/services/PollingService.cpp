@@ -18,14 +18,14 @@ Json choice(const char *id, const char *label, Json extra = Json::object()) {
     return made;
 }
 
-Json question(const char *id, const char *type, const char *label, int minimum, int maximum, Json choices,
+Json question(const char *id, const char *type, const char *label, int minimum, int maximum, std::vector<Json> choices,
               Json extra = Json::object()) {
     Json made = {{"id", id},
                  {"questionType", type},
                  {"label", label},
                  {"minResponses", minimum},
                  {"maxResponses", maximum},
-                 {"choices", std::move(choices)},
+                 {"choices", Json(std::move(choices))},
                  {"status", "ACTIVE"}};
     made.update(extra);
     return made;
@@ -60,7 +60,7 @@ Json sessionFeedback() {
         {"status", "ACTIVATED"},
         {"schedule", schedule()},
         {"style", style()},
-        {"tags", {{{"name", "kind"}, {"value", "session"}}}},
+        {"tags", Json::array({{{"name", "kind"}, {"value", "session"}}})},
         {"endingMessage", "Thank you! Your feedback goes straight to the speakers."},
         {"metaData", {{"branching", {{{"questionId", ID(12)}, {"choiceId", ID(22)}, {"skipTo", ID(15)}}}}}},
         {"sections", {{{"id", ID(01)}, {"label", "The session"}}, {{"id", ID(02)}, {"label", "You"}}}},
