@@ -18,6 +18,7 @@
 #include "foundation/KVQFeatureFlags.h"
 #include "foundation/strings/Strings.h"
 #include "foundation/texts/QuillhavenStrings.h"
+#include "game/LFGameDatabaseCreator.h"
 #include "kit/controllers/Window.h"
 #include "kit/overlays/ProgressOverlay.h"
 #include "model/event/KVQSettingsHelper.h"
@@ -50,7 +51,8 @@ void finish(const Job &job) {
         job();
 }
 
-Preparation prepareDatabases(const Event &event) {
+Preparation prepareDatabases(const Event::Ptr &opened) {
+    const Event &event = *opened;
     const auto migrator = KVQEventDatabaseMigrator::migratorForEventDatabasePath(*event.databasePath());
     const auto attendees = KVQEventAttendeeDatabaseMigrator::eventAttendeeDatabaseMigratorWithEvent(event.oid);
     if (!migrator || !attendees)
@@ -61,10 +63,17 @@ Preparation prepareDatabases(const Event &event) {
     const bool reset = migration.shouldDeleteAttendeeDatabase || attendees->checkIfShouldDeleteCurrentAttendees();
     if (reset)
         attendees->deleteExistingAttendeeInformation();
-    return {attendees->createAndMigrateTables(), reset};
+    if (MaybeError error = attendees->createAndMigrateTables())
+        return {error, reset};
+    MaybeError error;
+    if (event.gameEnabled() && !LFGameDatabaseCreator(opened).createGameDatabase(&error))
+        return {error, reset};
+    return {{}, reset};
 }
 
 MaybeText messageFor(const Error &error) {
+    if (error.domain == kLFEventGameDatabaseCreatorErrorDomain)
+        return QuillhavenStrings::CannotOpenError();
     switch (error.code) {
     case KVQEventDatabaseMigrator::kBackupFailed:
         return QuillhavenStrings::QuillhavenEventCouldNotOpenStorageFull();
@@ -111,7 +120,7 @@ void EventLauncher::launchEvent(const Event::Ptr &event, Job completion, Job fai
         else
             finish(completion);
     });
-    globalQueue().async([event, proceed] { proceed(prepareDatabases(*event)); });
+    globalQueue().async([event, proceed] { proceed(prepareDatabases(event)); });
 }
 
 void EventLauncher::closeCurrentEvent(Job completion) {

@@ -3,7 +3,6 @@
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Home.h"
-#include "platform/Port.h"
 #include "platform/UrlOpener.h"
 
 #include <QDesktopServices>
@@ -75,8 +74,9 @@ QByteArray MailDraft::toMimeMessage() const {
            divider + "\r\n" + attachmentPart(*attachment) + divider + "--\r\n";
 }
 
+/// Drafts are handed over as files, so a program that takes only mailto links will not do.
 bool DesktopMailProgram::canSendMail() {
-    return port<UrlOpener>().canOpenUrl(u"mailto:"_s);
+    return desktopHasProgramFor(u"message/rfc822"_s);
 }
 
 MaybeError DesktopMailProgram::openDraft(const MailDraft &draft) {

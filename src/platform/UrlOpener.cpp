@@ -10,23 +10,20 @@
 #include <algorithm>
 
 namespace qh {
-namespace {
-
-bool desktopHandlesScheme(const QString &scheme) {
-    const QByteArray entry = "\nx-scheme-handler/" + scheme.toUtf8() + '=';
+bool desktopHasProgramFor(const QString &mimeType) {
+    const QByteArray entry = '\n' + mimeType.toUtf8() + '=';
     const QStringList lists = QStandardPaths::locateAll(QStandardPaths::ApplicationsLocation, u"mimeinfo.cache"_s) +
                               QStandardPaths::locateAll(QStandardPaths::GenericConfigLocation, u"mimeapps.list"_s);
     return std::ranges::any_of(lists, [&](const QString &list) { return readFile(list).value_or("").contains(entry); });
 }
-
-} // namespace
 
 bool DesktopUrlOpener::canOpenUrl(const QString &url) {
     const QUrl parsed(url);
     const QString scheme = parsed.scheme();
     if (!parsed.isValid() || scheme.isEmpty() || parsed.isLocalFile())
         return false;
-    return scheme == u"http" || scheme == u"https" || scheme == u"mailto" || desktopHandlesScheme(scheme);
+    return scheme == u"http" || scheme == u"https" || scheme == u"mailto" ||
+           desktopHasProgramFor(u"x-scheme-handler/"_s + scheme);
 }
 
 bool DesktopUrlOpener::openUrl(const QString &url) {

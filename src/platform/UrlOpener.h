@@ -4,6 +4,9 @@
 
 namespace qh {
 
+/// Whether a program of the desktop says that it opens this type, such as "x-scheme-handler/https".
+bool desktopHasProgramFor(const QString &mimeType);
+
 /// Port: hands a URL to another program of the desktop. The default opens nothing.
 struct UrlOpener {
     virtual ~UrlOpener() = default;

@@ -6,9 +6,12 @@
 #include "foundation/urls/Url.h"
 #include "kit/gestures/Gesture.h"
 #include "model/content/Banner.h"
+#include "model/event/Event.h"
+#include "model/event/GameActions.h"
 #include "navigation/routes/Routes.h"
 #include "platform/Device.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Port.h"
 #include "telemetry/KVQMetricsManager.h"
 
 #include <QKeyEvent>
@@ -90,6 +93,7 @@ void KVQBannerView::open() {
     if (const auto url = Url::fromString(banner.navigationUrl); url && url->lf_isWebUrl())
         metrics.logMetricForExternalUrl(banner.navigationUrl, MetricContext::Banner);
     metrics.logMetric(u"event_banner_tapped"_s, {{"banner_oid", banner.oid}});
+    port<GameActions>().actionOccured(GameTrigger::TapBanner, Event::selectedEvent());
 }
 
 void KVQBannerView::draw(QPainter &painter) {

@@ -9,6 +9,7 @@
 #include "events/services/LFLoginTimeoutHelper.h"
 #include "features/side_menu/SidebarBadges.h"
 #include "foundation/dates/KVQDateHelper.h"
+#include "game/LFActionHandler.h"
 #include "model/schedule/Reminder.h"
 #include "model/users/AccountPorts.h"
 #include "navigation/routes/LFEventLaunchIntent.h"
@@ -69,6 +70,8 @@ TEST_F(Wiring, EveryPortBetweenTheBuiltLibrariesHasItsImplementation) {
                   // events ask of the shell, the theme and the window; polling asks for the keychain and the screens
                   EventShell, EventTheme, EventServiceFactory, LoginTimeoutScreens, SurveyCredentials, Keychain,
                   TXPSurveyScreens,
+                  // the model asks of the game, and the game of its banner
+                  EventGame, GameActions, AchievementBanners,
                   // the screens ask of the directory, mail and the agenda
                   DirectoryDownloads, MailLinkHandler, SideMenuButton, MeetingEditor, WaitingItems>()),
               QStringList());

@@ -171,6 +171,10 @@ protected:
         const QStringList bookmarks = next.after("bookmark");
         for (const QString &session : m_committed)
             EXPECT_TRUE(bookmarks.contains(session)) << session.toStdString() << " was stored and is gone";
+        for (const QString &players : next.after("game players"))
+            EXPECT_EQ(players, u"1"_s) << "the game should have exactly one player";
+        for (const QString &unsent : next.after("game unsent"))
+            EXPECT_EQ(unsent, u"0"_s) << "the game's actions were not sent at the next start";
     }
 
     QString newHome() {
@@ -266,6 +270,10 @@ TEST_F(AppProcesses, KillsDuringUpSyncLoseNothing) {
         [this] { return QStringList{services.authorizationCode(sample::kAttendee, sample::kEvent)}; });
 }
 
+TEST_F(AppProcesses, KillsWhileTheGameCountsImportsAndSyncsLeaveItsDatabaseWhole) {
+    killDuring(u"game"_s, u"begin game"_s, [](int) {});
+}
+
 TEST_F(AppProcesses, NoTokenOrCodeAppearsInTheLogsOfARunThatSignsInAndSyncs) {
     environment.insert("QUILLHAVEN_LOG", "verbose");
     const QString home = newHome();
@@ -278,7 +286,7 @@ TEST_F(AppProcesses, NoTokenOrCodeAppearsInTheLogsOfARunThatSignsInAndSyncs) {
     for (const LocalServices::Request &request : services.requests()) {
         for (const Value &fields : {request.query, request.body, request.headers}) {
             for (const auto &[name, value] : fields.toObject().asKeyValueRange()) {
-                if (name == u"access_token" || name == u"authorization")
+                if (name == u"access_token" || name == u"authorization" || name == u"access-token")
                     secrets.append(value.toText().split(u' ').constLast());
             }
         }

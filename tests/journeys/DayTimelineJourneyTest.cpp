@@ -23,6 +23,7 @@ TEST_P(DayTimelineJourney, ASessionAndAPersonalItemShareTheirQuarterOnTheTimelin
         const auto *button = find<LFAddToScheduleButton>("add_to_schedule_button");
         return button && button->isSelected();
     }));
+    dismissAchievementBanner();
 
     ASSERT_TRUE(open("kv://invitations"));
     ASSERT_TRUE(sees("My Schedule View"));

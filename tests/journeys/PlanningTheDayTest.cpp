@@ -37,6 +37,7 @@ TEST_P(PlanningTheDay, ASessionOfATrackGoesOntoMyScheduleWithAReminder) {
     tap("Add");
     answer("Continue");
     EXPECT_TRUE(sees("Added"));
+    dismissAchievementBanner();
     picture("session");
 
     goBack();

@@ -58,14 +58,32 @@ TEST_F(LocalServicesTest, ResumesADownloadOnlyWhileTheFileIsTheSame) {
 
 TEST_F(LocalServicesTest, ContentRefersOnlyToWhatExists) {
     EXPECT_EQ(services.query("SELECT oid FROM activities").size(), 200);
-    EXPECT_THAT(services.query("SELECT oid FROM presenters WHERE person_oid NOT IN (SELECT oid FROM people) "
-                               "UNION SELECT oid FROM activities WHERE location_oid NOT IN (SELECT oid FROM locations) "
-                               "UNION SELECT oid FROM people WHERE oid NOT IN (SELECT person_oid FROM presenters)"),
-                testing::IsEmpty());
+    for (const QString &event : {sample::kEvent, sample::kPrivateEvent}) {
+        EXPECT_THAT(
+            services.query("SELECT oid FROM presenters WHERE person_oid NOT IN (SELECT oid FROM people) "
+                           "UNION SELECT oid FROM activities WHERE location_oid NOT IN (SELECT oid FROM locations) "
+                           "UNION SELECT oid FROM people WHERE oid NOT IN (SELECT person_oid FROM presenters)",
+                           event),
+            testing::IsEmpty())
+            << event.toStdString();
+    }
     for (const Value &asset : services.query("SELECT asset_url FROM assets UNION SELECT asset_url FROM banners")) {
         const QString url = asset["asset_url"].toText().replace(":size", "thumb-ios-1x");
         EXPECT_EQ(services.send("GET", url).status, 200) << url.toStdString();
     }
+}
+
+TEST_F(LocalServicesTest, EverySessionTellsItsOwnStoryAndThePrivateEventHasItsOwnProgramme) {
+    const auto texts = [&](const QString &sql, const QString &event = sample::kEvent) {
+        QSet<QString> found;
+        for (const Value &row : services.query(sql, event))
+            found.insert(row["text"].toText());
+        return found;
+    };
+    EXPECT_EQ(texts("SELECT activity_description AS text FROM activities WHERE oid LIKE 'keynote-%'").size(), 3);
+    const QSet<QString> retreat = texts("SELECT name AS text FROM activities", sample::kPrivateEvent);
+    EXPECT_GE(retreat.size(), 20);
+    EXPECT_FALSE(retreat.intersects(texts("SELECT name AS text FROM activities")));
 }
 
 TEST_F(LocalServicesTest, KeepsAPrivateEventsDatabaseBehindItsCode) {

@@ -1,6 +1,8 @@
 #include "events/launch/KVQEventContextStore.h"
 #include "events/services/KVQBannerManager.h"
 #include "kit/Layout.h"
+#include "model/event/GameActions.h"
+#include "platform/Port.h"
 #include "support/model/TestEvent.h"
 #include "support/navigation/NavigationTest.h"
 #include "support/platform/FakeClock.h"
@@ -47,10 +49,16 @@ TEST_F(BannerView, FollowsTheRotationOnlyWhileActive) {
     ASSERT_TRUE(waitUntil([&] { return manager.currentImage().cacheKey() != first.cacheKey(); }));
     EXPECT_EQ(seen(), QStringList{"a"});
 
+    struct RecordingGame : GameActions {
+        void actionOccured(GameTrigger trigger, const Event::Ptr &) override { triggers.append(trigger); }
+        QList<GameTrigger> triggers;
+    };
+    auto &game = installPort<GameActions, RecordingGame>();
     banner->setActive(true);
     EXPECT_EQ(seen(), QStringList({"a", "b"}));
     tap(banner);
     EXPECT_EQ(lastRoute(), "kv://b");
+    EXPECT_EQ(game.triggers, QList({GameTrigger::TapBanner}));
 
     execute(event.database, "DELETE FROM banners");
     manager.reload();

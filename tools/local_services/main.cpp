@@ -3,6 +3,7 @@
 #include "services/AnnouncementService.h"
 #include "services/ContactService.h"
 #include "services/DirectoryService.h"
+#include "services/GameService.h"
 #include "services/PackageService.h"
 #include "services/PollingService.h"
 #include "services/SyncService.h"
@@ -69,6 +70,7 @@ void serve(const Options &options) {
     ContactService contacts(router, state, events, accounts);
     AnnouncementService announcements(router, state, events);
     PollingService polling(router, state);
+    GameService game(router, state, events, accounts);
 
     state.save();
     std::cout << server.origin() << std::endl;

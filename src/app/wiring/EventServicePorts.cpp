@@ -6,6 +6,9 @@
 #include "events/launch/KVQEventLaunchManager.h"
 #include "events/services/LFLoginTimeoutHelper.h"
 #include "events/surveys/KVQSurveyManager.h"
+#include "game/GameOperations.h"
+#include "game/LFActionHandler.h"
+#include "game/LFGameDatasource.h"
 #include "kit/controllers/ViewController.h"
 #include "kit/controllers/Window.h"
 #include "kit/controls/ImageView.h"
@@ -14,6 +17,7 @@
 #include "model/users/AccountPorts.h"
 #include "navigation/KVQNavigator.h"
 #include "navigation/routes/Routes.h"
+#include "platform/Device.h"
 #include "platform/Keychain.h"
 #include "platform/Port.h"
 #include "sync/scheduler/ProcessIdentifiers.h"
@@ -21,6 +25,8 @@
 #include "theme/KVQThemeEngine.h"
 #include "theme/KVQThemeHttpClient.h"
 #include "theme/KVQThemeSyncOperation.h"
+#include "views/KVQNotificationBarViewController.h"
+#include "views/LFBottomNotificationView.h"
 
 namespace qh {
 
@@ -39,10 +45,53 @@ struct AppEventServices final : EventServiceFactory {
         return manager;
     }
 
+    std::shared_ptr<LFGameDatasource> makeGameDatasource(const Event::Ptr &event) override {
+        return LFGameDatasource::make(event);
+    }
     KVQBackgroundManager::ProcessClass processClass(const QString &identifier) override {
         if (identifier == kKVQThemeSync)
             return KVQThemeSyncOperation::operations;
+        if (identifier == kLFGameSyncOperation)
+            return LFGameSyncOperation::operations;
+        if (identifier == kLFGameUserProgressOperation)
+            return LFGameProgressSyncOperation::operations;
         return {};
+    }
+};
+
+/// The open event's game, when it has one.
+std::shared_ptr<LFGameDatasource> openGame() {
+    const auto store = KVQEventContextStore::current();
+    return store ? store->gameDatasource() : nullptr;
+}
+
+struct OpenEventGame final : EventGame {
+    void fetchGameJson(std::function<void(bool)> completion) override {
+        if (const auto game = openGame())
+            game->fetchGameJson(std::move(completion));
+        else
+            completion(false);
+    }
+    void removeCachedPlayer() override {
+        if (const auto game = openGame())
+            game->removeCachedPlayer();
+    }
+};
+
+struct HandledGameActions final : GameActions {
+    void actionOccured(GameTrigger trigger, const Event::Ptr &event) override {
+        LFActionHandler::actionOccured(std::make_shared<LFPlayerAction>(trigger, event));
+    }
+};
+
+struct BottomAchievementBanners final : AchievementBanners {
+    void showBanner(const MaybeText &title, const MaybeText &message, qint64 points) override {
+        const Seconds duration = LFBottomNotificationView::computeShowDuration(title, message);
+        LFPerformOnMainThread([=] {
+            KVQNotificationBarViewController::sharedInstance().showBottomNotificationWithView(
+                LFBottomNotificationView::notificationView(title, message, points, Device::isTablet()),
+                {.duration = duration});
+        });
     }
 };
 
@@ -110,6 +159,9 @@ void installEventServicePorts() {
     registerEntityClasses<KVQTheme>();
     installPort<EventTheme, EngineTheme>();
     installPort<EventServiceFactory, AppEventServices>();
+    installPort<EventGame, OpenEventGame>();
+    installPort<GameActions, HandledGameActions>();
+    installPort<AchievementBanners, BottomAchievementBanners>();
     installPort<LoginTimeoutScreens, WindowCover>();
     installPort<TXPSurveyScreens, NavigatorSurveyScreens>();
     installPort<SurveyCredentials, EventSurveyCredentials>();

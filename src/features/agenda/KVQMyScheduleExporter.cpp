@@ -24,6 +24,15 @@ struct Source {
     std::optional<QTimeZone> zone;
 };
 
+/// Calendars show notes as they stand. A description that does not parse as one fragment comes back whole, tags and
+/// all, so it is read as a page instead.
+QString notesOf(const QString &description) {
+    const QStringList blocks = extractStrings(description);
+    if (blocks == QStringList(description) && description.contains(u'<'))
+        return plainTextOfHtml(description);
+    return blocks.join(u'\n');
+}
+
 std::optional<CalendarEvent> eventForItem(const MaybeText &oid, const Source &source) {
     const auto item = ScheduleItem::findInDatabaseQueue(source.queue, oid);
     if (!item || !item->startDatetime)
@@ -36,7 +45,7 @@ std::optional<CalendarEvent> eventForItem(const MaybeText &oid, const Source &so
         .notes = item->note.value_or(QString())};
     if (const auto session = Activity::findInDatabaseQueue(source.queue, item->entityRecordOid)) {
         if (lf_hasText(session->activityDescription))
-            event.notes = extractStrings(*session->activityDescription).join(u'\n');
+            event.notes = notesOf(*session->activityDescription);
         if (const auto location = Location::findInDatabaseQueue(source.queue, session->locationOid))
             event.location = location->name.value_or(QString());
     }

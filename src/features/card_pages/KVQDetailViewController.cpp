@@ -4,9 +4,15 @@
 #include "foundation/strings/Strings.h"
 #include "foundation/texts/QuillhavenStrings.h"
 #include "kit/Layout.h"
+#include "model/event/Event.h"
+#include "model/event/GameActions.h"
+#include "model/people/Attendee.h"
+#include "model/people/Contact.h"
+#include "model/people/Organization.h"
 #include "model/schedule/Activity.h"
 #include "model/users/User.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Port.h"
 #include "sync/contacts/ContactSharing.h"
 #include "sync/down_sync/DownSyncNotifications.h"
 #include "sync/user_data/LFUserAggregateSyncController.h"
@@ -19,6 +25,15 @@ namespace {
 
 const QString kTableNameParameter = u"tableName"_s;
 const QString kOidParameter = u"oid"_s;
+
+/// What opening the page of the record counts as in the event's game.
+std::optional<GameTrigger> gameTriggerOf(const LFEntity *record) {
+    if (const auto *organization = dynamic_cast<const Organization *>(record))
+        return organization->isSponsor.value_or(false) ? GameTrigger::ViewSponsorDetail : GameTrigger::ViewOrgDetail;
+    if (dynamic_cast<const Contact *>(record) || dynamic_cast<const Attendee *>(record))
+        return GameTrigger::ViewAttendeeProfile;
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -56,12 +71,17 @@ void KVQDetailViewController::viewDidAppear(bool animated) {
 }
 
 void KVQDetailViewController::loadModel() {
-    if (!m_detailModel) {
+    const bool isFirstLoad = !m_detailModel;
+    if (isFirstLoad) {
         m_detailModel = std::make_shared<KVQDetailModel>(queryParam(kTableNameParameter).value_or(QString()),
                                                          queryParam(kOidParameter).value_or(QString()));
         setModel(m_detailModel);
     }
     m_detailModel->loadData();
+    if (isFirstLoad) {
+        if (const auto trigger = gameTriggerOf(m_detailModel->dataObject().get()))
+            port<GameActions>().actionOccured(*trigger, Event::selectedEvent());
+    }
     setTitle(m_detailModel->displayName());
     updateCover();
     tableView()->reloadData();

@@ -2,6 +2,7 @@
 
 #include "platform/Log.h"
 
+#include <QTextDocument>
 #include <QXmlStreamReader>
 
 namespace qh {
@@ -11,6 +12,11 @@ bool isBlockElement(QStringView name) {
     static const QStringList names = u"div dl h1 h2 h3 h4 h5 h6 h7 ol p pre table ul"_s.split(u' ');
     return names.contains(name, Qt::CaseInsensitive);
 }
+
+/// Gives no style sheet or picture at all, where a plain document would read the names as paths.
+class InertDocument : public QTextDocument {
+    QVariant loadResource(int, const QUrl &) override { return {}; }
+};
 
 } // namespace
 
@@ -35,6 +41,12 @@ QStringList extractStrings(const QString &html) {
         return {html};
     }
     return blocks;
+}
+
+QString plainTextOfHtml(const QString &html) {
+    InertDocument document;
+    document.setHtml(html);
+    return document.toPlainText().remove(QChar::ObjectReplacementCharacter).trimmed();
 }
 
 } // namespace qh

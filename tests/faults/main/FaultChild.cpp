@@ -5,14 +5,17 @@
 //
 // Tasks: "install" taps the event in the directory and waits for its guide; "downsync", "replace" (a down-sync that
 // the services answer with a whole database) and "upsync" open the guide, bookmark sessions all along, and run that
-// sync; "check" opens the guide as the next start would and reports every
-// database's integrity and the bookmarks it holds.
+// sync; "game" does the same while the event's game counts actions, syncs them and fetches its settings; "check" opens
+// the guide as the next start would and reports every database's integrity, the bookmarks it holds, and the game's
+// players and unsent actions once it has synced.
 
 #include "app/KVQAppDelegate.h"
 #include "app/Quillhaven.h"
 #include "database/DatabaseContexts.h"
 #include "database/DatabasePaths.h"
 #include "events/launch/KVQEventContextStore.h"
+#include "game/GameOperations.h"
+#include "game/LFGameDatasource.h"
 #include "model/event/Event.h"
 #include "model/user_data/Bookmark.h"
 #include "model/users/User.h"
@@ -150,6 +153,39 @@ void reportIntegrity() {
     }
 }
 
+KVQDatabaseQueue gameQueue() {
+    return LFDataObjectManagedContextManager::lfDataObjectGameManagedContextForEvent(Event::selectedEventOid()).queue;
+}
+
+/// Counts what a busy attendee does, one action after another, and syncs the game and fetches its settings all along.
+void playTheGame() {
+    const auto game = KVQEventContextStore::current()->gameDatasource();
+    if (!game)
+        giveUp(u"no game"_s);
+    const GameTrigger triggers[] = {GameTrigger::ViewSchedule, GameTrigger::AddSession, GameTrigger::ViewSessionDetail,
+                                    GameTrigger::ViewSpeakerDetail, GameTrigger::AddSession};
+    for (int i = 1; i <= 40; ++i) {
+        auto action = std::make_shared<LFPlayerAction>(triggers[i % std::size(triggers)], Event::selectedEvent());
+        action->playerUuid = game->currentPlayer()->uuid;
+        bool counted = false;
+        game->recordAction(action, [&](const LFAchievement::List &) { counted = true; });
+        if (!waitUntil([&] { return counted; }))
+            giveUp(u"counting"_s);
+        if (i % 10 == 0) {
+            runOperations(LFGameProgressSyncOperation::operations());
+            runOperations(LFGameSyncOperation::operations());
+        }
+    }
+    runOperations(LFGameProgressSyncOperation::operations());
+}
+
+/// Sends what waits, and says how much is left.
+void reportGame() {
+    runOperations(LFGameProgressSyncOperation::operations());
+    say("game players " + column(gameQueue(), u"SELECT count(*) FROM player"_s).value(0));
+    say("game unsent " + column(gameQueue(), u"SELECT count(*) FROM player_actions"_s).value(0));
+}
+
 void signIn(const QString &code) {
     std::optional<bool> succeeded;
     User::currentUser()->httpClient()->fetchAndPersistTokenForCode(code, [&](bool success) { succeeded = success; });
@@ -197,6 +233,8 @@ int run(const QStringList &arguments) {
         reportIntegrity();
         for (const QString &session : column(eventQueue(), u"SELECT entity_record_oid FROM bookmarks"_s))
             say("bookmark " + session);
+        if (const MaybeText game = DatabasePaths::gameDatabase(Event::selectedEventOid()); game && QFile::exists(*game))
+            reportGame();
         say(u"done"_s);
         finish(EXIT_SUCCESS);
     }
@@ -224,6 +262,8 @@ int run(const QStringList &arguments) {
             giveUp(u"replacement"_s);
     } else if (task == u"upsync") {
         runOperations(KVQUpSyncOperation::operations());
+    } else if (task == u"game") {
+        playTheGame();
     } else {
         giveUp("unknown task " + task);
     }

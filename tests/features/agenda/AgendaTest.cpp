@@ -64,6 +64,29 @@ TEST_F(AgendaTest, ExportsWhatTheUserAttendsOnceAtRealInstants) {
     EXPECT_EQ(onlyCalendar().count("BEGIN:VEVENT"), 2);
 }
 
+TEST_F(AgendaTest, ExportedNotesAreTheSessionsTextWithoutItsTags) {
+    const std::pair<QString, QString> cases[] = {
+        {"<div><p>Doors open.</p><p>Bring a <b>badge</b>.</p></div>", "Doors open.\\nBring a badge."},
+        {"<p>Doors open.</p><p>Bring a badge&nbsp;&amp; <i>lunch</i>.</p><ul><li>Keys</li></ul>",
+         "Doors open.\\nBring a badge & lunch.\\nKeys"},
+        {"Plain, with a <br> but no page", "Plain\\, with a \\nbut no page"},
+    };
+    for (int index = 0; index < 3; ++index) {
+        const QString oid = u"s%1"_s.arg(index);
+        test.insert("activities", {{"oid", oid}, {"name", oid}, {"activity_description", cases[index].first}});
+        test.insert("schedule_items", {{"oid", "i" + oid},
+                                       {"name", oid},
+                                       {"entity_table_name", "activities"},
+                                       {"entity_record_oid", oid},
+                                       {"start_datetime", u"2016-05-0%1 10:00:00.000"_s.arg(index + 1)}});
+    }
+    EXPECT_FALSE(exportAgenda());
+    const QString calendar = QString::fromUtf8(onlyCalendar()).remove(u"\r\n "_s);
+    for (const auto &[description, notes] : cases)
+        EXPECT_TRUE(calendar.contains(u"DESCRIPTION:"_s + notes + u"\r\n"_s))
+            << notes.toStdString() << calendar.toStdString();
+}
+
 TEST_F(AgendaTest, ExportReportsDeniedAccess) {
     writeFileAtomically(CalendarStore::folder(), "not a folder");
     EXPECT_TRUE(exportAgenda().value_or(Error()).is(kKVQMyScheduleExporterErrorDomain, 0));

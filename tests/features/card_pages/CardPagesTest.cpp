@@ -3,6 +3,7 @@
 #include "cards/items/KVQPersonCardItem.h"
 #include "features/card_pages/KVQDetailViewController.h"
 #include "kit/controls/ImageView.h"
+#include "model/event/GameActions.h"
 #include "model/people/Attendee.h"
 #include "model/people/Contact.h"
 #include "model/schedule/ScheduleItem.h"
@@ -161,6 +162,22 @@ TEST_F(CardPagesTest, MissingAndReservedRecordsShowNoCards) {
     EXPECT_EQ(reserved->model()->rowCount(), 0);
     openPage("organizations", "gone");
     EXPECT_TRUE(seesTextContaining("No information available"));
+}
+
+TEST_F(CardPagesTest, OrganisationAndContactPagesCountInTheGame) {
+    struct RecordingGame : GameActions {
+        void actionOccured(GameTrigger trigger, const Event::Ptr &) override { triggers.append(trigger); }
+        QList<GameTrigger> triggers;
+    };
+    auto &game = installPort<GameActions, RecordingGame>();
+    event.insert("organizations", {"oid", "organization_name", "is_sponsor"},
+                 {{"org", "Harbour Works", 0}, {"gold", "Lumen", 1}});
+    event.add<Contact>({{"oid", "met"}, {"source", "scan"}});
+    openPage("organizations", "org");
+    openPage("organizations", "gold");
+    openPage("contacts", "met");
+    EXPECT_EQ(game.triggers,
+              QList({GameTrigger::ViewOrgDetail, GameTrigger::ViewSponsorDetail, GameTrigger::ViewAttendeeProfile}));
 }
 
 TEST_F(CardPagesTest, APersonsFooterOffersWhatTheUserMayDo) {

@@ -92,6 +92,10 @@ TEST_F(Sections, ContactRowsKeepTheirOrderAsTheyComeAndGo) {
     tap("555 0101");
     answer("Call");
     EXPECT_TRUE(waitUntil([&] { return desktop.opened == QStringList{"tel:5550101"}; }));
+    tap("zoe@example.com");
+    answer("Send Email");
+    EXPECT_TRUE(waitUntil([&] { return promptTexts().contains("No Mail Accounts"); }));
+    answer("OK");
 
     change(
         "update people set city = 'Porto', phone_work = '555 0100', phone_other = null, email = null where oid = 'p1'",

@@ -79,6 +79,17 @@ void AppTest::openSideMenu() {
     ASSERT_TRUE(sees("sidebar_table_view"));
 }
 
+void AppTest::dismissAchievementBanner() {
+    // The clock runs fast here, so a banner may have come and gone already, and one step can earn several.
+    const auto banner = [this] { return find(u"achievementBanner"_s); };
+    for (int shown = 0; shown < 5 && waitUntil([&] { return banner() != nullptr; }, 2s); ++shown) {
+        const QPointer<QWidget> tapped = banner();
+        tap(tapped);
+        EXPECT_TRUE(waitUntil([&] { return !tapped || !tapped->isVisible(); }));
+    }
+    EXPECT_TRUE(doesNotSee(u"achievementBanner"_s));
+}
+
 void AppTest::signIn(const QString &ident) {
     std::optional<bool> succeeded;
     const QString code = services.authorizationCode(ident, Event::selectedEventOid().value_or(QString()));

@@ -26,6 +26,9 @@ protected:
     void openSideMenu();
     /// Gives the open event's user a token, as the sign-in page would.
     void signIn(const QString &ident = sample::kAttendee);
+    /// Taps away the banner of an achievement that the last step earned in the sample event's game, which would cover
+    /// the bottom of the screen for some seconds.
+    void dismissAchievementBanner();
     /// Opens a route once the stack is at rest, and answers whether it opened.
     bool open(const QString &route);
     void holdClock() { m_clockDriver.stop(); }

@@ -10,6 +10,15 @@ namespace qh::services {
 
 QColor blend(const QColor &from, const QColor &to, double share);
 
+struct TextStyle {
+    double size;
+    QFont::Weight weight;
+    double opacity = 1;
+};
+
+/// One white line, made smaller if it would not fit.
+void drawLine(QPainter &painter, const QRectF &box, Qt::Alignment alignment, const std::string &text, TextStyle style);
+
 /// Odd numbers have long hair; even ones short hair, and at times a beard.
 void drawPortrait(QPainter &painter, const QRectF &area, int number);
 

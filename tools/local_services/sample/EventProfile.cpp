@@ -70,7 +70,8 @@ std::vector<EventProfile> eventProfiles(QDate today, int sampleSessionCount) {
          56,
          {0x3b0d12, 0x9f1239, 0xe11d48, 0xfbbf24},
          7,
-         "kindling"},
+         "kindling",
+         Format::Retreat},
     };
 }
 

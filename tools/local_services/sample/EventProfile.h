@@ -21,6 +21,9 @@ struct Palette {
     QColor glow;
 };
 
+/// A conference runs tracks of talks around plenaries; a retreat has a small programme of its own.
+enum class Format { Conference, Retreat };
+
 /// What sets one generated event apart from the others. Every event lasts three days.
 struct EventProfile {
     std::string oid;
@@ -36,6 +39,7 @@ struct EventProfile {
     Palette palette;
     int mark;         ///< The number of the mark that is its emblem; 0 for a star.
     std::string code; ///< The event code of a private event.
+    Format format = Format::Conference;
 
     QDate lastDay() const { return firstDay.addDays(2); }
     std::string name() const;

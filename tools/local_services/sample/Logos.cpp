@@ -102,9 +102,22 @@ void drawLogo(QPainter &painter, const QRectF &area, int company) {
     drawTile(painter, area, company, companies()[size_t(company - 1)].colour);
 }
 
+/// A track's code on its colour, so that it is never taken for a sponsor's logo.
 void drawTrackTile(QPainter &painter, const QRectF &area, int track) {
     const TrackText &text = tracks()[size_t(track - 1)];
-    drawTile(painter, area, text.mark, text.colour);
+    const QColor colour(text.colour);
+    painter.fillRect(area, colour);
+    const double unit = area.width() / 16;
+    painter.setBrush(blend(colour, Qt::white, 0.08));
+    for (double x = -area.height(); x < area.width(); x += 3 * unit) {
+        painter.drawPolygon(QPolygonF({{x, area.bottom()},
+                                       {x + unit, area.bottom()},
+                                       {x + unit + area.height(), area.top()},
+                                       {x + area.height(), area.top()}}));
+    }
+    const QRectF band(area.left(), area.center().y() - 3 * unit, area.width(), 6 * unit);
+    painter.fillRect(band, colour.darker(125));
+    drawLine(painter, band.adjusted(unit, 0, -unit, 0), Qt::AlignHCenter, text.code, {4 * unit, QFont::Bold});
 }
 
 } // namespace qh::services

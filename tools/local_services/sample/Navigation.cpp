@@ -15,10 +15,10 @@ std::string listRoute(const std::string &name) {
     return "kv://multilevelList/?listName=" + name + "&listLevel=1";
 }
 
+/// The side menu lists My Schedule among the user's own items, and the schedule has it as a tab.
 void writeLaunchItems(ContentWriter &writer) {
     const LaunchItem items[] = {
         {"schedule", "Schedule", "activities", "kv://activities"},
-        {"my-schedule", "My Schedule", "schedule", "kv://mySchedule"},
         {"speakers", "Speakers", "speakers", listRoute("Speakers")},
         {"tracks", "Tracks", "panels", listRoute("ScheduleByTrack")},
         {"exhibitors", "Exhibitors", "exhibitors", listRoute("Exhibitors")},
@@ -33,6 +33,8 @@ void writeLaunchItems(ContentWriter &writer) {
     };
     int position = 0;
     for (const LaunchItem &item : items) {
+        if (writer.event().format == Format::Retreat && item.url == listRoute("ScheduleByTrack"))
+            continue; // A retreat has no tracks.
         writer.add("launch_items", {{"oid", std::string("launch-") + item.name},
                                     {"name", item.name},
                                     {"platform", "ios"},

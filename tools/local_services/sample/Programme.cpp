@@ -18,13 +18,13 @@ struct Slot {
 const Slot kTalkSlots[] = {{{10, 15}, 30}, {{11, 0}, 45}, {{12, 0}, 30},  {{13, 30}, 30}, {{14, 0}, 45},
                            {{15, 15}, 30}, {{16, 0}, 30}, {{16, 30}, 30}, {{17, 0}, 30}};
 
-/// A session outside the tracks. One with several names has one for each day.
+/// A session outside the tracks. One with several names or descriptions has one for each day.
 struct Plenary {
     const char *oid;
     Slot slot;
     const char *room;
     std::vector<const char *> names;
-    const char *description;
+    std::vector<const char *> descriptions;
 };
 
 const std::vector<Plenary> kPlenaries = {
@@ -32,57 +32,94 @@ const std::vector<Plenary> kPlenaries = {
      {{7, 15}, 40},
      "room-quay",
      {"Harbour Run", "Sunrise Swim & Sauna", "Morning Yoga"},
-     "<p>A gentle start for early risers of every pace. We are back in good time for breakfast.</p>"},
+     {"<p>Five kilometres along the harbour at an easy pace, for early risers of every speed. We are back in good "
+      "time for breakfast.</p>",
+      "<p>A dip in the harbour bath, then the floating sauna. Towels are provided; bring a swimsuit.</p>",
+      "<p>Gentle stretching on the quay for every level. Mats are provided.</p>"}},
     {"breakfast",
      {{8, 0}, 60},
      "room-atrium",
      {"Registration & Breakfast"},
-     "<p>Collect your badge, then help yourself to coffee, fruit and something warm from the oven.</p>"},
+     {"<p>Collect your badge, then help yourself to coffee, fruit and something warm from the oven.</p>"}},
     {"keynote",
      {{9, 0}, 50},
      "room-main",
      {"Opening Keynote: Making Things That Last", "Keynote: The Craft of Calm Technology",
       "Keynote: What We Owe the Next Billion Users"},
-     "<p>We have never been able to build so much, so quickly. What is worth keeping?</p><p>Drawing on twenty years of "
-     "products that thrived and a few that did not, this keynote makes the case for patience, for care, and for "
-     "technology that asks less of our attention. Expect stories from shipyards, hospitals and one very old "
-     "library.</p><p>Doors close at the start. <b>Live captions</b> and sign language interpretation are "
-     "provided.</p>"},
+     {"<p>We have never been able to build so much, so quickly. What is worth keeping?</p><p>Drawing on twenty years "
+      "of products that thrived and a few that did not, this keynote makes the case for patience, for repair and for "
+      "software that is still cared for in ten years. Expect stories from shipyards, hospitals and one very old "
+      "library.</p><p>Doors close at the start. <b>Live captions</b> and sign language interpretation are "
+      "provided.</p>",
+      "<p>Most of what we make competes for attention. What would it take to build things that are glad to be "
+      "ignored?</p><p>From trains that announce only what matters to a clinic that rebuilt its alerts from scratch, "
+      "this keynote looks at technology that stays at the edge of our attention until it is needed, and at the "
+      "teams who had the nerve to remove features to get there.</p><p>Doors close at the start. <b>Live "
+      "captions</b> and sign language interpretation are provided.</p>",
+      "<p>The next billion people to come online will do so on second-hand phones, shared connections and prepaid "
+      "data.</p><p>Based on two years of field studies in markets, schools and bus stations, this keynote asks what "
+      "we owe them: pages that load on a bad afternoon, words in their own language, and prices they can "
+      "read.</p><p>Doors close at the start. <b>Live captions</b> and sign language interpretation are "
+      "provided.</p>"}},
     {"lunch",
      {{12, 30}, 60},
      "room-atrium",
      {"Lunch"},
-     "<p>A seasonal, mostly green lunch from kitchens around {city}. Allergens are marked at every counter.</p>"},
+     {"<p>A seasonal, mostly green lunch from kitchens around {city}. Allergens are marked at every counter.</p>"}},
     {"coffee",
      {{14, 45}, 30},
      "room-expo",
      {"Coffee & Cake in the Expo"},
-     "<p>Stretch your legs and meet our exhibitors. The cake goes quickly.</p>"},
+     {"<p>Stretch your legs and meet our exhibitors. The cake goes quickly.</p>"}},
     {"evening",
      {{18, 30}, 150},
      "room-quay",
      {"Welcome Reception", "Harbour Lights Party", "Farewell Supper"},
-     "<p>Food, music and good company under heated canopies by the water. Bring your badge.</p>"},
+     {"<p>Food, music and good company under heated canopies by the water. Bring your badge.</p>",
+      "<p>Lanterns on the quay, a brass band on the water and street food from the market stalls. Bring your "
+      "badge.</p>",
+      "<p>One long table by the water, three courses and a last toast to the speakers. Bring your badge.</p>"}},
 };
 
 struct Workshop {
     const char *name;
     size_t track;
+    const char *aim;
     const char *parts[3];
+    const char *steps[3]; ///< What each part does.
 };
 
 constexpr Workshop kWorkshops[kDayCount] = {
     {"Workshop: Inclusive Design in Practice",
      0,
-     {"Auditing a Real Screen", "Testing with a Screen Reader", "Fixing What We Found"}},
+     "We take one real booking screen and leave it usable by everyone who needs it.",
+     {"Auditing a Real Screen", "Testing with a Screen Reader", "Fixing What We Found"},
+     {"Checklists in hand, we go through the screen and note every barrier we meet.",
+      "Eyes closed and headphones on, each pair books a ticket with a screen reader.",
+      "We fix the worst three barriers and test again with the people who found them."}},
     {"Workshop: From Idea to Prototype",
      2,
-     {"Framing the Problem", "Sketching and Building", "Testing with Strangers"}},
-    {"Workshop: Performance Clinic", 1, {"Measuring First", "Reading a Profile", "Keeping It Fast"}},
+     "By the end of the day your team has a prototype that a stranger has tried.",
+     {"Framing the Problem", "Sketching and Building", "Testing with Strangers"},
+     {"Each team picks a problem and writes it down in one sentence that everyone agrees with.",
+      "Paper first, then clickable: we build just enough to be tried.",
+      "We take the prototypes to the Atrium and watch passers-by use them."}},
+    {"Workshop: Performance Clinic",
+     1,
+     "Bring a slow page or service of your own; we make it measurably faster.",
+     {"Measuring First", "Reading a Profile", "Keeping It Fast"},
+     {"Before changing anything we agree on one number and measure it properly.",
+      "We read flame graphs together and find where the time really goes.",
+      "Budgets, alarms and habits that stop the slowness from creeping back."}},
 };
 
-constexpr const char *kPatronSessions[kDayCount] = {"Patrons' Breakfast with the Speakers", "Patrons' Round Table",
-                                                    "Patrons' Boat Tour"};
+/// Each with a description of its own.
+constexpr std::pair<const char *, const char *> kPatronSessions[kDayCount] = {
+    {"Patrons' Breakfast with the Speakers",
+     "<p>An early breakfast with the day's keynote speaker, to thank those who fund our scholarships.</p>"},
+    {"Patrons' Round Table", "<p>This year's scholars tell our patrons what the scholarship made possible.</p>"},
+    {"Patrons' Boat Tour", "<p>An hour on the harbour with the organisers, with coffee on deck.</p>"},
+};
 
 struct Room {
     const char *oid;
@@ -125,6 +162,103 @@ constexpr const char *kPastimes[] = {
     "bakes far too much bread",
 };
 
+/// A session of the retreat, one for each day.
+struct RetreatSession {
+    const char *oid;
+    Slot slot;
+    const char *room;
+    const char *names[kDayCount];
+    const char *descriptions[kDayCount];
+};
+
+const RetreatSession kRetreatDays[] = {
+    {"dawn",
+     {{7, 0}, 40},
+     "room-garden",
+     {"Tea at Dawn", "Silent Walk to the Shrine", "Morning Sitting"},
+     {"<p>Green tea on the veranda while the garden wakes up. Come as you are.</p>",
+      "<p>Twenty minutes up the hill and back without a word. Good shoes help.</p>",
+      "<p>Half an hour of sitting still with a teacher from the temple next door. Cushions and chairs are "
+      "there.</p>"}},
+    {"breakfast",
+     {{8, 0}, 60},
+     "room-dining",
+     {"Breakfast Together", "Breakfast Together", "Breakfast and Packing Up"},
+     {"<p>Rice, miso, grilled fish and fruit, or toast and eggs if you would rather.</p>",
+      "<p>The same table as yesterday, with someone you have not sat next to yet.</p>",
+      "<p>Bags can wait in the hall until the last session ends.</p>"}},
+    {"fireside",
+     {{9, 15}, 75},
+     "room-tatami",
+     {"Fireside: Leading When Nobody Knows", "Fireside: The Quiet Work of Trust", "Fireside: Handing Over Well"},
+     {"<p>The year our host's company nearly ended, told from the inside, and what they would say to themselves "
+      "at the start of it.</p><p>An hour of questions follows. Nothing is recorded.</p>",
+      "<p>Trust is built in small deposits and lost in one withdrawal. A conversation about the habits that make "
+      "a team safe to disagree in.</p><p>Nothing is recorded.</p>",
+      "<p>Sooner or later every founder gives the work away. How do you know when, and how do you leave well?</p>"
+      "<p>Nothing is recorded.</p>"}},
+    {"lunch",
+     {{12, 45}, 75},
+     "room-dining",
+     {"Bento in the Garden", "Lunch at the Noodle House", "Picnic by the River"},
+     {"<p>Lunch boxes from the kitchen, under the maples if the weather holds.</p>",
+      "<p>A short walk to a noodle house that has been run by the same family since 1910.</p>",
+      "<p>We carry lunch down to the river bank. Blankets are provided.</p>"}},
+    {"walk",
+     {{14, 30}, 90},
+     "room-garden",
+     {"Walk & Talk: The Philosopher's Path", "Walk & Talk: The Bamboo Grove", "Walk & Talk: Along the Kamo River"},
+     {"<p>In pairs along the canal, with one question for the way there and another for the way back.</p>",
+      "<p>A train ride west, then an hour among the bamboo. Pairs are drawn at the gate.</p>",
+      "<p>The last walk: down to the river and back, with the person you have talked to least.</p>"}},
+    {"afternoon",
+     {{16, 30}, 60},
+     "room-library",
+     {"Open Hour", "Letters to Yourself", "Closing Circle"},
+     {"<p>Nothing planned: sleep, read, or ask someone the question you have been saving.</p>",
+      "<p>Write down what you want to remember. We post the letters to you in six months.</p>",
+      "<p>Everyone together, one last time: one thing you take home, and one thing you leave here.</p>"}},
+    {"dinner",
+     {{19, 0}, 120},
+     "room-dining",
+     {"Kaiseki Dinner", "Dinner at the Maple House", "Farewell Dinner"},
+     {"<p>Nine small courses from the autumn menu, with the chef introducing each.</p>",
+      "<p>Hot pot around the long table. The kitchen caters for every diet; tell us by noon.</p>",
+      "<p>A last dinner by the garden, and a first word about next year.</p>"}},
+};
+
+/// Three small groups meet at once each morning, each around one question.
+struct Circle {
+    const char *name;
+    const char *question;
+    const char *topic;
+};
+
+const Circle kCircles[kDayCount][3] = {
+    {{"Circle: Hiring Your Replacement", "Who could do your job in a year, and what are you doing about it?",
+      "Leadership"},
+     {"Circle: Saying No to a Good Idea", "Which good idea did you turn down last, and what did it cost?", "Strategy"},
+     {"Circle: Feedback That Lands", "When did feedback last change your mind?", "People"}},
+    {{"Circle: Leading People Older Than You", "What did the most experienced person on your team teach you?",
+      "People"},
+     {"Circle: After a Layoff", "What do the people who stay need to hear, and from whom?", "Leadership"},
+     {"Circle: The First Ninety Days", "What would you do differently in your first three months?", "Strategy"}},
+    {{"Circle: Boards and Investors", "What should your board know that it does not?", "Strategy"},
+     {"Circle: Rest Without Guilt", "When did you last take a week off without checking in?", "Wellbeing"},
+     {"Circle: What We Take Back", "What will you change on Monday, and who will hold you to it?", "Wellbeing"}},
+};
+
+constexpr Room kRetreatRooms[] = {
+    {"room-tatami", "Tatami Room", "The large room facing the garden. Shoes off at the door; chairs on request."},
+    {"room-library", "Library", "Upstairs, with a long table for twelve and a view over the roofs."},
+    {"room-teahouse", "Tea House", "Across the garden, with seats for eight on cushions."},
+    {"room-garden", "Moss Garden", "Behind the house. The path is gravel, with a step-free way round by the pond."},
+    {"room-dining", "Dining Room", "Next to the kitchen, where every meal is served."},
+};
+
+constexpr size_t kRetreatHostCount = 3;
+constexpr size_t kRetreatPeopleCount = kRetreatHostCount + 3 * kDayCount;
+
 template <class Table>
 const auto &cycled(const Table &table, size_t index) {
     return table[index % std::size(table)];
@@ -144,9 +278,11 @@ public:
     explicit Programme(ContentWriter &writer) : m_writer(writer) {}
 
     void write() {
+        if (m_writer.event().format == Format::Retreat)
+            return writeRetreat();
         writeTracksAndRooms();
         for (size_t speaker = 0; speaker < speakers().size(); ++speaker)
-            writeSpeaker(speaker);
+            writeSpeaker(speaker, speaker < kKeynoteSpeakerCount ? "Keynote Speaker" : "Track Speaker");
         for (size_t day = 0; day < kDayCount; ++day) {
             writePlenaries(day);
             writeWorkshop(day);
@@ -187,20 +323,21 @@ private:
             writeRoom(room.oid, room.name, room.description);
     }
 
-    void writeSpeaker(size_t index) {
+    /// The kind is the role by which the speakers are listed.
+    void writeSpeaker(size_t index, const char *kind) {
         const SpeakerText &speaker = speakers()[index];
         const TrackText &track = cycled(tracks(), index);
         const size_t turn = index / tracks().size(), company = (index * 7 + turn) % companies().size();
-        const std::string oid = numbered("person", index + 1), &role = cycled(track.roles, turn);
+        const std::string oid = numbered("person", index + 1), &title = cycled(track.roles, turn);
         const std::string &employer = companies()[company].name, domain = slug(employer) + ".example";
-        const std::string bio = "<p>" + fullName(index) + " is " + role + " at " + replaced(employer, "&", "&amp;") +
+        const std::string bio = "<p>" + fullName(index) + " is " + title + " at " + replaced(employer, "&", "&amp;") +
                                 ", which " + companies()[company].offer + ". " + cycled(kPasts, index) +
                                 "</p><p>Away from work, " + speaker.firstName + ' ' + cycled(kPastimes, index) +
                                 ".</p>";
         m_writer.add("people", {{"oid", oid},
                                 {"first_name", speaker.firstName},
                                 {"last_name", speaker.lastName},
-                                {"title", role},
+                                {"title", title},
                                 {"organization_name", employer},
                                 {"organization_oid", numbered("org", company + 1)},
                                 {"bio", bio},
@@ -208,7 +345,36 @@ private:
                                 {"website", "https://" + domain},
                                 {"linkedin_url", "https://profiles.example/" + slug(fullName(index))}});
         m_writer.attach("people", oid, "IMAGE_MAIN", assetName("portrait", int(index + 1)));
-        m_writer.tag("people", oid, "roles", index < kKeynoteSpeakerCount ? "Keynote Speaker" : "Track Speaker");
+        m_writer.tag("people", oid, "roles", kind);
+    }
+
+    /// Hosts lead the firesides; each circle has a facilitator of its own.
+    void writeRetreat() {
+        for (const Room &room : kRetreatRooms)
+            writeRoom(room.oid, room.name, room.description);
+        for (size_t person = 0; person < kRetreatPeopleCount; ++person)
+            writeSpeaker(person, person < kRetreatHostCount ? "Host" : "Facilitator");
+        for (size_t day = 0; day < kDayCount; ++day) {
+            for (const RetreatSession &session : kRetreatDays) {
+                writeSession(numbered(session.oid, day + 1), day, session.slot,
+                             {{"name", session.names[day]},
+                              {"activity_description", session.descriptions[day]},
+                              {"location_oid", session.room}});
+            }
+            present(numbered("fireside", day + 1), day, "Host");
+            for (size_t group = 0; group < 3; ++group) {
+                const Circle &circle = kCircles[day][group];
+                const std::string oid = numbered("circle", day * 3 + group + 1);
+                writeSession(oid, day, {{11, 0}, 90},
+                             {{"name", circle.name},
+                              {"activity_description", std::string("<p>") + circle.question +
+                                                           "</p><p>Eight people and ninety minutes. What is said "
+                                                           "in the circle stays there.</p>"},
+                              {"location_oid", kRetreatRooms[group].oid}});
+                present(oid, kRetreatHostCount + day * 3 + group, "Facilitator");
+                m_writer.tag("activities", oid, "topics", circle.topic);
+            }
+        }
     }
 
     void writeSession(const std::string &oid, size_t day, Slot slot, Json row) {
@@ -237,7 +403,7 @@ private:
         for (const Plenary &plenary : kPlenaries) {
             writeSession(numbered(plenary.oid, day + 1), day, plenary.slot,
                          {{"name", cycled(plenary.names, day)},
-                          {"activity_description", plenary.description},
+                          {"activity_description", cycled(plenary.descriptions, day)},
                           {"location_oid", plenary.room}});
         }
         const std::string keynote = numbered("keynote", day + 1);
@@ -255,8 +421,9 @@ private:
         const size_t leader = speakerOfTrack(workshop.track, 9);
         Json row = {{"name", workshop.name},
                     {"activity_code", numbered("WS", day + 1)},
-                    {"activity_description", "<p>A hands-on afternoon in three parts, in small groups and on a real "
-                                             "example. Bring a laptop; we provide everything else.</p>"},
+                    {"activity_description", std::string("<p>") + workshop.aim +
+                                                 "</p><p>A hands-on afternoon in three parts, in small groups. Bring "
+                                                 "a laptop; we provide everything else.</p>"},
                     {"location_oid", "room-studio"},
                     {"track_oid", numbered("track", workshop.track + 1)}};
         const QTime start(13, 30);
@@ -269,7 +436,8 @@ private:
         for (int part = 0; part < int(std::size(workshop.parts)); ++part) {
             row.update(
                 {{"name", workshop.parts[part]},
-                 {"activity_description", "<p>A short introduction, then forty minutes of practice in pairs.</p>"},
+                 {"activity_description", std::string("<p>") + workshop.steps[part] +
+                                              " A short introduction, then forty minutes of practice in pairs.</p>"},
                  {"parent_activity_oid", oid},
                  {"child_sort_order", std::to_string(part + 1)}});
             writeSession(numbered(oid, size_t(part + 1)), day, {start.addSecs(part * 3600), 50}, row);
@@ -280,8 +448,8 @@ private:
         const std::string oid = numbered("patrons", day + 1);
         const Slot slots[kDayCount] = {{{8, 0}, 45}, {{12, 30}, 60}, {{15, 15}, 90}};
         writeSession(oid, day, slots[day],
-                     {{"name", kPatronSessions[day]},
-                      {"activity_description", "<p>A small gathering to thank those who fund our scholarships.</p>"},
+                     {{"name", kPatronSessions[day].first},
+                      {"activity_description", kPatronSessions[day].second},
                       {"location_oid", "room-lounge"}});
         m_writer.restrictToPatrons("activities", oid);
     }

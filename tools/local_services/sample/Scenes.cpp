@@ -122,13 +122,8 @@ void drawEmblem(QPainter &painter, QPointF centre, double radius, const EventPro
     painter.fillPath(star, Qt::white);
 }
 
-struct TextStyle {
-    double size;
-    QFont::Weight weight;
-    double opacity = 1;
-};
+} // namespace
 
-/// One white line, made smaller if it would not fit.
 void drawLine(QPainter &painter, const QRectF &box, Qt::Alignment alignment, const std::string &text, TextStyle style) {
     const QString line = QString::fromStdString(text);
     QFont font("Inter");
@@ -144,8 +139,6 @@ void drawLine(QPainter &painter, const QRectF &box, Qt::Alignment alignment, con
     painter.drawText(box, int(alignment | Qt::AlignVCenter) | Qt::TextDontClip, line);
     painter.restore();
 }
-
-} // namespace
 
 QColor blend(const QColor &from, const QColor &to, double share) {
     const auto mix = [share](int first, int second) { return qRound(std::lerp(first, second, share)); };

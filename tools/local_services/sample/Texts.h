@@ -14,7 +14,6 @@ struct TrackText {
     std::string code;
     std::string description;
     QRgb colour;
-    int mark;
     std::string room;
     std::vector<std::string> topics;
     std::vector<std::string> roles;    ///< Job titles of its speakers.

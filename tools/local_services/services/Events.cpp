@@ -70,6 +70,10 @@ Json Event::record() {
         {"is_hidden", false},
         {"last_update", m_creationStamp},
     };
+    if (oid() == kSampleEventOid) {
+        record["features"].push_back("game");
+        record["game_settings_url"] = m_origin + "/games/" + oid() + "/settings";
+    }
     record.update(stored()["record"]);
     if (record["is_private"] != true && record["is_hidden"] != true)
         record.emplace("database_url", databaseUrl());

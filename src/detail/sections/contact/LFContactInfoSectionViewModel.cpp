@@ -4,6 +4,7 @@
 #include "detail/cells/LFDetailCellView.h"
 #include "detail/engine/LFDetailReusableViewTypeMap.h"
 #include "detail/sections/SectionParts.h"
+#include "detail/sharing/KVQMailComposeManager.h"
 #include "foundation/strings/Strings.h"
 #include "foundation/texts/LFLocalizationAndAccessibilityManager.h"
 #include "foundation/texts/QuillhavenStrings.h"
@@ -14,6 +15,7 @@
 #include "model/people/KVQContactable.h"
 #include "navigation/alerts/KVQAlertQueue.h"
 #include "navigation/routes/Routes.h"
+#include "platform/Log.h"
 #include "platform/Port.h"
 #include "platform/UrlOpener.h"
 #include "telemetry/KVQMetricsManager.h"
@@ -76,8 +78,13 @@ public:
             break;
         case Kind::Email:
             logLink(u"mailto:"_s);
-            offer(text, Strings::SendEmail(),
-                  [text] { KVQOpenUrl(u"mailto:"_s + QUrl::toPercentEncoding(text.trimmed(), "@")); });
+            offer(text, Strings::SendEmail(), [text] {
+                KVQMailComposeManager::openComposeWithInvocation(
+                    KVQMailComposeInvocation::invocationWithRecipient(text.trimmed(), {}), [](bool success) {
+                        logDebug("Mail composition invocation completed with success: %@",
+                                 success ? u"YES"_s : u"NO"_s);
+                    });
+            });
             break;
         case Kind::Website:
             logLink(text);

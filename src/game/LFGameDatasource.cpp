@@ -1,0 +1,790 @@
+#include "game/LFGameDatasource.h"
+
+#include "events/launch/KVQEventContextStore.h"
+#include "foundation/strings/Strings.h"
+#include "game/GameJsonDictionaryKeys.h"
+#include "game/LFActionHandler.h"
+#include "game/LFGameHttpClient.h"
+#include "model/event/Event.h"
+#include "model/users/User.h"
+#include "platform/Log.h"
+#include "sync/accounts/WebAuthFlow.h"
+
+#include <QUuid>
+
+namespace qh {
+
+using namespace game_json;
+
+namespace {
+
+const QString kAchievementsForTrigger =
+    u"SELECT a.*, pp.*, ra.* FROM achievements a JOIN rule_actions ra ON a.uid = ra.achievement_uid LEFT JOIN "
+    "player_progress pp ON a.uid = pp.achievement_uid WHERE ra.trigger_name = :triggerName"_s;
+const QString kAchievementsOfCategory =
+    u"SELECT a.*, pp.*, ra.* FROM achievements a JOIN rule_actions ra ON a.uid = ra.achievement_uid LEFT JOIN "
+    "player_progress pp ON a.uid = pp.achievement_uid WHERE a.category_uid = :categoryUid ORDER BY a.position ASC"_s;
+
+void complete(const LFGameDatasource::Completion &completion, bool success) {
+    if (completion)
+        LFPerformOnMainThread([completion, success] { completion(success); });
+}
+
+void complete(const Job &completion) {
+    if (completion)
+        LFPerformOnMainThread(completion);
+}
+
+QString newUuid() {
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+}
+
+/// The achievements of a query's rows, each with its rule and the player's progress.
+LFAchievement::List achievementsOfRows(ResultSet &rows, const MaybeText &eventOid, const MaybeText &playerUuid) {
+    LFAchievement::List achievements;
+    while (rows.next()) {
+        const Value::Object row = rows.row();
+        auto achievement = LFAchievement::achievementFromDictionary(eventOid, row);
+        if (!achievement)
+            continue;
+        achievement->ruleAction = LFRuleAction::ruleActionFromDictionary(eventOid, row);
+        achievement->progress = LFPlayerProgressRecord::recordFromDictionary(eventOid, playerUuid, row);
+        achievements.append(std::move(achievement));
+    }
+    return achievements;
+}
+
+/// Saves the objects, or deletes them, and answers whether every one was written.
+bool writeAll(KVQDatabase &db, const DataObjects &objects, bool deletes) {
+    for (const DataObjectPtr &object : objects) {
+        MaybeError error;
+        if (deletes ? object->deleteInDatabase(db, &error) : object->saveInDatabase(db, &error))
+            continue;
+        if (deletes)
+            logError("Could not delete game object in database. %@", error);
+        else
+            logError("Could not save game object in database. %@", error);
+        return false;
+    }
+    return true;
+}
+
+QList<Value::Object> objectsOrNone(const Value::Object &object, Key key) {
+    return objects(object, key).value_or(QList<Value::Object>());
+}
+
+} // namespace
+
+std::optional<LFRankedPlayer> LFRankedPlayer::fromDictionary(const Value::Object &entry) {
+    const auto score = number(entry, Key::Score);
+    const MaybeText uuid = text(entry, Key::Uuid);
+    if (!score || !uuid)
+        return std::nullopt;
+    return LFRankedPlayer{text(entry, Key::Name), *score, text(entry, Key::AvatarUrl),
+                          number(entry, Key::Rank).value_or(0), *uuid};
+}
+
+QList<LFRankedPlayer> LFRankedPlayer::createRankedPlayerList(const QList<Value::Object> &entries) {
+    QList<LFRankedPlayer> players;
+    for (const Value::Object &entry : entries) {
+        if (auto player = fromDictionary(entry))
+            players.append(std::move(*player));
+    }
+    return players;
+}
+
+std::shared_ptr<LFGameDatasource> LFGameDatasource::make(std::shared_ptr<Event> event) {
+    const MaybeText oid = event->oid;
+    auto datasource = std::make_shared<LFGameDatasource>(
+        Private(), std::move(event),
+        LFDataObjectManagedContextManager::lfDataObjectGameManagedContextForEvent(oid).queue);
+    datasource->start(true);
+    return datasource;
+}
+
+std::shared_ptr<LFGameDatasource> LFGameDatasource::make(std::shared_ptr<Event> event, KVQDatabaseQueue databaseQueue) {
+    auto datasource = std::make_shared<LFGameDatasource>(Private(), std::move(event), std::move(databaseQueue));
+    datasource->start(false);
+    return datasource;
+}
+
+std::shared_ptr<LFGameDatasource> LFGameDatasource::forEvent(const Event &event) {
+    const auto store = KVQEventContextStore::current();
+    const auto datasource = store ? store->gameDatasource() : nullptr;
+    if (!datasource || !lf_hasText(event.oid) || datasource->event()->oid != event.oid)
+        return nullptr;
+    return datasource;
+}
+
+LFGameDatasource::LFGameDatasource(Private, std::shared_ptr<Event> event, KVQDatabaseQueue databaseQueue)
+    : m_event(std::move(event)), m_databaseQueue(std::move(databaseQueue)),
+      m_queue(u"com.lanternfield.GameDatabaseOperations"_s) {}
+
+LFGameDatasource::~LFGameDatasource() {
+    for (const Completion &waiter : std::exchange(m_syncWaiters, {}))
+        complete(waiter, false);
+}
+
+void LFGameDatasource::start(bool observesSignIn) {
+    LFPlayer::Ptr player = LFPlayer::gamePlayer(m_databaseQueue);
+    const bool isNew = !player;
+    if (isNew) {
+        player = std::make_shared<LFPlayer>(newUuid(), std::nullopt, m_event->oid);
+        player->saveInDatabaseQueue(m_databaseQueue);
+    }
+    setCurrentPlayer(player);
+    if (isNew)
+        later([player](const Self &self) { self->registerOfflinePlayer(player, {}); });
+    if (observesSignIn) {
+        notifications().observe(kLFWebAuthControllerDidHideNotification, weak_from_this(),
+                                [this](const Notice &notice) { handlePlayerLogin(notice); });
+    }
+}
+
+void LFGameDatasource::later(Step step, Job whenGone) {
+    m_queue.async([weak = weak_from_this(), step = std::move(step), whenGone = std::move(whenGone)] {
+        if (const Self self = weak.lock())
+            step(self);
+        else
+            complete(whenGone);
+    });
+}
+
+LFPlayer::Ptr LFGameDatasource::currentPlayer() const {
+    const std::scoped_lock lock(m_mutex);
+    return m_currentPlayer;
+}
+
+void LFGameDatasource::setCurrentPlayer(LFPlayer::Ptr player) {
+    const std::scoped_lock lock(m_mutex);
+    m_currentPlayer = std::move(player);
+}
+
+LFPlayer::Ptr LFGameDatasource::copyOfCurrentPlayer() const {
+    return std::make_shared<LFPlayer>(*currentPlayer());
+}
+
+// Records
+
+void LFGameDatasource::saveObjects(const DataObjects &objects, Completion completion) {
+    later(
+        [objects, completion](const Self &self) {
+            const bool saved =
+                !objects.isEmpty() && self->m_databaseQueue.inTransaction([&](KVQDatabase &db, bool &rollback) {
+                    rollback = !writeAll(db, objects, false);
+                });
+            complete(completion, saved);
+        },
+        [completion] { complete(completion, false); });
+}
+
+void LFGameDatasource::deleteObjects(const DataObjects &objects, Completion completion) {
+    later(
+        [objects, completion](const Self &self) {
+            const bool deleted =
+                !objects.isEmpty() && self->m_databaseQueue.inTransaction([&](KVQDatabase &db, bool &rollback) {
+                    rollback = !writeAll(db, objects, true);
+                });
+            complete(completion, deleted);
+        },
+        [completion] { complete(completion, false); });
+}
+
+bool LFGameDatasource::clearEventSettingsTables() {
+    return m_databaseQueue.inDatabase([this](KVQDatabase &db) {
+        return clearTables(db, {LFEventGame::tableName(), LFAchievementCategory::tableName(),
+                                LFAchievement::tableName(), LFRuleAction::tableName()});
+    });
+}
+
+bool LFGameDatasource::clearTables(KVQDatabase &db, const QStringList &tables) {
+    bool cleared = true;
+    for (const QString &table : tables)
+        cleared = db.executeStatements(u"DELETE FROM "_s + table) && cleared;
+    return cleared;
+}
+
+// The configuration
+
+void LFGameDatasource::fetchGameJson(Completion completion) {
+    const MaybeText url = m_event->gameSettingsUrl;
+    if (!url) {
+        complete(completion, false);
+        return;
+    }
+    m_queue.async([self = shared_from_this(), url = *url, completion] {
+        LFGameHttpClient::fetchGameJson(
+            url, [weak = std::weak_ptr(self), completion](const std::optional<Value::Object> &document) {
+                const Self self = weak.lock();
+                if (!document || !self) {
+                    complete(completion, false);
+                    return;
+                }
+                self->later(
+                    [document = *document, completion](const Self &self) {
+                        const bool saved = self->saveGameInfo(document);
+                        const auto user = self->m_event->user();
+                        if (saved && user && user->isAuthenticated())
+                            LFActionHandler::actionOccured(
+                                std::make_shared<LFPlayerAction>(GameTrigger::SignupLogin, self->m_event));
+                        complete(completion, saved);
+                    },
+                    [completion] { complete(completion, false); });
+            });
+    });
+}
+
+bool LFGameDatasource::saveGameInfo(const Value::Object &document) {
+    const std::optional<Value::Object> game = object(document, Key::Game);
+    if (!game) {
+        logError("The game settings have no game, so the stored ones stay.");
+        return false;
+    }
+    const MaybeText oid = m_event->oid;
+    DataObjects objects;
+    if (auto info = LFEventGame::gameFromDictionary(*game))
+        objects.append(std::move(info));
+    const auto add = [&](const auto &list) {
+        for (const auto &made : list)
+            objects.append(made);
+    };
+    add(LFAchievement::createAchievementList(oid, objectsOrNone(*game, Key::Achievements)));
+    add(LFAchievementCategory::createCategoryList(oid, objectsOrNone(*game, Key::Categories)));
+    add(LFRuleAction::createRuleActionList(oid, objectsOrNone(*game, Key::RuleActions)));
+    return m_databaseQueue.inTransaction([&](KVQDatabase &db, bool &rollback) {
+        rollback = !clearTables(db, {LFEventGame::tableName(), LFAchievementCategory::tableName(),
+                                     LFAchievement::tableName(), LFRuleAction::tableName()});
+        for (const DataObjectPtr &object : objects) {
+            if (rollback)
+                return;
+            MaybeError error;
+            rollback = !object->saveInDatabase(db, &error);
+            if (rollback)
+                logError("Saving game objects did error: %@", error);
+        }
+    });
+}
+
+void LFGameDatasource::localGameConfiguration(std::function<void(LFEventGame::Ptr)> completion) {
+    const auto deliver = [completion](LFEventGame::Ptr game) {
+        if (completion)
+            LFPerformOnMainThread([completion, game] { completion(game); });
+    };
+    later(
+        [deliver](const Self &self) {
+            deliver(self->m_databaseQueue.inDatabase([](KVQDatabase &db) { return LFEventGame::getGame(db); }));
+        },
+        [deliver] { deliver(nullptr); });
+}
+
+// Progress
+
+void LFGameDatasource::fetchAchievementsForCurrentPlayerWithProgress(
+    const QString &triggerName, bool filterCompleted, std::function<void(LFAchievement::List)> completion) {
+    const auto deliver = [completion](LFAchievement::List achievements) {
+        if (completion)
+            LFPerformOnMainThread([completion, achievements] { completion(achievements); });
+    };
+    const MaybeText uuid = currentPlayer()->uuid;
+    if (!lf_hasText(uuid) || !lf_hasText(m_event->oid)) {
+        logError("Does not have enough information to query for the current player's game progress.");
+        deliver({});
+        return;
+    }
+    m_queue.async([self = shared_from_this(), triggerName, filterCompleted, uuid, deliver] {
+        LFAchievement::List achievements = self->m_databaseQueue.inDatabase([&](KVQDatabase &db) {
+            ResultSet rows = db.executeQuery(kAchievementsForTrigger, {{u"triggerName"_s, triggerName}});
+            if (!rows) {
+                logError("Could not get achievements from db so we can't save or check progress.");
+                return LFAchievement::List();
+            }
+            return achievementsOfRows(rows, self->m_event->oid, uuid);
+        });
+        if (filterCompleted) {
+            achievements.removeIf([](const LFAchievement::Ptr &achievement) {
+                const auto &progress = achievement->progress;
+                return progress && progress->completed.value_or(0) >= progress->total.value_or(0);
+            });
+        }
+        deliver(achievements);
+    });
+}
+
+void LFGameDatasource::fetchAllLocalCategoriesWithAchievementsAndProgress(
+    std::function<void(LFAchievementCategory::List)> completion) {
+    const auto deliver = [completion](LFAchievementCategory::List categories) {
+        if (completion)
+            LFPerformOnMainThread([completion, categories] { completion(categories); });
+    };
+    later(
+        [deliver](const Self &self) {
+            const MaybeText uuid = self->currentPlayer()->uuid;
+            deliver(self->m_databaseQueue.inDatabase([&](KVQDatabase &db) {
+                LFAchievementCategory::List categories = LFAchievementCategory::allCategories(db);
+                for (const auto &category : categories) {
+                    ResultSet rows = db.executeQuery(kAchievementsOfCategory,
+                                                     {{u"categoryUid"_s, category->uid.value_or(QString())}});
+                    if (rows)
+                        category->achievements = achievementsOfRows(rows, self->m_event->oid, uuid);
+                }
+                return categories;
+            }));
+        },
+        [deliver] { deliver({}); });
+}
+
+void LFGameDatasource::recordAction(const std::shared_ptr<LFPlayerAction> &action,
+                                    std::function<void(LFAchievement::List)> completion) {
+    const auto deliver = [completion](LFAchievement::List completed) {
+        if (completion)
+            LFPerformOnMainThread([completion, completed] { completion(completed); });
+    };
+    later(
+        [action, deliver](const Self &self) {
+            const LFPlayer::Ptr player = self->copyOfCurrentPlayer();
+            LFAchievement::List completed;
+            DataObjects changed;
+            const bool committed = self->m_databaseQueue.inTransaction([&](KVQDatabase &db, bool &rollback) {
+                ResultSet rows = db.executeQuery(kAchievementsForTrigger,
+                                                 {{u"triggerName"_s, action->triggerName.value_or(QString())}});
+                if (!rows) {
+                    logError("Could not get achievements from db so we can't save or check progress.");
+                    rollback = true;
+                    return;
+                }
+                qint64 points = 0;
+                for (const auto &achievement : achievementsOfRows(rows, action->eventOid, player->uuid)) {
+                    if (!achievement->ruleAction || achievement->complete())
+                        continue;
+                    if (!achievement->progress) {
+                        auto record = std::make_shared<LFPlayerProgressRecord>();
+                        record->eventOid = action->eventOid;
+                        record->playerUuid = player->uuid;
+                        record->achievementUid = achievement->uid;
+                        record->triggerName = action->triggerName;
+                        record->total = achievement->ruleAction->times;
+                        achievement->progress = std::move(record);
+                    }
+                    auto &progress = *achievement->progress;
+                    progress.completed = progress.completed.value_or(0) + 1;
+                    if (progress.completed == progress.total) {
+                        completed.append(achievement);
+                        points += achievement->points.value_or(0);
+                    }
+                    changed.append(achievement->progress);
+                }
+                if (changed.isEmpty())
+                    return;
+                changed.append(action);
+                player->score = player->score.value_or(0) + points;
+                rollback = !writeAll(db, changed, false) || !writeAll(db, {player}, false);
+            });
+            if (!committed) {
+                deliver({});
+                return;
+            }
+            if (!changed.isEmpty())
+                self->setCurrentPlayer(player);
+            deliver(completed);
+        },
+        [deliver] { deliver({}); });
+}
+
+void LFGameDatasource::syncGameProgress(Completion completion) {
+    {
+        const std::scoped_lock lock(m_mutex);
+        m_syncWaiters.append(std::move(completion));
+        if (std::exchange(m_isSyncing, true))
+            return;
+    }
+    runSync();
+}
+
+void LFGameDatasource::runSync() {
+    QList<Completion> waiters;
+    {
+        const std::scoped_lock lock(m_mutex);
+        waiters = std::exchange(m_syncWaiters, {});
+    }
+    const Completion finish = [weak = weak_from_this(), waiters](bool success) {
+        for (const Completion &waiter : waiters)
+            complete(waiter, success);
+        const Self self = weak.lock();
+        if (!self)
+            return;
+        bool again = false;
+        {
+            const std::scoped_lock lock(self->m_mutex);
+            again = !self->m_syncWaiters.isEmpty();
+            self->m_isSyncing = again;
+        }
+        if (again)
+            self->runSync();
+    };
+    later(
+        [finish](const Self &self) {
+            self->execute([weak = std::weak_ptr(self), finish](bool success) {
+                const Self self = weak.lock();
+                if (!self || !success) {
+                    finish(false);
+                    return;
+                }
+                const LFPlayer::Ptr player = self->currentPlayer();
+                const LFPlayerAction::List actions = self->m_databaseQueue.inDatabase([&](KVQDatabase &db) {
+                    return LFPlayerAction::getAllActionForPlayer(player->uuid, self->m_event->oid, db);
+                });
+                if (actions.isEmpty())
+                    self->fetchAllProgressFromServer(player, finish);
+                else
+                    self->syncActionsPerformed(actions, finish);
+            });
+        },
+        [finish] { finish(false); });
+}
+
+void LFGameDatasource::syncActionsPerformed(const LFPlayerAction::List &actions, Completion completion) {
+    const LFPlayer::Ptr player = currentPlayer();
+    if (!player->hasToken()) {
+        completion(false);
+        return;
+    }
+    Value::Array sent;
+    for (const auto &action : actions)
+        sent.append(action->toJsonObject());
+    LFGameHttpClient::syncLocalProgress(
+        m_event->oid, player->uuid, player->accessToken, {{rawValue(Key::PlayerActions), sent}},
+        [weak = weak_from_this(), actions, completion](const LFGameServerResponse &response) {
+            const Self self = weak.lock();
+            if (!response.isSuccess() || !self) {
+                completion(false);
+                return;
+            }
+            self->later(
+                [actions, completion](const Self &self) {
+                    self->m_databaseQueue.inTransaction([&](KVQDatabase &db, bool &rollback) {
+                        rollback = !writeAll(db, DataObjects(actions.begin(), actions.end()), true);
+                    });
+                    self->fetchAllProgressFromServer(self->currentPlayer(), completion);
+                },
+                [completion] { completion(false); });
+        });
+}
+
+void LFGameDatasource::fetchAllProgressFromServer(const LFPlayer::Ptr &player, Completion completion) {
+    if (!player->hasToken()) {
+        completion(false);
+        return;
+    }
+    LFGameHttpClient::fetchPlayerProgress(
+        m_event->oid, player->uuid, player->accessToken,
+        [weak = weak_from_this(), completion](const LFGameServerResponse &response) {
+            const Self self = weak.lock();
+            if (!self) {
+                completion(false);
+                return;
+            }
+            self->later(
+                [response, completion](const Self &self) {
+                    if (!response.isSuccess()) {
+                        logError("There was a mistake syncing so progress was not synced successfully.");
+                        completion(false);
+                        return;
+                    }
+                    if (!response.json) {
+                        completion(false);
+                        return;
+                    }
+                    const std::optional<Value::Object> playerDict = object(*response.json, Key::Player);
+                    if (!playerDict) {
+                        completion(true);
+                        return;
+                    }
+                    const bool replaced = self->replaceProgress(*playerDict, self->copyOfCurrentPlayer());
+                    if (!replaced)
+                        logError("Unable to save synced player progress records.");
+                    completion(replaced);
+                },
+                [completion] { completion(false); });
+        });
+}
+
+bool LFGameDatasource::replaceProgress(const Value::Object &playerDict, const LFPlayer::Ptr &player,
+                                       const LFPlayer::Ptr &replaced) {
+    updatePlayer(*player, playerDict);
+    const std::optional<QList<Value::Object>> progress = objects(playerDict, Key::Progress);
+    const LFPlayerProgressRecord::List records = LFPlayerProgressRecord::createProgressRecordList(
+        m_event->oid, player->uuid, progress.value_or(QList<Value::Object>()));
+    const bool committed = m_databaseQueue.inTransaction([&](KVQDatabase &db, bool &rollback) {
+        rollback = !writeAll(db, {player}, false);
+        if (!rollback && replaced && replaced->uuid != player->uuid)
+            rollback = !writeAll(db, {replaced}, true);
+        if (!rollback && progress) {
+            LFPlayerProgressRecord::deleteAll(db);
+            rollback = !writeAll(db, DataObjects(records.begin(), records.end()), false);
+        }
+    });
+    if (committed)
+        setCurrentPlayer(player);
+    return committed;
+}
+
+void LFGameDatasource::updatePlayer(LFPlayer &player, const Value::Object &playerDict) const {
+    if (const auto rank = number(playerDict, Key::Rank))
+        player.rank = rank;
+    if (const auto score = number(playerDict, Key::Score))
+        player.score = score;
+    const LFPlayer::Ptr current = currentPlayer();
+    player.playerVisible = current->playerVisible;
+    player.gameOptOut = current->gameOptOut;
+}
+
+// The player
+
+void LFGameDatasource::execute(Completion step) {
+    const LFPlayer::Ptr player = currentPlayer();
+    if (player->isRegistered())
+        step(true);
+    else
+        registerOfflinePlayer(player, std::move(step));
+}
+
+void LFGameDatasource::registerOfflinePlayer(const LFPlayer::Ptr &player, Completion completion) {
+    {
+        const std::scoped_lock lock(m_mutex);
+        if (m_registrationWaiters) {
+            m_registrationWaiters->append(std::move(completion));
+            return;
+        }
+        m_registrationWaiters = QList<Completion>{std::move(completion)};
+    }
+    LFGameHttpClient::registerLocalPlayer(
+        m_event->oid, player->uuid, player->gameOptOut.value_or(false), player->playerVisible.value_or(true),
+        [self = shared_from_this(), player](const LFGameServerResponse &response) {
+            self->m_queue.async([self, player, response] {
+                bool registered = false;
+                const auto playerDict = response.json ? object(*response.json, Key::Player) : std::nullopt;
+                if (const auto made =
+                        playerDict ? LFPlayer::playerFromDictionary(self->m_event->oid, *playerDict) : nullptr) {
+                    made->isLocal = false;
+                    registered = self->m_databaseQueue.inTransaction([&](KVQDatabase &db, bool &rollback) {
+                        rollback = !writeAll(db, {made}, false) ||
+                                   (made->uuid != player->uuid && !writeAll(db, {player}, true));
+                    });
+                    if (registered)
+                        self->setCurrentPlayer(made);
+                }
+                QList<Completion> waiters;
+                {
+                    const std::scoped_lock lock(self->m_mutex);
+                    waiters = std::exchange(self->m_registrationWaiters, std::nullopt).value_or(QList<Completion>());
+                }
+                for (const Completion &waiter : waiters) {
+                    if (waiter)
+                        waiter(registered);
+                }
+            });
+        });
+}
+
+void LFGameDatasource::handlePlayerLogin(const Notice &notice) {
+    const Value success = notice.userInfo.value(u"success"_s);
+    const auto user = m_event->user();
+    if (!user || !success.isBool() || !success.toBool() || !user->isAuthenticated())
+        return;
+    later([user](const Self &self) {
+        self->execute([weak = std::weak_ptr(self), user](bool registered) {
+            const Self self = weak.lock();
+            if (!self || !registered)
+                return;
+            self->mergeCurrentUserWithAnonymousPlayer(user, [weak](const LFPlayer::Ptr &) {
+                const Self self = weak.lock();
+                if (!self)
+                    return;
+                LFActionHandler::actionOccured(
+                    std::make_shared<LFPlayerAction>(GameTrigger::SignupLogin, self->m_event));
+                self->later([](const Self &self) {
+                    self->updatePlayersSettings(self->currentPlayer(), [](bool) {
+                        notifications().post(kKVQUserHTTPClientNotificationUserMergeKey);
+                    });
+                });
+            });
+        });
+    });
+}
+
+void LFGameDatasource::mergeCurrentUserWithAnonymousPlayer(const std::shared_ptr<User> &user,
+                                                           std::function<void(LFPlayer::Ptr)> completion) {
+    const MaybeText userToken = user->accessToken();
+    const MaybeText anonymousToken = currentPlayer()->accessToken;
+    if (!lf_hasText(userToken) || !lf_hasText(anonymousToken)) {
+        logError("Do not have the required information needed to successfully merge the players together.");
+        completion(nullptr);
+        return;
+    }
+    syncGameProgress([weak = weak_from_this(), userToken, anonymousToken, completion](bool synced) {
+        const Self self = weak.lock();
+        if (!synced || !self) {
+            completion(nullptr);
+            return;
+        }
+        LFGameHttpClient::mergeUserWithAnonymousPlayer(
+            self->m_event->oid, userToken, anonymousToken,
+            [self, userToken, completion](const LFGameServerResponse &response) {
+                self->m_queue.async([self, userToken, completion, response] {
+                    const auto playerDict = response.json ? object(*response.json, Key::Player) : std::nullopt;
+                    const MaybeText uuid = playerDict ? text(*playerDict, Key::Uuid) : std::nullopt;
+                    if (!response.isSuccess()) {
+                        logError("There was an error merging players with registered users.  You should investigate.");
+                    } else if (uuid) {
+                        auto merged = std::make_shared<LFPlayer>(uuid, userToken, self->m_event->oid);
+                        merged->isLocal = false;
+                        if (!self->replaceProgress(*playerDict, merged, self->currentPlayer()))
+                            logError("There's been an error handling player merge: %@",
+                                     self->m_databaseQueue.inDatabase([](KVQDatabase &db) { return db.lastError(); }));
+                    }
+                    completion(self->currentPlayer());
+                });
+            });
+    });
+}
+
+void LFGameDatasource::updatePlayersSettings(const LFPlayer::Ptr &player, Completion completion) {
+    const MaybeText token = player->accessToken;
+    if (!lf_hasText(token)) {
+        logError("Do not have all information needed in order to update player settings on the server.");
+        complete(completion, false);
+        return;
+    }
+    const MaybeText uuid = player->uuid;
+    const bool playerVisible = player->playerVisible.value_or(true);
+    const bool gameOptOut = player->gameOptOut.value_or(false);
+    m_queue.async([self = shared_from_this(), uuid, token, playerVisible, gameOptOut, completion] {
+        if (uuid == self->currentPlayer()->uuid) {
+            const LFPlayer::Ptr changed = self->copyOfCurrentPlayer();
+            changed->playerVisible = playerVisible;
+            changed->gameOptOut = gameOptOut;
+            self->setCurrentPlayer(changed);
+        }
+        LFGameHttpClient::updatePlayerSettings(
+            self->m_event->oid, uuid, token,
+            {{rawValue(Key::PlayerVisible), playerVisible}, {rawValue(Key::GameOptOut), gameOptOut}},
+            [weak = std::weak_ptr(self), completion](const LFGameServerResponse &response) {
+                const Self self = weak.lock();
+                if (!self || !response.isSuccess()) {
+                    complete(completion, false);
+                    return;
+                }
+                self->later(
+                    [response, completion](const Self &self) {
+                        const auto playerDict = response.json ? object(*response.json, Key::Player) : std::nullopt;
+                        const Value visible = playerDict ? member(*playerDict, Key::Visible) : Value();
+                        if (visible.isBool()) {
+                            const LFPlayer::Ptr changed = self->copyOfCurrentPlayer();
+                            changed->visible = visible.toBool();
+                            changed->saveInDatabaseQueue(self->m_databaseQueue);
+                            self->setCurrentPlayer(changed);
+                        }
+                        complete(completion, true);
+                    },
+                    [completion] { complete(completion, false); });
+            });
+    });
+}
+
+void LFGameDatasource::addPointsToPlayerScore(qint64 points, Job completion) {
+    later(
+        [points, completion](const Self &self) {
+            const LFPlayer::Ptr changed = self->copyOfCurrentPlayer();
+            changed->score = changed->score.value_or(0) + points;
+            if (changed->saveInDatabaseQueue(self->m_databaseQueue))
+                self->setCurrentPlayer(changed);
+            else
+                logError("Could not update the player points in the db.");
+            complete(completion);
+        },
+        completion);
+}
+
+void LFGameDatasource::resetCurrentPlayer(Completion completion) {
+    later(
+        [completion](const Self &self) {
+            self->m_databaseQueue.inTransaction([](KVQDatabase &db, bool &) {
+                LFPlayerProgressRecord::deleteAll(db);
+                LFPlayerAction::deleteAll(db);
+            });
+            const LFPlayer::Ptr player = self->currentPlayer();
+            if (!player->isRegistered() || !player->hasToken()) {
+                // A local player has nothing on the service to reset.
+                complete(completion, !player->isRegistered());
+                return;
+            }
+            LFGameHttpClient::resetPlayerProgress(
+                self->m_event->oid, player->uuid, player->accessToken,
+                [completion](const LFGameServerResponse &response) { complete(completion, response.isSuccess()); });
+        },
+        [completion] { complete(completion, false); });
+}
+
+void LFGameDatasource::removeCachedPlayer(Job completion) {
+    later(
+        [completion](const Self &self) {
+            const LFPlayer::Ptr former = self->currentPlayer();
+            const auto player = std::make_shared<LFPlayer>(newUuid(), std::nullopt, self->m_event->oid);
+            self->m_databaseQueue.inTransaction([&](KVQDatabase &db, bool &) {
+                writeAll(db, {former}, true);
+                writeAll(db, {player}, false);
+            });
+            self->setCurrentPlayer(player);
+            complete(completion);
+        },
+        completion);
+}
+
+// The leaderboard
+
+namespace {
+
+LFLeaderboard parseLeaderboardDictionary(const Value::Object &dictionary) {
+    LFLeaderboard board;
+    if (const auto me = object(dictionary, Key::Me))
+        board.currentPlayer = LFRankedPlayer::fromDictionary(*me);
+    if (const auto players = objects(dictionary, Key::Players)) {
+        QList<LFRankedPlayer> ranked = LFRankedPlayer::createRankedPlayerList(*players);
+        std::stable_sort(ranked.begin(), ranked.end());
+        board.rankedPlayers = std::move(ranked);
+    }
+    return board;
+}
+
+} // namespace
+
+void LFGameDatasource::fetchLeaderboard(std::function<void(const LFLeaderboard &, bool)> completion) {
+    const auto deliver = [completion](const LFLeaderboard &board, bool didError) {
+        if (completion)
+            LFPerformOnMainThread([completion, board, didError] { completion(board, didError); });
+    };
+    later(
+        [deliver](const Self &self) {
+            self->execute([weak = std::weak_ptr(self), deliver](bool registered) {
+                const Self self = weak.lock();
+                const LFPlayer::Ptr player = self ? self->currentPlayer() : nullptr;
+                if (!self || !lf_hasText(self->m_event->oid) || !player->hasToken() || !registered) {
+                    deliver({}, true);
+                    return;
+                }
+                LFGameHttpClient::fetchGameLeaderboardForEvent(
+                    self->m_event->oid, player->accessToken, [weak, deliver](const LFGameServerResponse &response) {
+                        // A reply that is no object is a broken one, not an empty board.
+                        if (!response.isSuccess() || !response.json)
+                            deliver({}, true);
+                        else if (!weak.lock())
+                            deliver({}, false);
+                        else
+                            deliver(parseLeaderboardDictionary(*response.json), false);
+                    });
+            });
+        },
+        [deliver] { deliver({}, true); });
+}
+
+} // namespace qh

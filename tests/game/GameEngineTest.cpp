@@ -1,0 +1,480 @@
+#include "database/KVQDatabase.h"
+#include "game/GameOperations.h"
+#include "game/LFGameDatabaseCreator.h"
+#include "game/LFGameHttpClient.h"
+#include "platform/Bundle.h"
+#include "platform/NotificationCenter.h"
+#include "support/game/GameEvent.h"
+#include "support/platform/Wait.h"
+#include "sync/accounts/WebAuthFlow.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace qh::test {
+namespace {
+
+using GameDatabase = testing::Test;
+
+TEST(GameDatabase, IsEncryptedWithItsSevenTablesAndKeepsOnePlayerAcrossOpenings) {
+    GameEvent game;
+    const QString path = *game.event->gameDatabasePath();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.read(16).startsWith("SQLite format 3"));
+    EXPECT_EQ(game.column(u"SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"_s),
+              QStringList({"achievements", "categories", "game_info", "player", "player_actions", "player_progress",
+                           "rule_actions"}));
+    const QString uuid = *game.player()->uuid;
+
+    game.close();
+    game.open();
+    EXPECT_EQ(game.column(u"SELECT uuid || ' ' || is_local FROM player"_s), QStringList(uuid + u" 0"_s));
+    EXPECT_EQ(game.player()->uuid, uuid);
+}
+
+TEST(GameDatabase, AFailedSchemaLeavesNoFileSoThatTheNextLaunchTriesAgain) {
+    GameEvent game;
+    game.close();
+    QFile::remove(*game.event->gameDatabasePath());
+
+    QTemporaryDir bundle;
+    const QString realBundle = Bundle::path();
+    QDir().mkpath(bundle.filePath(u"schemas"_s));
+    QFile broken(bundle.filePath(u"schemas/game.sql"_s));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("CREATE TABLE player (uuid TEXT); CREATE TABLE nonsense (;");
+    broken.close();
+    Bundle::setPath(bundle.path());
+    MaybeError error;
+    EXPECT_FALSE(LFGameDatabaseCreator(game.event).createGameDatabase(&error));
+    EXPECT_TRUE(error && error->is(kLFEventGameDatabaseCreatorErrorDomain, LFGameDatabaseCreator::kSchemaFailed));
+    EXPECT_FALSE(LFGameDatabaseCreator::gameDatabaseExists(*game.event));
+
+    Bundle::setPath(realBundle);
+    EXPECT_TRUE(LFGameDatabaseCreator(game.event).createGameDatabase());
+    EXPECT_TRUE(LFGameDatabaseCreator::gameDatabaseExists(*game.event));
+}
+
+TEST(GameSettings, ReplaceTheConfigurationWholeAndAreKeptWhenAReplyIsBroken) {
+    GameEvent game;
+    const auto counts = [&] {
+        return game.column(u"SELECT (SELECT count(*) FROM game_info) || ' ' || (SELECT count(*) FROM categories) || ' "
+                           "' || (SELECT count(*) FROM achievements) || ' ' || (SELECT count(*) FROM rule_actions)"_s);
+    };
+    EXPECT_EQ(counts(), QStringList("1 4 20 20"));
+    EXPECT_TRUE(game.fetchSettings());
+    EXPECT_EQ(counts(), QStringList("1 4 20 20")) << "a second import duplicated rows";
+
+    for (const QByteArray &broken : {QByteArray("[1, 2]"), QByteArray("{\"game\": 5}"), QByteArray("{}")}) {
+        game.services.answer({.path = u"/settings"_s}, broken);
+        EXPECT_FALSE(game.fetchSettings()) << broken.constData();
+        EXPECT_EQ(counts(), QStringList("1 4 20 20")) << broken.constData();
+    }
+}
+
+TEST(GameActions, AFirstScheduleViewPaysOnceAndShowsItsBanner) {
+    GameEvent game;
+    game.eventManager->holdRuns();
+    game.report(GameTrigger::ViewSchedule);
+    ASSERT_TRUE(waitUntil([&] { return game.banners->banners().size() == 1; }));
+    const auto banner = game.banners->banners().front();
+    EXPECT_EQ(banner.title, u"Programme scout"_s);
+    EXPECT_EQ(banner.message, u"You opened the schedule. Three days of talks are yours to plan."_s);
+    EXPECT_EQ(banner.points, 10);
+    game.settle();
+    EXPECT_EQ(game.column(u"SELECT achievement_uid || ' ' || completed || '/' || total FROM player_progress"_s),
+              QStringList("program-scout 1/1"));
+    EXPECT_EQ(game.column(u"SELECT trigger_name FROM player_actions"_s), QStringList("VIEW_SCHEDULE"));
+    EXPECT_EQ(game.player()->score, 10);
+    EXPECT_EQ(game.column(u"SELECT score FROM player"_s), QStringList("10"));
+
+    game.report(GameTrigger::ViewSchedule);
+    game.settle();
+    EXPECT_EQ(game.banners->banners().size(), 1u);
+    EXPECT_EQ(game.column(u"SELECT count(*) FROM player_actions"_s), QStringList("1"));
+    EXPECT_EQ(game.player()->score, 10);
+}
+
+TEST(GameActions, QuickRepeatedReportsCountEachOnceAndCompleteOnce) {
+    GameEvent game;
+    game.setRules({{"five", "ADD_SESSION", 5, 30}, {"ten", "ADD_SESSION", 10, 70}, {"other", "VIEW_SCHEDULE", 1, 5}});
+    game.eventManager->holdRuns();
+    for (int i = 0; i < 10; ++i)
+        runOnWorker([&] { game.report(GameTrigger::AddSession); });
+    game.settle();
+    EXPECT_EQ(game.column(u"SELECT achievement_uid || ' ' || completed FROM player_progress ORDER BY 1"_s),
+              QStringList({"five 5", "ten 10"}));
+    EXPECT_EQ(game.column(u"SELECT count(*) FROM player_actions"_s), QStringList("10"));
+    QStringList titles;
+    for (const auto &banner : game.banners->banners())
+        titles.append(banner.title.value_or(QString()));
+    EXPECT_EQ(titles, QStringList({"five done", "ten done"}));
+    EXPECT_EQ(game.player()->score, 100);
+}
+
+TEST(GameActions, AnOptedOutPlayerStoresShowsAndSendsNothing) {
+    GameEvent game;
+    auto leaving = std::make_shared<LFPlayer>(*game.player());
+    leaving->gameOptOut = true;
+    bool sent = false;
+    game.game()->updatePlayersSettings(leaving, [&](bool) { sent = true; });
+    ASSERT_TRUE(waitUntil([&] { return sent; }));
+    game.services.clearRequests();
+
+    game.report(GameTrigger::ViewSchedule);
+    game.report(GameTrigger::AddSession);
+    game.settle();
+    EXPECT_TRUE(game.banners->banners().empty());
+    EXPECT_EQ(game.column(u"SELECT (SELECT count(*) FROM player_actions) + (SELECT count(*) FROM player_progress)"_s),
+              QStringList("0"));
+    EXPECT_EQ(game.services.requestLines(u"/games/"_s), QStringList());
+}
+
+TEST(GameActions, ReportsForAnotherEventAreDropped) {
+    GameEvent game;
+    const auto other = std::make_shared<Event>(*game.event);
+    other->oid = u"tidewater"_s;
+    LFActionHandler::actionOccured(std::make_shared<LFPlayerAction>(GameTrigger::ViewSchedule, other));
+    game.settle();
+    EXPECT_TRUE(game.banners->banners().empty());
+    EXPECT_EQ(game.column(u"SELECT count(*) FROM player_actions"_s), QStringList("0"));
+}
+
+TEST(GameSync, AnOfflineDaysActionsGoInOnePostLaterAndTheServersScoreWins) {
+    GameEvent game;
+    game.services.stop();
+    game.report(GameTrigger::ViewSchedule);
+    game.report(GameTrigger::ViewEventGuide);
+    game.report(GameTrigger::AddSession);
+    game.settle();
+    EXPECT_FALSE(game.sync());
+    EXPECT_EQ(game.column(u"SELECT trigger_name FROM player_actions ORDER BY 1"_s),
+              QStringList({"ADD_SESSION", "VIEW_EVENT_GUIDE", "VIEW_SCHEDULE"}));
+    EXPECT_EQ(game.player()->score, 30);
+
+    game.services.start();
+    game.services.fail({.path = u"/actions"_s, .method = u"POST"_s});
+    EXPECT_FALSE(game.sync());
+    EXPECT_EQ(game.column(u"SELECT count(*) FROM player_actions"_s), QStringList("3"));
+    EXPECT_EQ(game.services.requestLines(u"/players/"_s),
+              QStringList(u"POST /games/northlight/players/"_s + *game.player()->uuid + u"/actions/"_s));
+
+    game.services.clearRequests();
+    EXPECT_TRUE(game.sync());
+    const auto posts = game.services.requests(u"/actions"_s);
+    ASSERT_EQ(posts.size(), 1);
+    EXPECT_EQ(posts[0].body["player_actions"].toArray().size(), 3);
+    EXPECT_EQ(game.column(u"SELECT count(*) FROM player_actions"_s), QStringList("0"));
+    const Value server = game.services
+                             .send("GET", u"/games/northlight/players/"_s + *game.player()->uuid + u"/"_s, {},
+                                   {{"Access-Token", *game.player()->accessToken}})
+                             .json["player"];
+    EXPECT_EQ(server["score"].toInteger(), 30);
+    EXPECT_EQ(game.player()->score, 30);
+    EXPECT_EQ(game.player()->rank, server["rank"].toInteger());
+}
+
+TEST(GameSync, ProgressSurvivesARestart) {
+    GameEvent game;
+    game.eventManager->holdRuns();
+    game.report(GameTrigger::ViewSchedule);
+    game.report(GameTrigger::AddSession);
+    game.settle();
+    game.close();
+    LFDataObjectManagedContextManager::clearCachedContextForEvent(game.oid);
+
+    game.open();
+    EXPECT_EQ(game.player()->score, 30);
+    game.report(GameTrigger::ViewSchedule);
+    game.report(GameTrigger::AddSession);
+    game.settle();
+    EXPECT_EQ(game.banners->banners().size(), 2u) << "an achievement was paid again after the restart";
+    EXPECT_EQ(game.player()->score, 30);
+}
+
+TEST(GameSync, SigningInKeepsWhatWasEarnedAnonymouslyAndASecondHomeSeesIt) {
+    GameEvent game;
+    game.eventManager->holdRuns();
+    game.report(GameTrigger::ViewSchedule);
+    game.settle();
+
+    const auto signIn = [&] {
+        game.signIn(sample::kAttendee);
+        bool merged = false;
+        const Lifetime lifetime;
+        notifications().observe(kKVQUserHTTPClientNotificationUserMergeKey, lifetime,
+                                [&](const Notice &) { merged = true; });
+        notifications().post(kLFWebAuthControllerDidHideNotification, {{"success", true}});
+        EXPECT_TRUE(waitUntil([&] { return merged; }));
+        game.settle();
+        EXPECT_TRUE(game.sync());
+    };
+    signIn();
+    EXPECT_EQ(game.player()->uuid, u"player-maya"_s);
+    EXPECT_EQ(game.player()->accessToken, game.user()->accessToken());
+    // The schedule's 10 points and the sign-in's 50.
+    EXPECT_EQ(game.player()->score, 60);
+    EXPECT_EQ(game.column(u"SELECT uuid FROM player"_s), QStringList("player-maya"));
+
+    // Another device of the same attendee, after a fresh install: a new anonymous player, then the same sign-in.
+    game.close();
+    LFDataObjectManagedContextManager::clearCachedContextForEvent(game.oid);
+    QFile::remove(*game.event->gameDatabasePath());
+    ASSERT_TRUE(LFGameDatabaseCreator(game.event).createGameDatabase());
+    game.open();
+    ASSERT_TRUE(waitUntil([&] { return game.player()->isRegistered(); }));
+    EXPECT_EQ(game.player()->score, 0);
+    signIn();
+    EXPECT_EQ(game.player()->uuid, u"player-maya"_s);
+    EXPECT_EQ(game.player()->score, 60);
+}
+
+TEST(GameLeaderboard, ListsThePlayersByRankWithTheCurrentOne) {
+    GameEvent game;
+    game.report(GameTrigger::ViewSchedule);
+    game.settle();
+    EXPECT_TRUE(game.sync());
+    bool done = false;
+    LFLeaderboard board;
+    bool failed = true;
+    game.game()->fetchLeaderboard([&](const LFLeaderboard &result, bool didError) {
+        board = result;
+        failed = didError;
+        done = true;
+    });
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+    EXPECT_FALSE(failed);
+    ASSERT_TRUE(board.currentPlayer);
+    EXPECT_EQ(board.currentPlayer->uuid, *game.player()->uuid);
+    EXPECT_EQ(board.currentPlayer->score, 10);
+    EXPECT_EQ(board.currentPlayer->avatarUrl, std::nullopt);
+    ASSERT_TRUE(board.rankedPlayers);
+    EXPECT_EQ(board.rankedPlayers->size(), 1);
+
+    QStringList entries;
+    for (int i = 0; i < 25; ++i)
+        entries.append(u"{\"uuid\": \"p%1\", \"score\": %2, \"rank\": %3}"_s.arg(i).arg(100 - i).arg((i * 7) % 25 + 1));
+    entries.append(u"{\"uuid\": \"broken\", \"score\": \"high\"}"_s);
+    game.services.answer({.path = u"/leaderboard"_s}, u"{\"players\": [%1]}"_s.arg(entries.join(u',')).toUtf8());
+    done = false;
+    game.game()->fetchLeaderboard([&](const LFLeaderboard &result, bool didError) {
+        board = result;
+        failed = didError;
+        done = true;
+    });
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+    EXPECT_FALSE(failed);
+    EXPECT_FALSE(board.currentPlayer);
+    ASSERT_TRUE(board.rankedPlayers);
+    ASSERT_EQ(board.rankedPlayers->size(), 25);
+    for (int i = 0; i < 25; ++i)
+        EXPECT_EQ(board.rankedPlayers->at(i).rank, i + 1);
+
+    game.services.answer({.path = u"/leaderboard"_s}, "[]");
+    done = false;
+    game.game()->fetchLeaderboard([&](const LFLeaderboard &, bool didError) {
+        failed = didError;
+        done = true;
+    });
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+    EXPECT_TRUE(failed) << "a reply that is no object passed for an empty board";
+}
+
+} // namespace
+} // namespace qh::test
+
+namespace qh::test {
+namespace {
+
+TEST(GameSync, TakesWhatThePlayersReplyHoldsAndNothingElse) {
+    GameEvent game;
+    game.eventManager->holdRuns();
+    game.report(GameTrigger::AddSession);
+    game.settle();
+    ASSERT_TRUE(game.sync());
+    const QString path = u"/games/northlight/players/"_s + *game.player()->uuid + u"/"_s;
+    const auto progress = [&] { return game.column(u"SELECT achievement_uid FROM player_progress ORDER BY 1"_s); };
+    ASSERT_EQ(progress(), QStringList({"agenda-builder", "first-pick"}));
+
+    const struct {
+        const char *reply;
+        bool synced;
+        QStringList progress;
+        qint64 rank, score;
+    } cases[] = {
+        {R"({"player": {"rank": 3, "score": 40}})", true, {"agenda-builder", "first-pick"}, 3, 40},
+        {R"({"player": {"progress": [{"achievement_uid": "x", "trigger_name": "T", "total": 2, "completed": 1},
+                                     {"achievement_uid": "y", "trigger_name": "T", "completed": 1}]}})",
+         true,
+         {"x"},
+         3,
+         40},
+        {R"({"player": 5})", true, {"x"}, 3, 40},
+        {R"({})", true, {"x"}, 3, 40},
+        {R"([{"player": {"score": 1}}])", false, {"x"}, 3, 40},
+        {R"({"player": {"progress": [], "score": 7}})", true, {}, 3, 7},
+    };
+    for (const auto &[reply, synced, rows, rank, score] : cases) {
+        game.services.answer({.path = path, .method = u"GET"_s}, reply);
+        EXPECT_EQ(game.sync(), synced) << reply;
+        EXPECT_EQ(progress(), rows) << reply;
+        EXPECT_EQ(game.player()->rank, rank) << reply;
+        EXPECT_EQ(game.player()->score, score) << reply;
+        EXPECT_EQ(game.column(u"SELECT rank || ' ' || score FROM player"_s),
+                  QStringList(u"%1 %2"_s.arg(rank).arg(score)))
+            << reply;
+    }
+}
+
+TEST(GameSync, OverlappingSyncsSendTheSameActionsOnce) {
+    GameEvent game;
+    game.eventManager->holdRuns();
+    game.report(GameTrigger::ViewSchedule);
+    game.report(GameTrigger::AddSession);
+    game.settle();
+    game.services.stall({.path = u"/actions"_s, .method = u"POST"_s});
+    int finished = 0;
+    for (int i = 0; i < 3; ++i)
+        game.game()->syncGameProgress([&](bool) { ++finished; });
+    ASSERT_TRUE(waitUntil([&] { return !game.services.requests(u"/actions"_s).isEmpty(); }));
+    game.services.release();
+    ASSERT_TRUE(waitUntil([&] { return finished == 3; }));
+    int sent = 0;
+    for (const auto &request : game.services.requests(u"/actions"_s))
+        sent += int(request.body["player_actions"].toArray().size());
+    EXPECT_EQ(sent, 2);
+}
+
+TEST(GameSync, TheProcessesFinishAlsoWithoutAGameAndTellWhenASyncEnded) {
+    GameEvent game;
+    int ended = 0;
+    const Lifetime lifetime;
+    notifications().observe(kLFGameProgressSyncOperationCompleteNotification, lifetime,
+                            [&](const Notice &) { ++ended; });
+    game.services.fail({.path = u"/players/"_s, .times = LocalServices::kAlways});
+    runOperations(LFGameProgressSyncOperation::operations());
+    EXPECT_EQ(ended, 1) << "a failed sync tells too";
+
+    game.close();
+    runOperations(LFGameSyncOperation::operations());
+    runOperations(LFGameProgressSyncOperation::operations());
+    EXPECT_EQ(ended, 1);
+}
+
+TEST(GamePlayer, AResetOfALocalPlayerClearsItsProgressAndSucceedsWithoutTheService) {
+    GameEvent game;
+    game.eventManager->holdRuns();
+    game.report(GameTrigger::ViewSchedule);
+    game.settle();
+    bool replaced = false;
+    game.game()->removeCachedPlayer([&] { replaced = true; });
+    ASSERT_TRUE(waitUntil([&] { return replaced; }));
+    EXPECT_FALSE(game.player()->isRegistered());
+    EXPECT_EQ(game.column(u"SELECT count(*) FROM player"_s), QStringList("1"));
+    game.services.clearRequests();
+
+    std::optional<bool> reset;
+    game.game()->resetCurrentPlayer([&](bool success) { reset = success; });
+    ASSERT_TRUE(waitUntil([&] { return reset.has_value(); }));
+    EXPECT_TRUE(*reset);
+    EXPECT_EQ(game.column(u"SELECT (SELECT count(*) FROM player_actions) + (SELECT count(*) FROM player_progress)"_s),
+              QStringList("0"));
+    EXPECT_EQ(game.services.requestLines(u"/actions"_s), QStringList());
+}
+
+TEST(GameServer, RefusesIdsThatWouldLeaveTheirPathAndSendsNothing) {
+    GameEvent game;
+    // Others, such as "a/b", go encoded as one segment.
+    for (const QString &uuid : {u".."_s, u"."_s, u""_s}) {
+        std::optional<LFGameServerResponse> response;
+        LFGameHttpClient::fetchPlayerProgress(game.oid, uuid, u"token"_s,
+                                              [&](const LFGameServerResponse &reply) { response = reply; });
+        ASSERT_TRUE(waitUntil([&] { return response.has_value(); })) << uuid.toStdString();
+        EXPECT_FALSE(response->isSuccess()) << uuid.toStdString();
+    }
+    EXPECT_EQ(game.services.requestLines(u"/games/"_s), QStringList());
+}
+
+TEST(GameServer, SendsTheTokenOnlyWhenThereIsOne) {
+    GameEvent game;
+    for (const MaybeText &token : {MaybeText(), MaybeText(u""_s), MaybeText(*game.player()->accessToken)}) {
+        bool done = false;
+        LFGameHttpClient::fetchGameLeaderboardForEvent(game.oid, token,
+                                                       [&](const LFGameServerResponse &) { done = true; });
+        ASSERT_TRUE(waitUntil([&] { return done; }));
+    }
+    const auto requests = game.services.requests(u"/leaderboard"_s);
+    ASSERT_EQ(requests.size(), 3);
+    EXPECT_FALSE(requests[0].headers.contains(u"access-token"_s));
+    EXPECT_FALSE(requests[1].headers.contains(u"access-token"_s));
+    EXPECT_EQ(requests[2].headers["access-token"].toText(), *game.player()->accessToken);
+    EXPECT_EQ(requests[2].status, 200);
+}
+
+} // namespace
+} // namespace qh::test
+
+namespace qh::test {
+namespace {
+
+TEST(GameProgress, CategoriesComeByPositionWithTheirAchievementsAndTheGamesEnd) {
+    GameEvent game;
+    game.eventManager->holdRuns();
+    game.report(GameTrigger::ViewSchedule);
+    game.settle();
+    std::optional<LFAchievementCategory::List> categories;
+    game.game()->fetchAllLocalCategoriesWithAchievementsAndProgress(
+        [&](const LFAchievementCategory::List &found) { categories = found; });
+    ASSERT_TRUE(waitUntil([&] { return categories.has_value(); }));
+    QStringList names;
+    for (const auto &category : *categories)
+        names.append(
+            u"%1 %2"_s.arg(*category->name).arg(category->achievements.value_or(LFAchievement::List()).size()));
+    EXPECT_EQ(names, QStringList({"Planner 5", "Networker 5", "Explorer 5", "Storyteller 5"}));
+    const auto scout = categories->front()->achievements->front();
+    EXPECT_EQ(scout->uid, u"program-scout"_s);
+    EXPECT_TRUE(scout->complete());
+    EXPECT_EQ(scout->progress->playerUuid, game.player()->uuid);
+    EXPECT_FALSE(categories->front()->achievements->at(1)->progress);
+
+    std::optional<LFAchievement::List> open;
+    game.game()->fetchAchievementsForCurrentPlayerWithProgress(u"VIEW_SCHEDULE"_s, true,
+                                                               [&](const LFAchievement::List &found) { open = found; });
+    ASSERT_TRUE(waitUntil([&] { return open.has_value(); }));
+    EXPECT_TRUE(open->isEmpty()) << "a completed achievement was not filtered";
+
+    LFEventGame::Ptr info;
+    bool read = false;
+    game.game()->localGameConfiguration([&](const LFEventGame::Ptr &found) {
+        info = found;
+        read = true;
+    });
+    ASSERT_TRUE(waitUntil([&] { return read; }));
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->timeZone, u"Europe/Copenhagen"_s);
+    EXPECT_TRUE(info->endsAt && info->endsAt->time() == QTime(17, 0));
+    EXPECT_TRUE(*info->enabled);
+}
+
+TEST(GamePlayer, LeavingTheLeaderboardIsSentAndTheServicesAnswerKept) {
+    GameEvent game;
+    auto hidden = std::make_shared<LFPlayer>(*game.player());
+    hidden->playerVisible = false;
+    std::optional<bool> sent;
+    game.game()->updatePlayersSettings(hidden, [&](bool success) { sent = success; });
+    ASSERT_TRUE(waitUntil([&] { return sent.has_value(); }));
+    EXPECT_TRUE(*sent);
+    EXPECT_FALSE(*game.player()->playerVisible);
+    EXPECT_FALSE(*game.player()->visible);
+    EXPECT_EQ(game.column(u"SELECT player_visible || visible FROM player"_s), QStringList("00"));
+    const auto puts = game.services.requests(u"/players/"_s);
+    ASSERT_EQ(puts.size(), 1);
+    EXPECT_EQ(puts[0].method, u"PUT"_s);
+    EXPECT_EQ(puts[0].body["player"]["player_visible"], Value(false));
+}
+
+} // namespace
+} // namespace qh::test
