@@ -165,28 +165,51 @@ OperationPtr TXPSyncService::requestOperation(HttpRequest request, TXPDecoder de
     return std::make_shared<RequestOperation>(std::move(request), decoder, std::move(completion));
 }
 
-OperationPtr TXPSyncService::syncOperationForSurveyWithId(std::optional<qint64> surveyId, const QString &rat,
-                                                          std::function<void(bool)> success, Failure failure) {
+namespace {
+
+/// The conditional GET of a survey's resource, or nothing when there is nothing to ask: without an id it fails, and a
+/// negative id (the sample survey's) succeeds at once.
+std::optional<HttpRequest> conditionalRequest(const std::optional<qint64> &surveyId, const QString &suffix,
+                                              const QString &rat, const std::function<void(bool)> &success,
+                                              const TXPSyncService::Failure &failure) {
     if (!surveyId) {
         if (failure)
             failure(networkError(-2, u"No SurveyId supplied"_s));
-        return nullptr;
+        return std::nullopt;
     }
     if (*surveyId < 0) {
         success(false);
-        return nullptr;
+        return std::nullopt;
     }
-    HttpRequest request = TXPURLUtils::requestWithURL(TXPURLUtils::URLWithPath(surveyPath(*surveyId)), rat);
+    HttpRequest request = TXPURLUtils::requestWithURL(TXPURLUtils::URLWithPath(surveyPath(*surveyId) + suffix), rat);
+    // The answer sets are asked for with the definition's ETag too.
     request.headers.set(u"If-None-Match"_s, TXPStorageService::loadETagForSurveyId(*surveyId));
+    return request;
+}
+
+/// Whether the reply is answered already: 304 as not modified, a failure as itself.
+bool endsEarly(const TXPReply &reply, const std::function<void(bool)> &success,
+               const TXPSyncService::Failure &failure) {
+    if (reply.status == 304) {
+        success(true);
+        return true;
+    }
+    if (reply.error && failure)
+        failure(*reply.error);
+    return reply.error.has_value();
+}
+
+} // namespace
+
+OperationPtr TXPSyncService::syncOperationForSurveyWithId(std::optional<qint64> surveyId, const QString &rat,
+                                                          std::function<void(bool)> success, Failure failure) {
+    const std::optional<HttpRequest> request = conditionalRequest(surveyId, {}, rat, success, failure);
+    if (!request)
+        return nullptr;
     const qint64 id = *surveyId;
-    return requestOperation(request, TXPDecoder::Raw, [id, success, failure](const TXPReply &reply) {
-        if (reply.status == 304)
-            return success(true);
-        if (reply.error) {
-            if (failure)
-                failure(*reply.error);
+    return requestOperation(*request, TXPDecoder::Raw, [id, success, failure](const TXPReply &reply) {
+        if (endsEarly(reply, success, failure))
             return;
-        }
         const std::optional<TXPJson> json = parseJson(reply.body);
         if (!kJsonTypes.contains(
                 reply.headers.value(u"Content-Type"_s).value_or(QString()).section(u';', 0, 0).trimmed().toLower()) ||
@@ -204,27 +227,13 @@ OperationPtr TXPSyncService::syncOperationForSurveyWithId(std::optional<qint64> 
 OperationPtr TXPSyncService::responseSyncOperationForSurveyWithId(std::optional<qint64> surveyId, const QString &rat,
                                                                   int loadResponseType,
                                                                   std::function<void(bool)> success, Failure failure) {
-    if (!surveyId) {
-        if (failure)
-            failure(networkError(-2, u"No SurveyId supplied"_s));
+    const std::optional<HttpRequest> request = conditionalRequest(surveyId, u"/answersets"_s, rat, success, failure);
+    if (!request)
         return nullptr;
-    }
-    if (*surveyId < 0) {
-        success(false);
-        return nullptr;
-    }
-    HttpRequest request =
-        TXPURLUtils::requestWithURL(TXPURLUtils::URLWithPath(surveyPath(*surveyId) + u"/answersets"_s), rat);
-    request.headers.set(u"If-None-Match"_s, TXPStorageService::loadETagForSurveyId(*surveyId));
     const qint64 id = *surveyId;
-    return requestOperation(request, TXPDecoder::Json, [=](const TXPReply &reply) {
-        if (reply.status == 304)
-            return success(true);
-        if (reply.error) {
-            if (failure)
-                failure(*reply.error);
+    return requestOperation(*request, TXPDecoder::Json, [=](const TXPReply &reply) {
+        if (endsEarly(reply, success, failure))
             return;
-        }
         if (!reply.json->is_array()) {
             if (failure)
                 failure(networkError(-100, u"Unexpected response from server"_s));
