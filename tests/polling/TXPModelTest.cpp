@@ -1,6 +1,7 @@
 #include "polling/model/TXPResponses.h"
 #include "polling/model/TXPSurvey.h"
 #include "polling/model/TXPSurveyState.h"
+#include "polling/session/TXPDateUtils.h"
 
 #include "platform/Clock.h"
 #include "support/platform/FakeClock.h"
@@ -102,6 +103,20 @@ TEST(TXPSurveyState, KeepsTheLastResponseTimeInMillisecondsPerSurveyAndResponden
     const TXPSurveyState read = TXPSurveyState::initWithValues(json(R"({"surveyId": 7, "surveyState": 0})"));
     EXPECT_EQ(read.rat, "");
     EXPECT_EQ(read.lastResponseUpdate(), 0) << "reading JSON does not consult the defaults";
+}
+
+TEST(TXPDateUtils, TheWheelsRowsAndTheDeviceZone) {
+    EXPECT_EQ(TXPDateUtils::compsToArray({0, 3}).value(2), Value(Value::Object{{"val", 2}, {"string", "02"}}));
+    const Value::Array hours = TXPDateUtils::compsToHours12hrFormat({0, 12});
+    EXPECT_EQ(hours.first()[u"string"_s].toText(), "01");
+    EXPECT_EQ(hours.last(), Value(Value::Object{{"val", 11}, {"string", "12"}}));
+    const Value::Array months = TXPDateUtils::monthRangeToArray({1, 12}, QLocale(QLocale::English));
+    EXPECT_EQ(months.first()[u"string"_s].toText(), "Jan");
+    EXPECT_EQ(months.last()[u"string"_s].toText(), "Dec");
+    Clock::setDeviceZone(QTimeZone("Europe/Copenhagen"));
+    const QDateTime lateEvening = instant("2016-02-29T23:30:00Z");
+    EXPECT_EQ(TXPDateUtils::sharedDateFormatFullYearEurope(lateEvening), "01/03/2016");
+    EXPECT_EQ(TXPDateUtils::sharedTimeFormat24Hr(lateEvening), "00:30");
 }
 
 } // namespace qh::test

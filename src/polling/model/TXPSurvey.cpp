@@ -178,6 +178,12 @@ std::optional<qint64> TXPSurvey::surveyId() const {
     return id->get<qint64>();
 }
 
+MaybeText TXPSurvey::pollShowOption() const {
+    const TXPJson *settings = metaData();
+    const TXPJson *option = settings ? objectOrNil(*settings, "pollShowOption") : nullptr;
+    return option ? textOf(*option) : std::nullopt;
+}
+
 int TXPSurvey::surveyTypeEnum() const {
     const MaybeText type = surveyType();
     if (type == TXPSurveyInfo_surveyType_SIMPLE)

@@ -112,6 +112,8 @@ public:
     /// STANDARD 0, SIMPLE 1, POLLING 3, anything else 2.
     int surveyTypeEnum() const;
     const TXPJson *metaData() const { return m_record->plain("metaData"); }
+    /// How a poll shows its results: "results" or "auto"; nothing for another kind of survey.
+    MaybeText pollShowOption() const;
     MaybeText endingMessage() const { return m_record->text("endingMessage"); }
     TXPRecordPtr style() const { return m_record->nested("style"); }
     std::vector<TXPQuestion> questions() const;
