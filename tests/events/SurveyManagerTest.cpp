@@ -35,7 +35,10 @@ protected:
     SurveyManagerTest() { TXPScriptEngine::setTimeLimit(10s); }
     ~SurveyManagerTest() override {
         TXPolling::stopWithCompletionBlock({});
+        // The sessions' script engines end on their own thread before the process does.
+        screens.shown.clear();
         drainMainQueue();
+        EXPECT_TRUE(waitUntil([] { return TXPScriptEngine::pendingEvaluations() == 0; }));
     }
 
     /// Starts the manager as opening the event does, and waits until every survey is ready.

@@ -3,6 +3,7 @@
 #include "events/surveys/KVQSurveyManager.h"
 #include "navigation/KVQNavigator.h"
 #include "polling/TXPolling.h"
+#include "polling/session/TXPScriptEngine.h"
 #include "polling/sync/TXPSyncService.h"
 
 namespace qh::test {
