@@ -2,6 +2,7 @@
 #include "polling/model/TXPSurvey.h"
 #include "polling/model/TXPSurveyState.h"
 #include "polling/session/TXPDateUtils.h"
+#include "polling/sync/TXPURLUtils.h"
 
 #include "platform/Clock.h"
 #include "support/platform/FakeClock.h"
@@ -103,6 +104,21 @@ TEST(TXPSurveyState, KeepsTheLastResponseTimeInMillisecondsPerSurveyAndResponden
     const TXPSurveyState read = TXPSurveyState::initWithValues(json(R"({"surveyId": 7, "surveyState": 0})"));
     EXPECT_EQ(read.rat, "");
     EXPECT_EQ(read.lastResponseUpdate(), 0) << "reading JSON does not consult the defaults";
+}
+
+TEST(TXPURLUtils, ImagesComeFromTheRootPathAndOnlyTheServiceGetsTheToken) {
+    TXPURLUtils::setBasePath("https://polls.northlight.example:8443/polling/v1");
+    EXPECT_EQ(TXPURLUtils::basePath(), "https://polls.northlight.example:8443/polling/v1/");
+    EXPECT_EQ(TXPURLUtils::imageURLWithPath("polling/v1/images/stage.png"),
+              "https://polls.northlight.example:8443/polling/v1/images/stage.png");
+    EXPECT_EQ(TXPURLUtils::imageURLWithPath("http://cdn.example/a.png"), "http://cdn.example/a.png");
+    EXPECT_EQ(TXPURLUtils::string(TXPURLUtils::basePath(), "/assets/survey-workflow-bundle.js"),
+              "https://polls.northlight.example:8443/polling/v1/assets/survey-workflow-bundle.js");
+    for (const auto &[url, isService] : {std::pair{"https://POLLS.northlight.example:8443/x.png", true},
+                                         {"https://polls.northlight.example/x.png", false},
+                                         {"http://polls.northlight.example:8443/x.png", false},
+                                         {"https://polls.northlight.example.evil:8443/x.png", false}})
+        EXPECT_EQ(TXPURLUtils::isServiceOrigin(url), isService) << url;
 }
 
 TEST(TXPDateUtils, TheWheelsRowsAndTheDeviceZone) {

@@ -200,6 +200,37 @@ TEST_F(Polling, SurveysRefreshEveryFiveMinutesAndWaitingAnswersGoOutEveryTen) {
     EXPECT_EQ(services.requests("/question/").size(), 1);
 }
 
+TEST_F(Polling, TheStoredAnswersCanBeReadAndCheckedForTheirUpload) {
+    startModule();
+    const TXPSurveyContextPtr context = open(sample::kLeadSurvey, kSession);
+    answer(*context, 71, 82);
+    ASSERT_TRUE(saved(*context));
+    const auto uploadedYet = [&] {
+        std::optional<bool> answer;
+        TXPolling::checkIfResponsesAreUploadedForSurveyId(sample::kLeadSurvey, kSession,
+                                                          [&](bool all, const MaybeError &) { answer = all; });
+        EXPECT_TRUE(waitUntil([&] { return answer.has_value(); }));
+        return answer.value_or(false);
+    };
+    EXPECT_FALSE(uploadedYet());
+
+    std::vector<TXPolling::QuestionWithResponses> read;
+    TXPolling::readQuestionsWithResponsesFromSurvey(
+        sample::kLeadSurvey, kSession,
+        [&](std::vector<TXPolling::QuestionWithResponses> list, bool, const MaybeError &) { read = std::move(list); });
+    ASSERT_TRUE(waitUntil([&] { return !read.empty(); }));
+    ASSERT_EQ(read.size(), 4u);
+    EXPECT_TRUE(read[0].responses);
+    EXPECT_EQ(read[0].responses->size(), 1u);
+    // The constant sum is required and still short of its total; the others are optional and empty.
+    EXPECT_FALSE(read[1].responses);
+    EXPECT_TRUE(read[2].responses);
+
+    TXPolling::runPendingResponsesUpload();
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(uploadedYet());
+}
+
 TEST_F(Polling, ARefusedStartSaysWhyAndAStopEndsTheInstance) {
     TXPolling::start({{101}, Value(42), 0}, delegate);
     TXPolling::start({{}, rat, 0}, delegate);
