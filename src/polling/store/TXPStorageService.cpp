@@ -535,8 +535,8 @@ std::optional<QByteArray> TXPStorageService::decryptData(const QByteArray &data,
 void TXPStorageService::readSurveyContextWithSurveyId(qint64 surveyId, const QString &rat,
                                                       const std::optional<TXPSessionContext> &sessionContext,
                                                       bool includingImageMap, bool prefixed, bool useLaunchQueue,
-                                                      std::function<void(TXPSurveyContextPtr)> success,
-                                                      Failure failure) {
+                                                      std::function<void(TXPSurveyContextPtr)> success, Failure failure,
+                                                      bool startsScript) {
     readSurveyWithId(
         surveyId, prefixed, useLaunchQueue,
         [=](const TXPSurveyPtr &survey) {
@@ -547,11 +547,14 @@ void TXPStorageService::readSurveyContextWithSurveyId(qint64 surveyId, const QSt
             initializeSurveyResponse(
                 context, rat, sessionContext, includingImageMap, useLaunchQueue,
                 [=](const TXPSurveyContextPtr &loaded) {
-                    loaded->initializeVM([success, loaded] { success(loaded); },
-                                         [failure](const Error &error) {
-                                             if (failure)
-                                                 failure(error);
-                                         });
+                    const auto failed = [failure](const Error &error) {
+                        if (failure)
+                            failure(error);
+                    };
+                    if (startsScript)
+                        loaded->initializeVM([success, loaded] { success(loaded); }, failed);
+                    else
+                        loadJSFile([success, loaded](const QString &) { success(loaded); }, failed);
                 },
                 failure);
         },

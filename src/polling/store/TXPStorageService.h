@@ -94,10 +94,13 @@ public:
     static SerialQueue &launchIoQueue();
 
     // Survey contexts.
+    /// A context for the sync, which reads it but runs no script, only makes sure that the script is there; one for
+    /// answering also starts the script.
     static void readSurveyContextWithSurveyId(qint64 surveyId, const QString &rat,
                                               const std::optional<TXPSessionContext> &context, bool includingImageMap,
                                               bool prefixed, bool useLaunchQueue,
-                                              std::function<void(TXPSurveyContextPtr)> success, Failure failure);
+                                              std::function<void(TXPSurveyContextPtr)> success, Failure failure,
+                                              bool startsScript = true);
     static void readSurveyContextWithSurveyId(qint64 surveyId, const QString &rat, const TXPSessionContext &context,
                                               bool useLaunchQueue, std::function<void(TXPSurveyContextPtr)> success,
                                               Failure failure);

@@ -296,7 +296,7 @@ void TXPSyncService::downloadSurveysWithIds(const QList<qint64> &surveyIds, cons
                             },
                             [=](const Error &) { fail(true); });
                     },
-                    [=](const Error &) { fail(true); });
+                    [=](const Error &) { fail(true); }, false);
             });
         };
         if (const OperationPtr operation =
@@ -449,24 +449,35 @@ void TXPSyncService::syncJS(Success success, Failure failure) {
             failure(txpError(TXP_GENERAL_DOMAIN, -4, u"The workflow script is not valid"_s));
         return;
     }
-    networkQueue().addOperation(requestOperation(
-        TXPURLUtils::requestWithURL(address, std::nullopt), TXPDecoder::Raw, [success, failure](const TXPReply &reply) {
-            if (reply.error) {
+    const auto tryBundle = [success, failure](const QByteArray &script) {
+        TXPScriptEngine::validateBundle(QString::fromUtf8(script), [script, success, failure](bool isValid) {
+            if (!isValid) {
+                logWarn("The downloaded workflow script is refused; the stored one stays");
                 if (failure)
-                    failure(*reply.error);
+                    failure(txpError(TXP_GENERAL_DOMAIN, -4, u"The workflow script is not valid"_s));
                 return;
             }
-            const QByteArray script = reply.body;
-            TXPScriptEngine::validateBundle(QString::fromUtf8(script), [script, success, failure](bool isValid) {
-                if (!isValid) {
-                    logWarn("The downloaded workflow script is refused; the stored one stays");
-                    if (failure)
-                        failure(txpError(TXP_GENERAL_DOMAIN, -4, u"The workflow script is not valid"_s));
-                    return;
-                }
-                TXPStorageService::saveJSFile(script, success, failure);
-            });
-        }));
+            TXPStorageService::saveJSFile(script, success, failure);
+        });
+    };
+    networkQueue().addOperation(
+        requestOperation(TXPURLUtils::requestWithURL(address, std::nullopt), TXPDecoder::Raw,
+                         [success, failure, tryBundle](const TXPReply &reply) {
+                             if (reply.error) {
+                                 if (failure)
+                                     failure(*reply.error);
+                                 return;
+                             }
+                             // The same bundle again needs no new trial.
+                             TXPStorageService::loadJSFile(
+                                 [script = reply.body, success, tryBundle](const QString &stored) {
+                                     if (stored.toUtf8() != script)
+                                         return tryBundle(script);
+                                     if (success)
+                                         success();
+                                 },
+                                 [script = reply.body, tryBundle](const Error &) { tryBundle(script); });
+                         }));
 }
 
 namespace {
@@ -590,7 +601,7 @@ void TXPSyncService::runPendingResponsesUpload() {
                             },
                             nullptr);
                     },
-                    nullptr);
+                    nullptr, false);
             }
         }
     }

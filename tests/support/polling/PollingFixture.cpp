@@ -44,8 +44,8 @@ bool PollingTest::settle() {
         return TXPSyncService::networkQueue().operationCount() == 0 && TXPScriptEngine::pendingEvaluations() == 0 &&
                !TXPolling::isUpdating();
     };
-    for (int quiet = 0, round = 0; quiet < 3; ++round) {
-        if (round > 200 || !waitUntil(isIdle))
+    for (int quiet = 0, round = 0; quiet < 10; ++round) {
+        if (round > 400 || !waitUntil(isIdle))
             return false;
         runOnWorker([] {
             TXPStorageService::ioQueue().sync([] {});
