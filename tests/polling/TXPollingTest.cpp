@@ -80,6 +80,16 @@ TEST_F(Polling, AnImageThatFailsKeepsTheSurveyFromLaunchingUntilARefreshSucceeds
     EXPECT_EQ(stateOf(sample::kSessionFeedback), kTXPSurveyReady);
 }
 
+TEST_F(Polling, AReadySurveyStaysReadyWhenALaterUpdateFails) {
+    startModule();
+    const size_t reported = delegate->updates.size();
+    services.fail({u"/api/survey/101"_s, {}, 1, LocalServices::kAlways});
+    TXPolling::updateSurveys();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(stateOf(sample::kSessionFeedback), kTXPSurveyReady);
+    EXPECT_EQ(delegate->updates.size(), reported) << "nothing changed, so nothing is reported";
+}
+
 TEST_F(Polling, TheBranchingScriptSkipsWhatNoMakesIrrelevantAndThePathsLastQuestionEnds) {
     startModule();
     const TXPSurveyContextPtr context = open(sample::kSessionFeedback, kSession);
