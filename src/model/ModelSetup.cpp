@@ -17,6 +17,7 @@
 #include "model/event/Translation.h"
 #include "model/people/Attendee.h"
 #include "model/people/Contact.h"
+#include "model/people/KVQAttendeeListRequest.h"
 #include "model/people/Organization.h"
 #include "model/people/Person.h"
 #include "model/people/SponsorshipLevel.h"
@@ -100,6 +101,13 @@ struct ModelTelemetryContext final : TelemetryContext {
     }
 };
 
+struct AttendeeDirectoryQuery final : AttendeeListSource {
+    std::shared_ptr<KVQAttendeeListResult> attendeeList(const MaybeText &searchTerm,
+                                                        AttendeeSortType sortType) override {
+        return KVQAttendeeListRequest::attendeeListRequestWithSearchTerm(searchTerm, sortType).result();
+    }
+};
+
 } // namespace
 
 void installModel() {
@@ -117,6 +125,7 @@ void installModel() {
     installPort<BookmarkKeeper, StoredBookmarks>();
     installPort<ApplicationSettingWriter, StoredAppSettings>();
     installPort<TelemetryContext, ModelTelemetryContext>();
+    installPort<AttendeeListSource, AttendeeDirectoryQuery>();
 }
 
 } // namespace qh

@@ -91,6 +91,8 @@ TEST_F(EventLaunchTest, SyncsEveryMinuteUntilTheClose) {
     open();
     sample.eventManager->startProcessing();
     ASSERT_TRUE(waitForDownSync());
+    EXPECT_TRUE(waitUntil(
+        [&] { return test::column(sample.attendees, "SELECT count(*) FROM attendees") != QStringList{"0"}; }));
 
     sample.services.putRow("activities", {{"oid", sample::kKeynote}, {"name", "Renamed"}});
     clock.advance(59s);

@@ -17,6 +17,7 @@ TEST(Strings, CountsEscapesAndDigests) {
     EXPECT_EQ(wordCount("  It's a well-run event, 2016! "), 6);
     EXPECT_EQ(wordCount(""), 0);
     EXPECT_EQ(sqlLikeEscape("50%_off"), u"50¶%¶_off"_s);
+    EXPECT_EQ(sqlLikeEscape(u"¶x%"_s), u"¶¶x¶%"_s);
     EXPECT_EQ(lf_MD5("abc"), u"900150983CD24FB0D6963F7D28E17F72"_s);
     EXPECT_EQ(stringFromMD5(u"abc\0def"_s), u"900150983cd24fb0d6963f7d28e17f72"_s);
 }

@@ -14,6 +14,8 @@ TEST(Secrets, NeverReachTheLog) {
              "https://login.example/event1/confirm/SECRET?device=1",
              "https://user:SECRET@a.example:8080/mail@home",
              R"({"access_token": "SECRET", "code": 5} {event_secret = SECRET; name = x})",
+             "/attendee_directory/e1/sync?since=4&secret=SECRET and /oauth?auth_action=login&auth_method=email",
+             "pub?auth=SECRET&uuid=u1&auth_key=SECRET {publish_key = SECRET; subscribe_key = SECRET}",
          }) {
         const LogRecorder log;
         logDebug("%@", text);

@@ -1,6 +1,8 @@
 #include "http/Server.h"
 #include "services/AccountService.h"
 #include "services/AnnouncementService.h"
+#include "services/AttendeeDirectoryService.h"
+#include "services/AttendeeVisibilityService.h"
 #include "services/ContactService.h"
 #include "services/DirectoryService.h"
 #include "services/GameService.h"
@@ -71,6 +73,8 @@ void serve(const Options &options) {
     AnnouncementService announcements(router, state, events);
     PollingService polling(router, state);
     GameService game(router, state, events, accounts);
+    AttendeeDirectoryService attendeeDirectory(router, state, events, accounts);
+    AttendeeVisibilityService visibility(router, events, accounts);
 
     state.save();
     std::cout << server.origin() << std::endl;

@@ -7,6 +7,7 @@
 #include "foundation/KVQFeatureFlags.h"
 #include "model/users/LFUserManager.h"
 #include "platform/Port.h"
+#include "sync/attendees/KVQAttendeeListDownloadOperation.h"
 #include "sync/contacts/KVQContactSharingHelper.h"
 #include "sync/contacts/KVQContactSyncOperation.h"
 #include "sync/down_sync/KVQDownSyncOperation.h"
@@ -50,7 +51,7 @@ QList<EventProcess> processesOf(const Event &event) {
         {kKVQContactSync, Trigger::Timer, KVQContactSyncOperation::operations},
         {kKVQThemeSync, Trigger::Timer},
         {kKVQNotificationSync, Trigger::Timer, KVQNotificationSyncOperation::operations},
-        {kKVQAttendeeListSync, Trigger::Timer},
+        {kKVQAttendeeListSync, Trigger::Timer, KVQAttendeeListDownloadOperation::operations},
         {kKVQMapDownloadOperation, Trigger::Request, KVQMapDownloadOperation::operations},
         {kUserAccessTokenCheckOperation, Trigger::Request, KVQTokenCheckOperation::operations},
         {kKVQEventSync, Trigger::Timer, KVQEventSyncOperation::operations},

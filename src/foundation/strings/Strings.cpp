@@ -74,7 +74,8 @@ int wordCount(const QString &text) {
 }
 
 QString sqlLikeEscape(QString text) {
-    return text.replace(u'%', u"¶%"_s).replace(u'_', u"¶_"_s);
+    // The pilcrow first, so that the ones put in for the others stay single.
+    return text.replace(u'¶', u"¶¶"_s).replace(u'%', u"¶%"_s).replace(u'_', u"¶_"_s);
 }
 
 QString lf_stringByEscapingHtml(QString text) {

@@ -30,7 +30,7 @@ int compareAsNumericInt(const QString &text, const QString &other);
 QString lf_csvString(const Value::Array &elements);
 int wordCount(const QString &text);
 
-/// Puts a pilcrow before every "%" and "_", for LIKE patterns that say ESCAPE '¶'.
+/// Puts a pilcrow before every "%", "_" and pilcrow, for LIKE patterns that say ESCAPE '¶'.
 QString sqlLikeEscape(QString text);
 /// Puts a backslash before every double quote.
 QString lf_stringByEscapingHtml(QString text);

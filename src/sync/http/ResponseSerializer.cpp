@@ -31,8 +31,10 @@ std::optional<Value> decodeImage(const QByteArray &body) {
 }
 
 Error statusError(int status) {
-    return {kUrlErrorDomain, kUrlErrorBadServerResponse,
-            formatText("Request failed: %@ (%d)", stringWithResultCode(status).trimmed(), status)};
+    return {kUrlErrorDomain,
+            kUrlErrorBadServerResponse,
+            formatText("Request failed: %@ (%d)", stringWithResultCode(status).trimmed(), status),
+            {{kHttpStatusCodeErrorKey, status}}};
 }
 
 } // namespace

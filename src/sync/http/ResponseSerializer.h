@@ -4,6 +4,9 @@
 
 namespace qh {
 
+/// In the user info of the error for a failing status: that status.
+inline const QString kHttpStatusCodeErrorKey = u"statusCode"_s;
+
 /// Everything about a finished request. Here `error` also covers a failing status (`kUrlErrorBadServerResponse`) and
 /// a body that cannot be read (`kUrlErrorCannotDecodeContentData`), so no error means success.
 struct HttpReply : HttpResult {

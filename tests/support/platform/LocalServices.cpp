@@ -251,6 +251,30 @@ void LocalServices::shareContact(const QString &giver, const QString &receiver, 
     control("POST", "events/" + event + "/contacts/" + receiver, {{"access_token", accessToken(giver)}});
 }
 
+void LocalServices::changeAttendeeDirectory(const Value::Object &settings, const QString &event) const {
+    control("POST", "attendee_directory/" + event, settings);
+}
+
+QStringList LocalServices::putAttendees(const Value::Array &attendees, const QString &event) const {
+    QStringList idents;
+    for (const Value &ident :
+         control("POST", "attendee_directory/" + event + "/attendees", {{"attendees", attendees}})["idents"].toArray())
+        idents.append(ident.toText());
+    return idents;
+}
+
+QStringList LocalServices::addAttendees(int count, const QString &event) const {
+    QStringList idents;
+    for (const Value &ident :
+         control("POST", "attendee_directory/" + event + "/attendees", {{"count", count}})["idents"].toArray())
+        idents.append(ident.toText());
+    return idents;
+}
+
+void LocalServices::removeAttendee(const QString &ident, const QString &event) const {
+    control("DELETE", "attendee_directory/" + event + "/attendees/" + ident);
+}
+
 QList<LocalServices::Request> LocalServices::requests(const QString &path) const {
     QList<Request> found;
     for (const Value &entry : control("GET", "requests?path=" + QUrl::toPercentEncoding(path)).toArray()) {

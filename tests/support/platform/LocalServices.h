@@ -14,7 +14,8 @@ namespace qh::test {
 /// Names in the content of the local services. All four events have the same oids for their rows.
 namespace sample {
 
-inline const QString kEvent = u"northlight"_s; ///< Yesterday to tomorrow, in Europe/Copenhagen.
+inline const QString kEvent = u"northlight"_s; ///< Yesterday to tomorrow, in `kEventZone`.
+inline const char *const kEventZone = "Europe/Copenhagen";
 inline const QString kPastEvent = u"tidewater"_s;
 inline const QString kFutureEvent = u"canopy"_s;
 inline const QString kPrivateEvent = u"ember"_s;
@@ -140,6 +141,17 @@ public:
                        const QString &event = sample::kEvent) const;
     /// Makes one account share its details with another.
     void shareContact(const QString &giver, const QString &receiver, const QString &event = sample::kEvent) const;
+
+    // The attendee directory: some 300 made-up people, idents "a1" to "a300", and the accounts that attend.
+
+    /// Sets "page_size" (100 unless set), "search_view", and "preparing", the number of requests to answer with 202.
+    void changeAttendeeDirectory(const Value::Object &settings, const QString &event = sample::kEvent) const;
+    /// Adds or changes people, each with a new generation: an "ident" (absent for a new made-up person), profile
+    /// fields such as "first_name" or "organization_name", and "visible". Gives their idents in order.
+    QStringList putAttendees(const Value::Array &attendees, const QString &event = sample::kEvent) const;
+    /// Adds so many more made-up people.
+    QStringList addAttendees(int count, const QString &event = sample::kEvent) const;
+    void removeAttendee(const QString &ident, const QString &event = sample::kEvent) const;
 
     // Traffic.
 

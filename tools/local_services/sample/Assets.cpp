@@ -10,7 +10,7 @@ namespace {
 
 constexpr QSize kTile(128, 128);
 constexpr QSize kSplashSizes[] = {{375, 667}, {320, 480}, {768, 1024}, {1024, 768}};
-constexpr int kPortraitCount = 200;
+constexpr int kPortraitCount = 500; // Speakers, accounts, then attendees.
 
 struct Kind {
     const char *name;

@@ -1,0 +1,292 @@
+#include "sync/attendees/KVQAttendeeListDownloadOperation.h"
+
+#include "database/DatabaseContexts.h"
+#include "foundation/strings/Strings.h"
+#include "foundation/urls/UrlText.h"
+#include "model/event/Event.h"
+#include "model/event/KVQSettingsHelper.h"
+#include "model/people/Attendee.h"
+#include "model/people/Contact.h"
+#include "model/people/KVQAttendeeListResult.h"
+#include "model/users/User.h"
+#include "platform/Format.h"
+#include "platform/Log.h"
+#include "platform/NotificationCenter.h"
+#include "platform/http/UrlError.h"
+#include "sync/http/KVQWebServiceClientHelper.h"
+#include "sync/scheduler/KVQSyncHelper.h"
+#include "telemetry/KVQProfiler.h"
+
+#include <QUrl>
+
+namespace qh {
+namespace {
+
+const QString kPageSection = u"download attendee page"_s;
+const QString kParseSection = u"parse attendees"_s;
+const QString kAccessTokenHeader = u"Access-Token"_s;
+
+/// The stored value of an event setting is replaced, never added to, so that a restart reads the last one.
+void replaceUserSetting(const QString &key, const QString &value) {
+    KVQSettingsHelper::removeSettingForKey(key);
+    KVQSettingsHelper::setValue(value, key, true);
+}
+
+int defaultPort(const QUrl &url) {
+    return url.port(url.scheme() == u"https"_s ? 443 : 80);
+}
+
+Error unsafeUrlError(const QString &url) {
+    Error error = urlError(kUrlErrorBadUrl);
+    error.message = u"The attendee directory named a page outside its own service."_s;
+    error.userInfo.insert(u"url"_s, url);
+    return error;
+}
+
+} // namespace
+
+KVQAttendeeListDownloadOperation::KVQAttendeeListDownloadOperation()
+    : KVQBackgroundOperation(u"Attendee Sync Operation"_s), m_httpClient(KVQWebServiceClientHelper::attendeesUrl()),
+      m_queue(std::make_shared<SerialQueue>(u"Attendee fetch queue"_s)) {
+    m_httpClient.setCompletionQueue(m_queue);
+}
+
+BackgroundOperations KVQAttendeeListDownloadOperation::operations() {
+    return {std::make_shared<KVQAttendeeListDownloadOperation>()};
+}
+
+QString KVQAttendeeListDownloadOperation::baseSyncUrlWithEventOid(const QString &eventOid) {
+    return formatText("/attendee_directory/%@/sync", urlEscape(eventOid));
+}
+
+QString KVQAttendeeListDownloadOperation::buildSyncUrl() {
+    const Event::Ptr event = Event::selectedEvent();
+    QString url =
+        getCachedSyncUrl().value_or(baseSyncUrlWithEventOid(event ? event->oid.value_or(QString()) : QString()));
+    if (event && lf_hasText(event->eventSecret))
+        url = lf_stringByAppendingQueryString(url, u"secret="_s + lf_stringByEncodingURLParameter(*event->eventSecret));
+    return url;
+}
+
+std::optional<QStringList> KVQAttendeeListDownloadOperation::getCachedRemainingSyncUrls() {
+    const MaybeText joined = KVQSettingsHelper::settingValueForName(kRemainingAttendeeSyncUrlsSetting);
+    if (!joined)
+        return std::nullopt;
+    return joined->split(u',', Qt::SkipEmptyParts);
+}
+
+QStringList KVQAttendeeListDownloadOperation::getRemainingUrlsFromResponse(const Value &response) {
+    QStringList urls;
+    for (const Value &remaining : response["remaining"].toArray()) {
+        if (const MaybeText page = remaining.asText(); lf_hasText(page))
+            urls.append(*page);
+    }
+    return urls;
+}
+
+MaybeText KVQAttendeeListDownloadOperation::nextSyncUrlFromResponse(const Value &response) {
+    return response["next_sync"].asText();
+}
+
+MaybeText KVQAttendeeListDownloadOperation::getCachedSyncUrl() {
+    return KVQSettingsHelper::settingValueForName(kNextAttendeeSyncUrlSetting);
+}
+
+void KVQAttendeeListDownloadOperation::execute() {
+    m_eventOid = Event::selectedEventOid().value_or(QString());
+    if (m_eventOid.isEmpty()) {
+        m_didFail = true;
+        return finishedExecuting();
+    }
+    m_queue->async([self = sharedAs<KVQAttendeeListDownloadOperation>()] { self->downloadAttendees(); });
+}
+
+void KVQAttendeeListDownloadOperation::downloadAttendees() {
+    const std::scoped_lock lock(m_lock);
+    if (m_working)
+        return;
+    m_working = true;
+    m_remainingSyncUrls = getCachedRemainingSyncUrls().value_or(QStringList());
+    if (!m_remainingSyncUrls.isEmpty())
+        fetchNextPage(m_remainingSyncUrls.first(), false);
+    else
+        fetchNextPage(buildSyncUrl(), true);
+}
+
+bool KVQAttendeeListDownloadOperation::isServiceUrl(const QString &url) const {
+    const QUrl service(m_httpClient.baseUrl());
+    const QUrl target(m_httpClient.absoluteUrl(url));
+    return target.isValid() && !service.host().isEmpty() && target.scheme() == service.scheme() &&
+           target.host() == service.host() && defaultPort(target) == defaultPort(service);
+}
+
+void KVQAttendeeListDownloadOperation::fetchNextPage(const QString &url, bool isInitialSyncRequest) {
+    // Page and next-run URLs come from the service, and only the service may receive the user's token.
+    if (!isServiceUrl(url))
+        return downloadDidFailWithError(unsafeUrlError(url));
+
+    KVQProfiler_BeginProfileSection(kPageSection);
+    HttpRequest request = m_httpClient.request(u"GET"_s, url);
+    request.followsRedirects = false;
+    if (const UserPtr user = User::eventUser(); user && user->isAuthenticated())
+        request.headers.set(kAccessTokenHeader, user->accessToken());
+    m_httpClient.enqueue(m_httpClient.operationWithRequest(
+        std::move(request), [self = sharedAs<KVQAttendeeListDownloadOperation>(), url, isInitialSyncRequest](
+                                const HttpReply &reply) { self->pageDidArrive(url, isInitialSyncRequest, reply); }));
+}
+
+void KVQAttendeeListDownloadOperation::pageDidArrive(const QString &url, bool isInitialSyncRequest,
+                                                     const HttpReply &reply) {
+    if (reply.error) {
+        KVQProfiler_AbortProfileSection(kPageSection);
+        return downloadDidFailWithError(*reply.error);
+    }
+    KVQProfiler_EndProfileSection(kPageSection);
+    if (isCancelled())
+        return endQuietly();
+    // Not ready yet: the stored state stays, so the next run asks again.
+    if (reply.statusCode() == 202)
+        return endQuietly();
+    if (!reply.object.isObject())
+        return downloadDidFailWithError(urlError(kUrlErrorCannotDecodeContentData));
+
+    if (isInitialSyncRequest) {
+        m_remainingSyncUrls = getRemainingUrlsFromResponse(reply.object);
+        m_nextFullSyncUrl = nextSyncUrlFromResponse(reply.object);
+        // Checked now, so that no URL that could never be followed is stored.
+        for (const QString &page : m_remainingSyncUrls + QStringList{m_nextFullSyncUrl.value_or(QString())}) {
+            if (!page.isEmpty() && !isServiceUrl(page))
+                return downloadDidFailWithError(unsafeUrlError(page));
+        }
+    }
+
+    bool hasChangedAttendees = false;
+    if (!parseAttendeeListPage(reply.object, hasChangedAttendees))
+        return downloadDidFailWithError({kDatabaseErrorDomain, 0, u"The attendee directory could not be stored."_s});
+
+    // Only now, with its rows committed, does a page count as done.
+    if (!isInitialSyncRequest) {
+        const std::scoped_lock lock(m_lock);
+        m_remainingSyncUrls.removeOne(url);
+        saveRemainingSyncUrls();
+    }
+
+    if (!m_remainingSyncUrls.isEmpty()) {
+        m_queue->async([self = sharedAs<KVQAttendeeListDownloadOperation>()] {
+            self->fetchNextPage(self->m_remainingSyncUrls.first(), false);
+        });
+        return;
+    }
+    {
+        const std::scoped_lock lock(m_lock);
+        saveNextSyncURL();
+    }
+    downloadDidCompleteWithResults(hasChangedAttendees);
+}
+
+bool KVQAttendeeListDownloadOperation::parseAttendeeListPage(const Value &page, bool &hasChangedAttendees) {
+    const Value::Array entries = page["attendees"].toArray();
+    saveAttendeeListDisplayModeSetting(page["search_view"]);
+    if (entries.isEmpty())
+        return true;
+
+    KVQProfiler_BeginProfileSection(kParseSection);
+    const std::vector<std::shared_ptr<Attendee>> attendees = parseAttendeesFromServerAttendeeDirectory(entries);
+    KVQProfiler_EndProfileSection(kParseSection);
+    if (!writeAttendeeCache(attendees))
+        return false;
+    totalRecordsProcessed += qint64(attendees.size());
+    hasChangedAttendees = !attendees.empty();
+    return true;
+}
+
+std::vector<std::shared_ptr<Attendee>>
+KVQAttendeeListDownloadOperation::parseAttendeesFromServerAttendeeDirectory(const Value::Array &entries) {
+    const KVQDatabaseQueue queue =
+        LFDataObjectManagedContextManager::lfDataObjectAttendeesManagedContextForEvent(m_eventOid).queue;
+    return queue.inDatabase([&](KVQDatabase &db) {
+        QHash<QString, Contact::Ptr> contacts;
+        for (const Contact::Ptr &contact : Contact::allObjectsInDatabase(db))
+            contacts.insert(contact->oid.value_or(QString()), contact);
+
+        std::vector<std::shared_ptr<Attendee>> changed;
+        for (const Value &entry : entries) {
+            // An entry that could never be stored is passed over, so that it cannot hold the directory back.
+            if (!entry.isObject() || !lf_hasText(entry["ident"].asText()) || !lf_hasText(entry["oid"].asText())) {
+                logError("Skipped an attendee directory entry without ident or oid");
+                continue;
+            }
+            Attendee::Ptr attendee = Attendee::findByIdent(db, entry["ident"].asText());
+            if (attendee) {
+                if (!Attendee::tryUpdateAttendee(*attendee, entry))
+                    continue;
+            } else {
+                attendee = Attendee::lf_createWithJSONObject(entry);
+                if (!attendee)
+                    continue;
+            }
+            if (const Contact::Ptr contact = contacts.value(attendee->contactId.value_or(QString())))
+                attendee->mergeContact(*contact);
+            changed.push_back(std::move(attendee));
+        }
+        return changed;
+    });
+}
+
+bool KVQAttendeeListDownloadOperation::writeAttendeeCache(const std::vector<std::shared_ptr<Attendee>> &attendees) {
+    const KVQDatabaseQueue queue =
+        LFDataObjectManagedContextManager::lfDataObjectAttendeesManagedContextForEvent(m_eventOid).queue;
+    if (!queue)
+        return false;
+    return queue.batchItemsInTransaction(attendees, kWriteSliceSize,
+                                         [](KVQDatabase &db, bool &stop, const std::shared_ptr<Attendee> &attendee) {
+                                             MaybeError error;
+                                             if (!attendee->updateDatabase(db, &error)) {
+                                                 logError("Could not store attendee %@: %@", attendee->ident, error);
+                                                 stop = true;
+                                             }
+                                         });
+}
+
+void KVQAttendeeListDownloadOperation::downloadDidCompleteWithResults(bool results) {
+    m_working = false;
+    if (results)
+        notifications().post(kAttendeeNotificationsAttendeesDidSync, {}, this);
+    m_didFail = false;
+    KVQSyncHelper::updateLastSuccessfulSyncTimestampForSync(kSyncAttendeeTimestamp, m_eventOid);
+    finishedExecuting();
+}
+
+void KVQAttendeeListDownloadOperation::downloadDidFailWithError(const Error &error) {
+    logError("The attendee directory download failed: %@", error);
+    notifications().post(kAttendeeNotificationsAttendeesDidSync,
+                         {{kAttendeeNotificationsErrorKey, Value::boxing(error)}}, this);
+    m_didFail = true;
+    finishedExecuting();
+    m_working = false;
+}
+
+void KVQAttendeeListDownloadOperation::endQuietly() {
+    m_didFail = true;
+    finishedExecuting();
+    m_working = false;
+}
+
+void KVQAttendeeListDownloadOperation::saveRemainingSyncUrls() {
+    if (m_remainingSyncUrls.isEmpty())
+        KVQSettingsHelper::removeSettingForKey(kRemainingAttendeeSyncUrlsSetting);
+    else
+        replaceUserSetting(kRemainingAttendeeSyncUrlsSetting, m_remainingSyncUrls.join(u','));
+}
+
+void KVQAttendeeListDownloadOperation::saveNextSyncURL() {
+    if (lf_hasText(m_nextFullSyncUrl))
+        replaceUserSetting(kNextAttendeeSyncUrlSetting, *m_nextFullSyncUrl);
+}
+
+void KVQAttendeeListDownloadOperation::saveAttendeeListDisplayModeSetting(const Value &mode) {
+    if (const MaybeText text = mode.asText(); lf_hasVisibleText(text))
+        replaceUserSetting(kAttendeeListDisplayModeSetting, *text);
+}
+
+} // namespace qh

@@ -1,0 +1,276 @@
+#include "foundation/Json.h"
+#include "model/event/KVQSettingsHelper.h"
+#include "model/event/Setting.h"
+#include "model/people/KVQAttendeeListResult.h"
+#include "platform/OperationQueue.h"
+#include "platform/http/UrlError.h"
+#include "support/platform/Recorders.h"
+#include "support/platform/Wait.h"
+#include "support/sync/SampleEvent.h"
+#include "sync/attendees/KVQAttendeeListDownloadOperation.h"
+#include "sync/http/ResponseSerializer.h"
+#include "sync/scheduler/KVQSyncHelper.h"
+
+#include <gtest/gtest.h>
+
+namespace qh::test {
+namespace {
+
+/// The sample event's directory: 300 made-up people and the four accounts that attend it.
+constexpr int kDirectorySize = 304;
+
+class AttendeeDirectory : public testing::Test, public SampleEvent {
+protected:
+    explicit AttendeeDirectory(const Options &options = {}) : SampleEvent(options) {}
+
+    void download() { runOperations(KVQAttendeeListDownloadOperation::operations()); }
+
+    /// The directory requests since the last call, each as its query.
+    QList<Value> directoryRequests() {
+        QList<Value> queries;
+        for (const LocalServices::Request &request : services.requests("attendee_directory"))
+            queries.append(request.query);
+        services.clearRequests();
+        return queries;
+    }
+
+    int attendeeCount(const QString &where = u"1"_s) const {
+        return test::column(attendees, "SELECT count(*) FROM attendees WHERE " + where).value(0).toInt();
+    }
+    static MaybeText setting(const QString &name) { return KVQSettingsHelper::settingValueForName(name); }
+    MaybeText stamp() const {
+        return KVQSyncHelper::getLastSuccessfulSyncTimestampForSync(kSyncAttendeeTimestamp, oid);
+    }
+
+    /// The notices of the download: empty texts for those without an error, else the status or error code.
+    static QStringList outcomes(const NoticeRecorder &recorder) {
+        QStringList outcomes;
+        for (const Notice &notice : recorder.notices()) {
+            const Error *error = notice.userInfo.value(kAttendeeNotificationsErrorKey).unbox<Error>();
+            outcomes.append(!error ? QString()
+                            : error->userInfo.contains(kHttpStatusCodeErrorKey)
+                                ? error->userInfo[kHttpStatusCodeErrorKey].toText()
+                                : error->domain);
+        }
+        return outcomes;
+    }
+};
+
+TEST_F(AttendeeDirectory, FirstRunFetchesThePagesInOrderAndAKilledRunResumesWithoutRepeats) {
+    const NoticeRecorder notices{kAttendeeNotificationsAttendeesDidSync};
+    // The third request is the second of the listed pages; the run ends while it is under way.
+    services.stall({.path = "attendee_directory", .nth = 3});
+    const auto run = KVQAttendeeListDownloadOperation::operations().front();
+    OperationQueue queue;
+    queue.addOperation(run);
+    ASSERT_TRUE(waitUntil([&] { return services.requests("attendee_directory").size() == 3; }));
+    run->cancel();
+    services.release();
+    ASSERT_TRUE(waitUntil([&] { return run->isFinished(); }));
+
+    const QList<Value> first = directoryRequests();
+    EXPECT_EQ(first[0], Value(Value::Object{}));
+    EXPECT_EQ(first[1]["since"], "100");
+    EXPECT_EQ(first[2]["since"], "200");
+    EXPECT_EQ(attendeeCount(), 200);
+    const std::optional<QStringList> remaining = KVQAttendeeListDownloadOperation::getCachedRemainingSyncUrls();
+    ASSERT_TRUE(remaining);
+    EXPECT_EQ(remaining->size(), 2);
+    EXPECT_FALSE(setting(kNextAttendeeSyncUrlSetting));
+    EXPECT_FALSE(stamp());
+    EXPECT_EQ(notices.count(), 0);
+
+    // After a restart the run resumes with the page that was cut short, and asks for nothing it has.
+    KVQSettingsHelper::reloadCacheForType(SettingsType::Event);
+    download();
+    const QList<Value> second = directoryRequests();
+    ASSERT_EQ(second.size(), 2);
+    EXPECT_EQ(second[0]["since"], "200");
+    EXPECT_EQ(second[1]["since"], "300");
+    EXPECT_EQ(attendeeCount(), kDirectorySize);
+    EXPECT_FALSE(KVQAttendeeListDownloadOperation::getCachedRemainingSyncUrls());
+    EXPECT_TRUE(stamp());
+    EXPECT_EQ(outcomes(notices), QStringList{""});
+
+    // A resumed run leaves the next URL as it was, so the next run asks for everything again and writes nothing.
+    download();
+    EXPECT_EQ(directoryRequests().value(0), Value(Value::Object{}));
+    EXPECT_TRUE(setting(kNextAttendeeSyncUrlSetting));
+    EXPECT_EQ(notices.count(), 1);
+}
+
+TEST_F(AttendeeDirectory, DeltasBringChangesRemovalsAndHidingAndIgnoreOlderGenerations) {
+    const NoticeRecorder notices{kAttendeeNotificationsAttendeesDidSync};
+    download();
+    EXPECT_EQ(attendeeCount(), kDirectorySize);
+    directoryRequests();
+
+    // What an exchanged contact shared wins over the directory's entry.
+    insert("contacts", {{"oid", "contact-a9"}, {"status", "accepted"}, {"job_title", "Keeper of Maps"}});
+    services.putAttendees({Value::Object{{"ident", "a5"}, {"job_title", "Chief Listener"}},
+                           Value::Object{{"ident", "a7"}, {"visible", false}},
+                           Value::Object{{"ident", "a9"}, {"job_title", "Cartographer"}}});
+    services.removeAttendee("a6");
+    const QString newcomer = services.addAttendees(1).value(0);
+    download();
+    const QList<Value> delta = directoryRequests();
+    ASSERT_EQ(delta.size(), 1);
+    EXPECT_FALSE(delta[0]["since"].asText().value_or("").isEmpty());
+    EXPECT_EQ(test::column(attendees, "SELECT job_title FROM attendees WHERE ident = 'a5'"),
+              QStringList{"Chief Listener"});
+    EXPECT_EQ(test::column(attendees, "SELECT job_title FROM attendees WHERE ident = 'a9'"),
+              QStringList{"Keeper of Maps"});
+    EXPECT_EQ(attendeeCount("ident = 'a6'"), 0);
+    EXPECT_EQ(attendeeCount("ident = 'a7' AND visible_on_attendee_list = 0"), 1);
+    EXPECT_EQ(attendeeCount("ident = '" + newcomer + "'"), 1);
+    EXPECT_EQ(attendeeCount(), kDirectorySize);
+
+    // A copy of the same or an older generation changes nothing, not even a removal; with no change, no notice.
+    const QString generation = test::column(attendees, "SELECT generation FROM attendees WHERE ident = 'a5'").value(0);
+    services.answer({.path = "attendee_directory"}, QStringLiteral(R"({"attendees": [
+                        {"ident": "a5", "oid": "attendee-a5", "generation": %1, "profile": {"job_title": "Listener"}},
+                        {"ident": "a8", "oid": "attendee-a8", "generation": 1, "removed": true}]})")
+                                                        .arg(generation)
+                                                        .toUtf8());
+    download();
+    EXPECT_EQ(test::column(attendees, "SELECT job_title FROM attendees WHERE ident = 'a5'"),
+              QStringList{"Chief Listener"});
+    EXPECT_EQ(attendeeCount("ident = 'a8'"), 1);
+    EXPECT_EQ(outcomes(notices), (QStringList{"", ""}));
+}
+
+// The rows are written in transactions of ten, so a write that fails keeps the slices before it and loses the rest
+// of its page; the page is fetched again, and only then does the run count as done.
+TEST_F(AttendeeDirectory, AFailedSliceFailsTheRunAndItsPageComesAgain) {
+    download();
+    const struct {
+        int pageSize;
+        int failingRow;
+        int written;
+        int pagesLeft;
+    } cases[] = {{100, 3, 0, 0}, {100, 13, 10, 0}, {100, 23, 20, 0}, {10, 25, 20, 1}};
+    for (const auto &[pageSize, failingRow, written, pagesLeft] : cases) {
+        SCOPED_TRACE(testing::Message() << "page size " << pageSize << ", row " << failingRow);
+        services.changeAttendeeDirectory({{"page_size", pageSize}});
+        const QStringList idents = services.addAttendees(25);
+        const QString identList = "ident IN ('" + idents.join("', '") + "')";
+        execute(attendees, "CREATE TRIGGER full_disk BEFORE INSERT ON attendees WHEN NEW.ident = '" +
+                               idents[failingRow - 1] + "' BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+        const MaybeText nextUrl = setting(kNextAttendeeSyncUrlSetting), stampBefore = stamp();
+        const NoticeRecorder notices{kAttendeeNotificationsAttendeesDidSync};
+        download();
+        EXPECT_EQ(attendeeCount(identList), written);
+        EXPECT_EQ(outcomes(notices), QStringList{kDatabaseErrorDomain});
+        EXPECT_EQ(stamp(), stampBefore);
+        EXPECT_EQ(setting(kNextAttendeeSyncUrlSetting), nextUrl);
+        EXPECT_EQ(KVQAttendeeListDownloadOperation::getCachedRemainingSyncUrls().value_or(QStringList()).size(),
+                  pagesLeft);
+
+        execute(attendees, "DROP TRIGGER full_disk");
+        directoryRequests();
+        download();
+        EXPECT_EQ(directoryRequests().size(), pagesLeft ? pagesLeft : 25 / pageSize + (25 % pageSize > 0));
+        EXPECT_EQ(attendeeCount(identList), 25);
+        // A run that resumes stored pages leaves the next URL as it was.
+        EXPECT_EQ(setting(kNextAttendeeSyncUrlSetting) == nextUrl, pagesLeft > 0);
+        EXPECT_FALSE(KVQAttendeeListDownloadOperation::getCachedRemainingSyncUrls());
+    }
+}
+
+TEST_F(AttendeeDirectory, NotReadyChangesNothingAndTheNextRunAsksAgain) {
+    download();
+    services.addAttendees(3);
+    directoryRequests();
+    const MaybeText firstStamp = stamp(), nextUrl = setting(kNextAttendeeSyncUrlSetting);
+    services.changeAttendeeDirectory({{"preparing", 1}});
+    const NoticeRecorder notices{kAttendeeNotificationsAttendeesDidSync};
+    download();
+    EXPECT_EQ(attendeeCount(), kDirectorySize);
+    EXPECT_EQ(stamp(), firstStamp);
+    EXPECT_EQ(setting(kNextAttendeeSyncUrlSetting), nextUrl);
+    EXPECT_EQ(notices.count(), 0);
+
+    download();
+    const QList<Value> requests = directoryRequests();
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_EQ(requests[0], requests[1]);
+    EXPECT_EQ(attendeeCount(), kDirectorySize + 3);
+}
+
+TEST_F(AttendeeDirectory, TheSecretIsEncodedAndJoinedToAnyQuery) {
+    event->eventSecret = u"p&q=r #s"_s;
+    download();
+    download();
+    const QList<Value> requests = directoryRequests();
+    ASSERT_EQ(requests.size(), 5);
+    EXPECT_EQ(requests[0], Value(Value::Object{{"secret", "p&q=r #s"}}));
+    EXPECT_FALSE(requests[1].asObject()->contains("secret"));
+    EXPECT_EQ(requests[4], Value(Value::Object{{"since", QString::number(kDirectorySize)}, {"secret", "p&q=r #s"}}));
+}
+
+// Server-given URLs receive the user's token, so only those of the service itself are followed.
+TEST_F(AttendeeDirectory, URLsOutsideTheServiceFailTheRunAndReceiveNothing) {
+    const QString origin = services.origin();
+    for (const QString &url :
+         {u"http://evil.example/attendee_directory/northlight/sync"_s, u"//evil.example/pages/2"_s,
+          QString(origin).replace("http:", "https:"), QString(origin).replace("127.0.0.1", "127.0.0.2") + "/pages/2"}) {
+        SCOPED_TRACE(url.toStdString());
+        for (const char *key : {"remaining", "next_sync"}) {
+            const Value page =
+                Value::Object{{"attendees", Value::Array{}},
+                              {key, std::string(key) == "remaining" ? Value(Value::Array{url}) : Value(url)}};
+            services.answer({.path = "attendee_directory"}, jsonString(page).value_or("").toUtf8());
+            const NoticeRecorder notices{kAttendeeNotificationsAttendeesDidSync};
+            download();
+            EXPECT_EQ(outcomes(notices), QStringList{kUrlErrorDomain});
+            EXPECT_FALSE(setting(kNextAttendeeSyncUrlSetting));
+            EXPECT_FALSE(KVQAttendeeListDownloadOperation::getCachedRemainingSyncUrls());
+            EXPECT_EQ(directoryRequests().size(), 1);
+        }
+    }
+}
+
+TEST_F(AttendeeDirectory, TheDisplayModeAndResumeStateKeepOneRowEach) {
+    services.changeAttendeeDirectory({{"search_view", "search_only"}, {"page_size", 50}});
+    download();
+    EXPECT_TRUE(LFAttendeeListDisplayMode::isSearchOnly());
+    services.changeAttendeeDirectory({{"search_view", "full"}});
+    services.addAttendees(1);
+    download();
+    download();
+    KVQSettingsHelper::reloadCacheForType(SettingsType::Event);
+    EXPECT_TRUE(LFAttendeeListDisplayMode::isFullList());
+    for (const QString &key : {kNextAttendeeSyncUrlSetting, kAttendeeListDisplayModeSetting}) {
+        EXPECT_EQ(test::column(database, "SELECT count(*) FROM " + settingTableNameForType(SettingsType::Event) +
+                                             " WHERE attribute_name = '" + key + "'"),
+                  QStringList{"1"})
+            << key.toStdString();
+    }
+}
+
+struct Refusal {
+    MaybeText ident;
+    QString status;
+};
+
+class RefusedDirectory : public AttendeeDirectory, public testing::WithParamInterface<Refusal> {
+protected:
+    RefusedDirectory() : AttendeeDirectory({.ident = GetParam().ident}) {}
+};
+
+// The list screen tells those who may not see the directory from other failures by the status.
+TEST_P(RefusedDirectory, ReachesTheListWithItsStatusAndKeepsWhatWasStored) {
+    const NoticeRecorder notices{kAttendeeNotificationsAttendeesDidSync};
+    download();
+    EXPECT_EQ(outcomes(notices), QStringList{GetParam().status});
+    EXPECT_EQ(attendeeCount(), 0);
+    EXPECT_FALSE(stamp());
+    EXPECT_EQ(directoryRequests().value(0)["secret"], Value());
+}
+
+INSTANTIATE_TEST_SUITE_P(Accounts, RefusedDirectory,
+                         testing::Values(Refusal{std::nullopt, "401"}, Refusal{sample::kNewcomer, "403"},
+                                         Refusal{sample::kBlockedUser, "403"}));
+
+} // namespace
+} // namespace qh::test

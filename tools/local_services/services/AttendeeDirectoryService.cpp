@@ -1,0 +1,258 @@
+#include "services/AttendeeDirectoryService.h"
+
+#include "sample/Attendees.h"
+#include "storage/Files.h"
+
+#include <algorithm>
+
+namespace qh::services {
+namespace {
+
+constexpr int kDefaultPageSize = 100;
+
+int numberParameter(const Request &request, const std::string &name) {
+    const std::string text = request.parameter(name);
+    try {
+        return text.empty() ? 0 : std::stoi(text);
+    } catch (const std::exception &) {
+        throw Refusal{400, name + " must be a number"};
+    }
+}
+
+std::string syncPath(const Event &event) {
+    return "/attendee_directory/" + event.oid() + "/sync";
+}
+
+} // namespace
+
+AttendeeDirectoryService::AttendeeDirectoryService(Router &router, State &state, Events &events,
+                                                   AccountService &accounts)
+    : m_state(state), m_events(events), m_accounts(accounts) {
+    router.add("GET", "/attendee_directory/{event}/sync", this, &AttendeeDirectoryService::sync);
+    addControlRoutes(router);
+}
+
+Json &AttendeeDirectoryService::directory(const Event &event) {
+    Json &stored = m_state["attendee_directory"][event.oid()];
+    if (stored.is_null()) {
+        stored = {{"sequence", 0},         {"entries", Json::object()},
+                  {"search_view", "full"}, {"page_size", kDefaultPageSize},
+                  {"preparing", 0},        {"next_number", 1}};
+        if (event.oid() == kSampleEventOid) {
+            for (int number = 1; number <= kSampleAttendeeCount; ++number) {
+                Json &entry = entryFor(stored, "a" + std::to_string(number));
+                entry["number"] = number;
+                touch(stored, entry);
+            }
+            stored["next_number"] = kSampleAttendeeCount + 1;
+        }
+    }
+    return stored;
+}
+
+Json &AttendeeDirectoryService::entryFor(Json &directory, const std::string &ident) {
+    Json &entry = directory["entries"][ident];
+    if (entry.is_null())
+        entry = {
+            {"ident", ident},   {"generation", 0},           {"visible", true},
+            {"removed", false}, {"profile", Json::object()}, {"created_at", stampOf(QDateTime::currentDateTimeUtc())}};
+    return entry;
+}
+
+void AttendeeDirectoryService::touch(Json &directory, Json &entry) {
+    const int sequence = directory["sequence"].get<int>() + 1;
+    directory["sequence"] = sequence;
+    entry["sequence"] = sequence;
+    entry["generation"] = entry["generation"].get<int>() + 1;
+    entry["updated_at"] = stampOf(QDateTime::currentDateTimeUtc());
+}
+
+void AttendeeDirectoryService::reconcileAccounts(Event &event) {
+    Json &stored = directory(event);
+    for (const Json &account : m_state["accounts"]) {
+        const std::string ident = account["ident"];
+        const bool isMember = holds(account["events"], event.oid()) && !holds(account["blocked"], event.oid());
+        if (!isMember && !stored["entries"].contains(ident))
+            continue;
+        Json &entry = entryFor(stored, ident);
+        Json shown = Json::object();
+        for (const char *key :
+             {"first_name", "last_name", "suffix", "email", "job_title", "organization_name", "avatar", "is_public"})
+            shown[key] = account.value(key, Json());
+        const Json wanted = {{"account", true},
+                             {"removed", !isMember},
+                             {"visible", !holds(account.value("hidden", Json::array()), event.oid())},
+                             {"digest", digest(shown.dump())}};
+        bool isChanged = false;
+        for (const auto &[key, value] : wanted.items()) {
+            isChanged |= entry[key] != value;
+            entry[key] = value;
+        }
+        if (isChanged)
+            touch(stored, entry);
+    }
+}
+
+Json AttendeeDirectoryService::profileOf(const Event &event, const Json &entry) {
+    Json profile;
+    if (entry.value("account", false)) {
+        const Json &account = m_accounts.account(entry["ident"]);
+        profile = {{"first_name", account["first_name"]}, {"last_name", account["last_name"]},
+                   {"suffix", textIn(account, "suffix")}, {"email", account["email"]},
+                   {"display_email", account["email"]},   {"organization_name", account["organization_name"]},
+                   {"job_title", account["job_title"]},   {"avatar_url", m_accounts.avatarUrl(account)}};
+    } else {
+        profile = sampleAttendeeProfile(entry.value("number", 1));
+        profile["display_email"] = profile["email"];
+        if (profile.contains("portrait"))
+            profile["avatar_url"] = event.origin() + "/assets/events/" + kSampleEventOid + "/ios-2x/portrait-" +
+                                    std::to_string(profile["portrait"].get<int>()) + ".jpg";
+        profile.erase("portrait");
+    }
+    profile.update(entry["profile"]);
+    return profile;
+}
+
+Json AttendeeDirectoryService::wireEntry(const Event &event, const Json &entry) {
+    const std::string ident = entry["ident"];
+    Json wire = {{"ident", ident},
+                 {"oid", "attendee-" + ident},
+                 {"generation", entry["generation"]},
+                 {"created_at", entry["created_at"]},
+                 {"updated_at", entry["updated_at"]}};
+    // Stored stamps are "yyyy-MM-dd HH:mm:ss.SSS"; the directory speaks ISO 8601 in UTC.
+    for (const char *key : {"created_at", "updated_at"}) {
+        std::string stamp = wire[key];
+        stamp[10] = 'T';
+        wire[key] = stamp + 'Z';
+    }
+    if (entry["removed"] == true) {
+        wire["removed"] = true;
+        return wire;
+    }
+    const Json profile = profileOf(event, entry);
+    wire.update({{"contact_id", "contact-" + ident},
+                 {"messaging_id", "messaging-" + ident},
+                 {"sort_key", textIn(profile, "last_name") + ' ' + textIn(profile, "first_name")},
+                 {"is_public", entry.value("account", false) ? m_accounts.account(ident)["is_public"] : Json(true)},
+                 {"messaging_activated", false},
+                 {"is_confirmed", true},
+                 {"visible", entry["visible"]},
+                 {"organization_name", profile["organization_name"]},
+                 {"job_title", profile["job_title"]},
+                 {"profile", profile}});
+    return wire;
+}
+
+void AttendeeDirectoryService::refuseUnlessAllowed(const Request &request, Event &event, bool isFirstPage) {
+    const std::string token = request.header("access-token");
+    if (token.empty())
+        throw Refusal{401, "The directory is for signed-in attendees"};
+    Request asAccount = request;
+    asAccount.query["access_token"] = token;
+    const Json &user = m_accounts.signedInToEvent(asAccount);
+    if (!holds(user["events"], event.oid()) || holds(user["blocked"], event.oid()))
+        throw Refusal{403, "Not an attendee of this event"};
+    // A private event's directory opens with the secret that its code bought; the pages of a download follow on.
+    if (isFirstPage && !event.profile().code.empty() && request.parameter("secret") != event.secret())
+        throw Refusal{403, "This event is private"};
+}
+
+Reply AttendeeDirectoryService::sync(const Request &request) {
+    Event &event = m_events[request["event"]];
+    const bool isPage = request.query.contains("until");
+    refuseUnlessAllowed(request, event, !isPage);
+    reconcileAccounts(event);
+    Json &stored = directory(event);
+    if (const int preparing = stored["preparing"]; preparing > 0) {
+        stored["preparing"] = preparing - 1;
+        return Reply::json(Json::object(), 202);
+    }
+
+    // A download from nothing needs no word of those who have left.
+    const int since = numberParameter(request, "since");
+    const bool isFull = since == 0 || request.parameter("full") == "1";
+    const int until = isPage ? numberParameter(request, "until") : stored["sequence"].get<int>();
+    std::vector<const Json *> changed;
+    for (const Json &entry : stored["entries"]) {
+        const int sequence = entry["sequence"];
+        if (sequence > since && sequence <= until && !(isFull && entry["removed"] == true))
+            changed.push_back(&entry);
+    }
+    std::ranges::sort(changed, {}, [](const Json *entry) { return entry->at("sequence").get<int>(); });
+
+    const size_t pageSize = std::max(1, stored["page_size"].get<int>());
+    const size_t shown = isPage ? changed.size() : std::min(changed.size(), pageSize);
+    Json attendees = Json::array();
+    for (size_t index = 0; index < shown; ++index)
+        attendees.push_back(wireEntry(event, *changed[index]));
+    Json reply = {{"attendees", attendees}, {"search_view", stored["search_view"]}};
+    if (isPage)
+        return Reply::json(reply);
+
+    Json remaining = Json::array();
+    for (size_t start = shown; start < changed.size(); start += pageSize) {
+        const size_t end = std::min(changed.size(), start + pageSize);
+        remaining.push_back(syncPath(event) + "?since=" + changed[start - 1]->at("sequence").dump() +
+                            "&until=" + changed[end - 1]->at("sequence").dump() + (isFull ? "&full=1" : ""));
+    }
+    reply["remaining"] = remaining;
+    reply["next_sync"] = event.origin() + syncPath(event) + "?since=" + std::to_string(until);
+    return Reply::json(reply);
+}
+
+void AttendeeDirectoryService::addControlRoutes(Router &router) {
+    const std::string base = "/control/attendee_directory/{event}";
+    // "preparing": how many requests to answer with 202; "search_view"; "page_size".
+    router.add("POST", base, [this](const Request &request) {
+        Json &stored = directory(m_events[request["event"]]);
+        for (const char *key : {"preparing", "search_view", "page_size"}) {
+            if (request.body.contains(key))
+                stored[key] = request.body[key];
+        }
+        return Reply::json();
+    });
+    // {"count": N} adds N more made-up people; {"attendees": [...]} adds or changes people by "ident", with profile
+    // fields and "visible". Each gets a new generation.
+    router.add("POST", base + "/attendees", [this](const Request &request) {
+        Json &stored = directory(m_events[request["event"]]);
+        Json idents = Json::array();
+        const auto addMadeUp = [&]() -> Json & {
+            const int number = stored["next_number"];
+            stored["next_number"] = number + 1;
+            Json &entry = entryFor(stored, "a" + std::to_string(number));
+            entry["number"] = number;
+            return entry;
+        };
+        for (int count = request.body.value("count", 0); count > 0; --count) {
+            Json &entry = addMadeUp();
+            touch(stored, entry);
+            idents.push_back(entry["ident"]);
+        }
+        for (const Json &change : request.body.value("attendees", Json::array())) {
+            const std::string ident = textIn(change, "ident");
+            Json &entry = ident.empty() ? addMadeUp() : entryFor(stored, ident);
+            for (const auto &[key, value] : change.items()) {
+                if (key == "visible")
+                    entry["visible"] = value;
+                else if (key != "ident")
+                    entry["profile"][key] = value;
+            }
+            entry["removed"] = false;
+            touch(stored, entry);
+            idents.push_back(entry["ident"]);
+        }
+        return Reply::json({{"idents", idents}});
+    });
+    router.add("DELETE", base + "/attendees/{ident}", [this](const Request &request) {
+        Json &stored = directory(m_events[request["event"]]);
+        if (!stored["entries"].contains(request["ident"]))
+            throw Refusal{404, "No such attendee"};
+        Json &entry = stored["entries"][request["ident"]];
+        entry["removed"] = true;
+        touch(stored, entry);
+        return Reply::json();
+    });
+}
+
+} // namespace qh::services
