@@ -6,6 +6,7 @@
 #include "features/agenda/timeline/KVQLegacyMyScheduleController.h"
 #include "features/attendees/center/KVQAttendeeCenterViewController.h"
 #include "features/card_pages/KVQDetailViewController.h"
+#include "features/contacts/KVQContactsListController.h"
 #include "features/directory/KVQEventDirectoryController.h"
 #include "features/entity_pages/EntityPages.h"
 #include "features/home/KVQEventGuideController.h"
@@ -75,6 +76,7 @@ void addGuideRoutes(KVQUrlMap &map) {
     map.from("kv://notifications").toViewController<KVQNotificationsController>();
     map.from("kv://fullTextSearch").toViewController<KVQEventSearchController>();
     map.from("kv://attendees").toViewController<KVQAttendeeCenterViewController>();
+    map.from(KVURLContacts).toViewController<KVQContactsListController>();
     map.from(KVURLTwitter).toModalViewController<KVQTwitterWebViewController>();
     map.from("kv://document").toModalViewController<KVQDocumentWebViewController>();
     if (KVQFeatureFlags::sponsorshipEnabled())

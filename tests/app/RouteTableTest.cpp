@@ -3,6 +3,7 @@
 #include "features/activity_feed/KVQEventTesselController.h"
 #include "features/attendees/center/KVQAttendeeCenterViewController.h"
 #include "features/card_pages/KVQDetailViewController.h"
+#include "features/contacts/KVQContactsListController.h"
 #include "features/directory/KVQEventDirectoryController.h"
 #include "features/home/KVQEventGuideController.h"
 #include "features/notifications/KVQNotificationsController.h"
@@ -94,6 +95,8 @@ TEST_P(RouteTable, EveryRouteOfABuiltScreenOpensIt) {
         {"kv://notifications", is<KVQNotificationsController>()},
         {"kv://fullTextSearch", is<KVQEventSearchController>()},
         {"kv://attendees?fragment=list&title=People", is<KVQAttendeeCenterViewController>()},
+        {"kv://contacts", is<KVQContactsListController>()},
+        {"kv://contacts/?list=pending", is<KVQContactsListController>()},
         {"kv://document/?assetOid=" + document, is<KVQDocumentWebViewController>()},
         {"kv://authenticate", is<KVQWebAuthController>()},
         {"kv://auth", is<KVQWebAuthController>()},
