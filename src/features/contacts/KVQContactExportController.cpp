@@ -39,10 +39,14 @@ KVQContactExportFooterView::KVQContactExportFooterView(QWidget *leftButton, QWid
 
 void KVQContactExportFooterView::layoutSubviews() {
     const int buttonWidth = width() / 2 - 9;
+    for (QWidget *button : {m_leftButton.data(), m_rightButton.data()}) {
+        if (button)
+            button->setFixedSize(buttonWidth, 46);
+    }
     if (m_leftButton)
-        m_leftButton->setGeometry(6, 4, buttonWidth, 46);
+        m_leftButton->move(6, 4);
     if (m_rightButton)
-        m_rightButton->setGeometry(width() - 6 - buttonWidth, 4, buttonWidth, 46);
+        m_rightButton->move(width() - 6 - buttonWidth, 4);
 }
 
 void KVQContactExportController::confirmPermissionWithCompletion(std::function<void(Permission)> completion) {
