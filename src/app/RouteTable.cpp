@@ -10,6 +10,7 @@
 #include "features/directory/KVQEventDirectoryController.h"
 #include "features/entity_pages/EntityPages.h"
 #include "features/home/KVQEventGuideController.h"
+#include "features/notes/KVQNotesController.h"
 #include "features/notifications/KVQNotificationsController.h"
 #include "features/schedule/screens/KVQScheduleTabBarController.h"
 #include "features/search/KVQEventSearchController.h"
@@ -77,6 +78,7 @@ void addGuideRoutes(KVQUrlMap &map) {
     map.from("kv://fullTextSearch").toViewController<KVQEventSearchController>();
     map.from("kv://attendees").toViewController<KVQAttendeeCenterViewController>();
     map.from(KVURLContacts).toViewController<KVQContactsListController>();
+    map.from(KVURLNotes).toViewController<KVQNotesController>();
     map.from(KVURLTwitter).toModalViewController<KVQTwitterWebViewController>();
     map.from("kv://document").toModalViewController<KVQDocumentWebViewController>();
     if (KVQFeatureFlags::sponsorshipEnabled())

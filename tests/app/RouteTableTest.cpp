@@ -6,6 +6,7 @@
 #include "features/contacts/KVQContactsListController.h"
 #include "features/directory/KVQEventDirectoryController.h"
 #include "features/home/KVQEventGuideController.h"
+#include "features/notes/KVQNotesController.h"
 #include "features/notifications/KVQNotificationsController.h"
 #include "features/schedule/screens/KVQScheduleTabBarController.h"
 #include "features/search/KVQEventSearchController.h"
@@ -97,6 +98,8 @@ TEST_P(RouteTable, EveryRouteOfABuiltScreenOpensIt) {
         {"kv://attendees?fragment=list&title=People", is<KVQAttendeeCenterViewController>()},
         {"kv://contacts", is<KVQContactsListController>()},
         {"kv://contacts/?list=pending", is<KVQContactsListController>()},
+        {"kv://notes", is<KVQNotesController>()},
+        {"kv://notes?root=true", is<KVQNotesController>()},
         {"kv://document/?assetOid=" + document, is<KVQDocumentWebViewController>()},
         {"kv://authenticate", is<KVQWebAuthController>()},
         {"kv://auth", is<KVQWebAuthController>()},
