@@ -16,6 +16,7 @@
 #include "platform/Device.h"
 #include "platform/Port.h"
 #include "sync/scheduler/ProcessIdentifiers.h"
+#include "sync/social/KVQSocialSharing.h"
 #include "theme/KVQTheme.h"
 #include "theme/KVQThemeEngine.h"
 #include "theme/KVQThemeHttpClient.h"
@@ -34,6 +35,7 @@ struct EngineTheme final : EventTheme {
 };
 
 struct AppEventServices final : EventServiceFactory {
+    std::shared_ptr<KVQSocialSharing> makeSocialSharing() override { return std::make_shared<KVQSocialSharing>(); }
     std::shared_ptr<LFGameDatasource> makeGameDatasource(const Event::Ptr &event) override {
         return LFGameDatasource::make(event);
     }
