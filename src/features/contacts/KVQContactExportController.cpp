@@ -114,7 +114,7 @@ QWidget *KVQDuplicateContactsController::loadView() {
     m_duplicateButton = new KVQRectangleButton(KVQRectangleButton::Style::Primary, DuplicateContactsDuplicateAll());
     m_skipButton->tapped.connect(this, [this] { process(false); });
     m_duplicateButton->tapped.connect(this, [this] { process(true); });
-    column({column({helpText}).margins(10), grow(m_table.data()),
+    column({column({helpText}).margins(style::kMargin, 10), grow(m_table.data()),
             new KVQContactExportFooterView(m_skipButton, m_duplicateButton)})
         .into(root);
     return root;

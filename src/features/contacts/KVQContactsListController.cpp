@@ -323,6 +323,7 @@ void KVQContactsListController::exportContacts(const Contact::List &contacts) {
                                      } else {
                                          auto stack = std::make_shared<KVQNavigationController>(
                                              std::make_shared<KVQDuplicateContactsController>(exporter));
+                                         stack->setModalStyle(ModalStyle::FormSheet);
                                          stack->setModalInPresentation(true);
                                          present(stack);
                                      }

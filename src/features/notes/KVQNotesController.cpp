@@ -133,7 +133,7 @@ QWidget *KVQNotesController::loadView() {
         if (m_mode == Detail)
             setMode(Edit);
     });
-    column({column({m_detailTitle.data()}).margins(8, 8), new KVQHorizontalSeparator, grow(m_textView.data())})
+    column({column({m_detailTitle.data()}).margins(12, 8), new KVQHorizontalSeparator, grow(m_textView.data())})
         .into(m_detailView);
     m_detailView->hide();
 
