@@ -3,11 +3,8 @@
 #include "database/DatabaseContexts.h"
 #include "events/services/KVQConfirmedAttendeeHelper.h"
 #include "kit/scrolling/TableView.h"
-#include "model/event/Event.h"
-#include "model/event/GameActions.h"
 #include "model/people/Attendee.h"
 #include "platform/NotificationCenter.h"
-#include "platform/Port.h"
 #include "sync/contacts/ContactSharing.h"
 
 namespace qh {
@@ -18,7 +15,7 @@ void KVQAttendeeDetailViewController::viewDidLoad() {
         loadModel();
         tableView()->reloadData();
     });
-    port<GameActions>().actionOccured(GameTrigger::ViewAttendeeProfile, Event::selectedEvent());
+    // The card page reports the view of an attendee's profile to the game itself, once.
 }
 
 void KVQAttendeeDetailViewController::viewDidAppear(bool animated) {

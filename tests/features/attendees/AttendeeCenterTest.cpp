@@ -102,6 +102,7 @@ TEST_F(AttendeeCenterTest, HidingAsksFirstThenSendsTheTokenAndSyncs) {
     sample.signIn(sample::kAttendee);
     int &downloads = countRuns(u"attendee_list_sync"_s);
     int &profiles = countRuns(u"user_info_sync_operation_event_level"_s);
+    sample.event->eventSecret = u"ember-secret"_s;
     openDirectory();
     tap("attendees_settings");
     EXPECT_EQ(promptTexts(), (QStringList{"Edit Profile", "Hide on Attendee list", "Cancel"}));
@@ -116,7 +117,7 @@ TEST_F(AttendeeCenterTest, HidingAsksFirstThenSendsTheTokenAndSyncs) {
     ASSERT_EQ(hides.size(), 1);
     EXPECT_EQ(hides[0].method, "PUT");
     EXPECT_EQ(hides[0].body["access_token"].toText(), sample.user()->accessToken());
-    EXPECT_FALSE(hides[0].body.toObject().contains("event_secret"));
+    EXPECT_EQ(hides[0].body["event_secret"].toText(), "ember-secret");
     EXPECT_FALSE(sample.services.profile()["extra"]["visible_on_attendee_list_event_oids"].toTextList().contains(
         sample::kEvent));
 }

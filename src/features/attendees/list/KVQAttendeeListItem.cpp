@@ -3,6 +3,7 @@
 #include "kit/Layout.h"
 #include "kit/controls/ImageView.h"
 #include "kit/controls/Label.h"
+#include "kit/scrolling/SectionIndex.h"
 #include "kit/scrolling/TableView.h"
 #include "model/people/Attendee.h"
 #include "theme/Stylesheet.h"
@@ -13,6 +14,8 @@ namespace qh {
 namespace {
 
 constexpr int kAvatarSize = 50;
+/// The list's letters run down the right edge, over the rows.
+constexpr int kSectionIndexRoom = SectionIndex::kWidth + 8;
 
 } // namespace
 
@@ -27,7 +30,7 @@ KVQAttendeeListCell::KVQAttendeeListCell()
          grow(column({m_displayNameLabel, m_jobTitleLabel, m_companyLabel}).spacing(2)),
          aligned(m_proximityView, Qt::AlignVCenter)})
         .spacing(12)
-        .margins({style::kMargin, 8, style::kMargin, 8})
+        .margins({style::kMargin, 8, kSectionIndexRoom, 8})
         .into(this);
 }
 
