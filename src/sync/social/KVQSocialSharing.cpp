@@ -7,6 +7,7 @@
 #include "model/event/Event.h"
 #include "model/users/User.h"
 #include "platform/Dispatch.h"
+#include "platform/Format.h"
 #include "platform/Log.h"
 #include "platform/Port.h"
 #include "sync/ScreenPorts.h"
@@ -19,7 +20,7 @@
 namespace qh {
 namespace {
 
-const QString kSocialSharingPath = u"client/v3/user/events/%1/social_connections"_s;
+const QString kSocialSharingPath = u"client/v3/user/events/%@/social_connections"_s;
 
 /// Held while one cached row is read, and while a connected service is written.
 std::recursive_mutex &socialCacheLock() {
@@ -95,7 +96,7 @@ KVQSharingService::SharingStatus KVQSharingService::sharingStatus() const {
 }
 
 QString KVQSharingService::description() const {
-    return u"Service: %1, status: %2 (%3)"_s.arg(service, status).arg(sharingStatus());
+    return formatText("Service: %@, status: %@ (%@)", service, status, QString::number(sharingStatus()));
 }
 
 QStringList KVQSharingService::fieldList() {
@@ -119,20 +120,20 @@ bool KVQSharingService::persistToCache() const {
     const QStringList fields = fieldList();
     QStringList mapping, names;
     for (const QString &field : fields) {
-        mapping.append(u"%1 = :%1"_s.arg(field));
-        names.append(u':' + field);
+        mapping.append(formatText("%@ = :%@", field, field));
+        names.append(formatText(":%@", field));
     }
     const Value::Object values = parameters();
     return currentEventDatabaseQueue().inTransaction([&](KVQDatabase &db, bool &rollback) {
         if (!db.executeUpdate(
-                u"UPDATE social_connections SET %1 WHERE contact_oid = :contact_oid AND service = :service"_s.arg(
-                    mapping.join(u", "_s)),
+                formatText("UPDATE social_connections SET %@ WHERE contact_oid = :contact_oid AND service = :service",
+                           mapping.join(u", "_s)),
                 values)) {
             rollback = true;
             return;
         }
-        if (db.changes() == 0 && !db.executeUpdate(u"INSERT INTO social_connections (%1) VALUES (%2)"_s.arg(
-                                                       fields.join(u", "_s), names.join(u", "_s)),
+        if (db.changes() == 0 && !db.executeUpdate(formatText("INSERT INTO social_connections (%@) VALUES (%@)",
+                                                              fields.join(u", "_s), names.join(u", "_s)),
                                                    values))
             rollback = true;
     });
@@ -151,7 +152,7 @@ void KVQSharingService::clearCacheForContact(const QString &contactOid) {
 KVQSocialSharingHTTPClient::KVQSocialSharingHTTPClient()
     : KVQBaseHttpClient(KVQWebServiceClientHelper::plinthworksUrl()) {
     const auto event = Event::selectedEvent();
-    m_path = kSocialSharingPath.arg(event ? event->oid.value_or(QString()) : QString());
+    m_path = formatText(kSocialSharingPath, event ? event->oid.value_or(QString()) : QString());
     requestSerializer = RequestSerializer{};
 }
 
