@@ -2,6 +2,7 @@
 
 #include "platform/Files.h"
 #include "platform/UserDefaults.h"
+#include "sync/contacts/ContactSharing.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -153,6 +154,25 @@ TEST_F(ContactExport, ExportingAllWithoutDuplicatesWritesAtOnceAndAsksOnlyOnce) 
     EXPECT_TRUE(doesNotSee("Duplicates"));
     EXPECT_EQ(deviceEmails().size(), 3);
     EXPECT_EQ(prompt.questions, 1);
+}
+
+TEST_F(ContactExport, TheTickedContactsStayTickedWhenTheRowsMoveUnderThem) {
+    openContacts();
+    tap("Export Button");
+    tap("Zoe Lind");
+    // A contact that sorts first arrives, and an action elsewhere refreshes the list.
+    sample.insert("contacts", {{"oid", "c-aaron"},
+                               {"first_name", "Aaron"},
+                               {"last_name", "Aalto"},
+                               {"status", "accepted"},
+                               {"shared_or_received", "received"},
+                               {"display_email", "aaron@example.org"}});
+    ContactShareOutcome{ContactShareAction::Accept, u"c-aaron"_s}.post();
+    EXPECT_TRUE(sees("Aaron Aalto"));
+    tap("Export (1)");
+    answer("Confirm");
+    EXPECT_TRUE(sees("The export was successful."));
+    EXPECT_EQ(deviceEmails(), QStringList{"zoe@example.org"});
 }
 
 TEST_F(ContactExport, WritesThatFailAreNotCalledASuccess) {

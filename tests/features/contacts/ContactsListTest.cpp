@@ -82,6 +82,20 @@ TEST_F(ContactsList, PendingRequestsAreAnsweredAndTheListClosesWhenNoneIsLeft) {
     EXPECT_EQ(column(sample.attendees, "SELECT status FROM contacts"), QStringList{"accepted"});
 }
 
+TEST_F(ContactsList, ASyncThatBringsContactsShowsThemOnAListThatHasSome) {
+    sample.insert(
+        "contacts",
+        {{"oid", "scan-1"}, {"first_name", "Lena"}, {"last_name", "Vik"}, {"status", "accepted"}, {"source", "scan"}});
+    const auto screen = openContacts();
+    EXPECT_TRUE(sees("Lena Vik"));
+    EXPECT_TRUE(waitUntil([&] { return !screen->contactsModel().isLoading(); }));
+
+    sample.services.shareContact(sample::kPatron, sample::kAttendee);
+    store->contactHelper()->updateAllContacts();
+    EXPECT_TRUE(sees("Respond to your pending requests."));
+    EXPECT_TRUE(sees("Lena Vik"));
+}
+
 TEST_F(ContactsList, AFailedIgnoreSaysWhyAndKeepsTheRow) {
     addContacts({{"contact-jonas", "Jonas", "Berg", {}, "pending"}, {"contact-tomas", "Tomas", "Lind", {}, "pending"}});
     const auto screen = openContacts("/?list=pending");
@@ -114,6 +128,8 @@ TEST_F(ContactsList, SignedOutItAsksForASignIn) {
     EXPECT_TRUE(sees("Log in to view your contacts."));
     EXPECT_TRUE(sees("Log In"));
     saveScreenshot("contacts-signed-out");
+    tap("Log In");
+    EXPECT_TRUE(lastRoute().startsWith("kv://auth"));
 }
 
 } // namespace

@@ -207,6 +207,8 @@ TEST_F(Notes, SignedOutTheListSaysHowToSeeNotes) {
     EXPECT_TRUE(sees("Log in to view your notes."));
     EXPECT_TRUE(sees("Log In"));
     EXPECT_TRUE(doesNotSee("Share"));
+    tap("Log In");
+    EXPECT_TRUE(lastRoute().startsWith("kv://auth"));
 }
 
 } // namespace
