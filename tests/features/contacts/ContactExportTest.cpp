@@ -2,6 +2,7 @@
 
 #include "platform/Files.h"
 #include "platform/UserDefaults.h"
+#include "support/telemetry/TelemetryRecorder.h"
 #include "sync/contacts/ContactSharing.h"
 
 #include <QDir>
@@ -145,8 +146,11 @@ TEST_F(ContactExport, TheTickedContactsAreExportedAndDuplicatesAreDecidedOneByOn
 }
 
 TEST_F(ContactExport, ExportingAllWithoutDuplicatesWritesAtOnceAndAsksOnlyOnce) {
+    auto &telemetry = TelemetryRecorder::start();
     startExport({});
     EXPECT_TRUE(sees("The export was successful."));
+    EXPECT_EQ(telemetry.lastMetric("event_data_export")["count"].toInteger(), 3);
+    EXPECT_EQ(telemetry.lastMetric("event_data_export")["context"].toText(), "my_contacts");
     EXPECT_EQ(deviceEmails(), QStringList({"anna@example.org", "anna@harbour.example", "zoe@example.org"}));
     startExport({"Zoe Lind"});
     EXPECT_TRUE(sees("Duplicates"));

@@ -5,6 +5,7 @@
 #include "platform/Port.h"
 #include "support/navigation/NavigationTest.h"
 #include "support/sync/SampleEvent.h"
+#include "support/telemetry/TelemetryRecorder.h"
 #include "sync/user_data/KVQSyncDownUserAggregateOperation.h"
 #include "sync/user_data/KVQUpSyncOperation.h"
 
@@ -92,6 +93,7 @@ TEST_F(Notes, AnEditReachesTheServerAndAnEmptiedNoteGoesWithOneTombstone) {
     ASSERT_TRUE(upSync());
     EXPECT_EQ(onService(), QStringList{"First thoughts"});
 
+    auto &telemetry = TelemetryRecorder::start();
     openNotes();
     tap("First thoughts");
     tap("note_text");
@@ -101,6 +103,7 @@ TEST_F(Notes, AnEditReachesTheServerAndAnEmptiedNoteGoesWithOneTombstone) {
     tap("Done");
     EXPECT_TRUE(sees("Second thoughts"));
     EXPECT_EQ(sample.column("SELECT updated_by FROM tessel_items"), QStringList{"C"});
+    EXPECT_EQ(telemetry.lastMetric("event_note_taken")["word_count"].toInteger(), 2);
     ASSERT_TRUE(upSync());
     EXPECT_EQ(onService(), QStringList{"Second thoughts"});
 
@@ -120,6 +123,20 @@ TEST_F(Notes, ANoteThatNeverReachedTheServerLeavesNoTombstone) {
     edit("");
     EXPECT_TRUE(sees("No notes yet"));
     EXPECT_EQ(sample.column("SELECT count(*) FROM deleted_items"), QStringList{"0"});
+    EXPECT_EQ(sample.column("SELECT count(*) FROM tessel_items"), QStringList{"0"});
+}
+
+TEST_F(Notes, ASwipedNoteIsDeletedAndTheShareButtonGoesWithTheLast) {
+    writeNote(kSessions, sample::kKeynote, "Swipe me away");
+    openNotes();
+    EXPECT_TRUE(sees("Share"));
+    QWidget *card = find("Swipe me away");
+    ASSERT_TRUE(card);
+    const QPoint middle = card->mapTo(card->window(), card->rect().center());
+    drag(middle, middle - QPoint(200, 0));
+    tap("Delete");
+    EXPECT_TRUE(doesNotSee("Swipe me away"));
+    EXPECT_TRUE(doesNotSee("Share"));
     EXPECT_EQ(sample.column("SELECT count(*) FROM tessel_items"), QStringList{"0"});
 }
 
