@@ -41,6 +41,8 @@ TEST_F(ContactsList, ContactsAreLetteredUnderTheRowOfPendingRequests) {
 
     // Pending requests are not among the contacts, and the row leads to them.
     EXPECT_TRUE(doesNotSee("Per Holm"));
+    tap("Zoe Lind");
+    EXPECT_EQ(lastRoute(), "kv://detail/?tableName=contacts&oid=c1");
     tap("Respond to your pending requests.");
     EXPECT_EQ(lastRoute(), "kv://contacts/?list=pending");
 }
