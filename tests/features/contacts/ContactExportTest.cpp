@@ -157,6 +157,11 @@ TEST_F(ContactExport, ExportingAllWithoutDuplicatesWritesAtOnceAndAsksOnlyOnce) 
     tap("Skip All");
     EXPECT_TRUE(doesNotSee("Duplicates"));
     EXPECT_EQ(deviceEmails().size(), 3);
+    // Cancel writes nothing, not even the contacts that were not duplicates.
+    startExport({"Zoe Lind", "Anna Cole"});
+    tap("Cancel");
+    EXPECT_TRUE(doesNotSee("Duplicates"));
+    EXPECT_EQ(deviceEmails().size(), 3);
     EXPECT_EQ(prompt.questions, 1);
 }
 

@@ -1,8 +1,10 @@
 #include "features/notes/KVQNotesController.h"
 #include "features/notes/KVQNotesExporter.h"
+#include "kit/scrolling/RefreshControl.h"
 #include "platform/MailDrafts.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Port.h"
+#include "platform/http/Reachability.h"
 #include "support/navigation/NavigationTest.h"
 #include "support/sync/SampleEvent.h"
 #include "support/telemetry/TelemetryRecorder.h"
@@ -210,6 +212,14 @@ TEST_F(Notes, TheMailHoldsEveryNoteEscaped) {
                              "</a><br/>\nLast updated " + exporter.dateStringForNotesItem(session) +
                              "<br/>\n<p>a &lt; b &amp; c<br/>second line</p>\n</p>";
     EXPECT_EQ(draft.message, expected);
+}
+
+TEST_F(Notes, PullingToRefreshOfflineSaysSo) {
+    writeNote(kSessions, sample::kKeynote, "Offline note");
+    const auto screen = openNotes();
+    Reachability::setAirplaneMode(true);
+    screen->tableView()->refreshControl()->triggered.notify();
+    EXPECT_TRUE(sees("Please check your device's connectivity to complete this action."));
 }
 
 TEST_F(Notes, WithoutAnEventTheMailIsPlain) {
