@@ -71,12 +71,13 @@ protected:
 
 TEST_P(RouteTable, EveryRouteOfABuiltScreenOpensIt) {
     startInSampleEvent();
+    // A pending request, on the service before the sign-in's sync asks for the lists, and here, so that the list of
+    // pending requests stays open.
+    services.shareContact(sample::kPatron, sample::kAttendee);
     signIn();
     execute(currentEventDatabaseQueue(),
             "INSERT INTO schedule_items (oid, name, start_datetime, end_datetime, updated_by) "
             "VALUES ('own-1', 'Lunch with Ada', '2016-05-03 12:00:00.000', '2016-05-03 13:00:00.000', 'C')");
-    // A pending request, on the service and here, so that the list of pending requests stays open.
-    services.shareContact(sample::kPatron, sample::kAttendee);
     execute(currentAttendeeDatabaseQueue(), "INSERT INTO contacts (oid, first_name, status, shared_or_received) "
                                             "VALUES ('contact-jonas', 'Jonas', 'pending', 'received')");
     const QString detail = u"kv://detail/?tableName=%1&oid=%2"_s;
