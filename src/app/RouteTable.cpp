@@ -9,9 +9,11 @@
 #include "features/agenda/timeline/KVQLegacyMyScheduleController.h"
 #include "features/attendees/center/KVQAttendeeCenterViewController.h"
 #include "features/card_pages/KVQDetailViewController.h"
+#include "features/contacts/KVQContactsListController.h"
 #include "features/directory/KVQEventDirectoryController.h"
 #include "features/entity_pages/EntityPages.h"
 #include "features/home/KVQEventGuideController.h"
+#include "features/notes/KVQNotesController.h"
 #include "features/notifications/KVQNotificationsController.h"
 #include "features/schedule/screens/KVQScheduleTabBarController.h"
 #include "features/search/KVQEventSearchController.h"
@@ -78,6 +80,8 @@ void addGuideRoutes(KVQUrlMap &map) {
     map.from("kv://notifications").toViewController<KVQNotificationsController>();
     map.from("kv://fullTextSearch").toViewController<KVQEventSearchController>();
     map.from("kv://attendees").toViewController<KVQAttendeeCenterViewController>();
+    map.from(KVURLContacts).toViewController<KVQContactsListController>();
+    map.from(KVURLNotes).toViewController<KVQNotesController>();
     map.from(KVURLTwitter).toModalViewController<KVQTwitterWebViewController>();
     map.from("kv://document").toModalViewController<KVQDocumentWebViewController>();
     if (KVQFeatureFlags::sponsorshipEnabled())
