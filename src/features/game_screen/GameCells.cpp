@@ -24,6 +24,12 @@ const QString kCircledCheckPath = u"game/icon-circled-check.png"_s;
 const QString kOfflinePath = u"game/icon-offline.png"_s;
 constexpr QColor kOwnRowColor{0xf9, 0xf9, 0xf9};
 
+/// Rows that stand as blocks of their own draw no separator, except below the last row of their section.
+void standAlone(Cell *cell) {
+    cell->setHighlightColor(style::kClear);
+    cell->setSeparatorInset(QWIDGETSIZE_MAX);
+}
+
 /// The room above a notice that stands alone in its tab.
 int noticeTopMargin() {
     if (Device::isTablet())
@@ -58,7 +64,7 @@ Label *centredLabel(const QString &text, const QFont &font, const QColor &color)
 class LFGameCountdownCell : public LFGameCell {
 public:
     LFGameCountdownCell() {
-        setHighlightColor(style::kClear);
+        standAlone(this);
         m_clockImage->setFixedSize(18, 18);
         lf_applyLocalizationAndAccessibility(m_gameOfflineMessageLabel,
                                              LFLocalizationAndAccessibilityManager::GameEndedMessage());
@@ -96,7 +102,7 @@ private:
 class LFGameDisabledCell : public LFGameCell {
 public:
     LFGameDisabledCell() {
-        setHighlightColor(style::kClear);
+        standAlone(this);
         auto *message = centredLabel({}, style::font(17), style::kSecondaryText);
         lf_applyLocalizationAndAccessibility(message, LFLocalizationAndAccessibilityManager::GameDisabledMessage());
         column({message}).margins({2 * style::kMargin, noticeTopMargin(), 2 * style::kMargin, 40}).into(this);
@@ -106,7 +112,7 @@ public:
 class LFLeaderboardOfflineCell : public LFGameCell {
 public:
     LFLeaderboardOfflineCell() {
-        setHighlightColor(style::kClear);
+        standAlone(this);
         auto *icon = new ImageView(lf_bundleImageNamed(kOfflinePath));
         icon->setTintColor(style::kPlaceholder);
         auto *message = centredLabel(QuillhavenStrings::LeaderboardOffline(), style::font(17), style::kSecondaryText);
@@ -120,11 +126,11 @@ public:
 class LFGameRuleInfoCell : public LFGameCell {
 public:
     LFGameRuleInfoCell() {
-        setHighlightColor(style::kClear);
+        standAlone(this);
         auto *message = new Label({}, style::font(16), style::kText, 0);
         message->setLineSpacing(4);
         lf_applyLocalizationAndAccessibility(message, LFLocalizationAndAccessibilityManager::GameRulesMessage());
-        m_learnMore->setMaximumWidth(style::kReadableWidth);
+        m_learnMore->setMinimumWidth(200);
         column({message, centered(m_learnMore)}).spacing(24).margins({24, 28, 24, 32}).into(this);
     }
 
@@ -141,7 +147,7 @@ private:
 class LFGameUserProfileCell : public LFGameCell {
 public:
     LFGameUserProfileCell() {
-        setHighlightColor(style::kClear);
+        standAlone(this);
         m_avatar->setFixedSize(88, 88);
         m_nameLabel->setAlignment(Qt::AlignCenter);
         column({centered(m_avatar), m_nameLabel})
@@ -172,7 +178,7 @@ private:
 class LFGameLoginCell : public LFGameCell {
 public:
     LFGameLoginCell() {
-        setHighlightColor(style::kClear);
+        standAlone(this);
         m_button->setMaximumWidth(style::kReadableWidth);
         row({grow(m_button)}).margins({24, 4, 24, 20}).into(this);
     }
@@ -215,7 +221,7 @@ private:
 class LFGameStatsCell : public LFGameCell {
 public:
     LFGameStatsCell() {
-        setHighlightColor(style::kClear);
+        standAlone(this);
         m_starImage->setFixedSize(28, 28);
         const Stack points = row({stretch(), centered(m_starImage), m_totalPointsLabel, stretch()}).spacing(6);
         const Stack figures = row({grow(m_achievementsView), View::separator(Qt::Vertical), grow(m_rankView),

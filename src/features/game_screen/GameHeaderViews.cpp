@@ -4,6 +4,7 @@
 #include "kit/Layout.h"
 #include "kit/controls/ImageView.h"
 #include "kit/controls/Label.h"
+#include "kit/gestures/Gesture.h"
 #include "theme/Stylesheet.h"
 #include "theme/Theming.h"
 #include "theme/images/Images.h"
@@ -52,6 +53,7 @@ LFCategoryHeaderView::LFCategoryHeaderView()
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setHairlines(Qt::BottomEdge);
+    onTap(this, [this] { headerTapped(); });
     m_completionImage->setFixedSize(20, 20);
     // The arrow is drawn at the right-hand end; the space keeps the texts clear of it.
     row({m_categoryNameLabel, centered(m_completionImage), stretch(), space(24)})
@@ -106,11 +108,6 @@ void LFCategoryHeaderView::draw(QPainter &painter) {
     painter.rotate(m_arrowTurn * 180);
     arrow.paint(painter, QRectF(QPointF(-size.width() / 2, -size.height() / 2), size), lf_mediumGrayColor());
     painter.restore();
-}
-
-void LFCategoryHeaderView::mouseReleaseEvent(QMouseEvent *event) {
-    if (rect().contains(event->position().toPoint()))
-        headerTapped();
 }
 
 void LFCategoryHeaderView::keyPressEvent(QKeyEvent *event) {

@@ -68,7 +68,6 @@ protected:
     void themeView() override;
     void configureView() override;
     void draw(QPainter &painter) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:

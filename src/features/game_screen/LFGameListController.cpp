@@ -104,7 +104,7 @@ QWidget *LFGameListController::viewForHeader(TableView &, int section) {
 
 std::optional<int> LFGameListController::heightForHeader(TableView &, int section) {
     // A header is as tall as it needs; a section without one has none.
-    if (m_viewModel && m_viewModel->headerForSection(section))
+    if (m_viewModel && m_viewModel->hasHeaderForSection(section))
         return std::nullopt;
     return 0;
 }

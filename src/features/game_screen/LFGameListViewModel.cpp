@@ -23,18 +23,6 @@ LFGameTableSection::LFGameTableSection(int section, LFGameEntityCellViewModel::P
                                        QList<LFGameEntityCellViewModel::Ptr> viewModels)
     : cellViewModels(std::move(viewModels)), section(section), viewModel(std::move(headerViewModel)) {}
 
-// The table shows the header as long as the section is current; it goes once the table has let go of it.
-LFGameTableSection::~LFGameTableSection() {
-    if (m_headerView)
-        m_headerView->deleteLater();
-}
-
-QWidget *LFGameTableSection::headerView() {
-    if (!m_headerView)
-        m_headerView = createHeaderView();
-    return m_headerView;
-}
-
 QList<IndexPath> LFGameTableSection::indexPathsForCells() const {
     QList<IndexPath> indexPaths;
     for (int row = 0; row < cellViewModels.size(); ++row)
@@ -65,10 +53,16 @@ QWidget *LFGameListViewModel::headerForSection(int section) const {
     const LFGameTableSection::Ptr &tableSection = m_tableSections[section];
     QWidget *view = tableSection->headerView();
     auto *header = dynamic_cast<LFSectionHeaderViewProtocol *>(view);
-    if (!header)
+    if (!header) {
+        delete view;
         return nullptr;
+    }
     header->setViewModel(tableSection->viewModel);
     return view;
+}
+
+bool LFGameListViewModel::hasHeaderForSection(int section) const {
+    return section >= 0 && section < m_tableSections.size() && m_tableSections[section]->viewModel;
 }
 
 void LFGameListViewModel::publish(std::function<Content()> build) {

@@ -5,8 +5,6 @@
 #include "kit/scrolling/Delegate.h"
 #include "model/event/Event.h"
 
-#include <QPointer>
-
 class QWidget;
 
 namespace qh {
@@ -62,10 +60,11 @@ public:
 
     LFGameTableSection(int section, LFGameEntityCellViewModel::Ptr headerViewModel,
                        QList<LFGameEntityCellViewModel::Ptr> viewModels);
-    virtual ~LFGameTableSection();
+    virtual ~LFGameTableSection() = default;
 
-    /// Made on first use, on the main thread, and kept for the section's life; asked for again while there is none.
-    QWidget *headerView();
+    /// A new header view each time, on the main thread; the table owns and recycles it. The table moves headers between
+    /// places as rows come and go, so a view kept here would be hidden by the place it left.
+    QWidget *headerView() { return createHeaderView(); }
     QList<IndexPath> indexPathsForCells() const;
 
     LFGameTableSectionDelegate *delegate() const { return m_delegate.get(); }
@@ -82,7 +81,6 @@ protected:
 
 private:
     DelegateRef<LFGameTableSectionDelegate> m_delegate;
-    QPointer<QWidget> m_headerView;
 };
 
 using LFGameTableSections = QList<LFGameTableSection::Ptr>;
@@ -103,8 +101,9 @@ public:
     int numberOfItemsInSection(int section) const;
     /// Also for the rows of a collapsed section.
     LFGameEntityCellViewModel::Ptr viewModelForCell(IndexPath indexPath) const;
-    /// The section's header view once it has been given the header's view model; none for a section without one.
+    /// A header view for the section, given the header's view model; none for a section without one.
     QWidget *headerForSection(int section) const;
+    bool hasHeaderForSection(int section) const;
 
     const LFGameTableSections &tableSections() const { return m_tableSections; }
     const Event::Ptr &event() const { return m_event; }

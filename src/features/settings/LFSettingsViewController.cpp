@@ -17,6 +17,14 @@ namespace {
 const QString kGameEnabledCell = u"GameEnabledCell"_s;
 const QString kCompeteOnLeaderboardCell = u"CompeteOnLeaderboardCell"_s;
 constexpr int kHeaderHeight = 50;
+/// On a tablet the cards keep to a readable width in the middle of the screen.
+constexpr int kTabletCardWidth = 640;
+
+/// The content in the middle, as wide as the screen allows up to the readable width.
+void placeCentred(QWidget *parent, QWidget *content, const QMargins &margins) {
+    content->setMaximumWidth(Device::isTablet() ? kTabletCardWidth : QWIDGETSIZE_MAX);
+    row({stretch(), grow(content, 100), stretch()}).margins(margins).into(parent);
+}
 
 /// A switch with its title on a rounded card, and an optional text under it.
 class LFGameSettingCell : public Cell {
@@ -29,14 +37,18 @@ public:
         lf_applyLocalizationAndAccessibility(titleLabel, title);
         m_switch->setObjectName(title.accessibilityIdentifier.value_or(QString()) + u"Switch"_s);
         followTheme(m_switch, [toggle = m_switch] { toggle->setOnColor(themeAccentColor()); });
-        m_helpLabel->setHidden(true);
 
         const bool tablet = Device::isTablet();
         auto *card = new View(style::kBackground);
         card->setCornerRadius(tablet ? 5 : 10);
         row({grow(titleLabel), centered(m_switch)}).spacing(12).margins(style::kMargin, 10).into(card);
         const int side = tablet ? 35 : 13;
-        column({card, m_helpLabel}).spacing(8).margins({side, tablet ? 13 : 8, side, tablet ? 20 : 13}).into(this);
+        // The help text lines up with the title on the card.
+        auto *help = new View;
+        column({m_helpLabel}).margins(style::kMargin, 0).into(help);
+        auto *content = new View;
+        column({card, help}).spacing(8).into(content);
+        placeCentred(this, content, {side, tablet ? 13 : 8, side, tablet ? 20 : 13});
     }
 
     void setViewModel(const LFListCellViewModel::Ptr &viewModel, const QString &key, bool isOn,
@@ -45,7 +57,7 @@ public:
         m_switch->changed.connect(untilReuse(), [viewModel, key](bool on) { viewModel->valuesChanged({{key, on}}); });
         m_helpLabel->setText(help ? help->first : QString());
         m_helpLabel->setObjectName(help ? help->second : QString());
-        m_helpLabel->setHidden(!help);
+        m_helpLabel->parentWidget()->setHidden(!help);
     }
 
 private:
@@ -73,9 +85,10 @@ public:
         lf_applyLocalizationAndAccessibility(label,
                                              LFLocalizationAndAccessibilityManager::SettingsGameSettingsHeader());
         label->setText(title);
-        column({stretch(), label})
-            .margins({Device::isTablet() ? 35 + style::kMargin : 13 + style::kMargin, 0, 16, 6})
-            .into(this);
+        auto *content = new View;
+        column({stretch(), label}).margins({style::kMargin, 0, style::kMargin, 6}).into(content);
+        const int side = Device::isTablet() ? 35 : 13;
+        placeCentred(this, content, {side, 0, side, 0});
     }
 };
 

@@ -140,14 +140,12 @@ void LFSettingsViewModel::leaderboardSwitchChanged(const LFListCellViewModel::Pt
 }
 
 // The game writes score, rank and its token into the same row meanwhile, so only the two choices are changed, on
-// the row as it is stored now.
+// the row as it is stored now. The save is not dropped when the screen closes right after a switch.
 void LFSettingsViewModel::savePlayer() {
     const bool gameOptOut = m_player->gameOptOut.value_or(false);
     const bool playerVisible = m_player->playerVisible.value_or(true);
-    backgroundQueue().async([weakSelf = weak_from_this(), gameOptOut, playerVisible] {
-        const auto self = weakSelf.lock();
-        const std::shared_ptr<LFGameDatasource> game =
-            self && self->event() ? LFGameDatasource::forEvent(*self->event()) : nullptr;
+    backgroundQueue().async([event = event(), gameOptOut, playerVisible] {
+        const std::shared_ptr<LFGameDatasource> game = event ? LFGameDatasource::forEvent(*event) : nullptr;
         if (!game)
             return;
         MaybeError error;
