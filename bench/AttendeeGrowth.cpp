@@ -1,10 +1,13 @@
 // Opening the attendee list to its first painted rows, and searching it, must cost little more in a directory of
 // 20,000 than in one of 200; and downloading 20,000 attendees must leave the main thread free to draw.
 
+#include "features/attendees/list/KVQAttendeeListController.h"
+#include "features/attendees/list/KVQAttendeeListModel.h"
 #include "kit/scrolling/TableView.h"
 #include "model/people/KVQAttendeeListRequest.h"
 #include "platform/OperationQueue.h"
 #include "support/Ratio.h"
+#include "support/kit/ScreenTest.h"
 #include "support/model/TestEvent.h"
 #include "support/platform/Wait.h"
 #include "support/sync/SampleEvent.h"
@@ -22,24 +25,29 @@ namespace {
 const QString kSearch = u"mar"_s;
 constexpr int kFrameMs = 16;
 
+/// Writes so many attendees into the event's attendee database.
+void fillDirectory(const test::TestEvent &event, int size) {
+    static constexpr const char *kFirst[] = {"Maria", "Jonas", "Amara", "Wei", "Lucía", "Tomasz", "Ingrid"};
+    static constexpr const char *kLast[] = {"Andersen", "Brandt", "Chen", "Diaz", "Eze", "Moreau", "Nowak"};
+    event.attendees.inTransaction([&](KVQDatabase &db, bool &) {
+        for (int index = 0; index < size; ++index)
+            db.executeUpdate(u"INSERT INTO attendees (oid, ident, first_name, last_name, organization_name, "
+                             "job_title, city, bio) VALUES (:oid, :oid, :first, :last, :company, :title, 'Aarhus', "
+                             ":bio)"_s,
+                             {{"oid", u"a%1"_s.arg(index)},
+                              {"first", kFirst[index % std::size(kFirst)]},
+                              {"last", u"%1 %2"_s.arg(kLast[index / 7 % std::size(kLast)]).arg(index)},
+                              {"company", u"Company %1"_s.arg(index % 300)},
+                              {"title", u"Engineer"_s},
+                              {"bio", u"Builds tools that help teams ship calmly."_s}});
+    });
+}
+
 /// A directory on a phone-sized list: groups as sections, a row for each attendee.
 class Directory : public TableViewDataSource {
 public:
     explicit Directory(int size) : m_event({{"oid", u"directory-%1"_s.arg(size)}}) {
-        static constexpr const char *kFirst[] = {"Maria", "Jonas", "Amara", "Wei", "Lucía", "Tomasz", "Ingrid"};
-        static constexpr const char *kLast[] = {"Andersen", "Brandt", "Chen", "Diaz", "Eze", "Moreau", "Nowak"};
-        m_event.attendees.inTransaction([&](KVQDatabase &db, bool &) {
-            for (int index = 0; index < size; ++index)
-                db.executeUpdate(u"INSERT INTO attendees (oid, ident, first_name, last_name, organization_name, "
-                                 "job_title, city, bio) VALUES (:oid, :oid, :first, :last, :company, :title, 'Aarhus', "
-                                 ":bio)"_s,
-                                 {{"oid", u"a%1"_s.arg(index)},
-                                  {"first", kFirst[index % std::size(kFirst)]},
-                                  {"last", u"%1 %2"_s.arg(kLast[index / 7 % std::size(kLast)]).arg(index)},
-                                  {"company", u"Company %1"_s.arg(index % 300)},
-                                  {"title", u"Engineer"_s},
-                                  {"bio", u"Builds tools that help teams ship calmly."_s}});
-        });
+        fillDirectory(m_event, size);
         m_table.setDataSource(this);
         m_table.resize(375, 667);
         m_table.show();
@@ -73,6 +81,48 @@ private:
     std::shared_ptr<KVQAttendeeListResult> m_result;
     TableView m_table;
 };
+
+/// The attendee list screen itself over its own directory, opened anew each time until its first rows are painted.
+class ListScreen {
+public:
+    explicit ListScreen(int size) : m_event({{"oid", u"screen-%1"_s.arg(size)}}) { fillDirectory(m_event, size); }
+
+    /// Answers how many rows were painted.
+    qsizetype open() {
+        Event::setSelectedEvent(m_event.event);
+        m_screen = std::make_shared<KVQAttendeeListController>();
+        m_driver.show(m_screen);
+        TableView *table = m_screen->tableView();
+        if (!test::waitUntil([&] { return table->visibleCells().size() >= 8; }, std::chrono::seconds(10)))
+            return 0;
+        table->repaint();
+        return table->visibleCells().size();
+    }
+    /// Lets the rest of the directory arrive, which the user does not wait for, and closes the screen.
+    void close() {
+        const KVQAttendeeListModel &model = m_screen->attendeeModel();
+        if (!test::waitUntil([&] { return !model.isLoading(); }, std::chrono::seconds(30)))
+            std::fputs("The attendee list never finished loading.\n", stderr);
+        m_driver.show(std::make_shared<ViewController>());
+        m_screen.reset();
+    }
+
+private:
+    test::TestEvent m_event;
+    test::ScreenDriver m_driver;
+    std::shared_ptr<KVQAttendeeListController> m_screen;
+};
+
+bench::Workload openingTheScreen(ListScreen &screen) {
+    return [&screen](benchmark::State &state) {
+        for (auto _ : state) {
+            benchmark::DoNotOptimize(screen.open());
+            state.PauseTiming();
+            screen.close();
+            state.ResumeTiming();
+        }
+    };
+}
 
 bench::Workload opening(Directory &directory, const MaybeText &term) {
     return [&directory, term](benchmark::State &state) {
@@ -120,6 +170,18 @@ int main(int argc, char **argv) {
         }
         bench::reportRatio("attendee_growth", 2, opening(large, {}), opening(small, {}));
         bench::reportRatio("attendee_growth_search", 2, opening(large, kSearch), opening(small, kSearch));
+    }
+    {
+        ListScreen large(20'000);
+        ListScreen small(200);
+        const bool paintsEnough = large.open() >= 8;
+        large.close();
+        if (!paintsEnough || small.open() < 8) {
+            std::fputs("The attendee list painted too few rows to be worth timing.\n", stderr);
+            return 1;
+        }
+        small.close();
+        bench::reportRatio("attendee_growth_screen", 2, openingTheScreen(large), openingTheScreen(small));
     }
     const double stall = longestStallDuringDownload();
     if (stall < 0)

@@ -4,6 +4,7 @@
 #include "database/DatabaseContexts.h"
 #include "features/activity_feed/KVQEventTesselController.h"
 #include "features/agenda/timeline/KVQLegacyMyScheduleController.h"
+#include "features/attendees/center/KVQAttendeeCenterViewController.h"
 #include "features/card_pages/KVQDetailViewController.h"
 #include "features/directory/KVQEventDirectoryController.h"
 #include "features/entity_pages/EntityPages.h"
@@ -80,6 +81,7 @@ void addGuideRoutes(KVQUrlMap &map) {
     map.from(KVURLEventTessel).toViewController<KVQEventTesselController>();
     map.from("kv://notifications").toViewController<KVQNotificationsController>();
     map.from("kv://fullTextSearch").toViewController<KVQEventSearchController>();
+    map.from("kv://attendees").toViewController<KVQAttendeeCenterViewController>();
     map.from(KVURLTwitter).toModalViewController<KVQTwitterWebViewController>();
     map.from("kv://document").toModalViewController<KVQDocumentWebViewController>();
     if (KVQFeatureFlags::sponsorshipEnabled())

@@ -26,4 +26,15 @@ KVQBlurView::KVQBlurView(QWidget *source) {
     resize(source->size());
 }
 
+void KVQBlurView::blurFromImage(const QImage &picture) {
+    if (picture.isNull()) {
+        setImage({});
+        hide();
+        return;
+    }
+    const QSize target = size().isEmpty() ? picture.size() : size();
+    setImage(Image(blurred(picture, target)).resized(target));
+    show();
+}
+
 } // namespace qh

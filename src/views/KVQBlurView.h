@@ -8,6 +8,9 @@ namespace qh {
 class KVQBlurView : public ImageView {
 public:
     explicit KVQBlurView(QWidget *source);
+
+    /// Shows the picture blurred, at this view's size; a null picture clears the view and hides it.
+    void blurFromImage(const QImage &picture);
 };
 
 } // namespace qh

@@ -1,6 +1,7 @@
 #include "database/DatabaseContexts.h"
 #include "detail/engine/LFDetailViewController.h"
 #include "features/activity_feed/KVQEventTesselController.h"
+#include "features/attendees/center/KVQAttendeeCenterViewController.h"
 #include "features/card_pages/KVQDetailViewController.h"
 #include "features/directory/KVQEventDirectoryController.h"
 #include "features/game_screen/LFGameTabBarController.h"
@@ -94,6 +95,7 @@ TEST_P(RouteTable, EveryRouteOfABuiltScreenOpensIt) {
         {detail.arg("locations", "room-1"), is<LFDetailViewController>()},
         {"kv://notifications", is<KVQNotificationsController>()},
         {"kv://fullTextSearch", is<KVQEventSearchController>()},
+        {"kv://attendees?fragment=list&title=People", is<KVQAttendeeCenterViewController>()},
         {"kv://document/?assetOid=" + document, is<KVQDocumentWebViewController>()},
         {"kv://authenticate", is<KVQWebAuthController>()},
         {"kv://auth", is<KVQWebAuthController>()},
@@ -131,9 +133,9 @@ TEST_P(RouteTable, RoutesOfScreensThatAreNotBuiltReportFailureAndLeaveTheScreenA
     const QString detail = u"kv://detail/?tableName=%1&oid=1"_s;
     for (const QString &route :
          {u"kv://geoMap"_s, u"kv://maps?oid=1"_s, u"kv://map?oid=1"_s, detail.arg("maps"), detail.arg("surveys"),
-          u"kv://contacts"_s, u"kv://attendees"_s, u"kv://notes"_s, u"kv://leadsList"_s, u"kv://gallery"_s,
-          u"kv://questionSubmission"_s, u"kv://questionsModeration"_s, u"kv://leadScanner"_s, u"kv://qrScan"_s,
-          u"kv://debug"_s, u"kv://messages"_s, u"kv://myBadge"_s, u"kv://pexlo/challenge"_s}) {
+          u"kv://contacts"_s, u"kv://notes"_s, u"kv://leadsList"_s, u"kv://gallery"_s, u"kv://questionSubmission"_s,
+          u"kv://questionsModeration"_s, u"kv://leadScanner"_s, u"kv://qrScan"_s, u"kv://debug"_s, u"kv://messages"_s,
+          u"kv://myBadge"_s, u"kv://pexlo/challenge"_s}) {
         SCOPED_TRACE(route.toStdString());
         EXPECT_FALSE(open(route));
         settle();

@@ -29,7 +29,7 @@ TEST(Archives, DamagedPackagesNeitherEscapeTheFolderNorHarmTheLiveDatabase) {
     const QString package = *DatabasePaths::downloadedEventPackage(kTestEventOid);
     const QString unpacked = Home::cachesFolder() + "/unpacked";
     const QByteArray good = eventDatabase();
-    const QString names[] = {u"event.db"_s, u"northlight.sqlite3"_s, u"assets/theme.json"_s,
+    const QString names[] = {kTestEventOid + u".sqlite3"_s, u"northlight.sqlite3"_s, u"assets/theme.json"_s,
                              u"icons/ios-2x/icon.png"_s};
 
     for (int round = 0; round < Rounds::inputs(); ++round) {

@@ -2,6 +2,7 @@
 #include "services/AccountService.h"
 #include "services/AnnouncementService.h"
 #include "services/AttendeeDirectoryService.h"
+#include "services/AttendeeVisibilityService.h"
 #include "services/ContactService.h"
 #include "services/DirectoryService.h"
 #include "services/GameService.h"
@@ -71,6 +72,7 @@ void serve(const Options &options) {
     AnnouncementService announcements(router, state, events);
     GameService game(router, state, events, accounts);
     AttendeeDirectoryService attendeeDirectory(router, state, events, accounts);
+    AttendeeVisibilityService visibility(router, events, accounts);
 
     state.save();
     std::cout << server.origin() << std::endl;

@@ -3,10 +3,12 @@
 #include "app/KVQAppDelegate.h"
 #include "app/Quillhaven.h"
 #include "app/wiring/EventServicePorts.h"
+#include "detail/actions/AttendeeActions.h"
 #include "detail/sharing/KVQMailComposeManager.h"
 #include "events/downloads/KVQEventModuleManager.h"
 #include "events/launch/EventShell.h"
 #include "features/agenda/editor/PushedMeetingEditor.h"
+#include "features/attendees/KVQAttendeeListPolicy.h"
 #include "features/directory/KVQEventDirectoryController.h"
 #include "features/home/access/KVQUserAccessPolicy.h"
 #include "features/side_menu/SidebarBadges.h"
@@ -92,6 +94,14 @@ struct PendingInvitations final : WaitingItems {
     }
 };
 
+/// The detail actions, cards and meeting invitees offer the join through the attendee list's own policy.
+struct AttendeeListJoinOffer final : AttendeeListAccess {
+    void presentRestrictedDialog(const std::shared_ptr<Event> &event) override {
+        if (event)
+            std::make_shared<KVQAttendeeListPolicy>(false, event->user(), event)->presentRestrictedDialog();
+    }
+};
+
 } // namespace
 
 void installShellPorts(KVQAppDelegate &delegate) {
@@ -109,6 +119,7 @@ void installShellPorts(KVQAppDelegate &delegate) {
     installPort<SideMenuButton, BadgedSideMenuButton>();
     installPort<WaitingItems, PendingInvitations>();
     installPort<MeetingEditor, PushedMeetingEditor>();
+    installPort<AttendeeListAccess, AttendeeListJoinOffer>();
 }
 
 } // namespace qh

@@ -11,6 +11,7 @@
 #include "detail/sections/related/LFPresentersSectionViewModel.h"
 #include "detail/sections/related/LFRelatedActivitiesSectionViewModel.h"
 #include "features/card_pages/KVQDetailViewController.h"
+#include "features/entity_pages/KVQAttendeeDetailViewController.h"
 #include "features/entity_pages/LFActionBarSectionViewModel.h"
 #include "features/entity_pages/PageHeaders.h"
 #include "foundation/KVQFeatureFlags.h"
@@ -30,12 +31,12 @@ namespace {
 namespace Titles = LFLocalizationAndAccessibilityManager;
 
 /// While its flag is off, the record opens as cards.
-template <class Record, class PageModel>
+template <class Record, class PageModel, class CardPage = KVQDetailViewController>
 void addRoute(KVQUrlMap &map, bool (*isEnabled)()) {
     map.from(KVURLDetail, {{"tableName", Record::tableName()}})
         .toViewController([isEnabled](const Url &route) -> ViewControllerPtr {
             if (!isEnabled())
-                return std::make_shared<KVQDetailViewController>();
+                return std::make_shared<CardPage>();
             const QString oid = route.queryParameters().value("oid").asText().value_or(QString());
             const auto page = std::make_shared<PageModel>(Event::selectedEvent(), oid);
             page->initialize();
@@ -80,7 +81,8 @@ DetailActionTypes attendeeActions(const LFEntity &attendee, const Event &event) 
 } // namespace
 
 void addEntityPageRoutes(KVQUrlMap &map) {
-    addRoute<Attendee, LFAttendeeDetailViewModel>(map, KVQFeatureFlags::attendeeDetailRefreshEnabled);
+    addRoute<Attendee, LFAttendeeDetailViewModel, KVQAttendeeDetailViewController>(
+        map, KVQFeatureFlags::attendeeDetailRefreshEnabled);
     addRoute<Activity, LFSessionDetailViewModel>(map, KVQFeatureFlags::sessionDetailRefreshEnabled);
     addRoute<Location, LFGeoMapDetailViewModel>(map, KVQFeatureFlags::locationDetailRefreshEnabled);
     addRoute<Person, LFPersonDetailViewModel>(map, KVQFeatureFlags::personDetailRefreshEnabled);

@@ -112,6 +112,8 @@ void storeAssociations(const User &user, const Value &associations, const MaybeT
 
 void catchUpAfterSignIn() {
     if (const auto manager = port<BackgroundManagers>().eventBackgroundManager()) {
+        // What the user keeps on another device comes at once, not with the next timed sync a minute later.
+        manager->runBackgroundProcessWithIdentifier(kKVQAggregateSync);
         manager->runBackgroundProcessWithIdentifier(kKVQContactSync);
         manager->runBackgroundProcessWithIdentifier(kKVQAttendeeListSync);
     }

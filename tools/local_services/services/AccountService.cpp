@@ -21,6 +21,16 @@ std::string returnAddress(const Request &request) {
     return address;
 }
 
+/// The events of the account that it has not hidden from.
+Json visibleEvents(const Json &account) {
+    Json visible = Json::array();
+    for (const Json &event : account["events"]) {
+        if (!account.contains("hidden") || !holds(account["hidden"], event.get<std::string>()))
+            visible.push_back(event);
+    }
+    return visible;
+}
+
 } // namespace
 
 AccountService::AccountService(Router &router, State &state, Events &events) : m_state(state), m_events(events) {
@@ -86,7 +96,7 @@ Json AccountService::profile(const Json &account) const {
                       {"event_oids", account["events"]},
                       {"blocked_event_oids", account["blocked"]},
                       {"event_group_oids", account["groups"]},
-                      {"visible_on_attendee_list_event_oids", account["events"]},
+                      {"visible_on_attendee_list_event_oids", visibleEvents(account)},
                       {"messaging_activated_event_oids", Json::array()},
                       {"authentications", Json::array()},
                       {"roles", account.value("roles", Json::array())},

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "features/home/access/KVQAccessPolicy.h"
 #include "platform/Text.h"
+#include "views/access/KVQAccessPolicy.h"
 
 namespace qh {
 

@@ -1,4 +1,4 @@
-#include "features/home/access/KVQAccessPolicy.h"
+#include "views/access/KVQAccessPolicy.h"
 
 #include "foundation/texts/QuillhavenStrings.h"
 #include "kit/controllers/Window.h"

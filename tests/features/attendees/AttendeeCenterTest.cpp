@@ -1,0 +1,162 @@
+#include "AttendeeTest.h"
+
+#include "features/entity_pages/EntityPages.h"
+#include "features/entity_pages/KVQAttendeeDetailViewController.h"
+#include "kit/overlays/Prompt.h"
+#include "platform/NotificationCenter.h"
+#include "platform/http/Reachability.h"
+#include "support/foundation/FeatureFlags.h"
+#include "sync/contacts/ContactSharing.h"
+
+namespace qh::test {
+namespace {
+
+class AttendeeCenterTest : public AttendeeTest {
+protected:
+    /// Counts the runs that the screen asks of a process.
+    int &countRuns(const QString &identifier) {
+        auto &count = m_runs[identifier];
+        sample.eventManager->addManualBackgroundProcessClass(
+            [&count] {
+                ++count;
+                return BackgroundOperations{};
+            },
+            identifier);
+        return count;
+    }
+    QStringList associations() const { return sample.services.requestLines("event_associations"); }
+    void dismissPrompt() {
+        Prompt::topmost()->dismiss(Prompt::kNoButton, false);
+        settle();
+    }
+
+private:
+    std::map<QString, int> m_runs;
+};
+
+TEST_F(AttendeeCenterTest, TheFirstVisitOffersTheJoinOnceAndJoiningTakesTheButtonAway) {
+    sample.signIn(sample::kNewcomer);
+    int &downloads = countRuns(u"attendee_list_sync"_s);
+    const auto center = openDirectory("?title=People");
+    EXPECT_EQ(center->title(), "People");
+    EXPECT_EQ(promptTexts().value(0), "Join the Attendee List");
+    answer("No Thank You");
+    goBack();
+    openDirectory();
+    settle();
+    EXPECT_FALSE(isPromptShown());
+
+    tap("Add");
+    answer("Join Attendee List");
+    EXPECT_TRUE(sees("You joined the Attendee List"));
+    EXPECT_TRUE(doesNotSee("Add"));
+    EXPECT_TRUE(sees("attendees_settings"));
+    EXPECT_EQ(downloads, 1);
+}
+
+TEST_F(AttendeeCenterTest, AFirstVisitOfflineUsesUpTheOfferAndAnInviteOnlyEventHasNoJoinButton) {
+    sample.signIn(sample::kNewcomer);
+    Reachability::setAirplaneMode(true);
+    openDirectory();
+    settle();
+    EXPECT_FALSE(isPromptShown());
+    EXPECT_TRUE(doesNotSee("Add"));
+    goBack();
+
+    Reachability::setAirplaneMode(false);
+    sample.event->inviteOnly = true;
+    openDirectory();
+    settle();
+    EXPECT_FALSE(isPromptShown());
+    EXPECT_TRUE(doesNotSee("Add"));
+}
+
+TEST_F(AttendeeCenterTest, AJoinIntentJoinsOnlyOnTheWayBackFromThisAppsOwnSignIn) {
+    openDirectory();
+    answer("Join Attendee List");
+    answer("Log In");
+    EXPECT_TRUE(lastRoute().contains(QUrl::toPercentEncoding("join_intent=true")));
+
+    sample.signIn(sample::kNewcomer);
+    const QString back = u"kv://attendees/?join_intent=true&eventOid=%1&fragment=list"_s.arg(sample::kEvent);
+    open(back);
+    EXPECT_TRUE(sees("You joined the Attendee List"));
+    EXPECT_EQ(associations(), QStringList{"POST /client/v3/user/event_associations"});
+
+    // The same route again joins nobody a second time.
+    open(back);
+    settle();
+    EXPECT_FALSE(isPromptShown());
+    EXPECT_EQ(associations().size(), 1);
+}
+
+TEST_F(AttendeeCenterTest, AJoinIntentFromAnywhereElseOnlyOffersTheJoin) {
+    sample.signIn(sample::kNewcomer);
+    openDirectory("?join_intent=true");
+    EXPECT_EQ(promptTexts().value(0), "Join the Attendee List");
+    dismissPrompt();
+    EXPECT_TRUE(associations().isEmpty());
+}
+
+TEST_F(AttendeeCenterTest, HidingAsksFirstThenSendsTheTokenAndSyncs) {
+    sample.signIn(sample::kAttendee);
+    int &downloads = countRuns(u"attendee_list_sync"_s);
+    int &profiles = countRuns(u"user_info_sync_operation_event_level"_s);
+    sample.event->eventSecret = u"ember-secret"_s;
+    openDirectory();
+    tap("attendees_settings");
+    EXPECT_EQ(promptTexts(), (QStringList{"Edit Profile", "Hide on Attendee list", "Cancel"}));
+    answer("Hide on Attendee list");
+    EXPECT_EQ(promptTexts().mid(0, 2),
+              (QStringList{"Are you sure?", "Hiding yourself from the attendee list will hide your profile card from "
+                                            "other attendees but you will still be able to access locked content."}));
+    answer("Yes");
+    ASSERT_TRUE(waitUntil([&] { return downloads == 1 && profiles == 1; }));
+
+    const auto hides = sample.services.requests("attendee_directory/hide.json");
+    ASSERT_EQ(hides.size(), 1);
+    EXPECT_EQ(hides[0].method, "PUT");
+    EXPECT_EQ(hides[0].body["access_token"].toText(), sample.user()->accessToken());
+    EXPECT_EQ(hides[0].body["event_secret"].toText(), "ember-secret");
+    EXPECT_FALSE(sample.services.profile()["extra"]["visible_on_attendee_list_event_oids"].toTextList().contains(
+        sample::kEvent));
+}
+
+TEST_F(AttendeeCenterTest, AFailedHideSaysSoAndChangesNothing) {
+    sample.signIn(sample::kAttendee);
+    sample.services.fail({.path = "hide.json"});
+    int &downloads = countRuns(u"attendee_list_sync"_s);
+    openDirectory();
+    tap("attendees_settings");
+    answer("Hide on Attendee list");
+    answer("Yes");
+    EXPECT_EQ(promptTexts().value(0), "Connection Failure");
+    EXPECT_EQ(downloads, 0);
+}
+
+TEST_F(AttendeeCenterTest, WithoutNearbyAttendeesThereIsNoSegment) {
+    sample.signIn(sample::kAttendee);
+    openDirectory("?fragment=nearby");
+    EXPECT_TRUE(sees("attendee_table_view"));
+    EXPECT_TRUE(doesNotSee("Nearby"));
+}
+
+TEST_F(AttendeeCenterTest, WhileTheNewerPagesAreOffAnAttendeeOpensAsCardsThatFollowContactExchanges) {
+    setFeatureFlag("Attendee Detail Refresh", false);
+    addEntityPageRoutes(routes());
+    sample.signIn(sample::kAttendee);
+    sample.insert("attendees",
+                  {{"oid", "a-ines"}, {"first_name", "Ines"}, {"last_name", "Okafor"}, {"is_confirmed", 0}});
+    const auto page = open<KVQAttendeeDetailViewController>("kv://detail/?tableName=attendees&oid=a-ines");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(game.triggers, QList<GameTrigger>{GameTrigger::ViewAttendeeProfile});
+    EXPECT_EQ(promptTexts().value(0), "Some attendees are not yet active");
+    dismissPrompt();
+
+    execute(sample.attendees, "UPDATE attendees SET first_name = 'Inès' WHERE oid = 'a-ines'");
+    notifications().post(kKVQContactShareSync);
+    EXPECT_TRUE(sees("Inès Okafor"));
+}
+
+} // namespace
+} // namespace qh::test

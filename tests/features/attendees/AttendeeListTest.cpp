@@ -1,0 +1,158 @@
+#include "AttendeeTest.h"
+
+#include "features/attendees/list/KVQAttendeeListModel.h"
+#include "kit/scrolling/TableView.h"
+#include "model/event/KVQSettingsHelper.h"
+#include "model/people/KVQAttendeeListResult.h"
+#include "platform/NotificationCenter.h"
+#include "platform/http/Reachability.h"
+#include "platform/http/UrlError.h"
+#include "sync/http/ResponseSerializer.h"
+
+namespace qh::test {
+namespace {
+
+class AttendeeListTest : public AttendeeTest {
+protected:
+    AttendeeListTest() { sample.signIn(sample::kAttendee); }
+
+    void search(const QString &field, const QString &text) {
+        type(field, text);
+        press(Qt::Key_Return);
+    }
+    /// Tells the open list that a download ended, as the download does.
+    void announceDownload(MaybeError error = {}) {
+        Value::Object userInfo;
+        if (error)
+            userInfo.insert(kAttendeeNotificationsErrorKey, Value::boxing(*error));
+        notifications().post(kAttendeeNotificationsAttendeesDidSync, userInfo);
+    }
+    static Error refusal(int status) {
+        return {kUrlErrorDomain, kUrlErrorBadServerResponse, {}, {{kHttpStatusCodeErrorKey, status}}};
+    }
+};
+
+TEST_F(AttendeeListTest, TheListIsLetteredAndARowOpensItsAttendee) {
+    addAttendees({{"Ines", "Okafor", "Harbour Labs"}, {"Tomas", "Berg", {}}, {"Anna", "Bell", "Nordlys"}});
+    const auto center = openDirectory();
+    EXPECT_TRUE(sees("Ines Okafor"));
+    EXPECT_TRUE(sees("Harbour Labs"));
+    EXPECT_TRUE(sees("A"));
+    EXPECT_TRUE(sees("I"));
+    EXPECT_EQ(game.triggers, QList<GameTrigger>{GameTrigger::ViewAttendeeList});
+    tap("Tomas Berg");
+    EXPECT_EQ(lastRoute(), "kv://detail/?tableName=attendees&oid=a-berg");
+}
+
+TEST_F(AttendeeListTest, AnEmptyDirectorySaysWhetherItIsStillLoading) {
+    openDirectory();
+    EXPECT_TRUE(sees("attendees_emptySet"));
+    goBack();
+
+    startDownload();
+    openDirectory();
+    EXPECT_TRUE(sees("No attendees found. This list is still loading, so check back in a few moments."));
+
+    addAttendees(3);
+    finishDownload();
+    announceDownload();
+    EXPECT_TRUE(sees("First00002 Last00002"));
+    EXPECT_TRUE(doesNotSee("No attendees found. This list is still loading, so check back in a few moments."));
+}
+
+TEST_F(AttendeeListTest, OfflineWithNothingDownloadedTheListIsNotAvailable) {
+    Reachability::setAirplaneMode(true);
+    openDirectory();
+    EXPECT_TRUE(sees("Attendee List Not Currently Available"));
+}
+
+TEST_F(AttendeeListTest, ARefusedDownloadSaysSoAndOtherFailuresShowWhatIsThere) {
+    openDirectory();
+    EXPECT_TRUE(sees("attendees_emptySet"));
+    addAttendees({{"Ines", "Okafor", {}}});
+    announceDownload(refusal(500));
+    EXPECT_TRUE(sees("Ines Okafor"));
+
+    announceDownload(refusal(403));
+    EXPECT_TRUE(sees("You do not have access\nto view this content"));
+    // A 401 is for those who are not signed in.
+    announceDownload(refusal(401));
+    EXPECT_TRUE(sees("Ines Okafor"));
+}
+
+TEST_F(AttendeeListTest, ANewAttendeeJoinsAnOpenListWithoutMovingIt) {
+    addAttendees(60);
+    const auto center = openDirectory();
+    TableView *table = list(center).tableView();
+    ASSERT_TRUE(sees("First00000 Last00000"));
+    table->scrollToItem({30, 0});
+    settle();
+    const QString topRow = table->visibleCells().value(0)->accessibleName();
+
+    sample.insert("attendees", {{"oid", "a-new"}, {"first_name", "Zora"}, {"last_name", "Zeller"}});
+    announceDownload();
+    ASSERT_TRUE(waitUntil([&] { return list(center).attendeeModel().rowCount() == 61; }));
+    settle();
+    EXPECT_EQ(table->visibleCells().value(0)->accessibleName(), topRow);
+    table->scrollToBottom();
+    EXPECT_TRUE(sees("Zora Zeller"));
+}
+
+TEST_F(AttendeeListTest, ASearchListsItsHitsAndSaysWhenThereAreNone) {
+    addAttendees({{"Ines", "Okafor", "Harbour Labs"}, {"Tomas", "Berg", "Harbour Labs"}, {"Anna", "Bell", "Nordlys"}});
+    const auto center = openDirectory();
+    ASSERT_TRUE(sees("Anna Bell"));
+
+    search("attendee_search_field", "harbour");
+    EXPECT_TRUE(sees("Tomas Berg"));
+    EXPECT_TRUE(doesNotSee("Anna Bell"));
+    EXPECT_EQ(list(center).resultsTableView()->numberOfItems(0) + list(center).resultsTableView()->numberOfItems(1), 2);
+
+    search("attendee_search_field", "nobody");
+    EXPECT_TRUE(sees("We couldn’t find any attendees with that search.\nPlease try again."));
+    EXPECT_TRUE(doesNotSee("No Attendees Found"));
+    tap("Search Attendees");
+    EXPECT_TRUE(list(center).searchBar()->isEditing());
+
+    tap("Cancel");
+    EXPECT_TRUE(sees("Anna Bell"));
+    EXPECT_FALSE(list(center).isSearchActive());
+}
+
+TEST_F(AttendeeListTest, ASearchOfMoreThanFiveHundredShowsFiveHundred) {
+    addAttendees(800);
+    const auto center = openDirectory();
+    search("attendee_search_field", "Company");
+    KVQAttendeeListController &screen = list(center);
+    ASSERT_TRUE(waitUntil([&] { return screen.attendeeModel().rowCount() == 500; }));
+    EXPECT_EQ(screen.currentHelpTextKey(), KVQAttendeeListController::KVQAttendeeSearchIsExecutingSearch |
+                                               KVQAttendeeListController::KVQAttendeeSearchResultSizeOverflow);
+    EXPECT_TRUE(doesNotSee("Your search found more attendees than we can show. Narrow your search if you don't find "
+                           "who you're looking for."));
+}
+
+TEST_F(AttendeeListTest, ADirectoryThatIsOnlySearchedListsNobodyBeforeASearch) {
+    // The download keeps the mode among the settings of the event's user.
+    KVQSettingsHelper::setValue(u"search_only"_s, kAttendeeListDisplayModeSetting, false);
+    addAttendees({{"Ines", "Okafor", "Harbour Labs"}, {"Anna", "Bell", "Nordlys"}});
+    const auto center = openDirectory();
+    EXPECT_TRUE(seesTextContaining("Looking for someone?"));
+    EXPECT_TRUE(doesNotSee("Anna Bell"));
+    EXPECT_TRUE(game.triggers.isEmpty());
+
+    search("attendee_landing_search_field", "");
+    EXPECT_TRUE(doesNotSee("Looking for someone?\nSearch by name, title, organization, or keyword."));
+    EXPECT_FALSE(list(center).isSearchActive());
+    EXPECT_EQ(list(center).attendeeModel().rowCount(), 0);
+    EXPECT_EQ(game.triggers.size(), 1);
+
+    search("attendee_search_field", "okafor");
+    EXPECT_TRUE(sees("Ines Okafor"));
+    EXPECT_TRUE(doesNotSee("Anna Bell"));
+    tap("Cancel");
+    EXPECT_TRUE(seesTextContaining("Looking for someone?"));
+    EXPECT_TRUE(doesNotSee("Ines Okafor"));
+}
+
+} // namespace
+} // namespace qh::test

@@ -1,0 +1,65 @@
+#include "features/attendees/search/LFAttendeeSearchFirstView.h"
+#include "features/attendees/search/LFAttendeeSearchNoResultsView.h"
+#include "kit/controls/SearchBar.h"
+#include "platform/NotificationCenter.h"
+#include "support/kit/ScreenTest.h"
+#include "theme/KVQThemeEngine.h"
+
+namespace qh::test {
+namespace {
+
+class SearchViewsTest : public ScreenTest {};
+
+TEST_F(SearchViewsTest, TheLandingBarRisesWhileInUseAndComesBackEmpty) {
+    struct Searches final : LFAttendeeSearchFirstViewDelegate {
+        void attendeeSearchViewDidSearchWithText(LFAttendeeSearchFirstView &, const QString &text) override {
+            texts.append(text);
+        }
+        QStringList texts;
+    } searches;
+    auto *landing = new LFAttendeeSearchFirstView;
+    landing->setDelegate(&searches);
+    showView(landing);
+    SearchBar *bar = landing->searchBar();
+    EXPECT_EQ(bar->y(), LFAttendeeSearchFirstView::kSearchBarTopInset);
+
+    tap(bar->textField());
+    EXPECT_TRUE(landing->isActive());
+    EXPECT_EQ(bar->y(), 0);
+    press(Qt::Key_Return);
+    type("attendee_landing_search_field", "okafor");
+    press(Qt::Key_Return);
+    EXPECT_EQ(searches.texts, (QStringList{"", "okafor"}));
+    EXPECT_TRUE(landing->isActive());
+
+    tap(bar->textField());
+    tap("Cancel");
+    settle();
+    EXPECT_FALSE(landing->isActive());
+    EXPECT_EQ(bar->y(), LFAttendeeSearchFirstView::kSearchBarTopInset);
+    EXPECT_EQ(bar->text(), "");
+}
+
+TEST_F(SearchViewsTest, TheNoResultsButtonTakesOnlyTheThemeColoursThatChanged) {
+    auto *noResults = new LFAttendeeSearchNoResultsView;
+    showView(noResults);
+    Button *button = noResults->searchButton();
+    const QColor title = button->titleColor();
+    button->setBackgroundColor(Qt::red);
+    button->setTitleColor(Qt::red);
+    notifications().post(KVQThemeEngineColorsDidChangeNotification,
+                         {{KVQThemeEngineChangeKeys, Value::Array{u"list_section_header_text"_s}}});
+    settle();
+    EXPECT_EQ(button->titleColor(), title);
+    EXPECT_EQ(button->backgroundColor(), QColor(Qt::red));
+
+    noResults->setButtonsHidden(true, false);
+    settle();
+    EXPECT_TRUE(button->isHidden());
+    noResults->setButtonsHidden(false, false);
+    settle();
+    EXPECT_TRUE(button->isVisible());
+}
+
+} // namespace
+} // namespace qh::test

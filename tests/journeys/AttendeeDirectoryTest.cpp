@@ -1,0 +1,103 @@
+#include "support/app/AppTest.h"
+
+#include "database/KVQDatabaseQueryHelper.h"
+
+namespace qh::test {
+
+class AttendeeDirectory : public DeviceJourney {
+protected:
+    /// A few more people for the directory's service to hand out, besides its made-up ones.
+    void addSomeAttendees() {
+        services.putAttendees({
+            Value::Object{{"first_name", "Ines"},
+                          {"last_name", "Achterberg"},
+                          {"organization_name", "Harbour Labs"},
+                          {"job_title", "Product Designer"}},
+            Value::Object{{"first_name", "Tomas"},
+                          {"last_name", "Berglund"},
+                          {"organization_name", "Harbour Labs"},
+                          {"job_title", "Engineering Lead"}},
+            Value::Object{{"first_name", "Anneli"},
+                          {"last_name", "Bell"},
+                          {"organization_name", "Nordlys Media"},
+                          {"job_title", "Editor"}},
+        });
+    }
+    /// Until the first download has written them all.
+    [[nodiscard]] bool waitForDirectory() {
+        return waitUntil([] {
+            return KVQDatabaseQueryHelper::countForQuery(u"SELECT oid FROM attendees WHERE last_name = 'Achterberg'"_s,
+                                                         DatabaseType::Attendees) == 1;
+        });
+    }
+    void search(const QString &field, const QString &text) {
+        type(field, text);
+        press(Qt::Key_Return);
+    }
+};
+
+// The directory is for those on the list, so a newcomer joins before it fills.
+TEST_P(AttendeeDirectory, JoiningTheListFindingSomeoneAndHidingFromIt) {
+    addSomeAttendees();
+    startInSampleEvent();
+    signIn(sample::kNewcomer);
+    ASSERT_TRUE(open("kv://attendees"));
+    EXPECT_EQ(promptTexts().value(0), "Join the Attendee List");
+    picture("attendees-join-offer");
+    answer("No Thank You");
+    EXPECT_TRUE(sees("You do not have access\nto view this content"));
+
+    tap("Add");
+    answer("Join Attendee List");
+    EXPECT_TRUE(sees("You joined the Attendee List"));
+    picture("attendees-joined");
+    EXPECT_TRUE(doesNotSee("You joined the Attendee List"));
+    EXPECT_TRUE(seesTextContaining(", "));
+    ASSERT_TRUE(waitForDirectory());
+    picture("attendees-list");
+
+    search("attendee_search_field", "harbour labs");
+    EXPECT_TRUE(sees("Tomas Berglund"));
+    EXPECT_TRUE(doesNotSee("Anneli Bell"));
+    picture("attendees-search");
+    search("attendee_search_field", "nobody here");
+    EXPECT_TRUE(sees("Search Attendees"));
+    picture("attendees-no-results");
+    search("attendee_search_field", "nora okafor");
+    EXPECT_TRUE(sees("Nora Okafor"));
+    search("attendee_search_field", "anneli");
+    tap("Anneli Bell");
+    EXPECT_TRUE(sees("Add Contact"));
+    picture("attendees-page");
+    goBack();
+    tap("Cancel");
+
+    const qsizetype downloads = services.requestLines("attendee_directory/").size();
+    tap("attendees_settings");
+    answer("Hide on Attendee list");
+    picture("attendees-hide-confirmation");
+    answer("Yes");
+    EXPECT_TRUE(waitUntil([&] { return services.requestLines("hide.json").size() == 1; }));
+    // The download that the hiding starts takes her off the list.
+    EXPECT_TRUE(waitUntil([&] { return services.requestLines("attendee_directory/").size() > downloads + 1; }));
+    search("attendee_search_field", "nora okafor");
+    EXPECT_TRUE(sees("Search Attendees"));
+}
+
+TEST_P(AttendeeDirectory, ADirectoryThatIsOnlySearchedStartsWithItsLanding) {
+    addSomeAttendees();
+    services.changeAttendeeDirectory({{"search_view", "search_only"}});
+    startInSampleEvent();
+    signIn();
+    ASSERT_TRUE(waitForDirectory());
+    ASSERT_TRUE(open("kv://attendees"));
+    EXPECT_TRUE(seesTextContaining("Looking for someone?"));
+    picture("attendees-landing");
+    search("attendee_landing_search_field", "achterberg");
+    EXPECT_TRUE(sees("Ines Achterberg"));
+    picture("attendees-landing-search");
+}
+
+INSTANTIATE_TEST_SUITE_P(On, AttendeeDirectory, testing::Values("phone", "tablet"), deviceName);
+
+} // namespace qh::test
