@@ -20,24 +20,26 @@ std::pair<const std::type_index, QString> cellFor(const QString &identifier) {
     return {typeid(Row), identifier};
 }
 
-/// Names the game screen after the tab it shows.
-void titleGameScreen(ViewController &tab, const LFLocalizationAndAccessibility &title) {
-    if (TabBarController *game = tab.tabBarController()) {
-        game->setTitle(title.localizedString.value_or(QString()));
-        game->view()->setObjectName(title.accessibilityIdentifier.value_or(QString()));
-    }
-}
-
-class LFGameProgressViewController : public LFGameListController {
+/// A tab that names the game screen after itself while it shows, and its page views.
+class GameTabController : public LFGameListController {
 protected:
-    QString metricTitle() const override {
-        return *LFLocalizationAndAccessibilityManager::GameMyProgressTitle().localizedString;
-    }
-    bool shouldDisplayLoadingSpinner() const override { return true; }
+    virtual LFLocalizationAndAccessibility tabTitle() const = 0;
+    QString metricTitle() const override { return tabTitle().localizedString.value_or(QString()); }
     void viewWillAppear(bool animated) override {
         LFGameListController::viewWillAppear(animated);
-        titleGameScreen(*this, LFLocalizationAndAccessibilityManager::GameMyProgressTitle());
+        if (TabBarController *game = tabBarController()) {
+            game->setTitle(metricTitle());
+            game->view()->setObjectName(tabTitle().accessibilityIdentifier.value_or(QString()));
+        }
     }
+};
+
+class LFGameProgressViewController : public GameTabController {
+protected:
+    LFLocalizationAndAccessibility tabTitle() const override {
+        return LFLocalizationAndAccessibilityManager::GameMyProgressTitle();
+    }
+    bool shouldDisplayLoadingSpinner() const override { return true; }
     CellIdentifiers createViewModelsToCellIdentifiersDict() const override {
         return {cellFor<LFGameCountdownClockCellViewModel>(gameCell::kCountdown),
                 cellFor<LFGameUserProfileCellViewModel>(gameCell::kUserProfile),
@@ -48,19 +50,15 @@ protected:
     }
 };
 
-class LFLeaderboardsViewController : public LFGameListController {
+class LFLeaderboardsViewController : public GameTabController {
 protected:
-    QString metricTitle() const override {
-        return *LFLocalizationAndAccessibilityManager::GameLeaderboardTitle().localizedString;
+    LFLocalizationAndAccessibility tabTitle() const override {
+        return LFLocalizationAndAccessibilityManager::GameLeaderboardTitle();
     }
     bool shouldDisplayLoadingSpinner() const override { return true; }
     void viewDidLoad() override {
-        LFGameListController::viewDidLoad();
+        GameTabController::viewDidLoad();
         tableView()->setEstimatedRowHeight(80);
-    }
-    void viewWillAppear(bool animated) override {
-        LFGameListController::viewWillAppear(animated);
-        titleGameScreen(*this, LFLocalizationAndAccessibilityManager::GameLeaderboardTitle());
     }
     CellIdentifiers createViewModelsToCellIdentifiersDict() const override {
         return {cellFor<LFGameCountdownClockCellViewModel>(gameCell::kCountdown),
@@ -72,18 +70,14 @@ protected:
     }
 };
 
-class LFGameRulesViewController : public LFGameListController {
+class LFGameRulesViewController : public GameTabController {
 protected:
-    QString metricTitle() const override {
-        return *LFLocalizationAndAccessibilityManager::GameRulesTitle().localizedString;
+    LFLocalizationAndAccessibility tabTitle() const override {
+        return LFLocalizationAndAccessibilityManager::GameRulesTitle();
     }
     void viewDidLoad() override {
-        LFGameListController::viewDidLoad();
+        GameTabController::viewDidLoad();
         tableView()->setEstimatedRowHeight(350);
-    }
-    void viewWillAppear(bool animated) override {
-        LFGameListController::viewWillAppear(animated);
-        titleGameScreen(*this, LFLocalizationAndAccessibilityManager::GameRulesTitle());
     }
     CellIdentifiers createViewModelsToCellIdentifiersDict() const override {
         return {cellFor<LFGameCountdownClockCellViewModel>(gameCell::kCountdown),
