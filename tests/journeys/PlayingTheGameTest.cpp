@@ -1,5 +1,7 @@
 #include "app/Quillhaven.h"
+#include "features/game_screen/LFGameTabBarController.h"
 #include "game/LFGameDatasource.h"
+#include "navigation/KVQNavigator.h"
 #include "support/app/AppTest.h"
 #include "sync/accounts/WebAuthFlow.h"
 
@@ -80,7 +82,11 @@ TEST_P(PlayingTheGame, TheGameShowsProgressLeaderboardAndRulesAndCanBeLeftInTheS
     EXPECT_TRUE(waitUntil([&] { return doesNotSee("Compete on the Leaderboard"); }));
     picture("settings-left-the-game");
     tap("Done");
-    EXPECT_TRUE(waitUntil([&] { return doesNotSee("GAME SETTINGS"); }));
+    // The game screen takes taps again once the settings have gone.
+    ASSERT_TRUE(waitUntil([&] {
+        const ViewControllerPtr screen = KVQNavigator::sharedInstance().visibleViewController();
+        return dynamic_cast<LFGameTabBarController *>(screen.get()) && screen->isOnScreen();
+    }));
 
     tap("My Progress");
     EXPECT_TRUE(sees("game_disabled"));

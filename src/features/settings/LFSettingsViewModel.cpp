@@ -3,7 +3,6 @@
 #include "foundation/texts/LFLocalizationAndAccessibilityManager.h"
 #include "foundation/texts/QuillhavenStrings.h"
 #include "game/LFGameDatasource.h"
-#include "platform/Log.h"
 
 namespace qh {
 namespace {
@@ -139,28 +138,14 @@ void LFSettingsViewModel::leaderboardSwitchChanged(const LFListCellViewModel::Pt
     savePlayer();
 }
 
-// The game writes score, rank and its token into the same row meanwhile, so only the two choices are changed, on
-// the row as it is stored now. The save is not dropped when the screen closes right after a switch.
+// The game writes score, rank and its token into the same row meanwhile, so it stores only the two choices. The save
+// is not dropped when the screen closes right after a switch.
 void LFSettingsViewModel::savePlayer() {
     const bool gameOptOut = m_player->gameOptOut.value_or(false);
     const bool playerVisible = m_player->playerVisible.value_or(true);
     backgroundQueue().async([event = event(), gameOptOut, playerVisible] {
-        const std::shared_ptr<LFGameDatasource> game = event ? LFGameDatasource::forEvent(*event) : nullptr;
-        if (!game)
-            return;
-        MaybeError error;
-        const LFPlayer::Ptr stored = game->databaseQueue().inDatabase([&](KVQDatabase &db) -> LFPlayer::Ptr {
-            const LFPlayer::Ptr player = LFPlayer::gamePlayer(db);
-            if (!player)
-                return nullptr;
-            player->gameOptOut = gameOptOut;
-            player->playerVisible = playerVisible;
-            if (!player->saveInDatabase(db, &error))
-                logError("Unable to save player to the database. %@", error);
-            return player;
-        });
-        if (stored)
-            game->updatePlayersSettings(stored, {});
+        if (const std::shared_ptr<LFGameDatasource> game = event ? LFGameDatasource::forEvent(*event) : nullptr)
+            game->storePlayersSettings(gameOptOut, playerVisible, {});
     });
 }
 

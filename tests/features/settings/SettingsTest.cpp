@@ -106,6 +106,19 @@ TEST_F(Settings, RejoiningBringsBackTheLeaderboardChoiceAndHidingIsStoredAndSent
                      ->competeOnLeaderboard);
 }
 
+TEST_F(Settings, WithoutTheServiceTheChoicesAreKeptOnTheDevice) {
+    game.services.fail({.path = u"/players/"_s, .method = u"PUT"_s, .times = LocalServices::kAlways});
+    const auto settings = load();
+    flip(settings, 0, LFGameEnabledCellViewModel::kKey, false);
+    flip(settings, 0, LFGameEnabledCellViewModel::kKey, true);
+    flip(settings, 1, LFCompeteOnLeaderboardCellViewModel::kKey, false);
+    sentSettings(3);
+    game.settle();
+    EXPECT_EQ(storedPlayer(), "0 0 0");
+    EXPECT_EQ(game.player()->playerVisible, false);
+    EXPECT_EQ(settings->sections()[0].items.size(), 2);
+}
+
 TEST_F(Settings, AnOptedOutPlayerSeesOneRowAndAnEventWithoutAGameNone) {
     flip(load(), 0, LFGameEnabledCellViewModel::kKey, false);
     sentSettings(1);
