@@ -72,6 +72,10 @@ TEST_P(PlayingTheGame, TheGameShowsProgressLeaderboardAndRulesAndCanBeLeftInTheS
     tap("Rules");
     ASSERT_TRUE(sees("game_rules_learnMoreButton"));
     picture("game-rules");
+    services.fail({.path = u"/leaderboard"_s});
+    tap("Leaderboard");
+    ASSERT_TRUE(seesTextContaining("It looks like you’re offline."));
+    picture("game-leaderboard-offline");
 
     ASSERT_TRUE(open("kv://settings"));
     ASSERT_TRUE(sees("GAME SETTINGS"));

@@ -22,6 +22,11 @@ std::pair<const std::type_index, QString> cellFor(const QString &identifier) {
 
 /// A tab that names the game screen after itself while it shows, and its page views.
 class GameTabController : public LFGameListController {
+public:
+    // The game screen hides the hairline under the bar, and brings it back as it leaves.
+    GameTabController() { setShouldResetNavBarShadow(false); }
+    bool hideNavigationBarShadow() const override { return true; }
+
 protected:
     virtual LFLocalizationAndAccessibility tabTitle() const = 0;
     QString metricTitle() const override { return tabTitle().localizedString.value_or(QString()); }
@@ -110,7 +115,16 @@ void LFGameTabBarController::viewDidLoad() {
 }
 
 void LFGameTabBarController::viewWillAppear(bool) {
+    if (NavigationController *stack = navigationController()) {
+        m_wasShadowHidden = !stack->navigationBar()->showsHairline();
+        stack->navigationBar()->setShowsHairline(false);
+    }
     refreshTheme();
+}
+
+void LFGameTabBarController::viewWillDisappear(bool) {
+    if (NavigationController *stack = navigationController())
+        stack->navigationBar()->setShowsHairline(!m_wasShadowHidden);
 }
 
 void LFGameTabBarController::refreshTheme() {

@@ -13,15 +13,16 @@ public:
 
     LFGameTabBarController();
 
-    bool hideNavigationBarShadow() const override { return true; }
-
 protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
 
 private:
     void displayViewController(const ViewControllerPtr &controller, int index);
     void refreshTheme();
+
+    bool m_wasShadowHidden = true;
 };
 
 } // namespace qh
