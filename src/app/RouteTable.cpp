@@ -1,5 +1,8 @@
 #include "app/RouteTable.h"
 
+#include "events/launch/KVQEventContextStore.h"
+#include "events/surveys/KVQSurveyManager.h"
+
 #include "app/Quillhaven.h"
 #include "database/DatabaseContexts.h"
 #include "features/activity_feed/KVQEventTesselController.h"
@@ -98,9 +101,15 @@ void addGuideRoutes(KVQUrlMap &map) {
 /// A record without a page of its own opens as cards.
 void addCardPageRoutes(KVQUrlMap &map) {
     map.from(KVURLDetail).toViewController<KVQDetailViewController>();
-    // Maps and surveys have no cards, and so their routes are refused.
-    for (const char *tableName : {"maps", "surveys"})
-        map.from(KVURLDetail, {{"tableName", tableName}}).toViewController([](const Url &) { return nullptr; });
+    // Maps have no cards, and so their routes are refused.
+    map.from(KVURLDetail, {{"tableName", "maps"}}).toViewController([](const Url &) { return nullptr; });
+    // Every survey link reaches the open event's survey manager.
+    map.from(KVURLDetail, {{"tableName", "surveys"}}).toActionBlock([](const Url &route, const OpenCompletion &done) {
+        const auto store = KVQEventContextStore::current();
+        if (!store || !store->surveyManager())
+            return done(false);
+        store->surveyManager()->launchSurveyForUrl(route.absoluteString(), done);
+    });
 }
 
 void addAppRoutes(KVQUrlMap &map) {

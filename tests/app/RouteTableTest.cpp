@@ -132,8 +132,8 @@ TEST_P(RouteTable, RoutesOfScreensThatAreNotBuiltReportFailureAndLeaveTheScreenA
 
     const QString detail = u"kv://detail/?tableName=%1&oid=1"_s;
     for (const QString &route :
-         {u"kv://geoMap"_s, u"kv://maps?oid=1"_s, u"kv://map?oid=1"_s, detail.arg("maps"), detail.arg("surveys"),
-          u"kv://contacts"_s, u"kv://notes"_s, u"kv://leadsList"_s, u"kv://gallery"_s, u"kv://questionSubmission"_s,
+         {u"kv://geoMap"_s, u"kv://maps?oid=1"_s, u"kv://map?oid=1"_s, detail.arg("maps"), u"kv://contacts"_s,
+          u"kv://notes"_s, u"kv://leadsList"_s, u"kv://gallery"_s, u"kv://questionSubmission"_s,
           u"kv://questionsModeration"_s, u"kv://leadScanner"_s, u"kv://qrScan"_s, u"kv://debug"_s, u"kv://messages"_s,
           u"kv://myBadge"_s, u"kv://pexlo/challenge"_s}) {
         SCOPED_TRACE(route.toStdString());
@@ -144,6 +144,18 @@ TEST_P(RouteTable, RoutesOfScreensThatAreNotBuiltReportFailureAndLeaveTheScreenA
         EXPECT_EQ(KVQNavigator::sharedInstance().viewControllers().size(), depth);
         EXPECT_FALSE(isPromptShown());
     }
+}
+
+TEST_P(RouteTable, ASurveyLinkReachesTheSurveyManagerWhichSaysWhenItCannotShowTheSurvey) {
+    startInSampleEvent();
+    std::optional<bool> opened;
+    KVQNavigator::sharedInstance().open(u"kv://detail/?tableName=surveys&external_id=4040"_s,
+                                        [&](bool success) { opened = success; });
+    ASSERT_TRUE(waitUntil([&] { return promptTexts().contains("This survey is not currently available."); }));
+    EXPECT_FALSE(opened.has_value()) << "the route ends when the notice is dismissed";
+    answer("OK");
+    ASSERT_TRUE(waitUntil([&] { return opened.has_value(); }));
+    EXPECT_FALSE(*opened);
 }
 
 INSTANTIATE_TEST_SUITE_P(On, RouteTable, testing::Values("phone", "tablet"),
