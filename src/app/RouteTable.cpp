@@ -4,6 +4,7 @@
 #include "database/DatabaseContexts.h"
 #include "features/activity_feed/KVQEventTesselController.h"
 #include "features/agenda/timeline/KVQLegacyMyScheduleController.h"
+#include "features/appointments/KVQAppointmentInvitationDetailViewController.h"
 #include "features/attendees/center/KVQAttendeeCenterViewController.h"
 #include "features/card_pages/KVQDetailViewController.h"
 #include "features/directory/KVQEventDirectoryController.h"
@@ -20,6 +21,9 @@
 #include "foundation/urls/Url.h"
 #include "lists/templates/KVQListController.h"
 #include "lists/templates/KVQMultilevelListController.h"
+#include "model/event/Event.h"
+#include "model/schedule/ScheduleItemInvitee.h"
+#include "model/users/User.h"
 #include "navigation/KVQNavigator.h"
 #include "navigation/routes/KVQUrlMap.h"
 #include "navigation/web/KVQDocumentWebViewController.h"
@@ -87,6 +91,20 @@ void addCardPageRoutes(KVQUrlMap &map) {
     // Maps and surveys have no cards, and so their routes are refused.
     for (const char *tableName : {"maps", "surveys"})
         map.from(KVURLDetail, {{"tableName", tableName}}).toViewController([](const Url &) { return nullptr; });
+    // An appointment that the user is invited to opens as the invitation; any other item as cards.
+    map.from(KVURLDetail, {{"tableName", "schedule_items"}})
+        .toViewController([](const Url &route) -> ViewControllerPtr {
+            const MaybeText oid = queryValue(route, "oid");
+            const Event::Ptr event = Event::selectedEvent();
+            const UserPtr user = event ? event->user() : nullptr;
+            const MaybeText ident = user ? user->ident() : std::nullopt;
+            const auto invitees = ScheduleItemInvitee::fetchScheduleItemInviteesForScheduleItemWithOid(oid);
+            const bool isInvited =
+                std::ranges::any_of(invitees, [&](const auto &invitee) { return invitee->ident == ident; });
+            if (isInvited && ident && oid)
+                return std::make_shared<KVQAppointmentInvitationDetailViewController>(*ident, *oid);
+            return KVQUrlMapping::make<KVQDetailViewController>(route);
+        });
 }
 
 void addAppRoutes(KVQUrlMap &map) {

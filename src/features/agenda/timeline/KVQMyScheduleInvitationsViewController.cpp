@@ -8,6 +8,7 @@
 #include "platform/NotificationCenter.h"
 #include "theme/images/Images.h"
 #include "views/EmptySetView.h"
+#include "views/KVQToastView.h"
 
 namespace qh {
 namespace {
@@ -77,7 +78,10 @@ void KVQMyScheduleInvitationsViewController::scheduleInvitationTableViewCell(KVQ
         return;
     // Storing it posts the change, upon which the answered invitation leaves the list.
     KVQMyScheduleInvitation invitation = m_invitations.at(indexPath->row);
-    invitation.answer(status, currentEventDatabaseQueue());
+    if (invitation.answer(status, currentEventDatabaseQueue()) == KVQMyScheduleInvitation::Answer::Failed) {
+        cell.setStatus(invitation.status);
+        KVQToastView::toastWithText(QuillhavenStrings::AppointmentInvitationAnswerNotSaved(), view());
+    }
 }
 
 } // namespace qh

@@ -16,6 +16,7 @@
 #include "sync/accounts/KVQUserHttpClient.h"
 #include "sync/user_data/KVQSyncDownUserAggregateOperation.h"
 #include "theme/images/Images.h"
+#include "views/KVQToastView.h"
 
 namespace qh {
 namespace {
@@ -111,9 +112,19 @@ void KVQScheduleInvitationsViewController::updateTabBarBadge() {
 }
 
 void KVQScheduleInvitationsViewController::updateScheduleInvitation(KVQMyScheduleInvitation &invitation,
-                                                                    InviteeStatus status) {
-    if (invitation.answer(status, currentEventDatabaseQueue()))
+                                                                    InviteeStatus status,
+                                                                    KVQMyScheduleInvitationTableViewCell &cell) {
+    switch (invitation.answer(status, currentEventDatabaseQueue())) {
+    case KVQMyScheduleInvitation::Answer::Stored:
         updateTabBarBadge();
+        break;
+    case KVQMyScheduleInvitation::Answer::Failed:
+        cell.setStatus(invitation.status);
+        KVQToastView::toastWithText(Strings::AppointmentInvitationAnswerNotSaved(), view());
+        break;
+    case KVQMyScheduleInvitation::Answer::Unchanged:
+        break;
+    }
 }
 
 int KVQScheduleInvitationsViewController::numberOfRows(TableView &, int) {
@@ -142,7 +153,7 @@ void KVQScheduleInvitationsViewController::scheduleInvitationTableViewCell(KVQMy
                                                                            InviteeStatus status) {
     const std::optional<IndexPath> indexPath = m_tableView->indexPathFor(&cell);
     if (KVQMyScheduleInvitation *invitation = indexPath ? m_model.invitationAtIndex(indexPath->row) : nullptr)
-        updateScheduleInvitation(*invitation, status);
+        updateScheduleInvitation(*invitation, status, cell);
 }
 
 void KVQScheduleInvitationsViewController::displayMessage(const LFLocalizationAndAccessibility &message,
