@@ -1,6 +1,9 @@
 #include "features/appointments/AppointmentScreens.h"
 
 #include "features/appointments/KVQAppointmentInvitationDetailViewController.h"
+#include "features/appointments/KVQAppointmentInviteeListViewController.h"
+#include "features/appointments/KVQAppointmentInviteePickerController.h"
+#include "foundation/texts/QuillhavenStrings.h"
 #include "kit/containers/NavigationController.h"
 
 namespace qh {
@@ -27,7 +30,32 @@ bool PushedInvitationPages::showInvitationOfUser(const QString &ident, const QSt
     return push(std::make_shared<KVQAppointmentInvitationDetailViewController>(ident, scheduleItemOid), presenter);
 }
 
-void PushedInviteeScreens::editInvitees(const std::optional<KVQScheduleItemInvitees> &, ViewController *,
-                                        std::function<void(const KVQScheduleItemInvitees &)>) {}
+void PushedInviteeScreens::editInvitees(const std::optional<KVQScheduleItemInvitees> &invitees, ViewController *editor,
+                                        std::function<void(const KVQScheduleItemInvitees &)> changed) {
+    NavigationController *stack = editor ? editor->navigationController() : nullptr;
+    if (!editor)
+        return;
+    if (invitees && invitees->numberOfInvitees() > 0 && stack) {
+        const auto list = std::make_shared<KVQAppointmentInviteeListViewController>(*invitees);
+        list->setEditable(true);
+        list->didFinish.connect(stack, [stack, changed](const KVQScheduleItemInvitees &edited) {
+            changed(edited);
+            stack->popViewController();
+        });
+        stack->pushViewController(list);
+        return;
+    }
+    const auto picker = std::make_shared<KVQAppointmentInviteePickerController>();
+    picker->setTitle(QuillhavenStrings::AddScheduleItemAddInviteesTitle());
+    auto edited = std::make_shared<KVQScheduleItemInvitees>(invitees.value_or(KVQScheduleItemInvitees()));
+    picker->setInvitees(edited);
+    const auto modal = std::make_shared<NavigationController>(picker);
+    picker->didCancel.connect(modal.get(), [modal = modal.get()] { modal->dismiss(); });
+    picker->didFinish.connect(modal.get(), [modal = modal.get(), changed](const auto &chosen) {
+        changed(*chosen);
+        modal->dismiss();
+    });
+    editor->present(modal);
+}
 
 } // namespace qh
