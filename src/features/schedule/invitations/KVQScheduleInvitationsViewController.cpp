@@ -2,6 +2,7 @@
 
 #include "database/DatabaseContexts.h"
 #include "features/agenda/invitations/InvitationPages.h"
+#include "features/agenda/timeline/KVQMyScheduleInvitationsViewController.h"
 #include "foundation/texts/LFLocalizationAndAccessibilityManager.h"
 #include "foundation/texts/QuillhavenStrings.h"
 #include "kit/controls/Button.h"
@@ -24,15 +25,6 @@ namespace {
 namespace Strings = QuillhavenStrings;
 namespace Texts = LFLocalizationAndAccessibilityManager;
 
-constexpr qsizetype kHighestCount = 99;
-
-QString senderName(const MaybeText &ident) {
-    if (!lf_hasText(ident))
-        return {};
-    const auto sender = Attendee::findByIdent(currentAttendeeDatabaseQueue(), ident);
-    return sender ? formatText(Strings::FromFullName(), sender->fullName()) : QString();
-}
-
 } // namespace
 
 KVQScheduleInvitationsViewController::KVQScheduleInvitationsViewController(Event::Ptr event)
@@ -48,9 +40,7 @@ KVQScheduleInvitationsViewController::KVQScheduleInvitationsViewController(Event
 }
 
 QString KVQScheduleInvitationsViewController::badgeValueForCount(qsizetype count) {
-    if (count <= 0)
-        return {};
-    return count > kHighestCount ? formatText(Strings::CountPlus(), kHighestCount) : QString::number(count);
+    return KVQMyScheduleInvitationsViewController::badgeValueForCount(count);
 }
 
 MaybeText KVQScheduleInvitationsViewController::userIdent() const {
@@ -141,7 +131,7 @@ Cell *KVQScheduleInvitationsViewController::cellForRow(TableView &table, IndexPa
 
 void KVQScheduleInvitationsViewController::updateCell(KVQMyScheduleInvitationTableViewCell &cell,
                                                       const KVQMyScheduleInvitation &invitation) const {
-    cell.setInvitation(invitation, senderName(invitation.fromIdent));
+    cell.setInvitation(invitation, KVQMyScheduleInvitationTableViewCell::senderLine(invitation.fromIdent));
 }
 
 void KVQScheduleInvitationsViewController::didSelectRow(TableView &, IndexPath indexPath) {
