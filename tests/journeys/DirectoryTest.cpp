@@ -15,6 +15,15 @@ class Directory : public AppTest {
 protected:
     QString nameOf(const QString &event) const { return services.eventRecord(event).value("name").toText(); }
 
+    /// Where each event's row is in the window, as "top+height".
+    QStringList rowFrames() {
+        settle();
+        QStringList frames;
+        for (QWidget *row : findAll(u"directory_event_cell"_s))
+            frames.append(u"%1+%2"_s.arg(row->mapTo(&window(), QPoint()).y()).arg(row->height()));
+        return frames;
+    }
+
     static bool isDownloaded(const QString &oid) {
         return Event::findInDatabaseQueue(applicationDatabaseQueue(), oid)->isDownloaded.value_or(false);
     }
@@ -57,13 +66,36 @@ TEST_F(Directory, ADownloadThatFailsSaysSoAndCanBeTriedAgain) {
     EXPECT_TRUE(isDownloaded(sample::kEvent));
 }
 
-TEST_F(Directory, AnEventOpensByItselfOnlyWhenNoOtherIsQueued) {
+TEST_F(Directory, ARefusedPackageOrAFailedNetworkIsWhatTheUserHearsOf) {
     start();
+    const QString database = QUrl(services.eventRecord().value("database_url").toText()).path();
+    const QString name = nameOf(sample::kEvent);
+    services.answer({.path = database, .method = "GET"}, "<html>");
+    tap(name);
+    ASSERT_TRUE(sees("Cannot Download"));
+    ASSERT_TRUE(sees("The event's download was refused: it holds no event database that can be opened."));
+    saveScreenshot("refused-package");
+    answer("OK");
+
+    services.stop();
+    tap(name);
+    ASSERT_TRUE(sees("Connection Failure"));
+    answer("OK");
+    services.start();
+    EXPECT_FALSE(isDownloaded(sample::kEvent));
+}
+
+TEST_F(Directory, AnEventOpensByItselfOnlyWhenNoOtherIsQueuedAndTheListKeepsStillMeanwhile) {
+    start();
+    const QStringList before = rowFrames();
     services.stall({.path = ".zip", .method = "GET"}, 100);
     tap(nameOf(sample::kEvent));
     ASSERT_TRUE(sees("directory_event_cell_progress_view"));
     saveScreenshot("downloading");
     tap(nameOf(sample::kFutureEvent));
+    // The bars take the places of lines: no row grows or shrinks, and none moves.
+    ASSERT_TRUE(waitUntil([&] { return findAll(u"directory_event_cell_progress_view"_s).size() == 2; }));
+    EXPECT_EQ(rowFrames(), before);
     services.release();
     waitForGuide();
     EXPECT_TRUE(isDownloaded(sample::kEvent));
@@ -95,6 +127,18 @@ TEST_F(Directory, SearchingNarrowsTheListAndALongPressRemovesAnEvent) {
     tap("Account Menu");
     ASSERT_TRUE(sees("All Events"));
     saveScreenshot("account");
+}
+
+TEST_F(Directory, AScreenThatARouteOpensBeneathTheAccountMenuComesIntoSight) {
+    startInSampleEvent();
+    ASSERT_TRUE(open("kv://eventDirectory"));
+    ASSERT_TRUE(doesNotSee("Loading..."));
+    tap("Account Menu");
+    ASSERT_TRUE(sees("Close menu"));
+
+    EXPECT_TRUE(open("kv://sponsors"));
+    EXPECT_TRUE(sees("Kitewire"));
+    EXPECT_TRUE(doesNotSee("Close menu"));
 }
 
 } // namespace qh::test

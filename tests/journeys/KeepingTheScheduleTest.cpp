@@ -82,4 +82,25 @@ TEST_F(KeepingTheSchedule, TheListTheSessionPageAndMyScheduleAgreeThroughSyncs) 
     EXPECT_TRUE(sees("schedule_mySchedule_emptySet"));
 }
 
+TEST_F(KeepingTheSchedule, WhatAnotherDeviceScheduledArrivesAsSoonAsTheUserSignsIn) {
+    const Value::Array sessions = services.query(
+        u"SELECT oid, name, start_datetime, end_datetime FROM activities ORDER BY start_datetime DESC LIMIT 1"_s);
+    ASSERT_FALSE(sessions.isEmpty());
+    const QString title = sessions[0]["name"].toText();
+    const QString day = sessions[0]["start_datetime"].toText().left(10);
+    // As another device of the attendee uploads it.
+    services.putUserRow("schedule_items", {{"activity_oid", sessions[0]["oid"]},
+                                           {"activity_name", title},
+                                           {"start_datetime", sessions[0]["start_datetime"]},
+                                           {"end_datetime", sessions[0]["end_datetime"]}});
+    startInSampleEvent();
+    // No timed sync comes while the clock stands.
+    holdClock();
+    ASSERT_TRUE(open("kv://mySchedule?dayFilter=" + day));
+    ASSERT_TRUE(sees("schedule_mySchedule_emptySet"));
+
+    signIn();
+    EXPECT_TRUE(showsScheduled(title));
+}
+
 } // namespace qh::test

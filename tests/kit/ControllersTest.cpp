@@ -106,6 +106,36 @@ TEST_F(Controllers, StackSurvivesChangesDuringATransition) {
     EXPECT_EQ(stack->childControllers().size(), 1);
 }
 
+TEST_F(Controllers, TapsWhileScreensSlideReachNeitherScreen) {
+    const auto stack = showInStack(page("A"));
+    const auto pushed = page("B");
+    const std::pair<ViewControllerPtr, QString> screens[] = {{stack->topViewController(), u"below"_s},
+                                                             {pushed, u"above"_s}};
+    for (const auto &[screen, name] : screens) {
+        auto *button = new Button(name);
+        button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+        button->tapped.connect(button, note("tapped " + name));
+        fill(screen->view(), button);
+    }
+    log.clear();
+    Animation::setEnabled(true);
+    for (const bool isPush : {true, false}) {
+        if (isPush)
+            stack->pushViewController(pushed);
+        else
+            stack->popViewController();
+        // Once each screen shows a part wide enough to aim at.
+        ASSERT_TRUE(waitUntil([&] { return !stack->isTransitioning() || pushed->view()->x() < window().width() / 2; }));
+        ASSERT_TRUE(stack->isTransitioning());
+        tapAt({window().width() / 4, 300});
+        tapAt({window().width() * 3 / 4, 300});
+        ASSERT_TRUE(waitUntil([&] { return !stack->isTransitioning(); }));
+    }
+    EXPECT_THAT(takeLog().filter("tapped"), IsEmpty());
+    tap("below");
+    EXPECT_THAT(log.filter("tapped"), ElementsAre("tapped below"));
+}
+
 TEST_F(Controllers, NoFieldTakesTheFocusUnasked) {
     const ViewControllers pages{page("A"), page("B")};
     for (const ViewControllerPtr &each : pages)

@@ -68,17 +68,22 @@ public:
     std::function<std::optional<qint64>()> freeStorage;
 
 private:
+    /// A download that the network broke off goes on once the network is back; one that the user paused, or that
+    /// failed for another reason, waits for the user.
+    void resumeDownloadsStoppedByTheNetwork();
     void enqueueEventOid(const QString &oid);
     void processNextEvent();
     void becomeBusyWith(const KVQEventModule &module);
     void release(const QString &oid);
 
     void validateEventModuleForDownload(const KVQEventModule::Ptr &module);
-    void finishValidation(const KVQEventModule::Ptr &module, const PackageSource::Sizes &sizes);
+    /// `unanswered` is why a size could not be asked for, if one could not.
+    void finishValidation(const KVQEventModule::Ptr &module, const PackageSource::Sizes &sizes,
+                          const MaybeError &unanswered);
     void downloadEventModule(const KVQEventModule::Ptr &module);
     bool prepareToTransfer(KVQEventModule &module);
     void inflateEventModule(const KVQEventModule::Ptr &module);
-    void eventInflationDoneFor(const KVQEventModule::Ptr &module, bool success);
+    void eventInflationDoneFor(const KVQEventModule::Ptr &module, const MaybeError &error);
     void fail(KVQEventModule &module, const Error &error);
     void discardDownload(const QString &oid);
     void forgetModule(const QString &oid);

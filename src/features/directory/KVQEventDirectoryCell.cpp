@@ -53,6 +53,7 @@ KVQCardView::KVQCardView()
       m_textLabel(new Label({}, style::boldFont(17), style::kText, 0)),
       m_detailTextLabel(new Label({}, style::font(14), style::kSecondaryText, 0)),
       m_tertiaryTextLabel(new Label({}, style::font(13), style::kSecondaryText, 0)), m_progressView(new ProgressBar),
+      m_progressLine(column({stretch(), m_progressView, stretch()}).toWidget()),
       m_accessoryView(new ImageView({}, ContentMode::Center)) {
     setCornerRadius(14);
     setBorder(style::faded(style::kSeparator, 0.6));
@@ -68,7 +69,7 @@ KVQCardView::KVQCardView()
     m_accessoryView->setObjectName(u"directory_event_cell_icon"_s);
     m_accessoryView->setFixedSize(24, 24);
     row({aligned(m_imageView, Qt::AlignTop),
-         grow(column({stretch(), m_textLabel, m_detailTextLabel, m_tertiaryTextLabel, m_progressView, stretch()})
+         grow(column({stretch(), m_textLabel, m_detailTextLabel, m_tertiaryTextLabel, m_progressLine, stretch()})
                   .spacing(3)),
          centered(m_accessoryView)})
         .spacing(12)
@@ -91,7 +92,10 @@ void KVQCardView::showItem(const KVQEventDirectoryItem &item, const EventRowStat
 void KVQCardView::updateProgress(std::optional<float> progress) {
     const bool showsBar = progress && *progress <= kNearlyComplete;
     const bool hasThirdLine = !m_tertiaryTextLabel->text().isEmpty();
-    m_progressView->setVisible(showsBar);
+    const Label *replaced = hasThirdLine ? m_tertiaryTextLabel : m_detailTextLabel;
+    const int lineHeight = replaced->width() > 0 ? replaced->heightForWidth(replaced->width()) : replaced->lineHeight();
+    m_progressLine->setFixedHeight(std::max(lineHeight, m_progressView->minimumHeight()));
+    m_progressLine->setVisible(showsBar);
     m_progressView->setProgress(progress.value_or(0));
     m_tertiaryTextLabel->setVisible(hasThirdLine && !showsBar);
     m_detailTextLabel->setVisible(hasThirdLine || !showsBar);

@@ -29,6 +29,8 @@ private:
     Label *m_detailTextLabel;
     Label *m_tertiaryTextLabel;
     ProgressBar *m_progressView;
+    /// Holds the bar at the height of the line that it hides, so that the card keeps its size during a download.
+    QWidget *m_progressLine;
     ImageView *m_accessoryView;
 };
 

@@ -25,6 +25,40 @@ private:
     Scrim *m_scrim = new Scrim(this);
 };
 
+/// Lies over the whole stack while screens slide, and takes the taps, presses and scrolls that would otherwise land
+/// on a screen in motion.
+class NavigationController::InputShield : public QWidget {
+public:
+    explicit InputShield(QWidget *parent) : QWidget(parent) {
+        setAttribute(Qt::WA_AcceptTouchEvents);
+        hide();
+    }
+
+    void cover() {
+        setGeometry(parentWidget()->rect());
+        raise();
+        show();
+    }
+
+protected:
+    bool event(QEvent *event) override {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+            event->accept();
+            return true;
+        default:
+            return QWidget::event(event);
+        }
+    }
+};
+
 NavigationController::NavigationController(const ViewControllerPtr &root) {
     if (root)
         changeStack({root}, false);
@@ -40,6 +74,7 @@ QWidget *NavigationController::loadView() {
     column({m_navigationBar, grow(m_stage), m_toolbar}).into(view);
     m_navigationBar->setHidden(m_isNavigationBarHidden);
     m_toolbar->hide();
+    m_inputShield = new InputShield(view);
     return view;
 }
 
@@ -127,8 +162,10 @@ void NavigationController::slide(const ViewControllerPtr &from, const ViewContro
         else
             m_stage->arrange(to->view(), from->view(), 1 - progress);
     };
+    m_inputShield->cover();
     m_transition.start(kTransitionDuration, step, [=, this] {
         const ViewControllerPtr self = shared_from_this();
+        m_inputShield->hide();
         m_stage->endTransition();
         if (from->parentController() == this)
             from->view()->hide();

@@ -54,6 +54,7 @@ protected:
 private:
     friend class ViewController;
     class Stage;
+    class InputShield;
 
     void changeStack(ViewControllers stack, bool animated);
     void slide(const ViewControllerPtr &from, const ViewControllerPtr &to, bool isForward);
@@ -67,6 +68,7 @@ private:
     NavigationBar *m_navigationBar = nullptr;
     Toolbar *m_toolbar = nullptr;
     Stage *m_stage = nullptr;
+    InputShield *m_inputShield = nullptr;
     Animation m_transition;
 };
 

@@ -1,6 +1,8 @@
 #include "features/schedule/days/DaySelector.h"
+#include "features/schedule/list/KVQScheduleListViewCell.h"
 #include "features/schedule/screens/KVQScheduleController.h"
 #include "features/schedule/screens/KVQScheduleTabBarController.h"
+#include "kit/Style.h"
 #include "kit/controls/Button.h"
 #include "kit/controls/Label.h"
 #include "lists/filters/KVQCurrentFilterBarView.h"
@@ -383,12 +385,42 @@ TEST_F(ScheduleScreen, BothTabsFollowASyncThatMovesASession) {
     EXPECT_TRUE(lists({"b"}));
 }
 
-/// A phone, then a tablet.
-class ScheduleLooks : public ScheduleScreen, public testing::WithParamInterface<const char *> {};
+/// A phone, a tablet, and a phone whose window is widened as a desktop's can be.
+class ScheduleLooks : public ScheduleScreen, public testing::WithParamInterface<const char *> {
+protected:
+    /// However wide a row, its add button, its picture and the state of an invitation end at its trailing edge.
+    testing::AssertionResult accessoriesKeepToTheTrailingEdge() {
+        QStringList misplaced;
+        int checked = 0;
+        for (KVQScheduleListViewCell *cell : findAll<KVQScheduleListViewCell>()) {
+            const QWidget *last = nullptr;
+            for (QWidget *accessory : cell->findChildren<QWidget *>()) {
+                const QString name = accessory->objectName();
+                if (accessory->isVisible() &&
+                    (name == u"add_to_schedule_button"_s || name == u"schedule_card_icon_image"_s) &&
+                    (!last || accessory->mapTo(cell, QPoint()).x() > last->mapTo(cell, QPoint()).x()))
+                    last = accessory;
+            }
+            if (!last)
+                continue;
+            ++checked;
+            const int gap = cell->width() - (last->mapTo(cell, QPoint()).x() + last->width());
+            if (gap > style::kMargin)
+                misplaced.append(
+                    u"%1 px after %2 in a row %3 px wide"_s.arg(gap).arg(last->objectName()).arg(cell->width()));
+        }
+        if (checked == 0)
+            return testing::AssertionFailure() << "no row with an accessory in sight";
+        return misplaced.isEmpty() ? testing::AssertionSuccess()
+                                   : testing::AssertionFailure() << misplaced.join(", ").toStdString();
+    }
+};
 
 TEST_P(ScheduleLooks, OnEveryDevice) {
     if (GetParam() == u"tablet"_s)
         useTablet();
+    if (GetParam() == u"wide"_s)
+        window().resize(1200, window().height());
     m_event.signIn();
     m_event.insert("tracks", {"oid", "name", "color"},
                    {{"t1", "Design", "220,70,60"}, {"t2", "Engineering", "40,120,200"}});
@@ -409,14 +441,16 @@ TEST_P(ScheduleLooks, OnEveryDevice) {
     ASSERT_TRUE(lists({"a", "b", "d", "c", "e"}));
     settle();
     saveScreenshot(u"schedule-%1"_s.arg(GetParam()));
+    EXPECT_TRUE(accessoriesKeepToTheTrailingEdge());
     m_screen->setSelectedIndex(int(Tab::MySchedule));
     m_screen->selectedTab().setSelectedDate({2016, 5, 2});
     ASSERT_TRUE(lists({"c", ""}));
     settle();
     saveScreenshot(u"my-schedule-%1"_s.arg(GetParam()));
+    EXPECT_TRUE(accessoriesKeepToTheTrailingEdge());
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, ScheduleLooks, testing::Values("phone", "tablet"));
+INSTANTIATE_TEST_SUITE_P(Devices, ScheduleLooks, testing::Values("phone", "tablet", "wide"));
 
 } // namespace
 } // namespace qh

@@ -37,7 +37,9 @@ void send(Reply reply, httplib::Response &response, size_t pauseAt, std::functio
     response.set_header("Date", httpDate());
     for (const auto &[name, value] : reply.headers)
         response.set_header(name, value);
-    if (reply.body.empty())
+    // Replies of these statuses have no body, so bytes sent after one would be read as the start of the next reply.
+    const bool mayHaveBody = reply.status >= 200 && reply.status != 204 && reply.status != 304;
+    if (reply.body.empty() || !mayHaveBody)
         return;
     const size_t size = reply.body.size();
     response.set_content_provider(size, reply.type,

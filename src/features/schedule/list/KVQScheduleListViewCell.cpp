@@ -17,15 +17,6 @@ namespace {
 constexpr int kTimeWidth = 68;
 constexpr int kPictureSize = 40;
 constexpr int kGap = 10;
-/// On a wide screen a row runs no wider than this, so that its controls stay beside its title.
-constexpr int kRowWidth = kTimeWidth + kGap + style::kReadableWidth + kGap + style::kTouchTarget;
-
-/// The content of a row: as wide as the row allows up to its maximum, and as high as it needs at that width.
-class RowContent : public QWidget {
-public:
-    QSize sizeHint() const override { return {maximumWidth(), QWidget::sizeHint().height()}; }
-    int heightForWidth(int width) const override { return QWidget::heightForWidth(std::min(width, maximumWidth())); }
-};
 
 Label *makeLabel(const char *role, const QFont &font, const QColor &color = style::kSecondaryText, int lines = 1) {
     auto *label = new Label({}, font, color, lines);
@@ -82,13 +73,12 @@ KVQScheduleListViewCell::KVQScheduleListViewCell()
     const Stack times = column({m_startTimeLabel, m_startDateLabel, m_endTimeLabel, m_endDateLabel, stretch()});
     QWidget *track = row({aligned(m_trackDot, Qt::AlignVCenter), grow(m_trackLabel)}).spacing(6).toWidget();
     const Stack texts = column({m_titleLabel, track, m_locationLabel, stretch()});
-    auto *content = new RowContent;
-    content->setMaximumWidth(kRowWidth);
+    // The picture and the accessory keep to the trailing edge, however wide the row.
     row({times.spacing(4), grow(texts.spacing(4)), aligned(m_iconImageView, Qt::AlignVCenter), m_statusImageView,
          m_addToScheduleButton})
         .spacing(kGap)
-        .into(content);
-    row({grow(content)}).margins({style::kMargin, 13, 6, 13}).into(this)->setAlignment(content, Qt::AlignLeft);
+        .margins({style::kMargin, 13, 6, 13})
+        .into(this);
 }
 
 void KVQScheduleListViewCell::refreshViews() {
