@@ -23,7 +23,9 @@ TEST_P(InvitingAttendees, AMeetingSentFromOneHomeIsAnsweredInAnotherAndTheAnswer
         signIn();
         ASSERT_TRUE(open("kv://mySchedule"));
         tap("Add");
+        ASSERT_TRUE(sees("Add Activity"));
         type("Title", "Roadmap review");
+        ASSERT_TRUE(sees("Roadmap review"));
         tap("schedule_newScheduleItem_inviteesLabel");
         ASSERT_TRUE(sees("Find invitees for your meeting."));
         type("recipient_bar_search_field", "jonas");
@@ -35,8 +37,14 @@ TEST_P(InvitingAttendees, AMeetingSentFromOneHomeIsAnsweredInAnotherAndTheAnswer
         picture("picking-invitees");
         tap("Done");
         ASSERT_TRUE(sees("Jonas Adeyemi +1"));
+        // The editor's own Done, once the picker has gone.
+        ASSERT_TRUE(doesNotSee("recipient_bar_search_field"));
         tap("Done");
-        ASSERT_TRUE(waitUntil([&] { return services.userRows(u"schedule_item_invitees"_s).size() == 2; }));
+        // Up-syncs run again until the meeting and both invitees are up.
+        ASSERT_TRUE(waitUntil([&] {
+            Clock::advance(10s);
+            return services.userRows(u"schedule_item_invitees"_s).size() == 2;
+        }));
         EXPECT_EQ(invitation(sample::kPatron)["state"], "pending");
     } else if (step() == u"answer") {
         startInSampleEvent();
@@ -56,11 +64,15 @@ TEST_P(InvitingAttendees, AMeetingSentFromOneHomeIsAnsweredInAnotherAndTheAnswer
         EXPECT_TRUE(sees("Maya Lindqvist"));
         EXPECT_TRUE(sees("Tomás Ferreira"));
         picture("invitation-page");
-        tap("invitation_accept_button");
-        ASSERT_TRUE(waitUntil([&] {
-            Clock::advance(10s);
-            return invitation(sample::kPatron)["state"] == "accepted";
-        }));
+        // He declines first, and then thinks better of it; each answer reaches Maya's services.
+        for (const auto &[button, state] :
+             {std::pair{"invitation_decline_button", "declined"}, std::pair{"invitation_accept_button", "accepted"}}) {
+            tap(button);
+            ASSERT_TRUE(waitUntil([&] {
+                Clock::advance(10s);
+                return invitation(sample::kPatron)["state"] == state;
+            })) << state;
+        }
     } else if (step() == u"review") {
         startInSampleEvent();
         signIn();
