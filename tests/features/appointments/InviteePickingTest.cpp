@@ -152,6 +152,45 @@ TEST_F(InviteePicking, PickingAddsTokensAndBackspaceRemovesOnlyThoseNotSent) {
     EXPECT_EQ(m_picker->invitees()->numberOfInvitees(), 1);
 }
 
+/// Tokens of so many made-up names.
+struct Names : KVQRecipientBarDataSource {
+    int numberOfItemsInRecipientBar(KVQRecipientBar &) override { return count; }
+    KVQRecipientCell *recipientBarCellAtIndex(KVQRecipientBar &, int index) override {
+        auto *token = new KVQRecipientCell;
+        token->textLabel()->setText(index == 0 ? u"Maximiliane Wolfeschlegelsteinhausen-Bergerdorff"_s.repeated(3)
+                                               : u"Guest %1"_s.arg(index));
+        return token;
+    }
+    int count = 0;
+};
+
+TEST(RecipientBar, GrowsToThreeLinesThenScrollsAndNarrowsWideTokens) {
+    ScreenDriver screen;
+    Names names;
+    auto *bar = new KVQRecipientBar;
+    bar->setDataSource(&names);
+    screen.showView(bar);
+    const int oneLine = bar->heightForWidth(bar->width());
+    EXPECT_EQ(bar->numberOfLines(), 1);
+
+    names.count = 30;
+    bar->reloadData();
+    ScreenDriver::settle();
+    EXPECT_GT(bar->numberOfLines(), 3);
+    EXPECT_LE(bar->cellAt(0)->width(), bar->width() - 20);
+    const int threeLines = bar->heightForWidth(bar->width());
+    EXPECT_GT(threeLines, 2 * oneLine);
+    bar->setMaximumVisibleLines(0);
+    EXPECT_GT(bar->heightForWidth(bar->width()), threeLines);
+    bar->setMaximumVisibleLines(3);
+    bar->scrollToBottom();
+    ScreenDriver::settle();
+    // The field fills the rest of the last line and stays in view.
+    const QRect field = bar->textField()->geometry();
+    EXPECT_EQ(bar->textField()->mapTo(bar, QPoint(field.width(), 0)).x(), bar->width() - 10);
+    EXPECT_TRUE(bar->rect().contains(bar->textField()->mapTo(bar, QPoint(0, field.height()))));
+}
+
 TEST_F(InviteePicking, AFullListTakesNoMoreAndDoneHandsItBack) {
     KVQScheduleItemInvitees invitees;
     invitees.maximumInvitees = 2;
