@@ -20,6 +20,11 @@ Request requestFrom(const httplib::Request &raw) {
     Request request{raw.method, raw.path};
     for (const auto &[name, value] : raw.params)
         request.query[name] = value;
+    // The fields of a multipart form, as those of a plain one.
+    for (const auto &[name, part] : raw.files) {
+        if (part.filename.empty())
+            request.query[name] = part.content;
+    }
     for (const auto &[name, value] : raw.headers)
         request.headers[QByteArray::fromStdString(name).toLower().toStdString()] = value;
     if (Json body = Json::parse(raw.body, nullptr, false); body.is_object())
