@@ -7,6 +7,7 @@
 #include "database/DatabaseContexts.h"
 #include "features/activity_feed/KVQEventTesselController.h"
 #include "features/agenda/timeline/KVQLegacyMyScheduleController.h"
+#include "features/appointments/KVQAppointmentInvitationDetailViewController.h"
 #include "features/attendees/center/KVQAttendeeCenterViewController.h"
 #include "features/card_pages/KVQDetailViewController.h"
 #include "features/contacts/KVQContactsListController.h"
@@ -27,6 +28,9 @@
 #include "foundation/urls/Url.h"
 #include "lists/templates/KVQListController.h"
 #include "lists/templates/KVQMultilevelListController.h"
+#include "model/event/Event.h"
+#include "model/schedule/ScheduleItemInvitee.h"
+#include "model/users/User.h"
 #include "navigation/KVQNavigator.h"
 #include "navigation/routes/KVQUrlMap.h"
 #include "navigation/web/KVQDocumentWebViewController.h"
@@ -114,6 +118,20 @@ void addCardPageRoutes(KVQUrlMap &map) {
             return done(false);
         store->surveyManager()->launchSurveyForUrl(route.absoluteString(), done);
     });
+    // An appointment that the user is invited to opens as the invitation; any other item as cards.
+    map.from(KVURLDetail, {{"tableName", "schedule_items"}})
+        .toViewController([](const Url &route) -> ViewControllerPtr {
+            const MaybeText oid = queryValue(route, "oid");
+            const Event::Ptr event = Event::selectedEvent();
+            const UserPtr user = event ? event->user() : nullptr;
+            const MaybeText ident = user ? user->ident() : std::nullopt;
+            const auto invitees = ScheduleItemInvitee::fetchScheduleItemInviteesForScheduleItemWithOid(oid);
+            const bool isInvited =
+                std::ranges::any_of(invitees, [&](const auto &invitee) { return invitee->ident == ident; });
+            if (isInvited && ident && oid)
+                return std::make_shared<KVQAppointmentInvitationDetailViewController>(*ident, *oid);
+            return KVQUrlMapping::make<KVQDetailViewController>(route);
+        });
 }
 
 void addAppRoutes(KVQUrlMap &map) {

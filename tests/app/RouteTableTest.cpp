@@ -1,6 +1,7 @@
 #include "database/DatabaseContexts.h"
 #include "detail/engine/LFDetailViewController.h"
 #include "features/activity_feed/KVQEventTesselController.h"
+#include "features/appointments/KVQAppointmentInvitationDetailViewController.h"
 #include "features/attendees/center/KVQAttendeeCenterViewController.h"
 #include "features/card_pages/KVQDetailViewController.h"
 #include "features/contacts/KVQContactsListController.h"
@@ -18,6 +19,8 @@
 #include "foundation/urls/UrlText.h"
 #include "lists/templates/KVQListController.h"
 #include "lists/templates/KVQMultilevelListController.h"
+#include "model/event/Event.h"
+#include "model/users/User.h"
 #include "navigation/KVQNavigator.h"
 #include "navigation/web/KVQDocumentWebViewController.h"
 #include "navigation/web/KVQEditProfileWebViewController.h"
@@ -79,7 +82,11 @@ TEST_P(RouteTable, EveryRouteOfABuiltScreenOpensIt) {
     signIn();
     execute(currentEventDatabaseQueue(),
             "INSERT INTO schedule_items (oid, name, start_datetime, end_datetime, updated_by) "
-            "VALUES ('own-1', 'Lunch with Ada', '2016-05-03 12:00:00.000', '2016-05-03 13:00:00.000', 'C')");
+            "VALUES ('own-1', 'Lunch with Ada', '2016-05-03 12:00:00.000', '2016-05-03 13:00:00.000', 'C'), "
+            "('asked-1', 'Coffee with Grace', '2016-05-03 10:00:00.000', '2016-05-03 10:30:00.000', 'S')");
+    execute(currentEventDatabaseQueue(), "INSERT INTO schedule_item_invitees (oid, schedule_item_oid, ident, state) "
+                                         "VALUES ('v-1', 'asked-1', '" +
+                                             Event::selectedEvent()->user()->ident().value_or("") + "', 'pending')");
     execute(currentAttendeeDatabaseQueue(), "INSERT INTO contacts (oid, first_name, status, shared_or_received) "
                                             "VALUES ('contact-jonas', 'Jonas', 'pending', 'received')");
     const QString detail = u"kv://detail/?tableName=%1&oid=%2"_s;
@@ -96,6 +103,7 @@ TEST_P(RouteTable, EveryRouteOfABuiltScreenOpensIt) {
         {detail.arg("tracks", "track-1"), is<KVQDetailViewController>()},
         {detail.arg("organizations", "org-1"), is<KVQDetailViewController>()},
         {detail.arg("schedule_items", "own-1"), is<KVQDetailViewController>()},
+        {detail.arg("schedule_items", "asked-1"), is<KVQAppointmentInvitationDetailViewController>()},
         {detail.arg("activities", sample::kKeynote), is<LFDetailViewController>()},
         {detail.arg("people", "person-1"), is<LFDetailViewController>()},
         {detail.arg("pages", sample::kWelcomePage), is<LFDetailViewController>()},

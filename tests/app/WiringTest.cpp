@@ -7,6 +7,8 @@
 #include "events/launch/KVQEventContextStore.h"
 #include "events/launch/KVQEventLaunchManager.h"
 #include "events/services/LFLoginTimeoutHelper.h"
+#include "features/agenda/editor/KVQScheduleItemViewController.h"
+#include "features/agenda/invitations/InvitationPages.h"
 #include "features/side_menu/SidebarBadges.h"
 #include "foundation/dates/KVQDateHelper.h"
 #include "game/LFActionHandler.h"
@@ -76,8 +78,8 @@ TEST_F(Wiring, EveryPortBetweenTheBuiltLibrariesHasItsImplementation) {
                   EventGame, GameActions, AchievementBanners,
                   // the screens ask of the directory, mail and the agenda
                   DirectoryDownloads, MailLinkHandler, SideMenuButton, MeetingEditor, WaitingItems, AttendeeListAccess,
-                  // the address book asks the user
-                  AddressBookPermissionPrompt>()),
+                  // the address book asks the user, and the agenda the appointment screens
+                  AddressBookPermissionPrompt, InvitationPages, InviteeScreens>()),
               QStringList());
 }
 

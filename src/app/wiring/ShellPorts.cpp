@@ -8,6 +8,7 @@
 #include "events/downloads/KVQEventModuleManager.h"
 #include "events/launch/EventShell.h"
 #include "features/agenda/editor/PushedMeetingEditor.h"
+#include "features/appointments/AppointmentScreens.h"
 #include "features/attendees/KVQAttendeeListPolicy.h"
 #include "features/directory/KVQEventDirectoryController.h"
 #include "features/home/access/KVQUserAccessPolicy.h"
@@ -133,6 +134,8 @@ void installShellPorts(KVQAppDelegate &delegate) {
     installPort<SideMenuButton, BadgedSideMenuButton>();
     installPort<WaitingItems, PendingInvitations>();
     installPort<MeetingEditor, PushedMeetingEditor>();
+    installPort<InvitationPages, PushedInvitationPages>();
+    installPort<InviteeScreens, PushedInviteeScreens>();
     installPort<AttendeeListAccess, AttendeeListJoinOffer>();
     installPort<AddressBookPermissionPrompt, AddressBookPrompt>();
 }

@@ -139,6 +139,9 @@ public:
                              const QString &ident = sample::kAttendee, const QString &event = sample::kEvent) const;
     void deleteUserRow(const QString &collection, const QString &oid, const QString &ident = sample::kAttendee,
                        const QString &event = sample::kEvent) const;
+    /// Answers an invitation ("accepted" or "declined") as the invitee would on a device of their own.
+    Value::Object answerInvitation(const QString &oid, const QString &state, const QString &ident,
+                                   const QString &event = sample::kEvent) const;
     /// Makes one account share its details with another.
     void shareContact(const QString &giver, const QString &receiver, const QString &event = sample::kEvent) const;
 
