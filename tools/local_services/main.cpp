@@ -5,6 +5,7 @@
 #include "services/AttendeeVisibilityService.h"
 #include "services/ContactService.h"
 #include "services/DirectoryService.h"
+#include "services/FeedService.h"
 #include "services/GameService.h"
 #include "services/PackageService.h"
 #include "services/SyncService.h"
@@ -71,6 +72,7 @@ void serve(const Options &options) {
     ContactService contacts(router, state, events, accounts);
     AnnouncementService announcements(router, state, events);
     GameService game(router, state, events, accounts);
+    FeedService feed(router, state, events, accounts);
     AttendeeDirectoryService attendeeDirectory(router, state, events, accounts);
     AttendeeVisibilityService visibility(router, events, accounts);
 
