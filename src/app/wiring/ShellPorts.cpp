@@ -10,6 +10,7 @@
 #include "features/agenda/editor/PushedMeetingEditor.h"
 #include "features/attendees/KVQAttendeeListPolicy.h"
 #include "features/directory/KVQEventDirectoryController.h"
+#include "features/feed/KVQSocialContentViewController.h"
 #include "features/home/access/KVQUserAccessPolicy.h"
 #include "features/side_menu/SidebarBadges.h"
 #include "model/ModelSetup.h"
@@ -23,6 +24,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Port.h"
 #include "sync/accounts/KVQUserHttpClient.h"
+#include "sync/feed/KVQSocialContentHTTPClient.h"
 #include "sync/notifications/KVQNotificationSyncHelper.h"
 #include "sync/user_data/KVQSyncDownUserAggregateOperation.h"
 
@@ -102,6 +104,13 @@ struct AttendeeListJoinOffer final : AttendeeListAccess {
     }
 };
 
+/// The two feeds of the open event: the user's own, and everybody's.
+struct FeedLists final : SocialListFactory {
+    std::shared_ptr<SocialListController> makeSocialList(FeedType type) override {
+        return KVQSocialContentViewController::socialListForFeed(type, Event::selectedEvent());
+    }
+};
+
 } // namespace
 
 void installShellPorts(KVQAppDelegate &delegate) {
@@ -120,6 +129,8 @@ void installShellPorts(KVQAppDelegate &delegate) {
     installPort<WaitingItems, PendingInvitations>();
     installPort<MeetingEditor, PushedMeetingEditor>();
     installPort<AttendeeListAccess, AttendeeListJoinOffer>();
+    installPort<SocialListFactory, FeedLists>();
+    KVQSocialContentHTTPClient::registerOfflineRetries();
 }
 
 } // namespace qh

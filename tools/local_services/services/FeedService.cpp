@@ -110,7 +110,9 @@ Json sampleComments(int postNumber, int count, const QDateTime &published) {
         Json comment = person(1 + int(seed % unsigned(kSampleAttendeeCount)));
         comment["oid"] = "comment-" + std::to_string(postNumber) + '-' + std::to_string(index + 1);
         comment["body"] = kComments[seed % std::size(kComments)];
-        comment["created_at"] = stampOf(published.addSecs(120 + 90 * index));
+        // After the post, but never in the future.
+        const QDateTime latest = QDateTime::currentDateTimeUtc().addSecs(-60 * (count - index));
+        comment["created_at"] = stampOf(std::min(published.addSecs(120 + 90 * index), latest));
         comment["flags"] = Json::array();
         comments.push_back(comment);
     }
