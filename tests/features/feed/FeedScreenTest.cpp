@@ -73,6 +73,18 @@ TEST_F(FeedScreen, AThreadPagesBackAndTakesANewCommentCutToFourHundredCharacters
     EXPECT_TRUE(sees(u"46 Comments"_s));
 }
 
+TEST_F(FeedScreen, CommentingOnARemovedPostTakesItOutOfTheFeed) {
+    openAllActivity();
+    ASSERT_TRUE(sees(u"45 Comments"_s));
+    services.send(u"DELETE"_s, u"/control/events/northlight/feed/posts/300"_s);
+    tap(u"45 Comments"_s);
+    EXPECT_EQ(promptTexts(),
+              QStringList({"Removed or Restricted Post", "You can no longer comment on this post.", "OK"}));
+    answer(u"OK"_s);
+    EXPECT_TRUE(sees(u"My Feed"_s));
+    EXPECT_TRUE(doesNotSee(u"45 Comments"_s));
+}
+
 TEST_F(FeedScreen, OnATabletPhotosStaySquareAcrossTheRow) {
     useTablet();
     openAllActivity();
