@@ -54,7 +54,11 @@ TEST_P(DayTimelineJourney, ASessionAndAPersonalItemShareTheirQuarterOnTheTimelin
     picture("timeline-personal-item");
 
     tap("my_schedule_next_day");
-    EXPECT_TRUE(doesNotSee(title));
+    // The tablet's side menu may show it too, as the next of My Items.
+    EXPECT_TRUE(waitUntil([&] {
+        return std::ranges::none_of(findAll(title),
+                                    [timeline](const QWidget *item) { return timeline->isAncestorOf(item); });
+    }));
     // The event's last day: only the way back is open.
     EXPECT_TRUE(waitUntil([&] { return !find<QWidget>("my_schedule_next_day")->isEnabled(); }));
     EXPECT_TRUE(find<QWidget>("my_schedule_previous_day")->isEnabled());

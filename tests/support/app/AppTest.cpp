@@ -108,7 +108,7 @@ void AppTest::signIn(const QString &ident) {
 void AppTest::quit() {
     setApplicationState(ApplicationState::Background);
     notifications().post(kApplicationWillTerminate);
-    waitForWorkers(std::chrono::seconds(2));
+    EXPECT_TRUE(waitForWorkers(std::chrono::seconds(30)));
 }
 
 QString AppTest::step() {
