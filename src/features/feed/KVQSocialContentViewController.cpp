@@ -120,7 +120,7 @@ void KVQSocialContentViewController::showEmptySetView() {
     using namespace LFLocalizationAndAccessibilityManager;
     const std::shared_ptr<Event> &event = m_model->event();
     const bool sharing = event && event->eventSharingLevel() != SharingLevel::Off;
-    const Image image = Image::glyph(u"forum-outline"_s, 64);
+    const Image image = Image::glyph(u"pulse"_s, 64);
     m_table->setBackgroundView(
         sharing ? new EmptySetView(ActivityFeedEmptySetTitle(), ActivityFeedEmptySetBody(), image,
                                    ActivityFeedEmptySetButtonTitle(),
@@ -199,6 +199,10 @@ Cell *KVQSocialContentViewController::cellForRow(TableView &table, IndexPath ind
         if (const auto item = weakItem.lock(); item && item->isShare())
             openAuthor(*item);
     });
+    cell->bodyTapped.connect(cell->untilReuse(), [this, weakItem] {
+        if (const auto item = weakItem.lock())
+            openBody(*item);
+    });
     if (item->hasPhoto())
         renderPhoto(cell, item);
     return cell;
@@ -224,6 +228,19 @@ void KVQSocialContentViewController::openAuthor(const KVQSocialContentItem &item
         return;
     if (const auto attendee = Attendee::findByIdent(currentAttendeeDatabaseQueue(), item.actorIdent()))
         KVQOpenUrl(formatText("kv://detail/?tableName=attendees&oid=%@", attendee->oid.value_or(QString())));
+}
+
+void KVQSocialContentViewController::openBody(const KVQSocialContentItem &item) {
+    if (!item.isShare()) {
+        if (!item.objectLink().isEmpty() && item.kind() != KVQSocialContentItem::Kind::Generic)
+            KVQOpenUrl(item.objectLink());
+        return;
+    }
+    const MaybeText table = item.targetType().isEmpty()
+                                ? std::nullopt
+                                : KVQEntityMetadata::tableNameForClassName(classNameOfType(item.targetType()));
+    if (table && KVQEntityMetadata::entityWithTableName(*table, item.targetID(), currentEventDatabaseQueue()))
+        KVQOpenUrl(formatText("kv://detail/?tableName=%@&oid=%@", *table, item.targetID()));
 }
 
 void KVQSocialContentViewController::refreshButtons(const void *sender, bool like) {

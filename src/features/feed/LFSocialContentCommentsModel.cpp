@@ -99,27 +99,22 @@ void LFSocialContentCommentsModel::loadCommentsIndex(Completion completion) {
         return;
     m_rows = {{Row::Kind::Post}};
     m_viewPreviousUrl.reset();
-    m_httpClient.fetchCommentPageAtUrl(m_contentItem->commentsUrl(),
-                                       [this, alive = std::weak_ptr(m_alive), completion](const HttpReply &reply) {
-                                           if (alive.expired())
-                                               return;
-                                           const Changeset changes = processFetchedComments(reply);
-                                           if (completion)
-                                               completion(changes, reply);
-                                       });
+    fetchPage(m_contentItem->commentsUrl(), std::move(completion));
 }
 
 void LFSocialContentCommentsModel::loadCommentsNextPage(Completion completion) {
-    if (!m_viewPreviousUrl)
-        return;
-    m_httpClient.fetchCommentPageAtUrl(*m_viewPreviousUrl,
-                                       [this, alive = std::weak_ptr(m_alive), completion](const HttpReply &reply) {
-                                           if (alive.expired())
-                                               return;
-                                           const Changeset changes = processFetchedComments(reply);
-                                           if (completion)
-                                               completion(changes, reply);
-                                       });
+    if (m_viewPreviousUrl)
+        fetchPage(*m_viewPreviousUrl, std::move(completion));
+}
+
+void LFSocialContentCommentsModel::fetchPage(const QString &url, Completion completion) {
+    m_httpClient.fetchCommentPageAtUrl(url, [this, alive = std::weak_ptr(m_alive), completion](const HttpReply &reply) {
+        if (alive.expired())
+            return;
+        const Changeset changes = processFetchedComments(reply);
+        if (completion)
+            completion(changes, reply);
+    });
 }
 
 void LFSocialContentCommentsModel::postNewComment(const QString &text, Completion completion) {

@@ -68,6 +68,7 @@ public:
     std::optional<int> addCommentItem(const LFSocialContentCommentItem::Ptr &comment);
 
 private:
+    void fetchPage(const QString &url, Completion completion);
     Changeset processFetchedComments(const HttpReply &reply);
     int commentInsertionIndex() const;
     std::optional<int> viewPreviousRow() const;

@@ -65,6 +65,8 @@ LFSocialContentTableViewCell::LFSocialContentTableViewCell()
     for (QWidget *author : std::initializer_list<QWidget *>{avatarView, nameLabel})
         onTap(author, [this] { authorTapped.notify(); });
     onTap(photoView, [this] { photoTapped.notify(); });
+    for (QWidget *body : std::initializer_list<QWidget *>{captionLabel, sourceLabel})
+        onTap(body, [this] { bodyTapped.notify(); });
 }
 
 QSize LFSocialContentTableViewCell::defaultPhotoSize() const {

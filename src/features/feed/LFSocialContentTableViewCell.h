@@ -24,6 +24,8 @@ public:
     Signal<> flagButtonTapped;
     Signal<> authorTapped;
     Signal<> photoTapped;
+    /// Anywhere else on the post's text.
+    Signal<> bodyTapped;
 
     /// `source` names what was shared; empty for none.
     void configure(const KVQSocialContentItem &item, const QString &source, bool commentsEnabled);

@@ -42,6 +42,10 @@ TEST_F(FeedScreen, ShowsTheNewestPostsAndALikeReachesTheServer) {
     EXPECT_EQ(like.method, "POST");
     EXPECT_EQ(like.status, 200);
     EXPECT_EQ(like.body["access_token"], user()->accessToken());
+
+    // The shared session opens on a tap of the post's text.
+    tap(u"Checked in. Front row today."_s);
+    EXPECT_TRUE(lastRoute().startsWith(u"kv://detail/?tableName=activities&oid=talk-"_s));
 }
 
 TEST_F(FeedScreen, AThreadPagesBackAndTakesANewCommentCutToFourHundredCharacters) {
