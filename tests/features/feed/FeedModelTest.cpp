@@ -101,6 +101,12 @@ TEST_F(FeedModel, AnUnchangedFeedIsShownFromItsOwnCopyAndEachFeedKeepsItsOwnDate
     EXPECT_EQ(requests[0].headers["if-modified-since"], Value());
     EXPECT_NE(requests[1].headers["if-modified-since"].toText(), QString());
     EXPECT_EQ(requests[1].status, 304);
+    // Paging goes on from the copy, also in a model that never saw the page itself.
+    KVQSocialContentUnfilteredModel later(event);
+    reload(later);
+    EXPECT_EQ(services.requests(u"/feed/all"_s).value(2).status, 304);
+    ASSERT_TRUE(nextPage(later));
+    EXPECT_EQ(later.rowCount(), 40);
 
     // The user's feed has never been fetched, so it is asked for unconditionally and shows its own posts.
     KVQSocialContentModel mine(event);

@@ -2,6 +2,7 @@
 #include "features/feed/KVQSocialContentViewController.h"
 #include "features/feed/LFSocialContentCommentViews.h"
 #include "features/feed/LFSocialContentCommentsViewController.h"
+#include "kit/controls/Button.h"
 #include "kit/controls/ImageView.h"
 #include "kit/controls/TextView.h"
 #include "platform/Port.h"
@@ -75,6 +76,28 @@ TEST_F(FeedScreen, AThreadPagesBackAndTakesANewCommentCutToFourHundredCharacters
     EXPECT_EQ(screen->submissionView()->textView()->text(), QString());
     goBack();
     EXPECT_TRUE(sees(u"46 Comments"_s));
+}
+
+TEST_F(FeedScreen, AFlagIsAskedForFirstAndAnUnflagIsNot) {
+    openAllActivity();
+    ASSERT_TRUE(sees(u"Checked in. Front row today."_s));
+    auto *flag = dynamic_cast<Button *>(findAll(u"flagButton"_s).value(0));
+    ASSERT_TRUE(flag);
+    tap(flag);
+    EXPECT_EQ(promptTexts(), QStringList({"Would you like to flag this post as inappropriate?",
+                                          "We'll let the planner know, but you'll remain anonymous.",
+                                          "Flag as Inappropriate", "Cancel"}));
+    answer(u"Cancel"_s);
+    tap(flag);
+    answer(u"Flag as Inappropriate"_s);
+    ASSERT_TRUE(waitUntil([&] { return services.requests(u"/flag"_s).size() == 1; }));
+    EXPECT_EQ(services.requests(u"/flag"_s)[0].method, "POST");
+    EXPECT_TRUE(flag->isSelected());
+    tap(flag);
+    EXPECT_FALSE(isPromptShown());
+    ASSERT_TRUE(waitUntil([&] { return services.requests(u"/flag"_s).size() == 2; }));
+    EXPECT_EQ(services.requests(u"/flag"_s)[1].method, "DELETE");
+    EXPECT_FALSE(flag->isSelected());
 }
 
 TEST_F(FeedScreen, CommentingOnARemovedPostTakesItOutOfTheFeed) {
