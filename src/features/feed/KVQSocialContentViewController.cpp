@@ -5,6 +5,7 @@
 #include "features/feed/KVQSocialContentActions.h"
 #include "features/feed/LFSocialContentCommentsViewController.h"
 #include "features/feed/LFSocialContentTableViewCell.h"
+#include "foundation/KVQFeatureFlags.h"
 #include "foundation/texts/LFLocalizationAndAccessibilityManager.h"
 #include "kit/Layout.h"
 #include "kit/controls/ActivityIndicator.h"
@@ -182,7 +183,7 @@ Cell *KVQSocialContentViewController::cellForRow(TableView &table, IndexPath ind
     auto *cell = table.dequeue<LFSocialContentTableViewCell>();
     if (!item)
         return cell;
-    cell->configure(*item, sourceDescription(*item), true);
+    cell->configure(*item, sourceDescription(*item), KVQFeatureFlags::activityFeedCommentsEnabled());
     KVQAvatarImageFactory::loadAvatar(cell->avatarView, item->actorImage(), {40, 40});
     const std::weak_ptr<KVQSocialContentItem> weakItem = item;
     cell->likeButtonTapped.connect(cell->untilReuse(), [this, weakItem] {
