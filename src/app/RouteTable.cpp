@@ -12,11 +12,13 @@
 #include "features/contacts/KVQContactsListController.h"
 #include "features/directory/KVQEventDirectoryController.h"
 #include "features/entity_pages/EntityPages.h"
+#include "features/game_screen/LFGameTabBarController.h"
 #include "features/home/KVQEventGuideController.h"
 #include "features/notes/KVQNotesController.h"
 #include "features/notifications/KVQNotificationsController.h"
 #include "features/schedule/screens/KVQScheduleTabBarController.h"
 #include "features/search/KVQEventSearchController.h"
+#include "features/settings/LFSettingsViewController.h"
 #include "features/sign_in/KVQWebAuthController.h"
 #include "features/splash/KVQEventSplashController.h"
 #include "features/sponsors/LFSponsorsListController.h"
@@ -68,6 +70,11 @@ void showPasswordDialogForScreenShot(const Url &route, const OpenCompletion &com
     completion(canShow);
 }
 
+/// The app closes the settings once the user is done with them.
+struct SettingsDismissal final : LFSettingsViewControllerDelegate {
+    void settingsViewControllerIsDone(LFSettingsViewController &settings) override { settings.dismiss(true); }
+};
+
 void addGuideRoutes(KVQUrlMap &map) {
     if (Device::isTablet())
         map.from(KVURLEventGuide).toSharedViewController<KVQEventSplashController>();
@@ -86,6 +93,13 @@ void addGuideRoutes(KVQUrlMap &map) {
     map.from("kv://document").toModalViewController<KVQDocumentWebViewController>();
     if (KVQFeatureFlags::sponsorshipEnabled())
         map.from("kv://sponsors").toViewController<LFSponsorsListController>();
+    map.from(KVURLGame).toViewController<LFGameTabBarController>();
+    // Leaving the game belongs to an event: without one open there is nothing to show.
+    map.from(KVURLSettings).toModalViewController([](const Url &) -> ViewControllerPtr {
+        const Event::Ptr event = Event::selectedEvent();
+        static SettingsDismissal dismissal;
+        return event ? LFSettingsViewController::inNavigationController(event, &dismissal) : nullptr;
+    });
 }
 
 /// A record without a page of its own opens as cards.

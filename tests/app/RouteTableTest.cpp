@@ -5,11 +5,13 @@
 #include "features/card_pages/KVQDetailViewController.h"
 #include "features/contacts/KVQContactsListController.h"
 #include "features/directory/KVQEventDirectoryController.h"
+#include "features/game_screen/LFGameTabBarController.h"
 #include "features/home/KVQEventGuideController.h"
 #include "features/notes/KVQNotesController.h"
 #include "features/notifications/KVQNotificationsController.h"
 #include "features/schedule/screens/KVQScheduleTabBarController.h"
 #include "features/search/KVQEventSearchController.h"
+#include "features/settings/LFSettingsViewController.h"
 #include "features/sign_in/KVQWebAuthController.h"
 #include "features/splash/KVQEventSplashController.h"
 #include "features/sponsors/LFSponsorsListController.h"
@@ -115,6 +117,8 @@ TEST_P(RouteTable, EveryRouteOfABuiltScreenOpensIt) {
         {"kv://mySchedule", is<KVQScheduleTabBarController>()},
         {"kv://invitations", is<KVQScheduleTabBarController>()},
         {"kv://sponsors", is<LFSponsorsListController>()},
+        {"kv://game", is<LFGameTabBarController>()},
+        {"kv://settings", is<LFSettingsViewController>()},
         {"kv://eventSplashForScreenShots?screenShot=splash", is<KVQEventSplashController>()},
         {"kv://eventDirectory", is<KVQEventDirectoryController>()},
     };
@@ -140,9 +144,8 @@ TEST_P(RouteTable, RoutesOfScreensThatAreNotBuiltReportFailureAndLeaveTheScreenA
     const QString detail = u"kv://detail/?tableName=%1&oid=1"_s;
     for (const QString &route :
          {u"kv://geoMap"_s, u"kv://maps?oid=1"_s, u"kv://map?oid=1"_s, detail.arg("maps"), u"kv://leadsList"_s,
-          u"kv://gallery"_s, u"kv://questionSubmission"_s, u"kv://questionsModeration"_s, u"kv://settings"_s,
-          u"kv://game"_s, u"kv://leadScanner"_s, u"kv://qrScan"_s, u"kv://debug"_s, u"kv://messages"_s,
-          u"kv://myBadge"_s, u"kv://pexlo/challenge"_s}) {
+          u"kv://gallery"_s, u"kv://questionSubmission"_s, u"kv://questionsModeration"_s, u"kv://leadScanner"_s,
+          u"kv://qrScan"_s, u"kv://debug"_s, u"kv://messages"_s, u"kv://myBadge"_s, u"kv://pexlo/challenge"_s}) {
         SCOPED_TRACE(route.toStdString());
         EXPECT_FALSE(open(route));
         settle();
