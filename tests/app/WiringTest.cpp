@@ -7,6 +7,7 @@
 #include "events/launch/KVQEventContextStore.h"
 #include "events/launch/KVQEventLaunchManager.h"
 #include "events/services/LFLoginTimeoutHelper.h"
+#include "features/activity_feed/FeedPorts.h"
 #include "features/agenda/editor/KVQScheduleItemViewController.h"
 #include "features/agenda/invitations/InvitationPages.h"
 #include "features/side_menu/SidebarBadges.h"
@@ -78,8 +79,9 @@ TEST_F(Wiring, EveryPortBetweenTheBuiltLibrariesHasItsImplementation) {
                   EventGame, GameActions, AchievementBanners,
                   // the screens ask of the directory, mail and the agenda
                   DirectoryDownloads, MailLinkHandler, SideMenuButton, MeetingEditor, WaitingItems, AttendeeListAccess,
-                  // the address book asks the user, and the agenda the appointment screens
-                  AddressBookPermissionPrompt, InvitationPages, InviteeScreens>()),
+                  // the address book asks the user, the agenda the appointment screens, and the activity feed
+                  // for its lists of posts
+                  AddressBookPermissionPrompt, InvitationPages, InviteeScreens, SocialListFactory>()),
               QStringList());
 }
 

@@ -5,6 +5,7 @@
 #include "services/AttendeeVisibilityService.h"
 #include "services/ContactService.h"
 #include "services/DirectoryService.h"
+#include "services/FeedService.h"
 #include "services/GameService.h"
 #include "services/PackageService.h"
 #include "services/PollingService.h"
@@ -75,6 +76,7 @@ void serve(const Options &options) {
     AnnouncementService announcements(router, state, events);
     PollingService polling(router, state);
     GameService game(router, state, events, accounts);
+    FeedService feed(router, state, events, accounts);
     AttendeeDirectoryService attendeeDirectory(router, state, events, accounts);
     AttendeeVisibilityService visibility(router, events, accounts);
 

@@ -11,6 +11,7 @@
 #include "features/appointments/AppointmentScreens.h"
 #include "features/attendees/KVQAttendeeListPolicy.h"
 #include "features/directory/KVQEventDirectoryController.h"
+#include "features/feed/KVQSocialContentViewController.h"
 #include "features/home/access/KVQUserAccessPolicy.h"
 #include "features/side_menu/SidebarBadges.h"
 #include "foundation/texts/QuillhavenStrings.h"
@@ -27,6 +28,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Port.h"
 #include "sync/accounts/KVQUserHttpClient.h"
+#include "sync/feed/KVQSocialContentHTTPClient.h"
 #include "sync/notifications/KVQNotificationSyncHelper.h"
 #include "sync/user_data/KVQSyncDownUserAggregateOperation.h"
 
@@ -106,6 +108,13 @@ struct AttendeeListJoinOffer final : AttendeeListAccess {
     }
 };
 
+/// The two feeds of the open event: the user's own, and everybody's.
+struct FeedLists final : SocialListFactory {
+    std::shared_ptr<SocialListController> makeSocialList(FeedType type) override {
+        return KVQSocialContentViewController::socialListForFeed(type, Event::selectedEvent());
+    }
+};
+
 /// The app's own question before the first export to the address book.
 struct AddressBookPrompt final : AddressBookPermissionPrompt {
     void askForAccess(std::function<void(bool granted)> answer) override {
@@ -138,6 +147,8 @@ void installShellPorts(KVQAppDelegate &delegate) {
     installPort<InviteeScreens, PushedInviteeScreens>();
     installPort<AttendeeListAccess, AttendeeListJoinOffer>();
     installPort<AddressBookPermissionPrompt, AddressBookPrompt>();
+    installPort<SocialListFactory, FeedLists>();
+    KVQSocialContentHTTPClient::registerOfflineRetries();
 }
 
 } // namespace qh
