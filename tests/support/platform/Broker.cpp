@@ -102,15 +102,17 @@ void makeStream(const QString &url, const QString &secret) {
 Broker::Broker()
     : m_port(freePort()), m_monitorPort(freePort()), m_adminSecret(QUuid::createUuid().toString(QUuid::Id128)) {
     const QString folder = m_folder.path();
-    write(folder + "/nats.conf",
-          "listen: 127.0.0.1:" + QByteArray::number(m_port) + "\nhttp: 127.0.0.1:" + QByteArray::number(m_monitorPort) +
-              "\njetstream { store_dir: " + quoted(folder + "/store") + " }\n" + "include users.conf\n");
+    write(folder + "/nats.conf", "listen: 127.0.0.1:" + QByteArray::number(m_port) +
+                                     "\nhttp: 127.0.0.1:" + QByteArray::number(m_monitorPort) +
+                                     "\njetstream { store_dir: " + quoted(folder + "/store") + " }\n" +
+                                     "pid_file: " + quoted(folder + "/nats.pid") + "\n" + "include users.conf\n");
     write(folder + "/users.conf",
           "authorization { users = [ { user: " + quoted(kAdmin) + ", password: " + quoted(m_adminSecret) + " } ] }\n");
     write(folder + "/broker.json", QJsonDocument(QJsonObject{{"url", url()},
                                                              {"admin_user", kAdmin},
                                                              {"admin_secret", m_adminSecret},
                                                              {"users_file", folder + "/users.conf"},
+                                                             {"pid_file", folder + "/nats.pid"},
                                                              {"monitor", u"http://127.0.0.1:%1"_s.arg(m_monitorPort)}})
                                        .toJson());
     start();
