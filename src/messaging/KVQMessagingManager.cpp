@@ -36,6 +36,8 @@ struct KVQMessagingManager::PendingSubscription {
 KVQMessagingManager::KVQMessagingManager(Environment environment) : m_environment(std::move(environment)) {}
 
 KVQMessagingManager::~KVQMessagingManager() {
+    // What waits now is dropped unanswered: its callers go with the manager.
+    m_pendingSubscriptions.clear();
     resetClient();
 }
 

@@ -50,6 +50,9 @@ public:
 
     void start() {
         m_state->owner = weak_from_this();
+        // The library may call back after the connection is closed and the state is gone, so its callbacks reach the
+        // state through a relay that stays. It is a few bytes for each transport made.
+        m_state->relay = new Relay{m_state};
         m_state->queue.async([state = m_state, credentials = m_credentials] { state->connect(credentials); });
     }
 
@@ -98,8 +101,14 @@ public:
     }
 
 private:
+    struct State;
+    struct Relay {
+        std::weak_ptr<State> state;
+    };
+
     /// What the broker's threads and the queue share. It outlives the transport until the connection is closed.
     struct State {
+        Relay *relay = nullptr;
         SerialQueue queue{u"broker connection"_s};
         mutable std::mutex mutex;
         natsConnection *connection = nullptr;
@@ -127,7 +136,9 @@ private:
         }
 
         static void onDisconnected(natsConnection *, void *closure) {
-            auto *state = static_cast<State *>(closure);
+            const auto state = static_cast<Relay *>(closure)->state.lock();
+            if (!state)
+                return;
             state->tellStatus({ChatStatusEvent::Category::Disconnected,
                                ChatStatusEvent::Operation::Connection,
                                {},
@@ -135,7 +146,9 @@ private:
         }
 
         static void onReconnected(natsConnection *, void *closure) {
-            auto *state = static_cast<State *>(closure);
+            const auto state = static_cast<Relay *>(closure)->state.lock();
+            if (!state)
+                return;
             state->tellStatus({ChatStatusEvent::Category::Connected,
                                ChatStatusEvent::Operation::Connection,
                                {},
@@ -147,7 +160,11 @@ private:
         }
 
         static void onMessage(natsConnection *, natsSubscription *, natsMsg *message, void *closure) {
-            auto *state = static_cast<State *>(closure);
+            const auto state = static_cast<Relay *>(closure)->state.lock();
+            if (!state) {
+                natsMsg_Destroy(message);
+                return;
+            }
             ChatMessageEvent event;
             event.channel = QString::fromUtf8(natsMsg_GetSubject(message)).mid(kSubjectPrefix.size());
             event.payload = QByteArray(natsMsg_GetData(message), natsMsg_GetDataLength(message));
@@ -188,11 +205,11 @@ private:
             if (status == NATS_OK)
                 status = natsOptions_SetCustomInboxPrefix(options, inbox.constData());
             if (status == NATS_OK)
-                status = natsOptions_SetDisconnectedCB(options, &State::onDisconnected, this);
+                status = natsOptions_SetDisconnectedCB(options, &State::onDisconnected, relay);
             if (status == NATS_OK)
-                status = natsOptions_SetReconnectedCB(options, &State::onReconnected, this);
+                status = natsOptions_SetReconnectedCB(options, &State::onReconnected, relay);
             if (status == NATS_OK)
-                status = natsOptions_SetErrorHandler(options, &State::onAsyncError, this);
+                status = natsOptions_SetErrorHandler(options, &State::onAsyncError, relay);
             natsConnection *made = nullptr;
             if (status == NATS_OK)
                 status = natsConnection_Connect(&made, options);
@@ -261,7 +278,7 @@ private:
                 natsSubscription *subscription = nullptr;
                 jsErrCode code = jsErrCode(0);
                 const natsStatus status = js_Subscribe(&subscription, jetStream, subject.constData(), &State::onMessage,
-                                                       this, nullptr, &options, &code);
+                                                       relay, nullptr, &options, &code);
                 if (status != NATS_OK) {
                     logDebug("Subscribing %@ failed: %@", channel, QString::fromUtf8(natsStatus_GetText(status)));
                     natsSubscription_Destroy(subscription);
