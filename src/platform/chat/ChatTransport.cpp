@@ -349,7 +349,10 @@ private:
             options.Config.InactiveThreshold = kIdleConsumerNanoseconds;
             if (start) {
                 options.Config.DeliverPolicy = js_DeliverByStartTime;
-                options.Config.OptStartTime = *start * 100;
+                // The library writes the start time in a form whose fraction of a second the broker can misread, so
+                // the consumer starts at the whole second before and the earlier messages are passed over here.
+                constexpr qint64 kSecond = 1'000'000'000;
+                options.Config.OptStartTime = *start * 100 / kSecond * kSecond;
             } else {
                 options.Config.DeliverPolicy = js_DeliverAll;
             }
@@ -376,11 +379,21 @@ private:
             }
             ChatHistoryPage page;
             page.isLast = false;
-            bool ended = pending == 0;
+            // A consumer that starts at a time may not have counted its messages yet. Reads from a time start at a
+            // message already stored, so one look settles it and costs nothing when the count was right.
+            bool mayLook = start.has_value();
+            bool ended = pending == 0 && !mayLook;
             while (!ended) {
                 natsMsgList list{};
-                const int batch = int(std::min<uint64_t>(pending, kChatHistoryPageSize - page.entries.size()));
+                const bool looks = pending == 0;
+                const int batch =
+                    looks ? 1 : int(std::min<uint64_t>(pending, kChatHistoryPageSize - page.entries.size()));
                 status = natsSubscription_Fetch(&list, subscription, batch, kRequestMilliseconds, &code);
+                mayLook = false;
+                if (looks && status == NATS_TIMEOUT) {
+                    natsMsgList_Destroy(&list);
+                    break;
+                }
                 if (status != NATS_OK) {
                     natsMsgList_Destroy(&list);
                     finish();
@@ -394,6 +407,10 @@ private:
                     const qint64 token = meta->Timestamp / 100;
                     pending = meta->NumPending;
                     jsMsgMetaData_Destroy(meta);
+                    if (start && token < *start) {
+                        ended = pending == 0;
+                        continue;
+                    }
                     if (end && token > *end) {
                         ended = true;
                         break;
