@@ -101,6 +101,13 @@ protected:
 
     QString storePath(const QString &name) const { return folder.filePath(name + u".sqlite"_s); }
 
+    /// Both in session, and the first has opened a conversation that the second knows of.
+    bool startConversation(Device &opener, Device &other) {
+        return opener.startSession(event) && other.startSession(event) &&
+               opener.establish(other.account.userOid).has_value() &&
+               waitUntil([&] { return other.manager.connectionExists(other.account.userOid, opener.account.userOid); });
+    }
+
     RecordingScreens &screens = installPort<MessagingScreens, RecordingScreens>();
     Broker broker;
     LocalServices services{{.brokerFolder = broker.folder()}};
@@ -215,10 +222,7 @@ TEST_F(MessagingTest, HistorySurvivesARestartAndReachesASecondDeviceStoredOnce) 
 TEST_F(MessagingTest, BlockingShowsOnBothSidesUntilUnblocked) {
     Device mayaPhone(services, kAttendee, storePath(u"maya"_s));
     Device jonasPhone(services, kPatron, storePath(u"jonas"_s));
-    ASSERT_TRUE(mayaPhone.startSession(event));
-    ASSERT_TRUE(jonasPhone.startSession(event));
-    ASSERT_TRUE(mayaPhone.establish(jonas).has_value());
-    ASSERT_TRUE(waitUntil([&] { return jonasPhone.manager.connectionExists(jonas, maya); }));
+    ASSERT_TRUE(startConversation(mayaPhone, jonasPhone));
 
     for (const bool block : {true, false}) {
         SCOPED_TRACE(block);
@@ -233,6 +237,48 @@ TEST_F(MessagingTest, BlockingShowsOnBothSidesUntilUnblocked) {
         ASSERT_TRUE(seenByMaya.has_value());
         EXPECT_EQ(seenByMaya->status, expected);
     }
+}
+
+TEST_F(MessagingTest, DropsMessagesThatNameSomeoneOutsideTheConversation) {
+    Device mayaPhone(services, kAttendee, storePath(u"maya"_s));
+    Device jonasPhone(services, kPatron, storePath(u"jonas"_s));
+    ASSERT_TRUE(startConversation(mayaPhone, jonasPhone));
+    const QString channel = jonasPhone.manager.eventChannel()->channelWithRecipient(maya)->name;
+
+    // Maya's own connection, writing what her app never would.
+    const Value credentials =
+        services.send(u"GET"_s, "/api/e/" + kEvent + "/chat/subscriptions?access_token=" + services.accessToken())
+            .json[u"results"_s][u"credentials"_s];
+    ChatClient forger({credentials[u"subscribe_key"_s].toText(), credentials[u"publish_key"_s].toText(),
+                       credentials[u"auth_key"_s].toText()});
+    const auto publish = [&](const QString &sender, const QString &receiver, const QString &eventOid) {
+        const QByteArray payload = u"{\"text\":\"Hi\",\"sender_oid\":\"%1\",\"receiver_oid\":\"%2\","
+                                   u"\"event_oid\":\"%3\",\"send_date\":1}"_s.arg(sender, receiver, eventOid)
+                                       .toUtf8();
+        EXPECT_EQ(forger.publish(channel, payload), std::nullopt);
+    };
+    publish(u"user-tomas"_s, jonas, kEvent);
+    publish(maya, u"user-tomas"_s, kEvent);
+    publish(maya, jonas, u"tidewater"_s);
+    publish(maya, jonas, kEvent);
+    ASSERT_TRUE(waitUntil([&] { return jonasPhone.stored(maya).size() == 1; }));
+    drainMainQueue();
+    EXPECT_EQ(jonasPhone.stored(maya).size(), 1);
+    EXPECT_EQ(jonasPhone.stored(maya)[0].senderId, maya);
+}
+
+TEST_F(MessagingTest, EndingASessionAnnouncesItAndLeavesRoomForANewOne) {
+    Device mayaPhone(services, kAttendee, storePath(u"maya"_s));
+    ASSERT_TRUE(mayaPhone.startSession(event));
+    NoticeRecorder loaded({kKVQMessagingManagerDidLoadConnectionsForUserNotification});
+    bool ended = false;
+    mayaPhone.manager.endSession([&] { ended = true; });
+    ASSERT_TRUE(waitUntil([&] { return ended && loaded.count() == 1; }));
+    EXPECT_TRUE(loaded.notices()[0].userInfo.isEmpty());
+    EXPECT_FALSE(mayaPhone.manager.eventHasSession(event));
+    EXPECT_FALSE(mayaPhone.manager.sessionStartDate().has_value());
+    EXPECT_FALSE(mayaPhone.manager.isConnected());
+    EXPECT_TRUE(mayaPhone.startSession(event));
 }
 
 TEST_F(MessagingTest, ConversationOperationsWithoutASessionFailAtOnce) {

@@ -38,25 +38,6 @@ protected:
                 credentials[u"auth_key"_s].toText()};
     }
 
-    struct Client {
-        std::shared_ptr<ChatTransport> transport;
-        QList<ChatMessageEvent> messages;
-        QList<ChatStatusEvent> statuses;
-        Lifetime lifetime;
-
-        explicit Client(const ChatCredentials &credentials) : transport(makeBrokerTransport(credentials)) {
-            transport->messageReceived.connect(lifetime, [this](const ChatMessageEvent &event) { messages << event; });
-            transport->statusReceived.connect(lifetime, [this](const ChatStatusEvent &event) { statuses << event; });
-        }
-
-        ChatStatusEvent::Category subscribe(const QStringList &channels) {
-            const qsizetype before = statuses.size();
-            transport->subscribe(channels);
-            EXPECT_TRUE(waitUntil([&] { return statuses.size() > before; }));
-            return statuses.last().category;
-        }
-    };
-
     Broker broker;
     LocalServices services{{.brokerFolder = broker.folder()}};
 };
@@ -67,8 +48,8 @@ TEST_F(ChatServiceTest, GrantsEachAttendeeTheirChannelsAndNoOthers) {
     EXPECT_TRUE(maya[u"channels"_s].toArray().isEmpty());
     const Value jonas = subscriptions(kPatron);
 
-    Client mayaClient(credentialsOf(maya));
-    Client jonasClient(credentialsOf(jonas));
+    ChatClient mayaClient(credentialsOf(maya));
+    ChatClient jonasClient(credentialsOf(jonas));
     EXPECT_EQ(jonasClient.subscribe({kEvent, jonas[u"targeted_channel_id"_s].toText()}),
               ChatStatusEvent::Category::Connected);
     EXPECT_EQ(jonasClient.subscribe({maya[u"targeted_channel_id"_s].toText()}), ChatStatusEvent::Category::Refused);
@@ -87,10 +68,7 @@ TEST_F(ChatServiceTest, GrantsEachAttendeeTheirChannelsAndNoOthers) {
     EXPECT_EQ(notice[u"metadata"_s][u"receiver_oid"_s].toString(), u"user-jonas"_s);
 
     EXPECT_EQ(jonasClient.subscribe({channel}), ChatStatusEvent::Category::Connected);
-    std::optional<MaybeError> sent;
-    mayaClient.transport->publish(channel, R"({"text":"Hello"})", [&](const MaybeError &error) { sent = error; });
-    ASSERT_TRUE(waitUntil([&] { return sent.has_value(); }));
-    EXPECT_EQ(*sent, std::nullopt);
+    EXPECT_EQ(mayaClient.publish(channel, R"({"text":"Hello"})"), std::nullopt);
     ASSERT_TRUE(waitUntil([&] { return jonasClient.messages.size() == 2; }));
 
     // Asking again gives the same conversation, which both now list.
@@ -100,7 +78,7 @@ TEST_F(ChatServiceTest, GrantsEachAttendeeTheirChannelsAndNoOthers) {
     EXPECT_EQ(subscriptions(kPatron)[u"channels"_s].toArray().value(0)[u"channel_oid"_s].toText(), channel);
 
     // A third attendee may not read it.
-    Client tomasClient(credentialsOf(subscriptions(kEventOnly)));
+    ChatClient tomasClient(credentialsOf(subscriptions(kEventOnly)));
     EXPECT_EQ(tomasClient.subscribe({channel}), ChatStatusEvent::Category::Refused);
 }
 

@@ -16,51 +16,15 @@ class ChatTransportTest : public ::testing::Test {
 protected:
     ChatTransportTest() { broker.grant({maya, jonas}); }
 
-    /// A transport that keeps what it is told.
-    struct Client {
-        std::shared_ptr<ChatTransport> transport;
-        QList<ChatMessageEvent> messages;
-        QList<ChatStatusEvent> statuses;
-        Lifetime lifetime;
-
-        explicit Client(const ChatCredentials &credentials) : transport(makeBrokerTransport(credentials)) {
-            transport->messageReceived.connect(lifetime, [this](const ChatMessageEvent &event) { messages << event; });
-            transport->statusReceived.connect(lifetime, [this](const ChatStatusEvent &event) { statuses << event; });
-        }
-
-        bool subscribe(const QStringList &channels) {
-            const qsizetype before = statuses.size();
-            transport->subscribe(channels);
-            return waitUntil([&] { return statuses.size() > before; }) &&
-                   statuses.last().category == Category::Connected;
-        }
-
-        MaybeError publish(const QString &channel, const QByteArray &payload) {
-            std::optional<MaybeError> outcome;
-            transport->publish(channel, payload, [&](const MaybeError &error) { outcome = error; });
-            if (!waitUntil([&] { return outcome.has_value(); }))
-                return Error{u"test"_s, 1, u"no answer"_s, {}};
-            return *outcome;
-        }
-
-        QList<ChatHistoryPage> history(const QString &channel, std::optional<qint64> start = {},
-                                       std::optional<qint64> end = {}) {
-            QList<ChatHistoryPage> pages;
-            transport->history(channel, start, end, [&](const ChatHistoryPage &page) { pages << page; });
-            EXPECT_TRUE(waitUntil([&] { return !pages.isEmpty() && pages.last().isLast; }));
-            return pages;
-        }
-    };
-
     Broker broker;
     Broker::User maya{u"u-maya"_s, u"maya-secret"_s, {u"c1"_s, u"c2"_s}, {u"c1"_s, u"c2"_s}};
     Broker::User jonas{u"u-jonas"_s, u"jonas-secret"_s, {u"c1"_s}, {u"c1"_s}};
 };
 
 TEST_F(ChatTransportTest, DeliversWhatOneUserPublishesToTheOtherWithTheStoredTime) {
-    Client receiver(broker.credentials(jonas));
-    Client sender(broker.credentials(maya));
-    ASSERT_TRUE(receiver.subscribe({u"c1"_s}));
+    ChatClient receiver(broker.credentials(jonas));
+    ChatClient sender(broker.credentials(maya));
+    ASSERT_EQ(receiver.subscribe({u"c1"_s}), Category::Connected);
     EXPECT_EQ(receiver.statuses.last().subscribedChannels, QStringList{u"c1"_s});
     EXPECT_TRUE(receiver.transport->isSubscribed(u"c1"_s));
 
@@ -80,9 +44,8 @@ TEST_F(ChatTransportTest, DeliversWhatOneUserPublishesToTheOtherWithTheStoredTim
 }
 
 TEST_F(ChatTransportTest, RefusesChannelsThatTheUserWasNotGranted) {
-    Client client(broker.credentials(jonas));
-    EXPECT_FALSE(client.subscribe({u"c1"_s, u"c2"_s}));
-    EXPECT_EQ(client.statuses.last().category, Category::Refused);
+    ChatClient client(broker.credentials(jonas));
+    EXPECT_EQ(client.subscribe({u"c1"_s, u"c2"_s}), Category::Refused);
     EXPECT_EQ(client.statuses.last().channels, QStringList{u"c2"_s});
     EXPECT_EQ(client.statuses.last().subscribedChannels, QStringList{u"c1"_s});
 
@@ -93,7 +56,7 @@ TEST_F(ChatTransportTest, RefusesChannelsThatTheUserWasNotGranted) {
 }
 
 TEST_F(ChatTransportTest, ReadsHistoryInPagesOfAHundredOldestFirst) {
-    Client client(broker.credentials(maya));
+    ChatClient client(broker.credentials(maya));
     for (int index = 0; index < 250; ++index)
         ASSERT_EQ(client.publish(u"c1"_s, QByteArray::number(index)), std::nullopt);
 
@@ -123,7 +86,7 @@ TEST_F(ChatTransportTest, ReadsHistoryInPagesOfAHundredOldestFirst) {
 }
 
 TEST_F(ChatTransportTest, KeepsMessagesAndServesAgainWhenTheBrokerComesBack) {
-    Client client(broker.credentials(maya));
+    ChatClient client(broker.credentials(maya));
     ASSERT_EQ(client.publish(u"c1"_s, "before"), std::nullopt);
     broker.stop();
     EXPECT_NE(client.publish(u"c1"_s, "while down"), std::nullopt);

@@ -1,5 +1,7 @@
 #include "support/platform/Broker.h"
 
+#include "support/platform/Wait.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -180,6 +182,36 @@ void Broker::reload() const {
             giveUp("the broker did not reload");
         QThread::msleep(2);
     }
+}
+
+ChatClient::ChatClient(const ChatCredentials &credentials) : transport(makeBrokerTransport(credentials)) {
+    transport->messageReceived.connect(lifetime, [this](const ChatMessageEvent &event) { messages << event; });
+    transport->statusReceived.connect(lifetime, [this](const ChatStatusEvent &event) { statuses << event; });
+}
+
+ChatStatusEvent::Category ChatClient::subscribe(const QStringList &channels) {
+    const qsizetype before = statuses.size();
+    transport->subscribe(channels);
+    if (!waitUntil([&] { return statuses.size() > before; }))
+        return ChatStatusEvent::Category::Disconnected;
+    return statuses.last().category;
+}
+
+MaybeError ChatClient::publish(const QString &channel, const QByteArray &payload) {
+    std::optional<MaybeError> outcome;
+    transport->publish(channel, payload, [&](const MaybeError &error) { outcome = error; });
+    if (!waitUntil([&] { return outcome.has_value(); }))
+        return Error{u"test"_s, 1, u"no answer"_s, {}};
+    return *outcome;
+}
+
+QList<ChatHistoryPage> ChatClient::history(const QString &channel, std::optional<qint64> start,
+                                           std::optional<qint64> end) {
+    QList<ChatHistoryPage> pages;
+    transport->history(channel, start, end, [&](const ChatHistoryPage &page) { pages << page; });
+    if (!waitUntil([&] { return !pages.isEmpty() && pages.last().isLast; }))
+        pages << ChatHistoryPage{{}, true, Error{u"test"_s, 1, u"no answer"_s, {}}};
+    return pages;
 }
 
 } // namespace qh::test

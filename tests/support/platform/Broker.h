@@ -43,4 +43,19 @@ private:
     QString m_adminSecret;
 };
 
+/// A connection to the broker that keeps what it is told, and waits for the answers to what it asks.
+struct ChatClient {
+    explicit ChatClient(const ChatCredentials &credentials);
+
+    ChatStatusEvent::Category subscribe(const QStringList &channels);
+    MaybeError publish(const QString &channel, const QByteArray &payload);
+    QList<ChatHistoryPage> history(const QString &channel, std::optional<qint64> start = {},
+                                   std::optional<qint64> end = {});
+
+    std::shared_ptr<ChatTransport> transport;
+    QList<ChatMessageEvent> messages;
+    QList<ChatStatusEvent> statuses;
+    Lifetime lifetime;
+};
+
 } // namespace qh::test
