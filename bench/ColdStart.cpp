@@ -1,15 +1,12 @@
 // Time and peak memory from the start of a process to the painted directory screen, against a bare window. The rows
-// follow later, when the listing has come and the loading overlay has had its 0.75 seconds.
+// follow later, when the listing has come and the loading overlay has had its 0.75 seconds. And the time to the first
+// painted frame of the app's splash, which must not wait for the databases.
 
 #include "support/Ratio.h"
 
-#include "app/KVQAppDelegate.h"
-#include "platform/Home.h"
 #include "support/platform/LocalServices.h"
-#include "sync/http/ServiceSettings.h"
 
 #include <QElapsedTimer>
-#include <QTimer>
 
 #include <spawn.h>
 #include <sys/resource.h>
@@ -19,25 +16,6 @@ namespace qh::bench {
 namespace {
 
 constexpr int kRounds = 15;
-
-struct ExitOnceDirectoryIsPainted : QObject {
-    bool eventFilter(QObject *watched, QEvent *event) override {
-        if (event->type() == QEvent::Paint && watched->objectName() == u"search_bar")
-            QTimer::singleShot(0, [] { std::_Exit(EXIT_SUCCESS); });
-        return false;
-    }
-};
-
-int runApp(int argc, char **argv) {
-    Home::setPath(argv[1]);
-    ServiceSettings::setServiceOrigin(argv[2]);
-    QApplication application(argc, argv);
-    ExitOnceDirectoryIsPainted filter;
-    application.installEventFilter(&filter);
-    KVQAppDelegate delegate;
-    delegate.didFinishLaunchingWithOptions({});
-    return QApplication::exec();
-}
 
 struct Samples {
     std::vector<double> times, peaks;
@@ -69,20 +47,20 @@ struct Samples {
 
 int main(int argc, char **argv) {
     using namespace qh::bench;
-    if (argc == 3)
-        return runApp(argc, argv);
-
     // No window system here: a child's peak memory counts from that of its parent.
     const QCoreApplication application(argc, argv);
     const QTemporaryDir home;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("XDG_RUNTIME_DIR", home.path().toUtf8());
     const qh::test::LocalServices services;
-    Samples app, bare;
+    Samples app, splash, bare;
+    const QStringList child{QCoreApplication::applicationDirPath() + "/app-start", home.path(), services.origin()};
     for (int round = 0; round < kRounds; ++round) {
-        app.addRunOf({QCoreApplication::applicationFilePath(), home.path(), services.origin()});
+        app.addRunOf(child + QStringList{"search_bar"});
+        splash.addRunOf(child + QStringList{"Application Splash Screen"});
         bare.addRunOf({QCoreApplication::applicationDirPath() + "/bare-window"});
     }
     printRatio("cold_start", median(app.times) / median(bare.times), 4);
     printRatio("start_memory", median(app.peaks) / median(bare.peaks), 3);
+    printRatio("first_frame", median(splash.times) / median(bare.times), 1.5);
 }

@@ -6,6 +6,7 @@
 #include "database/DatabaseContexts.h"
 #include "database/DatabasePaths.h"
 #include "database/files/KVQFileManager.h"
+#include "database/stores/ObjectStore.h"
 #include "events/downloads/KVQEventInflationClient.h"
 #include "events/downloads/KVQEventModule.h"
 #include "foundation/Json.h"
@@ -97,10 +98,26 @@ void prepareEverything() {
     preloadEventDirectoryEvents();
 }
 
+SerialQueue &startupQueue() {
+    static auto &queue = *new SerialQueue(u"com.lanternfield.startup"_s);
+    return queue;
+}
+
 } // namespace
 
+void KVQStartupConcurrencyHelper::openDatabasesAhead() {
+    // The encrypted files derive their keys first of all, and each on its own thread. The connections are kept, so no
+    // key is held anywhere but inside them. An application database that is not installed yet is left to the start-up.
+    startupQueue().async([] {
+        if (const QString path = DatabasePaths::applicationDatabase(); QFileInfo(path).size() > 0)
+            LFDataObjectManagedContextManager::queueForPath(path);
+    });
+    globalQueue().async(
+        [] { KVQCoreDataManager::storeForConfiguration(kKVQCoreDataConfigurationURLOfflineRequestCache); });
+}
+
 void KVQStartupConcurrencyHelper::doStartupActionsWithSuccess(Job success) {
-    SerialQueue(u"com.lanternfield.startup"_s).async([success = std::move(success)] {
+    startupQueue().async([success = std::move(success)] {
         prepareEverything();
         mainQueue().async([success] {
             initUrlMappings();

@@ -7,6 +7,8 @@ namespace qh {
 /// Prepares what the app needs before its first screen: the application database, the file store, the routes, the
 /// background processes and the events that ship in the bundle.
 struct KVQStartupConcurrencyHelper {
+    /// Starts opening the encrypted files in the background, before there is a window, once the home is known.
+    static void openDatabasesAhead();
     /// Works off the main thread, and calls `success` there once, last of all.
     static void doStartupActionsWithSuccess(Job success);
 };

@@ -1,6 +1,7 @@
 #include "database/KVQDatabase.h"
 
 #include "DatabasePassphrase.h"
+#include "database/CipherKey.h"
 #include "database/DatabaseTimestamp.h"
 #include "platform/Log.h"
 #include "telemetry/KVQBugReporterManager.h"
@@ -108,7 +109,9 @@ bool KVQDatabase::tryToOpen(int flags, Attempt attempt) {
     if (!check(sqlite3_open_v2(path.constData(), &m_handle, flags | SQLITE_OPEN_NOMUTEX, nullptr)))
         return false;
     sqlite3_busy_timeout(m_handle, kBusyTimeoutMilliseconds);
-    if (attempt != Attempt::Plain) {
+    if (attempt == Attempt::Keyed && !check(keyWithPassphrase(m_handle, sqlitePath(), databasePassphrase())))
+        return false;
+    if (attempt == Attempt::Migrated) {
         const QByteArray key = databasePassphrase();
         if (!check(sqlite3_key(m_handle, key.constData(), int(key.size()))))
             return false;

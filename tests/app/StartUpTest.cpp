@@ -2,6 +2,7 @@
 #include "app/KVQStartupConcurrencyHelper.h"
 #include "app/SingleInstance.h"
 #include "database/DatabaseContexts.h"
+#include "database/DatabasePaths.h"
 #include "events/launch/KVQNavigationBreadcrumb.h"
 #include "foundation/KVQOneTimeAction.h"
 #include "model/event/KVQSettingsHelper.h"
@@ -43,6 +44,19 @@ TEST_F(StartUp, ANewBuildReplacesTheDatabaseOnceAndKeepsTheUsersRows) {
     storeRows();
     runStartupActions();
     EXPECT_EQ(setting("shippedRow"), "stale");
+}
+
+TEST_F(StartUp, OpeningTheDatabasesAheadLeavesAFirstStartItsShippedDatabase) {
+    KVQStartupConcurrencyHelper::openDatabasesAhead();
+    runStartupActions();
+    EXPECT_EQ(setting("appOid"), "quillhaven");
+
+    // The next start finds the file, and opens it before anyone asks.
+    LFDataObjectManagedContextManager::reset();
+    KVQStartupConcurrencyHelper::openDatabasesAhead();
+    EXPECT_TRUE(waitUntil([] {
+        return bool(LFDataObjectManagedContextManager::existingQueueForPath(DatabasePaths::applicationDatabase()));
+    }));
 }
 
 TEST_F(StartUp, BundledEventsAreAppliedOnceEvenWhenMalformed) {

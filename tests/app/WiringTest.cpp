@@ -17,7 +17,10 @@
 #include "navigation/routes/LFEventLaunchIntent.h"
 #include "navigation/screens/BarButtons.h"
 #include "navigation/web/KVQWebController.h"
+#include "platform/AddressBook.h"
+#include "platform/Keychain.h"
 #include "platform/Port.h"
+#include "polling/TXPolling.h"
 #include "support/app/AppTest.h"
 #include "sync/ScreenPorts.h"
 #include "sync/accounts/KVQUserHttpClient.h"
@@ -67,12 +70,15 @@ TEST_F(Wiring, EveryPortBetweenTheBuiltLibrariesHasItsImplementation) {
                   // sync asks of the open event and the screens
                   AlertPresenter, RouteOpener, BackgroundManagers, ContactHelperSource, EventClosing, EventAccessCheck,
                   ReminderScheduler, VersionSupport,
-                  // events ask of the shell, the theme and the window
-                  EventShell, EventTheme, EventServiceFactory, LoginTimeoutScreens,
+                  // events ask of the shell, the theme and the window; polling asks for the keychain and the screens
+                  EventShell, EventTheme, EventServiceFactory, LoginTimeoutScreens, SurveyCredentials, Keychain,
+                  TXPSurveyScreens,
                   // the model asks of the game, and the game of its banner
                   EventGame, GameActions, AchievementBanners,
                   // the screens ask of the directory, mail and the agenda
                   DirectoryDownloads, MailLinkHandler, SideMenuButton, MeetingEditor, WaitingItems, AttendeeListAccess,
+                  // the address book asks the user
+                  AddressBookPermissionPrompt,
                   // events and sign-out ask of the chat, and the chat of its banner
                   EventMessaging, MessagingSession, MessagingScreens>()),
               QStringList());

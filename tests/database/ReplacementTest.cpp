@@ -53,7 +53,7 @@ struct Replacement : testing::Test {
                        "INSERT INTO bookmarks (pk, oid, updated_by, updated_at) VALUES (1, 'unsent', 'C', 'then')");
     }
 
-    void download(const QByteArray &database) { writeZip(package, {{"event.db", database}}); }
+    void download(const QByteArray &database) { writeZip(package, {{kTestEventOid + ".sqlite3", database}}); }
     static bool install() { return KVQFileManager::migrateDatabaseForEvent(kTestEventOid, true); }
 
     /// Gives the app a bundle with these scripts, each of which records its version.
@@ -136,7 +136,8 @@ TEST_F(Replacement, AFirstInstallLeavesAFileOnlyWhenItSucceeds) {
     EXPECT_FALSE(KVQFileManager::migrateDatabaseForEvent(other, true));
     EXPECT_FALSE(QFile::exists(*DatabasePaths::eventDatabase(other)));
 
-    writeZip(*DatabasePaths::downloadedEventPackage(other), {{"event.db", newEventDatabase(Encryption::Plain)}});
+    writeZip(*DatabasePaths::downloadedEventPackage(other),
+             {{other + ".sqlite3", newEventDatabase(Encryption::Plain)}});
     EXPECT_TRUE(KVQFileManager::migrateDatabaseForEvent(other, true));
     EXPECT_EQ(column(Contexts::lfDataObjectManagedContextForEvent(other).queue, "SELECT oid FROM bookmarks"),
               QStringList{"theirs"});
@@ -151,6 +152,10 @@ TEST_F(Replacement, WhatCannotBeTrustedNeverReplacesTheLiveFile) {
         [&] { writeZip(package, {}); },
         [&] {
             writeZip(package, {{"../event.db", good}});
+        },
+        // Another event's genuine database.
+        [&] {
+            writeZip(package, {{"otherevent.sqlite3", good}});
         },
         [&] { download({}); },
         [&] { download(QByteArray(4096, 'x')); },

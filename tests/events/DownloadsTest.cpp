@@ -1,6 +1,7 @@
 #include "database/DatabaseContexts.h"
 #include "database/DatabasePaths.h"
 #include "events/directory/KVQEventDetailsWrapper.h"
+#include "events/downloads/KVQEventInflationClient.h"
 #include "events/downloads/KVQEventModuleManager.h"
 #include "events/launch/EventShell.h"
 #include "foundation/Json.h"
@@ -52,7 +53,10 @@ protected:
         if (status == Installed)
             wasEmptyOnInstall.append(manager->isEmpty());
     }
-    void downloadForEvent(const QString &, const Error &error) override { errors.append(error.code); }
+    void downloadForEvent(const QString &, const Error &error) override {
+        errors.append(error.code);
+        messages.append(error.localizedDescription());
+    }
 
     KVQEventModule::Ptr module(const QString &oid = sample::kEvent) const { return manager->moduleForEventOid(oid); }
     bool installs(const QString &oid = sample::kEvent) {
@@ -85,6 +89,7 @@ protected:
 
     QMap<QString, QList<ModuleStatus>> statuses;
     QList<int> errors;
+    QStringList messages;
     QList<bool> wasEmptyOnInstall;
     std::unique_ptr<KVQEventModuleManager> manager;
 };
@@ -208,6 +213,13 @@ TEST_F(Downloads, NeedsANetworkADatabaseAndRoomForAllArchives) {
     EXPECT_EQ(module(), nullptr);
     Reachability::setAirplaneMode(false);
 
+    // A network that fails before the sizes are known is what the user hears of.
+    const Event::Ptr event = addEvent();
+    services.stop();
+    manager->setupAndEnqueueDownloadForEvent(event);
+    EXPECT_EQ(nextError(), kUrlErrorCannotConnectToHost);
+    services.start();
+
     manager->setupAndEnqueueDownloadForEvent(addEvent(sample::kPastEvent, {{"database_url", nullptr}}));
     EXPECT_EQ(nextError(), kUrlErrorUnknown);
 
@@ -269,10 +281,12 @@ TEST_F(Downloads, AnEventThatCannotStartMakesWayForTheNext) {
 }
 
 TEST_F(Downloads, ABadPackageIsReportedLeavesNothingAndCanBeTriedAgain) {
-    const auto expectFailure = [&](const char *name, int code, const Value::Object &changes = {}) {
+    const auto expectFailure = [&](const char *name, int code, const Value::Object &changes = {},
+                                   const QString &reason = {}) {
         SCOPED_TRACE(name);
         manager->setupAndEnqueueDownloadForEvent(addEvent(sample::kEvent, changes));
         ASSERT_EQ(nextError(), code);
+        EXPECT_TRUE(messages.takeFirst().contains(reason));
         EXPECT_EQ(module()->status, Failed);
         EXPECT_NE(storedEvent(sample::kEvent)->isDownloaded, true);
         EXPECT_FALSE(QFile::exists(*DatabasePaths::eventDatabase(sample::kEvent)));
@@ -284,15 +298,18 @@ TEST_F(Downloads, ABadPackageIsReportedLeavesNothingAndCanBeTriedAgain) {
     const Value::Object rogueDatabase{{"database_url", rogue.url("/a.zip")}};
     const Value::Object rogueAssets{
         {"asset_packages", Value::Object{{"ios-2x", Value::Object{{"url", rogue.url("/a.zip")}}}}}};
-    const std::tuple<const char *, Value::Object, QByteArray> packages[] = {
-        {"no archive", rogueDatabase, "<html>"},
-        {"no database", rogueDatabase, zipOf({{"a.sqlite3", "text"}})},
-        {"escaping database", rogueDatabase, zipOf({{"../../../out", "x"}})},
-        {"escaping asset", rogueAssets, zipOf({{"../out", "x"}})},
+    const QString unsafe = "outside the event's own folders", noDatabase = "no event database";
+    const std::tuple<const char *, Value::Object, QByteArray, QString> packages[] = {
+        {"no archive", rogueDatabase, "<html>", noDatabase},
+        {"no database", rogueDatabase, zipOf({{"a.sqlite3", "text"}}), noDatabase},
+        {"escaping database", rogueDatabase, zipOf({{"../../../out", "x"}}), unsafe},
+        {"escaping asset", rogueAssets, zipOf({{"../out", "x"}}), unsafe},
+        {"absolute asset", rogueAssets, zipOf({{Home::privateDocumentsFolder() + "/out", "x"}}), unsafe},
+        {"backslashed asset", rogueAssets, zipOf({{"..\\out", "x"}}), unsafe},
     };
-    for (const auto &[name, changes, body] : packages) {
+    for (const auto &[name, changes, body, reason] : packages) {
         rogue.answerWith({.body = body});
-        expectFailure(name, kUrlErrorNotConnectedToInternet, changes);
+        expectFailure(name, kDownloadErrorPackageRefused, changes, reason);
     }
 
     services.cutOff(kDatabaseGet);

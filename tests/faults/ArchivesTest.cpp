@@ -22,14 +22,14 @@ QByteArray eventDatabase() {
 }
 
 TEST(Archives, DamagedPackagesNeitherEscapeTheFolderNorHarmTheLiveDatabase) {
-    std::printf("seed %u, %d inputs\n", Rounds::seed(), Rounds::inputs());
+    std::printf("seed %llu, %d inputs\n", Rounds::seed(), Rounds::inputs());
     Mutator mutator(Rounds::seed());
     const TestDatabases databases;
     execute(databases.event, "INSERT INTO bookmarks (pk, oid, updated_by) VALUES (1, 'mine', 'C')");
     const QString package = *DatabasePaths::downloadedEventPackage(kTestEventOid);
     const QString unpacked = Home::cachesFolder() + "/unpacked";
     const QByteArray good = eventDatabase();
-    const QString names[] = {u"event.db"_s, u"northlight.sqlite3"_s, u"assets/theme.json"_s,
+    const QString names[] = {kTestEventOid + u".sqlite3"_s, u"northlight.sqlite3"_s, u"assets/theme.json"_s,
                              u"icons/ios-2x/icon.png"_s};
 
     for (int round = 0; round < Rounds::inputs(); ++round) {

@@ -66,6 +66,25 @@ TEST_F(Directory, ADownloadThatFailsSaysSoAndCanBeTriedAgain) {
     EXPECT_TRUE(isDownloaded(sample::kEvent));
 }
 
+TEST_F(Directory, ARefusedPackageOrAFailedNetworkIsWhatTheUserHearsOf) {
+    start();
+    const QString database = QUrl(services.eventRecord().value("database_url").toText()).path();
+    const QString name = nameOf(sample::kEvent);
+    services.answer({.path = database, .method = "GET"}, "<html>");
+    tap(name);
+    ASSERT_TRUE(sees("Cannot Download"));
+    ASSERT_TRUE(sees("The event's download was refused: it holds no event database that can be opened."));
+    saveScreenshot("refused-package");
+    answer("OK");
+
+    services.stop();
+    tap(name);
+    ASSERT_TRUE(sees("Connection Failure"));
+    answer("OK");
+    services.start();
+    EXPECT_FALSE(isDownloaded(sample::kEvent));
+}
+
 TEST_F(Directory, AnEventOpensByItselfOnlyWhenNoOtherIsQueuedAndTheListKeepsStillMeanwhile) {
     start();
     const QStringList before = rowFrames();
@@ -108,6 +127,18 @@ TEST_F(Directory, SearchingNarrowsTheListAndALongPressRemovesAnEvent) {
     tap("Account Menu");
     ASSERT_TRUE(sees("All Events"));
     saveScreenshot("account");
+}
+
+TEST_F(Directory, AScreenThatARouteOpensBeneathTheAccountMenuComesIntoSight) {
+    startInSampleEvent();
+    ASSERT_TRUE(open("kv://eventDirectory"));
+    ASSERT_TRUE(doesNotSee("Loading..."));
+    tap("Account Menu");
+    ASSERT_TRUE(sees("Close menu"));
+
+    EXPECT_TRUE(open("kv://sponsors"));
+    EXPECT_TRUE(sees("Kitewire"));
+    EXPECT_TRUE(doesNotSee("Close menu"));
 }
 
 } // namespace qh::test

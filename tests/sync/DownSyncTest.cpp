@@ -1,4 +1,5 @@
 #include "database/files/KVQFileManager.h"
+#include "foundation/Json.h"
 #include "model/event/KVQSettingsHelper.h"
 #include "model/schedule/Activity.h"
 #include "model/schedule/ScheduleItem.h"
@@ -285,6 +286,16 @@ TEST_F(Replacement, AFailedDownloadOrABadArchiveKeepsTheOldDatabase) {
     finish();
     EXPECT_THAT(steps, ElementsAre("0", "2", "5"));
     EXPECT_THAT(alerts.titles, ElementsAre("Database Unpacking Failed"));
+    EXPECT_EQ(content(), before);
+
+    // A summary that names another event's genuine database.
+    services.clearFaults();
+    const Value::Object other{{"full_database", services.eventRecord(sample::kPrivateEvent)["database_url"]}};
+    services.answer({.path = "/synchronization/aggregate/"}, *dataWithJsonObject(other));
+    start();
+    finish();
+    EXPECT_THAT(steps, ElementsAre("0", "2", "5"));
+    EXPECT_TRUE(services.requestLines(".zip").last().contains(sample::kPrivateEvent));
     EXPECT_EQ(content(), before);
 }
 

@@ -12,6 +12,9 @@
 #include "theme/images/KVQAvatarImageFactory.h"
 #include "theme/images/KVQImageCache.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include <gtest/gtest.h>
 
 namespace qh::test {
@@ -33,7 +36,7 @@ TEST(ImageTable, EveryLineAndEveryThemeDefaultGivesAPicture) {
     const LogRecorder log;
     for (const QString &name : ImageTable::shared().names() + KVQThemeDefaults::imageDefaults().values())
         EXPECT_FALSE(lf_bundleImageNamed(name).toImage().isNull()) << name.toStdString();
-    // Emblems find their glyphs only when drawn.
+    // Every emblem finds its glyph.
     EXPECT_EQ(log.text(), "");
 
     EXPECT_FALSE(KVQThemeDefaults::defaultImageExistsForKey("unheard_of"));
@@ -41,6 +44,23 @@ TEST(ImageTable, EveryLineAndEveryThemeDefaultGivesAPicture) {
     EXPECT_EQ(log.text(), "");
     EXPECT_FALSE(lf_bundleImageNamed("nav/unheard-of.png"));
     EXPECT_TRUE(log.contains("nav/unheard-of.png"));
+}
+
+TEST(ImageTable, AnEmblemOnScreenShowsItsGlyphHoweverLateTheFontsCome) {
+    ImageView view(lf_bundleImageNamed("Default-667h"), ContentMode::AspectFill);
+    view.resize(375, 667);
+    view.show();
+    // What the window system was given, which a view's own grab would paint afresh.
+    const auto whitePixels = [&] {
+        const QImage shown = QGuiApplication::primaryScreen()->grabWindow(view.winId()).toImage();
+        int count = 0;
+        for (int y = 0; y < shown.height(); y += 2) {
+            for (int x = 0; x < shown.width(); x += 2)
+                count += shown.pixelColor(x, y).lightness() > 240;
+        }
+        return count;
+    };
+    EXPECT_TRUE(waitUntil([&] { return whitePixels() > 50; }));
 }
 
 TEST(Images, AFileIsLoadedInTheVariantForTheDevice) {

@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 #include "app/KVQAppDelegate.h"
+#include "app/KVQStartupConcurrencyHelper.h"
 #include "app/SingleInstance.h"
 #include "kit/controllers/Window.h"
 #include "navigation/web/KVQDocumentInteractionManager.h"
@@ -104,6 +105,7 @@ int main(int argc, char **argv) {
         return fail(u"There is no display to open a window on."_s);
     if (line.home)
         Home::setPath(*line.home);
+    KVQStartupConcurrencyHelper::openDatabasesAhead();
     Device::setProfile(line.device);
     ServiceSettings::setScreenShotMode(line.isScreenShotMode);
 

@@ -49,9 +49,13 @@ MaybeError DatabaseReplacement::unpack() {
         return copyFileAtomically(m_source, m_newPath);
 
     const ZipExtraction extraction = extractZip(m_source, *folder);
-    if (!extraction.files.isEmpty() && !extraction.files.contains(m_newPath))
-        m_newPath = extraction.files.last();
-    return extraction.error;
+    if (extraction.error)
+        return extraction.error;
+    // A package names its database after its event. Any other file is not this event's, even when it is genuine.
+    if (!extraction.files.contains(m_newPath))
+        return Error{kDatabaseErrorDomain, SQLITE_NOTFOUND,
+                     u"The package holds no database named %1."_s.arg(m_fileName)};
+    return std::nullopt;
 }
 
 MaybeError DatabaseReplacement::verify() const {

@@ -27,22 +27,27 @@ KVQEventDownloadHttpClient::KVQEventDownloadHttpClient(KVQEventDownloadDelegate 
 
 KVQEventDownloadHttpClient::~KVQEventDownloadHttpClient() = default;
 
-void KVQEventDownloadHttpClient::fetchSizesInBytes(const QStringList &urls,
-                                                   std::function<void(const QList<qint64> &)> completion) {
+void KVQEventDownloadHttpClient::fetchSizesInBytes(
+    const QStringList &urls, std::function<void(const QList<qint64> &, const MaybeError &)> completion) {
     const auto sizes = std::make_shared<QList<qint64>>(urls.size(), 0);
+    const auto unanswered = std::make_shared<MaybeError>();
     std::vector<HttpOperationPtr> requests;
     for (qsizetype index = 0; index < urls.size(); ++index) {
         if (urls[index].isEmpty())
             continue;
         const HttpRequest head{.method = u"HEAD"_s, .url = urls[index], .headers = {{"Accept-Encoding", "identity"}}};
-        requests.push_back(m_client.operationWithRequest(head, [sizes, index](const HttpReply &reply) {
-            if (reply.response)
+        requests.push_back(m_client.operationWithRequest(head, [sizes, unanswered, index](const HttpReply &reply) {
+            if (reply.response) {
                 (*sizes)[index] = std::max<qint64>(reply.response->expectedContentLength().value_or(0), 0);
-            else
+            } else {
                 logWarn("Could not learn the size of an archive: %@", reply.error);
+                if (!*unanswered)
+                    *unanswered = reply.error;
+            }
         }));
     }
-    m_client.enqueueBatch(requests, [sizes, completion = std::move(completion)] { completion(*sizes); });
+    m_client.enqueueBatch(requests,
+                          [sizes, unanswered, completion = std::move(completion)] { completion(*sizes, *unanswered); });
 }
 
 void KVQEventDownloadHttpClient::enqueueEventModuleDownloads(const KVQEventModule::Ptr &module) {

@@ -25,8 +25,10 @@ public:
     explicit KVQEventDownloadHttpClient(KVQEventDownloadDelegate &delegate);
     ~KVQEventDownloadHttpClient();
 
-    /// Asks for the size of each archive, in order. One without a URL, or without an answer, counts as 0.
-    void fetchSizesInBytes(const QStringList &urls, std::function<void(const QList<qint64> &)> completion);
+    /// Asks for the size of each archive, in order. One without a URL, or without an answer, counts as 0; the
+    /// completion also has the error of the first request that had no answer.
+    void fetchSizesInBytes(const QStringList &urls,
+                           std::function<void(const QList<qint64> &, const MaybeError &)> completion);
 
     /// Fetches every archive from its first byte, in place of any earlier batch.
     void enqueueEventModuleDownloads(const KVQEventModule::Ptr &module);

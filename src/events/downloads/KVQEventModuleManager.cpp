@@ -6,6 +6,7 @@
 #include "events/launch/EventShell.h"
 #include "foundation/KVQOneTimeAction.h"
 #include "foundation/strings/Strings.h"
+#include "foundation/texts/QuillhavenStrings.h"
 #include "model/users/AccountPorts.h"
 #include "model/users/EventUser.h"
 #include "model/users/User.h"
@@ -171,17 +172,20 @@ void KVQEventModuleManager::validateEventModuleForDownload(const KVQEventModule:
     becomeBusyWith(*module);
     module->status = ModuleStatus::Downloading;
     m_downloadClient.discardBatch(module->eventOid());
-    m_downloadClient.fetchSizesInBytes(PackageSource(module->event).urls(),
-                                       guarded(m_validation, [this, module](const QList<qint64> &sizes) {
-                                           finishValidation(module, PackageSource::Sizes::fromList(sizes));
-                                       }));
+    m_downloadClient.fetchSizesInBytes(
+        PackageSource(module->event).urls(),
+        guarded(m_validation, [this, module](const QList<qint64> &sizes, const MaybeError &unanswered) {
+            finishValidation(module, PackageSource::Sizes::fromList(sizes), unanswered);
+        }));
     reportStatus(module->eventOid(), 0, module->status);
 }
 
-void KVQEventModuleManager::finishValidation(const KVQEventModule::Ptr &module, const PackageSource::Sizes &sizes) {
+void KVQEventModuleManager::finishValidation(const KVQEventModule::Ptr &module, const PackageSource::Sizes &sizes,
+                                             const MaybeError &unanswered) {
     const std::optional<qint64> freeBytes = freeStorage();
     if (const MaybeError obstacle = freeBytes ? sizes.obstacle(*freeBytes) : std::nullopt) {
-        fail(*module, *obstacle);
+        // A database that seems missing because the network failed is the network's fault.
+        fail(*module, sizes.database == 0 && unanswered ? *unanswered : *obstacle);
         return;
     }
     PackageSource(module->event).setupComponentsForEventModule(*module, sizes);
@@ -253,12 +257,13 @@ void KVQEventModuleManager::didFinishEventComponentDownloadsForEvent(const QStri
 void KVQEventModuleManager::inflateEventModule(const KVQEventModule::Ptr &module) {
     logDebug("Inflating event module %@", module->eventOid());
     module->status = ModuleStatus::Unpacking;
-    KVQEventInflationClient::inflateEventModule(
-        *module, guarded(m_lifetime, [this, module](bool success) { eventInflationDoneFor(module, success); }));
+    KVQEventInflationClient::inflateEventModule(*module, guarded(m_lifetime, [this, module](const MaybeError &error) {
+        eventInflationDoneFor(module, error);
+    }));
     reportStatus(module->eventOid(), 1, module->status);
 }
 
-void KVQEventModuleManager::eventInflationDoneFor(const KVQEventModule::Ptr &module, bool success) {
+void KVQEventModuleManager::eventInflationDoneFor(const KVQEventModule::Ptr &module, const MaybeError &error) {
     const QString oid = module->eventOid();
     const Event::Ptr event = module->event;
     if (moduleForEventOid(oid) != module) {
@@ -267,10 +272,16 @@ void KVQEventModuleManager::eventInflationDoneFor(const KVQEventModule::Ptr &mod
             KVQEventInflationClient::removeEventFromFileSystem(oid);
         return;
     }
-    event->isDownloaded = success;
-    if (!success || !event->saveInDatabaseQueue(applicationDatabaseQueue())) {
+    // The user is told why: a refused package is no matter of the network.
+    if (error) {
+        fail(*module, *error);
+        return;
+    }
+    event->isDownloaded = true;
+    if (!event->saveInDatabaseQueue(applicationDatabaseQueue())) {
         event->isDownloaded = false;
-        fail(*module, urlError(kUrlErrorNotConnectedToInternet));
+        fail(*module,
+             Error{kUrlErrorDomain, kDownloadErrorPackageRefused, QuillhavenStrings::PackageNotInstalledMessage()});
         return;
     }
     module->status = ModuleStatus::Installed;

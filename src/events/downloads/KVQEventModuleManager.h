@@ -77,11 +77,13 @@ private:
     void release(const QString &oid);
 
     void validateEventModuleForDownload(const KVQEventModule::Ptr &module);
-    void finishValidation(const KVQEventModule::Ptr &module, const PackageSource::Sizes &sizes);
+    /// `unanswered` is why a size could not be asked for, if one could not.
+    void finishValidation(const KVQEventModule::Ptr &module, const PackageSource::Sizes &sizes,
+                          const MaybeError &unanswered);
     void downloadEventModule(const KVQEventModule::Ptr &module);
     bool prepareToTransfer(KVQEventModule &module);
     void inflateEventModule(const KVQEventModule::Ptr &module);
-    void eventInflationDoneFor(const KVQEventModule::Ptr &module, bool success);
+    void eventInflationDoneFor(const KVQEventModule::Ptr &module, const MaybeError &error);
     void fail(KVQEventModule &module, const Error &error);
     void discardDownload(const QString &oid);
     void forgetModule(const QString &oid);

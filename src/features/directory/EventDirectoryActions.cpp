@@ -1,5 +1,6 @@
 #include "database/DatabaseContexts.h"
 #include "events/directory/KVQCheckAccessHttpClient.h"
+#include "events/downloads/KVQEventInflationClient.h"
 #include "events/downloads/PackageSource.h"
 #include "events/launch/EventShell.h"
 #include "features/directory/KVQEventDirectoryCell.h"
@@ -36,9 +37,13 @@ void presentAlertForError(const Error &error) {
     case kUrlErrorNotConnectedToInternet:
     case kUrlErrorNetworkConnectionLost:
     case kUrlErrorTimedOut:
+    case kUrlErrorCannotFindHost:
+    case kUrlErrorCannotConnectToHost:
         return KVQPopup(Strings::ConnectionFailureError(), Strings::ConnectionFailureMessage());
     case kDownloadErrorNotEnoughSpace:
         return KVQPopup(Strings::CannotDownloadError(), Strings::NotEnoughSpaceError());
+    case kDownloadErrorPackageRefused:
+        return KVQPopup(Strings::CannotDownloadError(), error.localizedDescription());
     default:
         return KVQPopup({}, Strings::CannotOpenError());
     }

@@ -2,11 +2,15 @@
 
 #include "kit/Style.h"
 #include "platform/Bundle.h"
+#include "platform/Dispatch.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
 
 #include <QPainter>
+#include <QPointer>
+#include <QWidget>
 
+#include <future>
 #include <mutex>
 
 namespace qh {
@@ -35,21 +39,60 @@ struct Recipe {
     QString glyph;
 };
 
-/// A white glyph in the middle of a block that darkens towards its foot. The glyph is looked up when the block is
-/// first drawn: the launch screen is one, and the fonts then load while the databases open.
+/// A glyph that a worker looks up, since the first lookup loads the fonts, which takes longer than a bare window's
+/// whole start. A view that is painted before it has come is painted again when it comes.
+class GlyphLookup {
+public:
+    GlyphLookup(const QString &name, qreal size) : m_state(std::make_shared<State>()) {
+        m_state->glyph = m_state->promise.get_future().share();
+        globalQueue().async([state = m_state, name, size] {
+            state->promise.set_value(Image::glyph(name, size));
+            const std::scoped_lock lock(state->mutex);
+            mainQueue().async([views = std::exchange(state->waitingViews, {})] {
+                for (const QPointer<QWidget> &view : views) {
+                    if (view)
+                        view->update();
+                }
+            });
+        });
+    }
+
+    /// The glyph, unless it is still on its way and the painter paints a view. A picture being drawn waits for it.
+    const Image *glyphFor(const QPainter &painter) const {
+        if (auto *view = dynamic_cast<QWidget *>(painter.device())) {
+            const std::scoped_lock lock(m_state->mutex);
+            if (m_state->glyph.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+                m_state->waitingViews.append(view);
+                return nullptr;
+            }
+        }
+        return &m_state->glyph.get();
+    }
+
+private:
+    struct State {
+        std::promise<Image> promise;
+        std::shared_future<Image> glyph;
+        std::mutex mutex;
+        QList<QPointer<QWidget>> waitingViews;
+    };
+    std::shared_ptr<State> m_state;
+};
+
+/// A white glyph in the middle of a block that darkens towards its foot. The launch screen is one, so that its first
+/// frame shows the block at once, and the glyph as soon as the fonts have loaded.
 Image emblem(const Recipe &recipe, qreal glyphFraction) {
     const QColor color = recipe.color.value_or(Qt::black);
-    const qreal glyphSize = std::min(recipe.size.width(), recipe.size.height()) * glyphFraction;
-    const auto glyph = std::make_shared<std::optional<Image>>();
-    const auto lookup = std::make_shared<std::once_flag>();
+    const auto glyph = std::make_shared<GlyphLookup>(recipe.glyph, std::min(recipe.size.width(), recipe.size.height()) *
+                                                                       glyphFraction);
     return Image::drawn(recipe.size, [=](QPainter &painter, const QRectF &rect) {
-        std::call_once(*lookup, [&] { *glyph = Image::glyph(recipe.glyph, glyphSize); });
         QLinearGradient gradient(rect.topLeft(), rect.bottomRight());
         gradient.setColorAt(0, style::mixed(color, Qt::white, 0.1));
         gradient.setColorAt(1, style::mixed(color, Qt::black, 0.12));
         painter.setBrush(gradient);
         painter.drawRoundedRect(rect, recipe.cornerRadius, recipe.cornerRadius);
-        glyph->value().paintCentered(painter, rect, Qt::white);
+        if (const Image *image = glyph->glyphFor(painter))
+            image->paintCentered(painter, rect, Qt::white);
     });
 }
 
