@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
@@ -133,7 +134,13 @@ void Broker::start() {
     m_process = std::make_unique<QProcess>();
     m_process->setProcessChannelMode(QProcess::MergedChannels);
     m_process->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
-    m_process->start("nats-server", {"-c", folder() + "/nats.conf"});
+    // Debian puts it among the system's programs, which a user's search path may leave out.
+    QString program = QStandardPaths::findExecutable(u"nats-server"_s);
+    if (program.isEmpty())
+        program = QStandardPaths::findExecutable(u"nats-server"_s, {u"/usr/sbin"_s, u"/usr/local/sbin"_s});
+    if (program.isEmpty())
+        giveUp("nats-server is not installed");
+    m_process->start(program, {"-c", folder() + "/nats.conf"});
     if (!m_process->waitForStarted(10000))
         giveUp("nats-server did not start: " + m_process->errorString());
     // Ready once its monitor answers and its port takes connections.
