@@ -13,6 +13,7 @@
 #include "features/side_menu/SidebarBadges.h"
 #include "foundation/dates/KVQDateHelper.h"
 #include "game/LFActionHandler.h"
+#include "messaging/KVQMessagingManager.h"
 #include "model/people/Attendee.h"
 #include "model/schedule/Reminder.h"
 #include "model/users/AccountPorts.h"
@@ -81,7 +82,9 @@ TEST_F(Wiring, EveryPortBetweenTheBuiltLibrariesHasItsImplementation) {
                   DirectoryDownloads, MailLinkHandler, SideMenuButton, MeetingEditor, WaitingItems, AttendeeListAccess,
                   // the address book asks the user, the agenda the appointment screens, and the activity feed
                   // for its lists of posts
-                  AddressBookPermissionPrompt, InvitationPages, InviteeScreens, SocialListFactory>()),
+                  AddressBookPermissionPrompt, InvitationPages, InviteeScreens, SocialListFactory,
+                  // events and sign-out ask of the chat, and the chat of its banner
+                  EventMessaging, MessagingSession, MessagingScreens>()),
               QStringList());
 }
 

@@ -3,6 +3,7 @@
 #include "app/KVQAppDelegate.h"
 #include "app/Quillhaven.h"
 #include "app/wiring/EventServicePorts.h"
+#include "app/wiring/MessagingPorts.h"
 #include "detail/actions/AttendeeActions.h"
 #include "detail/sharing/KVQMailComposeManager.h"
 #include "events/downloads/KVQEventModuleManager.h"
@@ -15,6 +16,7 @@
 #include "features/home/access/KVQUserAccessPolicy.h"
 #include "features/side_menu/SidebarBadges.h"
 #include "foundation/texts/QuillhavenStrings.h"
+#include "messaging/KVQMessagingManager.h"
 #include "model/ModelSetup.h"
 #include "model/event/Event.h"
 #include "model/schedule/KVQMyScheduleInvitation.h"
@@ -84,7 +86,7 @@ struct BadgedSideMenuButton final : SideMenuButton {
     BarButtonItemPtr sidebarBarButtonItem() override { return std::make_shared<KVQSidebarBarButtonItem>(); }
 };
 
-/// The invitations that wait for the open event's user. Its messages are not counted here.
+/// The invitations and chat messages that wait for the open event's user.
 struct PendingInvitations final : WaitingItems {
     int numberOfPendingInvitations() override {
         const Event::Ptr event = Event::selectedEvent();
@@ -92,11 +94,19 @@ struct PendingInvitations final : WaitingItems {
         const MaybeText ident = user ? user->ident() : std::nullopt;
         return ident ? int(KVQMyScheduleInvitation::numberOfPendingInvitations(*ident)) : 0;
     }
+    int numberOfUnviewedMessages() override {
+        const Event::Ptr event = Event::selectedEvent();
+        const UserPtr user = event ? event->user() : nullptr;
+        return user ? int(KVQMessagingManager::sharedInstance().numberOfUnviewedMessagesForUserOid(user->oid())) : 0;
+    }
     void observeChanges(const Owner &owner, const Job &changed) override {
-        notifications().observe({kKVQMyScheduleInvitationStatusDidChangeNotification,
-                                 kKVQUserHTTPClientUserUpdatedNotification,
-                                 kKVQSyncDownUserAggregateOperationDidSyncScheduleItemInviteesNotification},
-                                owner, [changed](const Notice &) { changed(); });
+        notifications().observe(
+            {kKVQMyScheduleInvitationStatusDidChangeNotification, kKVQUserHTTPClientUserUpdatedNotification,
+             kKVQSyncDownUserAggregateOperationDidSyncScheduleItemInviteesNotification,
+             kKVQMessagingManagerDidReceiveMessageNotification, kKVQMessagingManagerDidSyncMessagesNotification,
+             kKVQMessagingManagerDidUpdateLastAccessDateNotification,
+             kKVQMessagingManagerDidLoadConnectionsForUserNotification},
+            owner, [changed](const Notice &) { changed(); });
     }
 };
 
@@ -149,6 +159,7 @@ void installShellPorts(KVQAppDelegate &delegate) {
     installPort<AddressBookPermissionPrompt, AddressBookPrompt>();
     installPort<SocialListFactory, FeedLists>();
     KVQSocialContentHTTPClient::registerOfflineRetries();
+    installMessagingPorts();
 }
 
 } // namespace qh

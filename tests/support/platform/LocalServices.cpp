@@ -108,6 +108,8 @@ void LocalServices::start() {
         "--port", QString::number(m_port), "--data", m_data.path(), "--sessions", QString::number(m_options.sessions)};
     if (m_options.today)
         arguments << "--today" << m_options.today->toString(Qt::ISODate);
+    if (m_options.brokerFolder)
+        arguments << "--broker" << *m_options.brokerFolder;
 
     m_process = std::make_unique<QProcess>();
     m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);

@@ -47,6 +47,8 @@ public:
         std::optional<QDate> today; ///< The sample event's middle day, when it is not the real day.
         /// Uses the services that another process runs on this port; they are neither started nor ended here.
         std::optional<int> runningOn;
+        /// The folder of a running `Broker`, for the chat service.
+        std::optional<QString> brokerFolder;
     };
 
     /// Picks among the coming requests.
