@@ -7,15 +7,20 @@
 #include "events/launch/KVQEventContextStore.h"
 #include "events/launch/KVQEventLaunchManager.h"
 #include "events/services/LFLoginTimeoutHelper.h"
+#include "features/activity_feed/FeedPorts.h"
+#include "features/agenda/editor/KVQScheduleItemViewController.h"
+#include "features/agenda/invitations/InvitationPages.h"
 #include "features/side_menu/SidebarBadges.h"
 #include "foundation/dates/KVQDateHelper.h"
 #include "game/LFActionHandler.h"
+#include "messaging/KVQMessagingManager.h"
 #include "model/people/Attendee.h"
 #include "model/schedule/Reminder.h"
 #include "model/users/AccountPorts.h"
 #include "navigation/routes/LFEventLaunchIntent.h"
 #include "navigation/screens/BarButtons.h"
 #include "navigation/web/KVQWebController.h"
+#include "platform/AddressBook.h"
 #include "platform/Keychain.h"
 #include "platform/Port.h"
 #include "polling/TXPolling.h"
@@ -59,24 +64,28 @@ using Wiring = AppTest;
 // What the lower libraries ask of the higher ones that are built. The app's delegate installs each, before anything
 // starts; the seams to features that are still to come keep their defaults, which do nothing.
 TEST_F(Wiring, EveryPortBetweenTheBuiltLibrariesHasItsImplementation) {
-    EXPECT_EQ(
-        (portsOnTheirDefaults<
-            // foundation, telemetry and database ask of the model
-            SelectedEventTimes, TelemetryContext, EventSelection, BookmarkKeeper, SignInState, ProcessRunner,
-            ApplicationSettingWriter, AttendeeListSource,
-            // the model asks of sign-in, the directory and the web views
-            AccountService, DirectoryUserData, PushRegistration, WebSession, ReminderRemover,
-            // sync asks of the open event and the screens
-            AlertPresenter, RouteOpener, BackgroundManagers, ContactHelperSource, EventClosing, EventAccessCheck,
-            ReminderScheduler, VersionSupport,
-            // events ask of the shell, the theme and the window; polling asks for the keychain and the screens
-            EventShell, EventTheme, EventServiceFactory, LoginTimeoutScreens, SurveyCredentials, Keychain,
-            TXPSurveyScreens,
-            // the model asks of the game, and the game of its banner
-            EventGame, GameActions, AchievementBanners,
-            // the screens ask of the directory, mail and the agenda
-            DirectoryDownloads, MailLinkHandler, SideMenuButton, MeetingEditor, WaitingItems, AttendeeListAccess>()),
-        QStringList());
+    EXPECT_EQ((portsOnTheirDefaults<
+                  // foundation, telemetry and database ask of the model
+                  SelectedEventTimes, TelemetryContext, EventSelection, BookmarkKeeper, SignInState, ProcessRunner,
+                  ApplicationSettingWriter, AttendeeListSource,
+                  // the model asks of sign-in, the directory and the web views
+                  AccountService, DirectoryUserData, PushRegistration, WebSession, ReminderRemover,
+                  // sync asks of the open event and the screens
+                  AlertPresenter, RouteOpener, BackgroundManagers, ContactHelperSource, EventClosing, EventAccessCheck,
+                  ReminderScheduler, VersionSupport,
+                  // events ask of the shell, the theme and the window; polling asks for the keychain and the screens
+                  EventShell, EventTheme, EventServiceFactory, LoginTimeoutScreens, SurveyCredentials, Keychain,
+                  TXPSurveyScreens,
+                  // the model asks of the game, and the game of its banner
+                  EventGame, GameActions, AchievementBanners,
+                  // the screens ask of the directory, mail and the agenda
+                  DirectoryDownloads, MailLinkHandler, SideMenuButton, MeetingEditor, WaitingItems, AttendeeListAccess,
+                  // the address book asks the user, the agenda the appointment screens, and the activity feed
+                  // for its lists of posts
+                  AddressBookPermissionPrompt, InvitationPages, InviteeScreens, SocialListFactory,
+                  // events and sign-out ask of the chat, and the chat of its banner
+                  EventMessaging, MessagingSession, MessagingScreens>()),
+              QStringList());
 }
 
 } // namespace

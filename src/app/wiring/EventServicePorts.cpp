@@ -21,6 +21,7 @@
 #include "platform/Keychain.h"
 #include "platform/Port.h"
 #include "sync/scheduler/ProcessIdentifiers.h"
+#include "sync/social/KVQSocialSharing.h"
 #include "theme/KVQTheme.h"
 #include "theme/KVQThemeEngine.h"
 #include "theme/KVQThemeHttpClient.h"
@@ -45,6 +46,7 @@ struct AppEventServices final : EventServiceFactory {
         return manager;
     }
 
+    std::shared_ptr<KVQSocialSharing> makeSocialSharing() override { return std::make_shared<KVQSocialSharing>(); }
     std::shared_ptr<LFGameDatasource> makeGameDatasource(const Event::Ptr &event) override {
         return LFGameDatasource::make(event);
     }
