@@ -63,6 +63,7 @@ Contact::List KVQContactsListContext::contacts() const {
 
 KVQContactsListModel::KVQContactsListModel(std::shared_ptr<KVQContactsListContext> context)
     : m_context(std::move(context)) {
+    setAlphabeticalSectionIndex(true);
     notifications().observe(kKVQContactShareSync, Owner(this), [this](const Notice &notice) {
         m_serverLoadRunning = false;
         // A sync may bring contacts that a list already showing others would otherwise miss; an unchanged list is left
