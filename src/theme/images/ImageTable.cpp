@@ -79,6 +79,20 @@ private:
     std::shared_ptr<State> m_state;
 };
 
+/// Paints in bands of fewer device rows than the raster engine shares out among threads of its own. It waits for those
+/// threads, and on a busy machine their start held the launch screen's first frame up for longer than a whole start.
+void paintInBands(QPainter &painter, const QRectF &rect, const std::function<void()> &paint) {
+    constexpr qreal kBandRows = 64;
+    const qreal deviceHeight = painter.deviceTransform().mapRect(rect).height();
+    const qreal band = deviceHeight > 0 ? rect.height() * kBandRows / deviceHeight : rect.height();
+    for (qreal top = rect.top(); top < rect.bottom(); top += band) {
+        painter.save();
+        painter.setClipRect(QRectF(rect.left(), top, rect.width(), band), Qt::IntersectClip);
+        paint();
+        painter.restore();
+    }
+}
+
 /// A white glyph in the middle of a block that darkens towards its foot. The launch screen is one, so that its first
 /// frame shows the block at once, and the glyph as soon as the fonts have loaded.
 Image emblem(const Recipe &recipe, qreal glyphFraction) {
@@ -90,9 +104,12 @@ Image emblem(const Recipe &recipe, qreal glyphFraction) {
         gradient.setColorAt(0, style::mixed(color, Qt::white, 0.1));
         gradient.setColorAt(1, style::mixed(color, Qt::black, 0.12));
         painter.setBrush(gradient);
-        painter.drawRoundedRect(rect, recipe.cornerRadius, recipe.cornerRadius);
-        if (const Image *image = glyph->glyphFor(painter))
-            image->paintCentered(painter, rect, Qt::white);
+        const Image *image = glyph->glyphFor(painter);
+        paintInBands(painter, rect, [&] {
+            painter.drawRoundedRect(rect, recipe.cornerRadius, recipe.cornerRadius);
+            if (image)
+                image->paintCentered(painter, rect, Qt::white);
+        });
     });
 }
 
