@@ -80,7 +80,7 @@ private:
 };
 
 /// Paints in bands of fewer device rows than the raster engine shares out among threads of its own. It waits for those
-/// threads, and on a busy machine their start held the launch screen's first frame up for longer than a whole start.
+/// threads, and on a busy machine their start held the launch screen's first frame up by several milliseconds.
 void paintInBands(QPainter &painter, const QRectF &rect, const std::function<void()> &paint) {
     constexpr qreal kBandRows = 64;
     const qreal deviceHeight = painter.deviceTransform().mapRect(rect).height();
@@ -100,7 +100,8 @@ Image emblem(const Recipe &recipe, qreal glyphFraction) {
     const auto glyph = std::make_shared<GlyphLookup>(recipe.glyph, std::min(recipe.size.width(), recipe.size.height()) *
                                                                        glyphFraction);
     return Image::drawn(recipe.size, [=](QPainter &painter, const QRectF &rect) {
-        QLinearGradient gradient(rect.topLeft(), rect.bottomRight());
+        // Straight down, so that each row is one colour: a slanted gradient costs the first frame a millisecond.
+        QLinearGradient gradient(rect.topLeft(), rect.bottomLeft());
         gradient.setColorAt(0, style::mixed(color, Qt::white, 0.1));
         gradient.setColorAt(1, style::mixed(color, Qt::black, 0.12));
         painter.setBrush(gradient);
@@ -128,10 +129,13 @@ Image imageFor(const Recipe &recipe) {
 
 ImageTable::ImageTable() {
     const QString table = QString::fromUtf8(readFile(Bundle::path() + u"/images.txt"_s).value_or(QByteArray()));
-    for (const QString &line : table.split(u'\n')) {
-        const QStringList words = line.split(u' ', Qt::SkipEmptyParts);
-        if (!words.isEmpty() && !line.startsWith(u'#'))
-            m_recipes.insert(words.first(), words.mid(1));
+    // The launch screen needs one line of the table, so the others are split into words when they are first used.
+    for (const QStringView line : QStringView(table).split(u'\n')) {
+        const QStringView words = line.trimmed();
+        if (words.isEmpty() || line.startsWith(u'#'))
+            continue;
+        const qsizetype nameEnd = words.indexOf(u' ');
+        m_recipes.insert(words.left(nameEnd).toString(), nameEnd < 0 ? QString() : words.mid(nameEnd + 1).toString());
     }
 }
 
@@ -147,7 +151,7 @@ Image ImageTable::image(const QString &name) {
     }
     const std::scoped_lock lock(m_mutex);
     if (!m_images.contains(name))
-        m_images.insert(name, imageFor(Recipe(m_recipes.value(name))));
+        m_images.insert(name, imageFor(Recipe(m_recipes.value(name).split(u' ', Qt::SkipEmptyParts))));
     return m_images.value(name);
 }
 
