@@ -20,3 +20,15 @@ file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/generated/DatabasePassphrase.h CONTE
      "#pragma once\ninline constexpr char kDatabasePassphraseBase64[] = \"@QUILLHAVEN_PASSPHRASE_BASE64@\";\n")
 add_library(qh_passphrase INTERFACE)
 target_include_directories(qh_passphrase INTERFACE ${PROJECT_BINARY_DIR}/generated)
+
+# The key with which the live-polling store scrambles its password in the keychain. Every build must use the same
+# one, or a newer release could not read the password that an older one kept.
+set(QUILLHAVEN_POLLING_SCRAMBLE_KEY "#!%&*+-/<=>?@" CACHE STRING "Scrambling key of the polling store's password")
+string(LENGTH "${QUILLHAVEN_POLLING_SCRAMBLE_KEY}" scramble_key_length)
+if(NOT scramble_key_length EQUAL 13)
+    message(FATAL_ERROR "QUILLHAVEN_POLLING_SCRAMBLE_KEY must have 13 characters")
+endif()
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/generated/polling/PollingScrambleKey.h CONTENT
+     "#pragma once\ninline constexpr char kPollingScrambleKey[] = R\"key(@QUILLHAVEN_POLLING_SCRAMBLE_KEY@)key\";\n")
+add_library(qh_polling_key INTERFACE)
+target_include_directories(qh_polling_key INTERFACE ${PROJECT_BINARY_DIR}/generated/polling)

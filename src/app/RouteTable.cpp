@@ -1,14 +1,19 @@
 #include "app/RouteTable.h"
 
+#include "events/launch/KVQEventContextStore.h"
+#include "events/surveys/KVQSurveyManager.h"
+
 #include "app/Quillhaven.h"
 #include "database/DatabaseContexts.h"
 #include "features/activity_feed/KVQEventTesselController.h"
 #include "features/agenda/timeline/KVQLegacyMyScheduleController.h"
 #include "features/attendees/center/KVQAttendeeCenterViewController.h"
 #include "features/card_pages/KVQDetailViewController.h"
+#include "features/contacts/KVQContactsListController.h"
 #include "features/directory/KVQEventDirectoryController.h"
 #include "features/entity_pages/EntityPages.h"
 #include "features/home/KVQEventGuideController.h"
+#include "features/notes/KVQNotesController.h"
 #include "features/notifications/KVQNotificationsController.h"
 #include "features/schedule/screens/KVQScheduleTabBarController.h"
 #include "features/search/KVQEventSearchController.h"
@@ -75,6 +80,8 @@ void addGuideRoutes(KVQUrlMap &map) {
     map.from("kv://notifications").toViewController<KVQNotificationsController>();
     map.from("kv://fullTextSearch").toViewController<KVQEventSearchController>();
     map.from("kv://attendees").toViewController<KVQAttendeeCenterViewController>();
+    map.from(KVURLContacts).toViewController<KVQContactsListController>();
+    map.from(KVURLNotes).toViewController<KVQNotesController>();
     map.from(KVURLTwitter).toModalViewController<KVQTwitterWebViewController>();
     map.from("kv://document").toModalViewController<KVQDocumentWebViewController>();
     if (KVQFeatureFlags::sponsorshipEnabled())
@@ -84,9 +91,15 @@ void addGuideRoutes(KVQUrlMap &map) {
 /// A record without a page of its own opens as cards.
 void addCardPageRoutes(KVQUrlMap &map) {
     map.from(KVURLDetail).toViewController<KVQDetailViewController>();
-    // Maps and surveys have no cards, and so their routes are refused.
-    for (const char *tableName : {"maps", "surveys"})
-        map.from(KVURLDetail, {{"tableName", tableName}}).toViewController([](const Url &) { return nullptr; });
+    // Maps have no cards, and so their routes are refused.
+    map.from(KVURLDetail, {{"tableName", "maps"}}).toViewController([](const Url &) { return nullptr; });
+    // Every survey link reaches the open event's survey manager.
+    map.from(KVURLDetail, {{"tableName", "surveys"}}).toActionBlock([](const Url &route, const OpenCompletion &done) {
+        const auto store = KVQEventContextStore::current();
+        if (!store || !store->surveyManager())
+            return done(false);
+        store->surveyManager()->launchSurveyForUrl(route.absoluteString(), done);
+    });
 }
 
 void addAppRoutes(KVQUrlMap &map) {

@@ -134,6 +134,7 @@ private:
     void willShow(const ViewControllerPtr &controller);
     void didShow(const ViewControllerPtr &controller);
     void openFromSideMenu(const QString &url, const Job &completion);
+    bool isSideMenuOpen() const;
     void closeSideMenu(Job completion = {});
 
     std::shared_ptr<KVQUrlMap> m_urlMap = std::make_shared<KVQUrlMap>();

@@ -121,7 +121,8 @@ void KVQNavigator::didShow(const ViewControllerPtr &controller) {
         for (const OpenCompletion &completion : completions)
             reportOpened(completion, true);
     };
-    if (controller == m_waitingToPresent.lock()) {
+    // A screen that comes up beneath an open menu, from the menu itself or from a route, is brought into sight.
+    if (controller == m_waitingToPresent.lock() || isSideMenuOpen()) {
         m_waitingToPresent.reset();
         closeSideMenu(report);
     } else {
@@ -170,8 +171,15 @@ void KVQNavigator::openFromSideMenu(const QString &url, const Job &completion) {
     }
 }
 
+bool KVQNavigator::isSideMenuOpen() const {
+    return (m_slidingViewController && m_slidingViewController->isOpen()) ||
+           (m_drawerController && m_drawerController->isOpen());
+}
+
 void KVQNavigator::closeSideMenu(Job completion) {
-    if (m_slidingViewController)
+    // The directory's drawer outlives a guide's menu, and may be the one that is open.
+    const bool isDrawerOpen = m_drawerController && m_drawerController->isOpen();
+    if (m_slidingViewController && (m_slidingViewController->isOpen() || !isDrawerOpen))
         return m_slidingViewController->hidePrimaryViewController(true, std::move(completion));
     if (!m_drawerController)
         return run(completion);

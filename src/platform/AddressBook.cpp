@@ -2,6 +2,8 @@
 
 #include "platform/Files.h"
 #include "platform/Home.h"
+#include "platform/Port.h"
+#include "platform/UserDefaults.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -11,6 +13,7 @@ namespace qh {
 namespace {
 
 constexpr qsizetype kLineLength = 74;
+const QString kAccessKey = u"addressBookAccessGranted"_s;
 
 QString escapedList(QStringList values, QChar separator) {
     static const QRegularExpression special(uR"(([\\,;]))"_s);
@@ -87,6 +90,28 @@ QByteArray AddressCard::toVCard() const {
 }
 
 AddressBook::AddressBook() : m_folder(Home::documentsFolder() + u"/Contacts"_s) {}
+
+AddressBookAccess AddressBook::authorizationStatus() {
+    const QString folder = AddressBook().folder();
+    if (makeFolder(folder) || !QFileInfo(folder).isWritable())
+        return AddressBookAccess::Restricted;
+    const Value answer = userDefaults().value(kAccessKey);
+    if (answer.isNull())
+        return AddressBookAccess::NotDetermined;
+    return answer.toBool() ? AddressBookAccess::Granted : AddressBookAccess::Denied;
+}
+
+void AddressBook::requestAccess(std::function<void(bool granted)> completion) {
+    const AddressBookAccess status = authorizationStatus();
+    if (status != AddressBookAccess::NotDetermined) {
+        completion(status == AddressBookAccess::Granted);
+        return;
+    }
+    port<AddressBookPermissionPrompt>().askForAccess([completion = std::move(completion)](bool granted) {
+        userDefaults().set(kAccessKey, granted);
+        completion(granted);
+    });
+}
 
 MaybeError AddressBook::add(const AddressCard &card) const {
     const QString name = QUuid::createUuid().toString(QUuid::WithoutBraces);

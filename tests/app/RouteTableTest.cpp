@@ -3,8 +3,10 @@
 #include "features/activity_feed/KVQEventTesselController.h"
 #include "features/attendees/center/KVQAttendeeCenterViewController.h"
 #include "features/card_pages/KVQDetailViewController.h"
+#include "features/contacts/KVQContactsListController.h"
 #include "features/directory/KVQEventDirectoryController.h"
 #include "features/home/KVQEventGuideController.h"
+#include "features/notes/KVQNotesController.h"
 #include "features/notifications/KVQNotificationsController.h"
 #include "features/schedule/screens/KVQScheduleTabBarController.h"
 #include "features/search/KVQEventSearchController.h"
@@ -69,10 +71,15 @@ protected:
 
 TEST_P(RouteTable, EveryRouteOfABuiltScreenOpensIt) {
     startInSampleEvent();
+    // A pending request, on the service before the sign-in's sync asks for the lists, and here, so that the list of
+    // pending requests stays open.
+    services.shareContact(sample::kPatron, sample::kAttendee);
     signIn();
     execute(currentEventDatabaseQueue(),
             "INSERT INTO schedule_items (oid, name, start_datetime, end_datetime, updated_by) "
             "VALUES ('own-1', 'Lunch with Ada', '2016-05-03 12:00:00.000', '2016-05-03 13:00:00.000', 'C')");
+    execute(currentAttendeeDatabaseQueue(), "INSERT INTO contacts (oid, first_name, status, shared_or_received) "
+                                            "VALUES ('contact-jonas', 'Jonas', 'pending', 'received')");
     const QString detail = u"kv://detail/?tableName=%1&oid=%2"_s;
     const QString document = firstOid("SELECT oid FROM assets WHERE asset_type = 'DOCUMENT'");
     const QString page = services.origin() + "/";
@@ -94,6 +101,10 @@ TEST_P(RouteTable, EveryRouteOfABuiltScreenOpensIt) {
         {"kv://notifications", is<KVQNotificationsController>()},
         {"kv://fullTextSearch", is<KVQEventSearchController>()},
         {"kv://attendees?fragment=list&title=People", is<KVQAttendeeCenterViewController>()},
+        {"kv://contacts", is<KVQContactsListController>()},
+        {"kv://contacts/?list=pending", is<KVQContactsListController>()},
+        {"kv://notes", is<KVQNotesController>()},
+        {"kv://notes?root=true", is<KVQNotesController>()},
         {"kv://document/?assetOid=" + document, is<KVQDocumentWebViewController>()},
         {"kv://authenticate", is<KVQWebAuthController>()},
         {"kv://auth", is<KVQWebAuthController>()},
@@ -128,10 +139,10 @@ TEST_P(RouteTable, RoutesOfScreensThatAreNotBuiltReportFailureAndLeaveTheScreenA
 
     const QString detail = u"kv://detail/?tableName=%1&oid=1"_s;
     for (const QString &route :
-         {u"kv://geoMap"_s, u"kv://maps?oid=1"_s, u"kv://map?oid=1"_s, detail.arg("maps"), detail.arg("surveys"),
-          u"kv://contacts"_s, u"kv://notes"_s, u"kv://leadsList"_s, u"kv://gallery"_s, u"kv://questionSubmission"_s,
-          u"kv://questionsModeration"_s, u"kv://settings"_s, u"kv://game"_s, u"kv://leadScanner"_s, u"kv://qrScan"_s,
-          u"kv://debug"_s, u"kv://messages"_s, u"kv://myBadge"_s, u"kv://pexlo/challenge"_s}) {
+         {u"kv://geoMap"_s, u"kv://maps?oid=1"_s, u"kv://map?oid=1"_s, detail.arg("maps"), u"kv://leadsList"_s,
+          u"kv://gallery"_s, u"kv://questionSubmission"_s, u"kv://questionsModeration"_s, u"kv://settings"_s,
+          u"kv://game"_s, u"kv://leadScanner"_s, u"kv://qrScan"_s, u"kv://debug"_s, u"kv://messages"_s,
+          u"kv://myBadge"_s, u"kv://pexlo/challenge"_s}) {
         SCOPED_TRACE(route.toStdString());
         EXPECT_FALSE(open(route));
         settle();
@@ -140,6 +151,18 @@ TEST_P(RouteTable, RoutesOfScreensThatAreNotBuiltReportFailureAndLeaveTheScreenA
         EXPECT_EQ(KVQNavigator::sharedInstance().viewControllers().size(), depth);
         EXPECT_FALSE(isPromptShown());
     }
+}
+
+TEST_P(RouteTable, ASurveyLinkReachesTheSurveyManagerWhichSaysWhenItCannotShowTheSurvey) {
+    startInSampleEvent();
+    std::optional<bool> opened;
+    KVQNavigator::sharedInstance().open(u"kv://detail/?tableName=surveys&external_id=4040"_s,
+                                        [&](bool success) { opened = success; });
+    ASSERT_TRUE(waitUntil([&] { return promptTexts().contains("This survey is not currently available."); }));
+    EXPECT_FALSE(opened.has_value()) << "the route ends when the notice is dismissed";
+    answer("OK");
+    ASSERT_TRUE(waitUntil([&] { return opened.has_value(); }));
+    EXPECT_FALSE(*opened);
 }
 
 INSTANTIATE_TEST_SUITE_P(On, RouteTable, testing::Values("phone", "tablet"),

@@ -16,7 +16,10 @@
 #include "navigation/routes/LFEventLaunchIntent.h"
 #include "navigation/screens/BarButtons.h"
 #include "navigation/web/KVQWebController.h"
+#include "platform/AddressBook.h"
+#include "platform/Keychain.h"
 #include "platform/Port.h"
+#include "polling/TXPolling.h"
 #include "support/app/AppTest.h"
 #include "sync/ScreenPorts.h"
 #include "sync/accounts/KVQUserHttpClient.h"
@@ -57,23 +60,25 @@ using Wiring = AppTest;
 // What the lower libraries ask of the higher ones that are built. The app's delegate installs each, before anything
 // starts; the seams to features that are still to come keep their defaults, which do nothing.
 TEST_F(Wiring, EveryPortBetweenTheBuiltLibrariesHasItsImplementation) {
-    EXPECT_EQ(
-        (portsOnTheirDefaults<
-            // foundation, telemetry and database ask of the model
-            SelectedEventTimes, TelemetryContext, EventSelection, BookmarkKeeper, SignInState, ProcessRunner,
-            ApplicationSettingWriter, AttendeeListSource,
-            // the model asks of sign-in, the directory and the web views
-            AccountService, DirectoryUserData, PushRegistration, WebSession, ReminderRemover,
-            // sync asks of the open event and the screens
-            AlertPresenter, RouteOpener, BackgroundManagers, ContactHelperSource, EventClosing, EventAccessCheck,
-            ReminderScheduler, VersionSupport,
-            // events ask of the shell, the theme and the window
-            EventShell, EventTheme, EventServiceFactory, LoginTimeoutScreens,
-            // the model asks of the game, and the game of its banner
-            EventGame, GameActions, AchievementBanners,
-            // the screens ask of the directory, mail and the agenda
-            DirectoryDownloads, MailLinkHandler, SideMenuButton, MeetingEditor, WaitingItems, AttendeeListAccess>()),
-        QStringList());
+    EXPECT_EQ((portsOnTheirDefaults<
+                  // foundation, telemetry and database ask of the model
+                  SelectedEventTimes, TelemetryContext, EventSelection, BookmarkKeeper, SignInState, ProcessRunner,
+                  ApplicationSettingWriter, AttendeeListSource,
+                  // the model asks of sign-in, the directory and the web views
+                  AccountService, DirectoryUserData, PushRegistration, WebSession, ReminderRemover,
+                  // sync asks of the open event and the screens
+                  AlertPresenter, RouteOpener, BackgroundManagers, ContactHelperSource, EventClosing, EventAccessCheck,
+                  ReminderScheduler, VersionSupport,
+                  // events ask of the shell, the theme and the window; polling asks for the keychain and the screens
+                  EventShell, EventTheme, EventServiceFactory, LoginTimeoutScreens, SurveyCredentials, Keychain,
+                  TXPSurveyScreens,
+                  // the model asks of the game, and the game of its banner
+                  EventGame, GameActions, AchievementBanners,
+                  // the screens ask of the directory, mail and the agenda
+                  DirectoryDownloads, MailLinkHandler, SideMenuButton, MeetingEditor, WaitingItems, AttendeeListAccess,
+                  // the address book asks the user
+                  AddressBookPermissionPrompt>()),
+              QStringList());
 }
 
 } // namespace

@@ -93,7 +93,7 @@ TEST_F(DetailActionsTest, AddingASessionCoversItsSubsessionsAndIsReportedOnce) {
     EXPECT_EQ(metric["invitees"], 0);
     EXPECT_EQ(runner.upSyncs, 1);
 
-    waitForWorkers(5s);
+    ASSERT_TRUE(waitForWorkers(30s));
     settle();
     tap("Added");
     ASSERT_TRUE(sees("Add"));

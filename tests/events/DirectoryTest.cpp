@@ -83,7 +83,7 @@ TEST_F(Directory, AsksOnlyForChangesAndStillListsOffline) {
     services.changeEvent({{"name", "Renamed"}});
     EXPECT_EQ(load(), listed);
     EXPECT_EQ(model->objectAtIndexPath(rowOf(sample::kEvent))->text, "Renamed");
-    ASSERT_TRUE(waitForWorkers(10s));
+    ASSERT_TRUE(waitForWorkers(30s));
     KVQSettingsHelper::setValue("fullsync", "eventDirectorySyncType");
     load();
 

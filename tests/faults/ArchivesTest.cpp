@@ -22,7 +22,7 @@ QByteArray eventDatabase() {
 }
 
 TEST(Archives, DamagedPackagesNeitherEscapeTheFolderNorHarmTheLiveDatabase) {
-    std::printf("seed %u, %d inputs\n", Rounds::seed(), Rounds::inputs());
+    std::printf("seed %llu, %d inputs\n", Rounds::seed(), Rounds::inputs());
     Mutator mutator(Rounds::seed());
     const TestDatabases databases;
     execute(databases.event, "INSERT INTO bookmarks (pk, oid, updated_by) VALUES (1, 'mine', 'C')");

@@ -59,7 +59,7 @@ struct Kill {
 /// whole and that no bookmark it had stored is gone.
 class AppProcesses : public testing::Test {
 protected:
-    AppProcesses() { std::printf("seed %u, %d kills\n", Rounds::seed(), Rounds::kills()); }
+    AppProcesses() { std::printf("seed %llu, %d kills\n", Rounds::seed(), Rounds::kills()); }
 
     /// Runs the task in the home, and kills it when asked to.
     ChildRun run(const QString &home, const QString &task, const std::optional<Kill> &kill = {},
@@ -146,6 +146,20 @@ protected:
         return {window.opening, milliseconds(std::uniform_int_distribution<qint64>(0, stretch)(m_random))};
     }
 
+    /// Runs the task in `home()` with `extra()`, killed at the moment. A run quicker than the measured one may end
+    /// before its moment: then the task runs again, in `home()` again, sooner each time and at last on its opening line
+    /// itself, so that the kill lands whatever the machine's speed.
+    ChildRun runKilled(
+        const std::function<QString()> &home, const QString &task, Kill kill,
+        const std::function<QStringList()> &extra = [] { return QStringList(); }) {
+        ChildRun killed = run(home(), task, kill, extra());
+        while (!killed.wasKilled && kill.delay > 0ms) {
+            kill.delay /= 2;
+            killed = run(home(), task, kill, extra());
+        }
+        return killed;
+    }
+
     /// Counts the kills, and those that came while the work ran.
     void count(const ChildRun &killed, const Window &window) {
         m_kills += killed.wasKilled;
@@ -201,8 +215,11 @@ protected:
         prepare(0);
         const Window window = timeWhole(home, task, opening, extra());
         for (int round = 1; round <= Rounds::kills(); ++round) {
-            prepare(round);
-            count(run(home, task, someMoment(window), extra()), window);
+            const auto prepared = [&] {
+                prepare(round);
+                return home;
+            };
+            count(runKilled(prepared, task, someMoment(window), extra), window);
             expectWholeAfterRestart(home, round);
             if (HasFatalFailure())
                 return;
@@ -220,7 +237,7 @@ protected:
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
 
 private:
-    std::mt19937 m_random{Rounds::seed()};
+    std::mt19937_64 m_random{Rounds::seed()};
     std::vector<std::unique_ptr<QTemporaryDir>> m_homes;
     QTemporaryDir m_logs;
     QSet<QString> m_committed;
@@ -235,15 +252,8 @@ TEST_F(AppProcesses, KillsDuringInstallLeaveAnAppThatInstallsTheEventAtTheNextSt
     timeWhole(newHome(), u"install"_s, u"begin install"_s);
     const Window window = timeWhole(newHome(), u"install"_s, u"begin install"_s);
     for (int round = 1; round <= Rounds::kills(); ++round) {
-        QString home = newHome();
-        Kill kill = someMoment(window);
-        ChildRun killed = run(home, u"install"_s, kill);
-        // A run that is quicker than the measured one may end before its moment: try sooner, in a new home.
-        for (int again = 0; !killed.wasKilled && again < 3; ++again) {
-            kill.delay /= 2;
-            home = newHome();
-            killed = run(home, u"install"_s, kill);
-        }
+        QString home;
+        const ChildRun killed = runKilled([&] { return home = newHome(); }, u"install"_s, someMoment(window));
         count(killed, window);
         expectWholeAfterRestart(home, round);
         if (HasFatalFailure())

@@ -11,7 +11,7 @@ namespace qh::test {
 /// look for files of that name where none may be.
 class Mutator {
 public:
-    explicit Mutator(unsigned seed) : m_random(seed), m_marker(u"qh-escaped-%1"_s.arg(seed)) {}
+    explicit Mutator(quint64 seed) : m_random(seed), m_marker(u"qh-escaped-%1"_s.arg(seed)) {}
 
     const QString &marker() const { return m_marker; }
 
@@ -35,7 +35,7 @@ private:
     Value randomValue(int depth);
     Value mutateNode(const Value &value, int depth);
 
-    std::mt19937 m_random;
+    std::mt19937_64 m_random;
     QString m_marker;
 };
 

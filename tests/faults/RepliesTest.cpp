@@ -21,7 +21,9 @@ const QString kSince = u"2000-01-01T00:00:00Z"_s;
 /// real ones: its database is whole, a sync succeeds, and nothing was written outside the home.
 class Replies : public testing::Test, public SampleEvent, public EventDirectoryModelDelegate {
 protected:
-    Replies() : SampleEvent({.sessions = 40}) { std::printf("seed %u, %d inputs\n", Rounds::seed(), Rounds::inputs()); }
+    Replies() : SampleEvent({.sessions = 40}) {
+        std::printf("seed %llu, %d inputs\n", Rounds::seed(), Rounds::inputs());
+    }
 
     ~Replies() override {
         EXPECT_THAT(column("PRAGMA integrity_check"), testing::ElementsAre("ok"));

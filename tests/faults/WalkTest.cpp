@@ -11,6 +11,9 @@
 namespace qh::test {
 namespace {
 
+/// A launch may download the event first.
+constexpr std::chrono::seconds kLaunchPatience{60};
+
 const QString kRoutes[] = {
     u"kv://eventGuide?root=true"_s,
     u"kv://sponsors"_s,
@@ -33,17 +36,38 @@ const QString kRoutes[] = {
 /// The real app, driven at random. Web pages are left out: they are another program's to survive.
 class Walk : public AppTest {
 protected:
-    Walk() { std::printf("seed %u, %d inputs, %d steps\n", Rounds::seed(), Rounds::inputs(), Rounds::steps()); }
+    Walk() { std::printf("seed %llu, %d inputs, %d steps\n", Rounds::seed(), Rounds::inputs(), Rounds::steps()); }
     ~Walk() override { EXPECT_THAT(escapedFiles(mutator.marker()), testing::IsEmpty()); }
 
+    /// Answers a prompt in the way that leads nowhere else, where it offers one.
+    void leavePrompt() {
+        const QStringList texts = promptTexts();
+        for (const QString &choice : {u"Cancel"_s, u"OK"_s, u"Continue"_s}) {
+            if (texts.contains(choice))
+                return answer(choice);
+        }
+        if (!texts.isEmpty())
+            answer(texts.constLast());
+    }
+
+    /// Answers prompts, closes side panels and sheets, and goes back, as far as a few steps take it.
     void backToTheGuide() {
-        for (int i = 0; i < 3 && (isPromptShown() || find("Back")); ++i) {
+        for (int i = 0; i < 5 && (isPromptShown() || find("Close menu") || find("Done") || find("Back")); ++i) {
             if (isPromptShown())
-                answer(promptTexts().constLast());
+                leavePrompt();
+            else if (QWidget *closer = find("Close menu") ? find("Close menu") : find("Done"))
+                tap(closer);
             else
                 goBack();
             settle();
         }
+    }
+
+    bool isLaunching() { return app.eventLauncher().isLaunching(); }
+    /// An event's guide is up, and not hidden by the directory.
+    bool isInGuide() {
+        return Quillhaven::sharedInstance().eventBackgroundManager()->isRunning() && !isLaunching() &&
+               !find("Event Directory TableView");
     }
 
     /// What a person could tap now: buttons, cells and anything else that has a name.
@@ -102,9 +126,22 @@ TEST_F(Walk, TapsBacksAndEventSwitchesLeaveAWorkingGuide) {
     const QString events[] = {services.eventRecord().value("name").toText(),
                               services.eventRecord(sample::kPastEvent).value("name").toText()};
     QStringList trail;
+    int inGuide = 0;
     for (int step = 0; step < Rounds::steps(); ++step) {
-        const int choice = mutator.below(20);
-        if (choice < 13) {
+        // Like a person, the walk mostly waits out a launch and leaves the directory for an event, so that most of its
+        // steps are taken in a guide, whatever the machine's speed.
+        if (isLaunching() && mutator.below(4) != 0) {
+            trail.append(u"wait"_s);
+            ASSERT_TRUE(waitUntil([this] { return !isLaunching(); }, kLaunchPatience))
+                << "the launch never ended, after " << trail.mid(trail.size() - 20).join(" | ").toStdString();
+        } else if (const QString &event = mutator.pick(events); find(event) && mutator.below(2) == 0) {
+            // The directory takes no taps while it loads, and a prompt may come up meanwhile.
+            EXPECT_TRUE(doesNotSee("Loading..."));
+            trail.append("switch to " + event);
+            if (QWidget *cell = find(event))
+                tap(cell);
+        } else if (const int choice = mutator.below(20); choice < 14) {
+            inGuide += isInGuide();
             const QList<QWidget *> candidates = tappable();
             if (!candidates.isEmpty()) {
                 QWidget *target = mutator.pick(candidates);
@@ -112,16 +149,15 @@ TEST_F(Walk, TapsBacksAndEventSwitchesLeaveAWorkingGuide) {
                              (target->objectName().isEmpty() ? target->accessibleName() : target->objectName()));
                 tap(target);
             }
-        } else if (choice < 18) {
+        } else if (choice < 19) {
+            inGuide += isInGuide();
             trail.append(u"back"_s);
             goBack();
-        } else if (choice < 19) {
+        } else {
+            inGuide += isInGuide();
             trail.append(u"directory"_s);
             if (Event::selectedEventOid())
                 open("kv://eventDirectory");
-        } else if (QWidget *event = find(mutator.pick(events))) {
-            trail.append("switch to " + event->accessibleName());
-            tap(event);
         }
         settle();
         if (HasFailure()) {
@@ -129,21 +165,27 @@ TEST_F(Walk, TapsBacksAndEventSwitchesLeaveAWorkingGuide) {
             return;
         }
     }
-    std::printf("%d steps: %lld taps, %lld backs, %lld event switches\n", Rounds::steps(),
-                static_cast<long long>(trail.filter(u"tap "_s).size()), static_cast<long long>(trail.count(u"back"_s)),
+    std::printf("%d steps: %d in a guide, %lld taps, %lld backs, %lld waits for a launch, %lld event switches\n",
+                Rounds::steps(), inGuide, static_cast<long long>(trail.filter(u"tap "_s).size()),
+                static_cast<long long>(trail.count(u"back"_s)), static_cast<long long>(trail.count(u"wait"_s)),
                 static_cast<long long>(trail.filter(u"switch to "_s).size()));
     // Wherever the walk ended, the sample event still opens and shows its sponsors, once its guide is up.
+    ASSERT_TRUE(waitUntil([this] { return !isLaunching(); }, kLaunchPatience));
     backToTheGuide();
-    waitForGuide();
-    // A route that came while the event launched opens now.
-    settle();
-    backToTheGuide();
-    if (!Event::selectedEventOid() || *Event::selectedEventOid() != sample::kEvent) {
+    if (!Event::selectedEventOid() || *Event::selectedEventOid() != sample::kEvent || !isInGuide()) {
         open("kv://eventDirectory");
+        backToTheGuide();
         openSampleEvent();
     }
     EXPECT_TRUE(open("kv://sponsors"));
-    EXPECT_TRUE(sees("Kitewire")) << "after " << trail.mid(trail.size() - 20).join(" | ").toStdString();
+    // What an earlier tap asked may come up only now, over the sponsors.
+    const bool seesSponsors = waitUntil([this] {
+        if (isPromptShown())
+            leavePrompt();
+        return find("Kitewire") != nullptr;
+    });
+    EXPECT_TRUE(seesSponsors) << "after " << trail.mid(trail.size() - 20).join(" | ").toStdString() << ", with "
+                              << visibleTexts().join(" | ").toStdString() << " in sight";
 }
 
 } // namespace

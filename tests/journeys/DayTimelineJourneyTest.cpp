@@ -3,13 +3,18 @@
 #include "features/agenda/timeline/KVQMyScheduleTableView.h"
 #include "features/schedule/list/LFAddToScheduleButton.h"
 #include "kit/controls/Label.h"
+#include "support/platform/FakeClock.h"
 
 namespace qh::test {
 
-/// An event that keeps to the older schedule: My Schedule is the day timeline.
+/// An event that keeps to the older schedule: My Schedule is the day timeline. It opens on today, and a new item starts
+/// at the next quarter hour, so the visitor spends the event's middle day there at hours of the test's choosing: at
+/// the real hour, that quarter may already be tomorrow's.
 class DayTimelineJourney : public DeviceJourney {
 protected:
     DayTimelineJourney() { services.changeEvent({{"features", Value::Array{}}}); }
+
+    FakeClock clock{onTheMiddleDayAt(QTime(12, 0))};
 };
 
 TEST_P(DayTimelineJourney, ASessionAndAPersonalItemShareTheirQuarterOnTheTimeline) {
@@ -31,6 +36,8 @@ TEST_P(DayTimelineJourney, ASessionAndAPersonalItemShareTheirQuarterOnTheTimelin
     EXPECT_TRUE(sees(title));
     picture("timeline");
 
+    // Late in the evening, the editor offers the day's last quarter hour.
+    clock.setNow(onTheMiddleDayAt(QTime(23, 40)));
     tap("Add");
     type("Title", "Coffee with Grace");
     picture("timeline-new-item");
@@ -43,10 +50,15 @@ TEST_P(DayTimelineJourney, ASessionAndAPersonalItemShareTheirQuarterOnTheTimelin
         settle();
     }
     EXPECT_TRUE(sees("Coffee with Grace"));
+    EXPECT_TRUE(sees("11:45 PM - 12:45 AM"));
     picture("timeline-personal-item");
 
     tap("my_schedule_next_day");
-    EXPECT_TRUE(doesNotSee(title));
+    // The tablet's side menu may show it too, as the next of My Items.
+    EXPECT_TRUE(waitUntil([&] {
+        return std::ranges::none_of(findAll(title),
+                                    [timeline](const QWidget *item) { return timeline->isAncestorOf(item); });
+    }));
     // The event's last day: only the way back is open.
     EXPECT_TRUE(waitUntil([&] { return !find<QWidget>("my_schedule_next_day")->isEnabled(); }));
     EXPECT_TRUE(find<QWidget>("my_schedule_previous_day")->isEnabled());

@@ -129,4 +129,16 @@ TEST_F(Directory, SearchingNarrowsTheListAndALongPressRemovesAnEvent) {
     saveScreenshot("account");
 }
 
+TEST_F(Directory, AScreenThatARouteOpensBeneathTheAccountMenuComesIntoSight) {
+    startInSampleEvent();
+    ASSERT_TRUE(open("kv://eventDirectory"));
+    ASSERT_TRUE(doesNotSee("Loading..."));
+    tap("Account Menu");
+    ASSERT_TRUE(sees("Close menu"));
+
+    EXPECT_TRUE(open("kv://sponsors"));
+    EXPECT_TRUE(sees("Kitewire"));
+    EXPECT_TRUE(doesNotSee("Close menu"));
+}
+
 } // namespace qh::test

@@ -121,7 +121,7 @@ TEST_F(WebViews, EscapeInAPresentedPageClosesIt) {
 
     tapAt({100, 100});
     goBack();
-    EXPECT_TRUE(waitUntil([&] { return !root->presentedController(); }, 10s));
+    EXPECT_TRUE(waitUntil([&] { return !root->presentedController(); }));
 }
 
 } // namespace

@@ -5,10 +5,13 @@
 #include "platform/http/Reachability.h"
 #include "platform/http/UrlError.h"
 #include "support/platform/LoopbackServer.h"
+#include "support/platform/RawServer.h"
 #include "support/platform/Recorders.h"
 #include "support/platform/Wait.h"
 
 #include <gtest/gtest.h>
+
+#include <zlib.h>
 
 #include <future>
 
@@ -23,6 +26,21 @@ HttpResult fetch(const HttpRequest &request, const QString &outputPath = {}) {
 
 int errorCodeOf(const HttpRequest &request) {
     return fetch(request).error.value_or(Error{}).code;
+}
+
+/// `bytes` deflated with that window: 31 for gzip, 15 for zlib's wrapping, -15 for none.
+QByteArray deflated(const QByteArray &bytes, int window) {
+    z_stream stream{};
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, window, 8, Z_DEFAULT_STRATEGY);
+    QByteArray output(qsizetype(deflateBound(&stream, uLong(bytes.size()))), Qt::Uninitialized);
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.constData()));
+    stream.avail_in = uInt(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef *>(output.data());
+    stream.avail_out = uInt(output.size());
+    deflate(&stream, Z_FINISH);
+    output.resize(qsizetype(stream.total_out));
+    deflateEnd(&stream);
+    return output;
 }
 
 } // namespace
@@ -61,6 +79,84 @@ TEST(HttpTransfer, FailuresMapToOurCodes) {
     EXPECT_EQ(errorCodeOf({.url = server.url()}), kUrlErrorNotConnectedToInternet);
     ASSERT_TRUE(waitUntil([&] { return recorder.count() == 1; }));
     EXPECT_EQ(recorder.notices()[0].userInfo["isOnline"], Value(false));
+}
+
+TEST(HttpTransfer, AsksForGzipOrDeflateAndReadsBoth) {
+    const QByteArray text = QByteArray("The programme, the speakers and the map. ").repeated(500);
+    const QByteArray gzip = deflated(text, 31);
+    LoopbackServer server;
+    const std::tuple<const char *, QByteArray, std::optional<QByteArray>> replies[] = {
+        {"gzip", gzip, text},
+        {"deflate", deflated(text, 15), text},
+        {"deflate", deflated(text, -15), text},
+        {"identity", text, text},
+        {"gzip", gzip.left(200) + "damaged" + gzip.mid(207), std::nullopt},
+        {"br", text, std::nullopt},
+    };
+    for (const auto &[encoding, body, decoded] : replies) {
+        server.answerWith({200, body, {{"Content-Encoding", encoding}, {"Content-Type", "application/octet-stream"}}});
+        const HttpResult result = fetch({.url = server.url()});
+        EXPECT_EQ(server.requests().last().headers.value("Accept-Encoding"), "gzip, deflate");
+        if (decoded) {
+            EXPECT_EQ(result.error, std::nullopt) << encoding;
+            EXPECT_EQ(result.body, *decoded) << encoding;
+        } else {
+            EXPECT_EQ(result.error.value_or(Error{}).code, kUrlErrorCannotDecodeContentData) << encoding;
+        }
+    }
+    fetch({.url = server.url(), .headers = {{"Accept-Encoding", "identity"}}});
+    EXPECT_EQ(server.requests().last().headers.value("Accept-Encoding"), "identity");
+}
+
+TEST(HttpTransfer, ABodyShorterThanItsHeadSaysIsAFailure) {
+    const QString path = Home::temporaryFolder() + "/event/package.zip";
+    const std::pair<QByteArray, int> answers[] = {
+        {"HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n0123", kUrlErrorNetworkConnectionLost},
+        {"HTTP/1.1 404 Not Found\r\nContent-Length: 10\r\n\r\n0123", kUrlErrorNetworkConnectionLost},
+        {"HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\n\r\n" + deflated(QByteArray(5000, 'x'), 31).chopped(8),
+         kUrlErrorCannotDecodeContentData},
+    };
+    for (const auto &[answer, code] : answers) {
+        const RawServer server(answer);
+        EXPECT_EQ(errorCodeOf({.url = server.url()}), code) << answer.left(20).toStdString();
+        EXPECT_EQ(fetch({.url = server.url()}, path).error.value_or(Error{}).code, code);
+    }
+    // When the connection closes a moment after the last bytes, Qt now and then takes that for the body's end.
+    const RawServer pausing("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n0123", 5ms);
+    for (int attempt = 0; attempt < 100 && !testing::Test::HasFailure(); ++attempt)
+        EXPECT_EQ(errorCodeOf({.url = pausing.url()}), kUrlErrorNetworkConnectionLost) << "attempt " << attempt;
+
+    const RawServer whole("HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\n0123");
+    EXPECT_EQ(fetch({.url = whole.url()}).body, "0123");
+    const RawServer empty("HTTP/1.1 204 No Content\r\nContent-Length: 10\r\n\r\n");
+    EXPECT_EQ(fetch({.url = empty.url()}).error, std::nullopt);
+}
+
+TEST(HttpTransfer, ARequestThatMayNotBeRepeatedIsSentOnce) {
+    // Qt sends a request again when its connection drops before the reply. It gives up on a server after a few such
+    // drops, so each request has a server of its own.
+    const std::pair<HttpRequest, bool> requests[] = {
+        {{}, true},
+        {{"PUT", {}, {}, "{}"}, true},
+        {{.isRepeatable = false}, false},
+        {{"POST", {}, {{"Content-Type", "application/json"}}, "{}"}, false},
+        {{"PATCH", {}, {}, "{}"}, false},
+        {{"PUT", {}, {}, "{}", 60s, true, false}, false},
+    };
+    LoopbackServer answering({201, "made"});
+    for (auto [request, isResent] : requests) {
+        SCOPED_TRACE(request.method.toStdString());
+        const RawServer dropping;
+        request.url = dropping.url();
+        EXPECT_EQ(errorCodeOf(request), kUrlErrorNetworkConnectionLost);
+        EXPECT_EQ(dropping.requests() > 1, isResent);
+
+        // Otherwise they go as any other.
+        request.url = answering.url("/once");
+        EXPECT_EQ(fetch(request).body, "made");
+        EXPECT_EQ(answering.requests().last().method, request.method);
+        EXPECT_EQ(answering.requests().last().body, request.body);
+    }
 }
 
 TEST(HttpTransfer, FollowsRedirectsUnlessToldNotTo) {

@@ -1,6 +1,9 @@
 #include "support/platform/LocalServices.h"
 #include "support/platform/Wait.h"
 
+#include <QTcpSocket>
+#include <QUrl>
+
 #include <gmock/gmock.h>
 
 #include <future>
@@ -146,6 +149,22 @@ TEST_F(LocalServicesTest, FaultsHitJustTheRequestsPicked) {
         EXPECT_EQ(held.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
         services.release();
         EXPECT_EQ(held.get(), 200);
+    }
+}
+
+TEST_F(LocalServicesTest, AnAnswerOfAStatusWithoutBodySendsNone) {
+    for (const int status : {204, 304}) {
+        services.answer({.path = "/events"}, R"({"late": "bytes"})", status);
+        QTcpSocket socket;
+        socket.connectToHost("127.0.0.1", quint16(QUrl(services.origin()).port()));
+        ASSERT_TRUE(socket.waitForConnected(30'000));
+        socket.write("GET /client/v3/events HTTP/1.1\r\nHost: services\r\nConnection: close\r\n\r\n");
+        QByteArray reply;
+        while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(30'000))
+            reply += socket.readAll();
+        reply += socket.readAll();
+        EXPECT_TRUE(reply.startsWith("HTTP/1.1 " + QByteArray::number(status))) << reply.toStdString();
+        EXPECT_TRUE(reply.endsWith("\r\n\r\n")) << reply.toStdString();
     }
 }
 

@@ -1,3 +1,4 @@
+#include "platform/Clock.h"
 #include "platform/Dispatch.h"
 #include "platform/Home.h"
 
@@ -68,6 +69,8 @@ int main(int argc, char **argv) {
     testing::InitGoogleTest(&argc, argv);
     QTemporaryDir home;
     qh::Home::setPath(home.path());
+    // The machine's own zone never decides a result; a test that needs another sets it.
+    qh::Clock::setDeviceZone(QTimeZone::utc());
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("XDG_RUNTIME_DIR", home.path().toUtf8());
     const QApplication application(argc, argv);

@@ -4,12 +4,14 @@
 #include "platform/http/UrlError.h"
 #include "support/foundation/FeatureFlags.h"
 #include "support/platform/Printers.h"
+#include "support/platform/RawServer.h"
 #include "support/platform/Recorders.h"
 #include "support/platform/Wait.h"
 #include "support/sync/RecordingScreens.h"
 #include "support/sync/SampleEvent.h"
 #include "sync/accounts/KVQUserHttpClient.h"
 #include "sync/accounts/WebAuthFlow.h"
+#include "sync/http/ServiceSettings.h"
 
 #include <QRegularExpression>
 
@@ -99,6 +101,13 @@ TEST_F(Account, AFailedExchangeSignsOutAndStillClosesTheScreen) {
         EXPECT_FALSE(user()->isAuthenticated());
         EXPECT_TRUE(appSetting(kTokenInfoSetting).isNull());
     }
+}
+
+TEST_F(Account, TheCodeIsSentOnceEvenWhenTheConnectionDrops) {
+    const RawServer dropping;
+    ASSERT_EQ(ServiceSettings::setServiceOrigin(dropping.url().chopped(1)), std::nullopt);
+    EXPECT_FALSE(exchange(user(), sample::kAttendee));
+    EXPECT_EQ(dropping.requests(), 1);
 }
 
 TEST_F(Account, SigningInAgainKeepsTheUsersDataButAnotherAccountDoesNot) {

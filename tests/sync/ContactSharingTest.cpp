@@ -91,7 +91,7 @@ TEST_F(ContactSharing, SyncEndsWhenItsHelperGoesAway) {
     OperationQueue().addOperation(operation);
     ASSERT_TRUE(waitUntil([&] { return !services.requests("list_shared").isEmpty(); }));
     helper.reset();
-    EXPECT_TRUE(waitUntil([&] { return operation->isFinished(); }, std::chrono::seconds(5)));
+    EXPECT_TRUE(waitUntil([&] { return operation->isFinished(); }));
 }
 
 } // namespace

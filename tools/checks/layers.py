@@ -9,6 +9,7 @@ SOURCE = Path(__file__).resolve().parents[2] / "src"
 LAYERS = re.findall(r"^quillhaven_library\((\w+)", (SOURCE / "CMakeLists.txt").read_text(), re.M)
 LAYERS.insert(LAYERS.index("app"), "features")
 KIT_USES = {"platform", "foundation", "kit"}
+POLLING_USES = {"platform", "foundation", "polling"}
 
 
 def declared_uses(feature):
@@ -19,6 +20,8 @@ def declared_uses(feature):
 def may_include(own, other):
     if own[0] == "kit":
         return other[0] in KIT_USES
+    if own[0] == "polling":
+        return other[0] in POLLING_USES
     if own[0] == other[0] == "features":
         return own[1] == other[1] or other[1] in declared_uses(own[1])
     return LAYERS.index(other[0]) <= LAYERS.index(own[0])

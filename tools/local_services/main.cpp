@@ -7,6 +7,8 @@
 #include "services/DirectoryService.h"
 #include "services/GameService.h"
 #include "services/PackageService.h"
+#include "services/PollingService.h"
+#include "services/SocialConnectionService.h"
 #include "services/SyncService.h"
 #include "services/UserDataService.h"
 
@@ -69,7 +71,9 @@ void serve(const Options &options) {
     SyncService sync(router, events);
     UserDataService userData(router, state, events, accounts);
     ContactService contacts(router, state, events, accounts);
+    SocialConnectionService socialConnections(router, state, events, accounts);
     AnnouncementService announcements(router, state, events);
+    PollingService polling(router, state);
     GameService game(router, state, events, accounts);
     AttendeeDirectoryService attendeeDirectory(router, state, events, accounts);
     AttendeeVisibilityService visibility(router, events, accounts);

@@ -1,21 +1,27 @@
 #include "app/wiring/EventServicePorts.h"
 
+#include "database/stores/StoredSecret.h"
 #include "events/EventsSetup.h"
 #include "events/launch/KVQEventContextStore.h"
 #include "events/launch/KVQEventLaunchManager.h"
 #include "events/services/LFLoginTimeoutHelper.h"
+#include "events/surveys/KVQSurveyManager.h"
 #include "game/GameOperations.h"
 #include "game/LFActionHandler.h"
 #include "game/LFGameDatasource.h"
 #include "kit/controllers/ViewController.h"
 #include "kit/controllers/Window.h"
 #include "kit/controls/ImageView.h"
+#include "model/content/SurveyRespondent.h"
 #include "model/event/Event.h"
+#include "model/users/AccountPorts.h"
 #include "navigation/KVQNavigator.h"
 #include "navigation/routes/Routes.h"
 #include "platform/Device.h"
+#include "platform/Keychain.h"
 #include "platform/Port.h"
 #include "sync/scheduler/ProcessIdentifiers.h"
+#include "sync/social/KVQSocialSharing.h"
 #include "theme/KVQTheme.h"
 #include "theme/KVQThemeEngine.h"
 #include "theme/KVQThemeHttpClient.h"
@@ -34,6 +40,13 @@ struct EngineTheme final : EventTheme {
 };
 
 struct AppEventServices final : EventServiceFactory {
+    std::shared_ptr<KVQSurveyManager> makeSurveyManager(const std::shared_ptr<Event> &) override {
+        auto manager = std::make_shared<KVQSurveyManager>();
+        manager->fetchCredentialsAndInitialize();
+        return manager;
+    }
+
+    std::shared_ptr<KVQSocialSharing> makeSocialSharing() override { return std::make_shared<KVQSocialSharing>(); }
     std::shared_ptr<LFGameDatasource> makeGameDatasource(const Event::Ptr &event) override {
         return LFGameDatasource::make(event);
     }
@@ -124,6 +137,23 @@ private:
     QPointer<ImageView> m_cover;
 };
 
+/// Shows opened surveys from the visible screen. The survey screens come with their own library; until then there is
+/// nothing to show, and the launch reports so.
+struct NavigatorSurveyScreens final : TXPSurveyScreens {
+    void presentSurvey(const TXPSurveyContextPtr &context, TXPollingBlocks &blocks) override {
+        TXPSurveyScreens::presentSurvey(context, blocks);
+    }
+};
+
+struct EventSurveyCredentials final : SurveyCredentials {
+    void renewCredentials(const QString &eventOid) override {
+        SurveyRespondent(eventOid).deleteRespondent();
+        const auto store = KVQEventContextStore::current();
+        if (store && store->surveyManager() && Event::selectedEventOid() == eventOid)
+            store->surveyManager()->fetchCredentialsAndInitialize();
+    }
+};
+
 } // namespace
 
 void installEventServicePorts() {
@@ -135,6 +165,11 @@ void installEventServicePorts() {
     installPort<GameActions, HandledGameActions>();
     installPort<AchievementBanners, BottomAchievementBanners>();
     installPort<LoginTimeoutScreens, WindowCover>();
+    installPort<TXPSurveyScreens, NavigatorSurveyScreens>();
+    installPort<SurveyCredentials, EventSurveyCredentials>();
+    // The polling store's password: in the secret service, or where there is none, in an encrypted store.
+    installPort<Keychain, FallbackKeychain>(std::make_shared<SecretServiceKeychain>(),
+                                            std::make_shared<ObjectStoreKeychain>());
 }
 
 } // namespace qh

@@ -12,14 +12,17 @@
 #include "features/directory/KVQEventDirectoryController.h"
 #include "features/home/access/KVQUserAccessPolicy.h"
 #include "features/side_menu/SidebarBadges.h"
+#include "foundation/texts/QuillhavenStrings.h"
 #include "model/ModelSetup.h"
 #include "model/event/Event.h"
 #include "model/schedule/KVQMyScheduleInvitation.h"
 #include "model/users/AccountPorts.h"
 #include "model/users/User.h"
 #include "navigation/NavigationPorts.h"
+#include "navigation/alerts/KVQAlertQueue.h"
 #include "navigation/routes/LFEventLaunchIntent.h"
 #include "navigation/screens/BarButtons.h"
+#include "platform/AddressBook.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Port.h"
 #include "sync/accounts/KVQUserHttpClient.h"
@@ -102,6 +105,17 @@ struct AttendeeListJoinOffer final : AttendeeListAccess {
     }
 };
 
+/// The app's own question before the first export to the address book.
+struct AddressBookPrompt final : AddressBookPermissionPrompt {
+    void askForAccess(std::function<void(bool granted)> answer) override {
+        const AlertPtr alert = lf_alertWithTitle(QuillhavenStrings::AddressBookAccessPromptTitle(),
+                                                 QuillhavenStrings::AddressBookAccessPromptMessage());
+        alert->addCancelButton(QuillhavenStrings::AddressBookAccessDontAllow(), [answer] { answer(false); });
+        alert->addButton(QuillhavenStrings::AddressBookAccessAllow(), [answer] { answer(true); });
+        lf_enqueue(alert);
+    }
+};
+
 } // namespace
 
 void installShellPorts(KVQAppDelegate &delegate) {
@@ -120,6 +134,7 @@ void installShellPorts(KVQAppDelegate &delegate) {
     installPort<WaitingItems, PendingInvitations>();
     installPort<MeetingEditor, PushedMeetingEditor>();
     installPort<AttendeeListAccess, AttendeeListJoinOffer>();
+    installPort<AddressBookPermissionPrompt, AddressBookPrompt>();
 }
 
 } // namespace qh

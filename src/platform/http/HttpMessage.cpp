@@ -31,6 +31,11 @@ void HttpHeaders::merge(const HttpHeaders &other) {
         set(name, value);
 }
 
+bool HttpRequest::mayBeResent() const {
+    static const QStringList idempotent{u"GET"_s, u"HEAD"_s, u"PUT"_s, u"DELETE"_s, u"OPTIONS"_s};
+    return isRepeatable && idempotent.contains(method);
+}
+
 std::optional<qint64> HttpResponse::expectedContentLength() const {
     bool isNumber = false;
     const qint64 length = headers.value(u"Content-Length"_s).value_or(QString()).toLongLong(&isNumber);

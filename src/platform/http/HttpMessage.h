@@ -42,6 +42,12 @@ struct HttpRequest {
     /// How long the transfer may stand still, not how long it may take.
     Seconds timeout = 60s;
     bool followsRedirects = true;
+    /// False for a request that the server may act on only once, such as one that spends a code.
+    bool isRepeatable = true;
+
+    /// Whether the network layer may send it again when a connection drops before the reply: only a repeatable
+    /// request of a method that means the same however often it comes.
+    bool mayBeResent() const;
 };
 
 /// The head of a reply.

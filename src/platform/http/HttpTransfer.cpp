@@ -2,6 +2,7 @@
 
 #include "platform/Files.h"
 #include "platform/Text.h"
+#include "platform/http/ContentDecoder.h"
 #include "platform/http/NetworkThread.h"
 #include "platform/http/Reachability.h"
 #include "platform/http/UrlError.h"
@@ -16,7 +17,33 @@
 namespace qh {
 namespace {
 
+constexpr int kNoContent = 204;
 constexpr int kPartialContent = 206;
+constexpr int kNotModified = 304;
+
+/// A body that can be read only once. Qt sends a request again, unasked, when its connection drops before the reply
+/// has come, but it rewinds the body first, and when it cannot, fails the reply with `ContentReSendError` instead.
+class BodyReadOnce : public QIODevice {
+public:
+    explicit BodyReadOnce(QByteArray bytes) : m_bytes(std::move(bytes)) { open(ReadOnly | Unbuffered); }
+
+    bool isSequential() const override { return true; }
+    bool reset() override { return false; }
+    qint64 bytesAvailable() const override { return m_bytes.size() - m_position; }
+
+protected:
+    qint64 readData(char *data, qint64 maximum) override {
+        const qint64 count = std::min(maximum, bytesAvailable());
+        std::memcpy(data, m_bytes.constData() + m_position, size_t(count));
+        m_position += count;
+        return count;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_position = 0;
+};
 
 /// Qt reports failing statuses as errors too; for us those are whole replies.
 std::optional<UrlErrorCode> transferErrorOf(QNetworkReply::NetworkError error, bool hasResponse) {
@@ -67,8 +94,16 @@ std::optional<UrlErrorCode> reasonNotToSend(const QUrl &url) {
     return std::nullopt;
 }
 
+bool hasBody(const HttpRequest &request, const HttpResponse &response) {
+    const int status = response.statusCode;
+    return request.method != u"HEAD" && status >= 200 && status != kNoContent && status != kNotModified;
+}
+
 QNetworkReply *send(const HttpRequest &request) {
     QNetworkRequest outgoing{QUrl(request.url)};
+    // Set by us, so that Qt asks for no coding of its own choosing, and leaves the decoding to us.
+    if (!request.headers.value(u"Accept-Encoding"_s))
+        outgoing.setRawHeader("Accept-Encoding", ContentDecoder::acceptedEncodings().toLatin1());
     for (const auto &[name, value] : request.headers)
         outgoing.setRawHeader(name.toLatin1(), value.toUtf8().replace('\r', ' ').replace('\n', ' '));
     outgoing.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
@@ -78,6 +113,18 @@ QNetworkReply *send(const HttpRequest &request) {
                                                                         ? QNetworkRequest::NoLessSafeRedirectPolicy
                                                                         : QNetworkRequest::ManualRedirectPolicy);
 
+    if (!request.mayBeResent()) {
+        // On a connection of its own, since one that has been open a while may have been closed by the server, and
+        // only a resend would get past that.
+        QNetworkAccessManager *manager = NetworkThread::shared().newManager();
+        auto *body = new BodyReadOnce(request.body);
+        outgoing.setHeader(QNetworkRequest::ContentLengthHeader, request.body.size());
+        outgoing.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+        QNetworkReply *reply = manager->sendCustomRequest(outgoing, request.method.toLatin1(), body);
+        body->setParent(reply);
+        QObject::connect(reply, &QObject::destroyed, manager, &QObject::deleteLater);
+        return reply;
+    }
     auto &manager = NetworkThread::shared().availableManager();
     if (request.method == u"GET")
         return manager.get(outgoing);
@@ -110,6 +157,9 @@ struct HttpTransfer::State : std::enable_shared_from_this<State> {
     QNetworkReply *reply = nullptr;
     QTimer *idleTimer = nullptr;
     std::unique_ptr<QFile> file;
+    std::unique_ptr<ContentDecoder> decoder;
+    /// As they came, before decoding, in this transfer alone.
+    qint64 bytesReceived = 0;
 
     void begin() {
         if (const auto reason = reasonNotToSend(QUrl(request.url))) {
@@ -149,15 +199,25 @@ struct HttpTransfer::State : std::enable_shared_from_this<State> {
             result.bytesExpected = result.response ? result.response->expectedContentLength() : std::nullopt;
             if (const auto failure = openOutput())
                 return failure;
+            if (result.response) {
+                decoder = std::make_unique<ContentDecoder>(
+                    result.response->headers.value(u"Content-Encoding"_s).value_or(QString()));
+                if (!decoder->isSupported())
+                    return kUrlErrorCannotDecodeContentData;
+            }
         }
         const QByteArray chunk = reply->isOpen() ? reply->readAll() : QByteArray();
         if (chunk.isEmpty() || !result.response)
             return std::nullopt;
-        if (!file)
-            result.body += chunk;
-        else if (file->write(chunk) != chunk.size())
-            return kUrlErrorCannotWriteToFile;
+        bytesReceived += chunk.size();
         result.bytesRead += chunk.size();
+        const std::optional<QByteArray> decoded = decoder->decode(chunk);
+        if (!decoded)
+            return kUrlErrorCannotDecodeContentData;
+        if (!file)
+            result.body += *decoded;
+        else if (file->write(*decoded) != decoded->size())
+            return kUrlErrorCannotWriteToFile;
         if (options.progress)
             options.progress(result.bytesRead, result.bytesExpected);
         return std::nullopt;
@@ -188,9 +248,11 @@ struct HttpTransfer::State : std::enable_shared_from_this<State> {
         auto failure = readBody();
         if (!failure)
             failure = transferErrorOf(reply->error(), result.response.has_value());
-        // A body that cannot be inflated comes as this error with a good status.
+        // A body that Qt could not read comes as this error with a good status.
         if (!failure && reply->error() != QNetworkReply::NoError && result.response->isSuccess())
             failure = kUrlErrorCannotDecodeContentData;
+        if (!failure)
+            failure = shortfall();
         if (failure && !result.error)
             result.error = urlError(*failure);
 
@@ -198,6 +260,18 @@ struct HttpTransfer::State : std::enable_shared_from_this<State> {
         std::exchange(reply, nullptr)->deleteLater();
         file.reset();
         complete();
+    }
+
+    /// Qt now and then takes a connection that closes in the middle of a body for the body's end.
+    std::optional<UrlErrorCode> shortfall() const {
+        if (!result.response || !hasBody(request, *result.response))
+            return std::nullopt;
+        const std::optional<qint64> announced = result.response->expectedContentLength();
+        if (announced && bytesReceived < *announced)
+            return kUrlErrorNetworkConnectionLost;
+        if (decoder && !decoder->isComplete())
+            return kUrlErrorCannotDecodeContentData;
+        return std::nullopt;
     }
 
     void complete() {

@@ -24,6 +24,12 @@ struct SystemProxyUnlessLoopback : QNetworkProxyFactory {
     }
 };
 
+QNetworkAccessManager *newManagerOf(QObject *parent) {
+    auto *manager = new QNetworkAccessManager(parent);
+    manager->setProxyFactory(new SystemProxyUnlessLoopback);
+    return manager;
+}
+
 } // namespace
 
 NetworkThread &NetworkThread::shared() {
@@ -39,6 +45,7 @@ bool NetworkThread::post(std::function<void()> job) {
         m_thread = new QThread;
         m_thread->setObjectName(u"network"_s);
         m_context = new QObject;
+        m_ownManagers = new QObject(m_context);
         m_context->moveToThread(m_thread);
         QObject::connect(m_thread, &QThread::finished, m_context, &QObject::deleteLater);
         m_thread->start();
@@ -53,9 +60,11 @@ QNetworkAccessManager &NetworkThread::availableManager() {
         if (std::ranges::count_if(replies, &QNetworkReply::isRunning) < kConnectionsPerManager)
             return *manager;
     }
-    auto *manager = new QNetworkAccessManager(m_context);
-    manager->setProxyFactory(new SystemProxyUnlessLoopback);
-    return *manager;
+    return *newManagerOf(m_context);
+}
+
+QNetworkAccessManager *NetworkThread::newManager() {
+    return newManagerOf(m_ownManagers);
 }
 
 void NetworkThread::shutDown() {

@@ -20,6 +20,9 @@ public:
     /// A manager with a connection to spare. Qt opens at most six to a host and lets further requests wait, which
     /// would run down their time-outs. Network thread only.
     QNetworkAccessManager &availableManager();
+    /// A manager of one's own, with no connection open, for a request that must not go on one that is already open.
+    /// Delete it once its reply has ended. Network thread only.
+    QNetworkAccessManager *newManager();
 
 private:
     void shutDown();
@@ -27,6 +30,8 @@ private:
     std::mutex m_mutex;
     QThread *m_thread = nullptr;
     QObject *m_context = nullptr;
+    /// Parent of the managers that `newManager` gives, which are no managers to share.
+    QObject *m_ownManagers = nullptr;
     bool m_hasEnded = false;
 };
 

@@ -203,7 +203,10 @@ void KVQUserHttpClient::fetchAndPersistTokenForCode(const MaybeText &code, Compl
                                    {"client_secret", clientSecret},
                                    {"code", code},
                                    {"metric_id", KVQMetricsManager::metricsID()}};
-    get(u"oauth/access_token"_s, parameters, [weakUser = m_user, completion](const HttpReply &reply) {
+    HttpRequest exchange = request(u"GET"_s, u"oauth/access_token"_s, parameters);
+    // The first exchange spends the code, so a second would sign the user out.
+    exchange.isRepeatable = false;
+    const auto handle = [weakUser = m_user, completion](const HttpReply &reply) {
         const UserPtr user = weakUser.lock();
         if (!user)
             return complete(completion, false);
@@ -220,7 +223,8 @@ void KVQUserHttpClient::fetchAndPersistTokenForCode(const MaybeText &code, Compl
             complete(completion, user->isAuthenticated());
             catchUpAfterSignIn();
         });
-    });
+    };
+    enqueue(operationWithRequest(std::move(exchange), handle));
 }
 
 void KVQUserHttpClient::fetchUserTokenInformation(

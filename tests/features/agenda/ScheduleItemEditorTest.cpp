@@ -1,11 +1,14 @@
 #include "detail/actions/LFMeetingDefaultSchedule.h"
+#include "features/agenda/editor/KVQScheduleItemFormBuilder.h"
 #include "features/agenda/editor/KVQScheduleItemViewController.h"
 #include "features/agenda/editor/PushedMeetingEditor.h"
+#include "foundation/dates/KVQDateHelper.h"
 #include "model/people/Attendee.h"
 #include "platform/Clock.h"
 #include "support/events/EventServices.h"
 #include "support/kit/ScreenTest.h"
 #include "support/model/TestEvent.h"
+#include "support/platform/FakeClock.h"
 #include "support/platform/Printers.h"
 #include "support/platform/Wait.h"
 
@@ -32,6 +35,36 @@ protected:
     std::shared_ptr<KVQScheduleItemViewController> editor;
     int saves = 0;
 };
+
+TEST(ScheduleItemForm, StartsAtTheNextQuarterHourOfTheEventsClocksWithinItsDays) {
+    // Both events run from 1 to 3 May 2016; the times are read on their own clocks.
+    struct Case {
+        const char *zone;
+        const char *now;
+        const char *start;
+    };
+    int cases = 0;
+    for (const auto &[zone, now, start] : {
+             Case{"America/Los_Angeles", "2016-05-02T14:07:20-07:00", "2016-05-02 14:15:20"},
+             Case{"America/Los_Angeles", "2016-05-02T14:00:30-07:00", "2016-05-02 14:15:30"},
+             Case{"America/Los_Angeles", "2016-05-02T23:35:00-07:00", "2016-05-02 23:45"},
+             Case{"America/Los_Angeles", "2016-05-02T23:50:00-07:00", "2016-05-03 00:00"},
+             Case{"Europe/Copenhagen", "2016-05-01T23:50:00+02:00", "2016-05-02 00:00"},
+             Case{"America/Los_Angeles", "2016-05-01T07:10:00-07:00", "2016-05-01 09:00"},
+             // Before the event, nine in the morning of its first day, also east and west of UTC.
+             Case{"America/Los_Angeles", "2016-04-20T10:00:00-07:00", "2016-05-01 09:00"},
+             Case{"Europe/Copenhagen", "2016-04-20T10:00:00+02:00", "2016-05-01 09:00"},
+             Case{"Pacific/Auckland", "2016-04-20T10:00:00+12:00", "2016-05-01 09:00"},
+             // From the last day on, the midnight that begins it.
+             Case{"Europe/Copenhagen", "2016-05-03T14:07:00+02:00", "2016-05-03 00:00"},
+             Case{"Europe/Copenhagen", "2016-06-01T09:00:00+02:00", "2016-05-03 00:00"},
+         }) {
+        const TestEvent test({{"oid", u"event-%1"_s.arg(++cases)}, {"time_zone", zone}});
+        const FakeClock clock(instant(now));
+        EXPECT_EQ(KVQDateHelper::convertToLocal(KVQScheduleItemFormBuilder::defaultDate()), dateAt(start))
+            << zone << " at " << now;
+    }
+}
 
 TEST_F(ScheduleItemEditorTest, MovingTheStartCarriesTheEndAndStoresEventTime) {
     Clock::setDeviceZone(QTimeZone("Asia/Tokyo"));

@@ -44,8 +44,15 @@ AppTest::StepHome::StepHome() {
 
 AppTest::AppTest() : services(servicesOfThisStep()) {
     EXPECT_EQ(ServiceSettings::setServiceOrigin(services.origin()), std::nullopt);
+    // The visitor is at the event, so that the device's today is the event's, whatever the machine's zone.
+    Clock::setDeviceZone(QTimeZone(sample::kEventZone));
     m_clockDriver.callOnTimeout([] { Clock::advance(100ms); });
     m_clockDriver.start(10ms);
+}
+
+QDateTime AppTest::onTheMiddleDayAt(QTime wallClock) const {
+    const QDate firstDay = QDate::fromString(services.eventRecord().value("start_date").toText(), Qt::ISODate);
+    return QDateTime(firstDay.addDays(1), wallClock, QTimeZone(sample::kEventZone)).toUTC();
 }
 
 void AppTest::launch(const LaunchOptions &options) {
@@ -101,7 +108,7 @@ void AppTest::signIn(const QString &ident) {
 void AppTest::quit() {
     setApplicationState(ApplicationState::Background);
     notifications().post(kApplicationWillTerminate);
-    waitForWorkers(std::chrono::seconds(2));
+    EXPECT_TRUE(waitForWorkers(std::chrono::seconds(30)));
 }
 
 QString AppTest::step() {

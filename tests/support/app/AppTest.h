@@ -32,6 +32,8 @@ protected:
     /// Opens a route once the stack is at rest, and answers whether it opened.
     bool open(const QString &route);
     void holdClock() { m_clockDriver.stop(); }
+    /// The instant at which the clocks of the sample event read `wallClock` on its middle day.
+    QDateTime onTheMiddleDayAt(QTime wallClock) const;
     /// Ends the app as closing its window does, and waits for its workers.
     void quit();
 

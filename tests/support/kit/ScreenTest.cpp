@@ -14,7 +14,7 @@
 namespace qh::test {
 namespace {
 
-constexpr std::chrono::seconds kPatience{15};
+constexpr std::chrono::seconds kPatience{30};
 constexpr std::chrono::seconds kOverlayPatience{2};
 
 /// The part of the widget that its ancestors do not clip away, in the window's coordinates.

@@ -14,7 +14,8 @@ namespace qh::test {
 /// Names in the content of the local services. All four events have the same oids for their rows.
 namespace sample {
 
-inline const QString kEvent = u"northlight"_s; ///< Yesterday to tomorrow, in Europe/Copenhagen.
+inline const QString kEvent = u"northlight"_s; ///< Yesterday to tomorrow, in `kEventZone`.
+inline const char *const kEventZone = "Europe/Copenhagen";
 inline const QString kPastEvent = u"tidewater"_s;
 inline const QString kFutureEvent = u"canopy"_s;
 inline const QString kPrivateEvent = u"ember"_s;

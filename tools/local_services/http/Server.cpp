@@ -20,6 +20,11 @@ Request requestFrom(const httplib::Request &raw) {
     Request request{raw.method, raw.path};
     for (const auto &[name, value] : raw.params)
         request.query[name] = value;
+    // The fields of a multipart form, as those of a plain one.
+    for (const auto &[name, part] : raw.files) {
+        if (part.filename.empty())
+            request.query[name] = part.content;
+    }
     for (const auto &[name, value] : raw.headers)
         request.headers[QByteArray::fromStdString(name).toLower().toStdString()] = value;
     if (Json body = Json::parse(raw.body, nullptr, false); body.is_object())
@@ -37,7 +42,9 @@ void send(Reply reply, httplib::Response &response, size_t pauseAt, std::functio
     response.set_header("Date", httpDate());
     for (const auto &[name, value] : reply.headers)
         response.set_header(name, value);
-    if (reply.body.empty())
+    // Replies of these statuses have no body, so bytes sent after one would be read as the start of the next reply.
+    const bool mayHaveBody = reply.status >= 200 && reply.status != 204 && reply.status != 304;
+    if (reply.body.empty() || !mayHaveBody)
         return;
     const size_t size = reply.body.size();
     response.set_content_provider(size, reply.type,

@@ -72,6 +72,27 @@ void writePages(ContentWriter &writer) {
     writer.restrictToPatrons("pages", "page-lounge");
 }
 
+/// A feedback survey for every session, a live poll in the plenary and the exhibitors' lead survey.
+void writeSurveys(ContentWriter &writer) {
+    const std::tuple<int, const char *, const char *> surveys[] = {
+        {101, "Session feedback", "STANDARD"},
+        {102, "Which track gets the extra workshop slot?", "POLLING"},
+        {103, "Stand visitor", "SIMPLE"},
+    };
+    int sequence = 0;
+    for (const auto &[id, name, type] : surveys) {
+        writer.add("surveys", {{"oid", "survey-" + std::to_string(id)},
+                               {"tavix_survey_id", id},
+                               {"name", name},
+                               {"survey_type", type},
+                               // Offered through their links, not on the pages of entities.
+                               {"related_entities", R"({"rules": []})"},
+                               {"published_at", "2020-01-01 00:00:00.000"},
+                               {"end_at", "2099-12-31 00:00:00.000"},
+                               {"sequence_number", ++sequence}});
+    }
+}
+
 void writeBanners(ContentWriter &writer) {
     for (int number = 1; number <= kBannerCount; ++number) {
         const bool isOwn = number == 1;
@@ -96,6 +117,7 @@ void generateContent(Database &database, const EventProfile &event, const std::s
     writeProgramme(writer);
     writePages(writer);
     writeBanners(writer);
+    writeSurveys(writer);
     writeNavigation(writer);
 }
 

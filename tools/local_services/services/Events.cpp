@@ -58,7 +58,7 @@ Json Event::record() {
         {"event_thumb_url", m_origin + "/icons/" + oid() + "/:size/icon.png"},
         {"database_size", 600000 + 2500 * qint64(m_profile.sessionCount)},
         {"asset_packages", assetPackages(m_origin, oid())},
-        {"features", Json::array({"updated_schedule_format"})},
+        {"features", Json::array({"updated_schedule_format", "surveys", "polls"})},
         {"invite_only", 0},
         {"lf_branding", false},
         {"checkin_disabled", false},

@@ -88,7 +88,11 @@ QDateTime KVQScheduleItemFormBuilder::defaultDate() {
     const auto [first, last] = eventDays();
     const QDateTime now = Clock::now();
     const QDateTime nextQuarter = now.addSecs((15 - now.time().minute() % 15) * 60);
-    const QDateTime firstMorning = first.addSecs(std::max(0, 9 - first.toUTC().time().hour()) * kHour);
+    // Nine in the morning of the first day by the event's clocks: read in UTC, an event east of it would get
+    // midnight, and one west of it the small hours.
+    const QDateTime firstDay = KVQDateHelper::convertToLocal(first);
+    const QDateTime firstMorning = KVQDateHelper::convertToUTCFromLocalDate(
+        firstDay.addSecs(std::max(0, 9 - firstDay.time().hour()) * kHour), KVQDateHelper::eventTimezone());
     const QDateTime date = std::max(nextQuarter, firstMorning);
     return first == last ? date : std::min(date, last);
 }

@@ -1,0 +1,356 @@
+#include "features/contacts/KVQContactsListController.h"
+
+#include "database/DatabaseContexts.h"
+#include "detail/sharing/KVQAddressBookWriter.h"
+#include "features/contacts/KVQContactsListCells.h"
+#include "foundation/texts/LFLocalizationAndAccessibilityManager.h"
+#include "foundation/texts/QuillhavenStrings.h"
+#include "kit/Layout.h"
+#include "kit/containers/NavigationController.h"
+#include "kit/controllers/Window.h"
+#include "kit/controls/Label.h"
+#include "kit/controls/SearchBar.h"
+#include "kit/overlays/ProgressOverlay.h"
+#include "kit/scrolling/RefreshControl.h"
+#include "lists/people/KVQContactsListItem.h"
+#include "model/users/User.h"
+#include "navigation/KVQNavigator.h"
+#include "navigation/alerts/KVQAlertQueue.h"
+#include "navigation/routes/Routes.h"
+#include "navigation/screens/BarButtons.h"
+#include "platform/AddressBook.h"
+#include "platform/Dispatch.h"
+#include "platform/Format.h"
+#include "platform/NotificationCenter.h"
+#include "sync/accounts/KVQUserHttpClient.h"
+#include "telemetry/KVQMetricsManager.h"
+#include "theme/KVQThemeEngine.h"
+#include "theme/Stylesheet.h"
+#include "theme/Theming.h"
+#include "theme/images/Images.h"
+#include "views/KVQAccessDeniedViewController.h"
+#include "views/KVQRectangleButton.h"
+#include "views/KVQToastView.h"
+
+namespace qh {
+namespace {
+
+using namespace QuillhavenStrings;
+using Mode = KVQContactsListContext::Mode;
+
+const QString kPendingRoute = u"kv://contacts/?list=pending"_s;
+const QString kContactDetailRoute = u"kv://detail/?tableName=%@&oid=%@"_s;
+
+KVQDatabaseQueue attendeeQueue() {
+    return currentAttendeeDatabaseQueue();
+}
+
+} // namespace
+
+KVQContactsListController::KVQContactsListController()
+    : m_context(std::make_shared<KVQContactsListContext>(attendeeQueue())) {
+    setTitle(MyContactsTitle());
+    notifications().observe(kKVQUserHTTPClientUserUpdatedNotification, this, [this](const Notice &) {
+        if (m_model)
+            m_model->loadData();
+    });
+}
+
+void KVQContactsListController::parseQueryParamsAndDoSetup() {
+    const MaybeText list = queryParam(u"list"_s);
+    if (!list || list->isEmpty()) {
+        setTitle(MyContactsTitle());
+        m_context->setMode(Mode::KVQContactsListModeMyContacts);
+    } else if (*list == u"pending"_s) {
+        setTitle(PendingContacts());
+        m_context->setMode(Mode::KVQContactsListModePending);
+    } else {
+        m_context->setMode(Mode::KVQContactsListModeMyContacts);
+    }
+    m_model = std::make_shared<KVQContactsListModel>(m_context);
+    m_model->isSelected = [this](const QString &oid) { return m_selectedOids.contains(oid); };
+    setModel(m_model);
+}
+
+QWidget *KVQContactsListController::loadView() {
+    auto *root = new View;
+    root->setObjectName(u"My Contacts View"_s);
+    root->setBackgroundColor(style::kGroupedBackground);
+    m_searchBar = new SearchBar(SearchPlaceholderTitle());
+    m_searchBar->textField()->setObjectName(u"contacts_search_field"_s);
+    m_searchBar->setBackgroundColor(themeColor(u"event_background_color"_s, style::kGroupedBackground));
+    auto *table = new KVQTableView;
+    table->setBackgroundColor(style::kGroupedBackground);
+    table->registerCell<KVQContactsListCell>(KVQContactsListCell::reuseIdentifier());
+    table->registerCell<KVQContactsListHeaderCell>(KVQContactsListHeaderCell::reuseIdentifier());
+    table->setEstimatedRowHeight(80);
+    table->setSectionIndexColor(themeColor(u"detail_section_header_text"_s, style::kSecondaryText));
+    setTableView(table);
+
+    m_exportHeader = new Label(ContactsListExportAllOrSelectIndividual(), style::font(14), style::kText, 0);
+    m_exportHeader->setObjectName(u"contacts_export_banner"_s);
+    m_exportHeader->setBackgroundColor(Qt::white);
+    m_exportHeader->setContentsMargins(style::kMargin, 10, style::kMargin, 10);
+    m_exportHeader->hide();
+    m_exportButton = new KVQRectangleButton(KVQRectangleButton::Style::Primary, ContactsListExportAll());
+    m_cancelButton = new KVQRectangleButton(KVQRectangleButton::Style::Tertiary, CancelButtonTitle());
+    m_exportButton->tapped.connect(this, [this] { didTouchDoExportButton(); });
+    m_cancelButton->tapped.connect(this, [this] { cancelExportMode(); });
+    m_exportFooter = new KVQContactExportFooterView(m_exportButton, m_cancelButton);
+    m_exportFooter->hide();
+
+    column({m_searchBar.data(), m_exportHeader.data(), grow(table), m_exportFooter.data()}).into(root);
+    return root;
+}
+
+void KVQContactsListController::viewDidLoad() {
+    if (!m_model)
+        parseQueryParamsAndDoSetup();
+    TableView *table = tableView();
+    table->setDataSource(m_model.get());
+    table->refreshControl()->triggered.connect(this, [this] { m_model->loadData(); });
+    m_searchBar->setShowsCancelButton(SearchBar::CancelButton::WhileSearching);
+    m_searchBar->textChanged.connect(this, [this](const QString &text) { searchTextChanged(text); });
+    m_searchBar->searched.connect(this, [this](const QString &text) {
+        if (text.isEmpty())
+            return;
+        m_model->setSearching(true);
+        m_model->searchFor(text);
+        mainQueue().async(this, [this] { m_searchBar->endEditing(); });
+    });
+    m_searchBar->cancelled.connect(this, [this] { cancelSearch(); });
+    m_model->loadData();
+}
+
+void KVQContactsListController::viewWillAppear(bool animated) {
+    KVQTableViewController::viewWillAppear(animated);
+    updateRightBarButtonItem();
+}
+
+void KVQContactsListController::viewDidAppear(bool animated) {
+    KVQTableViewController::viewDidAppear(animated);
+    logMetricPageView();
+}
+
+void KVQContactsListController::logMetricPageView() {
+    KVQMetricsManager::sharedInstance().pageView(u"My Contacts"_s,
+                                                 KVQMetricsManager::dictionaryWithTitle(title(), u"list"_s));
+}
+
+// Loading
+
+void KVQContactsListController::beginRefreshing() {
+    if (tableView() && !tableView()->refreshControl()->isRefreshing())
+        tableView()->refreshControl()->beginRefreshing();
+}
+
+void KVQContactsListController::showEndOfLoadState() {
+    if (!tableView())
+        return;
+    if (m_model->rowCount() > 0) {
+        removeNoResultsMessage();
+        removeEmptySetView();
+    } else if (m_model->isSearching()) {
+        removeEmptySetView();
+        // Showing the message resets the model: put the whole list back, so that the next key searches all of it.
+        Contact::List all = m_model->contacts();
+        showNoResultsMessage({ContactsListNoResults(), QString()});
+        m_model->setContacts(std::move(all));
+    } else if (m_context->mode() == Mode::KVQContactsListModePending) {
+        if (NavigationController *stack = navigationController(); stack && stack->topViewController().get() == this)
+            stack->popViewController(true);
+    } else {
+        const Image image = lf_bundleImageNamed(u"empty-set-views/icon_contacts.png"_s);
+        namespace Pairs = LFLocalizationAndAccessibilityManager;
+        if (KVQIsAuthenticatedUser()) {
+            showEmptySetViewWithTitle(Pairs::MyContactsEmptySetTitle(), Pairs::MyContactsEmptySetBody(), image);
+        } else {
+            showEmptySetViewWithTitle({}, Pairs::MyContactsNeedsAuthenticationBody(), image,
+                                      Pairs::MyContactsNeedsAuthenticationButtonTitle(),
+                                      [] { KVQUserHttpClient::authenticateToLanternField(); });
+        }
+    }
+    if (!m_model->isLoading() && tableView()->refreshControl()->isRefreshing())
+        tableView()->refreshControl()->endRefreshing();
+}
+
+void KVQContactsListController::tableViewModelDidFinishLoad(KVQTableViewModel &model) {
+    KVQTableViewController::tableViewModelDidFinishLoad(model);
+    updateRightBarButtonItem();
+    tableView()->reloadData();
+}
+
+// Rows
+
+std::optional<int> KVQContactsListController::heightForHeader(TableView &table, int section) {
+    if (m_model->titleForHeader(table, section).isEmpty())
+        return 0;
+    return std::nullopt;
+}
+
+QWidget *KVQContactsListController::viewForHeader(TableView &table, int section) {
+    return m_model->themedHeader(table, section);
+}
+
+void KVQContactsListController::didSelectRow(TableView &table, IndexPath indexPath) {
+    table.deselect();
+    const KVQTableItemPtr item = m_model->objectAtIndexPath(indexPath);
+    const auto person = std::dynamic_pointer_cast<KVQContactsListItem>(item);
+    if (m_context->mode() == Mode::KVQContactsListModeAccepted) {
+        if (!person || !person->oid)
+            return;
+        QList<QString> selection = m_selectedOids;
+        if (!selection.removeOne(*person->oid))
+            selection.append(*person->oid);
+        setSelectedOids(std::move(selection));
+        return;
+    }
+    if (person && person->oid)
+        KVQOpenUrl(formatText(kContactDetailRoute, person->tablename(), *person->oid));
+    else if (item)
+        KVQOpenUrl(kPendingRoute);
+}
+
+// Search
+
+void KVQContactsListController::searchTextChanged(const QString &text) {
+    if (text.isEmpty()) {
+        m_model->refreshData(true);
+        return;
+    }
+    m_model->setSearching(true);
+    m_model->searchFor(text);
+}
+
+void KVQContactsListController::cancelSearch() {
+    m_model->setSearching(false);
+    m_searchBar->setText({});
+    mainQueue().async(this, [this] {
+        updateRightBarButtonItem();
+        m_searchBar->endEditing();
+    });
+    m_model->refreshData(true);
+}
+
+// Export
+
+bool KVQContactsListController::shouldShowExportButton() const {
+    return Contact::countOfObjectsInDatabaseQueue(
+               m_context->queue(), u"source = :source OR status = :status"_s,
+               {{"source", kContactSourceScan}, {"status", kContactStatusAccepted}}) > 0;
+}
+
+void KVQContactsListController::updateRightBarButtonItem() {
+    if (m_context->mode() == Mode::KVQContactsListModeMyContacts && shouldShowExportButton())
+        navigationItem().setRightBarButtonItem(exportButtonWithTarget(this, [this] { didTouchExportModeButton(); }));
+    else if (m_context->mode() == Mode::KVQContactsListModeAccepted)
+        navigationItem().setRightBarButtonItem(cancelButtonWithTarget(this, [this] { cancelExportMode(); }));
+    else
+        navigationItem().setRightBarButtonItem(nullptr);
+}
+
+void KVQContactsListController::didTouchExportModeButton() {
+    m_context->setMode(Mode::KVQContactsListModeAccepted);
+    setSelectedOids({});
+    reset();
+    m_model->loadData();
+    if (m_model->rowCount() > 0)
+        tableView()->scrollToItem({0, 0});
+    showExportView(true);
+    updateRightBarButtonItem();
+}
+
+void KVQContactsListController::cancelExportMode() {
+    m_context->setMode(Mode::KVQContactsListModeMyContacts);
+    setSelectedOids({});
+    reset();
+    m_model->refreshData(false);
+    if (m_model->rowCount() > 0)
+        tableView()->scrollToItem({0, 0});
+    showExportView(false);
+    updateRightBarButtonItem();
+}
+
+void KVQContactsListController::showExportView(bool shown) {
+    m_exportHeader->setVisible(shown);
+    m_exportFooter->setVisible(shown);
+    updateExportButton();
+}
+
+void KVQContactsListController::setSelectedOids(QList<QString> oids) {
+    m_selectedOids = std::move(oids);
+    updateExportButton();
+    if (tableView())
+        tableView()->reloadData();
+}
+
+void KVQContactsListController::updateExportButton() {
+    const qsizetype count = m_selectedOids.size();
+    m_exportButton->setTitle(count <= 0 ? ContactsListExportAll() : formatText(ContactsListExportCount(), count));
+}
+
+void KVQContactsListController::didTouchDoExportButton() {
+    exportContacts(m_selectedOids.isEmpty() ? m_model->allExportableContacts()
+                                            : m_model->contactsForOids(m_selectedOids));
+}
+
+void KVQContactsListController::exportContacts(const Contact::List &contacts) {
+    const qsizetype count = contacts.size();
+    const AlertPtr alert =
+        lf_alertWithTitle(formatText(ExportContactConfirmation(), count,
+                                     count == 1 ? QuillhavenStrings::Contact() : QuillhavenStrings::Contacts()),
+                          NewContactsGroupMessage());
+    alert->addCancelButton(CancelButtonTitle());
+    alert->addButton(ConfirmButtonTitle(), guarded(this, [this, contacts] {
+                         ProgressOverlay::showIn(static_cast<QWidget *>(getRootWindow()), false);
+                         KVQContactExportController::confirmPermissionWithCompletion(
+                             guarded(this, [this, contacts](KVQContactExportController::Permission permission) {
+                                 ProgressOverlay::dismissIn(static_cast<QWidget *>(getRootWindow()), false);
+                                 if (permission == KVQContactExportController::Granted) {
+                                     auto exporter = std::make_shared<KVQContactExportController>();
+                                     exporter->checkAndAddContacts(contacts);
+                                     if (exporter->decisionsRemaining() == 0) {
+                                         const qsizetype attempted = exporter->acceptedContacts().size();
+                                         const qsizetype saved = exporter->saveAcceptedContacts();
+                                         cancelExportMode();
+                                         if (saved > 0) {
+                                             KVQMetricsManager::sharedInstance().logMetric(
+                                                 u"event_data_export"_s, {{"context", "my_contacts"},
+                                                                          {"type", "contacts"},
+                                                                          {"count", qint64(contacts.size())}});
+                                         }
+                                         reportExport(saved, attempted);
+                                     } else {
+                                         auto stack = std::make_shared<KVQNavigationController>(
+                                             std::make_shared<KVQDuplicateContactsController>(exporter));
+                                         stack->setModalStyle(ModalStyle::FormSheet);
+                                         stack->setModalInPresentation(true);
+                                         present(stack);
+                                     }
+                                 } else if (permission == KVQContactExportController::NotPossible) {
+                                     auto denied = std::make_shared<KVQAccessDeniedViewController>(
+                                         ContactsListAppDoesNotHaveContactAccess(), ContactsListEnabelContactsAccess(),
+                                         lf_bundleImageNamed(u"contact-denied/privacy-deny.png"_s));
+                                     denied->didFinish.connect(this, [this] { dismiss(); });
+                                     present(denied);
+                                 }
+                             }));
+                     }));
+    lf_enqueue(alert);
+}
+
+void KVQContactsListController::duplicateContactsControllerDidFinishWithSaveCount(qsizetype saved,
+                                                                                  qsizetype attempted) {
+    reportExport(saved, attempted);
+    cancelExportMode();
+}
+
+// Only a run that wrote every card it tried counts as a success; any failed write gets the address book's error.
+void KVQContactsListController::reportExport(qsizetype saved, qsizetype attempted) {
+    if (saved < attempted)
+        KVQAddressBookWriter::showAccessError();
+    else if (saved > 0)
+        KVQToastView::toastWithText(ContactsExportSuccess(), view());
+}
+
+} // namespace qh

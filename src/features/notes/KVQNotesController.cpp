@@ -1,0 +1,327 @@
+#include "features/notes/KVQNotesController.h"
+
+#include "features/notes/KVQNotesExporter.h"
+#include "foundation/dates/KVQDateHelper.h"
+#include "foundation/strings/Strings.h"
+#include "foundation/texts/LFLocalizationAndAccessibilityManager.h"
+#include "foundation/texts/QuillhavenStrings.h"
+#include "kit/Layout.h"
+#include "kit/controls/Label.h"
+#include "kit/gestures/Gesture.h"
+#include "kit/scrolling/RefreshControl.h"
+#include "model/DetailUrl.h"
+#include "model/event/Event.h"
+#include "model/users/User.h"
+#include "navigation/alerts/KVQAlertQueue.h"
+#include "navigation/routes/Routes.h"
+#include "navigation/screens/BarButtons.h"
+#include "platform/Dispatch.h"
+#include "platform/Log.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Port.h"
+#include "platform/http/Reachability.h"
+#include "sync/ScreenPorts.h"
+#include "sync/scheduler/KVQBackgroundManager.h"
+#include "sync/scheduler/ProcessIdentifiers.h"
+#include "sync/user_data/KVQSyncDownUserAggregateOperation.h"
+#include "telemetry/KVQMetricsManager.h"
+#include "theme/Stylesheet.h"
+#include "views/Separators.h"
+
+namespace qh {
+namespace {
+
+using namespace QuillhavenStrings;
+namespace Pairs = LFLocalizationAndAccessibilityManager;
+
+const QColor kLightGrey{160, 160, 160};
+
+void runEventProcess(const QString &identifier) {
+    if (const auto manager = port<BackgroundManagers>().eventBackgroundManager())
+        manager->runBackgroundProcessWithIdentifier(identifier);
+}
+
+bool isEventUserSignedIn() {
+    const auto event = Event::selectedEvent();
+    return event && event->user() && event->user()->isAuthenticated();
+}
+
+void showConnectionFailure() {
+    KVQPopup(ConnectionFailureError(), CheckConnectivityMessage());
+}
+
+} // namespace
+
+KVQNotesCell::KVQNotesCell()
+    : m_noteCreatedAtLabel(new Label({}, style::font(11), kLightGrey, 1)),
+      m_noteTextLabel(new Label({}, style::font(15), style::kText, 3)),
+      m_entityNameLabel(new Label({}, style::font(13), kLightGrey, 2)) {
+    m_noteCreatedAtLabel->setAlignment(Qt::AlignRight);
+    m_noteTextLabel->setMaximumHeight(55);
+    m_entityNameLabel->setMaximumHeight(38);
+    m_entityNameLabel->setObjectName(u"note_entity_name"_s);
+    onTap(m_entityNameLabel, [this] {
+        if (m_notesItem && m_openEntity)
+            m_openEntity(*m_notesItem);
+    });
+    setContent(column({m_noteCreatedAtLabel, m_noteTextLabel, new KVQHorizontalSeparator, m_entityNameLabel})
+                   .spacing(6)
+                   .margins(10, 10));
+}
+
+void KVQNotesCell::configure(const KVQNotesItemPtr &note, std::function<void(const KVQNotesItem &)> openEntity) {
+    m_notesItem = note;
+    m_openEntity = std::move(openEntity);
+    const std::optional<QDateTime> updated = note->updatedAt();
+    m_noteCreatedAtLabel->setText(updated ? KVQDateHelper::relativeDateStringForDate(*updated) : QString());
+    m_noteTextLabel->setText(note->note.value_or(QString()));
+    m_entityNameLabel->setText(note->title.value_or(QString()));
+    m_entityNameLabel->setVisible(note->title && !note->title->isEmpty());
+}
+
+KVQNotesController::KVQNotesController() {
+    setTitle(MyNotesTitle());
+    m_model->setNotesController(this);
+    setModel(m_model);
+    notifications().observe(kKVQUserHTTPClientUserUpdatedNotification, this, [this](const Notice &) { updateNotes(); });
+    notifications().observe(kKVQUserAggregateReloaded, this, [this](const Notice &) {
+        endRefreshing();
+        m_model->reload();
+        // The editor is left as it is: a sync never touches what is being typed.
+        if (m_mode != Edit)
+            showNote();
+        if (tableView())
+            tableView()->reloadData();
+    });
+    notifications().observe(kKVQUserAggregateReloadFailure, this, [this](const Notice &) {
+        if (tableView() && tableView()->refreshControl()->isRefreshing()) {
+            showConnectionFailure();
+            endRefreshing();
+        }
+    });
+}
+
+QWidget *KVQNotesController::loadView() {
+    auto *root = new View;
+    root->setObjectName(Pairs::MyNotesTitle().accessibilityIdentifier.value_or(QString()));
+    root->setBackgroundColor(style::kGroupedBackground);
+
+    m_listView = new View;
+    auto *table = new KVQTableView;
+    table->setBackgroundColor(style::kGroupedBackground);
+    table->registerCell<KVQNotesCell>(KVQNotesCell::reuseIdentifier());
+    table->setEstimatedRowHeight(130);
+    fill(m_listView, table);
+    setTableView(table);
+    // Room between the bar and the first card.
+    auto *topGap = new View;
+    topGap->setFixedHeight(6);
+    table->setTableHeaderView(topGap);
+
+    m_detailView = new View;
+    m_detailView->setBackgroundColor(Qt::white);
+    m_detailTitle = new Label(u"Note Title"_s, style::font(13), kLightGrey, 1);
+    m_detailTitle->setObjectName(u"note_detail_title"_s);
+    onTap(m_detailTitle, [this] {
+        if (m_currentNotesItem)
+            openEntity(*m_currentNotesItem);
+    });
+    m_textView = new TextView;
+    m_textView->setObjectName(u"note_text"_s);
+    m_textView->setFont(style::font(15));
+    m_textView->beganEditing.connect(this, [this] {
+        if (m_mode == Detail)
+            setMode(Edit);
+    });
+    column({column({m_detailTitle.data()}).margins(12, 8), new KVQHorizontalSeparator, grow(m_textView.data())})
+        .into(m_detailView);
+    m_detailView->hide();
+
+    column({grow(m_listView.data()), grow(m_detailView.data())}).into(root);
+    return root;
+}
+
+void KVQNotesController::viewDidLoad() {
+    tableView()->setDataSource(m_model.get());
+    tableView()->refreshControl()->triggered.connect(this, [this] { refreshPulled(); });
+    m_listViewBackButton = navigationItem().leftBarButtonItem();
+}
+
+void KVQNotesController::viewWillAppear(bool animated) {
+    KVQSwipeToDeleteTableViewController::viewWillAppear(animated);
+    updateNotes();
+}
+
+void KVQNotesController::viewDidAppear(bool animated) {
+    KVQSwipeToDeleteTableViewController::viewDidAppear(animated);
+    logMetricPageView();
+}
+
+void KVQNotesController::logMetricPageView() {
+    KVQMetricsManager::sharedInstance().pageView(u"My Notes"_s,
+                                                 KVQMetricsManager::dictionaryWithTitle(title(), u"list"_s));
+}
+
+void KVQNotesController::updateNotes() {
+    if (isEventUserSignedIn())
+        runEventProcess(kKVQAggregateSync);
+    m_model->loadData();
+    // The open note is found again by its oid: a sync may have reordered the list under it.
+    if (m_currentNotesItem) {
+        if (KVQNotesItemPtr again = m_model->noteWithOid(m_currentNotesItem->tesselItemOid)) {
+            if (m_mode == Edit)
+                again->note = m_currentNotesItem->note;
+            m_currentNotesItem = std::move(again);
+        } else if (m_mode == Detail) {
+            m_currentNotesItem.reset();
+            setMode(List);
+        }
+    }
+    if (m_mode != Edit)
+        showNote();
+    if (tableView())
+        tableView()->reloadData();
+    setupNavBar();
+}
+
+// Modes
+
+void KVQNotesController::setMode(ViewMode mode) {
+    m_mode = mode;
+    if (m_listView) {
+        m_listView->setVisible(mode == List);
+        m_detailView->setVisible(mode != List);
+        if (mode == List) {
+            m_textView->clearFocus();
+            tableView()->reloadData();
+        }
+    }
+    setupNavBar();
+}
+
+void KVQNotesController::showNote() {
+    if (!m_currentNotesItem || !m_textView)
+        return;
+    m_detailTitle->setText(m_currentNotesItem->title.value_or(QString()));
+    m_textView->setText(m_currentNotesItem->note.value_or(QString()));
+}
+
+void KVQNotesController::openNote(const KVQNotesItemPtr &note) {
+    m_currentNotesItem = note;
+    showNote();
+    setMode(Detail);
+}
+
+void KVQNotesController::setupNavBar() {
+    NavigationItem &item = navigationItem();
+    switch (m_mode) {
+    case List:
+        item.setTitle(Pairs::MyNotesTitle().localizedString.value_or(QString()));
+        item.setLeftBarButtonItem(m_listViewBackButton);
+        if (m_model->rowCount() > 0 && KVQIsAuthenticatedUser()) {
+            item.setRightBarButtonItem(BarButtonItem::withIcon(Image::glyph(u"share-variant"_s), u"Share"_s, this,
+                                                               [this] { handleShareButton(); }));
+        } else {
+            item.setRightBarButtonItem(nullptr);
+        }
+        break;
+    case Detail:
+        item.setTitle(NotesDetailViewTitle());
+        item.setLeftBarButtonItem(
+            KVQBackBarButtonItem::backButtonItemWithTarget(this, [this] { notesDetailViewDidPressCancel(); }));
+        item.setRightBarButtonItem(nullptr);
+        break;
+    case Edit:
+        item.setTitle(NotesEditViewTitle());
+        item.setLeftBarButtonItem(cancelButtonWithTarget(this, [this] { notesDetailViewDidPressCancel(); }));
+        item.setRightBarButtonItem(doneButtonWithTarget(this, [this] { notesDetailViewDidPressDone(); }));
+        break;
+    }
+}
+
+void KVQNotesController::notesDetailViewDidPressCancel() {
+    if (m_mode == Edit) {
+        if (const auto stored = m_currentNotesItem ? m_currentNotesItem->associatedTesselItem() : nullptr)
+            m_currentNotesItem->note = stored->message;
+        showNote();
+        setMode(Detail);
+    } else {
+        setMode(List);
+    }
+}
+
+void KVQNotesController::notesDetailViewDidPressDone() {
+    if (!m_currentNotesItem)
+        return;
+    const QString text = m_textView->text();
+    m_currentNotesItem->note = text;
+    const bool keeps = lf_isStringWithAnyText(text);
+    const bool saved = keeps ? m_model->updateNote(*m_currentNotesItem) : m_model->deleteNote(*m_currentNotesItem);
+    KVQMetricsManager::sharedInstance().logCountedMetric(
+        u"event_note_taken"_s,
+        Value::Object{{"word_count", qint64(wordCount(text))},
+                      {"entity_table_name", m_currentNotesItem->entityTableName.value_or(QString())},
+                      {"entity_oid", m_currentNotesItem->entityRecordOid.value_or(QString())},
+                      {"context", "detail"}});
+    // A note that was not stored stays in the editor with what was typed, rather than vanish.
+    if (!saved && m_currentNotesItem->associatedTesselItem())
+        return;
+    m_model->reload();
+    m_currentNotesItem.reset();
+    setMode(List);
+}
+
+// The list
+
+Cell *KVQNotesController::cellForNote(TableView &table, const KVQNotesItemPtr &note) {
+    auto *cell = static_cast<KVQNotesCell *>(table.dequeueCell(KVQNotesCell::reuseIdentifier()));
+    cell->configure(note, [this](const KVQNotesItem &item) { openEntity(item); });
+    return cell;
+}
+
+void KVQNotesController::didSelectRow(TableView &table, IndexPath indexPath) {
+    table.deselect();
+    if (const auto note = m_model->objectAtIndexPath<KVQNotesItem>(indexPath))
+        openNote(note);
+}
+
+void KVQNotesController::cellExecuteDeleteAction(IndexPath indexPath) {
+    const auto note = m_model->objectAtIndexPath<KVQNotesItem>(indexPath);
+    if (!note || !m_model->deleteNote(*note)) {
+        logError("A note could not be deleted");
+        return;
+    }
+    m_model->removeObjectAtIndexPath(indexPath);
+    tableView()->reloadData();
+    setupNavBar();
+}
+
+void KVQNotesController::openEntity(const KVQNotesItem &note) {
+    if (m_textView)
+        m_textView->clearFocus();
+    KVQOpenUrl(KVQDetailUrl(note.entityTableName, note.entityRecordOid));
+}
+
+void KVQNotesController::handleShareButton() {
+    const QList<KVQNotesItemPtr> notes = m_model->allNotes();
+    if (const auto event = Event::selectedEvent(); event && !notes.isEmpty())
+        KVQNotesExporter::emailNotes(notes, event);
+}
+
+void KVQNotesController::refreshPulled() {
+    if (!Reachability::isOnline()) {
+        showConnectionFailure();
+        endRefreshing();
+    } else if (isEventUserSignedIn()) {
+        runEventProcess(kKVQAggregateSync);
+    } else {
+        endRefreshing();
+    }
+}
+
+void KVQNotesController::endRefreshing() {
+    if (tableView() && tableView()->refreshControl()->isRefreshing())
+        tableView()->refreshControl()->endRefreshing();
+}
+
+} // namespace qh

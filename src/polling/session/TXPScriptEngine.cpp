@@ -1,0 +1,250 @@
+#include "polling/session/TXPScriptEngine.h"
+
+#include "platform/Dispatch.h"
+#include "platform/Log.h"
+#include "polling/TXPTexts.h"
+
+#include <QJSEngine>
+#include <QUuid>
+
+#include <condition_variable>
+#include <deque>
+#include <thread>
+
+namespace qh {
+
+namespace {
+
+std::atomic<double> gTimeLimitSeconds = 2.0;
+std::atomic<int> gPending = 0;
+
+/// The one thread of every engine, and the watchdog that interrupts an evaluation that runs too long.
+class ScriptThread {
+public:
+    static ScriptThread &shared() {
+        // It lives as long as the process, so that no engine outlives its thread.
+        static auto &thread = *new ScriptThread;
+        return thread;
+    }
+
+    void post(Job job) {
+        const std::scoped_lock lock(m_mutex);
+        ++gPending;
+        m_jobs.push_back([job = std::move(job)] {
+            job();
+            // Counted until its answer is on the main queue.
+            mainQueue().async([] { --gPending; });
+        });
+        m_changed.notify_all();
+    }
+
+    /// Runs the evaluation with the watchdog armed. Script thread only. True when it had to be interrupted.
+    bool guarded(QJSEngine &engine, const std::function<void()> &evaluation) {
+        {
+            const std::scoped_lock lock(m_mutex);
+            engine.setInterrupted(false);
+            m_armed = &engine;
+            m_deadline = std::chrono::steady_clock::now() +
+                         std::chrono::duration_cast<std::chrono::steady_clock::duration>(Seconds(gTimeLimitSeconds));
+            m_interrupted = false;
+            m_changed.notify_all();
+        }
+        evaluation();
+        const std::scoped_lock lock(m_mutex);
+        m_armed = nullptr;
+        engine.setInterrupted(false);
+        return m_interrupted;
+    }
+
+private:
+    ScriptThread() {
+        std::thread([this] { runJobs(); }).detach();
+        std::thread([this] { watch(); }).detach();
+    }
+
+    void runJobs() {
+        for (;;) {
+            Job job;
+            {
+                std::unique_lock lock(m_mutex);
+                m_changed.wait(lock, [this] { return !m_jobs.empty(); });
+                job = std::move(m_jobs.front());
+                m_jobs.pop_front();
+            }
+            job();
+        }
+    }
+
+    void watch() {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            if (!m_armed) {
+                m_changed.wait(lock);
+                continue;
+            }
+            if (m_changed.wait_until(lock, m_deadline) == std::cv_status::timeout && m_armed &&
+                std::chrono::steady_clock::now() >= m_deadline) {
+                m_armed->setInterrupted(true);
+                m_interrupted = true;
+                m_armed = nullptr;
+            }
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<Job> m_jobs;
+    QJSEngine *m_armed = nullptr;
+    std::chrono::steady_clock::time_point m_deadline;
+    bool m_interrupted = false;
+};
+
+const QString kSetUp = u"var global = this;\n"
+                       "var __txpLogs = [];\n"
+                       "function consoleLog(message) { __txpLogs.push(String(message)); }\n"_s;
+
+Error timedOut() {
+    return txpError(TXP_GENERAL_DOMAIN, -3, u"The workflow script did not finish in time"_s);
+}
+
+/// Writes what the script logged, and what it threw.
+void report(QJSEngine &engine, const QJSValue &result) {
+    if (result.isError())
+        logInfo("JS exception - %@", result.toString());
+    const QJSValue logs = engine.globalObject().property(u"__txpLogs"_s);
+    const int count = logs.property(u"length"_s).toInt();
+    for (int i = 0; i < count; ++i)
+        logInfo("%@", logs.property(quint32(i)).toString());
+    if (count > 0)
+        logs.property(u"splice"_s).callWithInstance(logs, {0});
+}
+
+QJSValue evaluate(QJSEngine &engine, const QString &code) {
+    QJSValue result = engine.evaluate(code);
+    report(engine, result);
+    return result;
+}
+
+QStringList uuidTexts(const QJSValue &result) {
+    QStringList path;
+    if (!result.isArray())
+        return path;
+    const int count = result.property(u"length"_s).toInt();
+    for (int i = 0; i < count; ++i) {
+        const QJSValue element = result.property(quint32(i));
+        if (!element.isString())
+            continue;
+        const QString text = element.toString();
+        if (text.size() == 36 && !QUuid::fromString(text).isNull())
+            path.append(text);
+    }
+    return path;
+}
+
+QJSValue parsed(QJSEngine &engine, const QByteArray &json) {
+    const QJSValue parse = engine.globalObject().property(u"JSON"_s).property(u"parse"_s);
+    QJSValue value = parse.call({QString::fromUtf8(json)});
+    return value.isError() ? QJSValue(QJSValue::NullValue) : value;
+}
+
+void answer(std::function<void(TXPScriptResult)> done, TXPScriptResult result) {
+    mainQueue().async([done = std::move(done), result = std::move(result)] { done(result); });
+}
+
+} // namespace
+
+struct TXPScriptEngine::State {
+    /// Touched on the script thread only.
+    std::unique_ptr<QJSEngine> engine;
+    bool isBroken = false;
+
+    TXPScriptResult path(const QByteArray &answersJson) {
+        TXPScriptResult result;
+        if (isBroken || !engine)
+            return result;
+        const bool interrupted = ScriptThread::shared().guarded(*engine, [&] {
+            const QJSValue workflow = engine->globalObject().property(u"surveyWorkflow"_s);
+            const QJSValue method = workflow.property(u"getQuestionPathIds"_s);
+            if (!method.isCallable())
+                return;
+            const QJSValue value = method.callWithInstance(workflow, {parsed(*engine, answersJson)});
+            report(*engine, value);
+            if (!value.isError())
+                result.path = uuidTexts(value);
+        });
+        if (interrupted) {
+            result = {{}, timedOut()};
+            isBroken = true;
+        }
+        return result;
+    }
+};
+
+std::shared_ptr<TXPScriptEngine> TXPScriptEngine::make() {
+    std::shared_ptr<TXPScriptEngine> engine(new TXPScriptEngine);
+    engine->m_state = std::make_shared<State>();
+    return engine;
+}
+
+TXPScriptEngine::~TXPScriptEngine() {
+    // The engine ends on its own thread, after whatever it still has to do.
+    ScriptThread::shared().post([state = std::move(m_state)]() mutable { state.reset(); });
+}
+
+int TXPScriptEngine::pendingEvaluations() {
+    return gPending;
+}
+
+Seconds TXPScriptEngine::timeLimit() {
+    return Seconds(gTimeLimitSeconds);
+}
+
+void TXPScriptEngine::setTimeLimit(Seconds limit) {
+    gTimeLimitSeconds = limit.count();
+}
+
+void TXPScriptEngine::start(const QString &script, const QByteArray &surveyJson, const QByteArray &answersJson,
+                            std::function<void(TXPScriptResult)> done) {
+    ScriptThread::shared().post([state = m_state, script, surveyJson, answersJson, done = std::move(done)]() mutable {
+        state->engine = std::make_unique<QJSEngine>();
+        QJSEngine &engine = *state->engine;
+        const bool interrupted = ScriptThread::shared().guarded(engine, [&] {
+            evaluate(engine, kSetUp);
+            evaluate(engine, script);
+            engine.globalObject().setProperty(u"survey"_s, parsed(engine, surveyJson));
+            evaluate(engine, u"var respondent = {};"_s);
+            evaluate(engine, u"var surveyWorkflow = new SurveyWorkflow(survey);"_s);
+        });
+        if (interrupted) {
+            state->isBroken = true;
+            answer(std::move(done), {{}, timedOut()});
+            return;
+        }
+        answer(std::move(done), state->path(answersJson));
+    });
+}
+
+void TXPScriptEngine::computePath(const QByteArray &answersJson, std::function<void(TXPScriptResult)> done) {
+    ScriptThread::shared().post([state = m_state, answersJson, done = std::move(done)]() mutable {
+        answer(std::move(done), state->path(answersJson));
+    });
+}
+
+void TXPScriptEngine::validateBundle(const QString &script, std::function<void(bool)> done) {
+    ScriptThread::shared().post([script, done = std::move(done)]() mutable {
+        QJSEngine engine;
+        bool isValid = false;
+        const bool interrupted = ScriptThread::shared().guarded(engine, [&] {
+            evaluate(engine, kSetUp);
+            if (evaluate(engine, script).isError())
+                return;
+            const QJSValue check = evaluate(
+                engine, u"(function () { try { var w = new SurveyWorkflow({questions: [], sections: []});"
+                        " return typeof w.getQuestionPathIds === 'function'; } catch (e) { return false; } })()"_s);
+            isValid = check.isBool() && check.toBool();
+        });
+        mainQueue().async([done = std::move(done), isValid = isValid && !interrupted] { done(isValid); });
+    });
+}
+
+} // namespace qh

@@ -1,0 +1,138 @@
+#include "ContactsTest.h"
+
+#include "kit/scrolling/TableView.h"
+#include "lists/people/KVQContactsListItem.h"
+#include "platform/Files.h"
+#include "platform/Home.h"
+#include "platform/NotificationCenter.h"
+#include "platform/http/Reachability.h"
+#include "support/platform/Recorders.h"
+#include "sync/contacts/ContactSharing.h"
+#include "sync/contacts/KVQContactSharingHelper.h"
+
+namespace qh::test {
+namespace {
+
+using ContactsList = ContactsTest;
+
+QStringList sectionTitles(const KVQContactsListModel &model) {
+    QStringList titles;
+    for (const auto &section : model.sections())
+        titles.append(section.headerTitle);
+    return titles;
+}
+
+TEST_F(ContactsList, ContactsAreLetteredUnderTheRowOfPendingRequests) {
+    addContacts({{"c1", "Zoe", "Lind"},
+                 {"c2", "anna", "Berg"},
+                 {"c3", "Anna", "Cole"},
+                 {"p1", "Per", "Holm", {}, "pending"},
+                 {"p2", "Ines", "Okafor", {}, "pending"},
+                 {"p3", "Tomas", "Berg", {}, "pending"}});
+    const auto screen = openContacts();
+    EXPECT_TRUE(sees("Respond to your pending requests."));
+    EXPECT_TRUE(sees("3"));
+    EXPECT_TRUE(sees("anna Berg"));
+    EXPECT_EQ(screen->title(), "My Contacts");
+    const KVQContactsListModel &model = screen->contactsModel();
+    EXPECT_EQ(sectionTitles(model), QStringList({"", "A", "Z"}));
+    EXPECT_EQ(model.rowCountForSection(1), 2);
+    saveScreenshot("contacts-list");
+
+    // Pending requests are not among the contacts, and the row leads to them.
+    EXPECT_TRUE(doesNotSee("Per Holm"));
+    tap("Zoe Lind");
+    EXPECT_EQ(lastRoute(), "kv://detail/?tableName=contacts&oid=c1");
+    tap("Respond to your pending requests.");
+    EXPECT_EQ(lastRoute(), "kv://contacts/?list=pending");
+}
+
+TEST_F(ContactsList, OnlyPendingRequestsGiveOneRowWithTheirCount) {
+    QList<Value::Array> pending;
+    for (int n = 0; n < 100; ++n)
+        pending.append({"p" + QString::number(n), "First", QString::number(n), {}, "pending"});
+    addContacts(pending);
+    const auto screen = openContacts();
+    EXPECT_TRUE(sees("99+"));
+    EXPECT_EQ(screen->contactsModel().rowCount(), 1);
+    EXPECT_TRUE(doesNotSee("No contacts yet"));
+    // Nothing can be exported yet.
+    EXPECT_FALSE(screen->navigationItem().rightBarButtonItem());
+}
+
+TEST_F(ContactsList, PendingRequestsAreAnsweredAndTheListClosesWhenNoneIsLeft) {
+    sample.services.shareContact(sample::kPatron, sample::kAttendee);
+    sample.services.shareContact(sample::kEventOnly, sample::kAttendee);
+    const NoticeRecorder synced{kKVQContactShareSync};
+    store->contactHelper()->updateAllContacts();
+    ASSERT_TRUE(waitUntil([&] { return synced.count() > 0; }));
+
+    const auto screen = openContacts("/?list=pending");
+    EXPECT_EQ(screen->title(), "Pending Contacts");
+    saveScreenshot("contacts-pending");
+    ASSERT_EQ(screen->contactsModel().rowCount(), 2);
+    const QString first = screen->contactsModel().objectAtIndexPath<KVQContactsListItem>({0, 0})->displayName();
+
+    tap(findAll("Ignore").value(0));
+    EXPECT_TRUE(sees("You ignored a Contact Share request."));
+    EXPECT_TRUE(waitUntil([&] { return screen->contactsModel().rowCount() == 1; }));
+    EXPECT_TRUE(doesNotSee(first));
+
+    tap("Exchange Information");
+    EXPECT_TRUE(sees("You accepted a Contact Share request."));
+    EXPECT_TRUE(sees("Home"));
+    EXPECT_EQ(column(sample.attendees, "SELECT status FROM contacts"), QStringList{"accepted"});
+}
+
+TEST_F(ContactsList, ASyncThatBringsContactsShowsThemOnAListThatHasSome) {
+    sample.insert(
+        "contacts",
+        {{"oid", "scan-1"}, {"first_name", "Lena"}, {"last_name", "Vik"}, {"status", "accepted"}, {"source", "scan"}});
+    const auto screen = openContacts();
+    EXPECT_TRUE(sees("Lena Vik"));
+    EXPECT_TRUE(waitUntil([&] { return !screen->contactsModel().isLoading(); }));
+
+    sample.services.shareContact(sample::kPatron, sample::kAttendee);
+    store->contactHelper()->updateAllContacts();
+    EXPECT_TRUE(sees("Respond to your pending requests."));
+    EXPECT_TRUE(sees("Lena Vik"));
+}
+
+TEST_F(ContactsList, AFailedIgnoreSaysWhyAndKeepsTheRow) {
+    addContacts({{"contact-jonas", "Jonas", "Berg", {}, "pending"}, {"contact-tomas", "Tomas", "Lind", {}, "pending"}});
+    const auto screen = openContacts("/?list=pending");
+    tap(findAll("Ignore").value(0));
+    EXPECT_TRUE(sees("Connection Failure. Please try again."));
+    EXPECT_EQ(screen->contactsModel().rowCount(), 2);
+}
+
+TEST_F(ContactsList, ASearchLooksThroughNamesCompaniesAndTitles) {
+    addContacts({{"c1", "Ada", "Smith"},
+                 {"c2", "Ines", "Okafor", "Blacksmith Inc"},
+                 {"c3", "Zoe", "Lind", "Nordlys"},
+                 {"p1", "Per", "Holm", {}, "pending"}});
+    const auto screen = openContacts();
+    type("contacts_search_field", "SMI");
+    EXPECT_TRUE(sees("Ines Okafor"));
+    EXPECT_TRUE(sees("Ada Smith"));
+    EXPECT_TRUE(doesNotSee("Zoe Lind"));
+    EXPECT_TRUE(doesNotSee("Respond to your pending requests."));
+
+    type("contacts_search_field", "nobody");
+    EXPECT_TRUE(sees("No results"));
+    type("contacts_search_field", "Lin");
+    EXPECT_TRUE(sees("Zoe Lind"));
+}
+
+TEST_F(ContactsList, SignedOutItAsksForASignIn) {
+    sample.event->user()->logout();
+    openContacts();
+    EXPECT_TRUE(sees("Log in to view your contacts."));
+    EXPECT_TRUE(sees("Log In"));
+    saveScreenshot("contacts-signed-out");
+    tap("Log In");
+    EXPECT_TRUE(lastRoute().startsWith("kv://auth"));
+}
+
+} // namespace
+} // namespace qh::test

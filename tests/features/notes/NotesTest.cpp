@@ -1,0 +1,242 @@
+#include "features/notes/KVQNotesController.h"
+#include "features/notes/KVQNotesExporter.h"
+#include "kit/scrolling/RefreshControl.h"
+#include "platform/MailDrafts.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Port.h"
+#include "platform/http/Reachability.h"
+#include "support/navigation/NavigationTest.h"
+#include "support/sync/SampleEvent.h"
+#include "support/telemetry/TelemetryRecorder.h"
+#include "sync/user_data/KVQSyncDownUserAggregateOperation.h"
+#include "sync/user_data/KVQUpSyncOperation.h"
+
+namespace qh::test {
+namespace {
+
+const QString kSessions = u"activities"_s;
+
+struct RecordingMailProgram final : MailProgram {
+    bool canSendMail() override { return true; }
+    MaybeError openDraft(const MailDraft &draft) override {
+        drafts.append(draft);
+        return {};
+    }
+    QList<MailDraft> drafts;
+};
+
+/// The sample event's "My Notes", with the notes written as a detail page writes them.
+class Notes : public NavigationTest {
+protected:
+    Notes() {
+        navigator();
+        routes().from("kv://notes").toViewController<KVQNotesController>();
+    }
+
+    /// Taken on the page of a record, as its note action stores it.
+    QString writeNote(const QString &table, const QString &oid, const QString &text,
+                      const QString &updatedAt = u"2016-05-03 10:00:00.000"_s) const {
+        const auto note = TesselItem::newObjectWithDictionary(
+            {{"shareType", kTesselItemShareTypeNote}, {"entityTableName", table}, {"entityRecordOid", oid}});
+        note->message = text;
+        note->updatedBy = kUpdatedByClient;
+        EXPECT_TRUE(note->saveInDatabaseQueue(sample.database));
+        execute(sample.database,
+                u"UPDATE tessel_items SET updated_at = '%1' WHERE oid = '%2'"_s.arg(updatedAt, *note->oid));
+        return *note->oid;
+    }
+    QString sessionName(const QString &oid) const {
+        return sample.column(u"SELECT name FROM activities WHERE oid = '%1'"_s.arg(oid)).value(0);
+    }
+    std::shared_ptr<KVQNotesController> openNotes() { return open<KVQNotesController>("kv://notes"); }
+    bool upSync() {
+        const auto operation = std::make_shared<KVQUpSyncOperation>();
+        runOperations({operation});
+        return !operation->syncError();
+    }
+    QStringList onService() const {
+        QStringList texts;
+        for (const Value &row : sample.services.userRows("notes"))
+            texts.append(row["note"].toText());
+        return texts;
+    }
+    void edit(const QString &text) {
+        tap("note_text");
+        type("note_text", text);
+        tap("Done");
+    }
+
+    SampleEvent sample;
+};
+
+TEST_F(Notes, NotesAreListedNewestFirstWithWhatTheyAreAbout) {
+    writeNote(kSessions, sample::kKeynote, "Ask about the roadmap", "2016-05-03 09:00:00.000");
+    writeNote(kSessions, "missing-session", "A session that has gone", "2016-05-03 11:00:00.000");
+    writeNote("no_such_table", "x", "Never listed");
+    const auto screen = openNotes();
+    EXPECT_TRUE(sees("Ask about the roadmap"));
+    EXPECT_TRUE(sees(sessionName(sample::kKeynote)));
+    EXPECT_TRUE(doesNotSee("Never listed"));
+    const QList<KVQNotesItemPtr> notes = screen->notesModel().allNotes();
+    ASSERT_EQ(notes.size(), 2);
+    EXPECT_EQ(notes[0]->note, "A session that has gone");
+    EXPECT_FALSE(notes[0]->title);
+    saveScreenshot("notes-list");
+
+    tap("Ask about the roadmap");
+    EXPECT_TRUE(sees("Note Detail"));
+    saveScreenshot("notes-detail");
+    tap("note_detail_title");
+    EXPECT_EQ(lastRoute(), "kv://detail/?tableName=activities&oid=" + sample::kKeynote);
+}
+
+TEST_F(Notes, AnEditReachesTheServerAndAnEmptiedNoteGoesWithOneTombstone) {
+    const QString oid = writeNote(kSessions, sample::kKeynote, "First thoughts");
+    ASSERT_TRUE(upSync());
+    EXPECT_EQ(onService(), QStringList{"First thoughts"});
+
+    auto &telemetry = TelemetryRecorder::start();
+    openNotes();
+    tap("First thoughts");
+    tap("note_text");
+    EXPECT_TRUE(sees("Edit"));
+    saveScreenshot("notes-edit");
+    type("note_text", "Second thoughts");
+    tap("Done");
+    EXPECT_TRUE(sees("Second thoughts"));
+    EXPECT_EQ(sample.column("SELECT updated_by FROM tessel_items"), QStringList{"C"});
+    EXPECT_EQ(telemetry.lastMetric("event_note_taken")["word_count"].toInteger(), 2);
+    ASSERT_TRUE(upSync());
+    EXPECT_EQ(onService(), QStringList{"Second thoughts"});
+
+    tap("Second thoughts");
+    edit("");
+    EXPECT_TRUE(sees("No notes yet"));
+    EXPECT_EQ(sample.column("SELECT entity_table_name || ' ' || entity_record_oid FROM deleted_items"),
+              QStringList{"Note " + oid});
+    ASSERT_TRUE(upSync());
+    EXPECT_EQ(onService(), QStringList());
+}
+
+TEST_F(Notes, ANoteThatNeverReachedTheServerLeavesNoTombstone) {
+    writeNote(kSessions, sample::kKeynote, "Local only");
+    openNotes();
+    tap("Local only");
+    edit("");
+    EXPECT_TRUE(sees("No notes yet"));
+    EXPECT_EQ(sample.column("SELECT count(*) FROM deleted_items"), QStringList{"0"});
+    EXPECT_EQ(sample.column("SELECT count(*) FROM tessel_items"), QStringList{"0"});
+}
+
+TEST_F(Notes, ASwipedNoteIsDeletedAndTheShareButtonGoesWithTheLast) {
+    writeNote(kSessions, sample::kKeynote, "Swipe me away");
+    openNotes();
+    EXPECT_TRUE(sees("Share"));
+    QWidget *card = find("Swipe me away");
+    ASSERT_TRUE(card);
+    const QPoint middle = card->mapTo(card->window(), card->rect().center());
+    drag(middle, middle - QPoint(200, 0));
+    tap("Delete");
+    EXPECT_TRUE(doesNotSee("Swipe me away"));
+    EXPECT_TRUE(doesNotSee("Share"));
+    EXPECT_EQ(sample.column("SELECT count(*) FROM tessel_items"), QStringList{"0"});
+}
+
+TEST_F(Notes, WhatTheDatabaseRefusesIsNeitherLostNorHalfDone) {
+    writeNote(kSessions, sample::kKeynote, "Kept");
+    ASSERT_TRUE(upSync());
+    const auto screen = openNotes();
+    execute(sample.database,
+            "CREATE TRIGGER refuse_update BEFORE UPDATE ON tessel_items BEGIN SELECT RAISE(ABORT, 'no'); END");
+    tap("Kept");
+    edit("Typed, not stored");
+    // The editor stays with what was typed.
+    EXPECT_EQ(screen->currentViewMode(), KVQNotesController::Edit);
+    EXPECT_EQ(screen->editNoteTextView()->text(), "Typed, not stored");
+
+    execute(sample.database,
+            "CREATE TRIGGER refuse_delete BEFORE DELETE ON tessel_items BEGIN SELECT RAISE(ABORT, 'no'); END");
+    type("note_text", "");
+    tap("Done");
+    EXPECT_EQ(screen->currentViewMode(), KVQNotesController::Edit);
+    EXPECT_EQ(sample.column("SELECT message FROM tessel_items"), QStringList{"Kept"});
+    EXPECT_EQ(sample.column("SELECT count(*) FROM deleted_items"), QStringList{"0"});
+}
+
+TEST_F(Notes, ASyncDuringAnEditChangesNeitherTheNoteNorTheText) {
+    const QString edited = writeNote(kSessions, sample::kKeynote, "Older note", "2016-05-03 09:00:00.000");
+    const QString other = writeNote(kSessions, "workshop-2", "Newer note", "2016-05-03 10:00:00.000");
+    const auto screen = openNotes();
+    tap("Older note");
+    tap("note_text");
+    type("note_text", "Half typed");
+    // The other note moves behind the one being edited, as a down-sync would leave it.
+    execute(sample.database,
+            u"UPDATE tessel_items SET updated_at = '2016-05-03 08:00:00.000' WHERE oid = '%1'"_s.arg(other));
+    notifications().post(kKVQUserAggregateReloaded);
+    notifications().post(kKVQUserHTTPClientUserUpdatedNotification);
+    settle();
+    EXPECT_EQ(screen->editNoteTextView()->text(), "Half typed");
+    EXPECT_EQ(screen->currentNotesItem()->tesselItemOid, edited);
+    tap("Done");
+    EXPECT_EQ(sample.column("SELECT message FROM tessel_items ORDER BY message"),
+              QStringList({"Half typed", "Newer note"}));
+}
+
+TEST_F(Notes, TheMailHoldsEveryNoteEscaped) {
+    auto &mail = installPort<MailProgram, RecordingMailProgram>();
+    writeNote(kSessions, sample::kKeynote, "a < b & c\nsecond line", "2016-05-03 09:00:00.000");
+    writeNote("contacts", "c-1", "Met at the booth", "2016-05-03 10:00:00.000");
+    const auto screen = openNotes();
+    tap("Share");
+    ASSERT_EQ(mail.drafts.size(), 1);
+    const MailDraft &draft = mail.drafts[0];
+    const Event &event = *sample.event;
+    EXPECT_EQ(draft.subject, "My notes from " + *event.name + ".");
+    EXPECT_TRUE(draft.html);
+
+    const KVQEmailNotesExporter exporter;
+    const QList<KVQNotesItemPtr> notes = screen->notesModel().allNotes();
+    const KVQNotesItem &contact = *notes[0];
+    const KVQNotesItem &session = *notes[1];
+    const QString shareUrl = session.associatedTesselItem()->shareUrl().value_or(QString());
+    ASSERT_FALSE(shareUrl.isEmpty());
+    const QString expected = "Here are notes I have taken at <a href=\"" + event.eventUrl->toHtmlEscaped() + "\">" +
+                             event.name->toHtmlEscaped() +
+                             "</a>.\n<hr/>\n"
+                             "<p><br/>\nLast updated " +
+                             exporter.dateStringForNotesItem(contact) +
+                             "<br/>\n<p>Met at the booth</p>\n</p><hr/>"
+                             "<p><a href=\"" +
+                             shareUrl.toHtmlEscaped() + "\">" + sessionName(sample::kKeynote).toHtmlEscaped() +
+                             "</a><br/>\nLast updated " + exporter.dateStringForNotesItem(session) +
+                             "<br/>\n<p>a &lt; b &amp; c<br/>second line</p>\n</p>";
+    EXPECT_EQ(draft.message, expected);
+}
+
+TEST_F(Notes, PullingToRefreshOfflineSaysSo) {
+    writeNote(kSessions, sample::kKeynote, "Offline note");
+    const auto screen = openNotes();
+    Reachability::setAirplaneMode(true);
+    screen->tableView()->refreshControl()->triggered.notify();
+    EXPECT_TRUE(sees("Please check your device's connectivity to complete this action."));
+}
+
+TEST_F(Notes, WithoutAnEventTheMailIsPlain) {
+    const KVQEmailNotesExporter exporter;
+    EXPECT_EQ(exporter.emailSubjectForEvent(nullptr), "Event notes");
+    EXPECT_EQ(exporter.emailBodyPrologueForEvent(nullptr, true), "Here are my event notes");
+}
+
+TEST_F(Notes, SignedOutTheListSaysHowToSeeNotes) {
+    sample.event->user()->logout();
+    openNotes();
+    EXPECT_TRUE(sees("Log in to view your notes."));
+    EXPECT_TRUE(sees("Log In"));
+    EXPECT_TRUE(doesNotSee("Share"));
+    tap("Log In");
+    EXPECT_TRUE(lastRoute().startsWith("kv://auth"));
+}
+
+} // namespace
+} // namespace qh::test

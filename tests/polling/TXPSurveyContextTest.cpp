@@ -1,0 +1,166 @@
+#include "polling/session/TXPSurveyContext.h"
+
+#include "platform/Files.h"
+#include "platform/Timer.h"
+#include "polling/session/TXPScriptEngine.h"
+#include "polling/session/TXPValidators.h"
+#include "polling/store/TXPStorageService.h"
+#include "support/platform/Wait.h"
+
+#include <gtest/gtest.h>
+
+namespace qh::test {
+namespace {
+
+QString uuid(int n) {
+    return QString("AAAAAAAA-0000-4000-8000-%1").arg(n, 12, 10, QChar('0'));
+}
+
+/// The path is every question in order, minus those that a "skip" metadata of the survey names.
+const QByteArray kLinearScript = R"(
+function SurveyWorkflow(survey) { this.survey = survey; }
+SurveyWorkflow.prototype.getQuestionPathIds = function (answers) {
+    consoleLog("answers: " + answers.length);
+    return this.survey.questions.map(function (q) { return q.id; }).concat(["not a uuid", 3]);
+};)";
+
+TXPJson question(int n, const char *type, int minimum, int maximum, std::vector<TXPJson> choices) {
+    return {{"id", uuid(n).toStdString()},
+            {"questionType", type},
+            {"minResponses", minimum},
+            {"maxResponses", maximum},
+            {"choices", TXPJson(choices)}};
+}
+
+TXPJson choice(int n, TXPJson extra = TXPJson::object()) {
+    TXPJson made = {{"id", uuid(n).toStdString()}, {"label", "choice"}};
+    made.update(extra);
+    return made;
+}
+
+class SessionTest : public testing::Test {
+protected:
+    TXPSurveyContextPtr open(const TXPJson &questions, const QByteArray &script = kLinearScript) {
+        EXPECT_EQ(writeFileAtomically(TXPStorageService::dataPath() + "/SurveyWorkflow.js", script), std::nullopt);
+        auto context = std::make_shared<TXPSurveyContext>();
+        context->survey = TXPSurvey::initWithValues({{"id", 7}, {"questions", questions}});
+        bool done = false;
+        context->initializeVM([&] { done = true; },
+                              [&](const Error &error) {
+                                  failure = error;
+                                  done = true;
+                              });
+        EXPECT_TRUE(waitUntil([&] { return done; }));
+        return context;
+    }
+
+    void settlePath(TXPSurveyContext &context) {
+        EXPECT_TRUE(waitUntil([&] { return !context.isUpdatingPath(); }));
+    }
+
+    MaybeError failure;
+};
+
+} // namespace
+
+TEST_F(SessionTest, ThePathKeepsOnlyTheUuidTextsOfTheScriptAndItsLastQuestionEndsTheSurvey) {
+    const auto context =
+        open({question(1, "PICKLIST", 0, 1, {choice(11)}), question(2, "PICKLIST", 0, 1, {choice(21)})});
+    ASSERT_EQ(failure, std::nullopt);
+    ASSERT_EQ(context->quesionPathIds.size(), 2u);
+    const std::vector<TXPQuestion> questions = context->survey->questions();
+    EXPECT_TRUE(context->isFirstQuestion(questions[0]));
+    EXPECT_EQ(context->nextQuestion(questions[0])->_id(), questions[1]._id());
+    EXPECT_EQ(context->previousQuestion(questions[1])->_id(), questions[0]._id());
+    EXPECT_FALSE(context->surveyEnded(questions[0]));
+    EXPECT_TRUE(context->surveyEnded(questions[1]));
+    EXPECT_EQ(context->nextQuestion(questions[1]), std::nullopt);
+}
+
+TEST_F(SessionTest, AScriptThatNeverEndsIsStoppedWithinItsLimitWhileTheAppGoesOn) {
+    TXPScriptEngine::setTimeLimit(0.3s);
+    int ticks = 0;
+    Timer ticking;
+    ticking.startRepeating(0.02s, [&] { ++ticks; });
+    const auto started = std::chrono::steady_clock::now();
+    const auto context = open(TXPJson::array({question(1, "PICKLIST", 0, 1, {choice(11)})}),
+                              "function SurveyWorkflow(s) { for (;;) {} }");
+    const auto took = std::chrono::steady_clock::now() - started;
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->message, "The workflow script did not finish in time");
+    EXPECT_TRUE(context->quesionPathIds.empty());
+    EXPECT_LT(took, std::chrono::seconds(5));
+    EXPECT_GT(ticks, 3) << "the main thread kept serving meanwhile";
+}
+
+TEST_F(SessionTest, AnswerRules) {
+    const TXPJson dates = {{"minimumDateAllowed", "2016-03-01T00:00:00.000+0000"},
+                           {"maximumDateAllowed", "2016-03-31T00:00:00.000+0000"}};
+    const auto context = open(
+        {question(1, "PICKLIST", 1, 1, {choice(11), choice(12)}),
+         question(2, "CONSTANT_SUM", 1, 2, {choice(21), choice(22)}),
+         question(3, "RANK_ORDER", 1, 2, {choice(31), choice(32)}), question(4, "SLIDING_SCALE", 1, 1, {choice(41)}),
+         question(5, "SHORT_TEXT", 0, 1, {choice(51, {{"choiceType", "SHORT_TEXT"}, {"maxResponseLength", 5}})}),
+         question(6, "SHORT_TEXT", 0, 1, {choice(61, {{"validation", {{"type", "EMAIL"}}}})}),
+         question(7, "DATE_TIME", 0, 1, {choice(71, {{"choiceType", "DATE"}, {"dateChoiceOptions", dates}})})});
+    ASSERT_EQ(failure, std::nullopt);
+    const std::vector<TXPQuestion> q = context->survey->questions();
+    const auto choiceOf = [&](int index, int position = 0) { return q[size_t(index)].choices()[size_t(position)]; };
+    const auto reason = [&](int index) { return context->isAnsweredWithReason(q[size_t(index)]); };
+
+    EXPECT_EQ(reason(0), kTXPNotEnoughAnswers);
+    context->setChoiceResponseSelected(true, choiceOf(0), q[0]);
+    context->setChoiceResponseSelected(true, choiceOf(0, 1), q[0]);
+    EXPECT_EQ(reason(0), kTXPTooManyChoices);
+    context->setChoiceResponseSelected(false, choiceOf(0, 1), q[0]);
+    EXPECT_EQ(context->choiceResponsesForQuestion(q[0])->size(), 1u) << "a picklist forgets a deselected choice";
+    EXPECT_EQ(reason(0), kTXPAnswered);
+
+    context->setChoiceResponseValue(60.0, choiceOf(1), q[1]);
+    context->setChoiceResponseValue(39.5, choiceOf(1, 1), q[1]);
+    EXPECT_EQ(reason(1), kTXPSumTooLow);
+    context->setChoiceResponseValue(40.0, choiceOf(1, 1), q[1]);
+    EXPECT_EQ(reason(1), kTXPAnswered);
+
+    context->setChoiceResponseSelected(true, choiceOf(2), q[2]);
+    EXPECT_EQ(reason(2), kTXPNotEnoughAnswers) << "a rank needs a value";
+    context->setChoiceResponseSelected(false, choiceOf(2), q[2]);
+    EXPECT_EQ(context->choiceResponsesForQuestion(q[2])->size(), 1u) << "a rank keeps a deselected choice";
+
+    EXPECT_EQ(reason(3), kTXPAnswered) << "a slider without responses";
+    context->setChoiceResponseSelected(true, choiceOf(3), q[3]);
+    EXPECT_EQ(reason(3), kTXPNotEnoughAnswers);
+
+    context->setChoiceResponseValue(QString::fromUtf8("e\u0301e\u0301e\u0301"), choiceOf(4), q[4]);
+    EXPECT_EQ(reason(4), kTXPTextTooLong) << "six code points";
+    context->setChoiceResponseValue(QString::fromUtf8("😀😀😀😀😀"), choiceOf(4), q[4]);
+    EXPECT_EQ(reason(4), kTXPAnswered);
+
+    context->setChoiceResponseValue(QString(), choiceOf(5), q[5]);
+    EXPECT_EQ(reason(5), kTXPAnswered) << "an optional empty address";
+    context->setChoiceResponseValue(QString("not an address"), choiceOf(5), q[5]);
+    EXPECT_EQ(reason(5), kTXPNotEnoughAnswers);
+    EXPECT_EQ(context->responseForQuestion(q[5])->validationStatus, 1);
+    EXPECT_EQ(context->nextQuestion(q[5]), std::nullopt);
+
+    context->setChoiceResponseValue(QDateTime(QDate(2016, 4, 2), QTime(), QTimeZone::utc()), choiceOf(6), q[6]);
+    EXPECT_EQ(reason(6), kTXPDateOutOfRange);
+    settlePath(*context);
+    EXPECT_EQ(context->responseForQuestion(q[0])->uploadStatus, kTXPWaitingForUpload);
+}
+
+TEST(TXPValidators, PhoneAndEmail) {
+    const PhoneSubtypeDelegate phone;
+    EXPECT_TRUE(phone.isValidAnswer("(202) 555-0142"));
+    EXPECT_FALSE(phone.isValidAnswer("202 555 014"));
+    EXPECT_FALSE(phone.isValidAnswer(std::nullopt));
+    const EmailSubtypeDelegate email;
+    EXPECT_TRUE(email.isValidAnswer("maya.lind@harbour.org"));
+    EXPECT_FALSE(email.isValidAnswer("maya@harbour"));
+    EXPECT_FALSE(email.isValidAnswer("maya@harbour.example and more"));
+    EXPECT_EQ(TXPStringUtils::unicodeString(QString::fromUtf8("e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301"), 4).size(),
+              8);
+    EXPECT_EQ(TXPStringUtils::unicodeString("abc", 0), "a");
+}
+
+} // namespace qh::test

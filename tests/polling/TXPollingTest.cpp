@@ -1,0 +1,257 @@
+#include "polling/TXPolling.h"
+
+#include "platform/Files.h"
+#include "platform/http/Reachability.h"
+#include "polling/store/KeychainHelper.h"
+#include "polling/sync/TXPSyncService.h"
+#include "support/platform/FakeClock.h"
+#include "support/platform/Wait.h"
+#include "support/polling/PollingFixture.h"
+
+#include <QDirIterator>
+
+namespace qh::test {
+namespace {
+
+using Polling = PollingTest;
+
+const TXPSessionContext kSession{QUuid::fromString(u"C0FFEE00-0000-4000-8000-000000000001"_s)};
+
+std::optional<TXPQuestion> questionNumbered(const TXPSurveyContext &context, int number) {
+    return context.questionWithId(sample::surveyUuid(number));
+}
+
+void answer(TXPSurveyContext &context, int question, int choice) {
+    const TXPQuestion asked = *questionNumbered(context, question);
+    context.setChoiceResponseSelected(true, *context.choiceWithId(sample::surveyUuid(choice), asked), asked);
+}
+
+bool saved(const TXPSurveyContext &context) {
+    bool done = false;
+    TXPStorageService::saveSurveyResponse(
+        context.response, context.survey->surveyId().value_or(0), context.rat, context.sessionContext,
+        [&] { done = true; }, [&](const Error &) { done = true; });
+    return waitUntil([&] { return done; });
+}
+
+} // namespace
+
+TEST_F(Polling, StartDownloadsEverySurveyOnceAndARefreshAsksByItsETag) {
+    startModule();
+    EXPECT_EQ(delegate->initialized, 1);
+    for (const qint64 id : {sample::kSessionFeedback, sample::kLivePoll, sample::kLeadSurvey})
+        EXPECT_EQ(stateOf(id), kTXPSurveyReady) << id;
+    EXPECT_EQ(services.requests("/api/survey/101").size() - services.requests("/api/survey/101/").size(), 1);
+    const auto definition = services.requests("/api/survey/102").first();
+    EXPECT_EQ(definition.headers[u"authorization"_s].toText(), u"BEARER "_s + rat);
+    const qsizetype images = services.requests("/images/").size();
+    EXPECT_EQ(images, 3 + 1 + 3) << "each survey's background, the stage, the three tracks";
+    for (const auto &request : services.requests("/images/"))
+        EXPECT_EQ(request.headers[u"authorization"_s].toText(), u"BEARER "_s + rat) << "the service's own images";
+
+    services.clearRequests();
+    TXPolling::updateSurveys();
+    ASSERT_TRUE(settle());
+    const auto again = services.requests("/api/survey/101");
+    ASSERT_FALSE(again.isEmpty());
+    EXPECT_FALSE(again.first().headers[u"if-none-match"_s].toText().isEmpty());
+    EXPECT_EQ(again.first().status, 304);
+    EXPECT_TRUE(services.requests("/images/").isEmpty());
+    EXPECT_EQ(services.requests("/assets/survey-workflow-bundle.js").size(), 1);
+    EXPECT_EQ(stateOf(sample::kSessionFeedback), kTXPSurveyReady);
+}
+
+TEST_F(Polling, AnImageThatFailsKeepsTheSurveyFromLaunchingUntilARefreshSucceeds) {
+    services.fail({u"/images/stage.png"_s, {}, 1, LocalServices::kAlways});
+    startModule();
+    EXPECT_NE(stateOf(sample::kSessionFeedback), kTXPSurveyReady);
+    EXPECT_EQ(stateOf(sample::kLivePoll), kTXPSurveyReady);
+    std::optional<Error> refused;
+    TXPolling::openSurvey(
+        sample::kSessionFeedback, kSession, [](const TXPSurveyContextPtr &) {},
+        [&](const Error &error) { refused = error; });
+    EXPECT_EQ(refused.value_or(Error{}).code, 2101);
+
+    services.clearFaults();
+    services.clearRequests();
+    TXPolling::updateSurveys();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(services.requests("/api/survey/101").first().status, 200) << "the staged definition's ETag was forgotten";
+    EXPECT_EQ(stateOf(sample::kSessionFeedback), kTXPSurveyReady);
+}
+
+TEST_F(Polling, AReadySurveyStaysReadyWhenALaterUpdateFails) {
+    startModule();
+    const size_t reported = delegate->updates.size();
+    services.fail({u"/api/survey/101"_s, {}, 1, LocalServices::kAlways});
+    TXPolling::updateSurveys();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(stateOf(sample::kSessionFeedback), kTXPSurveyReady);
+    EXPECT_EQ(delegate->updates.size(), reported) << "nothing changed, so nothing is reported";
+}
+
+TEST_F(Polling, TheBranchingScriptSkipsWhatNoMakesIrrelevantAndThePathsLastQuestionEnds) {
+    startModule();
+    const TXPSurveyContextPtr context = open(sample::kSessionFeedback, kSession);
+    ASSERT_TRUE(context);
+    EXPECT_EQ(context->quesionPathIds.size(), 6u);
+    answer(*context, 11, 31);
+    answer(*context, 12, 22);
+    ASSERT_TRUE(waitUntil([&] { return !context->isUpdatingPath(); }));
+    EXPECT_EQ(context->quesionPathIds.size(), 4u);
+    EXPECT_EQ(context->nextQuestion(*questionNumbered(*context, 12))->_id(), sample::surveyUuid(15));
+    EXPECT_EQ(context->previousQuestion(*questionNumbered(*context, 15))->_id(), sample::surveyUuid(12));
+    EXPECT_FALSE(context->surveyEnded(*questionNumbered(*context, 15)));
+    EXPECT_TRUE(context->surveyEnded(*questionNumbered(*context, 16)));
+}
+
+TEST_F(Polling, AnswersGivenOfflineUploadOnceWhenTheNetworkReturns) {
+    startModule();
+    const TXPSurveyContextPtr context = open(sample::kSessionFeedback, kSession);
+    answer(*context, 11, 32);
+    answer(*context, 12, 21);
+    context->response.metaData = {{"entityType", "Activity"}, {"entityOid", "talk-7"}};
+    ASSERT_TRUE(saved(*context));
+
+    Reachability::setAirplaneMode(true);
+    TXPolling::runPendingResponsesUpload();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(storedAnswers(sample::kSessionFeedback), Value(Value::Object{}));
+
+    Reachability::setAirplaneMode(false);
+    ASSERT_TRUE(waitUntil([&] { return services.requests("/question/").size() == 2; }));
+    ASSERT_TRUE(settle());
+    const Value set = storedAnswers(sample::kSessionFeedback)[uuidText(*kSession._id)];
+    EXPECT_EQ(set[u"metaData"_s][u"entityOid"_s].toText(), u"talk-7"_s);
+    EXPECT_EQ(set[u"answers"_s].toObject().size(), 2);
+
+    services.clearRequests();
+    TXPolling::runPendingResponsesUpload();
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(services.requests("/question/").isEmpty()) << "sent once";
+    EXPECT_TRUE(services.requests("/answerset").isEmpty());
+}
+
+TEST_F(Polling, TheSweepNeverSavesItsOlderCopyOverAnswersGivenMeanwhile) {
+    startModule();
+    const TXPSurveyContextPtr screen = open(sample::kSessionFeedback, kSession);
+    answer(*screen, 11, 31);
+    ASSERT_TRUE(saved(*screen));
+    services.stall({u"/question/"_s});
+    TXPolling::runPendingResponsesUpload();
+    ASSERT_TRUE(waitUntil([&] { return services.requests("/question/").size() == 1; }));
+
+    // Meanwhile the respondent changes the answer and closes the survey.
+    const TXPQuestion first = *questionNumbered(*screen, 11);
+    screen->setChoiceResponseSelected(false, *screen->choiceWithId(sample::surveyUuid(31), first), first);
+    answer(*screen, 11, 33);
+    ASSERT_TRUE(saved(*screen));
+    services.release();
+    ASSERT_TRUE(settle());
+
+    const TXPSurveyContextPtr reopened = open(sample::kSessionFeedback, kSession);
+    const TXPQuestionResponse *stored = reopened->responseForQuestion(first);
+    ASSERT_TRUE(stored);
+    EXPECT_TRUE(stored->choiceResponses->find(sample::surveyUuid(33)));
+    EXPECT_FALSE(stored->choiceResponses->find(sample::surveyUuid(31)));
+    EXPECT_EQ(stored->uploadStatus, kTXPWaitingForUpload) << "the new answer still goes out";
+}
+
+TEST_F(Polling, AnUploadCutShortIsSentAgainAndKeptOnce) {
+    startModule();
+    const TXPSurveyContextPtr context = open(sample::kLivePoll, kSession);
+    answer(*context, 51, 62);
+    ASSERT_TRUE(saved(*context));
+    services.cutOff({u"/question/"_s});
+    TXPolling::runPendingResponsesUpload();
+    ASSERT_TRUE(settle());
+    TXPolling::runPendingResponsesUpload();
+    ASSERT_TRUE(settle());
+    const Value answers = storedAnswers(sample::kLivePoll)[uuidText(*kSession._id)][u"answers"_s];
+    ASSERT_EQ(answers.toObject().size(), 1);
+    EXPECT_EQ(answers[uuidText(sample::surveyUuid(51))][u"answerChoices"_s].toArray().size(), 1);
+}
+
+TEST_F(Polling, StoredFilesAreEncryptedAndThePasswordIsInNoFile) {
+    startModule();
+    const TXPSurveyContextPtr context = open(sample::kLeadSurvey, kSession);
+    answer(*context, 71, 81);
+    ASSERT_TRUE(saved(*context));
+    const QByteArray password = KeychainHelper::hashString(keychain.find(KeychainHelper::generateQuery()).data);
+    QDirIterator files(TXPStorageService::dataPath(), QDir::Files, QDirIterator::Subdirectories);
+    int encrypted = 0;
+    while (files.hasNext()) {
+        const QString path = files.next();
+        const QByteArray content = readFile(path).value_or(QByteArray());
+        EXPECT_FALSE(content.contains(password)) << path.toStdString();
+        if (path.endsWith("Response") || path.endsWith("Survey.json") || path.endsWith("/Rats"))
+            encrypted += content.startsWith(QByteArray("\x03\x00", 2)) && !content.contains("questionResponses");
+    }
+    EXPECT_GE(encrypted, 5);
+}
+
+TEST_F(Polling, SurveysRefreshEveryFiveMinutesAndWaitingAnswersGoOutEveryTen) {
+    FakeClock clock;
+    startModule();
+    const TXPSurveyContextPtr context = open(sample::kLivePoll, kSession);
+    answer(*context, 51, 61);
+    ASSERT_TRUE(saved(*context));
+    services.clearRequests();
+
+    clock.advance(299s);
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(services.requests("/api/survey/").isEmpty());
+    clock.advance(1s);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(services.requests("/api/survey/102").size(), 1);
+    EXPECT_TRUE(services.requests("/question/").isEmpty());
+    clock.advance(300s);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(services.requests("/question/").size(), 1);
+}
+
+TEST_F(Polling, TheStoredAnswersCanBeReadAndCheckedForTheirUpload) {
+    startModule();
+    const TXPSurveyContextPtr context = open(sample::kLeadSurvey, kSession);
+    answer(*context, 71, 82);
+    ASSERT_TRUE(saved(*context));
+    const auto uploadedYet = [&] {
+        std::optional<bool> answer;
+        TXPolling::checkIfResponsesAreUploadedForSurveyId(sample::kLeadSurvey, kSession,
+                                                          [&](bool all, const MaybeError &) { answer = all; });
+        EXPECT_TRUE(waitUntil([&] { return answer.has_value(); }));
+        return answer.value_or(false);
+    };
+    EXPECT_FALSE(uploadedYet());
+
+    std::vector<TXPolling::QuestionWithResponses> read;
+    TXPolling::readQuestionsWithResponsesFromSurvey(
+        sample::kLeadSurvey, kSession,
+        [&](std::vector<TXPolling::QuestionWithResponses> list, bool, const MaybeError &) { read = std::move(list); });
+    ASSERT_TRUE(waitUntil([&] { return !read.empty(); }));
+    ASSERT_EQ(read.size(), 4u);
+    EXPECT_TRUE(read[0].responses);
+    EXPECT_EQ(read[0].responses->size(), 1u);
+    // The constant sum is required and still short of its total; the others are optional and empty.
+    EXPECT_FALSE(read[1].responses);
+    EXPECT_TRUE(read[2].responses);
+
+    TXPolling::runPendingResponsesUpload();
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(uploadedYet());
+}
+
+TEST_F(Polling, ARefusedStartSaysWhyAndAStopEndsTheInstance) {
+    TXPolling::start({{101}, Value(42), 0}, delegate);
+    TXPolling::start({{}, rat, 0}, delegate);
+    EXPECT_EQ(delegate->failures, QStringList({"no RAT provided", "no survey IDs provided"}));
+    delegate->failures.clear();
+    startModule({sample::kLivePoll});
+    MaybeError second;
+    TXPolling::stopWithCompletionBlock({});
+    drainMainQueue();
+    TXPolling::stopWithCompletionBlock([&](bool, const MaybeError &error) { second = error; });
+    EXPECT_EQ(second.value_or(Error{}).code, 2102);
+}
+
+} // namespace qh::test
