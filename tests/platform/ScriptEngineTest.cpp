@@ -27,6 +27,14 @@ TEST(ScriptEngine, DataCrossesBothWaysAndObjectsStayBehindTheirDepth) {
     const auto twice = engine->evaluate(u"(function (a) { return a * 2; })"_s);
     EXPECT_EQ(twice->call({engine->newValue(21).get()})->toVariant(0), 42);
     EXPECT_TRUE(made->call({})->isUndefined());
+    EXPECT_TRUE(twice->isCallable());
+
+    const auto counter = engine->evaluate(u"({step: 2, next: function (n) { return n + this.step; }})"_s);
+    EXPECT_EQ(counter->property(u"next"_s)->callOn(*counter, {engine->newValue(40).get()})->toVariant(0), 42);
+    const auto thrown = engine->evaluate(u"(function () { throw new TypeError('no way'); })"_s)->call({});
+    EXPECT_TRUE(thrown->isError());
+    EXPECT_EQ(thrown->toText(), u"TypeError: no way"_s);
+    engine->clearError();
 }
 
 TEST(ScriptEngine, ARunawayScriptOnAWorkerIsStoppedAndTheEngineGoesOn) {

@@ -19,11 +19,19 @@ public:
     virtual ~ScriptValue() = default;
 
     virtual bool isUndefined() const = 0;
+    virtual bool isCallable() const = 0;
+    /// Whether this is an error, such as one that a script threw.
+    virtual bool isError() const = 0;
+    /// As the script would write it in a text, an error as its name and message.
+    virtual QString toText() const = 0;
     /// Undefined when there is no such property, or this is no object.
     virtual std::unique_ptr<ScriptValue> property(const QString &name) const = 0;
     virtual void setProperty(const QString &name, const ScriptValue &value) = 0;
     /// The result of calling this function, or what it threw; undefined when this is no function.
     virtual std::unique_ptr<ScriptValue> call(const std::vector<const ScriptValue *> &arguments) const = 0;
+    /// The same with `this` being the instance, as for a method.
+    virtual std::unique_ptr<ScriptValue> callOn(const ScriptValue &instance,
+                                                const std::vector<const ScriptValue *> &arguments) const = 0;
     /// Texts, booleans, whole numbers as `int` and others as `double`; lists and maps down to `depth` levels of
     /// objects, without their undefined members. Anything else, and any object below that depth, is an invalid
     /// variant.

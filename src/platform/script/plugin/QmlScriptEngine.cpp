@@ -13,6 +13,9 @@ public:
     static const QJSValue &of(const ScriptValue &value) { return static_cast<const HeldValue &>(value).m_value; }
 
     bool isUndefined() const override { return m_value.isUndefined(); }
+    bool isCallable() const override { return m_value.isCallable(); }
+    bool isError() const override { return m_value.isError(); }
+    QString toText() const override { return m_value.toString(); }
 
     std::unique_ptr<ScriptValue> property(const QString &name) const override {
         return std::make_unique<HeldValue>(m_value.property(name));
@@ -21,15 +24,24 @@ public:
     void setProperty(const QString &name, const ScriptValue &value) override { m_value.setProperty(name, of(value)); }
 
     std::unique_ptr<ScriptValue> call(const std::vector<const ScriptValue *> &arguments) const override {
-        QJSValueList values;
-        for (const ScriptValue *argument : arguments)
-            values.append(of(*argument));
-        return std::make_unique<HeldValue>(m_value.call(values));
+        return std::make_unique<HeldValue>(m_value.call(valuesOf(arguments)));
+    }
+
+    std::unique_ptr<ScriptValue> callOn(const ScriptValue &instance,
+                                        const std::vector<const ScriptValue *> &arguments) const override {
+        return std::make_unique<HeldValue>(m_value.callWithInstance(of(instance), valuesOf(arguments)));
     }
 
     QVariant toVariant(int depth) const override { return variantOf(m_value, depth); }
 
 private:
+    static QJSValueList valuesOf(const std::vector<const ScriptValue *> &arguments) {
+        QJSValueList values;
+        for (const ScriptValue *argument : arguments)
+            values.append(of(*argument));
+        return values;
+    }
+
     static QVariant variantOf(const QJSValue &value, int depth) {
         if (value.isString())
             return value.toString();
