@@ -7,16 +7,19 @@
 #include "database/DatabaseContexts.h"
 #include "features/activity_feed/KVQEventTesselController.h"
 #include "features/agenda/timeline/KVQLegacyMyScheduleController.h"
+#include "features/appointments/KVQAppointmentInvitationDetailViewController.h"
 #include "features/attendees/center/KVQAttendeeCenterViewController.h"
 #include "features/card_pages/KVQDetailViewController.h"
 #include "features/contacts/KVQContactsListController.h"
 #include "features/directory/KVQEventDirectoryController.h"
 #include "features/entity_pages/EntityPages.h"
+#include "features/game_screen/LFGameTabBarController.h"
 #include "features/home/KVQEventGuideController.h"
 #include "features/notes/KVQNotesController.h"
 #include "features/notifications/KVQNotificationsController.h"
 #include "features/schedule/screens/KVQScheduleTabBarController.h"
 #include "features/search/KVQEventSearchController.h"
+#include "features/settings/LFSettingsViewController.h"
 #include "features/sign_in/KVQWebAuthController.h"
 #include "features/splash/KVQEventSplashController.h"
 #include "features/sponsors/LFSponsorsListController.h"
@@ -25,6 +28,9 @@
 #include "foundation/urls/Url.h"
 #include "lists/templates/KVQListController.h"
 #include "lists/templates/KVQMultilevelListController.h"
+#include "model/event/Event.h"
+#include "model/schedule/ScheduleItemInvitee.h"
+#include "model/users/User.h"
 #include "navigation/KVQNavigator.h"
 #include "navigation/routes/KVQUrlMap.h"
 #include "navigation/web/KVQDocumentWebViewController.h"
@@ -68,6 +74,11 @@ void showPasswordDialogForScreenShot(const Url &route, const OpenCompletion &com
     completion(canShow);
 }
 
+/// The app closes the settings once the user is done with them.
+struct SettingsDismissal final : LFSettingsViewControllerDelegate {
+    void settingsViewControllerIsDone(LFSettingsViewController &settings) override { settings.dismiss(true); }
+};
+
 void addGuideRoutes(KVQUrlMap &map) {
     if (Device::isTablet())
         map.from(KVURLEventGuide).toSharedViewController<KVQEventSplashController>();
@@ -86,6 +97,13 @@ void addGuideRoutes(KVQUrlMap &map) {
     map.from("kv://document").toModalViewController<KVQDocumentWebViewController>();
     if (KVQFeatureFlags::sponsorshipEnabled())
         map.from("kv://sponsors").toViewController<LFSponsorsListController>();
+    map.from(KVURLGame).toViewController<LFGameTabBarController>();
+    // Leaving the game belongs to an event: without one open there is nothing to show.
+    map.from(KVURLSettings).toModalViewController([](const Url &) -> ViewControllerPtr {
+        const Event::Ptr event = Event::selectedEvent();
+        static SettingsDismissal dismissal;
+        return event ? LFSettingsViewController::inNavigationController(event, &dismissal) : nullptr;
+    });
 }
 
 /// A record without a page of its own opens as cards.
@@ -100,6 +118,20 @@ void addCardPageRoutes(KVQUrlMap &map) {
             return done(false);
         store->surveyManager()->launchSurveyForUrl(route.absoluteString(), done);
     });
+    // An appointment that the user is invited to opens as the invitation; any other item as cards.
+    map.from(KVURLDetail, {{"tableName", "schedule_items"}})
+        .toViewController([](const Url &route) -> ViewControllerPtr {
+            const MaybeText oid = queryValue(route, "oid");
+            const Event::Ptr event = Event::selectedEvent();
+            const UserPtr user = event ? event->user() : nullptr;
+            const MaybeText ident = user ? user->ident() : std::nullopt;
+            const auto invitees = ScheduleItemInvitee::fetchScheduleItemInviteesForScheduleItemWithOid(oid);
+            const bool isInvited =
+                std::ranges::any_of(invitees, [&](const auto &invitee) { return invitee->ident == ident; });
+            if (isInvited && ident && oid)
+                return std::make_shared<KVQAppointmentInvitationDetailViewController>(*ident, *oid);
+            return KVQUrlMapping::make<KVQDetailViewController>(route);
+        });
 }
 
 void addAppRoutes(KVQUrlMap &map) {

@@ -1,5 +1,6 @@
 #include "app/SessionMetrics.h"
 
+#include "messaging/KVQMessagingManager.h"
 #include "telemetry/KVQMetricsManager.h"
 
 namespace qh {
@@ -26,8 +27,11 @@ Value::Object closingPropertiesOfEventSession(KVQMetricsManager &metrics) {
 void endEventSession(const char *context, Value::Object properties) {
     KVQMetricsManager &metrics = KVQMetricsManager::sharedInstance();
     metrics.aggregateEventMetrics();
-    // The two counts are of chat messages, and the app has no chat.
-    properties.insert({{"context", context}, {"total_unread_notifications", 0}, {"tapped_unread_notifications", 0}});
+    // The two counts are of chat messages.
+    KVQMessagingManager &chat = KVQMessagingManager::sharedInstance();
+    properties.insert({{"context", context},
+                       {"total_unread_notifications", qint64(chat.numberOfUnviewedMessagesInSession())},
+                       {"tapped_unread_notifications", qint64(chat.numberOfUnviewedMessagesTappedInSession())}});
     metrics.endSessionForMetric(kMetricEventSession, properties);
     metrics.stopTrackingEventSession();
 }

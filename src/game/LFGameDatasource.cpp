@@ -691,6 +691,30 @@ void LFGameDatasource::updatePlayersSettings(const LFPlayer::Ptr &player, Comple
     });
 }
 
+void LFGameDatasource::storePlayersSettings(bool gameOptOut, bool playerVisible, Completion completion) {
+    later(
+        [gameOptOut, playerVisible, completion](const Self &self) {
+            MaybeError error;
+            const bool saved = self->m_databaseQueue.inDatabase([&](KVQDatabase &db) {
+                const LFPlayer::Ptr stored = LFPlayer::gamePlayer(db);
+                if (!stored)
+                    return false;
+                stored->gameOptOut = gameOptOut;
+                stored->playerVisible = playerVisible;
+                return stored->saveInDatabase(db, &error);
+            });
+            if (!saved)
+                logError("Unable to save player to the database. %@", error);
+            // In the same job, so that no later save of the current player brings back the earlier choices.
+            const LFPlayer::Ptr changed = self->copyOfCurrentPlayer();
+            changed->gameOptOut = gameOptOut;
+            changed->playerVisible = playerVisible;
+            self->setCurrentPlayer(changed);
+            self->updatePlayersSettings(changed, completion);
+        },
+        [completion] { complete(completion, false); });
+}
+
 void LFGameDatasource::addPointsToPlayerScore(qint64 points, Job completion) {
     later(
         [points, completion](const Self &self) {

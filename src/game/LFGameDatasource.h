@@ -70,6 +70,9 @@ public:
     void removeCachedPlayer(Job completion = {});
     /// Sends the player's leaderboard and opt-out choices, and keeps them when it is the current player.
     void updatePlayersSettings(const LFPlayer::Ptr &player, Completion completion);
+    /// The user's two choices: stores them in the player's row as it is now, leaving what the game wrote there, makes
+    /// them the current player's, and sends them. The completion tells whether the service took them.
+    void storePlayersSettings(bool gameOptOut, bool playerVisible, Completion completion);
 
     // The configuration.
 

@@ -1,21 +1,26 @@
 #include "database/DatabaseContexts.h"
 #include "detail/engine/LFDetailViewController.h"
 #include "features/activity_feed/KVQEventTesselController.h"
+#include "features/appointments/KVQAppointmentInvitationDetailViewController.h"
 #include "features/attendees/center/KVQAttendeeCenterViewController.h"
 #include "features/card_pages/KVQDetailViewController.h"
 #include "features/contacts/KVQContactsListController.h"
 #include "features/directory/KVQEventDirectoryController.h"
+#include "features/game_screen/LFGameTabBarController.h"
 #include "features/home/KVQEventGuideController.h"
 #include "features/notes/KVQNotesController.h"
 #include "features/notifications/KVQNotificationsController.h"
 #include "features/schedule/screens/KVQScheduleTabBarController.h"
 #include "features/search/KVQEventSearchController.h"
+#include "features/settings/LFSettingsViewController.h"
 #include "features/sign_in/KVQWebAuthController.h"
 #include "features/splash/KVQEventSplashController.h"
 #include "features/sponsors/LFSponsorsListController.h"
 #include "foundation/urls/UrlText.h"
 #include "lists/templates/KVQListController.h"
 #include "lists/templates/KVQMultilevelListController.h"
+#include "model/event/Event.h"
+#include "model/users/User.h"
 #include "navigation/KVQNavigator.h"
 #include "navigation/web/KVQDocumentWebViewController.h"
 #include "navigation/web/KVQEditProfileWebViewController.h"
@@ -77,7 +82,11 @@ TEST_P(RouteTable, EveryRouteOfABuiltScreenOpensIt) {
     signIn();
     execute(currentEventDatabaseQueue(),
             "INSERT INTO schedule_items (oid, name, start_datetime, end_datetime, updated_by) "
-            "VALUES ('own-1', 'Lunch with Ada', '2016-05-03 12:00:00.000', '2016-05-03 13:00:00.000', 'C')");
+            "VALUES ('own-1', 'Lunch with Ada', '2016-05-03 12:00:00.000', '2016-05-03 13:00:00.000', 'C'), "
+            "('asked-1', 'Coffee with Grace', '2016-05-03 10:00:00.000', '2016-05-03 10:30:00.000', 'S')");
+    execute(currentEventDatabaseQueue(), "INSERT INTO schedule_item_invitees (oid, schedule_item_oid, ident, state) "
+                                         "VALUES ('v-1', 'asked-1', '" +
+                                             Event::selectedEvent()->user()->ident().value_or("") + "', 'pending')");
     execute(currentAttendeeDatabaseQueue(), "INSERT INTO contacts (oid, first_name, status, shared_or_received) "
                                             "VALUES ('contact-jonas', 'Jonas', 'pending', 'received')");
     const QString detail = u"kv://detail/?tableName=%1&oid=%2"_s;
@@ -94,6 +103,7 @@ TEST_P(RouteTable, EveryRouteOfABuiltScreenOpensIt) {
         {detail.arg("tracks", "track-1"), is<KVQDetailViewController>()},
         {detail.arg("organizations", "org-1"), is<KVQDetailViewController>()},
         {detail.arg("schedule_items", "own-1"), is<KVQDetailViewController>()},
+        {detail.arg("schedule_items", "asked-1"), is<KVQAppointmentInvitationDetailViewController>()},
         {detail.arg("activities", sample::kKeynote), is<LFDetailViewController>()},
         {detail.arg("people", "person-1"), is<LFDetailViewController>()},
         {detail.arg("pages", sample::kWelcomePage), is<LFDetailViewController>()},
@@ -115,6 +125,8 @@ TEST_P(RouteTable, EveryRouteOfABuiltScreenOpensIt) {
         {"kv://mySchedule", is<KVQScheduleTabBarController>()},
         {"kv://invitations", is<KVQScheduleTabBarController>()},
         {"kv://sponsors", is<LFSponsorsListController>()},
+        {"kv://game", is<LFGameTabBarController>()},
+        {"kv://settings", is<LFSettingsViewController>()},
         {"kv://eventSplashForScreenShots?screenShot=splash", is<KVQEventSplashController>()},
         {"kv://eventDirectory", is<KVQEventDirectoryController>()},
     };
@@ -140,9 +152,8 @@ TEST_P(RouteTable, RoutesOfScreensThatAreNotBuiltReportFailureAndLeaveTheScreenA
     const QString detail = u"kv://detail/?tableName=%1&oid=1"_s;
     for (const QString &route :
          {u"kv://geoMap"_s, u"kv://maps?oid=1"_s, u"kv://map?oid=1"_s, detail.arg("maps"), u"kv://leadsList"_s,
-          u"kv://gallery"_s, u"kv://questionSubmission"_s, u"kv://questionsModeration"_s, u"kv://settings"_s,
-          u"kv://game"_s, u"kv://leadScanner"_s, u"kv://qrScan"_s, u"kv://debug"_s, u"kv://messages"_s,
-          u"kv://myBadge"_s, u"kv://pexlo/challenge"_s}) {
+          u"kv://gallery"_s, u"kv://questionSubmission"_s, u"kv://questionsModeration"_s, u"kv://leadScanner"_s,
+          u"kv://qrScan"_s, u"kv://debug"_s, u"kv://messages"_s, u"kv://myBadge"_s, u"kv://pexlo/challenge"_s}) {
         SCOPED_TRACE(route.toStdString());
         EXPECT_FALSE(open(route));
         settle();

@@ -7,9 +7,13 @@
 #include "events/launch/KVQEventContextStore.h"
 #include "events/launch/KVQEventLaunchManager.h"
 #include "events/services/LFLoginTimeoutHelper.h"
+#include "features/activity_feed/FeedPorts.h"
+#include "features/agenda/editor/KVQScheduleItemViewController.h"
+#include "features/agenda/invitations/InvitationPages.h"
 #include "features/side_menu/SidebarBadges.h"
 #include "foundation/dates/KVQDateHelper.h"
 #include "game/LFActionHandler.h"
+#include "messaging/KVQMessagingManager.h"
 #include "model/people/Attendee.h"
 #include "model/schedule/Reminder.h"
 #include "model/users/AccountPorts.h"
@@ -76,8 +80,11 @@ TEST_F(Wiring, EveryPortBetweenTheBuiltLibrariesHasItsImplementation) {
                   EventGame, GameActions, AchievementBanners,
                   // the screens ask of the directory, mail and the agenda
                   DirectoryDownloads, MailLinkHandler, SideMenuButton, MeetingEditor, WaitingItems, AttendeeListAccess,
-                  // the address book asks the user
-                  AddressBookPermissionPrompt>()),
+                  // the address book asks the user, the agenda the appointment screens, and the activity feed
+                  // for its lists of posts
+                  AddressBookPermissionPrompt, InvitationPages, InviteeScreens, SocialListFactory,
+                  // events and sign-out ask of the chat, and the chat of its banner
+                  EventMessaging, MessagingSession, MessagingScreens>()),
               QStringList());
 }
 

@@ -1,5 +1,9 @@
 #include "app/Quillhaven.h"
+#include "features/game_screen/LFGameTabBarController.h"
+#include "game/LFGameDatasource.h"
+#include "navigation/KVQNavigator.h"
 #include "support/app/AppTest.h"
+#include "sync/accounts/WebAuthFlow.h"
 
 namespace qh::test {
 
@@ -30,6 +34,67 @@ TEST_P(PlayingTheGame, TheGuideWaitsForTheGameAndAFirstLookAtTheScheduleIsAnnoun
         return false;
     };
     EXPECT_TRUE(waitUntil(sentTheView));
+}
+
+TEST_P(PlayingTheGame, TheGameShowsProgressLeaderboardAndRulesAndCanBeLeftInTheSettings) {
+    startInSampleEvent();
+    ASSERT_TRUE(open("kv://activities"));
+    dismissAchievementBanner();
+    // Signing in, as the sign-in page does it: the game then merges the anonymous player into the attendee's.
+    signIn();
+    bool merged = false;
+    const Lifetime lifetime;
+    notifications().observe(kKVQUserHTTPClientNotificationUserMergeKey, lifetime,
+                            [&](const Notice &) { merged = true; });
+    notifications().post(kLFWebAuthControllerDidHideNotification, {{"success", true}});
+    ASSERT_TRUE(waitUntil([&] { return merged; }));
+    dismissAchievementBanner();
+    ASSERT_TRUE(open("kv://eventGuide?root=true"));
+
+    ASSERT_TRUE(open("kv://game"));
+    ASSERT_TRUE(sees("game_myProgress_title"));
+    ASSERT_TRUE(sees("Planner"));
+    EXPECT_TRUE(sees("Open the schedule"));
+    EXPECT_TRUE(sees("60")) << "a first look at the schedule pays 10 points, and signing in 50";
+    EXPECT_TRUE(sees("2/20"));
+    picture("game-my-progress");
+
+    tap("Planner");
+    EXPECT_TRUE(waitUntil([&] { return doesNotSee("Open the schedule"); }));
+    tap("Networker");
+    EXPECT_TRUE(sees("Browse the attendees"));
+    picture("game-categories");
+
+    tap("Leaderboard");
+    ASSERT_TRUE(sees("Top 10"));
+    EXPECT_TRUE(sees("Maya Lindqvist"));
+    picture("game-leaderboard");
+    tap("Rules");
+    ASSERT_TRUE(sees("game_rules_learnMoreButton"));
+    picture("game-rules");
+    services.fail({.path = u"/leaderboard"_s});
+    tap("Leaderboard");
+    ASSERT_TRUE(seesTextContaining("It looks like you’re offline."));
+    picture("game-leaderboard-offline");
+
+    ASSERT_TRUE(open("kv://settings"));
+    ASSERT_TRUE(sees("GAME SETTINGS"));
+    ASSERT_TRUE(sees("Compete on the Leaderboard"));
+    picture("settings");
+    tap("settings_game_toggleSwitch");
+    EXPECT_TRUE(sees("Start playing again exactly where you left off. We saved your progress."));
+    EXPECT_TRUE(waitUntil([&] { return doesNotSee("Compete on the Leaderboard"); }));
+    picture("settings-left-the-game");
+    tap("Done");
+    // The game screen takes taps again once the settings have gone.
+    ASSERT_TRUE(waitUntil([&] {
+        const ViewControllerPtr screen = KVQNavigator::sharedInstance().visibleViewController();
+        return dynamic_cast<LFGameTabBarController *>(screen.get()) && screen->isOnScreen();
+    }));
+
+    tap("My Progress");
+    EXPECT_TRUE(sees("game_disabled"));
+    picture("game-left");
 }
 
 INSTANTIATE_TEST_SUITE_P(On, PlayingTheGame, testing::Values("phone", "tablet"), deviceName);

@@ -116,6 +116,13 @@ TEST_F(Invitation, AFailedInviteeStoresNoneOfTheList) {
     EXPECT_TRUE(error);
     EXPECT_EQ(test.column(u"SELECT count(*) FROM schedule_item_invitees WHERE schedule_item_oid = 'meet'"_s),
               QStringList{"2"});
+    // Those saved before the refused one do not look sent, and can still be taken off the list.
+    const auto first = invitees.inviteeAtIndex(0);
+    EXPECT_FALSE(first->isInvited());
+    EXPECT_FALSE(first->oid);
+    EXPECT_FALSE(first->createdAt);
+    EXPECT_FALSE(first->updatedBy);
+    EXPECT_TRUE(invitees.removeInvitee(first));
 }
 
 } // namespace

@@ -3,8 +3,10 @@
 #include "services/AnnouncementService.h"
 #include "services/AttendeeDirectoryService.h"
 #include "services/AttendeeVisibilityService.h"
+#include "services/ChatService.h"
 #include "services/ContactService.h"
 #include "services/DirectoryService.h"
+#include "services/FeedService.h"
 #include "services/GameService.h"
 #include "services/PackageService.h"
 #include "services/PollingService.h"
@@ -26,6 +28,7 @@ struct Options {
     int port;
     std::filesystem::path data;
     Events::Options events;
+    std::optional<std::filesystem::path> broker;
 };
 
 int numberOption(const QCommandLineParser &parser, const QString &name, int maximum) {
@@ -45,6 +48,7 @@ Options parseOptions() {
         {"data", "The folder that holds the state.", "DIR"},
         {"sessions", "The size of the sample event, in a new folder.", "N", "200"},
         {"today", "The middle day of the sample event, in a new folder.", "YYYY-MM-DD"},
+        {"broker", "The folder whose broker.json says where the chat broker runs.", "DIR"},
     });
     parser.process(QCoreApplication::arguments());
 
@@ -56,7 +60,9 @@ Options parseOptions() {
     const std::filesystem::path programs = QCoreApplication::applicationDirPath().toStdString();
     return {numberOption(parser, "port", 65535),
             parser.value("data").toStdString(),
-            {programs / "../share/quillhaven/schemas/event.sql", numberOption(parser, "sessions", 1000000), today}};
+            {programs / "../share/quillhaven/schemas/event.sql", numberOption(parser, "sessions", 1000000), today},
+            parser.isSet("broker") ? std::optional<std::filesystem::path>(parser.value("broker").toStdString())
+                                   : std::nullopt};
 }
 
 void serve(const Options &options) {
@@ -75,8 +81,10 @@ void serve(const Options &options) {
     AnnouncementService announcements(router, state, events);
     PollingService polling(router, state);
     GameService game(router, state, events, accounts);
+    FeedService feed(router, state, events, accounts);
     AttendeeDirectoryService attendeeDirectory(router, state, events, accounts);
     AttendeeVisibilityService visibility(router, events, accounts);
+    ChatService chat(router, state, events, accounts, options.broker);
 
     state.save();
     std::cout << server.origin() << std::endl;

@@ -3,16 +3,20 @@
 #include "app/KVQAppDelegate.h"
 #include "app/Quillhaven.h"
 #include "app/wiring/EventServicePorts.h"
+#include "app/wiring/MessagingPorts.h"
 #include "detail/actions/AttendeeActions.h"
 #include "detail/sharing/KVQMailComposeManager.h"
 #include "events/downloads/KVQEventModuleManager.h"
 #include "events/launch/EventShell.h"
 #include "features/agenda/editor/PushedMeetingEditor.h"
+#include "features/appointments/AppointmentScreens.h"
 #include "features/attendees/KVQAttendeeListPolicy.h"
 #include "features/directory/KVQEventDirectoryController.h"
+#include "features/feed/KVQSocialContentViewController.h"
 #include "features/home/access/KVQUserAccessPolicy.h"
 #include "features/side_menu/SidebarBadges.h"
 #include "foundation/texts/QuillhavenStrings.h"
+#include "messaging/KVQMessagingManager.h"
 #include "model/ModelSetup.h"
 #include "model/event/Event.h"
 #include "model/schedule/KVQMyScheduleInvitation.h"
@@ -26,6 +30,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Port.h"
 #include "sync/accounts/KVQUserHttpClient.h"
+#include "sync/feed/KVQSocialContentHTTPClient.h"
 #include "sync/notifications/KVQNotificationSyncHelper.h"
 #include "sync/user_data/KVQSyncDownUserAggregateOperation.h"
 
@@ -81,7 +86,7 @@ struct BadgedSideMenuButton final : SideMenuButton {
     BarButtonItemPtr sidebarBarButtonItem() override { return std::make_shared<KVQSidebarBarButtonItem>(); }
 };
 
-/// The invitations that wait for the open event's user. Its messages are not counted here.
+/// The invitations and chat messages that wait for the open event's user.
 struct PendingInvitations final : WaitingItems {
     int numberOfPendingInvitations() override {
         const Event::Ptr event = Event::selectedEvent();
@@ -89,11 +94,19 @@ struct PendingInvitations final : WaitingItems {
         const MaybeText ident = user ? user->ident() : std::nullopt;
         return ident ? int(KVQMyScheduleInvitation::numberOfPendingInvitations(*ident)) : 0;
     }
+    int numberOfUnviewedMessages() override {
+        const Event::Ptr event = Event::selectedEvent();
+        const UserPtr user = event ? event->user() : nullptr;
+        return user ? int(KVQMessagingManager::sharedInstance().numberOfUnviewedMessagesForUserOid(user->oid())) : 0;
+    }
     void observeChanges(const Owner &owner, const Job &changed) override {
-        notifications().observe({kKVQMyScheduleInvitationStatusDidChangeNotification,
-                                 kKVQUserHTTPClientUserUpdatedNotification,
-                                 kKVQSyncDownUserAggregateOperationDidSyncScheduleItemInviteesNotification},
-                                owner, [changed](const Notice &) { changed(); });
+        notifications().observe(
+            {kKVQMyScheduleInvitationStatusDidChangeNotification, kKVQUserHTTPClientUserUpdatedNotification,
+             kKVQSyncDownUserAggregateOperationDidSyncScheduleItemInviteesNotification,
+             kKVQMessagingManagerDidReceiveMessageNotification, kKVQMessagingManagerDidSyncMessagesNotification,
+             kKVQMessagingManagerDidUpdateLastAccessDateNotification,
+             kKVQMessagingManagerDidLoadConnectionsForUserNotification},
+            owner, [changed](const Notice &) { changed(); });
     }
 };
 
@@ -102,6 +115,13 @@ struct AttendeeListJoinOffer final : AttendeeListAccess {
     void presentRestrictedDialog(const std::shared_ptr<Event> &event) override {
         if (event)
             std::make_shared<KVQAttendeeListPolicy>(false, event->user(), event)->presentRestrictedDialog();
+    }
+};
+
+/// The two feeds of the open event: the user's own, and everybody's.
+struct FeedLists final : SocialListFactory {
+    std::shared_ptr<SocialListController> makeSocialList(FeedType type) override {
+        return KVQSocialContentViewController::socialListForFeed(type, Event::selectedEvent());
     }
 };
 
@@ -133,8 +153,13 @@ void installShellPorts(KVQAppDelegate &delegate) {
     installPort<SideMenuButton, BadgedSideMenuButton>();
     installPort<WaitingItems, PendingInvitations>();
     installPort<MeetingEditor, PushedMeetingEditor>();
+    installPort<InvitationPages, PushedInvitationPages>();
+    installPort<InviteeScreens, PushedInviteeScreens>();
     installPort<AttendeeListAccess, AttendeeListJoinOffer>();
     installPort<AddressBookPermissionPrompt, AddressBookPrompt>();
+    installPort<SocialListFactory, FeedLists>();
+    KVQSocialContentHTTPClient::registerOfflineRetries();
+    installMessagingPorts();
 }
 
 } // namespace qh

@@ -59,6 +59,7 @@ void Bar::setTintColor(const QColor &color) {
 }
 
 void Bar::setShowsHairline(bool shows) {
+    m_showsHairline = shows;
     setHairlines(shows ? Qt::Edges(m_hairlineEdge) : Qt::Edges());
 }
 

@@ -17,6 +17,7 @@ public:
     void setBackgroundImage(const Image &image);
     const QColor &tintColor() const { return m_tintColor; }
     void setTintColor(const QColor &color);
+    bool showsHairline() const { return m_showsHairline; }
     void setShowsHairline(bool shows);
 
     /// Triggers the item with the role `Back`. Answers false when the bar shows none.
@@ -32,6 +33,7 @@ protected:
 
 private:
     Qt::Edge m_hairlineEdge;
+    bool m_showsHairline = true;
     QColor m_tintColor = style::kTint;
     Image m_backgroundImage;
 };

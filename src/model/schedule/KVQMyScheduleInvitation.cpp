@@ -60,29 +60,40 @@ ScheduleItemInvitee::Ptr KVQMyScheduleInvitation::scheduleItemInvitee(const KVQD
     return ScheduleItemInvitee::findInDatabaseQueue(queue, m_scheduleItemInviteeOid);
 }
 
-bool KVQMyScheduleInvitation::answer(InviteeStatus answer, const KVQDatabaseQueue &queue) {
+KVQMyScheduleInvitation::Answer KVQMyScheduleInvitation::answer(InviteeStatus answer, const KVQDatabaseQueue &queue) {
     if (status == answer)
-        return false;
-    status = answer;
-    updateScheduleItemInvitee(queue);
-    return true;
+        return Answer::Unchanged;
+    const InviteeStatus before = std::exchange(status, answer);
+    if (updateScheduleItemInvitee(queue))
+        return Answer::Stored;
+    status = before;
+    return Answer::Failed;
 }
 
-void KVQMyScheduleInvitation::updateScheduleItemInvitee(const KVQDatabaseQueue &queue) const {
-    const auto invitee = status == InviteeStatus::Pending ? nullptr : scheduleItemInvitee(queue);
-    if (!invitee || invitee->status() == status)
-        return;
+bool KVQMyScheduleInvitation::updateScheduleItemInvitee(const KVQDatabaseQueue &queue) const {
+    if (status == InviteeStatus::Pending)
+        return false;
+    const auto invitee = scheduleItemInvitee(queue);
+    if (!invitee) {
+        logError("No invitee row %@ to answer", m_scheduleItemInviteeOid);
+        return false;
+    }
+    if (invitee->status() == status)
+        return true;
 
     invitee->setStatus(status);
     invitee->updatedBy = kUpdatedByClient;
     invitee->updatedAt = Clock::now();
-    if (MaybeError error; !invitee->saveInDatabaseQueue(queue, &error))
-        return logError("save to db failure: %@", error.value_or(Error()).localizedDescription());
+    if (MaybeError error; !invitee->saveInDatabaseQueue(queue, &error)) {
+        logError("save to db failure: %@", error.value_or(Error()).localizedDescription());
+        return false;
+    }
 
     notifications().post(kKVQMyScheduleInvitationStatusDidChangeNotification, {}, this);
     logMetricForScheduleInvitation();
     if (const auto item = ScheduleItem::findInDatabaseQueue(queue, scheduleItemOid))
         ScheduleItem::sendChangeNotificationForUpdates({item}, {});
+    return true;
 }
 
 void KVQMyScheduleInvitation::logMetricForScheduleInvitation() const {

@@ -35,10 +35,12 @@ public:
     ScheduleItem::Ptr scheduleItem() const;
     ScheduleItemInvitee::Ptr scheduleItemInvitee(const KVQDatabaseQueue &queue) const;
 
-    /// Stores `status` for the next up-sync. An answer never goes back to pending.
-    void updateScheduleItemInvitee(const KVQDatabaseQueue &queue) const;
-    /// Takes the user's answer and stores it; false when it is the answer shown already.
-    bool answer(InviteeStatus answer, const KVQDatabaseQueue &queue);
+    enum class Answer { Unchanged, Stored, Failed };
+
+    /// Stores `status` for the next up-sync; false when it could not. An answer never goes back to pending.
+    bool updateScheduleItemInvitee(const KVQDatabaseQueue &queue) const;
+    /// Takes the user's answer and stores it. When the save fails the answer before stays.
+    Answer answer(InviteeStatus answer, const KVQDatabaseQueue &queue);
 
 private:
     void logMetricForScheduleInvitation() const;

@@ -53,7 +53,15 @@ bool KVQScheduleItemInvitees::removeInvitee(const ScheduleItemInvitee::Ptr &invi
 }
 
 bool KVQScheduleItemInvitees::save(MaybeError *error) const {
-    return currentEventDatabaseQueue().inTransaction([&](KVQDatabase &db, bool &rollback) {
+    // Saving fills these in; a rolled-back list must not look sent.
+    struct Unsaved {
+        MaybeText oid, updatedBy;
+        std::optional<QDateTime> createdAt, updatedAt;
+    };
+    QList<Unsaved> before;
+    for (const auto &invitee : m_invitees)
+        before.append({invitee->oid, invitee->updatedBy, invitee->createdAt, invitee->updatedAt});
+    const bool isSaved = currentEventDatabaseQueue().inTransaction([&](KVQDatabase &db, bool &rollback) {
         for (const auto &invitee : m_invitees) {
             if (!lf_hasText(invitee->oid))
                 invitee->oid = KVQOidGenerator::generateOidString();
@@ -64,6 +72,16 @@ bool KVQScheduleItemInvitees::save(MaybeError *error) const {
                 return;
         }
     });
+    if (!isSaved) {
+        for (qsizetype index = 0; index < m_invitees.size(); ++index) {
+            ScheduleItemInvitee &invitee = *m_invitees[index];
+            invitee.oid = before[index].oid;
+            invitee.updatedBy = before[index].updatedBy;
+            invitee.createdAt = before[index].createdAt;
+            invitee.updatedAt = before[index].updatedAt;
+        }
+    }
+    return isSaved;
 }
 
 bool KVQScheduleItemInvitees::saveWithScheduleItem(const ScheduleItem &item, MaybeError *error) const {

@@ -15,6 +15,7 @@ inline const QString KVURLDebug = u"kv://debug"_s;
 inline const QString KVURLDetail = u"kv://detail"_s;
 inline const QString KVURLEventGuide = u"kv://eventGuide"_s;
 inline const QString KVURLEventTessel = u"kv://eventTessel"_s;
+inline const QString KVURLGame = u"kv://game"_s;
 inline const QString KVURLLeadsList = u"kv://leadsList"_s;
 inline const QString KVURLMap = u"kv://map"_s;
 inline const QString KVURLMaps = u"kv://maps"_s;

@@ -104,6 +104,27 @@ TEST_F(ScheduleItemEditorTest, AFailedSaveIsNotReportedAsDone) {
     EXPECT_EQ(test.column("SELECT name FROM schedule_items"), QStringList{"Coffee"});
 }
 
+TEST_F(ScheduleItemEditorTest, AMeetingWhoseInviteesFailToSaveStaysOpenAndSavesOnceOnTheNextTry) {
+    const auto page = std::make_shared<ViewController>();
+    showInStack(page);
+    bool isComplete = false;
+    PushedMeetingEditor().editNewMeeting(test.add<Attendee>({{"oid", "g"}, {"ident", "grace"}}),
+                                         LFMeetingDefaultSchedule(*test.event), page.get(), [&] { isComplete = true; });
+    type("Title", "Coffee");
+    test.column("CREATE TRIGGER full BEFORE INSERT ON schedule_item_invitees BEGIN SELECT RAISE(FAIL, 'full'); END");
+    tap("Done");
+    EXPECT_TRUE(promptTexts().contains("The invitees could not be saved. Please try again."));
+    answer("OK");
+    EXPECT_TRUE(sees("Coffee"));
+    EXPECT_FALSE(isComplete);
+
+    test.column("DROP TRIGGER full");
+    tap("Done");
+    EXPECT_TRUE(waitUntil([&] { return isComplete; }));
+    EXPECT_EQ(test.column("SELECT count(*) FROM schedule_items"), QStringList{"1"});
+    EXPECT_EQ(test.column("SELECT ident FROM schedule_item_invitees"), QStringList{"grace"});
+}
+
 TEST_F(ScheduleItemEditorTest, DeletesOnceConfirmed) {
     open(addLunch());
     tap("Delete");

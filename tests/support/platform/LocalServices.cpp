@@ -108,6 +108,8 @@ void LocalServices::start() {
         "--port", QString::number(m_port), "--data", m_data.path(), "--sessions", QString::number(m_options.sessions)};
     if (m_options.today)
         arguments << "--today" << m_options.today->toString(Qt::ISODate);
+    if (m_options.brokerFolder)
+        arguments << "--broker" << *m_options.brokerFolder;
 
     m_process = std::make_unique<QProcess>();
     m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -247,6 +249,12 @@ void LocalServices::deleteUserRow(const QString &collection, const QString &oid,
     control("DELETE", userRowsPath(collection, ident, event) + '/' + oid);
 }
 
+Value::Object LocalServices::answerInvitation(const QString &oid, const QString &state, const QString &ident,
+                                              const QString &event) const {
+    return control("PUT", userRowsPath(u"schedule_item_invitees"_s, ident, event) + '/' + oid, {{"state", state}})
+        .toObject();
+}
+
 void LocalServices::shareContact(const QString &giver, const QString &receiver, const QString &event) const {
     control("POST", "events/" + event + "/contacts/" + receiver, {{"access_token", accessToken(giver)}});
 }
@@ -320,7 +328,8 @@ void LocalServices::clearFaults() const {
 }
 
 Value LocalServices::control(const QString &method, const QString &path, const Value::Object &body) const {
-    const Reply reply = send(method, "/control/" + path, method == "POST" ? Value(body) : Value());
+    const bool hasBody = method == "POST" || method == "PUT";
+    const Reply reply = send(method, "/control/" + path, hasBody ? Value(body) : Value());
     if (reply.status / 100 != 2)
         giveUp(u"%1 %2 gave %3 %4"_s.arg(method, path, QString::number(reply.status), QString::fromUtf8(reply.body)));
     return reply.json;

@@ -47,6 +47,8 @@ public:
         std::optional<QDate> today; ///< The sample event's middle day, when it is not the real day.
         /// Uses the services that another process runs on this port; they are neither started nor ended here.
         std::optional<int> runningOn;
+        /// The folder of a running `Broker`, for the chat service.
+        std::optional<QString> brokerFolder;
     };
 
     /// Picks among the coming requests.
@@ -139,6 +141,9 @@ public:
                              const QString &ident = sample::kAttendee, const QString &event = sample::kEvent) const;
     void deleteUserRow(const QString &collection, const QString &oid, const QString &ident = sample::kAttendee,
                        const QString &event = sample::kEvent) const;
+    /// Answers an invitation ("accepted" or "declined") as the invitee would on a device of their own.
+    Value::Object answerInvitation(const QString &oid, const QString &state, const QString &ident,
+                                   const QString &event = sample::kEvent) const;
     /// Makes one account share its details with another.
     void shareContact(const QString &giver, const QString &receiver, const QString &event = sample::kEvent) const;
 

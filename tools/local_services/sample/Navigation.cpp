@@ -30,11 +30,14 @@ void writeLaunchItems(ContentWriter &writer) {
         {"city", "Around Town", "poi", listRoute("AroundTown")},
         {"perks", "Perks", "awards", detailRoute("pages", "page-perks"), true},
         {"lounge", "Patron Lounge", "reception_cocktails", detailRoute("pages", "page-lounge"), true},
+        {"game", "Game", "competition", "kv://game"},
     };
     int position = 0;
     for (const LaunchItem &item : items) {
         if (writer.event().format == Format::Retreat && item.url == listRoute("ScheduleByTrack"))
             continue; // A retreat has no tracks.
+        if (item.url == "kv://game" && writer.event().oid != kSampleEventOid)
+            continue; // Only the sample event plays the game.
         writer.add("launch_items", {{"oid", std::string("launch-") + item.name},
                                     {"name", item.name},
                                     {"platform", "ios"},

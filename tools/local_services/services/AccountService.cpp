@@ -97,7 +97,7 @@ Json AccountService::profile(const Json &account) const {
                       {"blocked_event_oids", account["blocked"]},
                       {"event_group_oids", account["groups"]},
                       {"visible_on_attendee_list_event_oids", visibleEvents(account)},
-                      {"messaging_activated_event_oids", Json::array()},
+                      {"messaging_activated_event_oids", account["events"]},
                       {"authentications", Json::array()},
                       {"roles", account.value("roles", Json::array())},
                       {"admin_attributes", {{"admin", false}, {"event_oids", account["organizes"]}}}}}};

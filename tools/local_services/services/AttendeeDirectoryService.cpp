@@ -131,11 +131,13 @@ Json AttendeeDirectoryService::wireEntry(const Event &event, const Json &entry) 
         return wire;
     }
     const Json profile = profileOf(event, entry);
+    // Attendees with an account chat under their user oid, as the chat service names them.
+    const bool hasAccount = entry.value("account", false);
     wire.update({{"contact_id", "contact-" + ident},
-                 {"messaging_id", "messaging-" + ident},
+                 {"messaging_id", hasAccount ? "user-" + ident : "messaging-" + ident},
                  {"sort_key", textIn(profile, "last_name") + ' ' + textIn(profile, "first_name")},
-                 {"is_public", entry.value("account", false) ? m_accounts.account(ident)["is_public"] : Json(true)},
-                 {"messaging_activated", false},
+                 {"is_public", hasAccount ? m_accounts.account(ident)["is_public"] : Json(true)},
+                 {"messaging_activated", hasAccount},
                  {"is_confirmed", true},
                  {"visible", entry["visible"]},
                  {"organization_name", profile["organization_name"]},

@@ -58,6 +58,9 @@ Json Event::record() {
         {"event_thumb_url", m_origin + "/icons/" + oid() + "/:size/icon.png"},
         {"database_size", 600000 + 2500 * qint64(m_profile.sessionCount)},
         {"asset_packages", assetPackages(m_origin, oid())},
+        {"feeds",
+         {{"common", m_origin + "/social/events/" + oid() + "/feed"},
+          {"user", m_origin + "/social/events/" + oid() + "/users/:user_oid/feed"}}},
         {"features", Json::array({"updated_schedule_format", "surveys", "polls"})},
         {"invite_only", 0},
         {"lf_branding", false},
@@ -72,6 +75,7 @@ Json Event::record() {
     };
     if (oid() == kSampleEventOid) {
         record["features"].push_back("game");
+        record["features"].push_back("attendee_appointments");
         record["game_settings_url"] = m_origin + "/games/" + oid() + "/settings";
     }
     record.update(stored()["record"]);

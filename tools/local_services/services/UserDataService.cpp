@@ -138,6 +138,12 @@ void UserDataService::addControlRoutes(Router &router) {
                                ? rows(request).invite(request.required("schedule_item_oid"), request.body)
                                : rows(request).put(collection, request.body));
     });
+    // Answers an invitation as its invitee would from another device.
+    router.add("PUT", path + "/{oid}", [rows](const Request &request) {
+        if (&Collection::named(request["collection"]) != &invitees())
+            throw Refusal{404, "Only invitations are answered"};
+        return Reply::json(rows(request).answerInvitation(request["oid"], request.body.at("state")));
+    });
     router.add("DELETE", path + "/{oid}", [rows](const Request &request) {
         rows(request).remove(Collection::named(request["collection"]), request["oid"]);
         return Reply::json();

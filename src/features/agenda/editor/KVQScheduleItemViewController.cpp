@@ -182,9 +182,13 @@ void KVQScheduleItemViewController::finish() {
     MaybeError error;
     if (!item->saveInDatabaseQueue(currentEventDatabaseQueue(), &error))
         return logError("%@ failed to save schedule items with error %@", "finish", describeFailure(error));
-    if (numberOfInvitees() > 0 && !m_invitees->saveWithScheduleItem(*item, &error))
+    if (numberOfInvitees() > 0 && !m_invitees->saveWithScheduleItem(*item, &error)) {
         logError("%@ failed to save %lu schedule item invitees with error %@", "finish", numberOfInvitees(),
                  describeFailure(error));
+        // The item is stored; a second Done stores it again with its invitees.
+        m_scheduleItem = item;
+        return KVQPopup({}, Strings::AppointmentInviteesNotSaved());
+    }
     ScheduleItem::enqueueUpsyc();
     logSave(storedInvitees);
 

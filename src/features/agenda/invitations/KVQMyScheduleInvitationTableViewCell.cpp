@@ -1,11 +1,13 @@
 #include "features/agenda/invitations/KVQMyScheduleInvitationTableViewCell.h"
 
+#include "database/DatabaseContexts.h"
 #include "foundation/dates/KVQDateFormatterManager.h"
 #include "foundation/texts/QuillhavenStrings.h"
 #include "kit/Layout.h"
 #include "kit/controls/Button.h"
 #include "kit/controls/Label.h"
 #include "kit/controls/SegmentedControl.h"
+#include "model/people/Attendee.h"
 #include "platform/Device.h"
 #include "platform/Format.h"
 
@@ -49,6 +51,13 @@ KVQMyScheduleInvitationTableViewCell::KVQMyScheduleInvitationTableViewCell()
         row({grow(texts), aligned(m_responseSelector, Qt::AlignVCenter)}).spacing(24).margins(margins).into(this);
     else
         column({texts, space(6), m_responseSelector}).spacing(4).margins(margins).into(this);
+}
+
+QString KVQMyScheduleInvitationTableViewCell::senderLine(const MaybeText &ident) {
+    if (!lf_hasText(ident))
+        return {};
+    const auto sender = Attendee::findByIdent(currentAttendeeDatabaseQueue(), ident);
+    return sender ? formatText(QuillhavenStrings::FromFullName(), sender->fullName()) : QString();
 }
 
 void KVQMyScheduleInvitationTableViewCell::setInvitation(const KVQMyScheduleInvitation &invitation,

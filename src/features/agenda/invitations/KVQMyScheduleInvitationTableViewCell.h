@@ -27,6 +27,9 @@ public:
     SegmentedControl *responseSelector() const { return m_responseSelector; }
 
     void setDelegate(KVQMyScheduleInvitationTableViewCellDelegate *delegate) { m_delegate = delegate; }
+    /// "From: " and the sender's name, or nothing for a sender not in the attendee directory.
+    static QString senderLine(const MaybeText &ident);
+
     /// Shows the invitation's name, day, times and answer, and the sender's line unless it is empty.
     void setInvitation(const KVQMyScheduleInvitation &invitation, const QString &sender = {});
     /// Shows the answer, or none for a pending invitation.

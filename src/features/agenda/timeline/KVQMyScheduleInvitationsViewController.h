@@ -11,18 +11,26 @@ namespace qh {
 /// an answer, the newest first. Each is answered in its row.
 class KVQMyScheduleInvitationsViewController : public KVQMyScheduleViewController,
                                                private TableViewDataSource,
+                                               private TableViewDelegate,
                                                private KVQMyScheduleInvitationTableViewCellDelegate {
 public:
     KVQMyScheduleInvitationsViewController();
 
+    /// "99+" above 99, nothing for none.
+    static QString badgeValueForCount(qsizetype count);
+
     void reloadData() override;
     Value::Object metricsData() const override;
+    void updateTabBarBadge();
     const QList<KVQMyScheduleInvitation> &invitations() const { return m_invitations; }
 
 protected:
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
 
 private:
+    void didSelectRow(TableView &, IndexPath indexPath) override;
     int numberOfRows(TableView &, int) override { return int(m_invitations.size()); }
     Cell *cellForRow(TableView &table, IndexPath indexPath) override;
     void scheduleInvitationTableViewCell(KVQMyScheduleInvitationTableViewCell &cell, InviteeStatus status) override;

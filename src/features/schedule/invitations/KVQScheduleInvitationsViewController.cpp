@@ -2,6 +2,7 @@
 
 #include "database/DatabaseContexts.h"
 #include "features/agenda/invitations/InvitationPages.h"
+#include "features/agenda/timeline/KVQMyScheduleInvitationsViewController.h"
 #include "foundation/texts/LFLocalizationAndAccessibilityManager.h"
 #include "foundation/texts/QuillhavenStrings.h"
 #include "kit/controls/Button.h"
@@ -16,21 +17,13 @@
 #include "sync/accounts/KVQUserHttpClient.h"
 #include "sync/user_data/KVQSyncDownUserAggregateOperation.h"
 #include "theme/images/Images.h"
+#include "views/KVQToastView.h"
 
 namespace qh {
 namespace {
 
 namespace Strings = QuillhavenStrings;
 namespace Texts = LFLocalizationAndAccessibilityManager;
-
-constexpr qsizetype kHighestCount = 99;
-
-QString senderName(const MaybeText &ident) {
-    if (!lf_hasText(ident))
-        return {};
-    const auto sender = Attendee::findByIdent(currentAttendeeDatabaseQueue(), ident);
-    return sender ? formatText(Strings::FromFullName(), sender->fullName()) : QString();
-}
 
 } // namespace
 
@@ -47,9 +40,7 @@ KVQScheduleInvitationsViewController::KVQScheduleInvitationsViewController(Event
 }
 
 QString KVQScheduleInvitationsViewController::badgeValueForCount(qsizetype count) {
-    if (count <= 0)
-        return {};
-    return count > kHighestCount ? formatText(Strings::CountPlus(), kHighestCount) : QString::number(count);
+    return KVQMyScheduleInvitationsViewController::badgeValueForCount(count);
 }
 
 MaybeText KVQScheduleInvitationsViewController::userIdent() const {
@@ -111,9 +102,19 @@ void KVQScheduleInvitationsViewController::updateTabBarBadge() {
 }
 
 void KVQScheduleInvitationsViewController::updateScheduleInvitation(KVQMyScheduleInvitation &invitation,
-                                                                    InviteeStatus status) {
-    if (invitation.answer(status, currentEventDatabaseQueue()))
+                                                                    InviteeStatus status,
+                                                                    KVQMyScheduleInvitationTableViewCell &cell) {
+    switch (invitation.answer(status, currentEventDatabaseQueue())) {
+    case KVQMyScheduleInvitation::Answer::Stored:
         updateTabBarBadge();
+        break;
+    case KVQMyScheduleInvitation::Answer::Failed:
+        cell.setStatus(invitation.status);
+        KVQToastView::toastWithText(Strings::AppointmentInvitationAnswerNotSaved(), view());
+        break;
+    case KVQMyScheduleInvitation::Answer::Unchanged:
+        break;
+    }
 }
 
 int KVQScheduleInvitationsViewController::numberOfRows(TableView &, int) {
@@ -130,7 +131,7 @@ Cell *KVQScheduleInvitationsViewController::cellForRow(TableView &table, IndexPa
 
 void KVQScheduleInvitationsViewController::updateCell(KVQMyScheduleInvitationTableViewCell &cell,
                                                       const KVQMyScheduleInvitation &invitation) const {
-    cell.setInvitation(invitation, senderName(invitation.fromIdent));
+    cell.setInvitation(invitation, KVQMyScheduleInvitationTableViewCell::senderLine(invitation.fromIdent));
 }
 
 void KVQScheduleInvitationsViewController::didSelectRow(TableView &, IndexPath indexPath) {
@@ -142,7 +143,7 @@ void KVQScheduleInvitationsViewController::scheduleInvitationTableViewCell(KVQMy
                                                                            InviteeStatus status) {
     const std::optional<IndexPath> indexPath = m_tableView->indexPathFor(&cell);
     if (KVQMyScheduleInvitation *invitation = indexPath ? m_model.invitationAtIndex(indexPath->row) : nullptr)
-        updateScheduleInvitation(*invitation, status);
+        updateScheduleInvitation(*invitation, status, cell);
 }
 
 void KVQScheduleInvitationsViewController::displayMessage(const LFLocalizationAndAccessibility &message,

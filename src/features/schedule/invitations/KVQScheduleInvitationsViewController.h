@@ -28,7 +28,8 @@ public:
     void updateTableView();
     void updateTabBarBadge();
     /// Stores an answer that differs from the one the invitation has.
-    void updateScheduleInvitation(KVQMyScheduleInvitation &invitation, InviteeStatus status);
+    void updateScheduleInvitation(KVQMyScheduleInvitation &invitation, InviteeStatus status,
+                                  KVQMyScheduleInvitationTableViewCell &cell);
 
 protected:
     void viewDidLoad() override;

@@ -1,0 +1,120 @@
+#include "features/appointments/KVQAppointmentInvitationDetailViewController.h"
+
+#include "features/appointments/InvitationRowHandlers.h"
+#include "foundation/texts/QuillhavenStrings.h"
+#include "kit/Layout.h"
+#include "model/event/Event.h"
+#include "model/users/User.h"
+
+namespace qh {
+
+namespace Strings = QuillhavenStrings;
+
+KVQAppointmentInvitationDetailViewController::KVQAppointmentInvitationDetailViewController(
+    const KVQMyScheduleInvitation &invitation)
+    : m_invitation(std::make_shared<KVQMyScheduleInvitation>(invitation)) {}
+
+KVQAppointmentInvitationDetailViewController::KVQAppointmentInvitationDetailViewController(
+    const QString &userIdent, const QString &scheduleItemOid) {
+    if (auto found = KVQMyScheduleInvitation::invitationForIdent(userIdent, scheduleItemOid))
+        m_invitation = std::make_shared<KVQMyScheduleInvitation>(std::move(*found));
+}
+
+void KVQAppointmentInvitationDetailViewController::viewDidLoad() {
+    setTitle(Strings::AppointmentInvitationActivityDetailTitle());
+    m_tableView = new TableView(TableView::Style::Grouped);
+    m_tableView->setObjectName(u"invitation_detail_table"_s);
+    m_tableView->setDataSource(this);
+    m_tableView->setDelegate(this);
+    fill(view(), m_tableView);
+    configureTableDefinition();
+}
+
+void KVQAppointmentInvitationDetailViewController::viewWillAppear(bool) {
+    m_tableView->reloadData();
+}
+
+void KVQAppointmentInvitationDetailViewController::viewDidAppear(bool) {
+    m_tableView->flashScrollIndicator();
+}
+
+void KVQAppointmentInvitationDetailViewController::configureTableDefinition() {
+    if (!m_invitation)
+        return;
+    using Rows = TableSection::Rows;
+    m_tableDefinition.append(
+        std::make_shared<TableSection>(std::nullopt, Rows{std::make_shared<MainTableRowHandler>(m_invitation)}));
+    if (!m_invitation->plannerCreated()) {
+        m_tableDefinition.append(
+            std::make_shared<TableSection>(Strings::AppointmentInvitationInvitationFromTitle(),
+                                           Rows{std::make_shared<InviteeTableRowHandler>(m_invitation)}));
+    }
+
+    const Event::Ptr event = Event::selectedEvent();
+    const UserPtr user = event ? event->user() : nullptr;
+    const MaybeText userIdent = user ? user->ident() : std::nullopt;
+    Rows invitees;
+    if (m_invitation->scheduleItemOid) {
+        for (const auto &invitee :
+             ScheduleItemInvitee::fetchScheduleItemInviteesForScheduleItemWithOid(m_invitation->scheduleItemOid)) {
+            if (invitee->ident != userIdent)
+                invitees.append(std::make_shared<InviteeTableRowHandler>(*invitee));
+        }
+    }
+    if (!invitees.isEmpty())
+        m_tableDefinition.append(
+            std::make_shared<TableSection>(Strings::AppointmentInvitationInviteesTitle(), std::move(invitees)));
+
+    const auto item = m_invitation->scheduleItem();
+    if (!item)
+        return;
+    if (lf_hasText(item->note)) {
+        m_tableDefinition.append(
+            std::make_shared<TableSection>(Strings::AppointmentInvitationDetailsTitle(),
+                                           Rows{std::make_shared<DescriptionTableRowHandler>(m_invitation)}));
+    }
+    if (!item->isOver())
+        m_tableDefinition.append(
+            std::make_shared<TableSection>(QString(), Rows{std::make_shared<AlertTableRowHandler>(m_invitation)}));
+}
+
+TableSectionRowHandler *KVQAppointmentInvitationDetailViewController::handlerAt(IndexPath indexPath) const {
+    const auto section = m_tableDefinition.value(indexPath.section);
+    return section ? section->rows().value(indexPath.row).get() : nullptr;
+}
+
+int KVQAppointmentInvitationDetailViewController::numberOfRows(TableView &, int section) {
+    const auto found = m_tableDefinition.value(section);
+    return found ? int(found->rows().size()) : 0;
+}
+
+Cell *KVQAppointmentInvitationDetailViewController::cellForRow(TableView &table, IndexPath indexPath) {
+    TableSectionRowHandler *handler = handlerAt(indexPath);
+    return handler ? handler->createCell(table, indexPath) : nullptr;
+}
+
+QWidget *KVQAppointmentInvitationDetailViewController::viewForHeader(TableView &, int section) {
+    const auto found = m_tableDefinition.value(section);
+    if (!found || !found->hasHeader())
+        return nullptr;
+    return new KVQTableViewSectionHeader(found->title());
+}
+
+std::optional<int> KVQAppointmentInvitationDetailViewController::heightForHeader(TableView &table, int section) {
+    const auto found = m_tableDefinition.value(section);
+    if (!found || !found->hasHeader())
+        return section == 0 ? 12 : 1;
+    return KVQTableViewSectionHeader(found->title()).sizeThatFits(table.size()).height();
+}
+
+bool KVQAppointmentInvitationDetailViewController::shouldSelectRow(TableView &table, IndexPath indexPath) {
+    TableSectionRowHandler *handler = handlerAt(indexPath);
+    return handler && handler->willSelectRow(table, indexPath);
+}
+
+void KVQAppointmentInvitationDetailViewController::didSelectRow(TableView &table, IndexPath indexPath) {
+    if (TableSectionRowHandler *handler = handlerAt(indexPath))
+        handler->didSelectRow(table, indexPath);
+}
+
+} // namespace qh

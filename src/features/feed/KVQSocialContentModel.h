@@ -1,0 +1,71 @@
+#pragma once
+
+#include "sync/feed/KVQSocialContentCache.h"
+#include "sync/feed/KVQSocialContentHTTPClient.h"
+
+namespace qh {
+
+class Event;
+
+/// Told about the loads of a feed model, on the main thread.
+struct KVQSocialContentModelDelegate {
+    virtual ~KVQSocialContentModelDelegate() = default;
+    /// A first page replaced the list, or a further page was appended: those are `items`.
+    virtual void socialContentModelDidLoadItems(const KVQSocialContentItem::List &items, bool replaced) = 0;
+    /// A first page left nothing to show. No error when the request succeeded without posts.
+    virtual void socialContentModelDidFailLoad(const MaybeError &error) = 0;
+};
+
+/// The posts of the user's own feed, page after page, with the first page kept for offline use. The list shown stays
+/// as it is until a load has ended; then it is swapped at once.
+class KVQSocialContentModel {
+public:
+    explicit KVQSocialContentModel(std::shared_ptr<Event> event);
+    virtual ~KVQSocialContentModel() = default;
+
+    KVQSocialContentModelDelegate *delegate = nullptr;
+
+    /// The feed's first page URL, or nothing when the event has no feed.
+    virtual MaybeText socialFeedUrl() const;
+    /// Whether a failed first page may show the kept copy.
+    virtual bool shouldLoadFromCache() const;
+
+    void reload();
+    void loadNextPage();
+    bool hasNextPage() const { return m_nextPageUrl && !m_loading; }
+    bool isLoading() const { return m_loading; }
+
+    const KVQSocialContentItem::List &feed() const { return m_feed; }
+    int rowCount() const { return int(m_feed.size()); }
+    KVQSocialContentItem::Ptr socialContentItemAtIndex(int row) const;
+    std::optional<int> indexOfSocialContentItem(const KVQSocialContentItem &item) const;
+    void removeItemAtIndex(int row);
+
+    KVQSocialContentHTTPClient &httpClient() { return m_httpClient; }
+    KVQSocialContentCache &cache() { return m_cache; }
+    const std::shared_ptr<Event> &event() const { return m_event; }
+
+private:
+    KVQSocialContentItem::List itemsOfPage(const Value::Object &page) const;
+    void finishReload(KVQSocialContentItem::List items, const MaybeError &error);
+
+    std::shared_ptr<Event> m_event;
+    KVQSocialContentHTTPClient m_httpClient;
+    KVQSocialContentCache m_cache;
+    KVQSocialContentItem::List m_feed;
+    MaybeText m_nextPageUrl;
+    bool m_loading = false;
+    /// Lets go of replies that arrive after the model.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+/// The whole event's feed, "All Activity". Its copy is shown whenever a load fails.
+class KVQSocialContentUnfilteredModel : public KVQSocialContentModel {
+public:
+    using KVQSocialContentModel::KVQSocialContentModel;
+
+    MaybeText socialFeedUrl() const override;
+    bool shouldLoadFromCache() const override { return true; }
+};
+
+} // namespace qh

@@ -1,0 +1,291 @@
+#include "features/feed/KVQSocialContentViewController.h"
+
+#include "database/DatabaseContexts.h"
+#include "database/KVQEntityMetadata.h"
+#include "features/feed/KVQSocialContentActions.h"
+#include "features/feed/LFSocialContentCommentsViewController.h"
+#include "features/feed/LFSocialContentTableViewCell.h"
+#include "foundation/KVQFeatureFlags.h"
+#include "foundation/texts/LFLocalizationAndAccessibilityManager.h"
+#include "kit/Layout.h"
+#include "kit/controls/ActivityIndicator.h"
+#include "kit/controls/ImageView.h"
+#include "kit/scrolling/RefreshControl.h"
+#include "model/RecordProtocols.h"
+#include "model/event/Event.h"
+#include "model/people/Attendee.h"
+#include "model/users/User.h"
+#include "navigation/KVQNavigator.h"
+#include "navigation/routes/Routes.h"
+#include "platform/Format.h"
+#include "platform/NotificationCenter.h"
+#include "sync/feed/KVQSocialContentImager.h"
+#include "theme/images/KVQAvatarImageFactory.h"
+#include "views/EmptySetView.h"
+
+namespace qh {
+namespace {
+
+constexpr int kFooterHeight = 64;
+
+/// "activity" gives "Activity", "session_track" "SessionTrack".
+QString classNameOfType(const QString &type) {
+    QStringList words = type.split(u' ', Qt::SkipEmptyParts);
+    for (QString &word : words)
+        word = word.left(1).toUpper() + word.mid(1).toLower();
+    return words.join(QString()).remove(u'_');
+}
+
+} // namespace
+
+KVQSocialContentViewController::KVQSocialContentViewController(std::shared_ptr<KVQSocialContentModel> model)
+    : m_model(std::move(model)) {
+    m_model->delegate = this;
+    notifications().observe(kKVQSocialContentTableViewLikeButtonNeedsRefresh, this,
+                            [this](const Notice &notice) { refreshButtons(notice.sender, true); });
+    notifications().observe(kKVQSocialContentTableViewFlagButtonNeedsRefresh, this,
+                            [this](const Notice &notice) { refreshButtons(notice.sender, false); });
+    notifications().observe(kKVQUserHTTPClientUserUpdatedNotification, this, [this](const Notice &) {
+        if (isOnScreen())
+            loadSocialFeed();
+    });
+}
+
+std::shared_ptr<KVQSocialContentViewController>
+KVQSocialContentViewController::socialListForFeed(FeedType type, std::shared_ptr<Event> event) {
+    if (type == FeedType::AllActivity)
+        return std::make_shared<KVQSocialContentViewController>(
+            std::make_shared<KVQSocialContentUnfilteredModel>(std::move(event)));
+    return std::make_shared<KVQSocialContentViewController>(std::make_shared<KVQSocialContentModel>(std::move(event)));
+}
+
+void KVQSocialContentViewController::viewDidLoad() {
+    m_table = new TableView(TableView::Style::Plain);
+    m_table->setObjectName(u"socialContentTable"_s);
+    m_table->setBackgroundColor(style::kGroupedBackground);
+    m_table->setSeparatorColor(style::kClear);
+    m_table->setEstimatedRowHeight(420);
+    m_table->setDataSource(this);
+    m_table->setDelegate(this);
+    fill(view(), m_table);
+    m_table->refreshControl()->triggered.connect(this, [this] { loadLatestFeed(); });
+    m_table->didScroll.connect(this, [this] {
+        if (m_table->distanceToBottom() <= m_table->height() / 2)
+            loadAdditionalSocialFeed();
+    });
+}
+
+void KVQSocialContentViewController::viewWillAppear(bool) {
+    if (!m_hasLoaded) {
+        m_hasLoaded = true;
+        loadSocialFeed();
+    }
+}
+
+void KVQSocialContentViewController::loadSocialFeed() {
+    presentLoadingActivityFooterView();
+    m_model->reload();
+}
+
+void KVQSocialContentViewController::loadLatestFeed() {
+    if (m_table && !m_table->refreshControl()->isRefreshing())
+        m_table->refreshControl()->beginRefreshing();
+    m_model->reload();
+}
+
+void KVQSocialContentViewController::loadAdditionalSocialFeed() {
+    if (!m_model->hasNextPage())
+        return;
+    presentLoadingActivityFooterView();
+    m_model->loadNextPage();
+}
+
+void KVQSocialContentViewController::presentLoadingActivityFooterView() {
+    if (!m_table || m_footer)
+        return;
+    auto *footer = new View;
+    footer->setFixedHeight(kFooterHeight);
+    auto *spinner = new ActivityIndicator;
+    pin(footer, spinner, Qt::AlignCenter);
+    spinner->startAnimating();
+    m_table->setTableFooterView(footer);
+    m_footer = footer;
+}
+
+void KVQSocialContentViewController::dismissLoadingActivityFooterView() {
+    if (m_table && m_footer)
+        m_table->setTableFooterView(nullptr);
+}
+
+void KVQSocialContentViewController::showEmptySetView() {
+    using namespace LFLocalizationAndAccessibilityManager;
+    const std::shared_ptr<Event> &event = m_model->event();
+    const bool sharing = event && event->eventSharingLevel() != SharingLevel::Off;
+    const Image image = Image::glyph(u"pulse"_s, 64);
+    m_table->setBackgroundView(
+        sharing ? new EmptySetView(ActivityFeedEmptySetTitle(), ActivityFeedEmptySetBody(), image,
+                                   ActivityFeedEmptySetButtonTitle(),
+                                   [] { notifications().post(kLFNotificationNameCreateSocialShareTapped); })
+                : new EmptySetView(ActivityFeedDisabledEmptySetTitle(), ActivityFeedDisabledEmptySetBody(), image,
+                                   ActivityFeedDisabledEmptySetButtonTitle(),
+                                   [] { notifications().post(kLFNotificationNameViewNotificationsTapped); }));
+}
+
+void KVQSocialContentViewController::removeEmptySetView() {
+    m_table->setBackgroundView(nullptr);
+}
+
+void KVQSocialContentViewController::socialContentModelDidLoadItems(const KVQSocialContentItem::List &items,
+                                                                    bool replaced) {
+    if (!m_table)
+        return;
+    removeEmptySetView();
+    if (replaced || m_model->rowCount() == items.size()) {
+        m_table->reloadData();
+    } else {
+        Changeset changes;
+        for (int row = m_model->rowCount() - int(items.size()); row < m_model->rowCount(); ++row)
+            changes.addedIndexPaths.append(IndexPath{0, row});
+        m_table->applyChanges(changes, false);
+    }
+    dismissLoadingActivityFooterView();
+    m_table->refreshControl()->endRefreshing();
+}
+
+void KVQSocialContentViewController::socialContentModelDidFailLoad(const MaybeError &) {
+    if (!m_table)
+        return;
+    dismissLoadingActivityFooterView();
+    m_table->refreshControl()->endRefreshing();
+    m_table->reloadData();
+    showEmptySetView();
+}
+
+QString KVQSocialContentViewController::sourceDescription(const KVQSocialContentItem &item) const {
+    if (!item.isShare())
+        return {};
+    const QString type = item.targetType(), oid = item.targetID();
+    if (!type.isEmpty() && !oid.isEmpty()) {
+        if (const MaybeText table = KVQEntityMetadata::tableNameForClassName(classNameOfType(type))) {
+            const auto entity = KVQEntityMetadata::entityWithTableName(*table, oid, currentEventDatabaseQueue());
+            if (const auto *named = dynamic_cast<const KVQDisplayable *>(entity.get())) {
+                if (const MaybeText name = named->displayableName(); name && !name->isEmpty())
+                    return *name;
+            }
+        }
+    }
+    const std::shared_ptr<Event> &event = m_model->event();
+    return event ? event->name.value_or(QString()) : QString();
+}
+
+Cell *KVQSocialContentViewController::cellForRow(TableView &table, IndexPath indexPath) {
+    const KVQSocialContentItem::Ptr item = m_model->socialContentItemAtIndex(indexPath.row);
+    auto *cell = table.dequeue<LFSocialContentTableViewCell>();
+    if (!item)
+        return cell;
+    cell->configure(*item, sourceDescription(*item), KVQFeatureFlags::activityFeedCommentsEnabled());
+    KVQAvatarImageFactory::loadAvatar(cell->avatarView, item->actorImage(), {40, 40});
+    const std::weak_ptr<KVQSocialContentItem> weakItem = item;
+    cell->likeButtonTapped.connect(cell->untilReuse(), [this, weakItem] {
+        KVQSocialContentActions::likeButtonTapped(weakItem.lock(), m_model->event(), view());
+    });
+    cell->flagButtonTapped.connect(cell->untilReuse(), [this, weakItem] {
+        KVQSocialContentActions::flagButtonTapped(weakItem.lock(), m_model->event(), view());
+    });
+    cell->commentButtonTapped.connect(cell->untilReuse(), [this, weakItem] {
+        if (const auto item = weakItem.lock())
+            presentSocialContentCommentsForItemAtIndex(m_model->indexOfSocialContentItem(*item).value_or(-1));
+    });
+    cell->authorTapped.connect(cell->untilReuse(), [this, weakItem] {
+        if (const auto item = weakItem.lock(); item && item->isShare())
+            openAuthor(*item);
+    });
+    cell->bodyTapped.connect(cell->untilReuse(), [this, weakItem] {
+        if (const auto item = weakItem.lock())
+            openBody(*item);
+    });
+    if (item->hasPhoto())
+        renderPhoto(cell, item);
+    return cell;
+}
+
+void KVQSocialContentViewController::renderPhoto(LFSocialContentTableViewCell *cell,
+                                                 const KVQSocialContentItem::Ptr &item) {
+    auto &imager = m_imagers[item->shareID()];
+    if (!imager)
+        imager = KVQSocialContentImager::imagerWithImageURL(item->imageURL(), item->objectID(),
+                                                            KVQSocialContentImager::defaultCacheFolder());
+    // The photo goes only where the cell still shows that post.
+    imager->imageWithCompletion([cell = QPointer(cell), owner = cell->untilReuse()](const QImage &image) {
+        if (cell && owner.isAlive() && !image.isNull())
+            cell->setPhoto(image);
+    });
+}
+
+void KVQSocialContentViewController::openAuthor(const KVQSocialContentItem &item) {
+    const std::shared_ptr<Event> &event = m_model->event();
+    const UserPtr user = event ? event->user() : nullptr;
+    if (!user || !user->isAssociatedToEvent(event))
+        return;
+    if (const auto attendee = Attendee::findByIdent(currentAttendeeDatabaseQueue(), item.actorIdent()))
+        KVQOpenUrl(formatText("kv://detail/?tableName=attendees&oid=%@", attendee->oid.value_or(QString())));
+}
+
+void KVQSocialContentViewController::openBody(const KVQSocialContentItem &item) {
+    if (!item.isShare()) {
+        if (!item.objectLink().isEmpty() && item.kind() != KVQSocialContentItem::Kind::Generic)
+            KVQOpenUrl(item.objectLink());
+        return;
+    }
+    const MaybeText table = item.targetType().isEmpty()
+                                ? std::nullopt
+                                : KVQEntityMetadata::tableNameForClassName(classNameOfType(item.targetType()));
+    if (table && KVQEntityMetadata::entityWithTableName(*table, item.targetID(), currentEventDatabaseQueue()))
+        KVQOpenUrl(formatText("kv://detail/?tableName=%@&oid=%@", *table, item.targetID()));
+}
+
+void KVQSocialContentViewController::refreshButtons(const void *sender, bool like) {
+    if (!m_table)
+        return;
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        const KVQSocialContentItem::Ptr item = m_model->socialContentItemAtIndex(row);
+        if (item.get() != sender)
+            continue;
+        if (auto *cell = dynamic_cast<LFSocialContentTableViewCell *>(m_table->cellAt(IndexPath{0, row}))) {
+            if (like)
+                cell->updateLikeButton(*item);
+            else
+                cell->updateFlagButton(*item);
+        }
+        return;
+    }
+}
+
+void KVQSocialContentViewController::presentSocialContentCommentsForItemAtIndex(int row) {
+    const KVQSocialContentItem::Ptr item = m_model->socialContentItemAtIndex(row);
+    if (!item)
+        return;
+    auto comments = std::make_shared<LFSocialContentCommentsViewController>(item, m_model->event());
+    const std::weak_ptr<KVQSocialContentItem> weakItem = item;
+    comments->didChangeCommentsTotal.connect(this, [this, weakItem] {
+        const auto item = weakItem.lock();
+        const std::optional<int> row = item ? m_model->indexOfSocialContentItem(*item) : std::nullopt;
+        if (!row)
+            return;
+        if (auto *cell = dynamic_cast<LFSocialContentTableViewCell *>(m_table->cellAt(IndexPath{0, *row})))
+            cell->setTotalComments(item->commentsTotalComments());
+    });
+    comments->didFailToPostCommentToRemovedPost.connect(this, [this, weakItem] {
+        const auto item = weakItem.lock();
+        if (const std::optional<int> row = item ? m_model->indexOfSocialContentItem(*item) : std::nullopt) {
+            m_model->removeItemAtIndex(*row);
+            Changeset changes;
+            changes.removedIndexPaths = {IndexPath{0, *row}};
+            m_table->applyChanges(changes);
+        }
+        KVQNavigator::sharedInstance().popViewController();
+    });
+    KVQNavigator::sharedInstance().pushViewController(comments);
+}
+
+} // namespace qh

@@ -1,0 +1,137 @@
+#include "features/feed/LFSocialContentCommentsModel.h"
+
+#include "foundation/dates/KVQDateHelper.h"
+#include "model/event/Event.h"
+#include "model/users/User.h"
+
+namespace qh {
+
+LFSocialContentCommentItem::Ptr LFSocialContentCommentItem::commentItemWithDictionary(const Value &resource) {
+    return resource.isObject() ? Ptr(new LFSocialContentCommentItem(resource.toObject())) : nullptr;
+}
+
+bool LFSocialContentCommentItem::flagIncludesYou() const {
+    return KVQIsAuthenticatedUser() && m_resource.value(u"attributes"_s)[u"flag_includes_you"_s].toBool();
+}
+
+QString LFSocialContentCommentItem::relativeDateStringSinceCreation() const {
+    return KVQDateHelper::relativeDateStringAgoSinceDate(
+        KVQDateHelper::dateFromDbString(m_resource.value(u"attributes"_s)[u"created_at"_s]));
+}
+
+void LFSocialContentCommentItem::updateFlagIncludesYouForLocalCache(bool flagged) {
+    Value::Object attributes = m_resource.value(u"attributes"_s).toObject();
+    attributes.insert(u"flag_includes_you"_s, flagged);
+    Value::Object resource = m_resource;
+    resource.insert(u"attributes"_s, attributes);
+    m_resource = std::move(resource);
+}
+
+bool LFSocialContentCommentItem::isEqual(const LFSocialContentCommentItem &other) const {
+    if (this == &other)
+        return true;
+    const MaybeText mine = oid(), theirs = other.oid();
+    return mine && theirs && !mine->isEmpty() && *mine == *theirs;
+}
+
+LFSocialContentCommentsModel::LFSocialContentCommentsModel(KVQSocialContentItem::Ptr contentItem,
+                                                           std::shared_ptr<Event> event)
+    : m_contentItem(std::move(contentItem)), m_event(std::move(event)), m_httpClient(m_event) {}
+
+std::optional<LFSocialContentCommentsModel::Row> LFSocialContentCommentsModel::commentItemAtIndex(int index) const {
+    return index >= 0 && index < m_rows.size() ? std::optional(m_rows[index]) : std::nullopt;
+}
+
+std::optional<int> LFSocialContentCommentsModel::viewPreviousRow() const {
+    for (int row = 0; row < m_rows.size(); ++row) {
+        if (m_rows[row].kind == Row::Kind::ViewPrevious)
+            return row;
+    }
+    return std::nullopt;
+}
+
+int LFSocialContentCommentsModel::commentInsertionIndex() const {
+    if (const auto row = viewPreviousRow())
+        return *row + 1;
+    return !m_rows.isEmpty() && m_rows.front().kind == Row::Kind::Post ? 1 : 0;
+}
+
+std::optional<int> LFSocialContentCommentsModel::addCommentItem(const LFSocialContentCommentItem::Ptr &comment) {
+    if (!comment)
+        return std::nullopt;
+    for (const Row &row : m_rows) {
+        if (row.comment && row.comment->isEqual(*comment))
+            return std::nullopt;
+    }
+    m_rows.append({Row::Kind::Comment, comment});
+    return int(m_rows.size()) - 1;
+}
+
+Changeset LFSocialContentCommentsModel::processFetchedComments(const HttpReply &reply) {
+    Changeset changes;
+    if (reply.error)
+        return changes;
+    const MaybeText next = reply.object[u"links"_s][u"next"_s].asText();
+    QList<Row> added;
+    if (const auto row = viewPreviousRow(); row && !next) {
+        changes.removedIndexPaths.append(IndexPath{0, *row});
+        m_rows.removeAt(*row);
+    } else if (next && !row) {
+        added.append({Row::Kind::ViewPrevious});
+    }
+    m_viewPreviousUrl = next;
+    for (const Value &resource : reply.object[u"data"_s].toArray()) {
+        if (auto comment = LFSocialContentCommentItem::commentItemWithDictionary(resource))
+            added.append({Row::Kind::Comment, std::move(comment)});
+    }
+    // Below "View Previous", or below the post; a new "View Previous" heads what is added.
+    int index = commentInsertionIndex();
+    for (const Row &row : added) {
+        m_rows.insert(index, row);
+        changes.addedIndexPaths.append(IndexPath{0, index});
+        ++index;
+    }
+    return changes;
+}
+
+void LFSocialContentCommentsModel::loadCommentsIndex(Completion completion) {
+    if (!m_contentItem)
+        return;
+    m_rows = {{Row::Kind::Post}};
+    m_viewPreviousUrl.reset();
+    fetchPage(m_contentItem->commentsUrl(), std::move(completion));
+}
+
+void LFSocialContentCommentsModel::loadCommentsNextPage(Completion completion) {
+    if (m_viewPreviousUrl)
+        fetchPage(*m_viewPreviousUrl, std::move(completion));
+}
+
+void LFSocialContentCommentsModel::fetchPage(const QString &url, Completion completion) {
+    m_httpClient.fetchCommentPageAtUrl(url, [this, alive = std::weak_ptr(m_alive), completion](const HttpReply &reply) {
+        if (alive.expired())
+            return;
+        const Changeset changes = processFetchedComments(reply);
+        if (completion)
+            completion(changes, reply);
+    });
+}
+
+void LFSocialContentCommentsModel::postNewComment(const QString &text, Completion completion) {
+    m_httpClient.commentOnSocialContentAtUrl(
+        m_contentItem ? m_contentItem->commentsUrl() : QString(), text,
+        [this, alive = std::weak_ptr(m_alive), completion](const HttpReply &reply) {
+            if (alive.expired())
+                return;
+            Changeset changes;
+            if (!reply.error) {
+                if (const auto row =
+                        addCommentItem(LFSocialContentCommentItem::commentItemWithDictionary(reply.object[u"data"_s])))
+                    changes.addedIndexPaths.append(IndexPath{0, *row});
+            }
+            if (completion)
+                completion(changes, reply);
+        });
+}
+
+} // namespace qh

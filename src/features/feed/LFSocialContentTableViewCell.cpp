@@ -1,0 +1,153 @@
+#include "features/feed/LFSocialContentTableViewCell.h"
+
+#include "foundation/dates/KVQDateHelper.h"
+#include "foundation/texts/QuillhavenStrings.h"
+#include "kit/Layout.h"
+#include "kit/controls/ImageView.h"
+#include "kit/controls/Label.h"
+#include "kit/gestures/Gesture.h"
+#include "theme/Stylesheet.h"
+#include "theme/images/Images.h"
+#include "views/FeedButtons.h"
+
+#include <QResizeEvent>
+
+namespace qh {
+namespace {
+
+constexpr int kAvatarSize = 40;
+constexpr int kPhotoCorner = 10;
+constexpr int kLargestPhoto = 560;
+
+} // namespace
+
+LFSocialContentTableViewCell::LFSocialContentTableViewCell()
+    : avatarView(new ImageView), nameLabel(new Label({}, lf_headerFont(), QColor::fromRgbF(0.1, 0.1, 0.1))),
+      timeLabel(new Label({}, lf_bodyTextFont(), QColor::fromRgbF(0.5, 0.5, 0.5))),
+      captionLabel(new Label({}, lf_bodyTextFont(), style::kText, 0)),
+      sourceLabel(new Label({}, lf_bodyTextFont(), QColor::fromRgbF(0.4, 0.4, 0.4), 2)), photoView(new ImageView),
+      socialIconView(new ImageView), likeButton(new KVQLikeButton), commentButton(new LFCommentButton),
+      flagButton(new LFFlagButton) {
+    setBackgroundColor(style::kBackground);
+    setHighlightColor(style::kClear);
+    avatarView->setFixedSize(kAvatarSize, kAvatarSize);
+    avatarView->setCornerRadius(View::kRound);
+    avatarView->setContentMode(ContentMode::AspectFill);
+    avatarView->setObjectName(u"avatarView"_s);
+    nameLabel->setObjectName(u"nameLabel"_s);
+    captionLabel->setObjectName(u"captionLabel"_s);
+    captionLabel->setLineSpacing(3);
+    photoView->setObjectName(u"photoView"_s);
+    photoView->setContentMode(ContentMode::AspectFill);
+    photoView->setCornerRadius(kPhotoCorner);
+    photoView->setBackgroundColor(style::kFill);
+    socialIconView->setFixedSize(20, 20);
+    socialIconView->setTintColor(style::kSecondaryText);
+
+    const Stack header = row({aligned(avatarView, Qt::AlignVCenter), grow(column({nameLabel, timeLabel}).spacing(1)),
+                              aligned(socialIconView, Qt::AlignTop)})
+                             .spacing(12);
+    const Stack buttons = row({likeButton, commentButton, stretch(), flagButton}).spacing(4);
+    // A band of the list's grey sets each post apart.
+    auto *gap = new View;
+    gap->setFixedHeight(8);
+    gap->setBackgroundColor(style::kGroupedBackground);
+    column({column({header, captionLabel, sourceLabel, aligned(photoView, Qt::AlignLeft), buttons})
+                .spacing(10)
+                .margins({style::kMargin, 14, style::kMargin - 6, 8}),
+            gap})
+        .into(this);
+    setSeparatorInset(0);
+
+    likeButton->tapped.connect(this, [this] { likeButtonTapped.notify(); });
+    commentButton->tapped.connect(this, [this] { commentButtonTapped.notify(); });
+    flagButton->tapped.connect(this, [this] { flagButtonTapped.notify(); });
+    for (QWidget *author : std::initializer_list<QWidget *>{avatarView, nameLabel})
+        onTap(author, [this] { authorTapped.notify(); });
+    onTap(photoView, [this] { photoTapped.notify(); });
+    for (QWidget *body : std::initializer_list<QWidget *>{captionLabel, sourceLabel})
+        onTap(body, [this] { bodyTapped.notify(); });
+}
+
+QSize LFSocialContentTableViewCell::defaultPhotoSize() const {
+    // The content's width: the margins are kMargin on the left and six less on the right. On a tablet a photo as
+    // wide as the row would fill the screen, so it stops at a size that still reads as part of the post.
+    const int side = std::clamp(width() - 2 * style::kMargin + 6, 0, kLargestPhoto);
+    return {side, side};
+}
+
+void LFSocialContentTableViewCell::resizeEvent(QResizeEvent *event) {
+    Cell::resizeEvent(event);
+    // The photo is square, as wide as the row's content.
+    if (m_hasPhoto)
+        photoView->setFixedSize(defaultPhotoSize());
+}
+
+void LFSocialContentTableViewCell::configure(const KVQSocialContentItem &item, const QString &source,
+                                             bool commentsEnabled) {
+    m_commentsEnabled = commentsEnabled;
+    nameLabel->setText(item.displayName());
+    timeLabel->setText(KVQDateHelper::relativeDateStringAgoSinceDate(item.publishedDate()));
+    captionLabel->setText(item.content());
+    if (source.isEmpty()) {
+        sourceLabel->setText({});
+    } else {
+        const QString prefix = QuillhavenStrings::SocialContentSharedFrom();
+        QTextCharFormat name;
+        name.setForeground(QColor::fromRgbF(0.25, 0.25, 0.25));
+        name.setFontWeight(QFont::DemiBold);
+        sourceLabel->setText(prefix + source, {{int(prefix.size()), int(source.size()), name}});
+    }
+    photoView->setImage({});
+    m_hasPhoto = item.hasPhoto();
+    photoView->setVisible(m_hasPhoto);
+    photoView->setFixedSize(item.hasPhoto() ? defaultPhotoSize() : QSize(0, 0));
+
+    switch (item.kind()) {
+    case KVQSocialContentItem::Kind::Tweet:
+        socialIconView->setImage(Image::glyph(u"twitter"_s, 20));
+        break;
+    case KVQSocialContentItem::Kind::Instagram:
+        socialIconView->setImage(Image::glyph(u"instagram"_s, 20));
+        break;
+    case KVQSocialContentItem::Kind::Flickr:
+        socialIconView->setImage(Image::glyph(u"image-multiple"_s, 20));
+        break;
+    default:
+        socialIconView->setImage({});
+    }
+    socialIconView->setVisible(!socialIconView->image().isNull());
+
+    const bool isShare = item.isShare();
+    likeButton->setVisible(isShare);
+    flagButton->setVisible(isShare);
+    updateLikeButton(item);
+    updateFlagButton(item);
+    setTotalComments(isShare && !item.commentsUrl().isEmpty() ? item.commentsTotalComments() : std::nullopt);
+    for (Label *label : {nameLabel, timeLabel, captionLabel, sourceLabel})
+        label->setVisible(!label->text().isEmpty());
+}
+
+void LFSocialContentTableViewCell::updateLikeButton(const KVQSocialContentItem &item) {
+    likeButton->setTotalLikes(item.likesTotalLikes(), item.likesIncludesYou());
+}
+
+void LFSocialContentTableViewCell::updateFlagButton(const KVQSocialContentItem &item) {
+    flagButton->setSelected(item.flagIncludesYou());
+}
+
+void LFSocialContentTableViewCell::setTotalComments(std::optional<qint64> total) {
+    commentButton->setTotalComments(total);
+    commentButton->setVisible(m_commentsEnabled && commentButton->hasValidCommentCount());
+}
+
+void LFSocialContentTableViewCell::setPhoto(const QImage &image) {
+    photoView->setImage(Image(image));
+}
+
+void LFSocialContentTableViewCell::prepareForReuse() {
+    avatarView->setImage({});
+    photoView->setImage({});
+}
+
+} // namespace qh

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "kit/scrolling/Cell.h"
+#include "platform/Signal.h"
+#include "sync/feed/KVQSocialContentItem.h"
+
+namespace qh {
+
+class ImageView;
+class Label;
+class KVQLikeButton;
+class LFCommentButton;
+class LFFlagButton;
+class KVQSocialContentImager;
+
+/// One post of the feed: who, when, what, a square photo as wide as the row, and its like, comment and flag buttons.
+/// Parts with nothing to show are hidden, so a reused cell keeps no empty area of the post before.
+class LFSocialContentTableViewCell : public Cell {
+public:
+    LFSocialContentTableViewCell();
+
+    Signal<> likeButtonTapped;
+    Signal<> commentButtonTapped;
+    Signal<> flagButtonTapped;
+    Signal<> authorTapped;
+    Signal<> photoTapped;
+    /// Anywhere else on the post's text.
+    Signal<> bodyTapped;
+
+    /// `source` names what was shared; empty for none.
+    void configure(const KVQSocialContentItem &item, const QString &source, bool commentsEnabled);
+    void updateLikeButton(const KVQSocialContentItem &item);
+    void updateFlagButton(const KVQSocialContentItem &item);
+    void setTotalComments(std::optional<qint64> total);
+    void setPhoto(const QImage &image);
+    /// Where the photo goes; the photo area is square.
+    QSize defaultPhotoSize() const;
+
+    ImageView *avatarView;
+    Label *nameLabel;
+    Label *timeLabel;
+    Label *captionLabel;
+    Label *sourceLabel;
+    ImageView *photoView;
+    ImageView *socialIconView;
+    KVQLikeButton *likeButton;
+    LFCommentButton *commentButton;
+    LFFlagButton *flagButton;
+
+protected:
+    void prepareForReuse() override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    bool m_commentsEnabled = true;
+    bool m_hasPhoto = false;
+};
+
+} // namespace qh

@@ -1,0 +1,886 @@
+#include "messaging/KVQMessagingManager.h"
+
+#include "foundation/Json.h"
+#include "foundation/strings/Strings.h"
+#include "messaging/KVQMessagingHTTPClient.h"
+#include "model/users/User.h"
+#include "platform/ApplicationState.h"
+#include "platform/Dispatch.h"
+#include "platform/Log.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Port.h"
+#include "sync/accounts/KVQUserHttpClient.h"
+
+namespace qh {
+namespace {
+
+/// The longest that set-up, teardown or channel creation may hold the others up.
+constexpr Seconds kTurnDeadline{60.0};
+
+const QString kNewChannel = u"new channel"_s;
+
+} // namespace
+
+/// A subscription request that waits for the broker's word.
+struct KVQMessagingManager::PendingSubscription {
+    QStringList names;
+    bool subscribes = true;
+    std::function<void(bool)> completion;
+
+    void finish(bool success) {
+        if (const auto done = std::exchange(completion, nullptr))
+            done(success);
+    }
+};
+
+KVQMessagingManager::KVQMessagingManager(Environment environment) : m_environment(std::move(environment)) {}
+
+KVQMessagingManager::~KVQMessagingManager() {
+    // What waits now is dropped unanswered: its callers go with the manager.
+    m_pendingSubscriptions.clear();
+    resetClient();
+}
+
+KVQMessagingManager &KVQMessagingManager::sharedInstance() {
+    static auto &manager = *new KVQMessagingManager;
+    return manager;
+}
+
+void KVQMessagingManager::startup() {
+    auto &manager = sharedInstance();
+    manager.configureCoreData();
+    manager.registerToNotificationCenter();
+}
+
+void KVQMessagingManager::shutdown(Job completion) {
+    sharedInstance().endSession([completion = std::move(completion)] {
+        logDebug("Shutdown completed");
+        if (completion)
+            completion();
+    });
+}
+
+void KVQMessagingManager::configureCoreData() {
+    if (!m_store)
+        m_store = std::make_unique<KVQMessagingDataStore>(m_environment.storePath);
+}
+
+void KVQMessagingManager::registerToNotificationCenter() {
+    notifications().observe(kKVQSelectedEventDidChange, this, [this](const Notice &) {
+        const auto selected = Event::selectedEvent();
+        if (selected && selected->isAttendeeMessagingEnabled())
+            beginSessionForEvent(selected);
+        else
+            endSession();
+    });
+    notifications().observe(kKVQUserHTTPClientUserUpdatedNotification, this, [this](const Notice &notice) {
+        if (!notice.userInfo.contains(u"user"_s)) {
+            endSession();
+            return;
+        }
+        if (m_event && m_event->user() && notice.sender == m_event->user().get())
+            beginSessionForEvent(m_event);
+    });
+    notifications().observe(kKVQUserHTTPClientDidAssociateUserToEventNotification, this, [this](const Notice &notice) {
+        // An association with another event leaves this session as it is.
+        if (!m_event || notice.userInfo.value(u"event"_s).toText() != m_event->oid.value_or(QString()))
+            return;
+        const auto account = this->account();
+        if (account && notice.userInfo.value(u"user"_s).toText() == account->userOid)
+            beginSessionForEvent(m_event);
+    });
+    notifications().observe(kApplicationDidEnterBackground, this, [this](const Notice &) {
+        m_isInBackground = true;
+        if (m_retryTimer.isActive())
+            m_retryTimer.stop();
+    });
+    notifications().observe(kApplicationWillEnterForeground, this, [this](const Notice &) {
+        m_isInBackground = false;
+        if (m_retryEvent && !m_eventChannel) {
+            const auto event = std::exchange(m_retryEvent, nullptr);
+            retryBeginSessionForEvent(event, defaultConnectionRetryInterval());
+        }
+    });
+}
+
+QString KVQMessagingManager::userOid() const {
+    const auto account = this->account();
+    return account ? account->userOid : QString();
+}
+
+std::optional<ChatAccount> KVQMessagingManager::account() const {
+    return m_event ? m_environment.accountOf(m_event) : std::nullopt;
+}
+
+// The session.
+
+void KVQMessagingManager::takeTurn(Turn turn) {
+    m_turns.push_back(std::move(turn));
+    if (!m_isTakingTurn)
+        nextTurn();
+}
+
+void KVQMessagingManager::nextTurn() {
+    if (m_turns.empty()) {
+        m_isTakingTurn = false;
+        return;
+    }
+    m_isTakingTurn = true;
+    Turn turn = std::move(m_turns.front());
+    m_turns.pop_front();
+    const quint64 number = ++m_turnNumber;
+    const auto done = [this, number] {
+        if (m_turnNumber != number || !m_isTakingTurn)
+            return;
+        ++m_turnNumber; // A late second call must not end a later turn.
+        mainQueue().async(this, [this] { nextTurn(); });
+    };
+    callAfter(kTurnDeadline, this, [this, number, done] {
+        if (m_turnNumber == number) {
+            logWarn("A messaging step took too long; the next one goes ahead");
+            done();
+        }
+    });
+    turn(guarded(this, done));
+}
+
+void KVQMessagingManager::beginSessionForEvent(const Event::Ptr &event) {
+    m_event = event;
+    logDebug("Beginning a messaging session for event %@", event ? event->oid.value_or(QString()) : QString());
+    if (!event || !event->isAttendeeMessagingEnabled())
+        return;
+    const auto account = m_environment.accountOf(event);
+    if (!account || !account->isAuthenticated || !account->isAttendee)
+        return;
+    takeTurn([this, event](Job done) { attemptSession(event, std::move(done)); });
+}
+
+void KVQMessagingManager::attemptSession(const Event::Ptr &event, Job done) {
+    m_retryTimer.stop();
+    m_retryEvent = nullptr;
+    if (!m_environment.isSelected(event) || eventHasSession(event))
+        return done();
+    cleanupEventChannel(guarded(this, [this, event, done] {
+        const auto account = m_environment.accountOf(event);
+        if (!account || !account->isAuthenticated)
+            return done();
+        configureMessagingForEvent(event, *account, guarded(this, [this, event, done](bool success) {
+                                       done();
+                                       if (!success)
+                                           retryBeginSessionForEvent(event, connectionRetryInterval);
+                                   }));
+    }));
+}
+
+void KVQMessagingManager::configureMessagingForEvent(const Event::Ptr &event, const ChatAccount &account,
+                                                     std::function<void(bool)> completion) {
+    logDebug("Configuring messaging for event %@", event->oid.value_or(QString()));
+    const auto client = KVQMessagingHTTPClient::httpClientWithEvent(*event, account);
+    if (!client)
+        return completion(false);
+    client->channels(
+        guarded(this, [this, client, event, account, completion](const Value &results, const MaybeError &error) {
+            if (error || !results.isObject() || results.toObject().isEmpty())
+                return completion(false);
+            const Value credentials = results[u"credentials"_s];
+            setClient(m_environment.makeTransport({lf_coalesceString(credentials[u"subscribe_key"_s]),
+                                                   lf_coalesceString(credentials[u"publish_key"_s]),
+                                                   lf_coalesceString(credentials[u"auth_key"_s])}));
+            if (!m_client)
+                return completion(false);
+            auto eventChannel = KVQEventChannel::channelWithEvent(event);
+            if (!eventChannel) {
+                logDebug("Failed to create event channel");
+                return completion(false);
+            }
+            m_eventChannel = eventChannel;
+            eventChannel->userChannel = lf_coalesceString(results[u"targeted_channel_id"_s]);
+            QStringList own = {eventChannel->name};
+            if (!eventChannel->userChannel.isEmpty())
+                own << eventChannel->userChannel;
+            subscribeOnChannels(
+                own, guarded(this, [this, eventChannel, results, account, completion](bool subscribed) {
+                    if (!subscribed || m_eventChannel != eventChannel) {
+                        logDebug("Failed to subscribe to event channel");
+                        if (m_eventChannel == eventChannel)
+                            m_eventChannel = nullptr;
+                        return completion(false);
+                    }
+                    QList<std::shared_ptr<KVQConnectionChannel>> conversations;
+                    QStringList names;
+                    for (const Value &entry : results[u"channels"_s].toArray()) {
+                        if (auto channel = KVQConnectionChannel::fromEntry(entry, account.userOid)) {
+                            conversations << channel;
+                            names << channel->name;
+                        }
+                    }
+                    const auto synchronise = [this, eventChannel, account, completion] {
+                        logDebug("Finished with re-establishing channels");
+                        m_sessionStart = QDateTime::currentDateTimeUtc();
+                        syncEventChannel(guarded(this, [this, account, completion](const MaybeError &error) {
+                            if (error)
+                                return completion(false);
+                            postDidLoadConnectionsNotification(
+                                {{kKVQMessagingManagerDidLoadConnectionsUserKey, account.userOid}});
+                            completion(true);
+                        }));
+                    };
+                    if (names.isEmpty())
+                        return synchronise();
+                    subscribeOnChannels(names, guarded(this, [eventChannel, conversations, synchronise](bool success) {
+                                            if (success) {
+                                                for (const auto &channel : conversations)
+                                                    eventChannel->addConnectionChannel(channel);
+                                            }
+                                            synchronise();
+                                        }));
+                }));
+        }));
+}
+
+void KVQMessagingManager::endSession(Job completion) {
+    takeTurn([this, completion](Job done) {
+        m_retryTimer.stop();
+        m_retryEvent = nullptr;
+        cleanupEventChannel(guarded(this, [this, completion, done] {
+            postDidLoadConnectionsNotification({});
+            m_sessionStart.reset();
+            connectionRetryCount = 0;
+            resetClient();
+            done();
+            if (completion)
+                completion();
+        }));
+    });
+}
+
+void KVQMessagingManager::cleanupEventChannel(Job completion) {
+    const auto channel = std::exchange(m_eventChannel, nullptr);
+    if (!channel || !m_client)
+        return completion();
+    QStringList names = {channel->name};
+    if (!channel->userChannel.isEmpty())
+        names << channel->userChannel;
+    for (const auto &conversation : channel->connectionChannels())
+        names << conversation->name;
+    unsubscribeOnChannels(names, [completion](bool) { completion(); });
+}
+
+bool KVQMessagingManager::eventHasSession(const Event::Ptr &event) const {
+    return m_eventChannel && event && m_eventChannel->event && m_eventChannel->event->oid == event->oid &&
+           isSubscribedOnChannel(m_eventChannel->name);
+}
+
+bool KVQMessagingManager::shouldRetryBeginSessionForEvent(const Event::Ptr &event) const {
+    return (connectionRetryLimit < 0 || connectionRetryCount < connectionRetryLimit) && event && event == m_event;
+}
+
+void KVQMessagingManager::retryBeginSessionForEvent(const Event::Ptr &event, Seconds delay) {
+    if (delay.count() <= 0 || m_retryTimer.isActive() || !shouldRetryBeginSessionForEvent(event))
+        return;
+    if (m_isInBackground) {
+        m_retryEvent = event;
+        return;
+    }
+    m_retryEvent = event;
+    m_retryTimer.start(delay, guarded(this, [this, event] {
+                           m_retryEvent = nullptr;
+                           if (!shouldRetryBeginSessionForEvent(event))
+                               return;
+                           ++connectionRetryCount;
+                           logInfo("Retry attempt #%@ at setting up session for event \"%@\".", connectionRetryCount,
+                                   event->oid.value_or(QString()));
+                           beginSessionForEvent(event);
+                       }));
+}
+
+void KVQMessagingManager::setClient(std::shared_ptr<ChatTransport> client) {
+    if (client == m_client)
+        return;
+    resetClient();
+    m_client = std::move(client);
+    if (!m_client)
+        return;
+    m_clientConnections << m_client->messageReceived.connect(
+        this, [this](const ChatMessageEvent &event) { didReceiveMessage(event); });
+    m_clientConnections << m_client->statusReceived.connect(
+        this, [this](const ChatStatusEvent &event) { didReceiveStatus(event); });
+}
+
+void KVQMessagingManager::resetClient() {
+    for (Connection &connection : m_clientConnections)
+        connection.disconnect();
+    m_clientConnections.clear();
+    m_client.reset();
+    for (const auto &pending : std::exchange(m_pendingSubscriptions, {}))
+        pending->finish(false);
+}
+
+// The transport.
+
+bool KVQMessagingManager::isSubscribedOnChannel(const QString &name) const {
+    return m_client && m_client->isSubscribed(name);
+}
+
+void KVQMessagingManager::subscribeOnChannels(const QStringList &names, std::function<void(bool)> completion) {
+    if (!m_client)
+        return completion(false);
+    const bool subscribes = true;
+    if (std::all_of(names.begin(), names.end(), [this](const QString &name) { return m_client->isSubscribed(name); }))
+        return completion(true);
+    auto pending = std::make_shared<PendingSubscription>(PendingSubscription{names, subscribes, std::move(completion)});
+    m_pendingSubscriptions.push_back(pending);
+    callAfter(subscriptionDeadline(), this, [this, pending] {
+        std::erase(m_pendingSubscriptions, pending);
+        pending->finish(false);
+    });
+    m_client->subscribe(names);
+}
+
+void KVQMessagingManager::unsubscribeOnChannels(const QStringList &names, std::function<void(bool)> completion) {
+    if (!m_client)
+        return completion(false);
+    auto pending = std::make_shared<PendingSubscription>(PendingSubscription{names, false, std::move(completion)});
+    m_pendingSubscriptions.push_back(pending);
+    callAfter(subscriptionDeadline(), this, [this, pending] {
+        std::erase(m_pendingSubscriptions, pending);
+        pending->finish(false);
+    });
+    m_client->unsubscribe(names);
+}
+
+void KVQMessagingManager::didReceiveStatus(const ChatStatusEvent &event) {
+    logDebug("didReceiveStatus status -> %@", int(event.category));
+    using Category = ChatStatusEvent::Category;
+    using Operation = ChatStatusEvent::Operation;
+    for (const auto &pending : std::vector(m_pendingSubscriptions)) {
+        bool finished = false;
+        bool success = false;
+        const auto names = [&](const QStringList &list) {
+            return std::any_of(pending->names.begin(), pending->names.end(),
+                               [&](const QString &name) { return list.contains(name); });
+        };
+        if (pending->subscribes && event.operation == Operation::Subscribe) {
+            if (event.category == Category::Refused && names(event.channels)) {
+                finished = true;
+            } else if (std::all_of(pending->names.begin(), pending->names.end(),
+                                   [&](const QString &name) { return event.subscribedChannels.contains(name); })) {
+                finished = success = true;
+            }
+        } else if (!pending->subscribes && event.operation == Operation::Unsubscribe) {
+            finished = success = !names(event.subscribedChannels);
+        }
+        if (finished) {
+            std::erase(m_pendingSubscriptions, pending);
+            pending->finish(success);
+        }
+    }
+}
+
+void KVQMessagingManager::requestHistory(
+    const QString &channel, const std::optional<qint64> &startToken, const std::optional<qint64> &endToken,
+    std::function<void(const std::optional<QList<KVQMessage>> &, const MaybeError &)> completion) {
+    if (!completion)
+        return;
+    if (!m_client)
+        return completion({}, messagingManagerErrorWithCode(kKVQMessagingErrorNoClient));
+    auto collected = std::make_shared<QList<KVQMessage>>();
+    m_client->history(channel, startToken, endToken, [channel, collected, completion](const ChatHistoryPage &page) {
+        if (page.error) {
+            logError("Unable to fulfill history request for \"%@\"", channel);
+            return completion({}, messagingManagerErrorWithCode(kKVQMessagingErrorHistoryFailed));
+        }
+        for (const ChatMessageEvent &entry : page.entries) {
+            const Value payload = jsonObject(entry.payload);
+            if (payload[u"message_type"_s].toText() == kNewChannel || !payload[u"text"_s].isText())
+                continue;
+            auto message = KVQMessage::messageWithJson(payload, dateFromRealtimeTimeToken(entry.timeToken));
+            if (!message)
+                continue;
+            message->timeToken = entry.timeToken;
+            *collected << *message;
+        }
+        if (page.isLast)
+            completion(*collected, {});
+    });
+}
+
+// What arrives.
+
+void KVQMessagingManager::didReceiveMessage(const ChatMessageEvent &event) {
+    const Value payload = jsonObject(event.payload);
+    if (!payload.isObject() || !m_eventChannel)
+        return;
+    if (payload[u"message_type"_s].toText() == kNewChannel) {
+        // Only the chat service speaks on the user's own channel.
+        if (event.channel == m_eventChannel->userChannel)
+            processConnectionRequest(payload[u"metadata"_s]);
+        return;
+    }
+    if (!payload[u"text"_s].isText())
+        return;
+    const auto channel = m_eventChannel->connectionChannelNamed(event.channel);
+    if (!channel)
+        return;
+    auto message = KVQMessage::messageWithJson(payload, dateFromRealtimeTimeToken(event.timeToken));
+    if (!message)
+        return;
+    message->timeToken = event.timeToken;
+    // Only the two participants speak on a conversation, each to the other, in this event.
+    const bool fromLocal = message->senderId == channel->local.oid && message->recipient == channel->remote.oid;
+    const bool fromRemote = message->senderId == channel->remote.oid && message->recipient == channel->local.oid;
+    if ((!fromLocal && !fromRemote) || message->eventOid != m_eventChannel->name)
+        return;
+    processReceivedMessage(*message, *channel);
+}
+
+void KVQMessagingManager::processReceivedMessage(KVQMessage message, const KVQConnectionChannel &channel) {
+    message.status = KVQMessageStatus::Sent;
+    if (!m_store)
+        return;
+    const auto stored = m_store->messageChannel(userOid(), channel.name, message.eventOid);
+    if (!stored)
+        return;
+    if (m_store->storeMessage(*stored, message))
+        postNewMessageNotification(message);
+}
+
+void KVQMessagingManager::processConnectionRequest(const Value &metadata) {
+    const QString sender = lf_coalesceString(metadata[u"sender_oid"_s]);
+    const QString receiver = lf_coalesceString(metadata[u"receiver_oid"_s]);
+    const QString name = lf_coalesceString(metadata[u"channel"_s]);
+    const QString user = userOid();
+    if (!m_event || !m_eventChannel || user.isEmpty() || sender.isEmpty() || sender == user || receiver != user ||
+        lf_coalesceString(metadata[u"event_oid"_s]) != m_eventChannel->name ||
+        m_eventChannel->channelWithRecipient(sender) || name.isEmpty())
+        return;
+    auto channel = std::make_shared<KVQConnectionChannel>();
+    channel->name = name;
+    channel->local = {receiver, KVQMessagingStatus::Enabled};
+    channel->remote = {sender, KVQMessagingStatus::Enabled};
+    const auto eventChannel = m_eventChannel;
+    subscribeOnChannels({name}, guarded(this, [this, channel, eventChannel](bool subscribed) {
+                            if (!subscribed || eventChannel != m_eventChannel ||
+                                !eventChannel->addConnectionChannel(channel))
+                                return;
+                            syncConnectionChannel(channel, false, [](const MaybeError &error) {
+                                if (error)
+                                    logDebug("Storing a new conversation failed: %@", error->description());
+                            });
+                        }));
+}
+
+void KVQMessagingManager::postNewMessageNotification(const KVQMessage &message) {
+    if (!m_event)
+        return;
+    const QString user = userOid();
+    notifications().post(kKVQMessagingManagerDidReceiveMessageNotification,
+                         {{kKVQMessagingManagerMessageKey, message.toNotice()}}, this);
+    if (port<MessagingScreens>().isConversationVisible() || message.senderId == user)
+        return;
+    port<MessagingScreens>().showNewMessageBanner(guarded(this, [this] {
+        unviewedMessagesTappedCount += numberOfUnviewedMessagesInSession();
+        port<MessagingScreens>().openMessages();
+    }));
+}
+
+void KVQMessagingManager::postDidLoadConnectionsNotification(Value::Object userInfo) {
+    mainQueue().async(this, [this, userInfo] {
+        notifications().post(kKVQMessagingManagerDidLoadConnectionsForUserNotification, userInfo, this);
+    });
+}
+
+// The store.
+
+void KVQMessagingManager::syncEventChannel(std::function<void(const MaybeError &)> completion) {
+    if (!m_eventChannel)
+        return completion(messagingManagerErrorWithCode(kKVQMessagingErrorNoSession));
+    if (!m_client)
+        return completion(messagingManagerErrorWithCode(kKVQMessagingErrorNoClient));
+    const auto channels = m_eventChannel->connectionChannels();
+    auto remaining = std::make_shared<qsizetype>(channels.size());
+    auto firstError = std::make_shared<MaybeError>();
+    if (channels.isEmpty())
+        return completion({});
+    for (const auto &channel : channels) {
+        syncConnectionChannel(channel, true, [remaining, firstError, completion](const MaybeError &error) {
+            if (error && !*firstError)
+                *firstError = error;
+            if (--*remaining == 0)
+                completion(*firstError);
+        });
+    }
+}
+
+void KVQMessagingManager::syncConnectionChannel(const std::shared_ptr<KVQConnectionChannel> &channel, bool announces,
+                                                std::function<void(const MaybeError &)> completion) {
+    if (!m_store || !m_eventChannel)
+        return completion(messagingManagerErrorWithCode(kKVQMessagingErrorNoSession));
+    MaybeError error;
+    const auto stored = m_store->ensureMessageChannel(channel->local.oid, channel->name, m_eventChannel->name,
+                                                      channel->remote.oid, &error);
+    if (!stored)
+        return completion(error);
+    logDebug("Channel %@ exists, updating history...", channel->name);
+    // Reading on from the latest stored message finds what arrived while the device was away; what is stored
+    // already is told apart by its broker time.
+    const auto records = m_store->allMessages(*stored);
+    const std::optional<qint64> start = records.isEmpty() ? std::nullopt : records.last()->timeToken;
+    requestHistory(channel->name, start, {},
+                   guarded(this, [this, stored, announces, completion](const std::optional<QList<KVQMessage>> &messages,
+                                                                       const MaybeError &) {
+                       bool changed = false;
+                       MaybeError failed;
+                       for (const KVQMessage &message : messages.value_or(QList<KVQMessage>()))
+                           changed |= m_store->storeMessage(*stored, message, &failed);
+                       if (changed && announces) {
+                           mainQueue().async(this, [this] {
+                               notifications().post(kKVQMessagingManagerDidSyncMessagesNotification, {}, this);
+                           });
+                       }
+                       completion(failed);
+                   }));
+}
+
+// Conversations.
+
+std::shared_ptr<KVQEventChannel> KVQMessagingManager::confirmSession(const FailureBlock &failure) const {
+    if (!m_eventChannel) {
+        if (failure)
+            failure(messagingManagerErrorWithCode(kKVQMessagingErrorNoSession));
+        return nullptr;
+    }
+    if (!m_client) {
+        if (failure)
+            failure(messagingManagerErrorWithCode(kKVQMessagingErrorNoClient));
+        return nullptr;
+    }
+    return m_eventChannel;
+}
+
+void KVQMessagingManager::channelForUser(const QString &local, const QString &remote,
+                                         std::function<void(const std::shared_ptr<KVQConnectionChannel> &)> completion,
+                                         FailureBlock failure) {
+    const auto eventChannel = confirmSession(failure);
+    if (!eventChannel)
+        return;
+    if (const auto channel = eventChannel->channelWithRecipient(remote))
+        return completion(channel);
+    // Creations take turns, so that a second one for the same attendee finds the first one's channel.
+    takeTurn([this, eventChannel, local, remote, completion, failure](Job done) {
+        if (eventChannel != m_eventChannel) {
+            done();
+            if (failure)
+                failure(messagingManagerErrorWithCode(kKVQMessagingErrorNoSession));
+            return;
+        }
+        if (const auto channel = eventChannel->channelWithRecipient(remote)) {
+            done();
+            return completion(channel);
+        }
+        const auto account = this->account();
+        const auto client =
+            account ? KVQMessagingHTTPClient::httpClientWithEvent(*eventChannel->event, *account) : nullptr;
+        if (!client) {
+            done();
+            if (failure)
+                failure(messagingManagerErrorWithCode(kKVQMessagingErrorNoChannel));
+            return;
+        }
+        client->channelWithRecipient(remote, guarded(this, [client, eventChannel, local, completion, failure,
+                                                            done](const Value &results, const MaybeError &) {
+                                         done();
+                                         auto channel = KVQConnectionChannel::fromEntry(results, local);
+                                         if (!channel || channel->remote.oid.isEmpty()) {
+                                             if (failure)
+                                                 failure(messagingManagerErrorWithCode(kKVQMessagingErrorNoChannel));
+                                             return;
+                                         }
+                                         eventChannel->addConnectionChannel(channel);
+                                         completion(eventChannel->channelWithRecipient(channel->remote.oid));
+                                     }));
+    });
+}
+
+void KVQMessagingManager::establishConnection(const QString &local, const QString &remote,
+                                              ParticipantsCompletion completion, FailureBlock failure) {
+    const auto eventChannel = confirmSession([failure](const Error &error) {
+        logError("Unable to reach the chat broker, with error: %@", error.description());
+        if (failure)
+            failure(error);
+    });
+    if (!eventChannel || !completion)
+        return;
+    if (eventChannel->channelWithRecipient(remote)) {
+        refreshMessagingStatus(remote, completion, [failure](const Error &error) {
+            logError("Unable to establish connection to existing messaging channel, with error: %@",
+                     error.description());
+            if (failure)
+                failure(error);
+        });
+        return;
+    }
+    channelForUser(
+        local, remote,
+        guarded(this,
+                [this, completion, failure](const std::shared_ptr<KVQConnectionChannel> &channel) {
+                    subscribeOnChannels(
+                        {channel->name}, guarded(this, [this, channel, completion, failure](bool ok) {
+                            if (!ok) {
+                                const Error error = messagingManagerErrorWithCode(kKVQMessagingErrorSubscribeFailed);
+                                logError("Unable to establish connection to newly created messaging "
+                                         "channel, with error: %@",
+                                         error.description());
+                                if (failure)
+                                    failure(error);
+                                return;
+                            }
+                            syncConnectionChannel(channel, false, [channel, completion](const MaybeError &error) {
+                                if (error)
+                                    completion({}, {});
+                                else
+                                    completion(channel->local, channel->remote);
+                            });
+                        }));
+                }),
+        [failure](const Error &error) {
+            logError("Unable to create a messaging channel on the Chat Server, with error: %@", error.description());
+            if (failure)
+                failure(error);
+        });
+}
+
+void KVQMessagingManager::refreshMessagingStatus(const QString &remote, ParticipantsCompletion completion,
+                                                 FailureBlock failure) {
+    const auto eventChannel = confirmSession(failure);
+    if (!eventChannel)
+        return;
+    const auto channel = eventChannel->channelWithRecipient(remote);
+    if (!channel) {
+        if (failure)
+            failure(messagingManagerErrorWithCode(kKVQMessagingErrorNoChannel));
+        return;
+    }
+    subscribeOnChannels(
+        {channel->name}, guarded(this, [this, eventChannel, channel, completion, failure](bool ok) {
+            if (!ok) {
+                if (failure)
+                    failure(messagingManagerErrorWithCode(kKVQMessagingErrorSubscribeFailed));
+                return;
+            }
+            const auto account = this->account();
+            const auto client =
+                account ? KVQMessagingHTTPClient::httpClientWithEvent(*eventChannel->event, *account) : nullptr;
+            if (!client) {
+                if (failure)
+                    failure(messagingManagerErrorWithCode(kKVQMessagingErrorNoChannel));
+                return;
+            }
+            client->channelWithRecipient(channel->remote.oid, [client, channel, completion,
+                                                               failure](const Value &results, const MaybeError &error) {
+                if (!results[u"users"_s].toArray().isEmpty()) {
+                    channel->updateStatuses(results[u"users"_s]);
+                    if (completion)
+                        completion(channel->local, channel->remote);
+                } else if (failure) {
+                    failure(error.value_or(messagingManagerErrorWithCode(kKVQMessagingErrorNoChannel)));
+                }
+            });
+        }));
+}
+
+void KVQMessagingManager::sendMessage(const KVQMessage &message, std::function<void(double)> progress, Job completion,
+                                      FailureBlock failure) {
+    channelForUser(
+        message.senderId, message.recipient,
+        guarded(this,
+                [this, message, progress, completion, failure](const std::shared_ptr<KVQConnectionChannel> &channel) {
+                    const QByteArray json = message.json();
+                    if (!m_client) {
+                        if (failure)
+                            failure(messagingManagerErrorWithCode(kKVQMessagingErrorNoClient));
+                        return;
+                    }
+                    m_client->publish(
+                        channel->name, json, [json, progress, completion, failure](const MaybeError &error) {
+                            if (progress)
+                                progress(1.0);
+                            if (!error) {
+                                if (completion)
+                                    completion();
+                            } else if (failure) {
+                                failure(messagingManagerErrorWithCode(kKVQMessagingErrorPublishFailed,
+                                                                      {{u"message"_s, QString::fromUtf8(json)}}));
+                            }
+                        });
+                }),
+        failure);
+}
+
+void KVQMessagingManager::history(const QString &local, const QString &remote,
+                                  std::function<void(const std::optional<QList<KVQMessage>> &)> completion,
+                                  FailureBlock failure) {
+    channelForUser(
+        local, remote,
+        guarded(this,
+                [this, local, completion, failure](const std::shared_ptr<KVQConnectionChannel> &channel) {
+                    subscribeOnChannels(
+                        {channel->name}, guarded(this, [this, local, channel, completion, failure](bool ok) {
+                            if (!ok) {
+                                if (failure)
+                                    failure(messagingManagerErrorWithCode(kKVQMessagingErrorSubscribeFailed));
+                                return;
+                            }
+                            requestHistory(
+                                channel->name, {}, {},
+                                guarded(this, [this, local, channel, completion,
+                                               failure](const std::optional<QList<KVQMessage>> &messages,
+                                                        const MaybeError &error) {
+                                    if (error) {
+                                        if (failure)
+                                            failure(*error);
+                                        return;
+                                    }
+                                    if (messages && !messages->isEmpty())
+                                        return completion(messages);
+                                    const auto stored =
+                                        m_store && m_eventChannel
+                                            ? m_store->messageChannel(local, channel->name, m_eventChannel->name)
+                                            : nullptr;
+                                    if (!stored)
+                                        return completion({});
+                                    QList<KVQMessage> fromStore;
+                                    for (const auto &record : m_store->allMessages(*stored))
+                                        fromStore << KVQMessagingDataStore::messageWithMessageRecord(*record, *stored);
+                                    completion(fromStore);
+                                }));
+                        }));
+                }),
+        failure);
+}
+
+void KVQMessagingManager::activeConnections(std::function<void(const QList<KVQMessagingConnection> &)> completion,
+                                            FailureBlock failure) {
+    const auto account = this->account();
+    if (!account || !account->isAuthenticated) {
+        if (failure)
+            failure(messagingManagerErrorWithCode(kKVQMessagingErrorNoSession));
+        return;
+    }
+    const auto eventChannel = confirmSession(failure);
+    if (!eventChannel || !m_store)
+        return;
+    const auto channels = eventChannel->connectionChannels();
+    auto records = std::make_shared<QList<KVQMessagingConnection>>();
+    auto remaining = std::make_shared<qsizetype>(channels.size() + 1);
+    const auto finishOne = [records, remaining, completion] {
+        if (--*remaining > 0 || !completion)
+            return;
+        std::stable_sort(records->begin(), records->end(), [](const auto &first, const auto &second) {
+            return first.lastMessage.date > second.lastMessage.date;
+        });
+        completion(*records);
+    };
+    for (const auto &channel : channels) {
+        const auto stored = m_store->messageChannel(account->userOid, channel->name, eventChannel->name);
+        if (!stored) {
+            finishOne();
+            continue;
+        }
+        // The stored messages are kept up to date by the session; read on from the latest.
+        syncConnectionChannel(
+            channel, true,
+            guarded(this, [this, channel, stored, account, eventChannel, records, finishOne,
+                           failure](const MaybeError &error) {
+                if (error && failure)
+                    failure(*error);
+                const auto fresh = m_store->messageChannel(account->userOid, channel->name, eventChannel->name);
+                const auto messages = fresh ? m_store->allMessages(*fresh) : MessageRecord::List();
+                if (!messages.isEmpty()) {
+                    records->append({KVQMessagingDataStore::messageWithMessageRecord(*messages.last(), *fresh),
+                                     fresh->lastAccessDate, channel->remote.oid});
+                }
+                finishOne();
+            }));
+    }
+    mainQueue().async(this, finishOne);
+}
+
+void KVQMessagingManager::setBlockState(bool block, const QString &remote, ParticipantsCompletion completion,
+                                        FailureBlock failure) {
+    const auto eventChannel = confirmSession(failure);
+    if (!eventChannel)
+        return;
+    const auto channel = eventChannel->channelWithRecipient(remote);
+    const auto account = this->account();
+    if (!channel || !account) {
+        if (failure)
+            failure(messagingManagerErrorWithCode(kKVQMessagingErrorNoChannel));
+        return;
+    }
+    const auto client = KVQMessagingHTTPClient::httpClientWithEvent(*eventChannel->event, *account);
+    client->updateBlockedState(
+        block, channel->name, channel->remote.oid,
+        [client, channel, completion, failure](const Value &results, const MaybeError &error) {
+            // A refused change is a failure, and the statuses stay as they were.
+            if (error || !results[u"users"_s].isArray()) {
+                if (failure)
+                    failure(error.value_or(messagingManagerErrorWithCode(kKVQMessagingErrorNoChannel)));
+                return;
+            }
+            channel->updateStatuses(results[u"users"_s]);
+            if (completion)
+                completion(channel->local, channel->remote);
+        });
+}
+
+void KVQMessagingManager::updateLastReadStatus(const std::optional<QDateTime> &date, const QString &user,
+                                               const QString &remote) {
+    if (!m_eventChannel || !m_store)
+        return;
+    const auto channel = m_eventChannel->channelWithRecipient(remote);
+    if (!channel)
+        return;
+    m_store->updateLastAccessDate(date.value_or(QDateTime::currentDateTimeUtc()), user, channel->name,
+                                  m_eventChannel->name);
+    mainQueue().async(
+        this, [this] { notifications().post(kKVQMessagingManagerDidUpdateLastAccessDateNotification, {}, this); });
+}
+
+qsizetype KVQMessagingManager::numberOfUnviewedMessagesForUserOid(const MaybeText &oid) {
+    if (!m_eventChannel || !m_store || !oid || oid->isEmpty())
+        return 0;
+    qsizetype count = 0;
+    for (const auto &channel : m_store->allMessageChannels(*oid, m_eventChannel->name))
+        count += m_store->numberOfUnviewedMessages(*channel, *oid);
+    return count;
+}
+
+qsizetype KVQMessagingManager::numberOfUnviewedMessagesSinceDate(const QDateTime &date) {
+    const QString user = userOid();
+    if (!m_eventChannel || !m_store || !m_event || user.isEmpty())
+        return 0;
+    qsizetype count = 0;
+    for (const auto &channel : m_store->allMessageChannels(user, m_eventChannel->name))
+        count += m_store->numberOfNewMessages(*channel, user, date);
+    return count;
+}
+
+qsizetype KVQMessagingManager::numberOfUnviewedMessagesInSession() {
+    return m_sessionStart ? numberOfUnviewedMessagesSinceDate(*m_sessionStart) : 0;
+}
+
+bool KVQMessagingManager::connectionExists(const MaybeText &local, const MaybeText &remote) {
+    if (!local || !remote || !m_eventChannel || !m_store || !m_event)
+        return false;
+    const QSet<QString> wanted = {*local, *remote};
+    for (const auto &channel : m_eventChannel->connectionChannels()) {
+        const auto stored = m_store->messageChannel(*local, channel->name, m_event->oid.value_or(QString()));
+        if (stored && QSet<QString>{stored->localRecipient.value_or(QString()),
+                                    stored->remoteRecipient.value_or(QString())} == wanted)
+            return true;
+    }
+    return false;
+}
+
+} // namespace qh

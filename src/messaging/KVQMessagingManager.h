@@ -1,0 +1,182 @@
+#pragma once
+
+#include "messaging/ChatAccount.h"
+#include "messaging/KVQMessagingChannel.h"
+#include "messaging/MessageStore.h"
+#include "platform/Dispatch.h"
+#include "platform/Timer.h"
+#include "platform/chat/ChatTransport.h"
+
+#include <deque>
+
+namespace qh {
+
+inline const QString kKVQMessagingManagerDidReceiveMessageNotification =
+    u"KVQMessagingManagerDidReceiveMessageNotification"_s;
+/// In the notice above: the message's "text", "sender_oid", "receiver_oid", "event_oid" and "date".
+inline const QString kKVQMessagingManagerMessageKey = u"KVQMessagingManagerMessageKey"_s;
+inline const QString kKVQMessagingManagerDidLoadConnectionsForUserNotification =
+    u"KVQMessagingManagerDidLoadConnectionsForUserNotification"_s;
+inline const QString kKVQMessagingManagerDidLoadConnectionsUserKey = u"KVQMessagingManagerDidLoadConnectionsUserKey"_s;
+inline const QString kKVQMessagingManagerDidUpdateLastAccessDateNotification =
+    u"KVQMessagingManagerDidUpdateLastAccessDateNotification"_s;
+inline const QString kKVQMessagingManagerDidSyncMessagesNotification =
+    u"KVQMessagingManagerDidSyncMessagesNotification"_s;
+
+/// Port: what the chat needs of the screens. Main thread only.
+struct MessagingScreens {
+    virtual ~MessagingScreens() = default;
+    virtual bool isConversationVisible() { return false; }
+    /// The banner that tells of a new message; `tapped` runs when the user taps it.
+    virtual void showNewMessageBanner(Job /*tapped*/) {}
+    /// Opens "My Messages".
+    virtual void openMessages() {}
+};
+
+/// One conversation as "My Messages" lists it.
+struct KVQMessagingConnection {
+    KVQMessage lastMessage;
+    std::optional<QDateTime> lastAccessDate;
+    QString connectionOid;
+};
+
+using ParticipantsCompletion = std::function<void(const std::optional<KVQMessagingChannelUser> &local,
+                                                  const std::optional<KVQMessagingChannelUser> &remote)>;
+using FailureBlock = std::function<void(const Error &)>;
+
+/// What one device's messaging manager works with; tests run two side by side.
+struct MessagingEnvironment {
+    QString storePath;
+    std::function<std::optional<ChatAccount>(const Event::Ptr &)> accountOf = &ChatAccount::ofEvent;
+    /// Whether the event is still the one that the user has open.
+    std::function<bool(const Event::Ptr &)> isSelected = [](const Event::Ptr &event) {
+        return Event::selectedEvent() == event;
+    };
+    std::function<std::shared_ptr<ChatTransport>(const ChatCredentials &)> makeTransport = &makeBrokerTransport;
+};
+
+/// One-to-one chat between the attendees of the selected event. It keeps at most one session, for the event's signed-in
+/// attendee, over the chat service and the broker, and the device's copy of the conversations. Main thread only;
+/// every operation returns at once and calls exactly one of its blocks, within a bounded time.
+class KVQMessagingManager : public MainThreadObject {
+public:
+    static Seconds defaultConnectionRetryInterval() { return Seconds(15.0); }
+    static int defaultConnectionRetryLimit() { return 8; }
+    /// How long a subscription may wait for the broker's word.
+    static Seconds subscriptionDeadline() { return Seconds(10.0); }
+
+    using Environment = MessagingEnvironment;
+
+    explicit KVQMessagingManager(Environment environment = {});
+    ~KVQMessagingManager();
+    static KVQMessagingManager &sharedInstance();
+
+    /// Sets up the shared manager's store and its observers; once, at start-up.
+    static void startup();
+    /// Ends the shared manager's session; the completion runs once it has ended.
+    static void shutdown(Job completion);
+    void registerToNotificationCenter();
+
+    // The session.
+    void beginSessionForEvent(const Event::Ptr &event);
+    void endSession(Job completion = {});
+    bool eventHasSession(const Event::Ptr &event) const;
+    std::optional<QDateTime> sessionStartDate() const { return m_sessionStart; }
+    const Event::Ptr &event() const { return m_event; }
+    bool isRetryPending() const { return m_retryTimer.isActive(); }
+
+    Seconds connectionRetryInterval = defaultConnectionRetryInterval();
+    int connectionRetryLimit = defaultConnectionRetryLimit();
+    int connectionRetryCount = 0;
+    qsizetype unviewedMessagesTappedCount = 0;
+
+    // Conversations.
+    void establishConnection(const QString &local, const QString &remote, ParticipantsCompletion completion,
+                             FailureBlock failure);
+    void refreshMessagingStatus(const QString &remote, ParticipantsCompletion completion, FailureBlock failure);
+    void sendMessage(const KVQMessage &message, std::function<void(double)> progress, Job completion,
+                     FailureBlock failure);
+    /// The conversation's messages on the broker, or else those stored; none when neither has any.
+    void history(const QString &local, const QString &remote,
+                 std::function<void(const std::optional<QList<KVQMessage>> &)> completion, FailureBlock failure);
+    /// Newest last message first. The failure may come once for each conversation whose history fails.
+    void activeConnections(std::function<void(const QList<KVQMessagingConnection> &)> completion, FailureBlock failure);
+    void setBlockState(bool block, const QString &remote, ParticipantsCompletion completion, FailureBlock failure);
+    void updateLastReadStatus(const std::optional<QDateTime> &date, const QString &user, const QString &remote);
+
+    // Unread counts.
+    qsizetype numberOfUnviewedMessagesForUserOid(const MaybeText &userOid);
+    qsizetype numberOfUnviewedMessagesSinceDate(const QDateTime &date);
+    qsizetype numberOfUnviewedMessagesInSession();
+    qsizetype numberOfUnviewedMessagesTappedInSession() const { return unviewedMessagesTappedCount; }
+    bool connectionExists(const MaybeText &local, const MaybeText &remote);
+
+    // The transport.
+    bool isConnected() const { return m_client != nullptr; }
+    bool isSubscribedOnChannel(const QString &name) const;
+    /// YES once the broker confirms them all; NO when it refuses one, when there is no client, or at the deadline.
+    void subscribeOnChannels(const QStringList &names, std::function<void(bool)> completion);
+    void unsubscribeOnChannels(const QStringList &names, std::function<void(bool)> completion);
+    /// Every page from the start token on, oldest first, each message dated by the broker's time.
+    void requestHistory(const QString &channel, const std::optional<qint64> &startToken,
+                        const std::optional<qint64> &endToken,
+                        std::function<void(const std::optional<QList<KVQMessage>> &, const MaybeError &)> completion);
+
+    // The store.
+    KVQMessagingDataStore *messagingDataStore() { return m_store.get(); }
+    void configureCoreData();
+    void syncEventChannel(std::function<void(const MaybeError &)> completion);
+    void syncConnectionChannel(const std::shared_ptr<KVQConnectionChannel> &channel, bool announces,
+                               std::function<void(const MaybeError &)> completion);
+    const std::shared_ptr<KVQEventChannel> &eventChannel() const { return m_eventChannel; }
+
+private:
+    struct PendingSubscription;
+    using Turn = std::function<void(Job done)>;
+
+    /// Set-up, teardown and channel creation take turns, one at a time and in order, each within a deadline.
+    void takeTurn(Turn turn);
+    void nextTurn();
+
+    void attemptSession(const Event::Ptr &event, Job done);
+    void configureMessagingForEvent(const Event::Ptr &event, const ChatAccount &account,
+                                    std::function<void(bool)> completion);
+    void cleanupEventChannel(Job completion);
+    bool shouldRetryBeginSessionForEvent(const Event::Ptr &event) const;
+    void retryBeginSessionForEvent(const Event::Ptr &event, Seconds delay);
+    void setClient(std::shared_ptr<ChatTransport> client);
+    void resetClient();
+
+    void didReceiveMessage(const ChatMessageEvent &event);
+    void didReceiveStatus(const ChatStatusEvent &event);
+    void processConnectionRequest(const Value &metadata);
+    void processReceivedMessage(KVQMessage message, const KVQConnectionChannel &channel);
+    void postNewMessageNotification(const KVQMessage &message);
+    void postDidLoadConnectionsNotification(Value::Object userInfo);
+
+    /// Fails with error 1 without a session, 7 without a client; else answers the event channel.
+    std::shared_ptr<KVQEventChannel> confirmSession(const FailureBlock &failure) const;
+    /// The stored conversation, or one made through the chat service.
+    void channelForUser(const QString &local, const QString &remote,
+                        std::function<void(const std::shared_ptr<KVQConnectionChannel> &)> completion,
+                        FailureBlock failure);
+    QString userOid() const;
+    std::optional<ChatAccount> account() const;
+
+    Environment m_environment;
+    std::unique_ptr<KVQMessagingDataStore> m_store;
+    Event::Ptr m_event;
+    std::shared_ptr<ChatTransport> m_client;
+    QList<Connection> m_clientConnections;
+    std::shared_ptr<KVQEventChannel> m_eventChannel;
+    std::optional<QDateTime> m_sessionStart;
+    std::vector<std::shared_ptr<PendingSubscription>> m_pendingSubscriptions;
+    std::deque<Turn> m_turns;
+    bool m_isTakingTurn = false;
+    quint64 m_turnNumber = 0;
+    Timer m_retryTimer;
+    Event::Ptr m_retryEvent;
+    bool m_isInBackground = false;
+};
+
+} // namespace qh

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "database/stores/ObjectStore.h"
+#include "messaging/KVQMessage.h"
+
+namespace qh {
+
+/// One conversation of the user in one event, identified by (`localRecipient`, `name`, `event`).
+class MessageChannel : public Entity<MessageChannel, StoredObject> {
+public:
+    static const EntityClass &entityClass();
+
+    MaybeText event;
+    MaybeText name;
+    MaybeText localRecipient;
+    MaybeText remoteRecipient;
+    /// When the user last read it; absent until then.
+    std::optional<QDateTime> lastAccessDate;
+    /// The latest date of its stored messages.
+    std::optional<QDateTime> lastMessageDate;
+};
+
+/// One stored chat message.
+class MessageRecord : public Entity<MessageRecord, StoredObject> {
+public:
+    static const EntityClass &entityClass();
+
+    std::optional<qint64> channel; ///< The conversation's key.
+    MaybeText content;
+    std::optional<QDateTime> timestamp;
+    /// The broker's time of the message, which tells stored messages apart.
+    std::optional<qint64> timeToken;
+    MaybeText sender;
+    /// Left unset: messages are stored once the broker has them.
+    std::optional<qint64> sent;
+};
+
+/// The device's copy of the user's conversations, an encrypted object store. Thread-safe; steps that read and then
+/// write run one at a time.
+class KVQMessagingDataStore {
+public:
+    /// "Messaging.sqlite" in the private documents folder unless a path is given.
+    explicit KVQMessagingDataStore(const QString &path = {});
+
+    MessageChannel::Ptr messageChannel(const QString &user, const QString &name, const QString &event);
+    MessageChannel::List allMessageChannels(const QString &user, const QString &event);
+    /// Finds it, or makes and saves it.
+    MessageChannel::Ptr ensureMessageChannel(const QString &user, const QString &name, const QString &event,
+                                             const QString &remote, MaybeError *error = nullptr);
+    MaybeError updateLastAccessDate(const QDateTime &date, const QString &user, const QString &name,
+                                    const QString &event);
+
+    /// Oldest first.
+    MessageRecord::List allMessages(const MessageChannel &channel);
+    /// Stores the message unless one with its time token is there; answers whether it was new. The conversation's
+    /// last message date never moves back.
+    bool storeMessage(MessageChannel &channel, const KVQMessage &message, MaybeError *error = nullptr);
+    /// The other participant's messages since the user last read the conversation; 0 once read after the last one.
+    qsizetype numberOfUnviewedMessages(const MessageChannel &channel, const QString &user);
+    /// The other participant's messages at or after the date, read or not.
+    qsizetype numberOfNewMessages(const MessageChannel &channel, const QString &user,
+                                  const std::optional<QDateTime> &since);
+
+    static KVQMessage messageWithMessageRecord(const MessageRecord &record, const MessageChannel &channel);
+
+private:
+    ObjectStore m_store;
+    std::recursive_mutex m_mutex;
+};
+
+} // namespace qh

@@ -1,0 +1,239 @@
+#include "sync/feed/KVQSocialContentHTTPClient.h"
+
+#include "foundation/Json.h"
+#include "model/event/Event.h"
+#include "model/event/KVQSettingsHelper.h"
+#include "model/users/User.h"
+#include "platform/Log.h"
+#include "platform/NotificationCenter.h"
+#include "platform/http/UrlError.h"
+#include "sync/offline/OfflineRequests.h"
+
+#include <QHostAddress>
+#include <QUrl>
+#include <QUrlQuery>
+
+namespace qh {
+namespace {
+
+const QString kAccessToken = u"access_token"_s;
+
+/// For logs: the URL without its query, where a token may be.
+QString withoutQuery(const QString &url) {
+    return QUrl(url).adjusted(QUrl::RemoveQuery | QUrl::RemoveUserInfo).toString();
+}
+
+QString originOf(const QUrl &url) {
+    return url.scheme().toLower() + u"://"_s + url.host().toLower() + u':' + QString::number(url.port(-1));
+}
+
+bool isLoopback(const QUrl &url) {
+    const QHostAddress address(url.host());
+    return url.host().compare(u"localhost"_s, Qt::CaseInsensitive) == 0 || (!address.isNull() && address.isLoopback());
+}
+
+QString appendingToken(const QString &url, const QString &token) {
+    const QChar separator = url.contains(u'?') ? u'&' : u'?';
+    return url + separator + kAccessToken + u'=' + QString::fromLatin1(QUrl::toPercentEncoding(token));
+}
+
+HttpReply failedReply(const QString &url, Error error) {
+    HttpReply reply;
+    reply.request.url = url;
+    reply.error = std::move(error);
+    return reply;
+}
+
+/// Retries the stored writes of the feed, each only for the user who made it.
+class SocialContentRetries final : public KVQURLOfflineCacheController {
+public:
+    HttpOperationPtr retryHTTPRequestOperation(const RequestCacheItem &item) override {
+        const MaybeText token = KVQUserToken();
+        if (!token || KVQSocialContentHTTPClient::tokenOfRequest(item.request()) != token) {
+            logInfo("Dropping a stored feed request of another user: %@", withoutQuery(item.request().url));
+            RequestCacheItem stale = item;
+            RequestCacheItem::store().remove(stale);
+            return nullptr;
+        }
+        return OfflineRequests::retryOperation(m_client, item, nullptr, [](const HttpReply &reply) {
+            if (reply.error) {
+                logInfo("Error during retry");
+                logInfo("--> %@", reply.error->description());
+            } else {
+                logDebug("Successfull Retry");
+            }
+        });
+    }
+
+    void enqueBatchOfRetryRequests(const std::vector<HttpOperationPtr> &operations, Job completion) override {
+        m_client.enqueueBatch(operations, std::move(completion));
+    }
+
+    HttpOperationPtr activeOfflineRequest(const OfflineRequestTag &tag) override {
+        return OfflineRequests::activeOfflineRequest(m_client, tag);
+    }
+
+private:
+    KVQBaseHttpClient m_client{QString()};
+};
+
+void dropAllStoredWrites() {
+    RequestCacheItem::databaseQueue().inDatabase([](KVQDatabase &db) {
+        for (const auto &item :
+             RequestCacheItem::findObjectsInDatabase(db, {{"requestType", kKVQSocialContentHTTPRequestType}}))
+            item->deleteInDatabase(db);
+    });
+}
+
+} // namespace
+
+KVQSocialContentHTTPClient::KVQSocialContentHTTPClient(std::shared_ptr<Event> event)
+    : LFJSONAPIHttpClient(QString()), m_event(std::move(event)) {}
+
+MaybeText KVQSocialContentHTTPClient::lastModifiedForUrl(const QString &url) {
+    return KVQSettingsHelper::dictionaryFromSettingValueJsonForSettingKey(kSocialContentLastModifiedKey)
+        .value_or(Value::Object())
+        .value(url)
+        .asText();
+}
+
+void KVQSocialContentHTTPClient::fetchSocialContentFromURL(const QString &url, bool conditional,
+                                                           std::function<void(const SocialContentPage &)> completion) {
+    HttpRequest request = requestSerializer.request(u"GET"_s, url);
+    const MaybeText since = conditional ? lastModifiedForUrl(url) : std::nullopt;
+    request.headers.set(u"If-Modified-Since"_s, since);
+    logDebug("Fetching social content from %@ with \"If-Modified-Since=%@\"", withoutQuery(url), since);
+    enqueue(operationWithRequest(std::move(request), [url, completion](const HttpReply &reply) {
+        SocialContentPage page;
+        page.isUnchanged = reply.statusCode() == 304;
+        page.error = reply.error;
+        if (!reply.error && !reply.object.isObject())
+            page.error = Error{kUrlErrorDomain, kUrlErrorCannotDecodeContentData, {}, {}};
+        if (!page.error) {
+            page.reply = reply.object.toObject();
+            // A reply without the header leaves the stored value as it was.
+            if (const MaybeText lastModified = reply.response->headers.value(u"Last-Modified"_s)) {
+                Value::Object stored =
+                    KVQSettingsHelper::dictionaryFromSettingValueJsonForSettingKey(kSocialContentLastModifiedKey)
+                        .value_or(Value::Object());
+                stored[url] = *lastModified;
+                KVQSettingsHelper::setValue(jsonString(stored), kSocialContentLastModifiedKey, true);
+            }
+        }
+        if (completion)
+            completion(page);
+    }));
+}
+
+bool KVQSocialContentHTTPClient::isFeedOrigin(const QString &url) const {
+    const QUrl link(url);
+    if (!link.isValid() || link.host().isEmpty() || (link.scheme() != u"https"_s && !isLoopback(link)))
+        return false;
+    if (!m_event)
+        return false;
+    for (const MaybeText &feed : {m_event->commonSocialFeedUrl(), m_event->userSocialFeedUrl()}) {
+        if (feed && originOf(QUrl(*feed)) == originOf(link))
+            return true;
+    }
+    return false;
+}
+
+bool KVQSocialContentHTTPClient::refuseForeign(const QString &url, const HttpCompletion &completion) const {
+    if (isFeedOrigin(url))
+        return false;
+    logError("Refusing to send the user's token to %@", withoutQuery(url));
+    const HttpReply reply = failedReply(url, Error{kSocialContentErrorDomain,
+                                                   kSocialContentForeignLinkError,
+                                                   u"The link leads away from the event's feed."_s,
+                                                   {}});
+    mainQueue().async([completion, reply] {
+        if (completion)
+            completion(reply);
+    });
+    return true;
+}
+
+void KVQSocialContentHTTPClient::sendWrite(HttpRequest request, HttpCompletion completion) {
+    OfflineRequests::send(*this, std::move(request), nullptr, {kKVQSocialContentHTTPRequestType},
+                          std::move(completion));
+}
+
+void KVQSocialContentHTTPClient::postToSocialContentUrl(const QString &url, HttpCompletion completion) {
+    if (refuseForeign(url, completion))
+        return;
+    const MaybeText token = KVQUserToken();
+    sendWrite(requestSerializer.request(u"POST"_s, url, token ? Value(Value::Object{{kAccessToken, *token}}) : Value()),
+              [url, completion](const HttpReply &reply) {
+                  if (reply.error) {
+                      logError("Post failed at url '%@'", withoutQuery(url));
+                      logError("-> %@", reply.error->description());
+                  }
+                  if (completion)
+                      completion(reply);
+              });
+}
+
+void KVQSocialContentHTTPClient::deleteToSocialContentUrl(const QString &url, HttpCompletion completion) {
+    if (refuseForeign(url, completion))
+        return;
+    const MaybeText token = KVQUserToken();
+    sendWrite(
+        requestSerializer.request(u"DELETE"_s, url, token ? Value(Value::Object{{kAccessToken, *token}}) : Value()),
+        [url, completion](const HttpReply &reply) {
+            if (reply.error) {
+                logError("Delete failed at url '%@'", withoutQuery(url));
+                logError("-> %@", reply.error->description());
+            }
+            if (completion)
+                completion(reply);
+        });
+}
+
+void KVQSocialContentHTTPClient::commentOnSocialContentAtUrl(const QString &url, const QString &comment,
+                                                             HttpCompletion completion) {
+    if (refuseForeign(url, completion))
+        return;
+    const Value body = jsonAPIFormattedDictWithType(u"share_comments"_s, {{u"body"_s, comment}});
+    sendWrite(requestSerializer.request(u"POST"_s, appendingToken(url, KVQUserToken().value_or(QString())), body),
+              [completion](const HttpReply &reply) {
+                  if (reply.error)
+                      logError("Error posting comment: %@", reply.error->description());
+                  if (completion)
+                      completion(reply);
+              });
+}
+
+void KVQSocialContentHTTPClient::fetchCommentPageAtUrl(const QString &url, HttpCompletion completion) {
+    if (refuseForeign(url, completion))
+        return;
+    const MaybeText token = KVQUserToken();
+    const bool hasToken = token && !token->isEmpty();
+    enqueue(
+        operationWithRequest(requestSerializer.request(u"GET"_s, hasToken ? appendingToken(url, *token) : url),
+                             [completion](const HttpReply &reply) {
+                                 HttpReply checked = reply;
+                                 if (!reply.error && !reply.object.isObject())
+                                     checked.error = Error{kUrlErrorDomain, kUrlErrorCannotDecodeContentData, {}, {}};
+                                 if (completion)
+                                     completion(checked);
+                             }));
+}
+
+MaybeText KVQSocialContentHTTPClient::tokenOfRequest(const HttpRequest &request) {
+    const QUrlQuery query(QUrl(request.url).query());
+    if (query.hasQueryItem(kAccessToken))
+        return query.queryItemValue(kAccessToken, QUrl::FullyDecoded);
+    return jsonObject(request.body)[kAccessToken].asText();
+}
+
+void KVQSocialContentHTTPClient::registerOfflineRetries() {
+    KVQURLOfflineRequestCache::sharedInstance().registerCacheControllerClass(
+        {kKVQSocialContentHTTPRequestType}, [] { return std::make_shared<SocialContentRetries>(); });
+    static Lifetime lifetime;
+    notifications().observe(kKVQUserHTTPClientUserUpdatedNotification, lifetime, [](const Notice &) {
+        if (!KVQUserToken())
+            dropAllStoredWrites();
+    });
+}
+
+} // namespace qh

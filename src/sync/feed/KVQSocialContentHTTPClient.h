@@ -1,0 +1,65 @@
+#pragma once
+
+#include "sync/http/LFJSONAPIHttpClient.h"
+#include "sync/offline/KVQURLOfflineRequestCache.h"
+
+namespace qh {
+
+class Event;
+
+/// The request type of the feed's writes in the offline request cache.
+inline const QString kKVQSocialContentHTTPRequestType = u"KVQSocialContentHTTPRequestType"_s;
+/// The event setting that keeps each feed URL's last "Last-Modified", as a JSON object by URL.
+inline const QString kSocialContentLastModifiedKey = u"social_content_last_modified_date"_s;
+inline const QString kSocialContentErrorDomain = u"KVQSocialContentErrorDomain"_s;
+/// A link that names another origin than the feed's, where the user's token must not go.
+inline constexpr int kSocialContentForeignLinkError = 1;
+
+/// One feed page as it came, or why none came.
+struct SocialContentPage {
+    Value::Object reply;
+    MaybeError error;
+    /// The server answered 304: the copy fetched before still stands.
+    bool isUnchanged = false;
+};
+
+/// The one client of the activity feed: feed pages, likes, flags and comments. Every URL is absolute; it comes from
+/// the event's feeds or from links in posts and comments. The access token goes only to the feed service's origin.
+/// Writes that fail for lack of a connection are kept by the offline request cache and sent again later.
+class KVQSocialContentHTTPClient : public LFJSONAPIHttpClient {
+public:
+    explicit KVQSocialContentHTTPClient(std::shared_ptr<Event> event);
+
+    /// A GET of one page. A conditional one carries that URL's last "Last-Modified" as "If-Modified-Since"; each URL
+    /// keeps its own.
+    void fetchSocialContentFromURL(const QString &url, bool conditional,
+                                   std::function<void(const SocialContentPage &)> completion);
+    /// The Last-Modified kept for a URL.
+    static MaybeText lastModifiedForUrl(const QString &url);
+
+    /// Switches a like or a flag on.
+    void postToSocialContentUrl(const QString &url, HttpCompletion completion);
+    /// Switches it off.
+    void deleteToSocialContentUrl(const QString &url, HttpCompletion completion);
+    void commentOnSocialContentAtUrl(const QString &url, const QString &comment, HttpCompletion completion);
+    /// A page of a post's comments: the newest from the post's comments URL, older ones from "next" links.
+    void fetchCommentPageAtUrl(const QString &url, HttpCompletion completion);
+
+    /// Whether the user's token may go there: the origin of one of the event's feeds, over https or on loopback.
+    bool isFeedOrigin(const QString &url) const;
+
+    /// Has stored writes retried by this client; those made by another user than the signed-in one are dropped, and
+    /// all of them when the user signs out. Call once at start-up.
+    static void registerOfflineRetries();
+    /// The access token that a stored request carries.
+    static MaybeText tokenOfRequest(const HttpRequest &request);
+
+private:
+    /// Completes with an error when the token may not go to the URL.
+    bool refuseForeign(const QString &url, const HttpCompletion &completion) const;
+    void sendWrite(HttpRequest request, HttpCompletion completion);
+
+    std::shared_ptr<Event> m_event;
+};
+
+} // namespace qh

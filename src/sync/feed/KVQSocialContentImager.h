@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/Text.h"
+
+#include <QImage>
+
+#include <functional>
+#include <memory>
+
+namespace qh {
+
+/// The photo of one post: downloaded once into the feed's cache folder, then read from there, also after a restart.
+/// A reply that is not a success leaves nothing behind. Use it from the main thread.
+class KVQSocialContentImager : public std::enable_shared_from_this<KVQSocialContentImager> {
+public:
+    using Completion = std::function<void(const QImage &)>;
+
+    /// The folder is named after the post's object, the file after the photo's URL; a name that is no plain file name
+    /// is replaced by its hash.
+    static std::shared_ptr<KVQSocialContentImager>
+    imagerWithImageURL(const QString &imageUrl, const QString &objectName, const QString &cacheFolder);
+    /// The feed's: "Social Feed" in the caches folder.
+    static QString defaultCacheFolder();
+
+    /// Nothing when the URL names no file.
+    MaybeText imageCachePath() const { return m_path; }
+    bool canRenderImage() const;
+    /// Calls back on the main thread with the photo, or a null image when there is none. While a download runs, only
+    /// the latest caller is answered.
+    void imageWithCompletion(Completion completion);
+
+private:
+    KVQSocialContentImager(QString imageUrl, MaybeText path)
+        : m_imageUrl(std::move(imageUrl)), m_path(std::move(path)) {}
+    void render(Completion completion) const;
+
+    QString m_imageUrl;
+    MaybeText m_path;
+    Completion m_pending;
+    bool m_isDownloading = false;
+};
+
+} // namespace qh

@@ -1,0 +1,122 @@
+#include "sync/feed/KVQSocialContentItem.h"
+
+#include "foundation/Json.h"
+#include "model/users/User.h"
+
+namespace qh {
+namespace {
+
+std::optional<KVQSocialContentItem::Kind> kindOf(const Value::Object &data) {
+    using Kind = KVQSocialContentItem::Kind;
+    const QString verb = data.value(u"verb"_s).toText().toLower();
+    if (verb == u"share"_s)
+        return Kind::Share;
+    if (verb != u"post"_s)
+        return std::nullopt;
+    Value object = data.value(u"object"_s);
+    if (object.isText())
+        object = objectFromJSONString(object.toText());
+    const QString type = object[u"objectType"_s].asText().value_or(u"generic"_s);
+    static const QMap<QString, Kind> kinds = {{u"tweet"_s, Kind::Tweet},
+                                              {u"instagram"_s, Kind::Instagram},
+                                              {u"flickr"_s, Kind::Flickr},
+                                              {u"generic"_s, Kind::Generic}};
+    const auto kind = kinds.find(type);
+    return kind == kinds.end() ? std::nullopt : std::optional(*kind);
+}
+
+} // namespace
+
+KVQSocialContentItem::Ptr KVQSocialContentItem::socialContentItemWithSocialFeedData(const Value::Object &activity) {
+    Value::Object data = activity;
+    if (!data.contains(u"id"_s) && data.contains(u"oid"_s))
+        data.insert(u"id"_s, data.take(u"oid"_s));
+    if (data.value(u"id"_s).toText().isEmpty())
+        return nullptr;
+    const auto kind = kindOf(data);
+    return kind ? Ptr(new KVQSocialContentItem(*kind, std::move(data))) : nullptr;
+}
+
+Value KVQSocialContentItem::member(const QString &name) const {
+    const Value value = m_data.value(name);
+    if (!value.isText())
+        return value;
+    const Value parsed = objectFromJSONString(value.toText());
+    return parsed.isObject() ? parsed : Value();
+}
+
+std::optional<QDateTime> KVQSocialContentItem::publishedDate() const {
+    const QDateTime date = QDateTime::fromString(m_data.value(u"published"_s).toText(), Qt::ISODate);
+    return date.isValid() ? std::optional(date.toUTC()) : std::nullopt;
+}
+
+bool KVQSocialContentItem::likesIncludesYou() const {
+    return KVQIsAuthenticatedUser() && object()[u"likes"_s][u"includesYou"_s].toBool();
+}
+
+bool KVQSocialContentItem::flagIncludesYou() const {
+    return KVQIsAuthenticatedUser() && object()[u"flag"_s][u"includesYou"_s].toBool();
+}
+
+std::optional<qint64> KVQSocialContentItem::commentsTotalComments() const {
+    if (m_commentsTotal)
+        return m_commentsTotal;
+    const Value total = object()[u"comments"_s][u"totalItems"_s];
+    if (total.isNumber())
+        return total.toInteger();
+    bool isNumber = false;
+    const qint64 parsed = total.toText().trimmed().toLongLong(&isNumber);
+    return isNumber ? std::optional(parsed) : std::nullopt;
+}
+
+QString KVQSocialContentItem::uniqueIdentifier() const {
+    QString identifier = shareID();
+    return isShare() ? identifier.remove(u"shares:"_s) : identifier;
+}
+
+Value::Object KVQSocialContentItem::parametersWithUpdateDate(const QDateTime &date) const {
+    const auto text = [this](const QString &name) {
+        const Value value = member(name);
+        return value.isNull() ? QString() : jsonString(value).value_or(QString());
+    };
+    const QString stamp = date.toUTC().toString(u"yyyy-MM-dd HH:mm:ss.zzz"_s);
+    Value::Object row = {{u"oid"_s, shareID()},
+                         {u"verb"_s, shareType()},
+                         {u"published"_s, m_data.value(u"published"_s).toText()},
+                         {u"actor"_s, text(u"actor"_s)},
+                         {u"object"_s, text(u"object"_s)},
+                         {u"updated_at"_s, stamp},
+                         {u"updated_by"_s, u"C"_s}};
+    if (isShare())
+        row.insert(u"target"_s, text(u"target"_s));
+    return row;
+}
+
+Value::Object KVQSocialContentItem::changedObject(const QString &name, const Value &value) const {
+    Value::Object object = this->object().toObject();
+    if (value.isNull())
+        object.remove(name);
+    else
+        object.insert(name, value);
+    return object;
+}
+
+void KVQSocialContentItem::updateLikesForLocalCache(const Value &reply) {
+    Value::Object data = m_data;
+    data.insert(u"object"_s, changedObject(u"likes"_s, reply[u"likes"_s]));
+    m_data = std::move(data);
+}
+
+void KVQSocialContentItem::updateFlagIncludesYouForLocalCache(bool flagged) {
+    Value::Object flag = object()[u"flag"_s].toObject();
+    flag.insert(u"includesYou"_s, flagged);
+    Value::Object data = m_data;
+    data.insert(u"object"_s, changedObject(u"flag"_s, flag));
+    m_data = std::move(data);
+}
+
+bool KVQSocialContentItem::isEqual(const KVQSocialContentItem &other) const {
+    return m_kind == other.m_kind && shareID() == other.shareID();
+}
+
+} // namespace qh

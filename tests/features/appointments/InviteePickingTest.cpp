@@ -1,0 +1,288 @@
+#include "features/appointments/AppointmentScreens.h"
+#include "features/appointments/KVQAppointmentInviteeListViewController.h"
+#include "features/appointments/KVQAppointmentInviteePickerController.h"
+#include "features/appointments/KVQAppointmentInviteeTableViewCell.h"
+#include "kit/controls/Label.h"
+#include "platform/Port.h"
+#include "support/events/EventServices.h"
+#include "support/kit/ScreenTest.h"
+#include "support/model/TestEvent.h"
+#include "support/platform/Wait.h"
+
+#include <QElapsedTimer>
+
+namespace qh::test {
+namespace {
+
+/// Attendees of the directory, a few of whom Ada, the user, may ask to a meeting.
+class InviteePicking : public ScreenTest {
+protected:
+    InviteePicking() {
+        m_event.signIn();
+        m_event.insert(
+            "attendees",
+            {"oid", "ident", "first_name", "last_name", "job_title", "organization_name", "visible_on_attendee_list"},
+            {{"me", kTestUserIdent, "Ada", "Lovelace", "Analyst", "Difference Works", 1},
+             {"a1", "anne", "Anne", "Smith", "Designer", "Northwind", 1},
+             {"a2", "dan", "Dan", "Brandt", Value(), "Contoso", 1},
+             {"a3", "hidden", "Annika", "Hidden", Value(), Value(), 0},
+             {"a4", "percent", "100%", "Sure", Value(), Value(), 1},
+             {"a5", "joan", "Joan", "Anders", "Producer", Value(), 1},
+             {"a6", "nobody", "", "Zed", Value(), Value(), 1}});
+    }
+
+    QStringList namesFor(const QString &term, const KVQScheduleItemInvitees &taken = {}) {
+        KVQAppointmentInviteesModel model;
+        model.setInvitees(std::make_shared<KVQScheduleItemInvitees>(taken));
+        bool isDone = false;
+        model.filterWithText(term, [&] { isDone = true; });
+        EXPECT_TRUE(waitUntil([&] { return isDone; })) << term.toStdString();
+        QStringList names;
+        for (qsizetype index = 0; index < model.numberOfFilteredAttendees(); ++index)
+            names.append(model.appointmentInviteeAtIndex(index)->displayableName());
+        return names;
+    }
+
+    ScheduleItemInvitee::Ptr inviteeFor(const char *ident, bool isSent = false, const char *state = "created") {
+        auto invitee = ScheduleItemInvitee::newObjectWithDictionary({{"ident", ident}});
+        invitee->setStatus(ScheduleItemInvitee::statusForStatusString(QString::fromLatin1(state)));
+        if (isSent)
+            invitee->updatedAt = QDateTime::currentDateTimeUtc();
+        return invitee;
+    }
+
+    std::shared_ptr<KVQAppointmentInviteePickerController> openPicker(KVQScheduleItemInvitees invitees = {}) {
+        m_picker = std::make_shared<KVQAppointmentInviteePickerController>();
+        m_picker->setTitle(u"Add Invitees"_s);
+        m_picker->setInvitees(std::make_shared<KVQScheduleItemInvitees>(std::move(invitees)));
+        showInStack(m_picker);
+        return m_picker;
+    }
+
+    QStringList tokens() const {
+        QStringList names;
+        for (int index = 0; index < m_picker->recipientBar()->numberOfItems(); ++index)
+            names.append(m_picker->recipientBar()->cellAt(index)->textLabel()->text());
+        return names;
+    }
+
+    TestEvent m_event;
+    std::shared_ptr<KVQAppointmentInviteePickerController> m_picker;
+};
+
+TEST_F(InviteePicking, FindsByFirstLastOrBothNamesAndNeverTheUserTheHiddenOrTheInvited) {
+    const struct {
+        const char *term;
+        QStringList names;
+    } cases[] = {
+        {"a", {}},
+        {"ann", {"Anne Smith"}},
+        {"smi", {"Anne Smith"}},
+        {"e s", {"Anne Smith"}},
+        {"an", {"Anne Smith", "Dan Brandt", "Joan Anders"}},
+        {"AN", {"Anne Smith", "Dan Brandt", "Joan Anders"}},
+        {"0%", {"100% Sure"}},
+        {"%s", {}},
+        {"_a", {}},
+        {"ada", {}},
+        {"  zed", {"Zed"}},
+    };
+    for (const auto &[term, names] : cases)
+        EXPECT_EQ(namesFor(term), names) << term;
+
+    KVQScheduleItemInvitees taken;
+    taken.addInvitee(inviteeFor("dan", true, "declined"));
+    EXPECT_EQ(namesFor(u"an"_s, taken), QStringList({"Anne Smith", "Joan Anders"}));
+}
+
+TEST_F(InviteePicking, ASearchOfTwentyThousandLeavesTheMainThreadAtOnceAndStopsAt500) {
+    QList<Value::Array> rows;
+    for (int index = 0; index < 20000; ++index)
+        rows.append(
+            {u"b%1"_s.arg(index), u"bulk-%1"_s.arg(index), u"Hanna %1"_s.arg(index, 5, 10, QChar(u'0')), u"Berg"_s, 1});
+    m_event.insert("attendees", {"oid", "ident", "first_name", "last_name", "visible_on_attendee_list"}, rows);
+    KVQAppointmentInviteesModel model;
+    model.setInvitees(std::make_shared<KVQScheduleItemInvitees>());
+    bool isDone = false;
+    QElapsedTimer onMainThread;
+    onMainThread.start();
+    model.filterWithText(u"anna"_s, [&] { isDone = true; });
+    EXPECT_LT(onMainThread.elapsed(), 16);
+    ASSERT_TRUE(waitUntil([&] { return isDone; }));
+    ASSERT_EQ(model.numberOfFilteredAttendees(), 500);
+    EXPECT_LT(model.appointmentInviteeAtIndex(0)->displayableName(),
+              model.appointmentInviteeAtIndex(499)->displayableName());
+}
+
+TEST_F(InviteePicking, PickingAddsTokensAndBackspaceRemovesOnlyThoseNotSent) {
+    KVQScheduleItemInvitees invitees;
+    invitees.addInvitee(inviteeFor("joan", true, "accepted"));
+    openPicker(invitees);
+    EXPECT_TRUE(sees("Find invitees for your meeting."));
+    EXPECT_TRUE(doesNotSee("invitee_picker_results"));
+    EXPECT_EQ(tokens(), QStringList{"Joan Anders"});
+
+    type("recipient_bar_search_field", "an");
+    ASSERT_TRUE(sees("Anne Smith"));
+    EXPECT_TRUE(sees("Dan Brandt"));
+    EXPECT_TRUE(doesNotSee("Joan Anders, Producer"));
+    EXPECT_TRUE(doesNotSee("Find invitees for your meeting."));
+    tap("Anne Smith");
+    EXPECT_EQ(tokens(), QStringList({"Joan Anders", "Anne Smith"}));
+    EXPECT_TRUE(doesNotSee("Anne Smith, Designer, Northwind"));
+    EXPECT_TRUE(sees("Dan Brandt"));
+    saveScreenshot(u"invitee-picker"_s);
+
+    // Backspace in the empty field selects the last token, a second one takes it away and selects the one before.
+    type("recipient_bar_search_field", "");
+    EXPECT_EQ(m_picker->recipientBar()->selectedIndex(), std::nullopt);
+    press(Qt::Key_Backspace);
+    EXPECT_EQ(m_picker->recipientBar()->selectedIndex(), 1);
+    press(Qt::Key_Backspace);
+    EXPECT_EQ(tokens(), QStringList{"Joan Anders"});
+    EXPECT_EQ(m_picker->recipientBar()->selectedIndex(), 0);
+    press(Qt::Key_Backspace);
+    EXPECT_EQ(tokens(), QStringList{"Joan Anders"});
+
+    // A sent invitation cannot be tapped either.
+    tap("recipient_bar_search_field");
+    EXPECT_EQ(m_picker->recipientBar()->selectedIndex(), std::nullopt);
+    tap(m_picker->recipientBar()->cellAt(0));
+    EXPECT_EQ(m_picker->recipientBar()->selectedIndex(), std::nullopt);
+    EXPECT_EQ(m_picker->invitees()->numberOfInvitees(), 1);
+}
+
+/// Tokens of so many made-up names.
+struct Names : KVQRecipientBarDataSource {
+    int numberOfItemsInRecipientBar(KVQRecipientBar &) override { return count; }
+    KVQRecipientCell *recipientBarCellAtIndex(KVQRecipientBar &, int index) override {
+        auto *token = new KVQRecipientCell;
+        token->textLabel()->setText(index == 0 ? u"Maximiliane Wolfeschlegelsteinhausen-Bergerdorff"_s.repeated(3)
+                                               : u"Guest %1"_s.arg(index));
+        return token;
+    }
+    int count = 0;
+};
+
+TEST(RecipientBar, GrowsToThreeLinesThenScrollsAndNarrowsWideTokens) {
+    ScreenDriver screen;
+    Names names;
+    auto *bar = new KVQRecipientBar;
+    bar->setDataSource(&names);
+    screen.showView(bar);
+    const int oneLine = bar->heightForWidth(bar->width());
+    EXPECT_EQ(bar->numberOfLines(), 1);
+
+    names.count = 30;
+    bar->reloadData();
+    ScreenDriver::settle();
+    EXPECT_GT(bar->numberOfLines(), 3);
+    EXPECT_LE(bar->cellAt(0)->width(), bar->width() - 20);
+    const int threeLines = bar->heightForWidth(bar->width());
+    EXPECT_GT(threeLines, 2 * oneLine);
+    bar->setMaximumVisibleLines(0);
+    EXPECT_GT(bar->heightForWidth(bar->width()), threeLines);
+    bar->setMaximumVisibleLines(3);
+    bar->scrollToBottom();
+    ScreenDriver::settle();
+    // The field fills the rest of the last line and stays in view.
+    const QRect field = bar->textField()->geometry();
+    EXPECT_EQ(bar->textField()->mapTo(bar, QPoint(field.width(), 0)).x(), bar->width() - 10);
+    EXPECT_TRUE(bar->rect().contains(bar->textField()->mapTo(bar, QPoint(0, field.height()))));
+}
+
+TEST_F(InviteePicking, AFullListTakesNoMoreAndDoneHandsItBack) {
+    KVQScheduleItemInvitees invitees;
+    invitees.maximumInvitees = 2;
+    invitees.addInvitee(inviteeFor("joan"));
+    openPicker(invitees);
+    type("recipient_bar_search_field", "an");
+    ASSERT_TRUE(sees("Dan Brandt"));
+    tap("Dan Brandt");
+    ASSERT_EQ(tokens(), QStringList({"Joan Anders", "Dan Brandt"}));
+    tap("Anne Smith");
+    EXPECT_EQ(tokens(), QStringList({"Joan Anders", "Dan Brandt"}));
+
+    std::shared_ptr<KVQScheduleItemInvitees> handedBack;
+    m_picker->didFinish.connect(m_picker.get(), [&](const auto &list) { handedBack = list; });
+    tap("Done");
+    ASSERT_TRUE(handedBack);
+    EXPECT_EQ(handedBack->numberOfInvitees(), 2);
+}
+
+TEST_F(InviteePicking, TheListShowsEachAnswerAndLetsOnlyUnsentInviteesGo) {
+    KVQScheduleItemInvitees invitees;
+    invitees.addInvitee(inviteeFor("anne", true, "accepted"));
+    invitees.addInvitee(inviteeFor("dan", true, "declined"));
+    invitees.addInvitee(inviteeFor("joan", true, "pending"));
+    invitees.addInvitee(inviteeFor("percent"));
+    const auto list = std::make_shared<KVQAppointmentInviteeListViewController>(invitees);
+    showInStack(list);
+    ASSERT_TRUE(sees("Anne Smith"));
+    EXPECT_TRUE(doesNotSee("Add"));
+    const std::map<QString, InviteeStatus> expected{{"Anne Smith", InviteeStatus::Accepted},
+                                                    {"Dan Brandt", InviteeStatus::Declined},
+                                                    {"Joan Anders", InviteeStatus::Pending},
+                                                    {"100% Sure", InviteeStatus::Created}};
+    for (auto *cell : findAll<KVQAppointmentInviteeTableViewCell>())
+        EXPECT_EQ(cell->status(), expected.at(cell->nameLabel()->text()));
+    for (const auto &status : {"accepted", "declined", "pending"})
+        EXPECT_TRUE(sees(status));
+
+    const auto editable = std::make_shared<KVQAppointmentInviteeListViewController>(invitees);
+    editable->setEditable(true);
+    std::optional<KVQScheduleItemInvitees> finished;
+    editable->didFinish.connect(editable.get(), [&](const auto &list) { finished = list; });
+    showInStack(editable);
+    ASSERT_TRUE(sees("Add"));
+    saveScreenshot(u"invitee-list"_s);
+    TableView &table = *editable->tableView();
+    for (int row = 0; row < 3; ++row)
+        EXPECT_FALSE(table.dataSource()->canDeleteRow(table, {0, row})) << row;
+    ASSERT_TRUE(table.dataSource()->canDeleteRow(table, {0, 3}));
+    table.dataSource()->deleteRow(table, {0, 3});
+    EXPECT_TRUE(doesNotSee("100% Sure"));
+    EXPECT_FALSE(finished);
+
+    KVQScheduleItemInvitees one;
+    one.addInvitee(inviteeFor("anne"));
+    const auto last = std::make_shared<KVQAppointmentInviteeListViewController>(one);
+    last->setEditable(true);
+    last->didFinish.connect(last.get(), [&](const auto &list) { finished = list; });
+    showInStack(last);
+    ASSERT_TRUE(sees("Anne Smith"));
+    last->tableView()->dataSource()->deleteRow(*last->tableView(), {0, 0});
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(finished->numberOfInvitees(), 0);
+}
+
+TEST_F(InviteePicking, ReusedRowsShowTheirOwnPersonWhileScrollingThroughFiveHundred) {
+    QList<Value::Array> rows;
+    KVQScheduleItemInvitees invitees;
+    invitees.maximumInvitees = 500;
+    for (int index = 0; index < 500; ++index) {
+        // Every third person has left the directory, and must not show the name of the one before.
+        if (index % 3)
+            rows.append({u"p%1"_s.arg(index), u"person-%1"_s.arg(index), u"Person"_s, QString::number(index), 1});
+        const char *states[] = {"accepted", "declined", "pending"};
+        invitees.addInvitee(inviteeFor(qPrintable(u"person-%1"_s.arg(index)), true, states[index % 3]));
+    }
+    m_event.insert("attendees", {"oid", "ident", "first_name", "last_name", "visible_on_attendee_list"}, rows);
+    const auto list = std::make_shared<KVQAppointmentInviteeListViewController>(invitees);
+    showInStack(list);
+    ASSERT_TRUE(sees("Person 1"));
+    TableView &table = *list->tableView();
+    for (int row = 0; row < 500; row += 7) {
+        table.scrollToItem({0, row});
+        for (const IndexPath &shown : table.visibleIndexPaths()) {
+            auto *cell = dynamic_cast<KVQAppointmentInviteeTableViewCell *>(table.cellAt(shown));
+            ASSERT_TRUE(cell);
+            EXPECT_EQ(cell->nameLabel()->text(), shown.row % 3 ? u"Person %1"_s.arg(shown.row) : QString())
+                << shown.row;
+            EXPECT_EQ(cell->status(), invitees.inviteeAtIndex(shown.row)->status()) << shown.row;
+        }
+    }
+}
+
+} // namespace
+} // namespace qh::test

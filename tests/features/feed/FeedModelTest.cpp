@@ -1,0 +1,157 @@
+#include "features/feed/KVQSocialContentModel.h"
+#include "model/event/Event.h"
+#include "support/platform/Wait.h"
+#include "support/sync/SampleEvent.h"
+#include "sync/offline/KVQURLOfflineRequestCache.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace qh::test {
+namespace {
+
+struct Loads : KVQSocialContentModelDelegate {
+    void socialContentModelDidLoadItems(const KVQSocialContentItem::List &items, bool replaced) override {
+        ++count;
+        lastItems = items;
+        lastReplaced = replaced;
+    }
+    void socialContentModelDidFailLoad(const MaybeError &error) override {
+        ++count;
+        ++failures;
+        lastError = error;
+    }
+    int count = 0;
+    int failures = 0;
+    KVQSocialContentItem::List lastItems;
+    bool lastReplaced = false;
+    MaybeError lastError;
+};
+
+QStringList idsOf(const KVQSocialContentItem::List &items) {
+    QStringList ids;
+    for (const auto &item : items)
+        ids.append(item->shareID());
+    return ids;
+}
+
+class FeedModel : public testing::Test, public SampleEvent {
+protected:
+    /// Waits for the delegate to hear of one more load.
+    void reload(KVQSocialContentModel &model) {
+        model.delegate = &loads;
+        const int before = loads.count;
+        model.reload();
+        ASSERT_TRUE(waitUntil([&] { return loads.count > before; }));
+    }
+    bool nextPage(KVQSocialContentModel &model) {
+        model.delegate = &loads;
+        const int before = loads.count;
+        if (!model.hasNextPage())
+            return false;
+        model.loadNextPage();
+        return waitUntil([&] { return loads.count > before; });
+    }
+    QStringList headersOf(const QString &header, const QString &path) const {
+        QStringList values;
+        for (const auto &request : services.requests(path))
+            values.append(request.headers[header].toText());
+        return values;
+    }
+    void retryStoredWrites() {
+        bool done = false;
+        KVQURLOfflineRequestCache::sharedInstance().retryCachedRequests([&] { done = true; });
+        ASSERT_TRUE(waitUntil([&] { return done; }));
+    }
+
+    Loads loads;
+};
+
+TEST_F(FeedModel, PagesToTheEndNewestFirstWithNoPostTwiceAlsoWhenPostsArriveMeanwhile) {
+    KVQSocialContentUnfilteredModel model(event);
+    reload(model);
+    ASSERT_EQ(model.rowCount(), 20);
+    EXPECT_TRUE(loads.lastReplaced);
+    ASSERT_TRUE(nextPage(model));
+    EXPECT_EQ(loads.lastItems.size(), 20);
+    EXPECT_FALSE(loads.lastReplaced);
+
+    services.send(u"POST"_s, u"/control/events/northlight/feed/posts"_s, Value::Object{{"content", "Hello!"}});
+    while (nextPage(model)) {
+    }
+    const QStringList ids = idsOf(model.feed());
+    EXPECT_EQ(ids.size(), 300);
+    EXPECT_EQ(std::set(ids.begin(), ids.end()).size(), 300u);
+    EXPECT_FALSE(ids.contains(u"shares:301"_s));
+    for (int row = 1; row < model.rowCount(); ++row)
+        EXPECT_GE(*model.feed()[row - 1]->publishedDate(), *model.feed()[row]->publishedDate()) << row;
+    // Next pages never ask whether they changed.
+    EXPECT_EQ(headersOf(u"if-modified-since"_s, u"before="_s).join(QString()), QString());
+}
+
+TEST_F(FeedModel, AnUnchangedFeedIsShownFromItsOwnCopyAndEachFeedKeepsItsOwnDate) {
+    KVQSocialContentUnfilteredModel all(event);
+    reload(all);
+    const QStringList first = idsOf(all.feed());
+    reload(all);
+    EXPECT_EQ(idsOf(all.feed()), first);
+    const auto requests = services.requests(u"/feed/all"_s);
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_EQ(requests[0].headers["if-modified-since"], Value());
+    EXPECT_NE(requests[1].headers["if-modified-since"].toText(), QString());
+    EXPECT_EQ(requests[1].status, 304);
+    // Paging goes on from the copy, also in a model that never saw the page itself.
+    KVQSocialContentUnfilteredModel later(event);
+    reload(later);
+    EXPECT_EQ(services.requests(u"/feed/all"_s).value(2).status, 304);
+    ASSERT_TRUE(nextPage(later));
+    EXPECT_EQ(later.rowCount(), 40);
+
+    // The user's feed has never been fetched, so it is asked for unconditionally and shows its own posts.
+    KVQSocialContentModel mine(event);
+    reload(mine);
+    EXPECT_EQ(services.requests(u"/users/user-maya/feed"_s).value(0).headers["if-modified-since"], Value());
+    ASSERT_GT(mine.rowCount(), 0);
+    EXPECT_NE(idsOf(mine.feed()), first);
+
+    // A new post changes the feed: the next reload brings it.
+    services.send(u"POST"_s, u"/control/events/northlight/feed/posts"_s, Value::Object{{"content", "Fresh news"}});
+    reload(all);
+    EXPECT_EQ(all.feed().value(0)->content(), "Fresh news");
+}
+
+TEST_F(FeedModel, OfflineEachFeedShowsItsCachedFirstPageNewestFirst) {
+    KVQSocialContentUnfilteredModel all(event);
+    reload(all);
+    KVQSocialContentModel mine(event);
+    reload(mine);
+    const QStringList allIds = idsOf(all.feed()), myIds = idsOf(mine.feed());
+
+    services.stop();
+    KVQSocialContentUnfilteredModel allAgain(event);
+    reload(allAgain);
+    EXPECT_EQ(idsOf(allAgain.feed()), allIds);
+    KVQSocialContentModel mineAgain(event);
+    reload(mineAgain);
+    EXPECT_EQ(idsOf(mineAgain.feed()), myIds);
+    EXPECT_EQ(loads.failures, 0);
+}
+
+TEST_F(FeedModel, AFailedFirstPageOfASignedOutUsersFeedShowsNothing) {
+    user()->logout();
+    KVQSocialContentUnfilteredModel all(event);
+    reload(all);
+    services.fail({.path = "/feed", .times = LocalServices::kAlways});
+    KVQSocialContentModel mine(event);
+    reload(mine);
+    EXPECT_EQ(mine.rowCount(), 0);
+    EXPECT_EQ(loads.failures, 1);
+    ASSERT_TRUE(loads.lastError);
+    KVQSocialContentUnfilteredModel allAgain(event);
+    reload(allAgain);
+    EXPECT_EQ(allAgain.rowCount(), 20);
+}
+
+} // namespace
+} // namespace qh::test

@@ -1,0 +1,134 @@
+#include "features/activity_feed/KVQEventTesselController.h"
+#include "features/feed/KVQSocialContentViewController.h"
+#include "features/feed/LFSocialContentCommentViews.h"
+#include "features/feed/LFSocialContentCommentsViewController.h"
+#include "kit/controls/Button.h"
+#include "kit/controls/ImageView.h"
+#include "kit/controls/TextView.h"
+#include "platform/Port.h"
+#include "support/navigation/NavigationTest.h"
+#include "support/sync/SampleEvent.h"
+
+namespace qh::test {
+namespace {
+
+struct FeedLists : SocialListFactory {
+    std::shared_ptr<SocialListController> makeSocialList(FeedType type) override {
+        return KVQSocialContentViewController::socialListForFeed(type, Event::selectedEvent());
+    }
+};
+
+class FeedScreen : public testing::Test, public SampleEvent, public NavigationDriver {
+protected:
+    FeedScreen() { installPort<SocialListFactory, FeedLists>(); }
+
+    void openAllActivity() {
+        routes().from("kv://eventTessel").toViewController<KVQEventTesselController>();
+        open(u"kv://eventTessel?fragment=allActivity"_s);
+        tap(u"All Activity"_s);
+    }
+    void look(const QString &name) {
+        settle();
+        saveScreenshot(name);
+    }
+};
+
+TEST_F(FeedScreen, ShowsTheNewestPostsAndALikeReachesTheServer) {
+    openAllActivity();
+    ASSERT_TRUE(sees(u"Checked in. Front row today."_s));
+    look(u"feed-phone"_s);
+    tap(findAll(u"likeButton"_s).value(0));
+    ASSERT_TRUE(waitUntil([&] { return services.requests(u"/likes"_s).size() == 1; }));
+    const auto like = services.requests(u"/likes"_s)[0];
+    EXPECT_EQ(like.method, "POST");
+    EXPECT_EQ(like.status, 200);
+    EXPECT_EQ(like.body["access_token"], user()->accessToken());
+
+    // The shared session opens on a tap of the post's text.
+    tap(u"Checked in. Front row today."_s);
+    EXPECT_TRUE(lastRoute().startsWith(u"kv://detail/?tableName=activities&oid=talk-"_s));
+}
+
+TEST_F(FeedScreen, AThreadPagesBackAndTakesANewCommentCutToFourHundredCharacters) {
+    openAllActivity();
+    ASSERT_TRUE(sees(u"45 Comments"_s));
+    tap(u"45 Comments"_s);
+    ASSERT_TRUE(sees(u"Add a Comment..."_s));
+    auto *screen = dynamic_cast<LFSocialContentCommentsViewController *>(navigator().topViewController().get());
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(waitUntil([&] { return screen->model().numberOfCommentItems() == 22; }));
+    look(u"comments-phone"_s);
+    // The newest comments are in view; the older ones wait above.
+    screen->tableView()->scrollToItem({0, 0});
+    tap(u"View Previous"_s);
+    ASSERT_TRUE(waitUntil([&] { return screen->model().numberOfCommentItems() == 42; }));
+    screen->tableView()->scrollToItem({0, 1});
+    tap(u"View Previous"_s);
+    ASSERT_TRUE(waitUntil([&] { return screen->model().numberOfCommentItems() == 46; }));
+    EXPECT_NE(screen->model().commentItemAtIndex(1)->kind, LFSocialContentCommentsModel::Row::Kind::ViewPrevious);
+
+    const QString text = QString(399, u'a') + u"\U0001F600"_s;
+    type(u"commentTextView"_s, text);
+    EXPECT_EQ(screen->submissionView()->textView()->text(), QString(399, u'a'));
+    tap(u"commentSendButton"_s);
+    ASSERT_TRUE(waitUntil([&] { return screen->model().numberOfCommentItems() == 47; }));
+    EXPECT_EQ(screen->model().commentItemAtIndex(46)->comment->body(), QString(399, u'a'));
+    EXPECT_EQ(screen->submissionView()->textView()->text(), QString());
+    goBack();
+    EXPECT_TRUE(sees(u"46 Comments"_s));
+}
+
+TEST_F(FeedScreen, AFlagIsAskedForFirstAndAnUnflagIsNot) {
+    openAllActivity();
+    ASSERT_TRUE(sees(u"Checked in. Front row today."_s));
+    auto *flag = dynamic_cast<Button *>(findAll(u"flagButton"_s).value(0));
+    ASSERT_TRUE(flag);
+    tap(flag);
+    EXPECT_EQ(promptTexts(), QStringList({"Would you like to flag this post as inappropriate?",
+                                          "We'll let the planner know, but you'll remain anonymous.",
+                                          "Flag as Inappropriate", "Cancel"}));
+    answer(u"Cancel"_s);
+    tap(flag);
+    answer(u"Flag as Inappropriate"_s);
+    ASSERT_TRUE(waitUntil([&] { return services.requests(u"/flag"_s).size() == 1; }));
+    EXPECT_EQ(services.requests(u"/flag"_s)[0].method, "POST");
+    EXPECT_TRUE(flag->isSelected());
+    tap(flag);
+    EXPECT_FALSE(isPromptShown());
+    ASSERT_TRUE(waitUntil([&] { return services.requests(u"/flag"_s).size() == 2; }));
+    EXPECT_EQ(services.requests(u"/flag"_s)[1].method, "DELETE");
+    EXPECT_FALSE(flag->isSelected());
+}
+
+TEST_F(FeedScreen, CommentingOnARemovedPostTakesItOutOfTheFeed) {
+    openAllActivity();
+    ASSERT_TRUE(sees(u"45 Comments"_s));
+    services.send(u"DELETE"_s, u"/control/events/northlight/feed/posts/300"_s);
+    tap(u"45 Comments"_s);
+    EXPECT_EQ(promptTexts(),
+              QStringList({"Removed or Restricted Post", "You can no longer comment on this post.", "OK"}));
+    answer(u"OK"_s);
+    EXPECT_TRUE(sees(u"My Feed"_s));
+    EXPECT_TRUE(doesNotSee(u"45 Comments"_s));
+}
+
+TEST_F(FeedScreen, OnATabletPhotosStaySquareAcrossTheRow) {
+    useTablet();
+    openAllActivity();
+    ASSERT_TRUE(sees(u"Checked in. Front row today."_s));
+    auto *table = find<TableView>(u"socialContentTable"_s);
+    ASSERT_TRUE(table);
+    table->setContentOffset({0, 500});
+    settle();
+    const QList<QWidget *> photos = findAll(u"photoView"_s);
+    ASSERT_FALSE(photos.isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return photos[0]->height() == photos[0]->width(); }));
+    auto *photo = dynamic_cast<ImageView *>(photos[0]);
+    ASSERT_TRUE(photo);
+    EXPECT_TRUE(waitUntil([&] { return !photo->image().isNull(); }));
+    EXPECT_EQ(services.requests(u"/scene-"_s).size(), 1);
+    look(u"feed-tablet"_s);
+}
+
+} // namespace
+} // namespace qh::test

@@ -1,0 +1,218 @@
+#include "features/feed/KVQSocialContentActions.h"
+#include "features/feed/KVQSocialContentModel.h"
+#include "features/feed/LFSocialContentCommentViews.h"
+#include "features/feed/LFSocialContentCommentsModel.h"
+#include "model/event/Event.h"
+#include "model/users/User.h"
+#include "platform/Home.h"
+#include "support/platform/Wait.h"
+#include "support/sync/SampleEvent.h"
+#include "sync/feed/KVQSocialContentImager.h"
+#include "sync/offline/KVQURLOfflineRequestCache.h"
+
+#include <gtest/gtest.h>
+
+namespace qh::test {
+namespace {
+
+class FeedWrites : public testing::Test, public SampleEvent {
+protected:
+    FeedWrites() { KVQSocialContentHTTPClient::registerOfflineRetries(); }
+
+    /// From a fresh load.
+    KVQSocialContentItem::Ptr firstPost() {
+        auto &model = *models.emplace_back(std::make_shared<KVQSocialContentUnfilteredModel>(event));
+        model.reload();
+        EXPECT_TRUE(waitUntil([&] { return model.rowCount() > 0; }));
+        for (const auto &item : model.feed()) {
+            if (item->isShare())
+                return item;
+        }
+        return nullptr;
+    }
+    /// Waits until the like's reply has been taken in.
+    void like(const KVQSocialContentItem::Ptr &item) {
+        const int before = int(services.requests(u"/likes"_s).size());
+        KVQSocialContentActions::likeButtonTapped(item, event, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return services.requests(u"/likes"_s).size() > before; }));
+        drainMainQueue();
+    }
+    int storedWrites() const {
+        return int(RequestCacheItem::databaseQueue().inDatabase([](KVQDatabase &db) {
+            return RequestCacheItem::findObjectsInDatabase(db, {{"requestType", kKVQSocialContentHTTPRequestType}})
+                .size();
+        }));
+    }
+    void retryStoredWrites() {
+        bool done = false;
+        KVQURLOfflineRequestCache::sharedInstance().retryCachedRequests([&] { done = true; });
+        ASSERT_TRUE(waitUntil([&] { return done; }));
+        drainMainQueue();
+    }
+    void likeWhileOffline(const KVQSocialContentItem::Ptr &item) {
+        services.stop();
+        KVQSocialContentActions::likeButtonTapped(item, event, nullptr);
+        EXPECT_TRUE(item->likesIncludesYou());
+        ASSERT_TRUE(waitUntil([&] { return storedWrites() == 1; }));
+        drainMainQueue();
+        // Kept to be sent later, so it still shows.
+        EXPECT_TRUE(item->likesIncludesYou());
+        services.start();
+    }
+
+    QList<std::shared_ptr<KVQSocialContentModel>> models;
+};
+
+TEST_F(FeedWrites, ALikeShowsAtOnceReachesTheServerAndAnUnlikeTakesItBack) {
+    const auto post = firstPost();
+    ASSERT_TRUE(post);
+    const qint64 likes = post->likesTotalLikes();
+    KVQSocialContentActions::likeButtonTapped(post, event, nullptr);
+    EXPECT_TRUE(post->likesIncludesYou());
+    EXPECT_EQ(post->likesTotalLikes(), likes + 1);
+    ASSERT_TRUE(waitUntil([&] { return services.requests(u"/likes"_s).size() == 1; }));
+    drainMainQueue();
+    EXPECT_EQ(services.requests(u"/likes"_s)[0].body["access_token"], user()->accessToken());
+
+    like(post);
+    const auto unlike = services.requests(u"/likes"_s).value(1);
+    EXPECT_EQ(unlike.method, "DELETE");
+    EXPECT_EQ(unlike.query["access_token"], user()->accessToken());
+    EXPECT_EQ(unlike.status, 200);
+    EXPECT_FALSE(post->likesIncludesYou());
+    EXPECT_EQ(post->likesTotalLikes(), likes);
+
+    services.fail({.path = "/likes"});
+    like(post);
+    EXPECT_FALSE(post->likesIncludesYou());
+    EXPECT_EQ(post->likesTotalLikes(), likes);
+    EXPECT_EQ(storedWrites(), 0);
+}
+
+TEST_F(FeedWrites, AFlagChangesOnlyWhenTheServerTookIt) {
+    const auto post = firstPost();
+    ASSERT_TRUE(post);
+    std::optional<bool> shown;
+    const auto unflag = [&] {
+        shown.reset();
+        KVQSocialContentActions::toggleFlag(post->flagUrl(), true, event, nullptr,
+                                            [&](bool flagged) { shown = flagged; });
+    };
+    services.fail({.path = "/flag"});
+    unflag();
+    ASSERT_TRUE(waitUntil([&] { return services.requests(u"/flag"_s).size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return shown == true; }));
+    unflag();
+    ASSERT_TRUE(waitUntil([&] { return services.requests(u"/flag"_s).size() == 2; }));
+    drainMainQueue();
+    EXPECT_EQ(shown, false);
+    EXPECT_EQ(services.requests(u"/flag"_s)[1].status, 200);
+}
+
+TEST_F(FeedWrites, ALikeMadeOfflineIsSentOnceOnlineForItsOwnUserOnly) {
+    const auto post = firstPost();
+    ASSERT_TRUE(post);
+    likeWhileOffline(post);
+    retryStoredWrites();
+    ASSERT_EQ(services.requests(u"/likes"_s).size(), 1);
+    EXPECT_EQ(services.requests(u"/likes"_s)[0].status, 200);
+    EXPECT_EQ(storedWrites(), 0);
+    retryStoredWrites();
+    EXPECT_EQ(services.requests(u"/likes"_s).size(), 1);
+}
+
+TEST_F(FeedWrites, ALikeMadeOfflineIsDroppedWhenTheUserSignsOutOrAnotherSignsIn) {
+    const auto post = firstPost();
+    ASSERT_TRUE(post);
+    likeWhileOffline(post);
+    user()->logout();
+    EXPECT_EQ(storedWrites(), 0);
+
+    signIn(sample::kAttendee);
+    const auto again = firstPost();
+    likeWhileOffline(again);
+    signIn(sample::kPatron);
+    retryStoredWrites();
+    EXPECT_EQ(services.requests(u"/likes"_s).size(), 0);
+    EXPECT_EQ(storedWrites(), 0);
+}
+
+TEST_F(FeedWrites, TheTokenGoesOnlyToTheFeedServicesOwnOrigin) {
+    const QUrl feed(*event->commonSocialFeedUrl());
+    const QString otherPort = u"http://127.0.0.1:%1/social/likes"_s.arg(feed.port() + 1);
+    KVQSocialContentHTTPClient client(event);
+    for (const QString &url : {u"https://elsewhere.example/social/likes"_s, otherPort,
+                               u"http://elsewhere.example"_s + feed.path(), u"not a url"_s}) {
+        std::optional<HttpReply> answer;
+        client.postToSocialContentUrl(url, [&](const HttpReply &reply) { answer = reply; });
+        ASSERT_TRUE(waitUntil([&] { return answer.has_value(); })) << url.toStdString();
+        ASSERT_TRUE(answer->error) << url.toStdString();
+        EXPECT_TRUE(answer->error->is(kSocialContentErrorDomain, kSocialContentForeignLinkError)) << url.toStdString();
+    }
+    EXPECT_EQ(storedWrites(), 0);
+    EXPECT_TRUE(client.isFeedOrigin(feed.toString() + u"/posts/1/likes"_s));
+}
+
+TEST_F(FeedWrites, ACommentsTokenIsEncodedAndACommentWithoutOidEqualsOnlyItself) {
+    const QString token = u"a&b=c d+"_s;
+    HttpRequest request{.url = u"https://feed.example/posts/1/comments?access_token="_s +
+                               QString::fromLatin1(QUrl::toPercentEncoding(token))};
+    EXPECT_EQ(KVQSocialContentHTTPClient::tokenOfRequest(request), token);
+
+    const auto comment = [](const Value &oid) {
+        return LFSocialContentCommentItem::commentItemWithDictionary(
+            Value::Object{{"attributes", Value::Object{{"oid", oid}, {"body", "Hi"}}}});
+    };
+    EXPECT_TRUE(comment("c1")->isEqual(*comment("c1")));
+    EXPECT_FALSE(comment("c1")->isEqual(*comment("c2")));
+    const auto anonymous = comment(Value());
+    EXPECT_FALSE(anonymous->isEqual(*comment(Value())));
+    EXPECT_TRUE(anonymous->isEqual(*anonymous));
+}
+
+TEST(CommentLength, IsCutAtFourHundredUnitsWithoutSplittingACharacter) {
+    const QString smile = u"\U0001F600"_s;
+    const struct {
+        QString text;
+        qsizetype length;
+    } cases[] = {{QString(400, u'a'), 400},
+                 {QString(401, u'a'), 400},
+                 {QString(399, u'a') + smile, 399},
+                 {QString(398, u'a') + smile + u"b"_s, 400},
+                 {QString(400, u'e') + u"\u0301"_s, 399}};
+    for (const auto &[text, length] : cases) {
+        const QString cut = truncatedComment(text);
+        EXPECT_EQ(cut.size(), length) << text.right(3).toStdString();
+        EXPECT_TRUE(text.startsWith(cut));
+    }
+}
+
+TEST_F(FeedWrites, APhotoLoadsOnceAndAFailedReplyLeavesNothing) {
+    const QString folder = Home::cachesFolder() + u"/Social Feed"_s;
+    const QString photo = services.origin() + u"/assets/events/northlight/ios-2x/scene-2.jpg"_s;
+    const auto load = [&](const QString &url, const QString &name) {
+        const auto imager = KVQSocialContentImager::imagerWithImageURL(url, name, folder);
+        std::optional<QImage> image;
+        imager->imageWithCompletion([&](const QImage &loaded) { image = loaded; });
+        EXPECT_TRUE(waitUntil([&] { return image.has_value(); }));
+        return std::pair(image.value_or(QImage()), imager->canRenderImage());
+    };
+    services.fail({.path = "scene-2"});
+    EXPECT_EQ(load(photo, u"photo-1"_s), std::pair(QImage(), false));
+    EXPECT_FALSE(load(services.origin() + u"/assets/events/northlight/ios-2x/scene-999.jpg"_s, u"photo-2"_s).second);
+
+    EXPECT_FALSE(load(photo, u"photo-1"_s).first.isNull());
+    EXPECT_EQ(services.requests(u"scene-2"_s).size(), 2);
+    // Offline, as after a restart, it comes from the folder.
+    services.stop();
+    EXPECT_FALSE(load(photo, u"photo-1"_s).first.isNull());
+
+    // A name from the server never leaves the folder.
+    const auto outside = KVQSocialContentImager::imagerWithImageURL(photo, u"../../x"_s, folder);
+    ASSERT_TRUE(outside->imageCachePath());
+    EXPECT_TRUE(outside->imageCachePath()->startsWith(folder + u'/'));
+    EXPECT_FALSE(outside->imageCachePath()->contains(u".."_s));
+}
+
+} // namespace
+} // namespace qh::test

@@ -1,0 +1,321 @@
+#include "messaging/KVQMessagingManager.h"
+
+#include "platform/Port.h"
+#include "support/platform/Broker.h"
+#include "support/platform/LocalServices.h"
+#include "support/platform/Recorders.h"
+#include "support/platform/Wait.h"
+#include "sync/http/ServiceSettings.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace qh::test {
+namespace {
+
+using namespace sample;
+
+/// Counts the banners instead of showing them, and taps them when asked.
+struct RecordingScreens : MessagingScreens {
+    bool visible = false;
+    QList<Job> banners;
+    int openedMessages = 0;
+
+    bool isConversationVisible() override { return visible; }
+    void showNewMessageBanner(Job tapped) override { banners << tapped; }
+    void openMessages() override { ++openedMessages; }
+};
+
+/// A device of one attendee: its own store, its own connection.
+struct Device {
+    Device(const LocalServices &services, const QString &ident, const QString &store)
+        : account{u"user-"_s + ident, services.accessToken(ident), true, true},
+          manager(MessagingEnvironment{
+              .storePath = store,
+              .accountOf = [this](const Event::Ptr &) { return std::optional(account); },
+              .isSelected = [](const Event::Ptr &) { return true; },
+          }) {
+        manager.configureCoreData();
+    }
+
+    /// Waits until the conversations are loaded.
+    bool startSession(const Event::Ptr &event) {
+        NoticeRecorder loaded({kKVQMessagingManagerDidLoadConnectionsForUserNotification});
+        manager.beginSessionForEvent(event);
+        return waitUntil([&] {
+            const auto notices = loaded.notices();
+            return std::any_of(notices.begin(), notices.end(), [&](const Notice &notice) {
+                return notice.userInfo.value(kKVQMessagingManagerDidLoadConnectionsUserKey).toText() == account.userOid;
+            });
+        });
+    }
+
+    std::optional<KVQMessagingChannelUser> establish(const QString &remote) {
+        bool done = false;
+        std::optional<KVQMessagingChannelUser> remoteUser;
+        manager.establishConnection(
+            account.userOid, remote,
+            [&](const auto &, const auto &other) {
+                remoteUser = other;
+                done = true;
+            },
+            [&](const Error &) { done = true; });
+        EXPECT_TRUE(waitUntil([&] { return done; }));
+        return remoteUser;
+    }
+
+    MaybeError send(const QString &text, const QString &remote) {
+        std::optional<MaybeError> outcome;
+        manager.sendMessage(
+            KVQMessage(text, account.userOid, remote, {}, kEvent), {}, [&] { outcome = MaybeError(); },
+            [&](const Error &error) { outcome = error; });
+        EXPECT_TRUE(waitUntil([&] { return outcome.has_value(); }));
+        return outcome.value_or(Error{});
+    }
+
+    QList<KVQMessage> stored(const QString &remote) {
+        const auto channel = manager.eventChannel() ? manager.eventChannel()->channelWithRecipient(remote) : nullptr;
+        const auto record =
+            channel ? manager.messagingDataStore()->messageChannel(account.userOid, channel->name, kEvent) : nullptr;
+        QList<KVQMessage> messages;
+        if (record) {
+            for (const auto &message : manager.messagingDataStore()->allMessages(*record))
+                messages << KVQMessagingDataStore::messageWithMessageRecord(*message, *record);
+        }
+        return messages;
+    }
+
+    ChatAccount account;
+    KVQMessagingManager manager;
+};
+
+class MessagingTest : public ::testing::Test {
+protected:
+    MessagingTest() {
+        EXPECT_EQ(ServiceSettings::setServiceOrigin(services.origin()), std::nullopt);
+        event->oid = kEvent;
+        event->features = {u"attendee_messaging"_s};
+    }
+
+    QString storePath(const QString &name) const { return folder.filePath(name + u".sqlite"_s); }
+
+    /// Both in session, and the first has opened a conversation that the second knows of.
+    bool startConversation(Device &opener, Device &other) {
+        return opener.startSession(event) && other.startSession(event) &&
+               opener.establish(other.account.userOid).has_value() &&
+               waitUntil([&] { return other.manager.connectionExists(other.account.userOid, opener.account.userOid); });
+    }
+
+    RecordingScreens &screens = installPort<MessagingScreens, RecordingScreens>();
+    Broker broker;
+    LocalServices services{{.brokerFolder = broker.folder()}};
+    QTemporaryDir folder;
+    Event::Ptr event = std::make_shared<Event>();
+    const QString maya = u"user-maya"_s;
+    const QString jonas = u"user-jonas"_s;
+};
+
+TEST_F(MessagingTest, AMessageSentOnOneDeviceArrivesOnTheOtherAndCountsAsUnreadThere) {
+    Device mayaPhone(services, kAttendee, storePath(u"maya"_s));
+    Device jonasPhone(services, kPatron, storePath(u"jonas"_s));
+    ASSERT_TRUE(mayaPhone.startSession(event));
+    ASSERT_TRUE(jonasPhone.startSession(event));
+    EXPECT_EQ(services.requests(u"chat/subscriptions"_s).size(), 2);
+
+    const auto remote = mayaPhone.establish(jonas);
+    ASSERT_TRUE(remote.has_value());
+    EXPECT_EQ(remote->oid, jonas);
+    EXPECT_EQ(remote->status, KVQMessagingStatus::Enabled);
+    // Jonas's device learns of the conversation on its own channel.
+    ASSERT_TRUE(waitUntil([&] { return jonasPhone.manager.connectionExists(jonas, maya); }));
+
+    NoticeRecorder received({kKVQMessagingManagerDidReceiveMessageNotification});
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_EQ(mayaPhone.send(u"Hello"_s, jonas), std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return jonasPhone.stored(maya).size() == 1; }));
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_EQ(jonasPhone.stored(maya)[0].text, u"Hello"_s);
+    EXPECT_EQ(jonasPhone.stored(maya)[0].senderId, maya);
+
+    // One banner, for Jonas: Maya's own copy is stored and announced, but not with a banner.
+    ASSERT_TRUE(waitUntil([&] { return mayaPhone.stored(jonas).size() == 1; }));
+    EXPECT_EQ(screens.banners.size(), 1);
+    EXPECT_EQ(received.count(), 2);
+    EXPECT_EQ(jonasPhone.manager.numberOfUnviewedMessagesForUserOid(jonas), 1);
+    EXPECT_EQ(mayaPhone.manager.numberOfUnviewedMessagesForUserOid(maya), 0);
+    EXPECT_EQ(jonasPhone.manager.numberOfUnviewedMessagesInSession(), 1);
+
+    screens.banners.first()();
+    EXPECT_EQ(screens.openedMessages, 1);
+    EXPECT_EQ(jonasPhone.manager.numberOfUnviewedMessagesTappedInSession(), 1);
+
+    // Read, it counts none; a later message of Maya counts again, one of his own does not.
+    jonasPhone.manager.updateLastReadStatus({}, jonas, maya);
+    EXPECT_EQ(jonasPhone.manager.numberOfUnviewedMessagesForUserOid(jonas), 0);
+    ASSERT_EQ(mayaPhone.send(u"Are you at the keynote?"_s, jonas), std::nullopt);
+    ASSERT_EQ(jonasPhone.send(u"Yes, row 3"_s, maya), std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return jonasPhone.stored(maya).size() == 3; }));
+    EXPECT_EQ(jonasPhone.manager.numberOfUnviewedMessagesForUserOid(jonas), 1);
+
+    // A conversation screen in view takes the place of the banner.
+    ASSERT_TRUE(waitUntil([&] { return mayaPhone.stored(jonas).size() == 3; }));
+    const qsizetype banners = screens.banners.size();
+    screens.visible = true;
+    ASSERT_EQ(mayaPhone.send(u"See you"_s, jonas), std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return jonasPhone.stored(maya).size() == 4; }));
+    EXPECT_EQ(screens.banners.size(), banners);
+
+    bool listed = false;
+    jonasPhone.manager.activeConnections(
+        [&](const QList<KVQMessagingConnection> &connections) {
+            ASSERT_EQ(connections.size(), 1);
+            EXPECT_EQ(connections[0].connectionOid, maya);
+            EXPECT_EQ(connections[0].lastMessage.text, u"See you"_s);
+            listed = true;
+        },
+        [](const Error &error) { ADD_FAILURE() << error.description().toStdString(); });
+    EXPECT_TRUE(waitUntil([&] { return listed; }));
+}
+
+TEST_F(MessagingTest, HistorySurvivesARestartAndReachesASecondDeviceStoredOnce) {
+    {
+        Device mayaPhone(services, kAttendee, storePath(u"maya"_s));
+        ASSERT_TRUE(mayaPhone.startSession(event));
+        ASSERT_TRUE(mayaPhone.establish(jonas).has_value());
+        for (int index = 0; index < 250; ++index)
+            ASSERT_EQ(mayaPhone.send(u"Message %1"_s.arg(index), jonas), std::nullopt);
+        ASSERT_TRUE(waitUntil([&] { return mayaPhone.stored(jonas).size() == 250; }));
+    }
+    for (const QString &store : {storePath(u"maya"_s), storePath(u"maya-tablet"_s)}) {
+        SCOPED_TRACE(store.toStdString());
+        Device mayaAgain(services, kAttendee, store);
+        NoticeRecorder synced({kKVQMessagingManagerDidSyncMessagesNotification});
+        ASSERT_TRUE(mayaAgain.startSession(event));
+        const auto messages = mayaAgain.stored(jonas);
+        ASSERT_EQ(messages.size(), 250);
+        EXPECT_EQ(messages.first().text, u"Message 0"_s);
+        EXPECT_EQ(messages.last().text, u"Message 249"_s);
+
+        std::optional<QList<KVQMessage>> history;
+        mayaAgain.manager.history(
+            maya, jonas, [&](const auto &messages) { history = messages.value_or(QList<KVQMessage>()); },
+            [](const Error &error) { ADD_FAILURE() << error.description().toStdString(); });
+        ASSERT_TRUE(waitUntil([&] { return history.has_value(); }));
+        EXPECT_EQ(history->size(), 250);
+
+        // A second sync finds nothing new.
+        drainMainQueue();
+        const qsizetype before = synced.count();
+        std::optional<MaybeError> outcome;
+        mayaAgain.manager.syncEventChannel([&](const MaybeError &error) { outcome = error; });
+        ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }));
+        EXPECT_EQ(*outcome, std::nullopt);
+        drainMainQueue();
+        EXPECT_EQ(synced.count(), before);
+        EXPECT_EQ(mayaAgain.stored(jonas).size(), 250);
+    }
+}
+
+TEST_F(MessagingTest, BlockingShowsOnBothSidesUntilUnblocked) {
+    Device mayaPhone(services, kAttendee, storePath(u"maya"_s));
+    Device jonasPhone(services, kPatron, storePath(u"jonas"_s));
+    ASSERT_TRUE(startConversation(mayaPhone, jonasPhone));
+
+    for (const bool block : {true, false}) {
+        SCOPED_TRACE(block);
+        std::optional<KVQMessagingChannelUser> local;
+        jonasPhone.manager.setBlockState(
+            block, maya, [&](const auto &own, const auto &) { local = own; },
+            [](const Error &error) { ADD_FAILURE() << error.description().toStdString(); });
+        ASSERT_TRUE(waitUntil([&] { return local.has_value(); }));
+        const auto expected = block ? KVQMessagingStatus::Blocking : KVQMessagingStatus::Enabled;
+        EXPECT_EQ(local->status, expected);
+        const auto seenByMaya = mayaPhone.establish(jonas);
+        ASSERT_TRUE(seenByMaya.has_value());
+        EXPECT_EQ(seenByMaya->status, expected);
+    }
+}
+
+TEST_F(MessagingTest, DropsMessagesThatNameSomeoneOutsideTheConversation) {
+    Device mayaPhone(services, kAttendee, storePath(u"maya"_s));
+    Device jonasPhone(services, kPatron, storePath(u"jonas"_s));
+    ASSERT_TRUE(startConversation(mayaPhone, jonasPhone));
+    const QString channel = jonasPhone.manager.eventChannel()->channelWithRecipient(maya)->name;
+
+    // Maya's own connection, writing what her app never would.
+    const Value credentials =
+        services.send(u"GET"_s, "/api/e/" + kEvent + "/chat/subscriptions?access_token=" + services.accessToken())
+            .json[u"results"_s][u"credentials"_s];
+    ChatClient forger({credentials[u"subscribe_key"_s].toText(), credentials[u"publish_key"_s].toText(),
+                       credentials[u"auth_key"_s].toText()});
+    const auto publish = [&](const QString &sender, const QString &receiver, const QString &eventOid) {
+        const QByteArray payload = u"{\"text\":\"Hi\",\"sender_oid\":\"%1\",\"receiver_oid\":\"%2\","
+                                   u"\"event_oid\":\"%3\",\"send_date\":1}"_s.arg(sender, receiver, eventOid)
+                                       .toUtf8();
+        EXPECT_EQ(forger.publish(channel, payload), std::nullopt);
+    };
+    publish(u"user-tomas"_s, jonas, kEvent);
+    publish(maya, u"user-tomas"_s, kEvent);
+    publish(maya, jonas, u"tidewater"_s);
+    publish(maya, jonas, kEvent);
+    ASSERT_TRUE(waitUntil([&] { return jonasPhone.stored(maya).size() == 1; }));
+    drainMainQueue();
+    EXPECT_EQ(jonasPhone.stored(maya).size(), 1);
+    EXPECT_EQ(jonasPhone.stored(maya)[0].senderId, maya);
+}
+
+TEST_F(MessagingTest, EndingASessionAnnouncesItAndLeavesRoomForANewOne) {
+    Device mayaPhone(services, kAttendee, storePath(u"maya"_s));
+    ASSERT_TRUE(mayaPhone.startSession(event));
+    NoticeRecorder loaded({kKVQMessagingManagerDidLoadConnectionsForUserNotification});
+    bool ended = false;
+    mayaPhone.manager.endSession([&] { ended = true; });
+    ASSERT_TRUE(waitUntil([&] { return ended && loaded.count() == 1; }));
+    EXPECT_TRUE(loaded.notices()[0].userInfo.isEmpty());
+    EXPECT_FALSE(mayaPhone.manager.eventHasSession(event));
+    EXPECT_FALSE(mayaPhone.manager.sessionStartDate().has_value());
+    EXPECT_FALSE(mayaPhone.manager.isConnected());
+    EXPECT_TRUE(mayaPhone.startSession(event));
+}
+
+TEST_F(MessagingTest, ConversationOperationsWithoutASessionFailAtOnce) {
+    Device mayaPhone(services, kAttendee, storePath(u"maya"_s));
+    QList<int> codes;
+    const auto failure = [&](const Error &error) { codes << error.code; };
+    mayaPhone.manager.sendMessage(KVQMessage(u"Hi"_s, maya, jonas, {}, kEvent), {}, {}, failure);
+    mayaPhone.manager.establishConnection(maya, jonas, {}, failure);
+    mayaPhone.manager.history(maya, jonas, {}, failure);
+    mayaPhone.manager.setBlockState(true, jonas, {}, failure);
+    mayaPhone.manager.activeConnections({}, failure);
+    EXPECT_EQ(codes, QList<int>({1, 1, 1, 1, 1}));
+    EXPECT_FALSE(mayaPhone.manager.connectionExists(maya, jonas));
+    EXPECT_EQ(mayaPhone.manager.numberOfUnviewedMessagesForUserOid(maya), 0);
+}
+
+TEST_F(MessagingTest, RetriesWhileTheBrokerIsDownAndSetsUpWhenItReturns) {
+    Device mayaPhone(services, kAttendee, storePath(u"maya"_s));
+    mayaPhone.manager.connectionRetryInterval = Seconds(0.3);
+    broker.stop();
+    mayaPhone.manager.beginSessionForEvent(event);
+    ASSERT_TRUE(waitUntil([&] { return mayaPhone.manager.connectionRetryCount >= 1; }));
+    broker.start();
+    ASSERT_TRUE(waitUntil([&] { return mayaPhone.manager.eventHasSession(event); }));
+    EXPECT_LE(mayaPhone.manager.connectionRetryCount, 8);
+
+    // Once the limit is reached it stops trying.
+    Device jonasPhone(services, kPatron, storePath(u"jonas"_s));
+    jonasPhone.manager.connectionRetryInterval = Seconds(0.05);
+    jonasPhone.manager.connectionRetryLimit = 2;
+    services.fail({.path = u"chat/subscriptions"_s, .times = LocalServices::kAlways});
+    services.clearRequests();
+    jonasPhone.manager.beginSessionForEvent(event);
+    ASSERT_TRUE(waitUntil([&] { return services.requests(u"chat/subscriptions"_s).size() == 3; }));
+    ASSERT_TRUE(waitUntil([&] { return !jonasPhone.manager.isRetryPending(); }));
+    EXPECT_EQ(jonasPhone.manager.connectionRetryCount, 2);
+}
+
+} // namespace
+} // namespace qh::test
