@@ -5,6 +5,7 @@
 #include "model/event/Event.h"
 #include "model/users/User.h"
 #include "platform/Home.h"
+#include "support/platform/Recorders.h"
 #include "support/platform/Wait.h"
 #include "support/sync/SampleEvent.h"
 #include "sync/feed/KVQSocialContentImager.h"
@@ -33,9 +34,11 @@ protected:
     /// Waits until the like's reply has been taken in.
     void like(const KVQSocialContentItem::Ptr &item) {
         const int before = int(services.requests(u"/likes"_s).size());
+        // The button is refreshed once at the tap and once more when the reply has been taken in.
+        const NoticeRecorder refreshes{kKVQSocialContentTableViewLikeButtonNeedsRefresh};
         KVQSocialContentActions::likeButtonTapped(item, event, nullptr);
         ASSERT_TRUE(waitUntil([&] { return services.requests(u"/likes"_s).size() > before; }));
-        drainMainQueue();
+        ASSERT_TRUE(waitUntil([&] { return refreshes.count() == 2; }));
     }
     int storedWrites() const {
         return int(RequestCacheItem::databaseQueue().inDatabase([](KVQDatabase &db) {
