@@ -2,6 +2,7 @@
 
 #include "database/DatabaseContexts.h"
 #include "database/KVQEntityMetadata.h"
+#include "detail/actions/AttendeeActions.h"
 #include "features/feed/KVQSocialContentActions.h"
 #include "features/feed/LFSocialContentCommentsViewController.h"
 #include "features/feed/LFSocialContentTableViewCell.h"
@@ -19,6 +20,7 @@
 #include "navigation/routes/Routes.h"
 #include "platform/Format.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Port.h"
 #include "sync/feed/KVQSocialContentImager.h"
 #include "theme/images/KVQAvatarImageFactory.h"
 #include "views/EmptySetView.h"
@@ -226,7 +228,7 @@ void KVQSocialContentViewController::openAuthor(const KVQSocialContentItem &item
     const std::shared_ptr<Event> &event = m_model->event();
     const UserPtr user = event ? event->user() : nullptr;
     if (!user || !user->isAssociatedToEvent(event))
-        return;
+        return port<AttendeeListAccess>().presentRestrictedDialog(event);
     if (const auto attendee = Attendee::findByIdent(currentAttendeeDatabaseQueue(), item.actorIdent()))
         KVQOpenUrl(formatText("kv://detail/?tableName=attendees&oid=%@", attendee->oid.value_or(QString())));
 }

@@ -1,6 +1,7 @@
 #include "features/feed/LFSocialContentCommentsViewController.h"
 
 #include "database/DatabaseContexts.h"
+#include "detail/actions/AttendeeActions.h"
 #include "features/feed/KVQSocialContentActions.h"
 #include "features/feed/LFSocialContentCommentViews.h"
 #include "features/feed/LFSocialContentTableViewCell.h"
@@ -19,6 +20,7 @@
 #include "platform/Format.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Port.h"
 #include "platform/http/Reachability.h"
 #include "theme/images/KVQAvatarImageFactory.h"
 #include "views/EmptySetView.h"
@@ -239,7 +241,7 @@ void LFSocialContentCommentsViewController::incrementCommentCount() {
 void LFSocialContentCommentsViewController::openCommenter(const LFSocialContentCommentItem &comment) {
     const UserPtr user = m_event ? m_event->user() : nullptr;
     if (!user || !user->isAssociatedToEvent(m_event))
-        return;
+        return port<AttendeeListAccess>().presentRestrictedDialog(m_event);
     if (const auto attendee = Attendee::findByIdent(currentAttendeeDatabaseQueue(), comment.contactIdent()))
         KVQOpenUrl(formatText("kv://detail/?tableName=attendees&oid=%@", attendee->oid.value_or(QString())));
 }

@@ -1,9 +1,12 @@
+#include "detail/actions/AttendeeActions.h"
 #include "features/activity_feed/KVQEventTesselController.h"
 #include "features/feed/KVQSocialContentViewController.h"
 #include "features/feed/LFSocialContentCommentViews.h"
 #include "features/feed/LFSocialContentCommentsViewController.h"
+#include "features/feed/LFSocialContentTableViewCell.h"
 #include "kit/controls/Button.h"
 #include "kit/controls/ImageView.h"
+#include "kit/controls/Label.h"
 #include "kit/controls/TextView.h"
 #include "platform/Port.h"
 #include "support/navigation/NavigationTest.h"
@@ -18,14 +21,31 @@ struct FeedLists : SocialListFactory {
     }
 };
 
+/// Counts the offers to join the attendee list.
+struct AccessOffers : AttendeeListAccess {
+    void presentRestrictedDialog(const std::shared_ptr<Event> &event) override { events.append(event); }
+    static inline QList<std::shared_ptr<Event>> events;
+};
+
 class FeedScreen : public testing::Test, public SampleEvent, public NavigationDriver {
 protected:
-    FeedScreen() { installPort<SocialListFactory, FeedLists>(); }
+    FeedScreen() {
+        installPort<SocialListFactory, FeedLists>();
+        installPort<AttendeeListAccess, AccessOffers>();
+        AccessOffers::events.clear();
+    }
 
     void openAllActivity() {
         routes().from("kv://eventTessel").toViewController<KVQEventTesselController>();
         open(u"kv://eventTessel?fragment=allActivity"_s);
         tap(u"All Activity"_s);
+    }
+    LFSocialContentTableViewCell *cellShowing(const QString &caption) {
+        for (auto *cell : findAll<LFSocialContentTableViewCell>()) {
+            if (cell->captionLabel->text() == caption)
+                return cell;
+        }
+        return nullptr;
     }
     void look(const QString &name) {
         settle();
@@ -47,6 +67,35 @@ TEST_F(FeedScreen, ShowsTheNewestPostsAndALikeReachesTheServer) {
     // The shared session opens on a tap of the post's text.
     tap(u"Checked in. Front row today."_s);
     EXPECT_TRUE(lastRoute().startsWith(u"kv://detail/?tableName=activities&oid=talk-"_s));
+}
+
+TEST_F(FeedScreen, AnAuthorOpensForAMemberAndANonMemberIsOfferedTheAttendeeList) {
+    QList<Value::Array> attendees;
+    for (int number = 1; number <= 300; ++number)
+        attendees.append({u"attendee-%1"_s.arg(number), u"a%1"_s.arg(number)});
+    insert(u"attendees"_s, {u"oid"_s, u"ident"_s}, attendees);
+    openAllActivity();
+    ASSERT_TRUE(sees(u"Checked in. Front row today."_s));
+    LFSocialContentTableViewCell *share = cellShowing(u"Checked in. Front row today."_s);
+    ASSERT_TRUE(share);
+    tap(share->nameLabel);
+    EXPECT_TRUE(lastRoute().startsWith(u"kv://detail/?tableName=attendees&oid=attendee-"_s));
+    EXPECT_TRUE(AccessOffers::events.isEmpty());
+
+    signIn(sample::kNewcomer);
+    const QString shown = lastRoute();
+    ASSERT_TRUE(sees(u"Checked in. Front row today."_s));
+    tap(cellShowing(u"Checked in. Front row today."_s)->avatarView);
+    ASSERT_EQ(AccessOffers::events.size(), 1);
+    EXPECT_EQ(AccessOffers::events[0], event);
+    EXPECT_EQ(lastRoute(), shown);
+
+    // A commenter's name answers the same way.
+    tap(u"45 Comments"_s);
+    ASSERT_TRUE(waitUntil([&] { return !findAll(u"commentNameButton"_s).isEmpty(); }));
+    tap(findAll(u"commentNameButton"_s).value(0));
+    EXPECT_EQ(AccessOffers::events.size(), 2);
+    EXPECT_EQ(lastRoute(), shown);
 }
 
 TEST_F(FeedScreen, AThreadPagesBackAndTakesANewCommentCutToFourHundredCharacters) {
