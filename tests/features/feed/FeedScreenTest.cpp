@@ -1,5 +1,6 @@
 #include "detail/actions/AttendeeActions.h"
 #include "features/activity_feed/KVQEventTesselController.h"
+#include "features/attendees/KVQAttendeeListPolicy.h"
 #include "features/feed/KVQSocialContentViewController.h"
 #include "features/feed/LFSocialContentCommentViews.h"
 #include "features/feed/LFSocialContentCommentsViewController.h"
@@ -23,7 +24,10 @@ struct FeedLists : SocialListFactory {
 
 /// Counts the offers to join the attendee list.
 struct AccessOffers : AttendeeListAccess {
-    void presentRestrictedDialog(const std::shared_ptr<Event> &event) override { events.append(event); }
+    void presentRestrictedDialog(const std::shared_ptr<Event> &event) override {
+        events.append(event);
+        std::make_shared<KVQAttendeeListPolicy>(false, event->user(), event)->presentRestrictedDialog();
+    }
     static inline QList<std::shared_ptr<Event>> events;
 };
 
@@ -89,6 +93,9 @@ TEST_F(FeedScreen, AnAuthorOpensForAMemberAndANonMemberIsOfferedTheAttendeeList)
     ASSERT_EQ(AccessOffers::events.size(), 1);
     EXPECT_EQ(AccessOffers::events[0], event);
     EXPECT_EQ(lastRoute(), shown);
+    ASSERT_TRUE(sees(u"Join the Attendee List"_s));
+    look(u"feed-access-phone"_s);
+    answer(u"No Thank You"_s);
 
     // A commenter's name answers the same way.
     tap(u"45 Comments"_s);
@@ -96,6 +103,16 @@ TEST_F(FeedScreen, AnAuthorOpensForAMemberAndANonMemberIsOfferedTheAttendeeList)
     tap(findAll(u"commentNameButton"_s).value(0));
     EXPECT_EQ(AccessOffers::events.size(), 2);
     EXPECT_EQ(lastRoute(), shown);
+}
+
+TEST_F(FeedScreen, OnATabletTheAccessDialogComesOverTheFeed) {
+    useTablet();
+    signIn(sample::kNewcomer);
+    openAllActivity();
+    ASSERT_TRUE(sees(u"Checked in. Front row today."_s));
+    tap(cellShowing(u"Checked in. Front row today."_s)->nameLabel);
+    ASSERT_TRUE(sees(u"Join the Attendee List"_s));
+    look(u"feed-access-tablet"_s);
 }
 
 TEST_F(FeedScreen, AThreadPagesBackAndTakesANewCommentCutToFourHundredCharacters) {
