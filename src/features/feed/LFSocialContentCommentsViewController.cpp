@@ -22,6 +22,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Port.h"
 #include "platform/http/Reachability.h"
+#include "telemetry/KVQMetricsManager.h"
 #include "theme/images/KVQAvatarImageFactory.h"
 #include "views/EmptySetView.h"
 #include "views/FeedButtons.h"
@@ -63,6 +64,17 @@ void LFSocialContentCommentsViewController::viewDidLoad() {
     };
     column({grow(m_table), m_submissionView}).into(view());
     loadFirstPage();
+}
+
+void LFSocialContentCommentsViewController::viewDidAppear(bool) {
+    KVQMetricsManager::sharedInstance().pageView(
+        title(),
+        {{u"title"_s, title()}, {u"entity_table_name"_s, u"feed_items"_s}, {u"entity_oid"_s, postIdentifier()}});
+}
+
+QString LFSocialContentCommentsViewController::postIdentifier() const {
+    const KVQSocialContentItem::Ptr &item = m_model.contentItem();
+    return item ? item->uniqueIdentifier() : QString();
 }
 
 void LFSocialContentCommentsViewController::viewWillDisappear(bool) {
@@ -204,6 +216,9 @@ void LFSocialContentCommentsViewController::submit(const QString &text, std::fun
             scrollToBottom(true);
             incrementCommentCount();
             KVQToastView::toastWithText(QuillhavenStrings::SocialContentCommentPostSuccessTitle(), view());
+            KVQMetricsManager::sharedInstance().logMetric(
+                u"event_social_action"_s,
+                {{u"action"_s, u"share"_s}, {u"title"_s, title()}, {u"entity_oid"_s, postIdentifier()}});
             completion(true);
         }));
 }

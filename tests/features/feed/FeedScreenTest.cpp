@@ -12,6 +12,8 @@
 #include "platform/Port.h"
 #include "support/navigation/NavigationTest.h"
 #include "support/sync/SampleEvent.h"
+#include "support/telemetry/TelemetryRecorder.h"
+#include "telemetry/KVQMetricsManager.h"
 
 namespace qh::test {
 namespace {
@@ -142,6 +144,34 @@ TEST_F(FeedScreen, AThreadPagesBackAndTakesANewCommentCutToFourHundredCharacters
     EXPECT_EQ(screen->submissionView()->textView()->text(), QString());
     goBack();
     EXPECT_TRUE(sees(u"46 Comments"_s));
+}
+
+TEST_F(FeedScreen, AThreadIsCountedAsAPageViewAndACommentAsASocialAction) {
+    TelemetryRecorder &telemetry = TelemetryRecorder::start();
+    openAllActivity();
+    ASSERT_TRUE(sees(u"45 Comments"_s));
+    tap(u"45 Comments"_s);
+    ASSERT_TRUE(sees(u"Add a Comment..."_s));
+    auto *screen = dynamic_cast<LFSocialContentCommentsViewController *>(navigator().topViewController().get());
+    ASSERT_TRUE(screen);
+    const QString post = screen->model().contentItem()->uniqueIdentifier();
+    ASSERT_FALSE(post.isEmpty());
+    type(u"commentTextView"_s, u"See you at the keynote."_s);
+    tap(u"commentSendButton"_s);
+    ASSERT_TRUE(waitUntil([&] { return !telemetry.metricsNamed(u"event_social_action"_s).isEmpty(); }));
+    const Value action = telemetry.lastMetric(u"event_social_action"_s);
+    EXPECT_EQ(action["action"], "share");
+    EXPECT_EQ(action["title"], "Comments");
+    EXPECT_EQ(action["entity_oid"], post);
+
+    goBack();
+    KVQMetricsManager::sharedInstance().endPageViewsForContext();
+    const QList<Value::Object> views = telemetry.metricsNamed(u"event_page_viewed"_s);
+    const auto thread =
+        std::find_if(views.begin(), views.end(), [](const Value::Object &view) { return view["title"] == "Comments"; });
+    ASSERT_NE(thread, views.end());
+    EXPECT_EQ((*thread)["entity_table_name"], "feed_items");
+    EXPECT_EQ((*thread)["entity_oid"], post);
 }
 
 TEST_F(FeedScreen, AFlagIsAskedForFirstAndAnUnflagIsNot) {
