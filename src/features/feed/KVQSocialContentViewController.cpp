@@ -217,8 +217,10 @@ void KVQSocialContentViewController::renderPhoto(LFSocialContentTableViewCell *c
     if (!imager)
         imager = KVQSocialContentImager::imagerWithImageURL(item->imageURL(), item->objectID(),
                                                             KVQSocialContentImager::defaultCacheFolder());
-    // The photo goes only where the cell still shows that post.
-    imager->imageWithCompletion([cell = QPointer(cell), owner = cell->untilReuse()](const QImage &image) {
+    // The list draws the small copy; the photo goes only where the cell still shows that post. The row is as wide as
+    // the table, also before the cell has been laid out.
+    const QSize size = LFSocialContentTableViewCell::photoSizeForWidth(m_table->width());
+    imager->previewImageOfSize(size, [cell = QPointer(cell), owner = cell->untilReuse()](const QImage &image) {
         if (cell && owner.isAlive() && !image.isNull())
             cell->setPhoto(image);
     });

@@ -35,6 +35,8 @@ public:
     void setPhoto(const QImage &image);
     /// Where the photo goes; the photo area is square.
     QSize defaultPhotoSize() const;
+    /// The same for a row of that width.
+    static QSize photoSizeForWidth(int width);
 
     ImageView *avatarView;
     Label *nameLabel;

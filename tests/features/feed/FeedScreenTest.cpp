@@ -9,11 +9,14 @@
 #include "kit/controls/ImageView.h"
 #include "kit/controls/Label.h"
 #include "kit/controls/TextView.h"
+#include "platform/Home.h"
 #include "platform/Port.h"
 #include "support/navigation/NavigationTest.h"
 #include "support/sync/SampleEvent.h"
 #include "support/telemetry/TelemetryRecorder.h"
 #include "telemetry/KVQMetricsManager.h"
+
+#include <QDirIterator>
 
 namespace qh::test {
 namespace {
@@ -223,6 +226,14 @@ TEST_F(FeedScreen, OnATabletPhotosStaySquareAcrossTheRow) {
     ASSERT_TRUE(photo);
     EXPECT_TRUE(waitUntil([&] { return !photo->image().isNull(); }));
     EXPECT_EQ(services.requests(u"/scene-"_s).size(), 1);
+    // The row shows the small copy kept beside the photo, not the photo itself.
+    QDirIterator previews(Home::cachesFolder() + u"/Social Feed"_s, {u"*_preview.*"_s}, QDir::Files,
+                          QDirIterator::Subdirectories);
+    ASSERT_TRUE(previews.hasNext());
+    const QString preview = previews.next();
+    const QString full = QString(preview).replace(u"_preview"_s, QString());
+    EXPECT_EQ(photo->image().size(), QImage(preview).size());
+    EXPECT_NE(QImage(preview).size(), QImage(full).size());
     look(u"feed-tablet"_s);
 }
 
