@@ -127,6 +127,7 @@ Cell *LFSocialContentCommentsViewController::cellForRow(TableView &table, IndexP
             cell->untilReuse(), [this, item] { KVQSocialContentActions::likeButtonTapped(item, m_event, view()); });
         cell->flagButtonTapped.connect(
             cell->untilReuse(), [this, item] { KVQSocialContentActions::flagButtonTapped(item, m_event, view()); });
+        KVQSocialContentActions::connectTaps(*cell, item, m_event);
         return cell;
     }
     case LFSocialContentCommentsModel::Row::Kind::ViewPrevious:

@@ -65,7 +65,7 @@ LFSocialContentTableViewCell::LFSocialContentTableViewCell()
     for (QWidget *author : std::initializer_list<QWidget *>{avatarView, nameLabel})
         onTap(author, [this] { authorTapped.notify(); });
     onTap(photoView, [this] { photoTapped.notify(); });
-    for (QWidget *body : std::initializer_list<QWidget *>{captionLabel, sourceLabel})
+    for (QWidget *body : std::initializer_list<QWidget *>{timeLabel, captionLabel, sourceLabel, socialIconView})
         onTap(body, [this] { bodyTapped.notify(); });
 }
 

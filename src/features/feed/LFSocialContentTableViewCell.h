@@ -24,7 +24,7 @@ public:
     Signal<> flagButtonTapped;
     Signal<> authorTapped;
     Signal<> photoTapped;
-    /// Anywhere else on the post's text.
+    /// The post's time, text, source or network icon.
     Signal<> bodyTapped;
 
     /// `source` names what was shared; empty for none.

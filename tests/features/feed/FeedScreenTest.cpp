@@ -177,6 +177,51 @@ TEST_F(FeedScreen, AThreadIsCountedAsAPageViewAndACommentAsASocialAction) {
     EXPECT_EQ((*thread)["entity_oid"], post);
 }
 
+TEST_F(FeedScreen, APostAnswersTapsOnItsPartsInTheFeedAndAtTheHeadOfItsThread) {
+    openAllActivity();
+    ASSERT_TRUE(sees(u"Checked in. Front row today."_s));
+    auto *table = find<TableView>(u"socialContentTable"_s);
+    ASSERT_TRUE(table);
+    // An outside post opens its link wherever it is tapped, its author too.
+    LFSocialContentTableViewCell *outside = nullptr;
+    for (int offset = 0; !outside && offset < 20000; offset += 400) {
+        table->setContentOffset({0, offset});
+        (void)waitUntil(
+            [&] {
+                for (auto *cell : findAll<LFSocialContentTableViewCell>()) {
+                    if (cell->socialIconView->isVisible())
+                        outside = cell;
+                }
+                return outside != nullptr;
+            },
+            std::chrono::milliseconds(300));
+    }
+    ASSERT_TRUE(outside);
+    for (QWidget *part :
+         std::initializer_list<QWidget *>{outside->nameLabel, outside->timeLabel, outside->socialIconView}) {
+        SCOPED_TRACE(part->objectName().toStdString());
+        tap(part);
+        EXPECT_TRUE(lastRoute().startsWith(u"https://social.example/status/"_s)) << lastRoute().toStdString();
+        ASSERT_TRUE(sees(u"Close"_s));
+        tap(u"Close"_s);
+        ASSERT_TRUE(doesNotSee(u"Close"_s));
+    }
+
+    // At the head of its thread a shared post opens what was shared, as in the feed.
+    table->setContentOffset({0, 0});
+    ASSERT_TRUE(sees(u"45 Comments"_s));
+    tap(u"45 Comments"_s);
+    ASSERT_TRUE(sees(u"Add a Comment..."_s));
+    auto *screen = dynamic_cast<LFSocialContentCommentsViewController *>(navigator().topViewController().get());
+    ASSERT_TRUE(screen);
+    auto *post = dynamic_cast<LFSocialContentTableViewCell *>(screen->tableView()->cellAt({0, 0}));
+    ASSERT_TRUE(post);
+    screen->tableView()->scrollToItem({0, 0});
+    settle();
+    tap(post->captionLabel);
+    EXPECT_TRUE(lastRoute().startsWith(u"kv://detail/?tableName="_s)) << lastRoute().toStdString();
+}
+
 TEST_F(FeedScreen, AFlagIsAskedForFirstAndAnUnflagIsNot) {
     openAllActivity();
     ASSERT_TRUE(sees(u"Checked in. Front row today."_s));
