@@ -1,16 +1,13 @@
 // Scrolling the activity feed must cost the same with 2,000 posts as with 200, and keep cells only for those in view.
 
 #include "features/feed/LFSocialContentTableViewCell.h"
-#include "kit/scrolling/TableView.h"
-#include "support/Ratio.h"
+#include "support/ScrollingTable.h"
 
 #include <cstdio>
 
 using namespace qh;
 
 namespace {
-
-constexpr int kPixelsPerFrame = 37;
 
 KVQSocialContentItem::Ptr post(int number) {
     const QString text = number % 3 ? u"Packed room for this one. Standing at the back and still taking notes."_s
@@ -29,30 +26,14 @@ KVQSocialContentItem::Ptr post(int number) {
 }
 
 /// A phone-sized feed of self-sizing posts.
-class Feed : public TableViewDataSource {
+class Feed : public bench::ScrollingTable {
 public:
     explicit Feed(int count) {
         for (int number = 0; number < count; ++number)
             m_posts.append(post(number));
-        m_table.setDataSource(this);
         m_table.setEstimatedRowHeight(200);
-        m_table.resize(375, 667);
-        m_table.show();
+        showTable();
         m_table.scrollToItem({0, count / 2});
-    }
-
-    void scrollOneFrame() {
-        if (m_table.contentOffset() == (m_step > 0 ? m_table.maximumOffset() : m_table.minimumOffset()))
-            m_step = -m_step;
-        m_table.setContentOffset(m_table.contentOffset() + QPoint(0, m_step));
-        QCoreApplication::processEvents();
-    }
-
-    double cellsPerVisibleCell() {
-        const QObjectList &children = m_table.contentView()->children();
-        const auto live = std::ranges::count_if(
-            children, [](QObject *child) { return dynamic_cast<LFSocialContentTableViewCell *>(child); });
-        return double(live) / double(m_table.visibleCells().size());
     }
 
 private:
@@ -64,16 +45,7 @@ private:
     }
 
     KVQSocialContentItem::List m_posts;
-    int m_step = kPixelsPerFrame;
-    TableView m_table;
 };
-
-bench::Workload scrolling(Feed &feed) {
-    return [&feed](benchmark::State &state) {
-        for (auto _ : state)
-            feed.scrollOneFrame();
-    };
-}
 
 } // namespace
 
@@ -81,8 +53,8 @@ int main(int argc, char **argv) {
     const bench::Environment environment(argc, argv);
     Feed large(2'000);
     Feed small(200);
-    bench::reportRatio("feed_scroll", 1.2, scrolling(large), scrolling(small));
-    if (const double cells = large.cellsPerVisibleCell(); cells > 1.6) {
+    bench::reportRatio("feed_scroll", 1.2, large.scrolling(), small.scrolling());
+    if (const double cells = large.cellsPerVisibleCell<LFSocialContentTableViewCell>(); cells > 1.6) {
         std::fprintf(stderr, "The long feed keeps %.2f cells for each one on screen.\n", cells);
         return 1;
     }

@@ -88,9 +88,14 @@ TEST_F(Directory, ARefusedPackageOrAFailedNetworkIsWhatTheUserHearsOf) {
 TEST_F(Directory, AnEventOpensByItselfOnlyWhenNoOtherIsQueuedAndTheListKeepsStillMeanwhile) {
     start();
     const QStringList before = rowFrames();
-    services.stall({.path = ".zip", .method = "GET"}, 100);
+    // However long the checks take, the download is held, and never idle long enough to time out. The database is a
+    // good part of the package: with a small archive held, the rest would come so near the end that the bar hides.
+    const QString database = QUrl(services.eventRecord().value("database_url").toText()).path();
+    services.trickle({.path = database, .method = "GET"}, 100);
     tap(nameOf(sample::kEvent));
     ASSERT_TRUE(sees("directory_event_cell_progress_view"));
+    // The bar comes before the request reaches the services, and a release before that would hold nothing.
+    ASSERT_TRUE(waitUntil([&] { return services.requestLines(database).contains("GET " + database); }));
     saveScreenshot("downloading");
     tap(nameOf(sample::kFutureEvent));
     // The bars take the places of lines: no row grows or shrinks, and none moves.

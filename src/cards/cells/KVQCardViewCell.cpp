@@ -4,6 +4,7 @@
 #include "kit/Layout.h"
 #include "kit/controls/ImageView.h"
 #include "kit/controls/Label.h"
+#include "kit/scrolling/SectionIndex.h"
 #include "theme/images/ImageLoading.h"
 
 namespace qh {
@@ -29,6 +30,10 @@ void KVQCardViewCell::configureButtonRowWithButtons(const CardButtonTypes &types
 
 void KVQCardViewCell::setContent(const Stack &content) {
     column({content, m_buttonRow}).into(m_cardContentView);
+}
+
+void KVQCardViewCell::keepClearOfSectionIndex() {
+    layout()->setContentsMargins(cardContentViewInsets() + QMargins(0, 0, SectionIndex::kRowClearance, 0));
 }
 
 Label *KVQCardViewCell::makeTitleLabel() {

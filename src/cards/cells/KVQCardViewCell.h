@@ -45,6 +45,8 @@ public:
 protected:
     /// Lays out all that is above the footer. A subclass calls it once.
     void setContent(const Stack &content);
+    /// Narrows the card for a list with a section index, whose letters lie over the rows at the right.
+    void keepClearOfSectionIndex();
     const DelegateRef<KVQCardViewCellDelegate> &delegate() const { return m_delegate; }
 
     /// Hands the taps of an accessory control to the delegate.

@@ -30,6 +30,7 @@ KVQContactsListHeaderCell::KVQContactsListHeaderCell()
     setContent(row({grow(aligned(m_titleLabel, Qt::AlignVCenter)), aligned(m_countView, Qt::AlignVCenter)})
                    .spacing(kCardPadding)
                    .margins({kCardPadding + 4, 14, kCardPadding + 4, 14}));
+    keepClearOfSectionIndex();
 }
 
 void KVQContactsListHeaderCell::configure(const QString &title, int count) {
@@ -53,12 +54,15 @@ KVQContactsListCell::KVQContactsListCell()
     m_buttonContainer->hide();
     setContent(
         column({row({aligned(m_avatarImageView, Qt::AlignTop),
-                     grow(column({m_displayNameLabel, m_jobTitleLabel, m_companyLabel, m_shareStatusLabel}).spacing(1)),
+                     // The stretch keeps the lines together when the avatar is the taller.
+                     grow(column({m_displayNameLabel, m_jobTitleLabel, m_companyLabel, m_shareStatusLabel, stretch()})
+                              .spacing(1)),
                      aligned(m_checkMark, Qt::AlignVCenter)})
                     .spacing(kCardPadding),
                 m_buttonContainer})
             .spacing(6)
             .margins(kCardPadding));
+    keepClearOfSectionIndex();
 }
 
 void KVQContactsListCell::configure(const KVQContactsListItem &item, bool showsPendingButtons,

@@ -30,6 +30,7 @@ private:
 class NavigationController::InputShield : public QWidget {
 public:
     explicit InputShield(QWidget *parent) : QWidget(parent) {
+        setObjectName(u"navigation_input_shield"_s);
         setAttribute(Qt::WA_AcceptTouchEvents);
         hide();
     }

@@ -57,12 +57,19 @@ qreal SectionIndex::firstTop() const {
     return (height() - pitch() * qreal(m_titles.size())) / 2;
 }
 
+QRectF SectionIndex::slot(int index) const {
+    return {4, firstTop() + index * pitch(), width() - 4.0, pitch()};
+}
+
+QRectF SectionIndex::rectForTitle(const QString &title) const {
+    const int index = int(m_titles.indexOf(title));
+    return index < 0 ? QRectF() : slot(index);
+}
+
 void SectionIndex::draw(QPainter &painter) {
     painter.setPen(m_color);
-    for (int index = 0; index < m_titles.size(); index += qCeil(kLegiblePitch / pitch())) {
-        const QRectF slot(4, firstTop() + index * pitch(), width() - 4, pitch());
-        painter.drawText(slot, Qt::AlignCenter | Qt::TextDontClip, m_titles[index]);
-    }
+    for (int index = 0; index < m_titles.size(); index += qCeil(kLegiblePitch / pitch()))
+        painter.drawText(slot(index), Qt::AlignCenter | Qt::TextDontClip, m_titles[index]);
 }
 
 } // namespace qh

@@ -9,6 +9,8 @@ namespace qh {
 class SectionIndex : public View {
 public:
     static constexpr int kWidth = 24;
+    /// What a row keeps free at its right edge, since the letters lie over the rows.
+    static constexpr int kRowClearance = kWidth + 8;
 
     explicit SectionIndex(QWidget *parent);
 
@@ -18,11 +20,14 @@ public:
     void setColor(const QColor &color);
     /// Chooses a title as it was typed. False when there is none such.
     bool choose(const QString &title);
+    /// Where a title lies, in the index's own coordinates: a touch there chooses it. Empty for one it does not have.
+    QRectF rectForTitle(const QString &title) const;
 
 private:
     void draw(QPainter &painter) override;
     qreal pitch() const;
     qreal firstTop() const;
+    QRectF slot(int index) const;
 
     QStringList m_titles;
     QColor m_color = style::kTint;

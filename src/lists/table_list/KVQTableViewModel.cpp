@@ -86,6 +86,30 @@ Cell *KVQTableViewModel::cellForRow(TableView &table, IndexPath indexPath) {
     return item ? cellForTableView(table, indexPath, item) : nullptr;
 }
 
+QStringList KVQTableViewModel::sectionIndexTitles(TableView &) {
+    const bool lettered = std::any_of(m_sections.begin(), m_sections.end(), [](const Section &section) {
+        return !section.headerTitle.isEmpty() && !section.rows.isEmpty();
+    });
+    if (!m_alphabeticalIndex || !lettered)
+        return {};
+    QStringList letters;
+    for (char letter = 'A'; letter <= 'Z'; ++letter)
+        letters.append(QString(QChar::fromLatin1(letter)));
+    letters.append(u"#"_s);
+    return letters;
+}
+
+int KVQTableViewModel::sectionForIndexTitle(TableView &, const QString &title, int index) {
+    if (!m_alphabeticalIndex)
+        return index;
+    for (int section = 0; section < m_sections.size(); ++section) {
+        const QString &header = m_sections[section].headerTitle;
+        if (title != u"#"_s && !header.isEmpty() && header.compare(title, Qt::CaseInsensitive) >= 0)
+            return section;
+    }
+    return std::max(0, static_cast<int>(m_sections.size()) - 1);
+}
+
 bool KVQTableViewModel::canDeleteRow(TableView &, IndexPath) {
     return dynamic_cast<KVQSwipeToDeleteTableViewController *>(controller()) != nullptr;
 }

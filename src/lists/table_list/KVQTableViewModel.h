@@ -85,6 +85,10 @@ public:
     IndexPath addObject(KVQTableItemPtr item);
     void removeObjectAtIndexPath(IndexPath indexPath);
 
+    /// Puts the alphabet and "#" down the table's edge while a titled section has rows. A letter without a section of
+    /// its own leads to the one after it, "#" to the last.
+    void setAlphabeticalSectionIndex(bool alphabetical) { m_alphabeticalIndex = alphabetical; }
+
     /// A section's title in the theme's band, for a delegate to hand to the table; null for a section without one.
     QWidget *themedHeader(TableView &table, int section) const;
 
@@ -93,6 +97,8 @@ public:
     int numberOfRows(TableView &, int section) override { return rowCountForSection(section); }
     QString titleForHeader(TableView &, int section) override { return m_sections.value(section).headerTitle; }
     Cell *cellForRow(TableView &table, IndexPath indexPath) override;
+    QStringList sectionIndexTitles(TableView &table) override;
+    int sectionForIndexTitle(TableView &table, const QString &title, int index) override;
     /// Rows can be deleted on a `KVQSwipeToDeleteTableViewController` only.
     bool canDeleteRow(TableView &table, IndexPath indexPath) override;
     void deleteRow(TableView &table, IndexPath indexPath) override;
@@ -104,6 +110,7 @@ protected:
 private:
     QList<Section> m_sections;
     State m_state = State::Idle;
+    bool m_alphabeticalIndex = false;
     QPointer<QObject> m_controller;
     DelegateRef<KVQTableViewModelDelegate> m_modelDelegate;
 };

@@ -50,9 +50,7 @@ public:
 
     void start() {
         m_state->owner = weak_from_this();
-        // The library may call back after the connection is closed and the state is gone, so its callbacks reach the
-        // state through a relay that stays. It is a few bytes for each transport made.
-        m_state->relay = new Relay{m_state};
+        m_state->key = stateTable().add(m_state);
         m_state->queue.async([state = m_state, credentials = m_credentials] { state->connect(credentials); });
     }
 
@@ -102,13 +100,47 @@ public:
 
 private:
     struct State;
-    struct Relay {
-        std::weak_ptr<State> state;
+
+    /// The library may call back after the connection is closed and the state is gone, so its callbacks name the state
+    /// by a key that they look up here: once the state is gone, its key finds nothing.
+    class StateTable {
+    public:
+        void *add(const std::shared_ptr<State> &state) {
+            const std::scoped_lock lock(m_mutex);
+            const quintptr key = ++m_lastKey;
+            m_states.emplace(key, state);
+            return reinterpret_cast<void *>(key);
+        }
+        void remove(void *key) {
+            const std::scoped_lock lock(m_mutex);
+            m_states.erase(reinterpret_cast<quintptr>(key));
+        }
+        std::shared_ptr<State> find(void *key) {
+            const std::scoped_lock lock(m_mutex);
+            const auto found = m_states.find(reinterpret_cast<quintptr>(key));
+            return found == m_states.end() ? nullptr : found->second.lock();
+        }
+
+    private:
+        std::mutex m_mutex;
+        quintptr m_lastKey = 0;
+        std::map<quintptr, std::weak_ptr<State>> m_states;
     };
+
+    /// Never destroyed, since the library's threads may still call back while the program ends.
+    static StateTable &stateTable() {
+        static auto *table = new StateTable;
+        return *table;
+    }
 
     /// What the broker's threads and the queue share. It outlives the transport until the connection is closed.
     struct State {
-        Relay *relay = nullptr;
+        ~State() {
+            if (key)
+                stateTable().remove(key);
+        }
+
+        void *key = nullptr;
         SerialQueue queue{u"broker connection"_s};
         mutable std::mutex mutex;
         natsConnection *connection = nullptr;
@@ -136,7 +168,7 @@ private:
         }
 
         static void onDisconnected(natsConnection *, void *closure) {
-            const auto state = static_cast<Relay *>(closure)->state.lock();
+            const auto state = stateTable().find(closure);
             if (!state)
                 return;
             state->tellStatus({ChatStatusEvent::Category::Disconnected,
@@ -146,7 +178,7 @@ private:
         }
 
         static void onReconnected(natsConnection *, void *closure) {
-            const auto state = static_cast<Relay *>(closure)->state.lock();
+            const auto state = stateTable().find(closure);
             if (!state)
                 return;
             state->tellStatus({ChatStatusEvent::Category::Connected,
@@ -160,7 +192,7 @@ private:
         }
 
         static void onMessage(natsConnection *, natsSubscription *, natsMsg *message, void *closure) {
-            const auto state = static_cast<Relay *>(closure)->state.lock();
+            const auto state = stateTable().find(closure);
             if (!state) {
                 natsMsg_Destroy(message);
                 return;
@@ -205,11 +237,11 @@ private:
             if (status == NATS_OK)
                 status = natsOptions_SetCustomInboxPrefix(options, inbox.constData());
             if (status == NATS_OK)
-                status = natsOptions_SetDisconnectedCB(options, &State::onDisconnected, relay);
+                status = natsOptions_SetDisconnectedCB(options, &State::onDisconnected, key);
             if (status == NATS_OK)
-                status = natsOptions_SetReconnectedCB(options, &State::onReconnected, relay);
+                status = natsOptions_SetReconnectedCB(options, &State::onReconnected, key);
             if (status == NATS_OK)
-                status = natsOptions_SetErrorHandler(options, &State::onAsyncError, relay);
+                status = natsOptions_SetErrorHandler(options, &State::onAsyncError, key);
             natsConnection *made = nullptr;
             if (status == NATS_OK)
                 status = natsConnection_Connect(&made, options);
@@ -278,7 +310,7 @@ private:
                 natsSubscription *subscription = nullptr;
                 jsErrCode code = jsErrCode(0);
                 const natsStatus status = js_Subscribe(&subscription, jetStream, subject.constData(), &State::onMessage,
-                                                       relay, nullptr, &options, &code);
+                                                       key, nullptr, &options, &code);
                 if (status != NATS_OK) {
                     logDebug("Subscribing %@ failed: %@", channel, QString::fromUtf8(natsStatus_GetText(status)));
                     natsSubscription_Destroy(subscription);

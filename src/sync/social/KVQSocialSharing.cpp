@@ -28,6 +28,13 @@ std::recursive_mutex &socialCacheLock() {
     return lock;
 }
 
+/// Replacements of a contact's cached networks take turns, in the order in which their replies came, so that two
+/// fetches close together never leave a mix of both.
+SerialQueue &socialCacheQueue() {
+    static auto &queue = *new SerialQueue(u"social connections cache"_s);
+    return queue;
+}
+
 QString textOf(const Value &json, const char *key) {
     return lf_coalesceString(json[QString::fromLatin1(key)]);
 }
@@ -241,6 +248,7 @@ KVQSharingServicePtr KVQSocialSharing::cachedSharingServiceForContactOid(const Q
 }
 
 void KVQSocialSharing::cacheSharingResults(const KVQSharingServices &services, const QString &contactOid) {
+    const std::lock_guard lock(socialCacheLock());
     KVQSharingService::clearCacheForContact(contactOid);
     for (const KVQSharingServicePtr &service : services)
         service->persistToCache();
@@ -257,7 +265,7 @@ KVQSharingServices KVQSocialSharing::socialSharingForContact(const QString &cont
                     failure(error.value_or(notAnObject()));
                 return;
             }
-            globalQueue().async([services = *services, contactOid] { cacheSharingResults(services, contactOid); });
+            socialCacheQueue().async([services = *services, contactOid] { cacheSharingResults(services, contactOid); });
             if (success)
                 mainQueue().async([success, services = *services] { success(services); });
         });

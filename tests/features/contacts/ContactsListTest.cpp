@@ -1,5 +1,6 @@
 #include "ContactsTest.h"
 
+#include "kit/Layout.h"
 #include "kit/scrolling/TableView.h"
 #include "lists/people/KVQContactsListItem.h"
 #include "platform/Files.h"
@@ -122,6 +123,19 @@ TEST_F(ContactsList, ASearchLooksThroughNamesCompaniesAndTitles) {
     EXPECT_TRUE(sees("No results"));
     type("contacts_search_field", "Lin");
     EXPECT_TRUE(sees("Zoe Lind"));
+}
+
+TEST_F(ContactsList, WithoutAJobTitleTheCompanyFollowsTheNameClosely) {
+    addContacts({{"c1", "Ines", "Okafor", "Nordlys"}});
+    openContacts();
+    ASSERT_TRUE(sees("Nordlys"));
+    QWidget *name = find("Ines Okafor");
+    QWidget *company = find("Nordlys");
+    ASSERT_TRUE(name && company);
+    // Beside the taller avatar, neither line is stretched to fill the room.
+    EXPECT_EQ(name->height(), fittingHeight(name, name->width()));
+    EXPECT_EQ(company->height(), fittingHeight(company, company->width()));
+    EXPECT_EQ(company->y() - name->geometry().bottom() - 1, 1);
 }
 
 TEST_F(ContactsList, SignedOutItAsksForASignIn) {

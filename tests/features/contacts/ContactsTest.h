@@ -22,7 +22,10 @@ protected:
         int questions = 0;
     };
 
-    ContactsTest() {
+    /// A tablet has to be chosen before the window is made.
+    explicit ContactsTest(bool onTablet = false) {
+        if (onTablet)
+            useTablet();
         navigator();
         routes().from("kv://contacts").toViewController<KVQContactsListController>();
         KVQEventContextStore::setCurrent(store);

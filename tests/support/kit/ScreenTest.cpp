@@ -159,6 +159,13 @@ QWidget *ScreenDriver::require(const QString &name) {
 void ScreenDriver::letLeavingOverlayGo(const QWidget *widget) {
     const QPointer<const QWidget> target = widget;
     std::ignore = waitUntil([&] { return !target || !isLeavingOver(target); }, kOverlayPatience);
+    // A push that came late, from work done elsewhere, may still be sliding after the screen has drained its queue.
+    EXPECT_TRUE(waitUntil([&] { return !target || !isShielded(target); }, kPatience)) << "Screens never came to rest";
+}
+
+bool ScreenDriver::isShielded(const QWidget *widget) {
+    const QWidget *hit = window().childAt(visibleRect(widget).center());
+    return hit && hit != widget && hit->objectName() == u"navigation_input_shield";
 }
 
 bool ScreenDriver::isLeavingOver(const QWidget *widget) {

@@ -63,7 +63,8 @@ public:
     [[nodiscard]] testing::AssertionResult doesNotSee(const QString &name);
 
     /// Taps the middle of its visible part. A spinner that is leaving stays a moment after the screen beneath has
-    /// filled, and would take the tap; like a person, it lets that one go first.
+    /// filled, and would take the tap; like a person, it lets that one go first, and waits for screens that slide to
+    /// come to rest.
     void tap(const QString &name);
     void tap(QWidget *widget);
     /// In the window's coordinates, whatever lies there.
@@ -88,6 +89,8 @@ private:
     QList<QWidget *> visibleWidgets();
     /// A dismissed progress overlay that has yet to hide would take a tap in the middle of it.
     bool isLeavingOver(const QWidget *widget);
+    /// Screens are sliding over it, and what lies over them takes the tap.
+    bool isShielded(const QWidget *widget);
     void letLeavingOverlayGo(const QWidget *widget);
     testing::AssertionResult eventually(const std::function<bool()> &condition, const QString &wish);
     QWidget *require(const QString &name);

@@ -315,6 +315,10 @@ void LocalServices::stall(const Match &match, std::optional<int> afterBytes) con
     addFault(match, {{"action", "stall"}, {"bytes", afterBytes}});
 }
 
+void LocalServices::trickle(const Match &match, int afterBytes) const {
+    addFault(match, {{"action", "stall"}, {"bytes", afterBytes}, {"trickle", true}});
+}
+
 void LocalServices::cutOff(const Match &match, std::optional<int> afterBytes) const {
     addFault(match, {{"action", "cut_off"}, {"bytes", afterBytes}});
 }

@@ -172,6 +172,9 @@ public:
     void answer(const Match &match, const QByteArray &body, int status = 200) const;
     /// The services act, but hold the reply, or the body after some bytes, until `release`.
     void stall(const Match &match, std::optional<int> afterBytes = {}) const;
+    /// The same after some bytes of the body, but a byte a second goes on meanwhile, so that a client with an idle
+    /// time-out waits as long as it takes.
+    void trickle(const Match &match, int afterBytes) const;
     /// The services act, but close the connection after some bytes of the body; half of it unless given.
     void cutOff(const Match &match, std::optional<int> afterBytes = {}) const;
     void release() const;

@@ -36,8 +36,17 @@ std::string httpDate() {
     return QLocale::c().toString(QDateTime::currentDateTimeUtc(), "ddd, dd MMM yyyy HH:mm:ss 'GMT'").toStdString();
 }
 
-/// Sends the reply. After `pauseAt` bytes of its body, `goesOn` decides between the rest and a broken connection.
-void send(Reply reply, httplib::Response &response, size_t pauseAt, std::function<bool()> goesOn) {
+/// What becomes of a body after its first `at` bytes.
+struct Pause {
+    size_t at = std::string::npos;
+    enum class Then { Close, Hold, Trickle } then = Then::Close;
+    std::function<bool(std::optional<std::chrono::milliseconds>)> awaitRelease;
+};
+
+/// Well within any client's idle time-out, however loaded the machine.
+constexpr std::chrono::milliseconds kTrickleInterval{1000};
+
+void send(Reply reply, httplib::Response &response, Pause pause) {
     response.status = reply.status;
     response.set_header("Date", httpDate());
     for (const auto &[name, value] : reply.headers)
@@ -48,12 +57,21 @@ void send(Reply reply, httplib::Response &response, size_t pauseAt, std::functio
         return;
     const size_t size = reply.body.size();
     response.set_content_provider(size, reply.type,
-                                  [body = std::move(reply.body), pauseAt,
-                                   goesOn = std::move(goesOn)](size_t offset, size_t, httplib::DataSink &sink) {
-                                      if (offset == pauseAt && !goesOn())
-                                          return false;
-                                      const size_t end =
-                                          offset < pauseAt ? std::min(pauseAt, body.size()) : body.size();
+                                  [body = std::move(reply.body), pause = std::move(pause),
+                                   released = false](size_t offset, size_t, httplib::DataSink &sink) mutable {
+                                      if (offset >= pause.at && !released) {
+                                          using enum Pause::Then;
+                                          if (pause.then == Close)
+                                              return false;
+                                          // The last byte waits for the release, so that the body never ends before it.
+                                          if (pause.then == Hold || offset + 1 == body.size())
+                                              released = pause.awaitRelease({});
+                                          else if (!(released = pause.awaitRelease(kTrickleInterval)))
+                                              return sink.write(body.data() + offset, 1);
+                                      }
+                                      const size_t end = offset < pause.at && !released
+                                                             ? std::min(pause.at, body.size())
+                                                             : body.size();
                                       return sink.write(body.data() + offset, end - offset);
                                   });
 }
@@ -97,27 +115,24 @@ void Server::run(const std::function<void()> &afterRequest) {
         const_cast<httplib::Request &>(raw).ranges.clear();
         const Request request = requestFrom(raw);
         if (request.path.starts_with("/control/"))
-            return send(answer(request), response, std::string::npos, {});
+            return send(answer(request), response, {});
 
         const std::optional<Fault> fault = m_traffic.faultFor(request);
         const auto does = [&](Fault::Action action) { return fault && fault->action == action; };
-        const std::function<void()> awaitRelease = m_traffic.releaseWaiter();
+        Pause pause{.awaitRelease = m_traffic.releaseWaiter()};
         Reply reply =
             does(Fault::Action::Answer) ? Reply{fault->status, "application/json", fault->body} : answer(request);
         m_traffic.log(request, reply.status);
 
-        size_t pauseAt = std::string::npos;
-        if (does(Fault::Action::CutOff))
-            pauseAt = fault->bytes.value_or(reply.body.size() / 2);
-        else if (does(Fault::Action::Stall) && fault->bytes)
-            pauseAt = *fault->bytes;
-        else if (does(Fault::Action::Stall))
-            awaitRelease();
-        send(std::move(reply), response, pauseAt, [awaitRelease, stalls = does(Fault::Action::Stall)] {
-            if (stalls)
-                awaitRelease();
-            return stalls;
-        });
+        if (does(Fault::Action::CutOff)) {
+            pause.at = fault->bytes.value_or(reply.body.size() / 2);
+        } else if (does(Fault::Action::Stall) && fault->bytes) {
+            pause.at = *fault->bytes;
+            pause.then = fault->trickle ? Pause::Then::Trickle : Pause::Then::Hold;
+        } else if (does(Fault::Action::Stall)) {
+            pause.awaitRelease({});
+        }
+        send(std::move(reply), response, std::move(pause));
     };
     m_listener->Get(".*", serve).Post(".*", serve).Put(".*", serve).Delete(".*", serve);
     m_listener->listen_after_bind();

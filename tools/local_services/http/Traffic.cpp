@@ -59,11 +59,16 @@ void Traffic::log(const Request &request, int status) {
                      {"status", status}});
 }
 
-std::function<void()> Traffic::releaseWaiter() {
+std::function<bool(std::optional<std::chrono::milliseconds>)> Traffic::releaseWaiter() {
     const std::lock_guard lock(m_mutex);
-    return [this, count = m_releaseCount] {
+    return [this, count = m_releaseCount](std::optional<std::chrono::milliseconds> limit) {
         std::unique_lock lock(m_mutex);
-        m_released.wait(lock, [&] { return m_releaseCount != count; });
+        const auto released = [&] { return m_releaseCount != count; };
+        if (!limit) {
+            m_released.wait(lock, released);
+            return true;
+        }
+        return m_released.wait_for(lock, *limit, released);
     };
 }
 
@@ -78,6 +83,7 @@ Reply Traffic::addFault(const Request &request) {
                 textIn(body, "body")};
     if (body.value("bytes", Json()).is_number())
         fault.bytes = body["bytes"].get<size_t>();
+    fault.trickle = body.value("trickle", false);
     const std::lock_guard lock(m_mutex);
     m_faults.push_back(std::move(fault));
     return Reply::json();

@@ -13,7 +13,8 @@ namespace qh::services {
 struct Fault {
     enum class Action {
         Answer, ///< Gives `status` and `body`; the service never sees the request.
-        Stall,  ///< The service acts, but its reply is held, whole or after `bytes`, until released.
+        Stall,  ///< The service acts, but its reply is held, whole or after `bytes`, until released. With `trickle`,
+                ///< a held body goes on by a byte a second meanwhile, so that the client never sees it idle.
         CutOff, ///< The service acts, but the connection closes after `bytes`, or half of the body.
     };
 
@@ -25,6 +26,7 @@ struct Fault {
     int status;
     std::string body;
     std::optional<size_t> bytes;
+    bool trickle = false;
 };
 
 /// The request log and the faults, with their control routes. Used from every connection's thread.
@@ -36,8 +38,9 @@ public:
     std::optional<Fault> faultFor(const Request &request);
     void log(const Request &request, int status);
 
-    /// Gives a function that blocks until the next release, counted from this call.
-    std::function<void()> releaseWaiter();
+    /// Gives a function that blocks until the next release, counted from this call, or for at most the time given.
+    /// It answers whether the release came.
+    std::function<bool(std::optional<std::chrono::milliseconds>)> releaseWaiter();
 
 private:
     Reply addFault(const Request &request);

@@ -14,8 +14,6 @@ namespace qh {
 namespace {
 
 constexpr int kAvatarSize = 50;
-/// The list's letters run down the right edge, over the rows.
-constexpr int kSectionIndexRoom = SectionIndex::kWidth + 8;
 
 } // namespace
 
@@ -30,7 +28,7 @@ KVQAttendeeListCell::KVQAttendeeListCell()
          grow(column({m_displayNameLabel, m_jobTitleLabel, m_companyLabel}).spacing(2)),
          aligned(m_proximityView, Qt::AlignVCenter)})
         .spacing(12)
-        .margins({style::kMargin, 8, kSectionIndexRoom, 8})
+        .margins({style::kMargin, 8, SectionIndex::kRowClearance, 8})
         .into(this);
 }
 

@@ -24,6 +24,7 @@ KVQAttendeeListModel::KVQAttendeeListModel(TableView *table)
         const Error *failure = error.unbox<Error>();
         handleAttendeeSyncWithError(failure ? MaybeError(*failure) : std::nullopt);
     });
+    setAlphabeticalSectionIndex(true);
     if (table)
         KVQAttendeeListItem::registerTableCellWithTableView(*table);
 }
@@ -113,27 +114,6 @@ void KVQAttendeeListModel::handleAttendeeSyncWithError(const MaybeError &error) 
         }
     }
     loadData();
-}
-
-// The index is the alphabet, whatever the sections are; a letter without a section leads to the one after it.
-QStringList KVQAttendeeListModel::sectionIndexTitles(TableView &) {
-    if (rowCount() == 0)
-        return {};
-    QStringList letters;
-    for (char letter = 'A'; letter <= 'Z'; ++letter)
-        letters.append(QString(QChar::fromLatin1(letter)));
-    letters.append(u"#"_s);
-    return letters;
-}
-
-int KVQAttendeeListModel::sectionForIndexTitle(TableView &, const QString &title, int) {
-    const QList<Section> &all = sections();
-    for (int section = 0; section < all.size(); ++section) {
-        const QString &header = all[section].headerTitle;
-        if (title != u"#"_s && !header.isEmpty() && header.compare(title, Qt::CaseInsensitive) >= 0)
-            return section;
-    }
-    return std::max(0, static_cast<int>(all.size()) - 1);
 }
 
 Cell *KVQAttendeeListModel::cellForTableView(TableView &table, IndexPath, const KVQTableItemPtr &item) {

@@ -33,10 +33,6 @@ public:
     QList<Section> buildSectionsForResult(const KVQAttendeeListResult &result) const;
     void handleAttendeeSyncWithError(const MaybeError &error);
 
-    /// The letters of the index, as the list shows them.
-    QStringList sectionIndexTitles(TableView &) override;
-    int sectionForIndexTitle(TableView &, const QString &title, int index) override;
-
 protected:
     Cell *cellForTableView(TableView &table, IndexPath indexPath, const KVQTableItemPtr &item) override;
 
