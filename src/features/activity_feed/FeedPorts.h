@@ -2,6 +2,7 @@
 
 #include "kit/controllers/ViewController.h"
 #include "model/event/GameActions.h"
+#include "platform/Dispatch.h"
 #include "platform/Text.h"
 
 namespace qh {
@@ -16,6 +17,18 @@ enum class FeedType { AllActivity, MyFeed };
 class SocialListController : public ViewController {
 public:
     virtual void loadLatestFeed() = 0;
+
+    /// Called each time the list has shown what a load found: posts, or that there are none.
+    void setDidShowFeed(Job job) { m_didShowFeed = std::move(job); }
+
+protected:
+    void didShowFeed() const {
+        if (m_didShowFeed)
+            m_didShowFeed();
+    }
+
+private:
+    Job m_didShowFeed;
 };
 
 /// Port: makes the lists of posts.

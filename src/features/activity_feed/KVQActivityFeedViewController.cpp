@@ -7,6 +7,8 @@
 #include "platform/Port.h"
 #include "views/EmptySetView.h"
 
+#include <QPointer>
+
 namespace qh {
 namespace {
 
@@ -28,9 +30,13 @@ void KVQActivityFeedViewController::viewDidLoad() {
     m_slider = new KVQContentSliderView;
     auto *posts = new View;
     column({m_slider, grow(posts)}).into(view());
-    if (m_socialList)
+    if (m_socialList) {
+        m_socialList->setDidShowFeed([slider = QPointer(m_slider)] {
+            if (slider)
+                slider->endSearch();
+        });
         embedChild(m_socialList, posts);
-    else
+    } else
         fill(posts, makeNoPostsView());
 }
 

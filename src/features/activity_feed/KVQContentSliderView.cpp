@@ -70,6 +70,13 @@ void KVQContentSliderView::reload() {
     }
 }
 
+void KVQContentSliderView::endSearch() {
+    if (!m_search.isActive())
+        return;
+    m_search.stop();
+    finishSearch();
+}
+
 void KVQContentSliderView::finishSearch() {
     m_loadingCell->finishWithText(LFLocalizationAndAccessibilityManager::ActivityFeedUsage());
     if (!m_sessionCells.isEmpty() && !isMoving() && contentOffset().x() == 0)

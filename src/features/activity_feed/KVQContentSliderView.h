@@ -22,6 +22,8 @@ public:
 
     /// The first time, it searches for a moment and then moves on to the first session.
     void reload();
+    /// The feed below has shown its posts: a search still running ends now.
+    void endSearch();
 
 protected:
     void layoutSubviews() override;

@@ -144,6 +144,7 @@ void KVQSocialContentViewController::socialContentModelDidLoadItems(const KVQSoc
     }
     dismissLoadingActivityFooterView();
     m_table->refreshControl()->endRefreshing();
+    didShowFeed();
 }
 
 void KVQSocialContentViewController::socialContentModelDidFailLoad(const MaybeError &) {
@@ -153,6 +154,7 @@ void KVQSocialContentViewController::socialContentModelDidFailLoad(const MaybeEr
     m_table->refreshControl()->endRefreshing();
     m_table->reloadData();
     showEmptySetView();
+    didShowFeed();
 }
 
 QString KVQSocialContentViewController::sourceDescription(const KVQSocialContentItem &item) const {

@@ -12,6 +12,7 @@
 #include "platform/Home.h"
 #include "platform/Port.h"
 #include "support/navigation/NavigationTest.h"
+#include "support/platform/FakeClock.h"
 #include "support/sync/SampleEvent.h"
 #include "support/telemetry/TelemetryRecorder.h"
 #include "telemetry/KVQMetricsManager.h"
@@ -76,6 +77,16 @@ TEST_F(FeedScreen, ShowsTheNewestPostsAndALikeReachesTheServer) {
     // The shared session opens on a tap of the post's text.
     tap(u"Checked in. Front row today."_s);
     EXPECT_TRUE(lastRoute().startsWith(u"kv://detail/?tableName=activities&oid=talk-"_s));
+}
+
+TEST_F(FeedScreen, TheSearchOverTheFeedEndsOnceItsPostsAreShown) {
+    // The search would otherwise end only as time passes.
+    FakeClock clock;
+    openAllActivity();
+    ASSERT_TRUE(sees(u"Checked in. Front row today."_s));
+    look(u"feed-search-ended-phone"_s);
+    EXPECT_FALSE(find(u"We are searching social feed for your event."_s));
+    EXPECT_TRUE(sees(u"To see more cards, bookmark, check in, or add sessions or reminders to your schedule."_s));
 }
 
 TEST_F(FeedScreen, AnAuthorOpensForAMemberAndANonMemberIsOfferedTheAttendeeList) {
