@@ -160,6 +160,10 @@ void KVQSocialContentActions::connectTaps(LFSocialContentTableViewCell &cell,
         };
     };
     cell.photoTapped.connect(cell.untilReuse(), route(PostPart::Photo));
+    cell.nameTapped.connect(cell.untilReuse(), [&cell, item] {
+        if (const auto post = item.lock(); post && post->isShare())
+            cell.highlightName();
+    });
     cell.authorTapped.connect(cell.untilReuse(), route(PostPart::Author));
     cell.bodyTapped.connect(cell.untilReuse(), route(PostPart::Other));
 }

@@ -18,11 +18,13 @@ namespace {
 constexpr int kAvatarSize = 40;
 constexpr int kPhotoCorner = 10;
 constexpr int kLargestPhoto = 560;
+const QColor kNameColor = QColor::fromRgbF(0.1, 0.1, 0.1);
+constexpr Seconds kNameHighlightTime{1};
 
 } // namespace
 
 LFSocialContentTableViewCell::LFSocialContentTableViewCell()
-    : avatarView(new ImageView), nameLabel(new Label({}, lf_headerFont(), QColor::fromRgbF(0.1, 0.1, 0.1))),
+    : avatarView(new ImageView), nameLabel(new Label({}, lf_headerFont(), kNameColor)),
       timeLabel(new Label({}, lf_bodyTextFont(), QColor::fromRgbF(0.5, 0.5, 0.5))),
       captionLabel(new Label({}, lf_bodyTextFont(), style::kText, 0)),
       sourceLabel(new Label({}, lf_bodyTextFont(), QColor::fromRgbF(0.4, 0.4, 0.4), 2)), photoView(new ImageView),
@@ -62,8 +64,11 @@ LFSocialContentTableViewCell::LFSocialContentTableViewCell()
     likeButton->tapped.connect(this, [this] { likeButtonTapped.notify(); });
     commentButton->tapped.connect(this, [this] { commentButtonTapped.notify(); });
     flagButton->tapped.connect(this, [this] { flagButtonTapped.notify(); });
-    for (QWidget *author : std::initializer_list<QWidget *>{avatarView, nameLabel})
-        onTap(author, [this] { authorTapped.notify(); });
+    onTap(avatarView, [this] { authorTapped.notify(); });
+    onTap(nameLabel, [this] {
+        nameTapped.notify();
+        authorTapped.notify();
+    });
     onTap(photoView, [this] { photoTapped.notify(); });
     for (QWidget *body : std::initializer_list<QWidget *>{timeLabel, captionLabel, sourceLabel, socialIconView})
         onTap(body, [this] { bodyTapped.notify(); });
@@ -149,7 +154,14 @@ void LFSocialContentTableViewCell::setPhoto(const QImage &image) {
     photoView->setImage(Image(image));
 }
 
+void LFSocialContentTableViewCell::highlightName() {
+    nameLabel->setTextColor(style::kTint);
+    m_nameHighlight.start(kNameHighlightTime, [this] { nameLabel->setTextColor(kNameColor); });
+}
+
 void LFSocialContentTableViewCell::prepareForReuse() {
+    m_nameHighlight.stop();
+    nameLabel->setTextColor(kNameColor);
     avatarView->setImage({});
     photoView->setImage({});
 }

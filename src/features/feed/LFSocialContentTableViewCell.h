@@ -2,6 +2,7 @@
 
 #include "kit/scrolling/Cell.h"
 #include "platform/Signal.h"
+#include "platform/Timer.h"
 #include "sync/feed/KVQSocialContentItem.h"
 
 namespace qh {
@@ -22,6 +23,8 @@ public:
     Signal<> likeButtonTapped;
     Signal<> commentButtonTapped;
     Signal<> flagButtonTapped;
+    /// Comes before `authorTapped` when it was the name that was tapped.
+    Signal<> nameTapped;
     Signal<> authorTapped;
     Signal<> photoTapped;
     /// The post's time, text, source or network icon.
@@ -33,6 +36,8 @@ public:
     void updateFlagButton(const KVQSocialContentItem &item);
     void setTotalComments(std::optional<qint64> total);
     void setPhoto(const QImage &image);
+    /// Marks the name as tapped for a second.
+    void highlightName();
     /// Where the photo goes; the photo area is square.
     QSize defaultPhotoSize() const;
     /// The same for a row of that width.
@@ -56,6 +61,7 @@ protected:
 private:
     bool m_commentsEnabled = true;
     bool m_hasPhoto = false;
+    Timer m_nameHighlight;
 };
 
 } // namespace qh

@@ -89,6 +89,24 @@ TEST_F(FeedScreen, TheSearchOverTheFeedEndsOnceItsPostsAreShown) {
     EXPECT_TRUE(sees(u"To see more cards, bookmark, check in, or add sessions or reminders to your schedule."_s));
 }
 
+TEST_F(FeedScreen, ATappedNameIsHighlightedForASecond) {
+    FakeClock clock;
+    openAllActivity();
+    ASSERT_TRUE(sees(u"Checked in. Front row today."_s));
+    LFSocialContentTableViewCell *share = cellShowing(u"Checked in. Front row today."_s);
+    ASSERT_TRUE(share);
+    const QColor plain = share->nameLabel->textColor();
+
+    tap(share->avatarView);
+    EXPECT_EQ(share->nameLabel->textColor(), plain);
+    tap(share->nameLabel);
+    EXPECT_NE(share->nameLabel->textColor(), plain);
+    clock.advance(0.9s);
+    EXPECT_NE(share->nameLabel->textColor(), plain);
+    clock.advance(0.2s);
+    EXPECT_EQ(share->nameLabel->textColor(), plain);
+}
+
 TEST_F(FeedScreen, AnAuthorOpensForAMemberAndANonMemberIsOfferedTheAttendeeList) {
     QList<Value::Array> attendees;
     for (int number = 1; number <= 300; ++number)
