@@ -1,6 +1,9 @@
 #include "events/surveys/KVQSurveyManager.h"
 
 #include "database/stores/StoredSecret.h"
+#include "foundation/Json.h"
+#include "foundation/strings/Strings.h"
+#include "model/content/SurveyRespondent.h"
 #include "model/event/Event.h"
 #include "platform/Files.h"
 #include "platform/Home.h"
@@ -102,6 +105,27 @@ TEST_F(SurveyManagerTest, OpeningTheEventStartsTheModuleAndASurveyLinkOpensTheSu
 
     manager.initializeSurveySDK();
     EXPECT_TRUE(log.contains("Skipping Survey Initialization... RAT and Survey IDs have not changed."));
+}
+
+TEST_F(SurveyManagerTest, TheRespondentRequestMadeAheadWaitsToBeStartedThenStoresTheCredentials) {
+    std::optional<bool> stored;
+    const HttpOperationPtr operation = manager.fetchAndPersistSurveyAuthInfoOperationForEventOid(
+        sample::kEvent, [&](bool result) { stored = result; });
+    ASSERT_TRUE(operation);
+    drainMainQueue();
+    EXPECT_TRUE(sample.services.requests("/respondents").isEmpty());
+    EXPECT_FALSE(stored.has_value());
+
+    operation->run();
+    ASSERT_TRUE(waitUntil([&] { return stored.has_value(); }));
+    EXPECT_EQ(stored, true);
+    const auto respondents = sample.services.requests("/respondents");
+    ASSERT_EQ(respondents.size(), 1);
+    EXPECT_EQ(respondents.first().method, "POST");
+    EXPECT_FALSE(respondents.first().query["user_oid"].toText().isEmpty());
+    const SurveyRespondent respondent(sample::kEvent);
+    EXPECT_TRUE(lf_hasText(respondent.surveyToken));
+    EXPECT_TRUE(lf_hasText(respondent.respondentId));
 }
 
 TEST_F(SurveyManagerTest, ASurveyThatIsNotReadySaysSo) {

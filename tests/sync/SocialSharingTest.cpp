@@ -48,7 +48,7 @@ protected:
 };
 
 TEST_F(SocialSharing, AContactsNetworksAreFetchedAndReplaceTheCache) {
-    EXPECT_TRUE(sharing.socialSharingForContact(kContact).isEmpty());
+    EXPECT_TRUE(KVQSocialSharing::cachedSharingForContact(kContact).isEmpty());
     const KVQSharingServices networks = fetch();
     QStringList names;
     for (const KVQSharingServicePtr &service : networks)

@@ -29,9 +29,28 @@
 #include "views/KVQNotificationBarViewController.h"
 #include "views/LFBottomNotificationView.h"
 
+#include <mutex>
+
 namespace qh {
 
 namespace {
+
+/// Opens the encrypted fallback when a secret is first asked for, since opening it derives its key, which must not
+/// hold up the first frame.
+class OnFirstUseKeychain final : public Keychain {
+public:
+    KeychainLookup find(const KeychainQuery &query) override { return keychain().find(query); }
+    MaybeError add(const KeychainQuery &query, const QByteArray &data) override { return keychain().add(query, data); }
+
+private:
+    Keychain &keychain() {
+        std::call_once(m_opening, [this] { m_keychain = std::make_unique<ObjectStoreKeychain>(); });
+        return *m_keychain;
+    }
+
+    std::once_flag m_opening;
+    std::unique_ptr<ObjectStoreKeychain> m_keychain;
+};
 
 struct EngineTheme final : EventTheme {
     void adoptThemeJson(const QString &json) override { KVQThemeEngine::sharedInstance().loadThemeFromJson(json); }
@@ -169,7 +188,7 @@ void installEventServicePorts() {
     installPort<SurveyCredentials, EventSurveyCredentials>();
     // The polling store's password: in the secret service, or where there is none, in an encrypted store.
     installPort<Keychain, FallbackKeychain>(std::make_shared<SecretServiceKeychain>(),
-                                            std::make_shared<ObjectStoreKeychain>());
+                                            std::make_shared<OnFirstUseKeychain>());
 }
 
 } // namespace qh

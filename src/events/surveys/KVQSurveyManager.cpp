@@ -131,6 +131,13 @@ void KVQSurveyManager::fetchAndPersistSurveyAuthInfoForEventOid(const QString &e
             completion(true);
         return;
     }
+    m_http.enqueue(fetchAndPersistSurveyAuthInfoOperationForEventOid(eventOid, std::move(completion)));
+}
+
+HttpOperationPtr
+KVQSurveyManager::fetchAndPersistSurveyAuthInfoOperationForEventOid(const QString &eventOid,
+                                                                    std::function<void(bool)> completion) {
+    const SurveyRespondent stored(eventOid);
     Value::Object fields;
     for (const auto &[name, value] :
          {std::pair{"survey_token", stored.surveyToken}, std::pair{"respondent_id", stored.respondentId},
@@ -143,7 +150,7 @@ void KVQSurveyManager::fetchAndPersistSurveyAuthInfoForEventOid(const QString &e
     HttpRequest request = m_http.requestSerializer.multipartRequest(url, fields, {});
     if (lf_hasText(stored.respondentId) && lf_hasText(stored.userOid))
         request.method = u"PUT"_s;
-    m_http.enqueue(m_http.operationWithRequest(
+    return m_http.operationWithRequest(
         request, guarded(this, [eventOid, completion](const HttpReply &reply) {
             if (reply.error) {
                 surveyLog("Error requesting survey auth credentials: %@", reply.error->description());
@@ -161,7 +168,7 @@ void KVQSurveyManager::fetchAndPersistSurveyAuthInfoForEventOid(const QString &e
             }
             if (completion)
                 completion(false);
-        })));
+        }));
 }
 
 QUuid KVQSurveyManager::contextUUIDSeededWithEventOid(const QString &eventOid, const QString &surveyId,

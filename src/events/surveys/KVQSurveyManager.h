@@ -31,6 +31,10 @@ public:
     /// Fetches the selected event's credentials, then starts the module if the event is still selected.
     void fetchCredentialsAndInitialize();
     void fetchAndPersistSurveyAuthInfoForEventOid(const QString &eventOid, std::function<void(bool)> completion);
+    /// The request of the fetch above, made but not started, whatever the stored credentials: it sends them as they
+    /// are now, and on a reply stores the new ones as the fetch does.
+    HttpOperationPtr fetchAndPersistSurveyAuthInfoOperationForEventOid(const QString &eventOid,
+                                                                       std::function<void(bool)> completion);
     void launchSurveyForUrl(const QString &url, std::function<void(bool)> completion);
     void launchSurvey(const std::shared_ptr<Survey> &survey, const MaybeText &entityOid, const MaybeText &tableName,
                       std::function<void(bool)> completion);

@@ -66,11 +66,8 @@ QString KVQAppointmentInvitee::displayableNameWithResult(const Value::Object &ro
 QList<Value::Object> KVQAppointmentInvitee::appointmentInviteesWithFilterTerm(const QString &term,
                                                                               const MaybeText &searcher,
                                                                               const KVQDatabaseQueue &attendees) {
-    QList<Value::Object> rows;
-    for (const Value &row : KVQDatabaseQueryHelper::resultsForQuery(
-             kSearch, attendees, {{"term", sqlLikeEscape(term)}, {"ident", searcher.value_or(QString())}}))
-        rows.append(row.toObject());
-    return rows;
+    return KVQDatabaseQueryHelper::resultsForQuery(
+        kSearch, attendees, {{"term", sqlLikeEscape(term)}, {"ident", searcher.value_or(QString())}});
 }
 
 QString KVQAppointmentInvitee::displayableName() const {

@@ -76,8 +76,10 @@ KVQContactsListModel::KVQContactsListModel(std::shared_ptr<KVQContactsListContex
         if (!notice.userInfo.contains(u"action"_s))
             return;
         const ContactShareOutcome outcome = ContactShareOutcome::fromUserInfo(notice.userInfo);
+        // The pending list closes once its last request is answered, so the toast goes on the window, which outlives
+        // it.
         if (KVQContactsListController *controller = screen(); controller && controller->view())
-            KVQToastView::toastWithText(outcome.toastText(), controller->view());
+            KVQToastView::toastWithText(outcome.toastText(), controller->view()->window());
         if (!outcome.errorType)
             mainQueue().async(Owner(this), [this] { refreshData(true); });
     });

@@ -1,10 +1,19 @@
 #include "features/feed/KVQSocialContentActions.h"
 
+#include "database/DatabaseContexts.h"
+#include "database/KVQEntityMetadata.h"
+#include "detail/actions/AttendeeActions.h"
+#include "features/feed/LFSocialContentTableViewCell.h"
 #include "foundation/texts/QuillhavenStrings.h"
 #include "kit/overlays/Alert.h"
+#include "model/event/Event.h"
+#include "model/people/Attendee.h"
 #include "model/users/User.h"
 #include "navigation/alerts/KVQLoginAlertView.h"
+#include "navigation/routes/Routes.h"
+#include "platform/Format.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Port.h"
 #include "sync/feed/KVQSocialContentHTTPClient.h"
 #include "views/KVQToastView.h"
 
@@ -103,6 +112,56 @@ void KVQSocialContentActions::flagButtonTapped(const KVQSocialContentItem::Ptr &
         item->updateFlagIncludesYouForLocalCache(flagged);
         notifications().post(kKVQSocialContentTableViewFlagButtonNeedsRefresh, {}, item.get());
     });
+}
+
+QString KVQSocialContentActions::classNameOfType(const QString &type) {
+    QStringList words = type.split(u' ', Qt::SkipEmptyParts);
+    for (QString &word : words)
+        word = word.left(1).toUpper() + word.mid(1).toLower();
+    return words.join(QString()).remove(u'_');
+}
+
+void KVQSocialContentActions::handleTap(const KVQSocialContentItem &item, PostPart part,
+                                        const std::shared_ptr<Event> &event) {
+    if (!item.isShare()) {
+        if (!item.objectLink().isEmpty() && item.kind() != KVQSocialContentItem::Kind::Generic)
+            KVQOpenUrl(item.objectLink());
+        return;
+    }
+    switch (part) {
+    case PostPart::Photo:
+        return;
+    case PostPart::Author: {
+        const UserPtr user = event ? event->user() : nullptr;
+        if (!user || !user->isAssociatedToEvent(event))
+            return port<AttendeeListAccess>().presentRestrictedDialog(event);
+        if (const auto attendee = Attendee::findByIdent(currentAttendeeDatabaseQueue(), item.actorIdent()))
+            KVQOpenUrl(formatText("kv://detail/?tableName=attendees&oid=%@", attendee->oid.value_or(QString())));
+        return;
+    }
+    case PostPart::Other: {
+        const MaybeText table = item.targetType().isEmpty()
+                                    ? std::nullopt
+                                    : KVQEntityMetadata::tableNameForClassName(classNameOfType(item.targetType()));
+        if (table && KVQEntityMetadata::entityWithTableName(*table, item.targetID(), currentEventDatabaseQueue()))
+            KVQOpenUrl(formatText("kv://detail/?tableName=%@&oid=%@", *table, item.targetID()));
+        return;
+    }
+    }
+}
+
+void KVQSocialContentActions::connectTaps(LFSocialContentTableViewCell &cell,
+                                          const std::weak_ptr<KVQSocialContentItem> &item,
+                                          const std::shared_ptr<Event> &event) {
+    const auto route = [item, event](PostPart part) {
+        return [item, event, part] {
+            if (const auto post = item.lock())
+                handleTap(*post, part, event);
+        };
+    };
+    cell.photoTapped.connect(cell.untilReuse(), route(PostPart::Photo));
+    cell.authorTapped.connect(cell.untilReuse(), route(PostPart::Author));
+    cell.bodyTapped.connect(cell.untilReuse(), route(PostPart::Other));
 }
 
 } // namespace qh

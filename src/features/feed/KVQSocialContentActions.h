@@ -5,6 +5,7 @@
 namespace qh {
 
 class Event;
+class LFSocialContentTableViewCell;
 class ViewController;
 
 /// Posted after a post's like or flag changed, with the post as sender.
@@ -28,6 +29,19 @@ struct KVQSocialContentActions {
 
     /// Asks the signed-out user to log in, and answers whether one is signed in.
     static bool requireSignIn();
+
+    /// The part of a post's row that was tapped; the buttons act on their own.
+    enum class PostPart { Photo, Author, Other };
+    /// A shared post opens its author's attendee page, or offers the attendee list to someone who does not belong to
+    /// the event, and anything but its photo opens what was shared. An outside post opens its link wherever it is
+    /// tapped. A plain post does nothing. The photo of a shared post opens in the photo viewer, which this does not
+    /// show.
+    static void handleTap(const KVQSocialContentItem &item, PostPart part, const std::shared_ptr<Event> &event);
+    /// Sends the taps on the row's parts to `handleTap`, while the post lives and the row shows it.
+    static void connectTaps(LFSocialContentTableViewCell &cell, const std::weak_ptr<KVQSocialContentItem> &item,
+                            const std::shared_ptr<Event> &event);
+    /// "activity" gives "Activity", "session_track" "SessionTrack".
+    static QString classNameOfType(const QString &type);
 };
 
 } // namespace qh

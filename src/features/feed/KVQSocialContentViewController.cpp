@@ -2,6 +2,7 @@
 
 #include "database/DatabaseContexts.h"
 #include "database/KVQEntityMetadata.h"
+#include "detail/actions/AttendeeActions.h"
 #include "features/feed/KVQSocialContentActions.h"
 #include "features/feed/LFSocialContentCommentsViewController.h"
 #include "features/feed/LFSocialContentTableViewCell.h"
@@ -19,6 +20,7 @@
 #include "navigation/routes/Routes.h"
 #include "platform/Format.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Port.h"
 #include "sync/feed/KVQSocialContentImager.h"
 #include "theme/images/KVQAvatarImageFactory.h"
 #include "views/EmptySetView.h"
@@ -27,14 +29,6 @@ namespace qh {
 namespace {
 
 constexpr int kFooterHeight = 64;
-
-/// "activity" gives "Activity", "session_track" "SessionTrack".
-QString classNameOfType(const QString &type) {
-    QStringList words = type.split(u' ', Qt::SkipEmptyParts);
-    for (QString &word : words)
-        word = word.left(1).toUpper() + word.mid(1).toLower();
-    return words.join(QString()).remove(u'_');
-}
 
 } // namespace
 
@@ -166,7 +160,8 @@ QString KVQSocialContentViewController::sourceDescription(const KVQSocialContent
         return {};
     const QString type = item.targetType(), oid = item.targetID();
     if (!type.isEmpty() && !oid.isEmpty()) {
-        if (const MaybeText table = KVQEntityMetadata::tableNameForClassName(classNameOfType(type))) {
+        if (const MaybeText table =
+                KVQEntityMetadata::tableNameForClassName(KVQSocialContentActions::classNameOfType(type))) {
             const auto entity = KVQEntityMetadata::entityWithTableName(*table, oid, currentEventDatabaseQueue());
             if (const auto *named = dynamic_cast<const KVQDisplayable *>(entity.get())) {
                 if (const MaybeText name = named->displayableName(); name && !name->isEmpty())
@@ -196,14 +191,7 @@ Cell *KVQSocialContentViewController::cellForRow(TableView &table, IndexPath ind
         if (const auto item = weakItem.lock())
             presentSocialContentCommentsForItemAtIndex(m_model->indexOfSocialContentItem(*item).value_or(-1));
     });
-    cell->authorTapped.connect(cell->untilReuse(), [this, weakItem] {
-        if (const auto item = weakItem.lock(); item && item->isShare())
-            openAuthor(*item);
-    });
-    cell->bodyTapped.connect(cell->untilReuse(), [this, weakItem] {
-        if (const auto item = weakItem.lock())
-            openBody(*item);
-    });
+    KVQSocialContentActions::connectTaps(*cell, weakItem, m_model->event());
     if (item->hasPhoto())
         renderPhoto(cell, item);
     return cell;
@@ -215,33 +203,13 @@ void KVQSocialContentViewController::renderPhoto(LFSocialContentTableViewCell *c
     if (!imager)
         imager = KVQSocialContentImager::imagerWithImageURL(item->imageURL(), item->objectID(),
                                                             KVQSocialContentImager::defaultCacheFolder());
-    // The photo goes only where the cell still shows that post.
-    imager->imageWithCompletion([cell = QPointer(cell), owner = cell->untilReuse()](const QImage &image) {
+    // The list draws the small copy; the photo goes only where the cell still shows that post. The row is as wide as
+    // the table, also before the cell has been laid out.
+    const QSize size = LFSocialContentTableViewCell::photoSizeForWidth(m_table->width());
+    imager->previewImageOfSize(size, [cell = QPointer(cell), owner = cell->untilReuse()](const QImage &image) {
         if (cell && owner.isAlive() && !image.isNull())
             cell->setPhoto(image);
     });
-}
-
-void KVQSocialContentViewController::openAuthor(const KVQSocialContentItem &item) {
-    const std::shared_ptr<Event> &event = m_model->event();
-    const UserPtr user = event ? event->user() : nullptr;
-    if (!user || !user->isAssociatedToEvent(event))
-        return;
-    if (const auto attendee = Attendee::findByIdent(currentAttendeeDatabaseQueue(), item.actorIdent()))
-        KVQOpenUrl(formatText("kv://detail/?tableName=attendees&oid=%@", attendee->oid.value_or(QString())));
-}
-
-void KVQSocialContentViewController::openBody(const KVQSocialContentItem &item) {
-    if (!item.isShare()) {
-        if (!item.objectLink().isEmpty() && item.kind() != KVQSocialContentItem::Kind::Generic)
-            KVQOpenUrl(item.objectLink());
-        return;
-    }
-    const MaybeText table = item.targetType().isEmpty()
-                                ? std::nullopt
-                                : KVQEntityMetadata::tableNameForClassName(classNameOfType(item.targetType()));
-    if (table && KVQEntityMetadata::entityWithTableName(*table, item.targetID(), currentEventDatabaseQueue()))
-        KVQOpenUrl(formatText("kv://detail/?tableName=%@&oid=%@", *table, item.targetID()));
 }
 
 void KVQSocialContentViewController::refreshButtons(const void *sender, bool like) {

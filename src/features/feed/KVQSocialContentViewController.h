@@ -50,9 +50,6 @@ private:
     void removeEmptySetView();
     void refreshButtons(const void *item, bool like);
     void renderPhoto(LFSocialContentTableViewCell *cell, const KVQSocialContentItem::Ptr &item);
-    void openAuthor(const KVQSocialContentItem &item);
-    /// The shared session or page, or the outside post.
-    void openBody(const KVQSocialContentItem &item);
     QString sourceDescription(const KVQSocialContentItem &item) const;
 
     std::shared_ptr<KVQSocialContentModel> m_model;

@@ -1,6 +1,7 @@
 #include "features/feed/LFSocialContentCommentsViewController.h"
 
 #include "database/DatabaseContexts.h"
+#include "detail/actions/AttendeeActions.h"
 #include "features/feed/KVQSocialContentActions.h"
 #include "features/feed/LFSocialContentCommentViews.h"
 #include "features/feed/LFSocialContentTableViewCell.h"
@@ -19,7 +20,9 @@
 #include "platform/Format.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Port.h"
 #include "platform/http/Reachability.h"
+#include "telemetry/KVQMetricsManager.h"
 #include "theme/images/KVQAvatarImageFactory.h"
 #include "views/EmptySetView.h"
 #include "views/FeedButtons.h"
@@ -61,6 +64,17 @@ void LFSocialContentCommentsViewController::viewDidLoad() {
     };
     column({grow(m_table), m_submissionView}).into(view());
     loadFirstPage();
+}
+
+void LFSocialContentCommentsViewController::viewDidAppear(bool) {
+    KVQMetricsManager::sharedInstance().pageView(
+        title(),
+        {{u"title"_s, title()}, {u"entity_table_name"_s, u"feed_items"_s}, {u"entity_oid"_s, postIdentifier()}});
+}
+
+QString LFSocialContentCommentsViewController::postIdentifier() const {
+    const KVQSocialContentItem::Ptr &item = m_model.contentItem();
+    return item ? item->uniqueIdentifier() : QString();
 }
 
 void LFSocialContentCommentsViewController::viewWillDisappear(bool) {
@@ -113,6 +127,7 @@ Cell *LFSocialContentCommentsViewController::cellForRow(TableView &table, IndexP
             cell->untilReuse(), [this, item] { KVQSocialContentActions::likeButtonTapped(item, m_event, view()); });
         cell->flagButtonTapped.connect(
             cell->untilReuse(), [this, item] { KVQSocialContentActions::flagButtonTapped(item, m_event, view()); });
+        KVQSocialContentActions::connectTaps(*cell, item, m_event);
         return cell;
     }
     case LFSocialContentCommentsModel::Row::Kind::ViewPrevious:
@@ -202,6 +217,9 @@ void LFSocialContentCommentsViewController::submit(const QString &text, std::fun
             scrollToBottom(true);
             incrementCommentCount();
             KVQToastView::toastWithText(QuillhavenStrings::SocialContentCommentPostSuccessTitle(), view());
+            KVQMetricsManager::sharedInstance().logMetric(
+                u"event_social_action"_s,
+                {{u"action"_s, u"share"_s}, {u"title"_s, title()}, {u"entity_oid"_s, postIdentifier()}});
             completion(true);
         }));
 }
@@ -239,7 +257,7 @@ void LFSocialContentCommentsViewController::incrementCommentCount() {
 void LFSocialContentCommentsViewController::openCommenter(const LFSocialContentCommentItem &comment) {
     const UserPtr user = m_event ? m_event->user() : nullptr;
     if (!user || !user->isAssociatedToEvent(m_event))
-        return;
+        return port<AttendeeListAccess>().presentRestrictedDialog(m_event);
     if (const auto attendee = Attendee::findByIdent(currentAttendeeDatabaseQueue(), comment.contactIdent()))
         KVQOpenUrl(formatText("kv://detail/?tableName=attendees&oid=%@", attendee->oid.value_or(QString())));
 }

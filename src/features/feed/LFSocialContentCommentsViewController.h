@@ -36,6 +36,7 @@ public:
 
 protected:
     void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
 
 private:
@@ -46,6 +47,8 @@ private:
     void handleFailureResponse(const HttpReply &reply, const QString &text);
     void scrollToBottom(bool animated);
     void openCommenter(const LFSocialContentCommentItem &comment);
+    /// The post as the metrics name it; empty when there is none.
+    QString postIdentifier() const;
 
     std::shared_ptr<Event> m_event;
     LFSocialContentCommentsModel m_model;

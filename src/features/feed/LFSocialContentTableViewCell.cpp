@@ -65,14 +65,18 @@ LFSocialContentTableViewCell::LFSocialContentTableViewCell()
     for (QWidget *author : std::initializer_list<QWidget *>{avatarView, nameLabel})
         onTap(author, [this] { authorTapped.notify(); });
     onTap(photoView, [this] { photoTapped.notify(); });
-    for (QWidget *body : std::initializer_list<QWidget *>{captionLabel, sourceLabel})
+    for (QWidget *body : std::initializer_list<QWidget *>{timeLabel, captionLabel, sourceLabel, socialIconView})
         onTap(body, [this] { bodyTapped.notify(); });
 }
 
 QSize LFSocialContentTableViewCell::defaultPhotoSize() const {
+    return photoSizeForWidth(width());
+}
+
+QSize LFSocialContentTableViewCell::photoSizeForWidth(int width) {
     // The content's width: the margins are kMargin on the left and six less on the right. On a tablet a photo as
     // wide as the row would fill the screen, so it stops at a size that still reads as part of the post.
-    const int side = std::clamp(width() - 2 * style::kMargin + 6, 0, kLargestPhoto);
+    const int side = std::clamp(width - 2 * style::kMargin + 6, 0, kLargestPhoto);
     return {side, side};
 }
 

@@ -24,7 +24,7 @@ public:
     Signal<> flagButtonTapped;
     Signal<> authorTapped;
     Signal<> photoTapped;
-    /// Anywhere else on the post's text.
+    /// The post's time, text, source or network icon.
     Signal<> bodyTapped;
 
     /// `source` names what was shared; empty for none.
@@ -35,6 +35,8 @@ public:
     void setPhoto(const QImage &image);
     /// Where the photo goes; the photo area is square.
     QSize defaultPhotoSize() const;
+    /// The same for a row of that width.
+    static QSize photoSizeForWidth(int width);
 
     ImageView *avatarView;
     Label *nameLabel;

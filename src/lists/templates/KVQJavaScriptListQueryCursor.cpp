@@ -1,12 +1,11 @@
 #include "lists/templates/KVQJavaScriptListQueryCursor.h"
 
 #include "database/KVQDatabaseQueryHelper.h"
-#include "lists/templates/ScriptWatchdog.h"
 #include "model/content/ListTemplate.h"
 #include "platform/Log.h"
+#include "platform/script/ScriptEngine.h"
+#include "platform/script/ScriptWatchdog.h"
 
-#include <QJSEngine>
-#include <QJSValueIterator>
 #include <QRegularExpression>
 
 namespace qh {
@@ -31,43 +30,45 @@ const QString kCursorFactory = uR"(
         return function (cursor) { return calls[cursors.indexOf(cursor)]; };
     })(this))"_s;
 
-QJSValue toScript(QJSEngine &engine, const Value::Object &texts) {
-    QJSValue object = engine.newObject();
-    for (const auto &[name, text] : texts.asKeyValueRange())
-        object.setProperty(name, text.toText());
-    return object;
+QVariantMap textsOf(const Value::Object &values) {
+    QVariantMap texts;
+    for (const auto &[name, value] : values.asKeyValueRange())
+        texts.insert(name, value.toText());
+    return texts;
 }
 
-/// Members that are undefined are left out.
-Value fromScript(const QJSValue &value, int depth) {
-    if (value.isString())
-        return value.toString();
-    if (value.isBool())
-        return value.toBool();
-    if (value.isNumber())
-        return value.toNumber() == value.toInt() ? Value(value.toInt()) : Value(value.toNumber());
-    if (!value.isObject() || depth == 0)
-        return {};
-
-    Value::Array elements;
-    Value::Object members;
-    for (QJSValueIterator member(value); member.next();) {
-        const QJSValue content = member.value();
-        if (content.isUndefined())
-            continue;
-        if (!value.isArray())
-            members.insert(member.name(), fromScript(content, depth - 1));
-        else if (member.name() != u"length")
-            elements.append(fromScript(content, depth - 1));
+Value valueOf(const QVariant &data) {
+    switch (data.typeId()) {
+    case QMetaType::QString:
+        return data.toString();
+    case QMetaType::Bool:
+        return data.toBool();
+    case QMetaType::Int:
+        return data.toInt();
+    case QMetaType::Double:
+        return data.toDouble();
+    case QMetaType::QVariantList: {
+        Value::Array elements;
+        for (const QVariant &element : data.toList())
+            elements.append(valueOf(element));
+        return elements;
     }
-    return value.isArray() ? Value(elements) : Value(members);
+    case QMetaType::QVariantMap: {
+        Value::Object members;
+        for (const auto &[name, member] : data.toMap().asKeyValueRange())
+            members.insert(name, valueOf(member));
+        return members;
+    }
+    default:
+        return {};
+    }
 }
 
 } // namespace
 
 struct KVQJavaScriptListQueryCursor::Script {
-    QJSEngine engine;
-    QJSValue callback;
+    std::unique_ptr<ScriptEngine> engine;
+    std::unique_ptr<ScriptValue> callback;
 };
 
 KVQJavaScriptListQueryCursor::KVQJavaScriptListQueryCursor(std::unique_ptr<Script> script, Value listParameters,
@@ -82,19 +83,23 @@ KVQJavaScriptListQueryCursor::createUsingListTemplate(const ListTemplate &listTe
     if (!validateListTemplate(listTemplate, bindVariables))
         return nullptr;
 
-    auto script = std::make_unique<Script>();
-    QJSEngine &engine = script->engine;
+    auto script = std::make_unique<Script>(ScriptEngine::create());
+    if (!script->engine) {
+        logError("Could Not Create Query Cursor From List Template '%@'", listTemplate.oid);
+        return nullptr;
+    }
+    ScriptEngine &engine = *script->engine;
     Value call;
     const bool hasReturned = ScriptWatchdog(engine).run([&] {
-        const QJSValue argumentsOf = engine.evaluate(kCursorFactory);
-        engine.globalObject().setProperty(u"params"_s, toScript(engine, bindVariables));
+        const auto argumentsOf = engine.evaluate(kCursorFactory);
+        engine.globalObject()->setProperty(u"params"_s, *engine.newValue(textsOf(bindVariables)));
         // The line break ends a comment on the script's last line.
         engine.evaluate(formatText("var createQueryCursor = function() { %@\n}",
                                    listTemplate.javascriptTemplate.value_or(QString())));
         engine.evaluate(u"var cursor = createQueryCursor();"_s);
-        const QJSValue arguments = argumentsOf.call({engine.globalObject().property(u"cursor"_s)});
-        call = fromScript(arguments, kDescriptionDepth + 1);
-        script->callback = arguments.property(u"callback"_s);
+        const auto arguments = argumentsOf->call({engine.globalObject()->property(u"cursor"_s).get()});
+        call = valueOf(arguments->toVariant(kDescriptionDepth + 1));
+        script->callback = arguments->property(u"callback"_s);
     });
     if (!hasReturned || !call["table"].isText()) {
         logError("Could Not Create Query Cursor From List Template '%@'", listTemplate.oid);
@@ -123,7 +128,7 @@ Rows KVQJavaScriptListQueryCursor::queryResults(std::optional<int> offset, std::
 }
 
 Rows KVQJavaScriptListQueryCursor::listItemResults(std::optional<int> offset, std::optional<int> limit) const {
-    QJSEngine &engine = m_script->engine;
+    ScriptEngine &engine = *m_script->engine;
     ScriptWatchdog watchdog(engine);
     int hangs = 0;
     const auto attempt = [&](const std::function<void()> &work) { hangs += watchdog.run(work) ? 0 : 1; };
@@ -132,10 +137,10 @@ Rows KVQJavaScriptListQueryCursor::listItemResults(std::optional<int> offset, st
     for (const Value::Object &row : queryResults(offset, limit)) {
         Value::Object displayRow;
         if (hangs < kHangLimit) {
-            const QJSValue item = engine.newObject();
-            attempt([&] { m_script->callback.call({toScript(engine, row), item}); });
+            const auto item = engine.newValue(QVariantMap());
+            attempt([&] { m_script->callback->call({engine.newValue(textsOf(row)).get(), item.get()}); });
             // Reading may run the script too, through a getter.
-            attempt([&] { displayRow = fromScript(item, 1).toObject(); });
+            attempt([&] { displayRow = valueOf(item->toVariant(1)).toObject(); });
         }
         if (!displayRow.contains("oid") && row.contains("oid"))
             displayRow.insert("oid", row["oid"]);

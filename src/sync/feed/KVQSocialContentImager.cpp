@@ -1,5 +1,6 @@
 #include "sync/feed/KVQSocialContentImager.h"
 
+#include "platform/Device.h"
 #include "platform/Dispatch.h"
 #include "platform/Home.h"
 #include "platform/Log.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QUrl>
 
 namespace qh {
@@ -28,11 +30,18 @@ std::shared_ptr<KVQSocialContentImager> KVQSocialContentImager::imagerWithImageU
                                                                                    const QString &cacheFolder) {
     const QString fileName = QUrl(imageUrl).fileName();
     MaybeText path;
+    MaybeText previewPath;
     if (!fileName.isEmpty()) {
-        if (const MaybeText folder = childPath(cacheFolder, safeName(objectName.isEmpty() ? imageUrl : objectName)))
-            path = childPath(*folder, safeName(fileName));
+        if (const MaybeText folder = childPath(cacheFolder, safeName(objectName.isEmpty() ? imageUrl : objectName))) {
+            const QString name = safeName(fileName);
+            const QFileInfo file(name);
+            const QString suffix = file.suffix();
+            path = childPath(*folder, name);
+            previewPath = childPath(*folder, (suffix.isEmpty() ? name : name.chopped(suffix.size() + 1)) +
+                                                 u"_preview"_s + (suffix.isEmpty() ? QString() : u'.' + suffix));
+        }
     }
-    return std::shared_ptr<KVQSocialContentImager>(new KVQSocialContentImager(imageUrl, path));
+    return std::shared_ptr<KVQSocialContentImager>(new KVQSocialContentImager(imageUrl, path, previewPath));
 }
 
 QString KVQSocialContentImager::defaultCacheFolder() {
@@ -43,8 +52,12 @@ bool KVQSocialContentImager::canRenderImage() const {
     return m_path && QFileInfo::exists(*m_path);
 }
 
-void KVQSocialContentImager::render(Completion completion) const {
-    globalQueue().async([path = m_path.value_or(QString()), completion = std::move(completion)] {
+bool KVQSocialContentImager::canRenderPreviewImage() const {
+    return (m_previewPath && QFileInfo::exists(*m_previewPath)) || canRenderImage();
+}
+
+void KVQSocialContentImager::render(const MaybeText &path, Completion completion) {
+    globalQueue().async([path = path.value_or(QString()), completion = std::move(completion)] {
         const QImage image(path);
         mainQueue().async([image, completion] { completion(image); });
     });
@@ -59,7 +72,7 @@ void KVQSocialContentImager::imageWithCompletion(Completion completion) {
     if (m_isDownloading)
         return;
     if (canRenderImage()) {
-        render(std::exchange(m_pending, {}));
+        render(m_path, std::exchange(m_pending, {}));
         return;
     }
     m_isDownloading = true;
@@ -85,11 +98,33 @@ void KVQSocialContentImager::imageWithCompletion(Completion completion) {
                                         if (reply.error || !imager->canRenderImage())
                                             pending({});
                                         else
-                                            imager->render(std::move(pending));
+                                            render(imager->m_path, std::move(pending));
                                     });
     // Only a successful body reaches the file.
     operation->setOutputPath(*m_path);
     client.enqueue(operation);
+}
+
+void KVQSocialContentImager::previewImageOfSize(QSize size, Completion completion) {
+    if (m_previewPath && QFileInfo::exists(*m_previewPath)) {
+        render(m_previewPath, std::move(completion));
+        return;
+    }
+    const QSize pixels = size * Device::scale();
+    imageWithCompletion([path = m_previewPath, pixels, completion = std::move(completion)](const QImage &full) {
+        if (full.isNull() || !pixels.isValid() || pixels.isEmpty())
+            return completion(full);
+        globalQueue().async([path, pixels, full, completion] {
+            const QImage preview = full.scaled(pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            if (path) {
+                // Written whole or not at all, so that a later read never finds half a picture.
+                QSaveFile file(*path);
+                if (!(file.open(QIODevice::WriteOnly) && preview.save(&file, "PNG") && file.commit()))
+                    logInfo("Could not keep the preview %@", *path);
+            }
+            mainQueue().async([preview, completion] { completion(preview); });
+        });
+    });
 }
 
 } // namespace qh

@@ -3,6 +3,7 @@
 #include "platform/Text.h"
 
 #include <QImage>
+#include <QSize>
 
 #include <functional>
 #include <memory>
@@ -24,18 +25,26 @@ public:
 
     /// Nothing when the URL names no file.
     MaybeText imageCachePath() const { return m_path; }
+    /// Beside the photo: "p.jpg" has "p_preview.jpg", which holds PNG data whatever its extension.
+    MaybeText previewImageCachePath() const { return m_previewPath; }
     bool canRenderImage() const;
+    /// True when no download is needed for a preview.
+    bool canRenderPreviewImage() const;
     /// Calls back on the main thread with the photo, or a null image when there is none. While a download runs, only
     /// the latest caller is answered.
     void imageWithCompletion(Completion completion);
+    /// The photo fitted into `size` points at the device's scale, for the list. It is made from the full photo once,
+    /// and read from its own file from then on.
+    void previewImageOfSize(QSize size, Completion completion);
 
 private:
-    KVQSocialContentImager(QString imageUrl, MaybeText path)
-        : m_imageUrl(std::move(imageUrl)), m_path(std::move(path)) {}
-    void render(Completion completion) const;
+    KVQSocialContentImager(QString imageUrl, MaybeText path, MaybeText previewPath)
+        : m_imageUrl(std::move(imageUrl)), m_path(std::move(path)), m_previewPath(std::move(previewPath)) {}
+    static void render(const MaybeText &path, Completion completion);
 
     QString m_imageUrl;
     MaybeText m_path;
+    MaybeText m_previewPath;
     Completion m_pending;
     bool m_isDownloading = false;
 };

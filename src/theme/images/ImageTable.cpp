@@ -79,6 +79,20 @@ private:
     std::shared_ptr<State> m_state;
 };
 
+/// Paints in bands of fewer device rows than the raster engine shares out among threads of its own. It waits for those
+/// threads, and on a busy machine their start held the launch screen's first frame up by several milliseconds.
+void paintInBands(QPainter &painter, const QRectF &rect, const std::function<void()> &paint) {
+    constexpr qreal kBandRows = 64;
+    const qreal deviceHeight = painter.deviceTransform().mapRect(rect).height();
+    const qreal band = deviceHeight > 0 ? rect.height() * kBandRows / deviceHeight : rect.height();
+    for (qreal top = rect.top(); top < rect.bottom(); top += band) {
+        painter.save();
+        painter.setClipRect(QRectF(rect.left(), top, rect.width(), band), Qt::IntersectClip);
+        paint();
+        painter.restore();
+    }
+}
+
 /// A white glyph in the middle of a block that darkens towards its foot. The launch screen is one, so that its first
 /// frame shows the block at once, and the glyph as soon as the fonts have loaded.
 Image emblem(const Recipe &recipe, qreal glyphFraction) {
@@ -86,13 +100,17 @@ Image emblem(const Recipe &recipe, qreal glyphFraction) {
     const auto glyph = std::make_shared<GlyphLookup>(recipe.glyph, std::min(recipe.size.width(), recipe.size.height()) *
                                                                        glyphFraction);
     return Image::drawn(recipe.size, [=](QPainter &painter, const QRectF &rect) {
-        QLinearGradient gradient(rect.topLeft(), rect.bottomRight());
+        // Straight down, so that each row is one colour: a slanted gradient costs the first frame a millisecond.
+        QLinearGradient gradient(rect.topLeft(), rect.bottomLeft());
         gradient.setColorAt(0, style::mixed(color, Qt::white, 0.1));
         gradient.setColorAt(1, style::mixed(color, Qt::black, 0.12));
         painter.setBrush(gradient);
-        painter.drawRoundedRect(rect, recipe.cornerRadius, recipe.cornerRadius);
-        if (const Image *image = glyph->glyphFor(painter))
-            image->paintCentered(painter, rect, Qt::white);
+        const Image *image = glyph->glyphFor(painter);
+        paintInBands(painter, rect, [&] {
+            painter.drawRoundedRect(rect, recipe.cornerRadius, recipe.cornerRadius);
+            if (image)
+                image->paintCentered(painter, rect, Qt::white);
+        });
     });
 }
 
@@ -111,10 +129,13 @@ Image imageFor(const Recipe &recipe) {
 
 ImageTable::ImageTable() {
     const QString table = QString::fromUtf8(readFile(Bundle::path() + u"/images.txt"_s).value_or(QByteArray()));
-    for (const QString &line : table.split(u'\n')) {
-        const QStringList words = line.split(u' ', Qt::SkipEmptyParts);
-        if (!words.isEmpty() && !line.startsWith(u'#'))
-            m_recipes.insert(words.first(), words.mid(1));
+    // The launch screen needs one line of the table, so the others are split into words when they are first used.
+    for (const QStringView line : QStringView(table).split(u'\n')) {
+        const QStringView words = line.trimmed();
+        if (words.isEmpty() || line.startsWith(u'#'))
+            continue;
+        const qsizetype nameEnd = words.indexOf(u' ');
+        m_recipes.insert(words.left(nameEnd).toString(), nameEnd < 0 ? QString() : words.mid(nameEnd + 1).toString());
     }
 }
 
@@ -130,7 +151,7 @@ Image ImageTable::image(const QString &name) {
     }
     const std::scoped_lock lock(m_mutex);
     if (!m_images.contains(name))
-        m_images.insert(name, imageFor(Recipe(m_recipes.value(name))));
+        m_images.insert(name, imageFor(Recipe(m_recipes.value(name).split(u' ', Qt::SkipEmptyParts))));
     return m_images.value(name);
 }
 

@@ -22,8 +22,8 @@ public:
 private:
     ImageTable();
 
-    /// The words that follow each name.
-    QHash<QString, QStringList> m_recipes;
+    /// What follows each name on its line.
+    QHash<QString, QString> m_recipes;
     std::mutex m_mutex;
     QHash<QString, Image> m_images;
 };

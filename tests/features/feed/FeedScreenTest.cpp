@@ -1,13 +1,22 @@
+#include "detail/actions/AttendeeActions.h"
 #include "features/activity_feed/KVQEventTesselController.h"
+#include "features/attendees/KVQAttendeeListPolicy.h"
 #include "features/feed/KVQSocialContentViewController.h"
 #include "features/feed/LFSocialContentCommentViews.h"
 #include "features/feed/LFSocialContentCommentsViewController.h"
+#include "features/feed/LFSocialContentTableViewCell.h"
 #include "kit/controls/Button.h"
 #include "kit/controls/ImageView.h"
+#include "kit/controls/Label.h"
 #include "kit/controls/TextView.h"
+#include "platform/Home.h"
 #include "platform/Port.h"
 #include "support/navigation/NavigationTest.h"
 #include "support/sync/SampleEvent.h"
+#include "support/telemetry/TelemetryRecorder.h"
+#include "telemetry/KVQMetricsManager.h"
+
+#include <QDirIterator>
 
 namespace qh::test {
 namespace {
@@ -18,14 +27,34 @@ struct FeedLists : SocialListFactory {
     }
 };
 
+/// Counts the offers to join the attendee list.
+struct AccessOffers : AttendeeListAccess {
+    void presentRestrictedDialog(const std::shared_ptr<Event> &event) override {
+        events.append(event);
+        std::make_shared<KVQAttendeeListPolicy>(false, event->user(), event)->presentRestrictedDialog();
+    }
+    static inline QList<std::shared_ptr<Event>> events;
+};
+
 class FeedScreen : public testing::Test, public SampleEvent, public NavigationDriver {
 protected:
-    FeedScreen() { installPort<SocialListFactory, FeedLists>(); }
+    FeedScreen() {
+        installPort<SocialListFactory, FeedLists>();
+        installPort<AttendeeListAccess, AccessOffers>();
+        AccessOffers::events.clear();
+    }
 
     void openAllActivity() {
         routes().from("kv://eventTessel").toViewController<KVQEventTesselController>();
         open(u"kv://eventTessel?fragment=allActivity"_s);
         tap(u"All Activity"_s);
+    }
+    LFSocialContentTableViewCell *cellShowing(const QString &caption) {
+        for (auto *cell : findAll<LFSocialContentTableViewCell>()) {
+            if (cell->captionLabel->text() == caption)
+                return cell;
+        }
+        return nullptr;
     }
     void look(const QString &name) {
         settle();
@@ -47,6 +76,48 @@ TEST_F(FeedScreen, ShowsTheNewestPostsAndALikeReachesTheServer) {
     // The shared session opens on a tap of the post's text.
     tap(u"Checked in. Front row today."_s);
     EXPECT_TRUE(lastRoute().startsWith(u"kv://detail/?tableName=activities&oid=talk-"_s));
+}
+
+TEST_F(FeedScreen, AnAuthorOpensForAMemberAndANonMemberIsOfferedTheAttendeeList) {
+    QList<Value::Array> attendees;
+    for (int number = 1; number <= 300; ++number)
+        attendees.append({u"attendee-%1"_s.arg(number), u"a%1"_s.arg(number)});
+    insert(u"attendees"_s, {u"oid"_s, u"ident"_s}, attendees);
+    openAllActivity();
+    ASSERT_TRUE(sees(u"Checked in. Front row today."_s));
+    LFSocialContentTableViewCell *share = cellShowing(u"Checked in. Front row today."_s);
+    ASSERT_TRUE(share);
+    tap(share->nameLabel);
+    EXPECT_TRUE(lastRoute().startsWith(u"kv://detail/?tableName=attendees&oid=attendee-"_s));
+    EXPECT_TRUE(AccessOffers::events.isEmpty());
+
+    signIn(sample::kNewcomer);
+    const QString shown = lastRoute();
+    ASSERT_TRUE(sees(u"Checked in. Front row today."_s));
+    tap(cellShowing(u"Checked in. Front row today."_s)->avatarView);
+    ASSERT_EQ(AccessOffers::events.size(), 1);
+    EXPECT_EQ(AccessOffers::events[0], event);
+    EXPECT_EQ(lastRoute(), shown);
+    ASSERT_TRUE(sees(u"Join the Attendee List"_s));
+    look(u"feed-access-phone"_s);
+    answer(u"No Thank You"_s);
+
+    // A commenter's name answers the same way.
+    tap(u"45 Comments"_s);
+    ASSERT_TRUE(waitUntil([&] { return !findAll(u"commentNameButton"_s).isEmpty(); }));
+    tap(findAll(u"commentNameButton"_s).value(0));
+    EXPECT_EQ(AccessOffers::events.size(), 2);
+    EXPECT_EQ(lastRoute(), shown);
+}
+
+TEST_F(FeedScreen, OnATabletTheAccessDialogComesOverTheFeed) {
+    useTablet();
+    signIn(sample::kNewcomer);
+    openAllActivity();
+    ASSERT_TRUE(sees(u"Checked in. Front row today."_s));
+    tap(cellShowing(u"Checked in. Front row today."_s)->nameLabel);
+    ASSERT_TRUE(sees(u"Join the Attendee List"_s));
+    look(u"feed-access-tablet"_s);
 }
 
 TEST_F(FeedScreen, AThreadPagesBackAndTakesANewCommentCutToFourHundredCharacters) {
@@ -76,6 +147,79 @@ TEST_F(FeedScreen, AThreadPagesBackAndTakesANewCommentCutToFourHundredCharacters
     EXPECT_EQ(screen->submissionView()->textView()->text(), QString());
     goBack();
     EXPECT_TRUE(sees(u"46 Comments"_s));
+}
+
+TEST_F(FeedScreen, AThreadIsCountedAsAPageViewAndACommentAsASocialAction) {
+    TelemetryRecorder &telemetry = TelemetryRecorder::start();
+    openAllActivity();
+    ASSERT_TRUE(sees(u"45 Comments"_s));
+    tap(u"45 Comments"_s);
+    ASSERT_TRUE(sees(u"Add a Comment..."_s));
+    auto *screen = dynamic_cast<LFSocialContentCommentsViewController *>(navigator().topViewController().get());
+    ASSERT_TRUE(screen);
+    const QString post = screen->model().contentItem()->uniqueIdentifier();
+    ASSERT_FALSE(post.isEmpty());
+    type(u"commentTextView"_s, u"See you at the keynote."_s);
+    tap(u"commentSendButton"_s);
+    ASSERT_TRUE(waitUntil([&] { return !telemetry.metricsNamed(u"event_social_action"_s).isEmpty(); }));
+    const Value action = telemetry.lastMetric(u"event_social_action"_s);
+    EXPECT_EQ(action["action"], "share");
+    EXPECT_EQ(action["title"], "Comments");
+    EXPECT_EQ(action["entity_oid"], post);
+
+    goBack();
+    KVQMetricsManager::sharedInstance().endPageViewsForContext();
+    const QList<Value::Object> views = telemetry.metricsNamed(u"event_page_viewed"_s);
+    const auto thread =
+        std::find_if(views.begin(), views.end(), [](const Value::Object &view) { return view["title"] == "Comments"; });
+    ASSERT_NE(thread, views.end());
+    EXPECT_EQ((*thread)["entity_table_name"], "feed_items");
+    EXPECT_EQ((*thread)["entity_oid"], post);
+}
+
+TEST_F(FeedScreen, APostAnswersTapsOnItsPartsInTheFeedAndAtTheHeadOfItsThread) {
+    openAllActivity();
+    ASSERT_TRUE(sees(u"Checked in. Front row today."_s));
+    auto *table = find<TableView>(u"socialContentTable"_s);
+    ASSERT_TRUE(table);
+    // An outside post opens its link wherever it is tapped, its author too.
+    LFSocialContentTableViewCell *outside = nullptr;
+    for (int offset = 0; !outside && offset < 20000; offset += 400) {
+        table->setContentOffset({0, offset});
+        (void)waitUntil(
+            [&] {
+                for (auto *cell : findAll<LFSocialContentTableViewCell>()) {
+                    if (cell->socialIconView->isVisible())
+                        outside = cell;
+                }
+                return outside != nullptr;
+            },
+            std::chrono::milliseconds(300));
+    }
+    ASSERT_TRUE(outside);
+    for (QWidget *part :
+         std::initializer_list<QWidget *>{outside->nameLabel, outside->timeLabel, outside->socialIconView}) {
+        SCOPED_TRACE(part->objectName().toStdString());
+        tap(part);
+        EXPECT_TRUE(lastRoute().startsWith(u"https://social.example/status/"_s)) << lastRoute().toStdString();
+        ASSERT_TRUE(sees(u"Close"_s));
+        tap(u"Close"_s);
+        ASSERT_TRUE(doesNotSee(u"Close"_s));
+    }
+
+    // At the head of its thread a shared post opens what was shared, as in the feed.
+    table->setContentOffset({0, 0});
+    ASSERT_TRUE(sees(u"45 Comments"_s));
+    tap(u"45 Comments"_s);
+    ASSERT_TRUE(sees(u"Add a Comment..."_s));
+    auto *screen = dynamic_cast<LFSocialContentCommentsViewController *>(navigator().topViewController().get());
+    ASSERT_TRUE(screen);
+    auto *post = dynamic_cast<LFSocialContentTableViewCell *>(screen->tableView()->cellAt({0, 0}));
+    ASSERT_TRUE(post);
+    screen->tableView()->scrollToItem({0, 0});
+    settle();
+    tap(post->captionLabel);
+    EXPECT_TRUE(lastRoute().startsWith(u"kv://detail/?tableName="_s)) << lastRoute().toStdString();
 }
 
 TEST_F(FeedScreen, AFlagIsAskedForFirstAndAnUnflagIsNot) {
@@ -127,6 +271,14 @@ TEST_F(FeedScreen, OnATabletPhotosStaySquareAcrossTheRow) {
     ASSERT_TRUE(photo);
     EXPECT_TRUE(waitUntil([&] { return !photo->image().isNull(); }));
     EXPECT_EQ(services.requests(u"/scene-"_s).size(), 1);
+    // The row shows the small copy kept beside the photo, not the photo itself.
+    QDirIterator previews(Home::cachesFolder() + u"/Social Feed"_s, {u"*_preview.*"_s}, QDir::Files,
+                          QDirIterator::Subdirectories);
+    ASSERT_TRUE(previews.hasNext());
+    const QString preview = previews.next();
+    const QString full = QString(preview).replace(u"_preview"_s, QString());
+    EXPECT_EQ(photo->image().size(), QImage(preview).size());
+    EXPECT_NE(QImage(preview).size(), QImage(full).size());
     look(u"feed-tablet"_s);
 }
 

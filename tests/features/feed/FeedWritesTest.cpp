@@ -4,7 +4,9 @@
 #include "features/feed/LFSocialContentCommentsModel.h"
 #include "model/event/Event.h"
 #include "model/users/User.h"
+#include "platform/Device.h"
 #include "platform/Home.h"
+#include "support/platform/Recorders.h"
 #include "support/platform/Wait.h"
 #include "support/sync/SampleEvent.h"
 #include "sync/feed/KVQSocialContentImager.h"
@@ -33,9 +35,11 @@ protected:
     /// Waits until the like's reply has been taken in.
     void like(const KVQSocialContentItem::Ptr &item) {
         const int before = int(services.requests(u"/likes"_s).size());
+        // The button is refreshed once at the tap and once more when the reply has been taken in.
+        const NoticeRecorder refreshes{kKVQSocialContentTableViewLikeButtonNeedsRefresh};
         KVQSocialContentActions::likeButtonTapped(item, event, nullptr);
         ASSERT_TRUE(waitUntil([&] { return services.requests(u"/likes"_s).size() > before; }));
-        drainMainQueue();
+        ASSERT_TRUE(waitUntil([&] { return refreshes.count() == 2; }));
     }
     int storedWrites() const {
         return int(RequestCacheItem::databaseQueue().inDatabase([](KVQDatabase &db) {
@@ -212,6 +216,42 @@ TEST_F(FeedWrites, APhotoLoadsOnceAndAFailedReplyLeavesNothing) {
     ASSERT_TRUE(outside->imageCachePath());
     EXPECT_TRUE(outside->imageCachePath()->startsWith(folder + u'/'));
     EXPECT_FALSE(outside->imageCachePath()->contains(u".."_s));
+}
+
+TEST_F(FeedWrites, APreviewIsMadeOnceFromThePhotoAndThenReadFromItsOwnFile) {
+    const QString folder = Home::cachesFolder() + u"/Social Feed"_s;
+    const QString photo = services.origin() + u"/assets/events/northlight/ios-2x/scene-3.jpg"_s;
+    const auto imager = KVQSocialContentImager::imagerWithImageURL(photo, u"photo-3"_s, folder);
+    ASSERT_TRUE(imager->previewImageCachePath());
+    EXPECT_EQ(*imager->previewImageCachePath(), folder + u"/photo-3/scene-3_preview.jpg"_s);
+    const auto preview = [&] {
+        std::optional<QImage> image;
+        imager->previewImageOfSize({100, 100}, [&](const QImage &loaded) { image = loaded; });
+        EXPECT_TRUE(waitUntil([&] { return image.has_value(); }));
+        return image.value_or(QImage());
+    };
+
+    services.fail({.path = "scene-3"});
+    EXPECT_TRUE(preview().isNull());
+    EXPECT_FALSE(imager->canRenderPreviewImage());
+
+    const QImage made = preview();
+    ASSERT_FALSE(made.isNull());
+    const QSize fitted =
+        QImage(*imager->imageCachePath()).size().scaled(QSize(100, 100) * Device::scale(), Qt::KeepAspectRatio);
+    EXPECT_EQ(made.size(), fitted);
+    QFile file(*imager->previewImageCachePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.read(8).startsWith("\x89PNG"));
+    file.close();
+
+    EXPECT_EQ(services.requests(u"scene-3"_s).size(), 2);
+
+    // From then on the preview needs neither the network nor the photo.
+    services.stop();
+    QFile::remove(*imager->imageCachePath());
+    EXPECT_TRUE(imager->canRenderPreviewImage());
+    EXPECT_EQ(preview().size(), fitted);
 }
 
 } // namespace

@@ -7,9 +7,9 @@
 #include <optional>
 #include <thread>
 
-class QJSEngine;
-
 namespace qh {
+
+class ScriptEngine;
 
 /// Interrupts scripts that run for too long. It counts real time on a thread of its own, since a runaway script
 /// blocks the one that the clock's timers fire on.
@@ -17,7 +17,7 @@ class ScriptWatchdog {
 public:
     static constexpr std::chrono::seconds kTimeLimit{1};
 
-    explicit ScriptWatchdog(QJSEngine &engine);
+    explicit ScriptWatchdog(ScriptEngine &engine);
     ~ScriptWatchdog();
 
     /// Runs work that calls into the engine. Answers false when it had to be interrupted.
@@ -26,7 +26,7 @@ public:
 private:
     void watch();
 
-    QJSEngine &m_engine;
+    ScriptEngine &m_engine;
     std::mutex m_mutex;
     std::condition_variable m_finished;
     std::optional<std::chrono::steady_clock::time_point> m_deadline;

@@ -1,12 +1,12 @@
-#include "lists/templates/ScriptWatchdog.h"
+#include "platform/script/ScriptWatchdog.h"
 
-#include <QJSEngine>
+#include "platform/script/ScriptEngine.h"
 
 namespace qh {
 
 using SteadyClock = std::chrono::steady_clock;
 
-ScriptWatchdog::ScriptWatchdog(QJSEngine &engine) : m_engine(engine), m_thread([this] { watch(); }) {}
+ScriptWatchdog::ScriptWatchdog(ScriptEngine &engine) : m_engine(engine), m_thread([this] { watch(); }) {}
 
 ScriptWatchdog::~ScriptWatchdog() {
     {
@@ -27,8 +27,7 @@ bool ScriptWatchdog::run(const std::function<void()> &work) {
 
     const bool wasInterrupted = m_engine.isInterrupted();
     m_engine.setInterrupted(false);
-    if (m_engine.hasError())
-        m_engine.catchError();
+    m_engine.clearError();
     return !wasInterrupted;
 }
 
