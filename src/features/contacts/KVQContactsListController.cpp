@@ -135,9 +135,10 @@ void KVQContactsListController::themeImagesDidChange(const Notice &notice) {
     const QString key = theme.detailBackgroundKey();
     if (!notice.userInfo.value(KVQThemeEngineChangeKeys).toTextList().contains(key))
         return;
-    theme.fetchThemeableImageForKey(key, guarded(this, [this, key](const Image &image) {
+    // Unlike the picture the screen opens with, a changed one goes on the bar as it comes, untinted.
+    theme.fetchThemeableImageForKey(key, guarded(this, [this](const Image &image) {
                                         if (m_searchBar)
-                                            m_searchBar->setBackgroundImage(searchBarBackground(image, key));
+                                            m_searchBar->setBackgroundImage(image);
                                     }));
 }
 

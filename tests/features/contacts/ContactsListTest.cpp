@@ -181,13 +181,13 @@ TEST_F(ContactsList, TheSearchBarTakesEachNewTextureOfTheTheme) {
     SearchBar &bar = *screen->searchBar();
     const QColor before = searchBarColour(bar);
 
-    // The texture is laid under the event's colour, as behind the lists.
+    // A texture that changes while the screen is open goes on the bar as it comes, without the event's colour.
     applyTheme({{"event_background_color", "0,0,255"}}, texture("grey.png"));
     EXPECT_TRUE(waitUntil([&] { return searchBarColour(bar) != before; }));
-    EXPECT_EQ(searchBarColour(bar), QColor(0, 0, 200));
+    EXPECT_EQ(searchBarColour(bar), QColor(200, 200, 200));
 
     applyTheme({{"event_background_color", "0,0,255"}}, texture("darker.png"));
-    EXPECT_TRUE(waitUntil([&] { return searchBarColour(bar) == QColor(0, 0, 100); }));
+    EXPECT_TRUE(waitUntil([&] { return searchBarColour(bar) == QColor(100, 100, 100); }));
 }
 
 } // namespace
