@@ -45,6 +45,15 @@ KVQDatabaseQueue attendeeQueue() {
     return currentAttendeeDatabaseQueue();
 }
 
+/// The search bar wears the screen's background; the texture takes the event's colour, as it does behind lists.
+Image searchBarBackground(const Image &image, const QString &key) {
+    if (key != KVQThemeEngine::backgroundTextureKey())
+        return image;
+    return lf_imageTintedWithColor(
+        image, KVQThemeEngine::sharedInstance().fetchThemeableColorForKey(themeKey::kEventBackgroundColor),
+        QPainter::CompositionMode_Multiply);
+}
+
 } // namespace
 
 KVQContactsListController::KVQContactsListController()
@@ -78,7 +87,8 @@ QWidget *KVQContactsListController::loadView() {
     root->setBackgroundColor(style::kGroupedBackground);
     m_searchBar = new SearchBar(SearchPlaceholderTitle());
     m_searchBar->textField()->setObjectName(u"contacts_search_field"_s);
-    m_searchBar->setBackgroundColor(themeColor(u"event_background_color"_s, style::kGroupedBackground));
+    m_searchBar->setBackgroundColor(style::kGroupedBackground);
+    applySearchBarBackground();
     auto *table = new KVQTableView;
     table->setBackgroundColor(style::kGroupedBackground);
     table->registerCell<KVQContactsListCell>(KVQContactsListCell::reuseIdentifier());
@@ -101,6 +111,35 @@ QWidget *KVQContactsListController::loadView() {
 
     column({m_searchBar.data(), m_exportHeader.data(), grow(table), m_exportFooter.data()}).into(root);
     return root;
+}
+
+// What is at hand shows at once; the fetch brings the theme's own picture if it had yet to come, and from then on
+// the bar follows the theme's new pictures.
+void KVQContactsListController::applySearchBarBackground() {
+    KVQThemeEngine &theme = KVQThemeEngine::sharedInstance();
+    const QString key = theme.detailBackgroundKey();
+    m_searchBar->setBackgroundImage(searchBarBackground(theme.themeableImageForKey(key), key));
+    theme.fetchThemeableImageForKey(key, guarded(this, [this, key](const Image &image) {
+                                        if (!m_searchBar)
+                                            return;
+                                        m_searchBar->setBackgroundImage(searchBarBackground(image, key));
+                                        m_searchBar->setNeedsLayout();
+                                        notifications().observe(
+                                            KVQThemeEngineImagesDidChangeNotification, this,
+                                            [this](const Notice &notice) { themeImagesDidChange(notice); });
+                                    }));
+}
+
+void KVQContactsListController::themeImagesDidChange(const Notice &notice) {
+    KVQThemeEngine &theme = KVQThemeEngine::sharedInstance();
+    const QString key = theme.detailBackgroundKey();
+    if (!notice.userInfo.value(KVQThemeEngineChangeKeys).toTextList().contains(key))
+        return;
+    // Unlike the picture the screen opens with, a changed one goes on the bar as it comes, untinted.
+    theme.fetchThemeableImageForKey(key, guarded(this, [this](const Image &image) {
+                                        if (m_searchBar)
+                                            m_searchBar->setBackgroundImage(image);
+                                    }));
 }
 
 void KVQContactsListController::viewDidLoad() {

@@ -14,6 +14,7 @@ namespace qh {
 class KVQContactExportFooterView;
 class KVQRectangleButton;
 class Label;
+struct Notice;
 
 /// "My Contacts": the user's contacts with a row leading to the pending requests, or those requests themselves, with
 /// a search over them and an export mode that copies some or all of them to the address book.
@@ -59,6 +60,8 @@ protected:
     void viewDidAppear(bool animated) override;
 
 private:
+    void applySearchBarBackground();
+    void themeImagesDidChange(const Notice &notice);
     void searchTextChanged(const QString &text);
     void cancelSearch();
     void showExportView(bool shown);

@@ -28,6 +28,9 @@
 #include "theme/Stylesheet.h"
 #include "views/Separators.h"
 
+#include <QApplication>
+#include <QWheelEvent>
+
 namespace qh {
 namespace {
 
@@ -79,6 +82,91 @@ void KVQNotesCell::configure(const KVQNotesItemPtr &note, std::function<void(con
     m_entityNameLabel->setVisible(note->title && !note->title->isEmpty());
 }
 
+KVQNotesDetailView::KVQNotesDetailView()
+    : View(Qt::white), m_header(new View(Qt::white, this)),
+      m_titleLabel(new Label(u"Note Title"_s, style::font(13), kLightGrey, 1)),
+      m_textView(new TextView(QString(), this)) {
+    m_titleLabel->setObjectName(u"note_detail_title"_s);
+    column({grow(m_titleLabel), new KVQHorizontalSeparator}).margins(8, 0).into(m_header);
+    m_textView->setObjectName(u"note_text"_s);
+    m_textView->setFont(style::font(15));
+    m_textView->setBackgroundColor(Qt::white);
+    m_header->raise();
+    // While the note is read, a press is not yet typing: a drag scrolls it, and only a tap starts the editor.
+    m_textView->setFocusPolicy(Qt::TabFocus);
+
+    m_textView->scrollGesture()->moved.connect(this, [this] {
+        followDrag(m_textView->scrollGesture()->translation(), m_textView->scrollGesture()->velocity());
+    });
+    // The wheel scrolls the text as a drag would, and moves the header alike.
+    m_textView->viewport()->installEventFilter(this);
+}
+
+bool KVQNotesDetailView::eventFilter(QObject *watched, QEvent *event) {
+    // One notch of the wheel is as decided as a quick drag: towards the end of the text hides the header.
+    if (event->type() == QEvent::Wheel && !m_isEditing) {
+        if (const int turn = static_cast<QWheelEvent *>(event)->angleDelta().y(); turn != 0)
+            showHeader(turn > 0, true);
+    }
+    if (!m_isEditing && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)) {
+        const auto &mouse = static_cast<const QMouseEvent &>(*event);
+        if (mouse.button() == Qt::LeftButton && event->type() == QEvent::MouseButtonPress) {
+            m_pressedAt = mouse.position().toPoint();
+        } else if (mouse.button() == Qt::LeftButton && m_pressedAt &&
+                   (mouse.position().toPoint() - *m_pressedAt).manhattanLength() <= QApplication::startDragDistance()) {
+            m_textView->setTextCursor(m_textView->cursorForPosition(mouse.position().toPoint()));
+            m_textView->setFocus(Qt::MouseFocusReason);
+        }
+        if (event->type() == QEvent::MouseButtonRelease)
+            m_pressedAt.reset();
+    }
+    return View::eventFilter(watched, event);
+}
+
+void KVQNotesDetailView::setEditing(bool editing, bool animated) {
+    if (!editing && m_isEditing)
+        m_textView->clearFocus();
+    m_isEditing = editing;
+    m_textView->setFocusPolicy(editing ? Qt::StrongFocus : Qt::TabFocus);
+    showHeader(!editing, animated);
+}
+
+// A drag of some speed and length: up hides the header, down brings it back.
+void KVQNotesDetailView::followDrag(QPointF translation, QPointF velocity) {
+    constexpr qreal kThreshold = 40;
+    if (m_isEditing)
+        return;
+    if (translation.y() < -kThreshold && velocity.y() < -kThreshold)
+        showHeader(false, true);
+    else if (translation.y() > kThreshold && velocity.y() > kThreshold)
+        showHeader(true, true);
+}
+
+void KVQNotesDetailView::showHeader(bool shown, bool animated) {
+    if (shown == m_isHeaderShown && !m_slide.isRunning())
+        return;
+    m_isHeaderShown = shown;
+    const qreal from = m_headerShare;
+    const qreal to = shown ? 1 : 0;
+    m_slide.start(durationIf(animated, Seconds(0.3)), [this, from, to](qreal progress) {
+        m_headerShare = from + (to - from) * progress;
+        place();
+    });
+}
+
+void KVQNotesDetailView::layoutSubviews() {
+    place();
+}
+
+void KVQNotesDetailView::place() {
+    const int height = m_titleLabel->sizeHint().height() + 17;
+    const int top = qRound(-height * (1 - m_headerShare));
+    m_header->setGeometry(0, top, width(), height);
+    // The text tucks 2 points under the header's rule, and takes the top once the header is gone.
+    const int textTop = qRound((height - 2) * m_headerShare);
+    m_textView->setGeometry(0, textTop, width(), std::max(0, this->height() - textTop));
+}
+
 KVQNotesController::KVQNotesController() {
     setTitle(MyNotesTitle());
     m_model->setNotesController(this);
@@ -118,23 +206,16 @@ QWidget *KVQNotesController::loadView() {
     topGap->setFixedHeight(6);
     table->setTableHeaderView(topGap);
 
-    m_detailView = new View;
-    m_detailView->setBackgroundColor(Qt::white);
-    m_detailTitle = new Label(u"Note Title"_s, style::font(13), kLightGrey, 1);
-    m_detailTitle->setObjectName(u"note_detail_title"_s);
-    onTap(m_detailTitle, [this] {
+    m_detailView = new KVQNotesDetailView;
+    onTap(m_detailView->header(), [this] {
         if (m_currentNotesItem)
             openEntity(*m_currentNotesItem);
     });
-    m_textView = new TextView;
-    m_textView->setObjectName(u"note_text"_s);
-    m_textView->setFont(style::font(15));
+    m_textView = m_detailView->textView();
     m_textView->beganEditing.connect(this, [this] {
         if (m_mode == Detail)
             setMode(Edit);
     });
-    column({column({m_detailTitle.data()}).margins(12, 8), new KVQHorizontalSeparator, grow(m_textView.data())})
-        .into(m_detailView);
     m_detailView->hide();
 
     column({grow(m_listView.data()), grow(m_detailView.data())}).into(root);
@@ -191,6 +272,8 @@ void KVQNotesController::setMode(ViewMode mode) {
     if (m_listView) {
         m_listView->setVisible(mode == List);
         m_detailView->setVisible(mode != List);
+        if (mode != List)
+            m_detailView->setEditing(mode == Edit);
         if (mode == List) {
             m_textView->clearFocus();
             tableView()->reloadData();
@@ -202,7 +285,7 @@ void KVQNotesController::setMode(ViewMode mode) {
 void KVQNotesController::showNote() {
     if (!m_currentNotesItem || !m_textView)
         return;
-    m_detailTitle->setText(m_currentNotesItem->title.value_or(QString()));
+    m_detailView->titleLabel()->setText(m_currentNotesItem->title.value_or(QString()));
     m_textView->setText(m_currentNotesItem->note.value_or(QString()));
 }
 

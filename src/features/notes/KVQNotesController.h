@@ -2,6 +2,7 @@
 
 #include "cards/cells/KVQCardViewCell.h"
 #include "features/notes/KVQNotesModel.h"
+#include "kit/Animation.h"
 #include "kit/controls/TextView.h"
 #include "lists/table_list/KVQSwipeToDeleteTableViewController.h"
 #include "navigation/screens/ScreenProtocols.h"
@@ -28,6 +29,41 @@ private:
     std::function<void(const KVQNotesItem &)> m_openEntity;
 };
 
+/// One note: what it is about in a header, over its text. The header makes room for the text while it is edited,
+/// and while the note is read it slides away on a drag up the text and comes back on a drag down.
+class KVQNotesDetailView : public View {
+public:
+    KVQNotesDetailView();
+
+    Label *titleLabel() const { return m_titleLabel; }
+    View *header() const { return m_header; }
+    TextView *textView() const { return m_textView; }
+
+    bool isEditing() const { return m_isEditing; }
+    /// Leaving editing also ends the typing, and hides the keyboard.
+    void setEditing(bool editing, bool animated = true);
+    bool isHeaderShown() const { return m_isHeaderShown; }
+
+protected:
+    void layoutSubviews() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void showHeader(bool shown, bool animated);
+    void followDrag(QPointF translation, QPointF velocity);
+    void place();
+
+    View *m_header;
+    Label *m_titleLabel;
+    TextView *m_textView;
+    bool m_isEditing = false;
+    bool m_isHeaderShown = true;
+    /// 1 while the header is fully in view, 0 once it is out.
+    qreal m_headerShare = 1;
+    std::optional<QPoint> m_pressedAt;
+    Animation m_slide;
+};
+
 /// "My Notes": the note cards, one note's text, and its editor, in turn. A note whose text is emptied is deleted.
 class KVQNotesController : public KVQSwipeToDeleteTableViewController, public KVQMetricPageViewProtocol {
 public:
@@ -41,6 +77,7 @@ public:
     KVQNotesModel &notesModel() const { return *m_model; }
     const KVQNotesItemPtr &currentNotesItem() const { return m_currentNotesItem; }
     TextView *editNoteTextView() const { return m_textView; }
+    KVQNotesDetailView *notesDetailView() const { return m_detailView; }
 
     /// Reads the notes again, and asks the service for the user's latest.
     void updateNotes();
@@ -73,8 +110,7 @@ private:
     KVQNotesItemPtr m_currentNotesItem;
     BarButtonItemPtr m_listViewBackButton;
     QPointer<View> m_listView;
-    QPointer<View> m_detailView;
-    QPointer<Label> m_detailTitle;
+    QPointer<KVQNotesDetailView> m_detailView;
     QPointer<TextView> m_textView;
 };
 

@@ -3,6 +3,7 @@
 #include "kit/Layout.h"
 
 #include <QKeyEvent>
+#include <QPainter>
 
 namespace qh {
 
@@ -39,6 +40,16 @@ SearchBar::SearchBar(const QString &placeholder, QWidget *parent)
 void SearchBar::setShowsCancelButton(CancelButton when) {
     m_showsCancelButton = when;
     updateCancelButton();
+}
+
+void SearchBar::setBackgroundImage(const Image &image) {
+    m_backgroundImage = image;
+    update();
+}
+
+void SearchBar::draw(QPainter &painter) {
+    if (m_backgroundImage)
+        painter.fillRect(rect(), QBrush(m_backgroundImage.toImage(devicePixelRatioF())));
 }
 
 void SearchBar::keyPressEvent(QKeyEvent *event) {

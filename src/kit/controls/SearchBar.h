@@ -32,6 +32,10 @@ public:
     void beginEditing() { m_field->setFocus(); }
     void endEditing() { m_field->clearFocus(); }
 
+    /// Tiled behind the field, over the background colour: a texture keeps its grain, a picture its proportions.
+    void setBackgroundImage(const Image &image);
+    const Image &backgroundImage() const { return m_backgroundImage; }
+
     TextField *textField() const { return m_field; }
     Button *cancelButton() const { return m_cancelButton; }
 
@@ -39,6 +43,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void draw(QPainter &painter) override;
 
 private:
     bool isSearching() const { return isEditing() || !text().isEmpty(); }
@@ -47,6 +52,7 @@ private:
 
     TextField *m_field;
     Button *m_cancelButton;
+    Image m_backgroundImage;
     CancelButton m_showsCancelButton = CancelButton::Never;
 };
 

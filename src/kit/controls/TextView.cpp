@@ -38,7 +38,7 @@ TextView::TextView(const QString &placeholder, QWidget *parent) : QTextEdit(pare
     connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
             [this] { updateGeometry(); });
 
-    auto *pan = new PanGesture(this, Qt::Vertical);
+    auto *pan = m_scrollGesture = new PanGesture(this, Qt::Vertical);
     pan->shouldBegin = [this] { return verticalScrollBar()->maximum() > 0; };
     pan->began.connect(this, [this] { m_scrollAtPress = verticalScrollBar()->value(); });
     pan->moved.connect(

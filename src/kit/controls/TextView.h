@@ -7,6 +7,8 @@
 
 namespace qh {
 
+class PanGesture;
+
 /// Editable plain text of many lines. Its placeholder is also its accessible name.
 class TextView : public QTextEdit, public Surface {
 public:
@@ -23,6 +25,8 @@ public:
     void setTextColor(const QColor &color);
     /// Makes it as tall as its text, within these numbers of lines, in place of filling the room it is given.
     void setGrowsWithText(int fewestLines, int mostLines);
+    /// The drag that scrolls it. Others may follow its steps, which reach them after it has scrolled.
+    PanGesture *scrollGesture() const { return m_scrollGesture; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -37,6 +41,7 @@ private:
 
     int m_fewestLines = 1;
     int m_mostLines = 5;
+    PanGesture *m_scrollGesture;
     int m_scrollAtPress = 0;
     bool m_isSettingText = false;
 };

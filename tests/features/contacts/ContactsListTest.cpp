@@ -7,9 +7,13 @@
 #include "platform/Home.h"
 #include "platform/NotificationCenter.h"
 #include "platform/http/Reachability.h"
+#include "support/platform/LoopbackServer.h"
 #include "support/platform/Recorders.h"
+#include "support/platform/Wait.h"
+#include "support/theme/TestTheme.h"
 #include "sync/contacts/ContactSharing.h"
 #include "sync/contacts/KVQContactSharingHelper.h"
+#include "theme/KVQThemeEngine.h"
 
 namespace qh::test {
 namespace {
@@ -146,6 +150,44 @@ TEST_F(ContactsList, SignedOutItAsksForASignIn) {
     saveScreenshot("contacts-signed-out");
     tap("Log In");
     EXPECT_TRUE(lastRoute().startsWith("kv://auth"));
+}
+
+} // namespace
+} // namespace qh::test
+
+namespace qh::test {
+namespace {
+
+/// The colour that the search bar shows in its middle, as drawn.
+QColor searchBarColour(SearchBar &bar) {
+    bar.textField()->hide();
+    const QColor colour = bar.grab().toImage().pixelColor(bar.width() / 2, bar.height() / 2);
+    bar.textField()->show();
+    return colour;
+}
+
+TEST_F(ContactsList, TheSearchBarTakesEachNewTextureOfTheTheme) {
+    addContacts({{"c1", "Zoe", "Lind"}});
+    LoopbackServer server;
+    server.answerBy([](const HttpRequest &request) {
+        return LoopbackReply{.body =
+                                 pngOf(request.url.contains("darker") ? QColor(100, 100, 100) : QColor(200, 200, 200))};
+    });
+    const auto texture = [&](const QString &file) {
+        return Value::Object{
+            {"background_texture_general", Value::Object{{"uri", server.url("/" + file)}, {"path", "themes/" + file}}}};
+    };
+    const auto screen = openContacts();
+    SearchBar &bar = *screen->searchBar();
+    const QColor before = searchBarColour(bar);
+
+    // A texture that changes while the screen is open goes on the bar as it comes, without the event's colour.
+    applyTheme({{"event_background_color", "0,0,255"}}, texture("grey.png"));
+    EXPECT_TRUE(waitUntil([&] { return searchBarColour(bar) != before; }));
+    EXPECT_EQ(searchBarColour(bar), QColor(200, 200, 200));
+
+    applyTheme({{"event_background_color", "0,0,255"}}, texture("darker.png"));
+    EXPECT_TRUE(waitUntil([&] { return searchBarColour(bar) == QColor(100, 100, 100); }));
 }
 
 } // namespace

@@ -243,8 +243,12 @@ TEST_F(FeedScreen, APostAnswersTapsOnItsPartsInTheFeedAndAtTheHeadOfItsThread) {
     ASSERT_TRUE(sees(u"Add a Comment..."_s));
     auto *screen = dynamic_cast<LFSocialContentCommentsViewController *>(navigator().topViewController().get());
     ASSERT_TRUE(screen);
-    auto *post = dynamic_cast<LFSocialContentTableViewCell *>(screen->tableView()->cellAt({0, 0}));
-    ASSERT_TRUE(post);
+    // The thread lays out its rows once its page has come.
+    LFSocialContentTableViewCell *post = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        post = dynamic_cast<LFSocialContentTableViewCell *>(screen->tableView()->cellAt({0, 0}));
+        return post != nullptr;
+    }));
     screen->tableView()->scrollToItem({0, 0});
     settle();
     tap(post->captionLabel);

@@ -1,5 +1,6 @@
 #include "features/notes/KVQNotesController.h"
 #include "features/notes/KVQNotesExporter.h"
+#include "kit/controls/TextView.h"
 #include "kit/scrolling/RefreshControl.h"
 #include "platform/MailDrafts.h"
 #include "platform/NotificationCenter.h"
@@ -10,6 +11,10 @@
 #include "support/telemetry/TelemetryRecorder.h"
 #include "sync/user_data/KVQSyncDownUserAggregateOperation.h"
 #include "sync/user_data/KVQUpSyncOperation.h"
+
+#include <QApplication>
+#include <QScrollBar>
+#include <QWheelEvent>
 
 namespace qh::test {
 namespace {
@@ -28,7 +33,10 @@ struct RecordingMailProgram final : MailProgram {
 /// The sample event's "My Notes", with the notes written as a detail page writes them.
 class Notes : public NavigationTest {
 protected:
-    Notes() {
+    /// A tablet has to be chosen before the window is made.
+    explicit Notes(bool onTablet = false) {
+        if (onTablet)
+            useTablet();
         navigator();
         routes().from("kv://notes").toViewController<KVQNotesController>();
     }
@@ -88,6 +96,103 @@ TEST_F(Notes, NotesAreListedNewestFirstWithWhatTheyAreAbout) {
     saveScreenshot("notes-detail");
     tap("note_detail_title");
     EXPECT_EQ(lastRoute(), "kv://detail/?tableName=activities&oid=" + sample::kKeynote);
+}
+
+/// A note too long for one screen, open in its detail.
+class NoteDetail : public Notes {
+protected:
+    explicit NoteDetail(bool onTablet = false) : Notes(onTablet) {}
+    void openLongNote() {
+        QStringList lines;
+        for (int line = 1; line <= 80; ++line)
+            lines.append(u"Line %1 of what was said"_s.arg(line));
+        writeNote(kSessions, sample::kKeynote, lines.join('\n'));
+        screen = openNotes();
+        tap(lines.join('\n'));
+        EXPECT_TRUE(sees("Note Detail"));
+        detail = screen->notesDetailView();
+        text = screen->editNoteTextView();
+    }
+    /// A drag across the middle of the text, in the window's coordinates.
+    void dragText(int dy) {
+        const QPoint middle = text->mapTo(text->window(), text->rect().center());
+        drag(middle, middle + QPoint(0, dy));
+    }
+    bool headerIsInView() const {
+        return detail->header()->geometry().bottom() > 0 && text->y() == detail->header()->geometry().bottom() + 1 - 2;
+    }
+    bool headerIsOut() const { return detail->header()->geometry().bottom() < 0 && text->y() == 0; }
+
+    std::shared_ptr<KVQNotesController> screen;
+    KVQNotesDetailView *detail = nullptr;
+    TextView *text = nullptr;
+};
+
+TEST_F(NoteDetail, ADragUpTheTextSlidesTheHeaderAwayAndADragDownBringsItBack) {
+    openLongNote();
+    ASSERT_TRUE(detail && text);
+    ASSERT_TRUE(headerIsInView());
+    EXPECT_EQ(detail->header()->y(), 0);
+
+    // Too short to be meant: nothing moves but the text.
+    dragText(-30);
+    EXPECT_TRUE(headerIsInView());
+
+    dragText(-200);
+    EXPECT_TRUE(headerIsOut());
+    EXPECT_GT(text->verticalScrollBar()->value(), 0) << "the drag still scrolls the text";
+    EXPECT_EQ(screen->currentViewMode(), KVQNotesController::Detail) << "a drag does not start typing";
+
+    dragText(200);
+    EXPECT_TRUE(headerIsInView());
+    // The header still leads to what the note is about.
+    tap("note_detail_title");
+    EXPECT_EQ(lastRoute(), "kv://detail/?tableName=activities&oid=" + sample::kKeynote);
+}
+
+TEST_F(NoteDetail, TheWheelMovesTheHeaderAsADragWould) {
+    openLongNote();
+    ASSERT_TRUE(detail && text);
+    const QPoint middle = text->viewport()->rect().center();
+    const auto turn = [&](int notches) {
+        QWheelEvent wheel(middle, text->viewport()->mapToGlobal(middle), {}, QPoint(0, notches * 120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(text->viewport(), &wheel);
+        settle();
+    };
+    turn(-1);
+    EXPECT_TRUE(headerIsOut());
+    turn(1);
+    EXPECT_TRUE(headerIsInView());
+}
+
+TEST_F(NoteDetail, TheEditorTakesTheHeadersRoomUntilItIsLeft) {
+    openLongNote();
+    ASSERT_TRUE(detail && text);
+    tap("note_text");
+    ASSERT_EQ(screen->currentViewMode(), KVQNotesController::Edit);
+    EXPECT_TRUE(headerIsOut());
+    // While typing, a drag only scrolls.
+    dragText(200);
+    EXPECT_TRUE(headerIsOut());
+    tap("Cancel");
+    EXPECT_EQ(screen->currentViewMode(), KVQNotesController::Detail);
+    EXPECT_TRUE(headerIsInView());
+    EXPECT_FALSE(text->hasFocus());
+}
+
+class NoteDetailOnTablet : public NoteDetail {
+protected:
+    NoteDetailOnTablet() : NoteDetail(true) {}
+};
+
+TEST_F(NoteDetailOnTablet, TheHeaderSlidesAcrossTheWholeWidth) {
+    openLongNote();
+    ASSERT_TRUE(detail && text);
+    EXPECT_EQ(detail->header()->width(), detail->width());
+    saveScreenshot("notes-detail-tablet");
+    dragText(-200);
+    EXPECT_TRUE(headerIsOut());
 }
 
 TEST_F(Notes, AnEditReachesTheServerAndAnEmptiedNoteGoesWithOneTombstone) {
