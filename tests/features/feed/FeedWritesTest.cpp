@@ -71,11 +71,15 @@ TEST_F(FeedWrites, ALikeShowsAtOnceReachesTheServerAndAnUnlikeTakesItBack) {
     const auto post = firstPost();
     ASSERT_TRUE(post);
     const qint64 likes = post->likesTotalLikes();
-    KVQSocialContentActions::likeButtonTapped(post, event, nullptr);
-    EXPECT_TRUE(post->likesIncludesYou());
-    EXPECT_EQ(post->likesTotalLikes(), likes + 1);
-    ASSERT_TRUE(waitUntil([&] { return services.requests(u"/likes"_s).size() == 1; }));
-    drainMainQueue();
+    {
+        // A reply still on its way would land on the unlike below.
+        const NoticeRecorder refreshes{kKVQSocialContentTableViewLikeButtonNeedsRefresh};
+        KVQSocialContentActions::likeButtonTapped(post, event, nullptr);
+        EXPECT_TRUE(post->likesIncludesYou());
+        EXPECT_EQ(post->likesTotalLikes(), likes + 1);
+        ASSERT_TRUE(waitUntil([&] { return refreshes.count() == 2; }));
+    }
+    ASSERT_EQ(services.requests(u"/likes"_s).size(), 1);
     EXPECT_EQ(services.requests(u"/likes"_s)[0].body["access_token"], user()->accessToken());
 
     like(post);
