@@ -250,7 +250,8 @@ TEST_F(FeedScreen, APostAnswersTapsOnItsPartsInTheFeedAndAtTheHeadOfItsThread) {
         return post != nullptr;
     }));
     screen->tableView()->scrollToItem({0, 0});
-    settle();
+    ASSERT_TRUE(
+        waitUntil([&] { return post->captionLabel->isVisible() && !post->captionLabel->visibleRegion().isEmpty(); }));
     tap(post->captionLabel);
     EXPECT_TRUE(lastRoute().startsWith(u"kv://detail/?tableName="_s)) << lastRoute().toStdString();
 }
