@@ -243,15 +243,15 @@ TEST_F(FeedScreen, APostAnswersTapsOnItsPartsInTheFeedAndAtTheHeadOfItsThread) {
     ASSERT_TRUE(sees(u"Add a Comment..."_s));
     auto *screen = dynamic_cast<LFSocialContentCommentsViewController *>(navigator().topViewController().get());
     ASSERT_TRUE(screen);
-    // The thread lays out its rows once its page has come.
+    // The thread scrolls to its newest comment once its page has come; the post heads it.
+    ASSERT_TRUE(waitUntil([&] { return screen->model().numberOfCommentItems() > 2; }));
+    settle();
     LFSocialContentTableViewCell *post = nullptr;
     ASSERT_TRUE(waitUntil([&] {
+        screen->tableView()->scrollToItem({0, 0});
         post = dynamic_cast<LFSocialContentTableViewCell *>(screen->tableView()->cellAt({0, 0}));
-        return post != nullptr;
+        return post && post->captionLabel->isVisible() && !post->captionLabel->visibleRegion().isEmpty();
     }));
-    screen->tableView()->scrollToItem({0, 0});
-    ASSERT_TRUE(
-        waitUntil([&] { return post->captionLabel->isVisible() && !post->captionLabel->visibleRegion().isEmpty(); }));
     tap(post->captionLabel);
     EXPECT_TRUE(lastRoute().startsWith(u"kv://detail/?tableName="_s)) << lastRoute().toStdString();
 }
