@@ -89,6 +89,8 @@ TEST_F(ChatTransportTest, KeepsMessagesAndServesAgainWhenTheBrokerComesBack) {
     ChatClient client(broker.credentials(maya));
     ASSERT_EQ(client.publish(u"c1"_s, "before"), std::nullopt);
     broker.stop();
+    // Once the client knows the broker is gone it refuses to publish, rather than keep the message for later.
+    ASSERT_TRUE(waitUntil([&] { return !client.transport->isConnected(); }));
     EXPECT_NE(client.publish(u"c1"_s, "while down"), std::nullopt);
     broker.start();
     ASSERT_TRUE(waitUntil([&] { return client.transport->isConnected(); }));
