@@ -665,30 +665,42 @@ void LFGameDatasource::updatePlayersSettings(const LFPlayer::Ptr &player, Comple
             changed->gameOptOut = gameOptOut;
             self->setCurrentPlayer(changed);
         }
-        LFGameHttpClient::updatePlayerSettings(
-            self->m_event->oid, uuid, token,
-            {{rawValue(Key::PlayerVisible), playerVisible}, {rawValue(Key::GameOptOut), gameOptOut}},
-            [weak = std::weak_ptr(self), completion](const LFGameServerResponse &response) {
-                const Self self = weak.lock();
-                if (!self || !response.isSuccess()) {
-                    complete(completion, false);
-                    return;
-                }
-                self->later(
-                    [response, completion](const Self &self) {
-                        const auto playerDict = response.json ? object(*response.json, Key::Player) : std::nullopt;
-                        const Value visible = playerDict ? member(*playerDict, Key::Visible) : Value();
-                        if (visible.isBool()) {
-                            const LFPlayer::Ptr changed = self->copyOfCurrentPlayer();
-                            changed->visible = visible.toBool();
-                            changed->saveInDatabaseQueue(self->m_databaseQueue);
-                            self->setCurrentPlayer(changed);
-                        }
-                        complete(completion, true);
-                    },
-                    [completion] { complete(completion, false); });
-            });
+        self->m_settingsToSend.append({uuid, token, playerVisible, gameOptOut, completion});
+        if (!self->m_isSendingSettings)
+            self->sendNextPlayersSettings();
     });
+}
+
+void LFGameDatasource::sendNextPlayersSettings() {
+    m_isSendingSettings = !m_settingsToSend.isEmpty();
+    if (!m_isSendingSettings)
+        return;
+    const SettingsToSend next = m_settingsToSend.takeFirst();
+    LFGameHttpClient::updatePlayerSettings(
+        m_event->oid, next.uuid, next.token,
+        {{rawValue(Key::PlayerVisible), next.playerVisible}, {rawValue(Key::GameOptOut), next.gameOptOut}},
+        [weak = weak_from_this(), completion = next.completion](const LFGameServerResponse &response) {
+            const Self self = weak.lock();
+            if (!self) {
+                complete(completion, false);
+                return;
+            }
+            self->later(
+                [response, completion](const Self &self) {
+                    const auto playerDict =
+                        response.isSuccess() && response.json ? object(*response.json, Key::Player) : std::nullopt;
+                    const Value visible = playerDict ? member(*playerDict, Key::Visible) : Value();
+                    if (visible.isBool()) {
+                        const LFPlayer::Ptr changed = self->copyOfCurrentPlayer();
+                        changed->visible = visible.toBool();
+                        changed->saveInDatabaseQueue(self->m_databaseQueue);
+                        self->setCurrentPlayer(changed);
+                    }
+                    complete(completion, response.isSuccess());
+                    self->sendNextPlayersSettings();
+                },
+                [completion] { complete(completion, false); });
+        });
 }
 
 void LFGameDatasource::storePlayersSettings(bool gameOptOut, bool playerVisible, Completion completion) {

@@ -133,6 +133,10 @@ private:
     bool saveGameInfo(const Value::Object &document);
     bool clearTables(KVQDatabase &db, const QStringList &tables);
 
+    /// On the serial queue: sends the oldest settings waiting, one request at a time, so that the service takes them
+    /// in the order in which they were made.
+    void sendNextPlayersSettings();
+
     void runSync();
     void syncActionsPerformed(const LFPlayerAction::List &actions, Completion completion);
     void fetchAllProgressFromServer(const LFPlayer::Ptr &player, Completion completion);
@@ -151,6 +155,16 @@ private:
     std::optional<QList<Completion>> m_registrationWaiters;
     bool m_isSyncing = false;
     QList<Completion> m_syncWaiters;
+
+    struct SettingsToSend {
+        MaybeText uuid;
+        MaybeText token;
+        bool playerVisible = true;
+        bool gameOptOut = false;
+        Completion completion;
+    };
+    QList<SettingsToSend> m_settingsToSend;
+    bool m_isSendingSettings = false;
 };
 
 } // namespace qh
