@@ -237,15 +237,19 @@ TEST(GameLeaderboard, ListsThePlayersByRankWithTheCurrentOne) {
     game.report(GameTrigger::ViewSchedule);
     game.settle();
     EXPECT_TRUE(game.sync());
-    bool done = false;
     LFLeaderboard board;
     bool failed = true;
-    game.game()->fetchLeaderboard([&](const LFLeaderboard &result, bool didError) {
-        board = result;
-        failed = didError;
-        done = true;
-    });
-    ASSERT_TRUE(waitUntil([&] { return done; }));
+    // Asks for the board, and waits for its answer.
+    const auto fetch = [&] {
+        bool done = false;
+        game.game()->fetchLeaderboard([&](const LFLeaderboard &result, bool didError) {
+            board = result;
+            failed = didError;
+            done = true;
+        });
+        return waitUntil([&] { return done; });
+    };
+    ASSERT_TRUE(fetch());
     EXPECT_FALSE(failed);
     ASSERT_TRUE(board.currentPlayer);
     EXPECT_EQ(board.currentPlayer->uuid, *game.player()->uuid);
@@ -259,13 +263,7 @@ TEST(GameLeaderboard, ListsThePlayersByRankWithTheCurrentOne) {
         entries.append(u"{\"uuid\": \"p%1\", \"score\": %2, \"rank\": %3}"_s.arg(i).arg(100 - i).arg((i * 7) % 25 + 1));
     entries.append(u"{\"uuid\": \"broken\", \"score\": \"high\"}"_s);
     game.services.answer({.path = u"/leaderboard"_s}, u"{\"players\": [%1]}"_s.arg(entries.join(u',')).toUtf8());
-    done = false;
-    game.game()->fetchLeaderboard([&](const LFLeaderboard &result, bool didError) {
-        board = result;
-        failed = didError;
-        done = true;
-    });
-    ASSERT_TRUE(waitUntil([&] { return done; }));
+    ASSERT_TRUE(fetch());
     EXPECT_FALSE(failed);
     EXPECT_FALSE(board.currentPlayer);
     ASSERT_TRUE(board.rankedPlayers);
@@ -274,12 +272,7 @@ TEST(GameLeaderboard, ListsThePlayersByRankWithTheCurrentOne) {
         EXPECT_EQ(board.rankedPlayers->at(i).rank, i + 1);
 
     game.services.answer({.path = u"/leaderboard"_s}, "[]");
-    done = false;
-    game.game()->fetchLeaderboard([&](const LFLeaderboard &, bool didError) {
-        failed = didError;
-        done = true;
-    });
-    ASSERT_TRUE(waitUntil([&] { return done; }));
+    ASSERT_TRUE(fetch());
     EXPECT_TRUE(failed) << "a reply that is no object passed for an empty board";
 }
 
