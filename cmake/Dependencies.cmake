@@ -1,9 +1,10 @@
-find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Network Widgets Svg Qml Test WebEngineWidgets)
+find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Network Widgets Svg Qml Test WebEngineWidgets Multimedia Bluetooth)
 find_package(GTest REQUIRED)
 find_package(benchmark REQUIRED)
 find_package(nlohmann_json REQUIRED)
 find_package(ZLIB REQUIRED)
 find_package(Qt6Keychain REQUIRED)
+find_package(ZXing REQUIRED)
 
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(sqlcipher REQUIRED IMPORTED_TARGET sqlcipher)
