@@ -18,8 +18,13 @@ void BluetoothRoom::setState(RadioState state) {
     air->setState(state);
     // Those who heard of the reading before this did have been told.
     const NoticeRecorder readings({kCBCentralManagerDidChangeStateNotification});
-    KVQBluetoothCapability::sharedInstance().refreshState({});
-    EXPECT_TRUE(waitUntil([&] { return readings.count() == 1; }));
+    KVQBluetoothCapability &capability = KVQBluetoothCapability::sharedInstance();
+    capability.refreshState({});
+    // An earlier reading may still be on its way; this one is in once the answers match the air.
+    EXPECT_TRUE(waitUntil([&] {
+        return readings.count() >= 1 && capability.isBluetoothEnabled() == (state == RadioState::PoweredOn) &&
+               capability.isBluetoothSupported() == (state != RadioState::Unsupported);
+    }));
     drainMainQueue();
 }
 
