@@ -41,6 +41,11 @@ std::optional<QString> oidOf(const Value &bytes, int length) {
     return alphabet.match(text).hasMatch() ? std::optional(text) : std::nullopt;
 }
 
+/// A passer-by: seen over three whole hours or more, but fewer than three times.
+bool shouldDeleteNearbyAttendee(qint64 firstSeen, qint64 lastSeen, qint64 encounters) {
+    return (lastSeen - firstSeen) / 3600000 >= 3 && encounters < 3;
+}
+
 qint64 millisecondsOf(const QDateTime &date) {
     return date.toMSecsSinceEpoch();
 }
@@ -183,15 +188,14 @@ void KVQNearbyAttendeePresence::persistObjects(const QList<Value::Object> &prese
                            "values (:id, :proximity, :now)"_s,
                            {{u"id"_s, record}, {u"proximity"_s, nearbyAttendeeProximity(presence)}, {u"now"_s, now}});
         }
-        // Passers-by: seen over three whole hours or more, but fewer than three times.
         QList<qint64> culled;
         for (auto rows = db.executeQuery(u"select a.id, a.first_seen, a.last_seen, (select count(*) from "
                                          "nearby_attendee_encounters e where e.attendee = a.id) from "
                                          "nearby_attendees a where a.last_seen < :now"_s,
                                          {{u"now"_s, now}});
              rows.next();) {
-            const qint64 hours = (rows.value(2).toInteger() - rows.value(1).toInteger()) / 3600000;
-            if (hours >= 3 && rows.value(3).toInteger() < 3)
+            if (shouldDeleteNearbyAttendee(rows.value(1).toInteger(), rows.value(2).toInteger(),
+                                           rows.value(3).toInteger()))
                 culled.append(rows.value(0).toInteger());
         }
         for (const qint64 id : culled)
