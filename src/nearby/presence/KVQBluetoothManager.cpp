@@ -215,8 +215,8 @@ void KVQBluetoothManager::setForegroundScanInterval(Seconds interval) {
 }
 
 const KVQBTDevice *KVQBluetoothManager::cachedDeviceForPeripheral(const QString &peer) const {
-    const auto found = m_deviceCache.constFind(peer);
-    return found == m_deviceCache.constEnd() ? nullptr : &*found;
+    const auto found = m_deviceCache.find(peer);
+    return found == m_deviceCache.end() ? nullptr : &found->second;
 }
 
 void KVQBluetoothManager::startScan() {
@@ -258,7 +258,7 @@ void KVQBluetoothManager::handleScanIntervalEnded() {
     const Value::Array devices = discoveredDevicesFromKnownPeripherals();
     logComponent(LogComponent::Bluetooth, "BT:Scan Interval Completed");
     logComponent(LogComponent::Bluetooth, "BT:-- Discovered %d devices", devices.size());
-    for (KVQBTDevice &device : m_deviceCache)
+    for (auto &[peer, device] : m_deviceCache)
         device.inspectionFailureCount = device.identifier == overdue ? kFailuresAllowed + 1 : 0;
 
     if (const auto delegate = m_delegate.lock())
@@ -424,11 +424,9 @@ void KVQBluetoothManager::disconnected(const QString &peer, const std::optional<
 }
 
 KVQBTDevice &KVQBluetoothManager::deviceForPeripheral(const QString &peer) {
-    auto found = m_deviceCache.find(peer);
-    if (found == m_deviceCache.end())
-        found = m_deviceCache.insert(peer, KVQBTDevice{.identifier = peer});
-    found->lastContact = Clock::now();
-    return *found;
+    KVQBTDevice &device = m_deviceCache.try_emplace(peer, KVQBTDevice{.identifier = peer}).first->second;
+    device.lastContact = Clock::now();
+    return device;
 }
 
 void KVQBluetoothManager::trackRSSI(double rssi, KVQBTDevice &device) {

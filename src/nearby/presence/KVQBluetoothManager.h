@@ -5,8 +5,9 @@
 #include "platform/Value.h"
 #include "platform/bluetooth/BluetoothRadio.h"
 
-#include <QHash>
 #include <QSet>
+
+#include <unordered_map>
 
 namespace qh {
 
@@ -121,7 +122,8 @@ private:
     bool m_scanning = false;
     QDateTime m_scanStart;
 
-    QHash<QString, KVQBTDevice> m_deviceCache;
+    /// Keeps its records in place, since radio callbacks can come inside the calls that a record is used for.
+    std::unordered_map<QString, KVQBTDevice> m_deviceCache;
     QSet<QString> m_discoveredDeviceIdentifiers;
     MaybeText m_deviceBeingInspected;
     std::optional<QMap<QString, int>> m_bluetoothErrors;
