@@ -2,12 +2,14 @@
 #include "nearby/presence/KVQSmartNetworkingService.h"
 
 #include "model/event/KVQSettingsHelper.h"
+#include "platform/ApplicationState.h"
 #include "support/foundation/FeatureFlags.h"
 #include "support/model/TestEvent.h"
 #include "support/nearby/BluetoothRoom.h"
 #include "support/platform/FakeClock.h"
 #include "support/platform/Recorders.h"
 #include "support/platform/Wait.h"
+#include "support/telemetry/TelemetryRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -100,6 +102,39 @@ TEST(Presence, TwoPhonesFindEachOtherWithinTwoIntervalsThoughAThirdNeverAnswersI
                       [kSmartNetworkingBroadcastAttendeeUUIDString]
                           .asBytes(),
               kAnnOid.toUtf8());
+}
+
+TEST(Presence, InTheBackgroundOnlyAnAdvertisementEndsAnIntervalAndTheErrorsOnTheWayAreCounted) {
+    FakeClock clock;
+    BluetoothRoom room;
+    TelemetryRecorder &telemetry = TelemetryRecorder::start();
+    auto annRadio = room.air->makeRadio();
+    auto bobRadio = room.air->makeRadio();
+    bobRadio->setAnswersReads(false);
+    const auto annHears = std::make_shared<RecordingDelegate>();
+    KVQBluetoothManager ann(std::move(annRadio));
+    KVQBluetoothManager bob(std::move(bobRadio));
+    ann.setDelegate(annHears);
+    ann.broadcastWithPeripheralPayload(payload(kAnnOid, kEventOid));
+    bob.broadcastWithPeripheralPayload(payload(kBobOid, kEventOid));
+    ann.scanForPeripheralsMatching(kScanMap);
+    clock.advance(1s);
+    room.air->setState(RadioState::PoweredOff); // while Ann waits for Bob's values
+    drainMainQueue();
+
+    setApplicationState(ApplicationState::Background);
+    ASSERT_TRUE(waitUntil([&] { return annHears->reports().size() == 1; })) << "going away ends the interval";
+    const Value errors = telemetry.lastMetric(u"error_metric"_s);
+    EXPECT_EQ(errors["type"], "bluetooth");
+    EXPECT_EQ(errors["code"], "CBErrorPeripheralDisconnected");
+    EXPECT_EQ(errors["count"], 1);
+    clock.advance(20s);
+    room.air->setState(RadioState::PoweredOn);
+    clock.advance(1s);
+    ASSERT_TRUE(waitUntil([&] { return annHears->reports().size() == 2; }))
+        << "the first advertisement after the background interval ends it";
+    drainMainQueue();
+    EXPECT_EQ(annHears->reports().size(), 2);
 }
 
 TEST(Presence, TheAirRefusesAnAdvertisementThatBreaksTheProfile) {

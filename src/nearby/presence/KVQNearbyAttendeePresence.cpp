@@ -243,29 +243,6 @@ std::optional<Value::Array> KVQNearbyAttendeePresence::presenceObjectsBetweenDat
     });
 }
 
-void KVQNearbyAttendeePresence::registerUpdatesNotificationReceiver(const void *receiver, Owner owner,
-                                                                    std::function<void(const Value::Array &)> block) {
-    if (!receiver || !block)
-        return;
-    Connection connection = notifications().observe(
-        kKVQPresenceDidReceiveUpdatesNotification, std::move(owner), [this, block](const Notice &notice) {
-            if (notice.sender == this)
-                block(notice.userInfo.value(kPresenceAddedItemsKey).asArray().value_or(Value::Array()));
-        });
-    const std::scoped_lock lock(m_mutex);
-    if (const auto earlier = m_receivers.find(receiver); earlier != m_receivers.end())
-        earlier->disconnect();
-    m_receivers.insert(receiver, connection);
-}
-
-void KVQNearbyAttendeePresence::unregisterUpdatesNotificationReceiver(const void *receiver) {
-    const std::scoped_lock lock(m_mutex);
-    if (const auto found = m_receivers.find(receiver); found != m_receivers.end()) {
-        found->disconnect();
-        m_receivers.erase(found);
-    }
-}
-
 QDateTime KVQNearbyAttendeePresence::lastUpdate() {
     const qint64 last = m_store.inDatabase([](KVQDatabase &db) {
         const Value value = db.valueForQuery(u"select last_update from nearby_attendee_presence order by id limit 1"_s);

@@ -5,8 +5,6 @@
 #include "platform/Dispatch.h"
 #include "platform/NotificationCenter.h"
 
-#include <mutex>
-
 namespace qh {
 
 /// Posted on the main thread after each batch of sightings was stored, by the store as sender, with the batch's
@@ -33,10 +31,6 @@ struct KVQPresence {
     virtual Value::Array mostRecentPresenceObjects() = 0;
     /// One for each encounter in the span, both ends included; nothing when `from` is later than `to`.
     virtual std::optional<Value::Array> presenceObjectsBetweenDate(const QDateTime &from, const QDateTime &to) = 0;
-    /// Calls `block` with each batch's presence dictionaries until the receiver is unregistered or gone.
-    virtual void registerUpdatesNotificationReceiver(const void *receiver, Owner owner,
-                                                     std::function<void(const Value::Array &)> block) = 0;
-    virtual void unregisterUpdatesNotificationReceiver(const void *receiver) = 0;
     /// The distant past before the first batch.
     virtual QDateTime lastUpdate() = 0;
 };
@@ -55,9 +49,6 @@ public:
     Value::Array presenceObjects() override;
     Value::Array mostRecentPresenceObjects() override;
     std::optional<Value::Array> presenceObjectsBetweenDate(const QDateTime &from, const QDateTime &to) override;
-    void registerUpdatesNotificationReceiver(const void *receiver, Owner owner,
-                                             std::function<void(const Value::Array &)> block) override;
-    void unregisterUpdatesNotificationReceiver(const void *receiver) override;
     QDateTime lastUpdate() override;
 
     void bluetoothManager(KVQBluetoothManager &, const Value::Array &devices) override {
@@ -70,8 +61,6 @@ private:
 
     KVQDatabaseQueue m_store;
     SerialQueue m_presenceQueue{u"attendee presence queue"_s};
-    std::mutex m_mutex;
-    QHash<const void *, Connection> m_receivers;
 };
 
 } // namespace qh

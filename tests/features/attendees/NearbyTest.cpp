@@ -29,8 +29,6 @@ struct GivenPresence final : KVQPresence {
     std::optional<Value::Array> presenceObjectsBetweenDate(const QDateTime &, const QDateTime &) override {
         return records;
     }
-    void registerUpdatesNotificationReceiver(const void *, Owner, std::function<void(const Value::Array &)>) override {}
-    void unregisterUpdatesNotificationReceiver(const void *) override {}
     QDateTime lastUpdate() override { return {}; }
     Value::Array records;
 };
