@@ -1,3 +1,4 @@
+#include "features/attendees/center/KVQAttendeeCenterViewController.h"
 #include "features/attendees/nearby/KVQAttendeeNearbyViewController.h"
 
 #include "foundation/texts/QuillhavenStrings.h"
@@ -152,7 +153,12 @@ TEST_F(Nearby, DuringTheEventTheAttendeesSeenNearbyAreListedNearestFirst) {
     const auto presence = KVQSmartNetworkingService::sharedInstance().presence();
     ASSERT_TRUE(presence);
 
-    push(std::make_shared<KVQAttendeeNearbyViewController>());
+    struct NearbyScreen final : NearbyAttendeesScreen {
+        ViewControllerPtr makeNearbyScreen() override { return std::make_shared<KVQAttendeeNearbyViewController>(); }
+    };
+    installPort<NearbyAttendeesScreen, NearbyScreen>();
+    routes().from("kv://attendees").toViewController<KVQAttendeeCenterViewController>();
+    open("kv://attendees?fragment=nearby");
     EXPECT_TRUE(seesTextContaining("For this feature to work, please be sure you have Bluetooth enabled."))
         << "nobody found yet";
     saveScreenshot(u"nearby-nobody-yet"_s);
