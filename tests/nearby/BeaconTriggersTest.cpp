@@ -144,6 +144,17 @@ TEST_F(BeaconTriggers, InTheBackgroundATriggerBecomesANotificationThatNamesItsRo
     EXPECT_EQ(scheduled[0].userInfo.value(kNotificationEventOidKey).asText(), test.oid);
 }
 
+TEST_F(BeaconTriggers, TheBannerOfAnEventThatIsNotOpenOpensThatEventFirst) {
+    startRanging();
+    const TestEvent other({{"oid", "zq4bw8ncy3"}});
+    sight(kHallBeacons, 1, 2, 1.0);
+    ASSERT_EQ(screens->banners.size(), 1);
+    screens->banners[0].tapped();
+    EXPECT_TRUE(screens->opened.isEmpty());
+    EXPECT_EQ(screens->launched,
+              (QList<std::pair<QString, QString>>{{test.oid, "kv://detail/?tableName=activities&oid=a1"}}));
+}
+
 TEST_F(BeaconTriggers, OnlyABeaconOfTheTriggersOwnUuidMatches) {
     const KVQBeaconTriggersManager &manager = *KVQBeaconTriggersManager::sharedInstance();
     for (const auto &[uuid, matches] : {std::pair(kHallBeacons, true), std::pair(kOtherBeacons, false)}) {
