@@ -22,7 +22,9 @@
 #include "telemetry/KVQProfiler.h"
 #include "telemetry/LFCrashReporter.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 namespace qh {
@@ -105,13 +107,13 @@ KVQDebugLoginTimeoutCell::KVQDebugLoginTimeoutCell()
 }
 
 std::optional<qint64> KVQDebugLoginTimeoutCell::timeoutFromText(const QString &text) {
-    bool isNumber = false;
-    const double seconds = text.trimmed().toDouble(&isNumber);
-    if (!isNumber)
-        return 0;
+    // Like a number's reading of its text: what a leading number says, and zero for none.
+    const QByteArray bytes = text.toUtf8();
+    errno = 0;
+    const double seconds = std::strtod(bytes.constData(), nullptr);
     // Beyond this the whole seconds no longer fit.
     constexpr double kLimit = 9.2e18;
-    if (!std::isfinite(seconds) || std::abs(seconds) >= kLimit)
+    if (errno == ERANGE || !std::isfinite(seconds) || std::abs(seconds) >= kLimit)
         return std::nullopt;
     return qint64(seconds);
 }
