@@ -49,9 +49,10 @@ void KVQDebugForceIncrementalSyncCollectionViewCell::forcePeriodicSync() {
         runEventProcess(identifier);
 }
 
-LFSyncSwitchCell::LFSyncSwitchCell(const QString &title, const QString &detail,
+LFSyncSwitchCell::LFSyncSwitchCell(const QString &title, const QString &detail, const QString &switchName,
                                    std::function<QString(const QString &)> key)
     : KVQDebugCell(title), m_switch(new Switch(title)), m_key(std::move(key)) {
+    m_switch->setObjectName(switchName);
     detailLabel()->setText(detail);
     const MaybeText eventOid = Event::selectedEventOid();
     m_switch->setOn(eventOid && userDefaults().boolean(m_key(*eventOid)));
@@ -66,12 +67,12 @@ void LFSyncSwitchCell::toggled(bool on) {
 }
 
 LFSyncNotificationToggleCell::LFSyncNotificationToggleCell()
-    : LFSyncSwitchCell(u"Sync Notifications"_s, u"Says when each down-sync starts and ends."_s,
+    : LFSyncSwitchCell(u"Sync Notifications"_s, u"Says when each down-sync starts and ends."_s, u"notificationSwitch"_s,
                        LFEventSyncLogger::createNotificationsKey) {}
 
 LFSaveSyncResponsesCell::LFSaveSyncResponsesCell()
     : LFSyncSwitchCell(u"Save Sync Responses"_s, u"Keeps the server's replies to the last five down-syncs."_s,
-                       LFEventSyncLogger::createLoggingKey) {}
+                       u"loggingSwitch"_s, LFEventSyncLogger::createLoggingKey) {}
 
 LFSyncDebugMenuCollectionViewController::LFSyncDebugMenuCollectionViewController()
     : m_syncCellIdentifiers{kKVQDebugForceIncrementalSyncReuseIdentifier,

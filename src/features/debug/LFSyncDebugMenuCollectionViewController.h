@@ -28,7 +28,8 @@ public:
 /// A switch of the open event's down-sync, kept in the user defaults under the key that the event's oid gives.
 class LFSyncSwitchCell : public KVQDebugCell {
 protected:
-    LFSyncSwitchCell(const QString &title, const QString &detail, std::function<QString(const QString &)> key);
+    LFSyncSwitchCell(const QString &title, const QString &detail, const QString &switchName,
+                     std::function<QString(const QString &)> key);
 
 private:
     void toggled(bool on);
