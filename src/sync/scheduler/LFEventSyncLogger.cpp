@@ -26,7 +26,12 @@ QString buildLoggingDirectoryPath(const MaybeText &eventOid) {
 QStringList readFilesInDirectory(const QString &path) {
     if (path.isEmpty())
         return {};
-    QStringList names = QDir(path).entryList(QDir::Files).filter(u"log"_s);
+    const QDir folder(path);
+    if (!folder.isReadable()) {
+        logError("Error gettings files in directory: %@", path);
+        return {};
+    }
+    QStringList names = folder.entryList(QDir::Files).filter(u"log"_s);
     // Oldest first: by the seconds that a name starts with, which gain a digit in 2032, and a plain name before its
     // "-ERROR" twin. A name without a number goes last.
     static const QRegularExpression seconds(u"^-?\\d+"_s);

@@ -23,7 +23,11 @@ protected:
 TEST_F(DebugAdditions, TheMigrationTestKeepsTheUsersDataAlsoWhenItsExportFails) {
     test.insert("bookmarks", {{"oid", "b1"}, {"entity_table_name", "activities"}, {"entity_record_oid", "a1"}});
     test.insert("schedule_items", {{"oid", "s1"}, {"name", "Lunch with Ada"}, {"updated_by", "C"}});
-    test.insert("tessel_items", {{"oid", "n1"}, {"entity_table_name", "activities"}, {"entity_record_oid", "a1"}});
+    test.insert("tessel_items", {{"oid", "n1"},
+                                 {"entity_table_name", "activities"},
+                                 {"entity_record_oid", "a1"},
+                                 {"share_type", "note"},
+                                 {"message", "Ask about the roadmap"}});
     test.insert("contacts", {{"oid", "c1"}, {"first_name", "Jonas"}, {"status", "accepted"}});
     const auto everything = [&] {
         return test.column("SELECT (SELECT group_concat(oid) FROM bookmarks) || (SELECT group_concat(oid) FROM "
