@@ -79,6 +79,13 @@ TEST_F(Diagnosing, ATesterKeepsTheLogsOfDownSyncsWhileTheSwitchIsOn) {
     goBack();
     tap("loggingSwitch");
     downSync();
+    const QString userAggregate = u"user_aggregate"_s;
+    const auto userDataSync = [&] {
+        return objectFromJSONString(app.calabashBackDoorGetLastSyncTimes())["last_sync_timestamps"][userAggregate];
+    };
+    const Value before = userDataSync();
+    EXPECT_EQ(app.calabashBackDoorTriggerSync(userAggregate), userAggregate);
+    EXPECT_TRUE(waitUntil([&] { return userDataSync() != before; })) << "the download of the user's own data";
     viewer->refreshButtonPressed();
     EXPECT_EQ(viewer->logFiles().size(), 1) << "the switch is off";
 }

@@ -14,6 +14,7 @@
 #include "support/kit/ScreenTest.h"
 #include "support/model/TestEvent.h"
 #include "support/platform/Recorders.h"
+#include "sync/down_sync/DownSyncNotifications.h"
 #include "sync/down_sync/KVQDownSyncHelper.h"
 #include "sync/http/ServiceSettings.h"
 #include "telemetry/LFCrashReporter.h"
@@ -158,6 +159,19 @@ TEST_F(DebugMenu, BigSyncWithoutADatabaseToFetchSaysSoAndStaysUsable) {
     tap("forceBigSyncButton");
     EXPECT_TRUE(seesTextContaining("Oops. Try Again. com.lanternfield.quillhaven: 1"));
     EXPECT_TRUE(find<Button>("forceBigSyncButton")->isEnabled());
+}
+
+TEST_F(DebugMenu, BigSyncWaitsForItsDownloadToEnd) {
+    setFeatureFlag("Diagnostic Tool", true);
+    test.event->databaseUrl = u"http://127.0.0.1:1/northlight.zip"_s;
+    showView(new KVQDebugBigSyncCollectionViewCell);
+    tap("forceBigSyncButton");
+    EXPECT_TRUE(seesTextContaining("Oops. Try Again."));
+    EXPECT_TRUE(waitUntil([&] { return find<Button>("forceBigSyncButton")->isEnabled(); }));
+
+    notifications().post(kKVQNotificationDownloadProgressUpdate,
+                         {{kDownloadStateKey, int(DatabaseDownloadState::Finished)}});
+    EXPECT_TRUE(sees("Download successful"));
 }
 
 TEST_F(DebugMenu, TheFlagEditorListsTheFlagsInOrderAndFlipsOneForGood) {
