@@ -7,7 +7,9 @@
 #include "kit/controls/Label.h"
 #include "kit/controls/SearchBar.h"
 #include "model/event/Event.h"
+#include "platform/ApplicationState.h"
 #include "platform/Log.h"
+#include "platform/NotificationCenter.h"
 #include "platform/Secrets.h"
 
 namespace qh {
@@ -117,6 +119,8 @@ void KVQDebugDatabaseQueryViewController::viewDidLoad() {
     m_tableView->setDelegate(this);
     m_searchBar->searched.connect(this, [this](const QString &) { searchBarSearchButtonClicked(); });
     m_searchBar->cancelled.connect(this, [this] { searchBarCancelButtonClicked(); });
+    // The app waits for its workers as it ends, and a query may never end by itself.
+    notifications().observe(kApplicationWillTerminate, this, [this](const Notice &) { m_model.cancel(); });
 }
 
 void KVQDebugDatabaseQueryViewController::viewWillDisappear(bool animated) {

@@ -9,6 +9,7 @@
 #include "platform/Home.h"
 #include "support/kit/ScreenTest.h"
 #include "support/model/TestEvent.h"
+#include "telemetry/LFCrashReporter.h"
 
 #include <QFile>
 
@@ -57,6 +58,20 @@ TEST_F(DebugAdditions, TheMigrationTestAsksFirstAndEscapeMeansCancel) {
     const auto prompt = Prompt::topmost();
     ASSERT_TRUE(prompt);
     EXPECT_EQ(prompt->buttons().value(prompt->cancelButtonIndex()).title, "Cancel");
+}
+
+TEST_F(DebugAdditions, TheCrashButtonEndsTheAppWithAReport) {
+    showView(new KVQDebugCrashCell);
+    // Nothing catches it, as at the top of the program.
+    const auto crash = [&]() noexcept {
+        LFCrashReporter::sharedInstance().install();
+        tap("crashButton");
+    };
+    EXPECT_DEATH(crash(), "CRASH: LanternFieldDevelopmentTesting");
+    const std::optional<QByteArray> report = readFile(LFCrashReporter::crashReportPath());
+    ASSERT_TRUE(report);
+    EXPECT_TRUE(report->contains("Somebody opened the debug menu and hit the crash button."));
+    EXPECT_TRUE(report->contains(test.oid.toUtf8())) << "the open event";
 }
 
 TEST(LoginTimeoutText, IsANumberOfSecondsThatFits) {

@@ -6,6 +6,7 @@
 #include "kit/controls/Button.h"
 #include "kit/controls/SearchBar.h"
 #include "model/event/KVQSettingsHelper.h"
+#include "platform/ApplicationState.h"
 #include "platform/Bundle.h"
 #include "platform/Files.h"
 #include "platform/MailDrafts.h"
@@ -246,6 +247,11 @@ TEST_F(DatabaseQuery, AQueryThatNeverEndsRunsAsideAndStopsOnCancelOrLeaving) {
 
     query("SELECT 1 AS one");
     EXPECT_EQ(results(), QStringList("one : 1\n"));
+
+    query(endless);
+    EXPECT_TRUE(sees("querySpinner"));
+    notifications().post(kApplicationWillTerminate);
+    EXPECT_TRUE(waitForWorkers(std::chrono::seconds(30))) << "the app's end stopped it";
 
     query(endless);
     EXPECT_TRUE(sees("querySpinner"));
