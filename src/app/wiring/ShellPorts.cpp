@@ -31,6 +31,8 @@
 #include "platform/Port.h"
 #include "sync/accounts/KVQUserHttpClient.h"
 #include "sync/feed/KVQSocialContentHTTPClient.h"
+#include "sync/leads/KVQLeadGatheringManager.h"
+#include "sync/leads/KVQMyBadgeManager.h"
 #include "sync/notifications/KVQNotificationSyncHelper.h"
 #include "sync/user_data/KVQSyncDownUserAggregateOperation.h"
 
@@ -136,6 +138,13 @@ struct AddressBookPrompt final : AddressBookPermissionPrompt {
     }
 };
 
+/// The user aggregate's badge goes to a manager that keeps it with its code.
+struct StoredBadge final : BadgeKeeper {
+    void persistAggregateBadge(const Value &badge, const MaybeText &userOid, const QString &eventOid) override {
+        std::make_shared<KVQMyBadgeManager>()->persistAggregateBadge(badge, userOid, eventOid);
+    }
+};
+
 } // namespace
 
 void installShellPorts(KVQAppDelegate &delegate) {
@@ -158,7 +167,10 @@ void installShellPorts(KVQAppDelegate &delegate) {
     installPort<AttendeeListAccess, AttendeeListJoinOffer>();
     installPort<AddressBookPermissionPrompt, AddressBookPrompt>();
     installPort<SocialListFactory, FeedLists>();
+    installPort<BadgeKeeper, StoredBadge>();
     KVQSocialContentHTTPClient::registerOfflineRetries();
+    KVQLeadGatheringManager::registerWithOfflineRequestCache();
+    KVQMyBadgeManager::registerWithOfflineRequestCache();
     installMessagingPorts();
 }
 
