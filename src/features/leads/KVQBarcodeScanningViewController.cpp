@@ -5,7 +5,6 @@
 #include "kit/Layout.h"
 #include "kit/containers/Bars.h"
 #include "kit/containers/NavigationController.h"
-#include "kit/controls/Button.h"
 #include "kit/controls/Label.h"
 #include "navigation/containers/KVQNavigationController.h"
 #include "navigation/screens/BarButtons.h"
@@ -27,6 +26,7 @@ constexpr int kHelpTop = 20;
 constexpr int kHelpBottom = 44;
 constexpr int kHighlightWidth = 3;
 const QColor kHighlightColor(0, 255, 0);
+const QColor kTorchOnColor(255, 214, 10);
 
 } // namespace
 
@@ -126,25 +126,28 @@ void KVQBarcodeScanningViewController::viewDidLoad() {
         if (m_barcodeResponder)
             m_barcodeResponder->barcodeScanningViewControllerDidCancel(*this);
     }));
-    m_flashButton = new Button(lf_bundleImageNamed(u"nav/icons/nav-flash.png"_s), u"Flash"_s);
-    m_flashButton->setObjectName(u"barcode_flash"_s);
-    m_flashButton->setBackgroundImage(lf_bundleImageNamed(u"nav/icons/nav-flash-highlight.png"_s),
-                                      ControlState::Selected);
-    m_flashButton->tapped.connect(this, [this] { setLightOn(!m_lightOn); });
+    m_flashItem = BarButtonItem::withIcon(lf_bundleImageNamed(u"nav/icons/nav-flash.png"_s), u"Flash"_s, this,
+                                          [this] { setLightOn(!m_lightOn); });
+    m_flashItem->setAccessibilityIdentifier(u"barcode_flash"_s);
+    m_flashItem->setTintColor(Qt::white);
     updateBarItems();
 }
 
 void KVQBarcodeScanningViewController::updateBarItems() {
     BarButtonItems items;
-    if (m_frameSource->isActive() && m_frameSource->hasFlash() && m_flashButton)
-        items.append(BarButtonItem::withCustomView(m_flashButton));
+    if (m_frameSource->isActive() && m_frameSource->hasFlash() && m_flashItem)
+        items.append(m_flashItem);
     // Without a camera, a badge can still be read from a picture of it.
-    if (m_frameSource->devices().isEmpty())
-        items.append(BarButtonItem::withIcon(lf_bundleImageNamed(u"nav/icons/nav-pick-picture.png"_s),
-                                             u"Scan a Picture"_s, this, [this] { pickPicture(); }));
-    for (const BarButtonItemPtr &item : items)
-        item->setTintColor(Qt::white);
-    navigationItem().setRightBarButtonItems(items);
+    if (m_frameSource->devices().isEmpty()) {
+        if (!m_pictureItem) {
+            m_pictureItem = BarButtonItem::withIcon(lf_bundleImageNamed(u"nav/icons/nav-pick-picture.png"_s),
+                                                    u"Scan a Picture"_s, this, [this] { pickPicture(); });
+            m_pictureItem->setTintColor(Qt::white);
+        }
+        items.append(m_pictureItem);
+    }
+    if (navigationItem().rightBarButtonItems() != items)
+        navigationItem().setRightBarButtonItems(items);
 }
 
 void KVQBarcodeScanningViewController::viewWillAppear(bool) {
@@ -220,8 +223,8 @@ void KVQBarcodeScanningViewController::applyTorch() {
     if (!m_frameSource->hasFlash())
         return;
     m_frameSource->setFlashMode(m_lightOn ? FlashMode::On : FlashMode::Off);
-    if (m_flashButton)
-        m_flashButton->setSelected(m_lightOn);
+    if (m_flashItem)
+        m_flashItem->setTintColor(m_lightOn ? kTorchOnColor : QColor(Qt::white));
 }
 
 void KVQBarcodeScanningViewController::disableUserInteraction() {

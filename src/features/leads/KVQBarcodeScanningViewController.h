@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/View.h"
+#include "kit/controllers/BarItems.h"
 #include "kit/controllers/ViewController.h"
 #include "platform/camera/FrameSource.h"
 #include "platform/codes/CodeScanner.h"
@@ -11,7 +12,6 @@ class QFileDialog;
 
 namespace qh {
 
-class Button;
 class KVQBarcodeResponder;
 class Label;
 
@@ -86,6 +86,7 @@ public:
     bool isScanning() const { return m_isRunning; }
     bool isUserInteractionAllowed() const { return m_allowUserInteraction; }
     FrameSource *frameSource() const { return m_frameSource.get(); }
+    bool isLightOn() const { return m_lightOn; }
     KVQBarcodeVideoStreamView *videoStreamView() const { return m_videoStreamView; }
 
 protected:
@@ -108,7 +109,8 @@ private:
     CodeScanner m_scanner;
     QPointer<KVQBarcodeVideoStreamView> m_videoStreamView;
     QPointer<Label> m_helpMessage;
-    QPointer<Button> m_flashButton;
+    BarButtonItemPtr m_flashItem;
+    BarButtonItemPtr m_pictureItem;
     QPointer<QWidget> m_viewForDisablingUserInteraction;
     QPointer<QFileDialog> m_pictureDialog;
     bool m_lightOn = false;

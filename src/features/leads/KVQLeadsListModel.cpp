@@ -55,7 +55,8 @@ KVQLeadCardCell::KVQLeadCardCell()
 void KVQLeadCardCell::configure(const KVQLeadItem &item) {
     m_leadStatusIcon->setImage(lf_bundleImageNamed(item.isUploaded ? u"lead-gathering/lead-uploaded.png"_s
                                                                    : u"lead-gathering/lead-pending.png"_s));
-    m_leadTitleLabel->setText(item.title);
+    // The title's carriage return starts the company's line.
+    m_leadTitleLabel->setText(QString(item.title).replace(u'\r', QChar::LineSeparator));
     m_leadStatusLabel->setText(item.leadStatus);
 }
 

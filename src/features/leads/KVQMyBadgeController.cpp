@@ -167,7 +167,8 @@ QWidget *KVQMyBadgeController::loadView() {
     m_doneButton->setObjectName(u"badge_done"_s);
     m_doneButton->setTitleColor(Qt::white);
     column({row({stretch(), m_doneButton.data()}).margins(QMargins(0, kDoneButtonTop, 16, 0)), stretch(),
-            centered(m_badgeContainerView.data()), stretch(2)})
+            // Not aligned, so that the card is as tall as its wrapped texts need.
+            row({stretch(), m_badgeContainerView.data(), stretch()}), stretch(2)})
         .into(root);
     return root;
 }

@@ -91,6 +91,18 @@ TEST_F(LeadScanner, QrCodesOpenLinksAddContactsAndShowTheRestAsUnrecognized) {
     EXPECT_TRUE(openedRoutes.isEmpty());
 }
 
+TEST_F(LeadScanner, TheFlashButtonTurnsTheTorchOnAndLeavingTurnsItOff) {
+    auto *scanner = openScanner(KVURLQRScan);
+    // Held here, so that the camera outlives the dismissal.
+    const ViewControllerPtr held = scanner->shared_from_this();
+    tap(u"barcode_flash"_s);
+    EXPECT_TRUE(scanner->isLightOn());
+    EXPECT_EQ(scanner->frameSource()->flashMode(), FlashMode::On);
+    tap(u"Done"_s);
+    ASSERT_TRUE(waitUntil([&] { return !scanner->isOnScreen(); }));
+    EXPECT_EQ(scanner->frameSource()->flashMode(), FlashMode::Off);
+}
+
 TEST_F(LeadScanner, CancellingTheSheetScansAgain) {
     FakeClock clock;
     auto *scanner = openScanner(KVURLQRScan);
@@ -100,6 +112,7 @@ TEST_F(LeadScanner, CancellingTheSheetScansAgain) {
     clock.advance(Seconds(0.1));
     EXPECT_TRUE(waitUntil([&] { return scanner->isScanning(); }));
     EXPECT_TRUE(openedRoutes.isEmpty());
+    saveScreenshot(u"qr-scanner"_s);
 }
 
 } // namespace qh::test
