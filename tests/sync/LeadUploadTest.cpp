@@ -146,7 +146,8 @@ TEST_F(LeadUpload, ManyLeadsAreSavedInBatches) {
     Lifetime lifetime;
     Lead::store().changed.connect(lifetime, [&](const EntityClass *) { ++saves; });
     std::make_shared<KVQLeadGatheringManager>()->uploadLeads();
-    ASSERT_TRUE(waitUntil([&] { return Lead::fetchItemsWaitingUpload().isEmpty(); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return Lead::fetchItemsWaitingUploadInManagedObjectContext(Lead::store()).isEmpty(); }));
     runOnWorker([] { KVQLeadGatheringManager::leadQueue().sync([] {}); });
     EXPECT_EQ(saves, 3);
     EXPECT_EQ(services.leads().size(), 250);

@@ -29,8 +29,8 @@ ObjectStore &Lead::store() {
     return *KVQCoreDataManager::storeForConfiguration(kKVQCoreDataConfigurationLeadGathering);
 }
 
-Lead::List Lead::fetchItemsWaitingUpload() {
-    return store().fetchItems<Lead>(predicateForUpdloadedAt({}));
+Lead::List Lead::fetchItemsWaitingUploadInManagedObjectContext(ObjectStore &context) {
+    return context.fetchItems<Lead>(predicateForUpdloadedAt({}));
 }
 
 Value Lead::dictionaryForJson() const {

@@ -14,7 +14,7 @@ public:
     static ObjectStore &store();
 
     /// Unsorted; none when the store cannot be read.
-    static List fetchItemsWaitingUpload();
+    static List fetchItemsWaitingUploadInManagedObjectContext(ObjectStore &context);
     /// `uploadedAt` equal to the value; null selects the waiting leads.
     static Criteria predicateForUpdloadedAt(const Value &value) { return {{u"uploadedAt"_s, value}}; }
     static Criteria predicateForSubmitUrl(const MaybeText &value) { return {{u"submitUrl"_s, Value(value)}}; }

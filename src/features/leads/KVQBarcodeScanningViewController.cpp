@@ -8,6 +8,7 @@
 #include "kit/controls/Label.h"
 #include "navigation/containers/KVQNavigationController.h"
 #include "navigation/screens/BarButtons.h"
+#include "platform/Device.h"
 #include "platform/Dispatch.h"
 #include "platform/Log.h"
 #include "platform/Port.h"
@@ -173,6 +174,14 @@ void KVQBarcodeScanningViewController::viewWillDisappear(bool) {
     if (m_lightOn)
         m_frameSource->setFlashMode(FlashMode::Off);
     stopScanning();
+}
+
+void KVQBarcodeScanningViewController::viewDidLayoutSubviews() {
+    const bool isLandscape = view()->width() > view()->height();
+    const bool didTurn = m_isLandscape && *m_isLandscape != isLandscape;
+    m_isLandscape = isLandscape;
+    if (didTurn && Device::isTablet() && m_barcodeResponder)
+        m_barcodeResponder->barcodeScanningViewControllerDidRotate(*this);
 }
 
 void KVQBarcodeScanningViewController::startScanning() {

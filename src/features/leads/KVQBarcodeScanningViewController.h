@@ -95,6 +95,7 @@ protected:
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
+    void viewDidLayoutSubviews() override;
 
 private:
     void stopScanning();
@@ -119,6 +120,8 @@ private:
     bool m_shouldStartScanningOnViewDidAppear = false;
     /// Codes are read only meanwhile; the first result stops it.
     bool m_isRunning = false;
+    /// Absent until the first layout. Only a tablet turns.
+    std::optional<bool> m_isLandscape;
 };
 
 /// Builds scanners, and stands in for the camera's permission, which a desktop does not ask for.

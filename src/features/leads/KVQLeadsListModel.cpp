@@ -129,9 +129,14 @@ MaybeText KVQLeadsListModel::leadOidForIndexPath(IndexPath indexPath) const {
     return item ? item->leadOid : std::nullopt;
 }
 
-Cell *KVQLeadsListModel::cellForTableView(TableView &table, IndexPath, const KVQTableItemPtr &item) {
+void KVQLeadsListModel::configureCell(KVQLeadCardCell &cell, IndexPath indexPath) const {
+    if (const auto item = objectAtIndexPath<KVQLeadItem>(indexPath))
+        cell.configure(*item);
+}
+
+Cell *KVQLeadsListModel::cellForTableView(TableView &table, IndexPath indexPath, const KVQTableItemPtr &) {
     auto *cell = static_cast<KVQLeadCardCell *>(table.dequeueCell(KVQLeadCardCell::reuseIdentifier()));
-    cell->configure(static_cast<const KVQLeadItem &>(*item));
+    configureCell(*cell, indexPath);
     return cell;
 }
 

@@ -52,6 +52,7 @@ public:
 
     void loadData() override;
     MaybeText leadOidForIndexPath(IndexPath indexPath) const;
+    void configureCell(KVQLeadCardCell &cell, IndexPath indexPath) const;
     QList<KVQLeadItemPtr> leads() const;
 
 protected:

@@ -53,7 +53,7 @@ void KVQLeadGatheringManager::uploadLeads() {
                 self->saveChanges();
         };
         std::vector<HttpOperationPtr> operations;
-        for (const Lead::Ptr &lead : Lead::fetchItemsWaitingUpload()) {
+        for (const Lead::Ptr &lead : Lead::fetchItemsWaitingUploadInManagedObjectContext(Lead::store())) {
             if (auto operation = self->uploadOperation(*lead, countReply))
                 operations.push_back(std::move(operation));
         }

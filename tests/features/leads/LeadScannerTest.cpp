@@ -2,6 +2,7 @@
 
 #include "database/DatabaseContexts.h"
 #include "model/people/Contact.h"
+#include "support/telemetry/TelemetryRecorder.h"
 
 namespace qh::test {
 namespace {
@@ -13,6 +14,7 @@ class LeadScanner : public LeadsTest {};
 } // namespace
 
 TEST_F(LeadScanner, ABadgeBecomesOneUploadedLeadAndAsksForItsSurvey) {
+    auto &telemetry = TelemetryRecorder::start();
     FakeClock clock;
     auto *scanner = openScanner(KVURLLeadScanner);
     ASSERT_TRUE(show(scanner, badge(sample::kAttendee)));
@@ -23,6 +25,14 @@ TEST_F(LeadScanner, ABadgeBecomesOneUploadedLeadAndAsksForItsSurvey) {
     EXPECT_EQ(lead->rawData, LocalServices::badgeCode(sample::kAttendee));
     EXPECT_EQ(lead->firstName, "Maya");
     EXPECT_FALSE(scanner->isUserInteractionAllowed());
+    const Value::Object metric = telemetry.metricsNamed(u"event_lead_action"_s).value(0);
+    for (const auto &[key, value] : {std::pair{"action", u"scanned"_s},
+                                     {"entity_oid", u"org-1"_s},
+                                     {"entity_table_name", u"organizations"_s},
+                                     {"lead_oid", *lead->oid},
+                                     {"code_type", u"org.iso.PDF417"_s},
+                                     {"user_oid", u"user-jonas"_s}})
+        EXPECT_EQ(metric.value(QString::fromLatin1(key)), value) << key;
 
     // The survey is asked for once the overlay has stood its time; it cannot open here, so scanning goes on.
     EXPECT_TRUE(surveyRoutes.isEmpty());
@@ -61,6 +71,7 @@ TEST_F(LeadScanner, WithoutASubmitUrlNoLeadIsMadeAndNoSurveyAsked) {
 }
 
 TEST_F(LeadScanner, QrCodesOpenLinksAddContactsAndShowTheRestAsUnrecognized) {
+    auto &telemetry = TelemetryRecorder::start();
     auto *scanner = openScanner(KVURLQRScan);
     ASSERT_TRUE(show(scanner, BadgeFrame::make(CodeSymbology::Qr, u"HTTPS://kitewire.example/demo"_s)));
     EXPECT_EQ(promptTexts(), QStringList({u"Follow link"_s, u"Cancel"_s}));
@@ -89,6 +100,10 @@ TEST_F(LeadScanner, QrCodesOpenLinksAddContactsAndShowTheRestAsUnrecognized) {
     EXPECT_TRUE(waitUntil([&] { return !scanner->isOnScreen(); }));
     settle();
     EXPECT_TRUE(openedRoutes.isEmpty());
+    QStringList types;
+    for (const Value::Object &metric : telemetry.metricsNamed(u"qr_scan"_s))
+        types.append(metric.value(u"type"_s).toText());
+    EXPECT_EQ(types, QStringList({u"web"_s, u"mecard"_s, u"unrecognized"_s}));
 }
 
 TEST_F(LeadScanner, TheFlashButtonTurnsTheTorchOnAndLeavingTurnsItOff) {
