@@ -85,7 +85,7 @@ void KVQBarcodeVideoStreamView::draw(QPainter &painter) {
 }
 
 KVQBarcodeScanningViewController::KVQBarcodeScanningViewController()
-    : m_frameSource(port<BarcodeCamera>().makeFrameSource()) {
+    : m_frameSource(port<BarcodeCamera>().makeFrameSource()), m_hasCamera(!m_frameSource->devices().isEmpty()) {
     m_scanner.setListener([this](const QList<ReadCode> &codes, QSize) { didReadCodes(codes); });
     m_frameSource->setListener({.frame =
                                     [this](const QImage &frame) {
@@ -139,7 +139,7 @@ void KVQBarcodeScanningViewController::updateBarItems() {
     if (m_frameSource->isActive() && m_frameSource->hasFlash() && m_flashItem)
         items.append(m_flashItem);
     // Without a camera, a badge can still be read from a picture of it.
-    if (m_frameSource->devices().isEmpty()) {
+    if (!m_hasCamera) {
         if (!m_pictureItem) {
             m_pictureItem = BarButtonItem::withIcon(lf_bundleImageNamed(u"nav/icons/nav-pick-picture.png"_s),
                                                     u"Scan a Picture"_s, this, [this] { pickPicture(); });

@@ -107,6 +107,8 @@ private:
 
     std::shared_ptr<KVQBarcodeResponder> m_barcodeResponder;
     std::unique_ptr<FrameSource> m_frameSource;
+    /// Asked once, since a camera library may take a while to list its devices.
+    bool m_hasCamera;
     CodeScanner m_scanner;
     QPointer<KVQBarcodeVideoStreamView> m_videoStreamView;
     QPointer<Label> m_helpMessage;

@@ -83,11 +83,12 @@ HttpOperationPtr KVQLeadGatheringManager::uploadOperation(const Lead &lead, Job 
 }
 
 void KVQLeadGatheringManager::uploadLeadWithId(const QString &identifier) {
-    if (isHeldByCache(identifier))
-        return;
+    // The cache's store is looked at on the queue too, since opening it takes a while.
     leadQueue().async([self = shared_from_this(), identifier] {
+        if (isHeldByCache(identifier))
+            return;
         const Lead::Ptr lead = Lead::store().fetchItemWithIdentifier<Lead>(identifier);
-        if (!lead)
+        if (!lead || lead->uploadedAt)
             return;
         OfflineRequests::send(self->m_client, self->uploadRequest(*lead), self, tagOf(identifier),
                               [self, identifier](const HttpReply &reply) {

@@ -28,7 +28,7 @@ public:
 
     /// Sends every lead that waits, except those that the cache holds.
     void uploadLeads();
-    /// Sends one new lead, named by its record identifier, unless the cache holds it.
+    /// Sends one new lead, named by its record identifier, unless the cache holds it or it is uploaded already.
     void uploadLeadWithId(const QString &identifier);
     /// The lead's post, not yet queued; null when the cache holds it.
     HttpOperationPtr leadUploadRequestOperationWithLead(const Lead &lead);

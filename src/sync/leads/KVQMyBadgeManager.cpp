@@ -74,9 +74,9 @@ void KVQMyBadgeManager::persistAggregateBadge(const Value &json, const MaybeText
 }
 
 void KVQMyBadgeManager::downloadQRBadgeForBadgeId(const QString &identifier) {
-    if (KVQURLOfflineRequestCache::sharedInstance().hasCachedRequestOperation(tagOf(identifier)))
-        return;
     badgeQueue().async([self = shared_from_this(), identifier] {
+        if (KVQURLOfflineRequestCache::sharedInstance().hasCachedRequestOperation(tagOf(identifier)))
+            return;
         const Badge::Ptr badge = Badge::store().fetchItemWithIdentifier<Badge>(identifier);
         if (!badge || !lf_hasText(badge->qrCodeUrl))
             return;
