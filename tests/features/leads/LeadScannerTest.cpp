@@ -96,6 +96,7 @@ TEST_F(LeadScanner, QrCodesOpenLinksAddContactsAndShowTheRestAsUnrecognized) {
     scanner = openScanner(KVURLQRScan);
     ASSERT_TRUE(show(scanner, BadgeFrame::make(CodeSymbology::Qr, u"Stand A4: ask for Jonas"_s)));
     EXPECT_TRUE(promptTexts().contains(u"This code could not be recognized. Please try again."_s));
+    const ViewControllerPtr held = scanner->shared_from_this();
     answer(u"OK"_s);
     EXPECT_TRUE(waitUntil([&] { return !scanner->isOnScreen(); }));
     settle();
