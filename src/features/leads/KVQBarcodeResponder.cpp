@@ -277,7 +277,8 @@ void KVQBarcodeResponder::actionSheetDidDismiss(int index) {
     if (index == sheet->cancelButtonIndex() || index == Prompt::kNoButton) {
         if (scanner() && scanner()->offersScanning())
             callAfter(std::chrono::milliseconds(100), this, [this] {
-                if (scanner())
+                // A turn of the tablet replaces the sheet with a new one, which keeps the scanner waiting.
+                if (scanner() && !m_leadAddOptionsActionSheet)
                     scanner()->startScanning();
             });
         else if (m_scanningController)
