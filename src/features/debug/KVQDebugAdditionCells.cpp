@@ -14,6 +14,9 @@
 #include "kit/controls/TextField.h"
 #include "model/event/Event.h"
 #include "navigation/alerts/KVQAlertQueue.h"
+#include "nearby/beacons/KVQBeaconTriggersManager.h"
+#include "nearby/presence/KVQBluetoothManager.h"
+#include "nearby/presence/PresenceProfile.h"
 #include "platform/Files.h"
 #include "platform/Home.h"
 #include "platform/Log.h"
@@ -245,24 +248,34 @@ KVQDebugBluetoothCell::KVQDebugBluetoothCell()
     refreshUI();
 }
 
+KVQDebugBluetoothCell::~KVQDebugBluetoothCell() = default;
+
+KVQBluetoothManager &KVQDebugBluetoothCell::bluetoothManager() {
+    if (!m_bluetoothManager)
+        m_bluetoothManager = std::make_unique<KVQBluetoothManager>();
+    return *m_bluetoothManager;
+}
+
 void KVQDebugBluetoothCell::refreshUI() {
-    const bool isSearching = port<BeaconTriggers>().isSearching();
+    const KVQBeaconTriggersManager *beacons = KVQBeaconTriggersManager::sharedInstance();
+    const bool isSearching = beacons && beacons->isSearching();
     m_beaconStatusLabel->setText(
         formatText("Beacon Search Status: %@", isSearching ? u"Searching"_s : u"Not Searching"_s));
     m_beachSearchButton->setEnabled(!isSearching);
     // The switches show what the radio does, which is not always what was asked of it.
-    m_broadcastSwitch->setOn(port<PeerRadio>().isBroadcasting(), true);
-    m_scanSwitch->setOn(port<PeerRadio>().isScanning(), true);
+    m_broadcastSwitch->setOn(m_bluetoothManager && m_bluetoothManager->isBroadcasting(), true);
+    m_scanSwitch->setOn(m_bluetoothManager && m_bluetoothManager->isScanning(), true);
 }
 
 void KVQDebugBluetoothCell::beachSearchTapped() {
-    if (BeaconTriggers &beacons = port<BeaconTriggers>(); !beacons.isSearching())
-        beacons.startSearching();
+    if (KVQBeaconTriggersManager *beacons = KVQBeaconTriggersManager::sharedInstance();
+        beacons && !beacons->isSearching())
+        beacons->startSearching();
     refreshUI();
 }
 
 void KVQDebugBluetoothCell::broadcastToggled() {
-    PeerRadio &radio = port<PeerRadio>();
+    KVQBluetoothManager &radio = bluetoothManager();
     if (radio.isBroadcasting()) {
         radio.endBroadcasting();
     } else {
@@ -277,14 +290,22 @@ void KVQDebugBluetoothCell::broadcastToggled() {
 }
 
 void KVQDebugBluetoothCell::scanToggled() {
-    PeerRadio &radio = port<PeerRadio>();
+    /// Logs, on the radio's worker, what each scan interval found.
+    struct Discoveries final : KVQBluetoothManagerDelegate {
+        void bluetoothManager(KVQBluetoothManager &, const Value::Array &devices) override {
+            bluetoothManagerDidDiscoverDevices(devices);
+        }
+    };
+    KVQBluetoothManager &radio = bluetoothManager();
     if (radio.isScanning()) {
         radio.stopScanning();
     } else {
         const Value::Array characteristics{kSmartNetworkingBroadcastAttendeeUUIDString,
                                            kSmartNetworkingBroadcastEventUUIDString};
-        radio.scanForPeripheralsMatching({{kSmartNetworkingBroadcastUUIDString, characteristics}}, this,
-                                         bluetoothManagerDidDiscoverDevices);
+        radio.scanForPeripheralsMatching({{kSmartNetworkingBroadcastUUIDString, characteristics}});
+        if (!m_discoveries)
+            m_discoveries = std::make_shared<Discoveries>();
+        radio.setDelegate(m_discoveries);
     }
     refreshUI();
 }

@@ -1,31 +1,19 @@
 #include "features/debug/DebugPorts.h"
 #include "features/debug/KVQDebugAdditionCells.h"
+#include "kit/Layout.h"
+#include "kit/controls/Button.h"
 #include "kit/controls/Switch.h"
+#include "nearby/beacons/KVQBeaconTriggersManager.h"
 #include "platform/Port.h"
+#include "support/foundation/FeatureFlags.h"
 #include "support/game/GameEvent.h"
 #include "support/kit/ScreenTest.h"
+#include "support/nearby/BluetoothRoom.h"
+#include "support/platform/FakeClock.h"
 #include "support/platform/Recorders.h"
 
 namespace qh::test {
 namespace {
-
-/// A radio that does what it is asked, and finds one device when it scans.
-struct LoopbackRadio final : PeerRadio {
-    bool isBroadcasting() override { return !payload.isEmpty(); }
-    void broadcastWithPeripheralPayload(const Value::Object &sent) override { payload = sent; }
-    void endBroadcasting() override { payload.clear(); }
-    bool isScanning() override { return scanning; }
-    void scanForPeripheralsMatching(const Value::Object &services, Owner owner, Discovery found) override {
-        scanning = true;
-        wanted = services;
-        owner.run([found, device = Value(payload)] { found({device}); });
-    }
-    void stopScanning() override { scanning = false; }
-
-    Value::Object payload;
-    Value::Object wanted;
-    bool scanning = false;
-};
 
 struct RecordingLeads final : LeadGathering {
     QStringList submitUrlsForUser(const std::shared_ptr<User> &, const MaybeText &) override {
@@ -45,34 +33,40 @@ struct RecordingLeads final : LeadGathering {
 
 using DebugDevices = ScreenTest;
 
-TEST_F(DebugDevices, WithoutARadioNothingSearchesBroadcastsOrScans) {
+TEST_F(DebugDevices, TheBeaconSearchButtonStartsTheSearchOfTheTriggers) {
+    setFeatureFlag("Beacon Triggers", true);
+    BluetoothRoom room;
     showView(new KVQDebugBluetoothCell);
     EXPECT_TRUE(sees("Beacon Search Status: Not Searching"));
-    tap("broadcastSwitch");
-    EXPECT_FALSE(find<Switch>("broadcastSwitch")->isOn()) << "the switch shows what the radio does";
-    tap("scanSwitch");
-    EXPECT_FALSE(find<Switch>("scanSwitch")->isOn());
+    tap("beachSearchButton");
+    EXPECT_TRUE(sees("Beacon Search Status: Searching"));
+    EXPECT_TRUE(KVQBeaconTriggersManager::sharedInstance()->isSearching());
+    EXPECT_FALSE(find<Button>("beachSearchButton")->isEnabled());
 }
 
-TEST_F(DebugDevices, TheRadioBroadcastsTheTestValuesAndLogsWhatItFinds) {
-    auto &radio = installPort<PeerRadio, LoopbackRadio>();
-    showView(new KVQDebugBluetoothCell);
-    tap("broadcastSwitch");
-    ASSERT_TRUE(find<Switch>("broadcastSwitch")->isOn());
-    EXPECT_EQ(radio.payload["device_name"], Value("SmartNetworkService"));
-    const Value service = Value(radio.payload)["device_services"]["1765742E-62D2-4E96-A105-F32E6D881721"];
-    EXPECT_EQ(service["AEABBDA0-2A68-47FB-B795-3C2B6A5AE056"].asBytes(), "527d36298822e874b9000004");
-    EXPECT_EQ(service["E51B100E-7AC0-44E8-9ED1-3BDE8FDA127E"].asBytes(), "g4IOT0chLo");
+TEST_F(DebugDevices, TwoPhonesFindEachOthersTestValues) {
+    FakeClock clock;
+    BluetoothRoom room;
+    auto *broadcaster = new KVQDebugBluetoothCell;
+    auto *scanner = new KVQDebugBluetoothCell;
+    broadcaster->setObjectName("broadcaster");
+    scanner->setObjectName("scanner");
+    auto *phones = new View;
+    qh::column({broadcaster, scanner}).into(phones);
+    showView(phones);
+    tap(broadcaster->findChild<QWidget *>("broadcastSwitch"));
+    EXPECT_TRUE(broadcaster->findChild<Switch *>("broadcastSwitch")->isOn());
 
     const LogRecorder log;
-    tap("scanSwitch");
-    EXPECT_TRUE(find<Switch>("scanSwitch")->isOn());
-    EXPECT_EQ(Value(radio.wanted)["1765742E-62D2-4E96-A105-F32E6D881721"].toTextList().size(), 2);
+    tap(scanner->findChild<QWidget *>("scanSwitch"));
+    EXPECT_TRUE(scanner->findChild<Switch *>("scanSwitch")->isOn());
+    settle();
+    clock.advance(20s);
     EXPECT_TRUE(waitUntil([&] { return log.contains("Event OID: g4IOT0chLo"); }));
     EXPECT_TRUE(log.contains("Attendee OID: 527d36298822e874b9000004"));
 
-    tap("broadcastSwitch");
-    EXPECT_FALSE(radio.isBroadcasting());
+    tap(broadcaster->findChild<QWidget *>("broadcastSwitch"));
+    EXPECT_FALSE(broadcaster->findChild<Switch *>("broadcastSwitch")->isOn());
 }
 
 TEST_F(DebugDevices, MockLeadsNeedALeadGatherer) {
