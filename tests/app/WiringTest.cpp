@@ -36,6 +36,7 @@
 #include "sync/operations/KVQReminderSyncOperation.h"
 #include "sync/operations/LFVersionSupportCheckOperation.h"
 #include "sync/scheduler/KVQBackgroundManager.h"
+#include "sync/user_data/KVQSyncDownUserAggregateOperation.h"
 #include "telemetry/TelemetryContext.h"
 
 #include <cxxabi.h>
@@ -76,7 +77,7 @@ TEST_F(Wiring, EveryPortBetweenTheBuiltLibrariesHasItsImplementation) {
                   AccountService, DirectoryUserData, PushRegistration, WebSession, ReminderRemover,
                   // sync asks of the open event and the screens
                   AlertPresenter, RouteOpener, BackgroundManagers, ContactHelperSource, EventClosing, EventAccessCheck,
-                  ReminderScheduler, VersionSupport,
+                  ReminderScheduler, VersionSupport, BadgeKeeper,
                   // events ask of the shell, the theme and the window; polling asks for the keychain and the screens
                   EventShell, EventTheme, EventServiceFactory, LoginTimeoutScreens, SurveyCredentials, Keychain,
                   TXPSurveyScreens,
