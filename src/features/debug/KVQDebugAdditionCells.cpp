@@ -2,8 +2,9 @@
 
 #include "database/DatabaseContexts.h"
 #include "database/KVQMigrationManger.h"
+#include "database/KVQOidGenerator.h"
+#include "database/stores/Lead.h"
 #include "events/launch/KVQEventContextStore.h"
-#include "features/debug/DebugPorts.h"
 #include "features/debug/KVQDebugMockData.h"
 #include "foundation/texts/QuillhavenStrings.h"
 #include "game/LFGameDatasource.h"
@@ -13,15 +14,17 @@
 #include "kit/controls/Switch.h"
 #include "kit/controls/TextField.h"
 #include "model/event/Event.h"
+#include "model/users/User.h"
 #include "navigation/alerts/KVQAlertQueue.h"
 #include "nearby/beacons/KVQBeaconTriggersManager.h"
 #include "nearby/presence/KVQBluetoothManager.h"
 #include "nearby/presence/PresenceProfile.h"
+#include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Home.h"
 #include "platform/Log.h"
-#include "platform/Port.h"
 #include "sync/down_sync/LFPostSyncOperation.h"
+#include "sync/leads/KVQLeadGatheringManager.h"
 #include "telemetry/KVQProfiler.h"
 #include "telemetry/LFCrashReporter.h"
 
@@ -190,21 +193,28 @@ KVQDebugMockDataCell::KVQDebugMockDataCell() : KVQDebugCell(u"Mock Data"_s) {
 
 void KVQDebugMockDataCell::generateLeadsTapped() {
     const Event::Ptr event = Event::selectedEvent();
-    LeadGathering &leads = port<LeadGathering>();
-    const QStringList urls = event ? leads.submitUrlsForUser(event->user(), event->oid) : QStringList();
+    const UserPtr user = event ? event->user() : nullptr;
+    const QStringList urls =
+        user && event->oid ? KVQLeadGatheringManager::submitUrlsForUser(*user, *event->oid) : QStringList();
     if (urls.isEmpty()) {
         const auto alert = lf_alertWithTitle(u"Not logged in"_s, u"You must log in to an event to Generate Leads"_s);
         alert->addButton(u"Oh"_s);
         return lf_enqueue(alert);
     }
-    QStringList scans;
-    for (int index = 0; index < 1000; ++index)
-        scans.append(formatText("random result %i", index));
-    globalQueue().async([scans, url = urls.first()] {
-        LeadGathering &leads = port<LeadGathering>();
-        if (const MaybeError error = leads.saveLeads(scans, url))
+    KVQLeadGatheringManager::leadQueue().async([url = urls.first()] {
+        QList<std::shared_ptr<StoredObject>> leads;
+        for (int index = 0; index < 1000; ++index) {
+            auto lead = std::make_shared<Lead>();
+            // The lead service takes no lead without an oid, which the scanner gives each lead too.
+            lead->oid = KVQOidGenerator::generateOidString();
+            lead->rawData = formatText("random result %i", index);
+            lead->scannedAt = Clock::now();
+            lead->submitUrl = url;
+            leads.append(std::move(lead));
+        }
+        if (const MaybeError error = Lead::store().save(leads))
             logError("generateLeadsTapped: %@", error);
-        leads.uploadLeads();
+        globalQueue().async([] { std::make_shared<KVQLeadGatheringManager>()->uploadLeads(); });
     });
 }
 

@@ -1,10 +1,8 @@
-#include "features/debug/DebugPorts.h"
 #include "features/debug/KVQDebugAdditionCells.h"
 #include "kit/Layout.h"
 #include "kit/controls/Button.h"
 #include "kit/controls/Switch.h"
 #include "nearby/beacons/KVQBeaconTriggersManager.h"
-#include "platform/Port.h"
 #include "support/foundation/FeatureFlags.h"
 #include "support/game/GameEvent.h"
 #include "support/kit/ScreenTest.h"
@@ -14,22 +12,6 @@
 
 namespace qh::test {
 namespace {
-
-struct RecordingLeads final : LeadGathering {
-    QStringList submitUrlsForUser(const std::shared_ptr<User> &, const MaybeText &) override {
-        return {u"https://leads.example/submit"_s};
-    }
-    MaybeError saveLeads(const QStringList &rawData, const QString &submitUrl) override {
-        scans = rawData;
-        url = submitUrl;
-        return {};
-    }
-    void uploadLeads() override { uploaded = true; }
-
-    QStringList scans;
-    QString url;
-    std::atomic_bool uploaded = false;
-};
 
 using DebugDevices = ScreenTest;
 
@@ -69,19 +51,21 @@ TEST_F(DebugDevices, TwoPhonesFindEachOthersTestValues) {
     EXPECT_FALSE(broadcaster->findChild<Switch *>("broadcastSwitch")->isOn());
 }
 
-TEST_F(DebugDevices, MockLeadsNeedALeadGatherer) {
+TEST_F(DebugDevices, MockLeadsReachTheExhibitorsLeadService) {
     GameEvent event;
     showView(new KVQDebugMockDataCell);
     tap("Generate Leads");
     EXPECT_TRUE(promptTexts().contains("You must log in to an event to Generate Leads"));
     answer("Oh");
 
-    auto &leads = installPort<LeadGathering, RecordingLeads>();
+    event.signIn(sample::kPatron);
     tap("Generate Leads");
-    ASSERT_TRUE(waitUntil([&] { return leads.uploaded.load(); }));
-    EXPECT_EQ(leads.scans.size(), 1000);
-    EXPECT_EQ(leads.scans.value(999), "random result 999");
-    EXPECT_EQ(leads.url, "https://leads.example/submit");
+    ASSERT_TRUE(waitUntil([&] { return event.services.leads().size() == 1000; }, std::chrono::seconds(90)));
+    QStringList scans;
+    for (const Value &lead : event.services.leads())
+        scans.append(lead["raw_data"].toText());
+    EXPECT_TRUE(scans.contains("random result 0"));
+    EXPECT_TRUE(scans.contains("random result 999"));
 }
 
 TEST_F(DebugDevices, TheGameResetSaysWhetherThePlayerWasReset) {
