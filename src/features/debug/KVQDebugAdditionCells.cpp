@@ -2,8 +2,9 @@
 
 #include "database/DatabaseContexts.h"
 #include "database/KVQMigrationManger.h"
+#include "database/KVQOidGenerator.h"
+#include "database/stores/Lead.h"
 #include "events/launch/KVQEventContextStore.h"
-#include "features/debug/DebugPorts.h"
 #include "features/debug/KVQDebugMockData.h"
 #include "foundation/texts/QuillhavenStrings.h"
 #include "game/LFGameDatasource.h"
@@ -13,12 +14,17 @@
 #include "kit/controls/Switch.h"
 #include "kit/controls/TextField.h"
 #include "model/event/Event.h"
+#include "model/users/User.h"
 #include "navigation/alerts/KVQAlertQueue.h"
+#include "nearby/beacons/KVQBeaconTriggersManager.h"
+#include "nearby/presence/KVQBluetoothManager.h"
+#include "nearby/presence/PresenceProfile.h"
+#include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Home.h"
 #include "platform/Log.h"
-#include "platform/Port.h"
 #include "sync/down_sync/LFPostSyncOperation.h"
+#include "sync/leads/KVQLeadGatheringManager.h"
 #include "telemetry/KVQProfiler.h"
 #include "telemetry/LFCrashReporter.h"
 
@@ -187,21 +193,28 @@ KVQDebugMockDataCell::KVQDebugMockDataCell() : KVQDebugCell(u"Mock Data"_s) {
 
 void KVQDebugMockDataCell::generateLeadsTapped() {
     const Event::Ptr event = Event::selectedEvent();
-    LeadGathering &leads = port<LeadGathering>();
-    const QStringList urls = event ? leads.submitUrlsForUser(event->user(), event->oid) : QStringList();
+    const UserPtr user = event ? event->user() : nullptr;
+    const QStringList urls =
+        user && event->oid ? KVQLeadGatheringManager::submitUrlsForUser(*user, *event->oid) : QStringList();
     if (urls.isEmpty()) {
         const auto alert = lf_alertWithTitle(u"Not logged in"_s, u"You must log in to an event to Generate Leads"_s);
         alert->addButton(u"Oh"_s);
         return lf_enqueue(alert);
     }
-    QStringList scans;
-    for (int index = 0; index < 1000; ++index)
-        scans.append(formatText("random result %i", index));
-    globalQueue().async([scans, url = urls.first()] {
-        LeadGathering &leads = port<LeadGathering>();
-        if (const MaybeError error = leads.saveLeads(scans, url))
+    KVQLeadGatheringManager::leadQueue().async([url = urls.first()] {
+        QList<std::shared_ptr<StoredObject>> leads;
+        for (int index = 0; index < 1000; ++index) {
+            auto lead = std::make_shared<Lead>();
+            // The lead service takes no lead without an oid, which the scanner gives each lead too.
+            lead->oid = KVQOidGenerator::generateOidString();
+            lead->rawData = formatText("random result %i", index);
+            lead->scannedAt = Clock::now();
+            lead->submitUrl = url;
+            leads.append(std::move(lead));
+        }
+        if (const MaybeError error = Lead::store().save(leads))
             logError("generateLeadsTapped: %@", error);
-        leads.uploadLeads();
+        globalQueue().async([] { std::make_shared<KVQLeadGatheringManager>()->uploadLeads(); });
     });
 }
 
@@ -245,24 +258,34 @@ KVQDebugBluetoothCell::KVQDebugBluetoothCell()
     refreshUI();
 }
 
+KVQDebugBluetoothCell::~KVQDebugBluetoothCell() = default;
+
+KVQBluetoothManager &KVQDebugBluetoothCell::bluetoothManager() {
+    if (!m_bluetoothManager)
+        m_bluetoothManager = std::make_unique<KVQBluetoothManager>();
+    return *m_bluetoothManager;
+}
+
 void KVQDebugBluetoothCell::refreshUI() {
-    const bool isSearching = port<BeaconTriggers>().isSearching();
+    const KVQBeaconTriggersManager *beacons = KVQBeaconTriggersManager::sharedInstance();
+    const bool isSearching = beacons && beacons->isSearching();
     m_beaconStatusLabel->setText(
         formatText("Beacon Search Status: %@", isSearching ? u"Searching"_s : u"Not Searching"_s));
     m_beachSearchButton->setEnabled(!isSearching);
     // The switches show what the radio does, which is not always what was asked of it.
-    m_broadcastSwitch->setOn(port<PeerRadio>().isBroadcasting(), true);
-    m_scanSwitch->setOn(port<PeerRadio>().isScanning(), true);
+    m_broadcastSwitch->setOn(m_bluetoothManager && m_bluetoothManager->isBroadcasting(), true);
+    m_scanSwitch->setOn(m_bluetoothManager && m_bluetoothManager->isScanning(), true);
 }
 
 void KVQDebugBluetoothCell::beachSearchTapped() {
-    if (BeaconTriggers &beacons = port<BeaconTriggers>(); !beacons.isSearching())
-        beacons.startSearching();
+    if (KVQBeaconTriggersManager *beacons = KVQBeaconTriggersManager::sharedInstance();
+        beacons && !beacons->isSearching())
+        beacons->startSearching();
     refreshUI();
 }
 
 void KVQDebugBluetoothCell::broadcastToggled() {
-    PeerRadio &radio = port<PeerRadio>();
+    KVQBluetoothManager &radio = bluetoothManager();
     if (radio.isBroadcasting()) {
         radio.endBroadcasting();
     } else {
@@ -277,14 +300,22 @@ void KVQDebugBluetoothCell::broadcastToggled() {
 }
 
 void KVQDebugBluetoothCell::scanToggled() {
-    PeerRadio &radio = port<PeerRadio>();
+    /// Logs, on the radio's worker, what each scan interval found.
+    struct Discoveries final : KVQBluetoothManagerDelegate {
+        void bluetoothManager(KVQBluetoothManager &, const Value::Array &devices) override {
+            bluetoothManagerDidDiscoverDevices(devices);
+        }
+    };
+    KVQBluetoothManager &radio = bluetoothManager();
     if (radio.isScanning()) {
         radio.stopScanning();
     } else {
         const Value::Array characteristics{kSmartNetworkingBroadcastAttendeeUUIDString,
                                            kSmartNetworkingBroadcastEventUUIDString};
-        radio.scanForPeripheralsMatching({{kSmartNetworkingBroadcastUUIDString, characteristics}}, this,
-                                         bluetoothManagerDidDiscoverDevices);
+        radio.scanForPeripheralsMatching({{kSmartNetworkingBroadcastUUIDString, characteristics}});
+        if (!m_discoveries)
+            m_discoveries = std::make_shared<Discoveries>();
+        radio.setDelegate(m_discoveries);
     }
     refreshUI();
 }

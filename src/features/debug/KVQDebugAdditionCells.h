@@ -7,6 +7,8 @@ namespace qh {
 
 class Button;
 class Event;
+class KVQBluetoothManager;
+struct KVQBluetoothManagerDelegate;
 class Label;
 class Switch;
 class TextField;
@@ -73,13 +75,9 @@ private:
 /// Shows whether beacons are searched for, and broadcasts and scans for attendees nearby with fixed test values.
 class KVQDebugBluetoothCell : public KVQDebugCell {
 public:
-    static inline const QString kSmartNetworkingBroadcastUUIDString = u"1765742E-62D2-4E96-A105-F32E6D881721"_s;
-    static inline const QString kSmartNetworkingBroadcastAttendeeUUIDString = u"AEABBDA0-2A68-47FB-B795-3C2B6A5AE056"_s;
-    static inline const QString kSmartNetworkingBroadcastEventUUIDString = u"E51B100E-7AC0-44E8-9ED1-3BDE8FDA127E"_s;
-    static inline const QString kBTDeviceNameKey = u"device_name"_s;
-    static inline const QString kBTDeviceServicesKey = u"device_services"_s;
-
     KVQDebugBluetoothCell();
+    ~KVQDebugBluetoothCell() override;
+
     void refreshUI();
     void beachSearchTapped();
     void broadcastToggled();
@@ -88,10 +86,15 @@ public:
     static void bluetoothManagerDidDiscoverDevices(const Value::Array &devices);
 
 private:
+    /// Its own, made on first use.
+    KVQBluetoothManager &bluetoothManager();
+
     Label *m_beaconStatusLabel;
     Button *m_beachSearchButton;
     Switch *m_broadcastSwitch;
     Switch *m_scanSwitch;
+    std::unique_ptr<KVQBluetoothManager> m_bluetoothManager;
+    std::shared_ptr<KVQBluetoothManagerDelegate> m_discoveries;
 };
 
 /// Resets the open event's game player, here and on the game service.

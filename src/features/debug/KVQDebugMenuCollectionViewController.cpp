@@ -50,7 +50,7 @@ KVQDebugMenuCollectionViewController::KVQDebugMenuCollectionViewController() {
     const QList<QStringList> all = sectionsFor(false, u"development"_s);
     for (const QStringList &section : all)
         m_cellIdentifiers.append(section);
-    setTitle(u"Diagnostics"_s);
+    setTitle(QuillhavenStrings::SettingsMenuDiagnosticsTools());
 }
 
 QList<QStringList> KVQDebugMenuCollectionViewController::sectionsFor(bool isAdmin, const QString &environment) {

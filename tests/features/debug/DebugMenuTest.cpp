@@ -80,7 +80,7 @@ TEST_F(DebugMenu, ShowsEachTimeWhatTheUserAndTheEnvironmentAllow) {
     CollectionView &tools = *menu->collectionView();
     ASSERT_EQ(tools.numberOfSections(), 3);
     EXPECT_EQ(tools.numberOfItems(1), 4);
-    EXPECT_EQ(tools.numberOfItems(2), 8);
+    EXPECT_EQ(menu->debugCellIdentifiers(), KVQDebugMenuCollectionViewController::sectionsFor(true, "qa")[2]);
     tools.scrollToItem({2, 7});
     EXPECT_TRUE(sees(KVQDebugGameCollectionViewCell::kKVQDebugGameCellIdentifier));
     saveScreenshot("debug-menu-additions");
@@ -89,6 +89,8 @@ TEST_F(DebugMenu, ShowsEachTimeWhatTheUserAndTheEnvironmentAllow) {
     tools.reloadData();
     EXPECT_TRUE(waitUntil([&] { return tools.numberOfSections() == 2 && tools.numberOfItems(1) == 3; }))
         << "an admin in production, without the flag editor";
+    EXPECT_FALSE(menu->adminToolsCellIdentifiers().contains(kKVQDebugFeatureFlagsCellIdentifier));
+    EXPECT_EQ(menu->appInfoCellIdentifiers().size(), 2);
 }
 
 TEST_F(DebugMenu, MailsTheCrashReportAsPlainTextAndSaysWhenThereIsNone) {

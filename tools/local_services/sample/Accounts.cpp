@@ -23,8 +23,8 @@ Json sampleAccounts() {
         {"ident": "felix", "first_name": "Felix", "last_name": "Brandt", "job_title": "Consultant",
          "organization_name": "Brandt & Partners", "note": "Blocked from Northlight", "blocked": ["northlight"]},
         {"ident": "ines", "first_name": "Ines", "last_name": "Marquardt", "job_title": "Support Lead",
-         "organization_name": "Northlight", "note": "Support staff, an admin of the app", "events": ["northlight"],
-         "admin": true}
+         "organization_name": "Northlight", "note": "Support staff, an admin of the app",
+         "events": ["northlight"], "admin": true}
     ])");
     int portrait = 100;
     for (Json &account : accounts) {
