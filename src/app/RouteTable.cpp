@@ -15,6 +15,7 @@
 #include "features/entity_pages/EntityPages.h"
 #include "features/game_screen/LFGameTabBarController.h"
 #include "features/home/KVQEventGuideController.h"
+#include "features/maps/KVQMapDispatchHelper.h"
 #include "features/notes/KVQNotesController.h"
 #include "features/notifications/KVQNotificationsController.h"
 #include "features/schedule/screens/KVQScheduleTabBarController.h"
@@ -106,11 +107,26 @@ void addGuideRoutes(KVQUrlMap &map) {
     });
 }
 
+/// A map route opens the screen of the place's map when it names a place, else that of the map.
+ViewControllerPtr controllerForMapUrl(const Url &route) {
+    const KVQMapDispatchHelper &dispatch = KVQMapDispatchHelper::shared();
+    if (const MaybeText location = queryValue(route, "locationOid"); lf_hasText(location))
+        return dispatch.controllerForLocationWithOid(location);
+    return dispatch.controllerForMapWithOid(queryValue(route, "oid"));
+}
+
+void addMapRoutes(KVQUrlMap &map) {
+    map.from("kv://geoMap").toViewController([](const Url &) {
+        return KVQMapDispatchHelper::shared().controllerForFirstGeoMap();
+    });
+    map.from(KVURLMaps).toViewController(controllerForMapUrl);
+    map.from(KVURLMap).toViewController(controllerForMapUrl);
+}
+
 /// A record without a page of its own opens as cards.
 void addCardPageRoutes(KVQUrlMap &map) {
     map.from(KVURLDetail).toViewController<KVQDetailViewController>();
-    // Maps have no cards, and so their routes are refused.
-    map.from(KVURLDetail, {{"tableName", "maps"}}).toViewController([](const Url &) { return nullptr; });
+    map.from(KVURLDetail, {{"tableName", "maps"}}).toViewController(controllerForMapUrl);
     // Every survey link reaches the open event's survey manager.
     map.from(KVURLDetail, {{"tableName", "surveys"}}).toActionBlock([](const Url &route, const OpenCompletion &done) {
         const auto store = KVQEventContextStore::current();
@@ -157,6 +173,7 @@ void addAppRoutes(KVQUrlMap &map) {
 
 void initUrlMappings() {
     const auto map = std::make_shared<KVQUrlMap>();
+    addMapRoutes(*map);
     addAppRoutes(*map);
     addGuideRoutes(*map);
     addEntityPageRoutes(*map);

@@ -91,7 +91,8 @@ void ProgressOverlay::dismiss(bool animated) {
 
 void ProgressOverlay::showPanel(bool animated) {
     m_shownAt = Clock::uptime();
-    m_spinner->startAnimating();
+    if (!m_progress)
+        m_spinner->startAnimating();
     fadeTo(1, animated);
 }
 
@@ -130,6 +131,14 @@ void ProgressOverlay::layoutSubviews() {
     m_spinner->setGeometry({panel.topLeft() + QPoint((panel.width() - size.width()) / 2, kPadding), size});
 }
 
+void ProgressOverlay::setProgress(std::optional<qreal> progress) {
+    m_progress = progress ? std::optional(std::clamp(*progress, 0.0, 1.0)) : std::nullopt;
+    if (m_progress)
+        m_spinner->stopAnimating();
+    m_spinner->setVisible(!m_progress);
+    update();
+}
+
 void ProgressOverlay::draw(QPainter &painter) {
     const QRect panel = panelRect();
     painter.setOpacity(m_opacity);
@@ -137,6 +146,14 @@ void ProgressOverlay::draw(QPainter &painter) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(m_panelColor);
     painter.drawRoundedRect(panel, kCornerRadius, kCornerRadius);
+    if (m_progress) {
+        const QRectF ring = QRectF(m_spinner->geometry()).adjusted(3, 3, -3, -3);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(style::faded(m_indicatorColor, 0.3), 3));
+        painter.drawEllipse(ring);
+        painter.setPen(QPen(m_indicatorColor, 3, Qt::SolidLine, Qt::RoundCap));
+        painter.drawArc(ring, 90 * 16, -int(*m_progress * 360 * 16));
+    }
     painter.setPen(m_indicatorColor);
     painter.drawText(panel.adjusted(kPadding, kPadding, -kPadding, -kPadding), kTextFlags, m_text);
 }

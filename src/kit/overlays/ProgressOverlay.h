@@ -23,6 +23,10 @@ public:
     static void dismissIn(const QWidget *host, bool animated = true);
 
     void setText(const QString &text);
+    /// Shows how far the work has come, from 0 to 1, as a ring in place of the spinner; nothing brings the spinner
+    /// back.
+    void setProgress(std::optional<qreal> progress);
+    std::optional<qreal> progress() const { return m_progress; }
     void setPanelColor(const QColor &color);
     /// The colour of the spinner and the text.
     void setIndicatorColor(const QColor &color);
@@ -50,6 +54,7 @@ private:
     QRect panelRect() const;
 
     QString m_text;
+    std::optional<qreal> m_progress;
     QColor m_panelColor = style::faded(style::kText, 0.88);
     QColor m_indicatorColor = Qt::white;
     Seconds m_graceTime{};

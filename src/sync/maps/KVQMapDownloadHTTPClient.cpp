@@ -56,6 +56,15 @@ void removeLogged(const QString &path) {
         logWarn("Could not remove %@: %@", path, *error);
 }
 
+/// The device has the tiles of the map's present image.
+bool tilesAreCurrent(const KVQMap &map) {
+    const MaybeText folder = tileFolderOfMap(map);
+    const std::optional<QDateTime> cached = map.cachedImageLastUpdatedAtSetting();
+    const qint64 interval = cached && map.imageUpdatedAt ? map.imageUpdatedAt->secsTo(*cached) : 0;
+    return folder && QFileInfo(*folder).isDir() && entryCount(*folder) >= 3 && cached &&
+           interval >= kImageDateTolerance;
+}
+
 } // namespace
 
 KVQMapDownloadHTTPClient::KVQMapDownloadHTTPClient() {
@@ -112,17 +121,19 @@ bool KVQMapDownloadHTTPClient::checkIfMapNeedsToFetchTiles(const KVQMap::Ptr &ma
         return true;
     }
 
-    const MaybeText folder = tileFolderOfMap(*map);
-    const std::optional<QDateTime> cached = map->cachedImageLastUpdatedAtSetting();
-    const qint64 interval = cached && map->imageUpdatedAt ? map->imageUpdatedAt->secsTo(*cached) : 0;
-    if (folder && QFileInfo(*folder).isDir() && entryCount(*folder) >= 3 && cached && interval >= kImageDateTolerance) {
+    if (tilesAreCurrent(*map)) {
         const std::scoped_lock lock(m_mutex);
         m_downloadInfoTable.erase(oid);
         return false;
     }
-    if (const auto manager = port<BackgroundManagers>().eventBackgroundManager())
+    if (const auto manager = port<BackgroundManagers>().eventBackgroundManager()) {
+        {
+            const std::scoped_lock lock(m_mutex);
+            m_requested.insert(oid);
+        }
         manager->runBackgroundProcessWithIdentifier(
             kKVQMapDownloadOperation, {{kMapToDownloadKey, map}, {kTilePackageUrlKey, *map->tilePackageUrl}});
+    }
     return true;
 }
 
@@ -130,7 +141,8 @@ bool KVQMapDownloadHTTPClient::checkIfTilesAreBeingFetchedForMap(const KVQMap::P
     if (!map || !lf_hasText(map->oid))
         return false;
     const std::scoped_lock lock(m_mutex);
-    if (std::ranges::any_of(m_transfers, [&](const auto &pair) { return pair.second.url == map->tilePackageUrl; }))
+    if (m_requested.contains(*map->oid) ||
+        std::ranges::any_of(m_transfers, [&](const auto &pair) { return pair.second.url == map->tilePackageUrl; }))
         return true;
     const auto entry = m_downloadInfoTable.find(*map->oid);
     return entry != m_downloadInfoTable.end() &&
@@ -146,6 +158,15 @@ void KVQMapDownloadHTTPClient::checkIfAnyMapsNeedToFetchTiles() {
 }
 
 bool KVQMapDownloadHTTPClient::downloadTilesForMap(const KVQMap::Ptr &map, const QString &url) {
+    // The operation may have waited behind another for the same map, which has brought the tiles meanwhile.
+    if (map && map->oid) {
+        const std::scoped_lock lock(m_mutex);
+        m_requested.remove(*map->oid);
+        if (m_transfers.contains(*map->oid))
+            return false;
+    }
+    if (map && tilesAreCurrent(*map))
+        return false;
     return startTransfer(map, url, false);
 }
 
@@ -161,6 +182,10 @@ bool KVQMapDownloadHTTPClient::startTransfer(const KVQMap::Ptr &map, const QStri
     if (!map || !map->oid)
         return false;
     const QString oid = *map->oid;
+    {
+        const std::scoped_lock lock(m_mutex);
+        m_requested.remove(oid);
+    }
     logInfo("starting tile set download for map %@", oid);
     const MaybeText temporaryFolder = temporaryFolderForMap(oid);
     const MaybeText archive = archivePathForMap(oid);

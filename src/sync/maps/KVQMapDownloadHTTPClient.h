@@ -82,6 +82,8 @@ private:
     std::once_flag m_loading;
     /// By map oid.
     std::map<QString, Transfer> m_transfers;
+    /// Maps whose transfer the map operation has been asked for, and has yet to start.
+    QSet<QString> m_requested;
     std::weak_ptr<KVQMapDownloadHttpClientDelegate> m_delegate;
     std::atomic<bool> m_shouldAllowFetching = true;
     Lifetime m_lifetime;

@@ -92,8 +92,8 @@ void drawRoom(QPainter &painter, const QRect &area, const std::string &name, con
     const int y = facesDown ? area.bottom() : area.top();
     painter.drawLine(area.center().x() - door / 2, y, area.center().x() + door / 2, y);
     painter.setPen(Qt::NoPen);
-    drawLabel(painter, area.adjusted(20, 20, -20, -20), name, std::clamp(area.width() / 9.0, 30.0, 64.0),
-              blend(kWall, tint, 0.35));
+    drawLabel(painter, QRect(area.left() + 20, area.top() + 24, area.width() - 40, area.height() / 3), name,
+              std::clamp(area.width() / 10.0, 30.0, 56.0), blend(kWall, tint, 0.35));
 }
 
 void drawSeats(QPainter &painter, const QRect &area, int rows, int columns) {
@@ -130,13 +130,13 @@ void drawGroundFloor(QPainter &painter, const EventProfile &event) {
             continue;
         drawRoom(painter, room.area, roomName(event, room.oid), accent);
     }
-    drawSeats(painter, QRect(200, 420, 740, 440), 8, 14);
+    drawSeats(painter, QRect(200, 560, 740, 320), 6, 14);
     painter.setBrush(blend(accent, Qt::white, 0.55));
-    painter.drawRect(QRect(260, 200, 620, 150)); // The stage.
+    painter.drawRect(QRect(260, 420, 620, 110)); // The stage.
     // Stands of the exhibitors, by rows A to C.
     for (int row = 0; row < 3; ++row) {
         for (int stand = 0; stand < 8; ++stand) {
-            const QRect box(1720 + (stand % 4) * 140, 420 + row * 220 + (stand / 4) * 100, 110, 80);
+            const QRect box(1720 + (stand % 4) * 140, 540 + row * 200 + (stand / 4) * 95, 110, 80);
             painter.setBrush(blend(accent, Qt::white, 0.75));
             painter.drawRect(box);
             drawLabel(painter, box, std::string(1, char('A' + row)) + std::to_string(stand + 1), 26, kWall);
@@ -199,7 +199,7 @@ bool isPark(Metres point) {
 
 /// How far the point lies from the nearest street, in metres. Streets run in a grid turned a little off north.
 double distanceToStreet(Metres point) {
-    constexpr double kBlock = 130;
+    constexpr double kBlock = 190;
     const double angle = qDegreesToRadians(12.0);
     const double u = point.east * std::cos(angle) - point.north * std::sin(angle);
     const double v = point.east * std::sin(angle) + point.north * std::cos(angle);
@@ -313,7 +313,7 @@ std::optional<std::string> streetMapTile(int zoom, int column, int row) {
     };
     // Only the few square kilometres around the venue are drawn.
     const Metres corner = metresOf(latitudeOf(row + 0.5), longitudeOf(column + 0.5));
-    if (std::abs(corner.east) > 4000 || std::abs(corner.north) > 4000)
+    if (std::abs(corner.east) > 9000 || std::abs(corner.north) > 9000)
         return std::nullopt;
 
     const double metresPerPixel = 156543.03 * std::cos(qDegreesToRadians(kVenueLatitude)) / tiles;
@@ -331,8 +331,6 @@ std::optional<std::string> streetMapTile(int zoom, int column, int row) {
                 colour = 0xffffffff;
             else if (isPark(point))
                 colour = 0xffc8e6c1;
-            else if (distanceToStreet(point) < streetHalfWidth + 3 * metresPerPixel)
-                colour = 0xffe2ddd2;
             line[x] = colour;
         }
     }
