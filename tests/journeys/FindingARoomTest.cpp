@@ -78,6 +78,36 @@ TEST_P(FindingARoom, APlacesLinkDownloadsItsFloorPlanOnceAndOpensOnThePlaceWithT
     EXPECT_EQ(services.requests(u"first-floor/tiles.zip"_s).size(), 1);
 }
 
+TEST_P(FindingARoom, AFloorPlanThatCannotDownloadSaysSoOnceAndThenOpensOnceItCanAlsoOffline) {
+    services.fail({.path = u"ground-floor/tiles.zip"_s, .times = LocalServices::kAlways}, 503);
+    startInSampleEvent();
+    ASSERT_TRUE(open(u"kv://maps?oid=map-ground"_s));
+    EXPECT_EQ(promptTexts(),
+              QStringList({u"Error Fetching map"_s, u"The map could not be downloaded at this time"_s, u"Continue"_s}));
+    answer(u"Continue"_s);
+    EXPECT_TRUE(sees(u"Map not available"_s));
+    EXPECT_TRUE(doesNotSee(u"Downloading Map"_s));
+    picture(u"floor-plan-unavailable"_s);
+
+    goBack();
+    ASSERT_TRUE(open(u"kv://maps?oid=map-ground"_s));
+    EXPECT_TRUE(sees(u"Map not available"_s));
+    EXPECT_FALSE(isPromptShown()) << "the failure is told once a session";
+
+    services.clearFaults();
+    goBack();
+    ASSERT_TRUE(open(u"kv://maps?oid=map-ground"_s));
+    ASSERT_TRUE(waitUntil([&] { return plan() && plan()->isVisible() && plan()->hasMap(); }));
+    EXPECT_TRUE(doesNotSee(u"Map not available"_s));
+
+    services.stop();
+    goBack();
+    ASSERT_TRUE(open(u"kv://maps?oid=map-ground"_s));
+    ASSERT_TRUE(waitUntil([&] { return plan() && plan()->isVisible() && plan()->hasMap(); }));
+    EXPECT_TRUE(doesNotSee(u"Map not available"_s));
+    services.start();
+}
+
 TEST_P(FindingARoom, TheVenueMapShowsItsPlacesAndASearchLeavesOnlyThePickedOne) {
     startInSampleEvent();
     ASSERT_TRUE(open(u"kv://geoMap"_s));

@@ -132,6 +132,8 @@ void KVQImageMapController::viewWillAppear(bool animated) {
 
 void KVQImageMapController::buildMap() {
     showUnavailable(false);
+    if (!buttonOverlayView())
+        setupButtonOverlay();
     setupMapScrollView();
     if (m_mapState == KVQMapStateNavigateToLocation)
         m_currentlyFocusedLocation = locationToZoomToOnMapViewLoad;
@@ -380,8 +382,11 @@ void KVQImageMapController::showUnavailable(bool unavailable) {
         m_unavailableView = new EmptySetView({ImageMapNotAvailableTitle(), u"map_unavailable"_s},
                                              {ImageMapNotAvailableMessage(), {}}, {});
         m_unavailableView->setParent(view());
+        m_unavailableView->setBackgroundColor(style::kBackground);
         m_unavailableView->setGeometry(view()->rect());
     }
+    // Without a plan there is nothing to filter.
+    tearDownButtonOverlay();
     m_unavailableView->show();
     m_unavailableView->raise();
 }

@@ -17,8 +17,6 @@ namespace qh {
 namespace {
 
 constexpr int kTilePixels = 256;
-/// Enough for a tablet's screen at twice its size, several times over.
-constexpr qint64 kTileCacheBytes = 48ll << 20;
 constexpr int kDecoderCount = 2;
 constexpr Seconds kCentringDuration{0.2};
 constexpr Seconds kBulkAddDuration{0.25};
@@ -72,7 +70,7 @@ KVQMapTileCache &KVQMapTileCache::shared() {
 }
 
 KVQMapTileCache::KVQMapTileCache() {
-    m_cache.setMaxCost(kTileCacheBytes);
+    m_cache.setMaxCost(kMaximumBytes);
 }
 
 const QImage *KVQMapTileCache::tile(const QString &path, QWidget *view) {

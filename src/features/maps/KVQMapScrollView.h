@@ -43,6 +43,9 @@ private:
 /// Files are decoded off the main thread.
 class KVQMapTileCache {
 public:
+    /// Enough for a tablet's screen at twice its size, several times over.
+    static constexpr qint64 kMaximumBytes = 48ll << 20;
+
     static KVQMapTileCache &shared();
 
     /// The tile, or null while it is not decoded; a missing file stays null. `view` is repainted once it is.
