@@ -58,17 +58,17 @@ TEST_P(FindingARoom, APlacesLinkDownloadsItsFloorPlanOnceAndOpensOnThePlaceWithT
     const QStringList sessions = sessionsIn(u"room-2"_s);
     ASSERT_GE(sessions.size(), 3);
     EXPECT_EQ(bubbleRows(), sessions.first(3));
+    const QPoint offset = plan()->contentOffset();
     tap(sessions.first());
     ASSERT_TRUE(waitUntil([] {
         return dynamic_cast<LFDetailViewController *>(KVQNavigator::sharedInstance().topViewController().get());
     }));
     EXPECT_TRUE(sees(sessions.first()));
-    const QPoint offset = plan() ? plan()->contentOffset() : QPoint();
     goBack();
     waitForBubble();
     EXPECT_EQ(plan()->zoomScale(), 1.0);
+    EXPECT_EQ(plan()->contentOffset(), offset);
     EXPECT_EQ(bubbleRows(), sessions.first(3));
-    Q_UNUSED(offset);
 
     // Opened again, the plan comes from the device.
     goBack();
