@@ -6,6 +6,7 @@
 #include "features/maps/KVQMapCalloutView.h"
 #include "kit/scrolling/TableView.h"
 #include "navigation/KVQNavigator.h"
+#include "platform/http/Reachability.h"
 #include "support/app/AppTest.h"
 
 namespace qh::test {
@@ -134,6 +135,19 @@ TEST_P(FindingARoom, TheVenueMapShowsItsPlacesAndASearchLeavesOnlyThePickedOne) 
     EXPECT_EQ(map->annotationViews().first()->mapAnnotation()->locationOid, u"place-hotel-canal"_s);
     waitForBubble();
     picture(u"venue-map-search"_s);
+
+    // Offline, it says so over the tiles it has.
+    const qsizetype tiles = services.requests(u"/geo-tiles/"_s).size();
+    Reachability::setAirplaneMode(true);
+    goBack();
+    ASSERT_TRUE(open(u"kv://geoMap"_s));
+    EXPECT_TRUE(sees(u"Connection failure. Map data could not be loaded at this time. Please try again."_s));
+    ASSERT_TRUE(waitUntil([&] {
+        map = find<GeoMapView>(u"geo_map_view"_s);
+        return map && map->grab().toImage().pixelColor(map->width() / 2, map->height() / 3) != QColor(0xf2efe9);
+    }));
+    EXPECT_EQ(services.requests(u"/geo-tiles/"_s).size(), tiles);
+    Reachability::setAirplaneMode(false);
 }
 
 INSTANTIATE_TEST_SUITE_P(On, FindingARoom, testing::Values("phone", "tablet"), deviceName);
