@@ -121,6 +121,7 @@ void KVQImageMapController::viewWillAppear(bool animated) {
             if (!m_progressHUD) {
                 m_progressHUD = new ProgressOverlay(view());
                 m_progressHUD->setText(ImageMapDownloadingTitle());
+                m_progressHUD->setMode(ProgressOverlay::Mode::Determinate);
                 m_progressHUD->setProgress(0);
             }
             m_progressHUD->present(animated);

@@ -53,6 +53,19 @@ void ProgressOverlay::setText(const QString &text) {
     update();
 }
 
+void ProgressOverlay::setMode(Mode mode) {
+    m_mode = mode;
+    m_spinner->setVisible(mode == Mode::Indeterminate);
+    layoutSubviews();
+    update();
+}
+
+void ProgressOverlay::setCustomImage(const Image &image) {
+    m_customImage = image;
+    layoutSubviews();
+    update();
+}
+
 void ProgressOverlay::setPanelColor(const QColor &color) {
     m_panelColor = color;
     update();
@@ -91,8 +104,7 @@ void ProgressOverlay::dismiss(bool animated) {
 
 void ProgressOverlay::showPanel(bool animated) {
     m_shownAt = Clock::uptime();
-    if (!m_progress)
-        m_spinner->startAnimating();
+    m_spinner->startAnimating();
     fadeTo(1, animated);
 }
 
@@ -114,11 +126,25 @@ void ProgressOverlay::fadeTo(qreal opacity, bool animated, Job completion) {
     m_fade.start(durationIf(animated, kFadeDuration), step, std::move(completion));
 }
 
+QSize ProgressOverlay::indicatorSize() const {
+    switch (m_mode) {
+    case Mode::Indeterminate:
+    case Mode::Determinate:
+        return m_spinner->sizeHint();
+    case Mode::CustomView:
+        return m_customImage.size().toSize();
+    case Mode::Text:
+        return {};
+    }
+    return {};
+}
+
 QRect ProgressOverlay::panelRect() const {
-    QSize content = m_spinner->sizeHint();
+    QSize content = indicatorSize();
     if (!m_text.isEmpty()) {
         const QSize text = fontMetrics().boundingRect({0, 0, kTextWidth, height()}, kTextFlags, m_text).size();
-        content = {std::max(content.width(), text.width() + 2), content.height() + kTextGap + text.height()};
+        const int gap = content.isEmpty() ? 0 : kTextGap;
+        content = {std::max(content.width(), text.width() + 2), content.height() + gap + text.height()};
     }
     QRect panel({}, content + 2 * QSize(kPadding, kPadding));
     panel.moveCenter(rect().center());
@@ -131,11 +157,8 @@ void ProgressOverlay::layoutSubviews() {
     m_spinner->setGeometry({panel.topLeft() + QPoint((panel.width() - size.width()) / 2, kPadding), size});
 }
 
-void ProgressOverlay::setProgress(std::optional<qreal> progress) {
-    m_progress = progress ? std::optional(std::clamp(*progress, 0.0, 1.0)) : std::nullopt;
-    if (m_progress)
-        m_spinner->stopAnimating();
-    m_spinner->setVisible(!m_progress);
+void ProgressOverlay::setProgress(qreal progress) {
+    m_progress = std::clamp(progress, 0.0, 1.0);
     update();
 }
 
@@ -146,13 +169,24 @@ void ProgressOverlay::draw(QPainter &painter) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(m_panelColor);
     painter.drawRoundedRect(panel, kCornerRadius, kCornerRadius);
-    if (m_progress) {
-        const QRectF ring = QRectF(m_spinner->geometry()).adjusted(3, 3, -3, -3);
+    if (m_mode == Mode::Determinate) {
+        const QSize size = indicatorSize();
+        const QRectF ring =
+            QRectF(panel.center().x() - size.width() / 2.0, panel.top() + kPadding, size.width(), size.height())
+                .adjusted(3, 3, -3, -3);
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(style::faded(m_indicatorColor, 0.3), 3));
         painter.drawEllipse(ring);
         painter.setPen(QPen(m_indicatorColor, 3, Qt::SolidLine, Qt::RoundCap));
-        painter.drawArc(ring, 90 * 16, -int(*m_progress * 360 * 16));
+        painter.drawArc(ring, 90 * 16, -int(m_progress * 360 * 16));
+        painter.setBrush(m_panelColor);
+    }
+    if (m_mode == Mode::CustomView && !m_customImage.isNull()) {
+        const QSizeF size = m_customImage.size();
+        m_customImage.paint(
+            painter,
+            {panel.center().x() - size.width() / 2, qreal(panel.top() + kPadding), size.width(), size.height()},
+            m_indicatorColor);
     }
     painter.setPen(m_indicatorColor);
     painter.drawText(panel.adjusted(kPadding, kPadding, -kPadding, -kPadding), kTextFlags, m_text);

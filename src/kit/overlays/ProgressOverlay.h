@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/Animation.h"
+#include "kit/Image.h"
 #include "kit/View.h"
 #include "platform/Signal.h"
 #include "platform/Timer.h"
@@ -13,6 +14,10 @@ class ActivityIndicator;
 /// can be shown again and again.
 class ProgressOverlay : public View {
 public:
+    /// What stands above the text: the spinner, a ring that fills as the work goes on, a picture such as a checkmark,
+    /// or nothing.
+    enum class Mode { Indeterminate, Determinate, CustomView, Text };
+
     explicit ProgressOverlay(QWidget *host);
 
     /// Shows one that deletes itself once it is dismissed.
@@ -23,10 +28,13 @@ public:
     static void dismissIn(const QWidget *host, bool animated = true);
 
     void setText(const QString &text);
-    /// Shows how far the work has come, from 0 to 1, as a ring in place of the spinner; nothing brings the spinner
-    /// back.
-    void setProgress(std::optional<qreal> progress);
-    std::optional<qreal> progress() const { return m_progress; }
+    /// How far the work has come, from 0 to 1, for `Mode::Determinate`.
+    void setProgress(qreal progress);
+    qreal progress() const { return m_progress; }
+    Mode mode() const { return m_mode; }
+    void setMode(Mode mode);
+    /// Shown in `Mode::CustomView`, in the colour of the text.
+    void setCustomImage(const Image &image);
     void setPanelColor(const QColor &color);
     /// The colour of the spinner and the text.
     void setIndicatorColor(const QColor &color);
@@ -52,9 +60,12 @@ private:
     void hidePanel(bool animated);
     void fadeTo(qreal opacity, bool animated, Job completion = {});
     QRect panelRect() const;
+    QSize indicatorSize() const;
 
     QString m_text;
-    std::optional<qreal> m_progress;
+    qreal m_progress = 0;
+    Mode m_mode = Mode::Indeterminate;
+    Image m_customImage;
     QColor m_panelColor = style::faded(style::kText, 0.88);
     QColor m_indicatorColor = Qt::white;
     Seconds m_graceTime{};
