@@ -19,6 +19,7 @@
 #include "features/leads/KVQBarcodeScanningViewController.h"
 #include "features/leads/KVQLeadsListViewController.h"
 #include "features/leads/KVQMyBadgeController.h"
+#include "features/maps/KVQMapDispatchHelper.h"
 #include "features/notes/KVQNotesController.h"
 #include "features/notifications/KVQNotificationsController.h"
 #include "features/schedule/screens/KVQScheduleTabBarController.h"
@@ -110,6 +111,22 @@ void addGuideRoutes(KVQUrlMap &map) {
     });
 }
 
+/// A map route opens the screen of the place's map when it names a place, else that of the map.
+ViewControllerPtr controllerForMapUrl(const Url &route) {
+    const KVQMapDispatchHelper &dispatch = KVQMapDispatchHelper::shared();
+    if (const MaybeText location = queryValue(route, "locationOid"); lf_hasText(location))
+        return dispatch.controllerForLocationWithOid(location);
+    return dispatch.controllerForMapWithOid(queryValue(route, "oid"));
+}
+
+void addMapRoutes(KVQUrlMap &map) {
+    map.from("kv://geoMap").toViewController([](const Url &) {
+        return KVQMapDispatchHelper::shared().controllerForFirstGeoMap();
+    });
+    map.from(KVURLMaps).toViewController(controllerForMapUrl);
+    map.from(KVURLMap).toViewController(controllerForMapUrl);
+}
+
 /// The scanners ask for the camera first; once it is granted, the route is opened again.
 ViewControllerPtr scannerOrCameraRequest(const Url &route, ViewControllerPtr (*make)()) {
     using Proxy = KVQBarcodeScanningViewControllerProxy;
@@ -136,8 +153,7 @@ void addLeadRoutes(KVQUrlMap &map) {
 /// A record without a page of its own opens as cards.
 void addCardPageRoutes(KVQUrlMap &map) {
     map.from(KVURLDetail).toViewController<KVQDetailViewController>();
-    // Maps have no cards, and so their routes are refused.
-    map.from(KVURLDetail, {{"tableName", "maps"}}).toViewController([](const Url &) { return nullptr; });
+    map.from(KVURLDetail, {{"tableName", "maps"}}).toViewController(controllerForMapUrl);
     // Every survey link reaches the open event's survey manager.
     map.from(KVURLDetail, {{"tableName", "surveys"}}).toActionBlock([](const Url &route, const OpenCompletion &done) {
         const auto store = KVQEventContextStore::current();
@@ -188,6 +204,7 @@ void addAppRoutes(KVQUrlMap &map) {
 
 void initUrlMappings() {
     const auto map = std::make_shared<KVQUrlMap>();
+    addMapRoutes(*map);
     addAppRoutes(*map);
     addGuideRoutes(*map);
     addEntityPageRoutes(*map);

@@ -12,6 +12,8 @@
 #include "features/leads/KVQBarcodeScanningViewController.h"
 #include "features/leads/KVQLeadsListViewController.h"
 #include "features/leads/KVQMyBadgeController.h"
+#include "features/maps/KVQGeoMapController.h"
+#include "features/maps/KVQImageMapController.h"
 #include "features/notes/KVQNotesController.h"
 #include "features/notifications/KVQNotificationsController.h"
 #include "features/schedule/screens/KVQScheduleTabBarController.h"
@@ -111,7 +113,12 @@ TEST_P(RouteTable, EveryRouteOfABuiltScreenOpensIt) {
         {detail.arg("activities", sample::kKeynote), is<LFDetailViewController>()},
         {detail.arg("people", "person-1"), is<LFDetailViewController>()},
         {detail.arg("pages", sample::kWelcomePage), is<LFDetailViewController>()},
-        {detail.arg("locations", "room-1"), is<LFDetailViewController>()},
+        {detail.arg("locations", "place-hotel-canal"), is<LFDetailViewController>()},
+        {detail.arg("locations", "room-1"), is<KVQImageMapController>()},
+        {"kv://maps?oid=map-ground", is<KVQImageMapController>()},
+        {"kv://map?oid=map-first", is<KVQImageMapController>()},
+        {detail.arg("maps", "map-area"), is<KVQGeoMapController>()},
+        {"kv://geoMap", is<KVQGeoMapController>()},
         {"kv://notifications", is<KVQNotificationsController>()},
         {"kv://fullTextSearch", is<KVQEventSearchController>()},
         {"kv://attendees?fragment=list&title=People", is<KVQAttendeeCenterViewController>()},
@@ -160,7 +167,7 @@ TEST_P(RouteTable, RoutesOfScreensThatAreNotBuiltReportFailureAndLeaveTheScreenA
 
     const QString detail = u"kv://detail/?tableName=%1&oid=1"_s;
     for (const QString &route :
-         {u"kv://geoMap"_s, u"kv://maps?oid=1"_s, u"kv://map?oid=1"_s, detail.arg("maps"), u"kv://gallery"_s,
+         {u"kv://maps?oid=1"_s, u"kv://map?oid=1"_s, detail.arg("maps"), u"kv://gallery"_s,
           u"kv://questionSubmission"_s, u"kv://questionsModeration"_s, u"kv://messages"_s, u"kv://pexlo/challenge"_s}) {
         SCOPED_TRACE(route.toStdString());
         EXPECT_FALSE(open(route));

@@ -33,6 +33,7 @@
 #include "sync/accounts/KVQUserHttpClient.h"
 #include "sync/contacts/KVQContactSyncOperation.h"
 #include "sync/http/KVQWebServiceClientHelper.h"
+#include "sync/operations/KVQMapDownloadOperation.h"
 #include "sync/operations/KVQReminderSyncOperation.h"
 #include "sync/operations/LFVersionSupportCheckOperation.h"
 #include "sync/scheduler/KVQBackgroundManager.h"
@@ -77,7 +78,7 @@ TEST_F(Wiring, EveryPortBetweenTheBuiltLibrariesHasItsImplementation) {
                   AccountService, DirectoryUserData, PushRegistration, WebSession, ReminderRemover,
                   // sync asks of the open event and the screens
                   AlertPresenter, RouteOpener, BackgroundManagers, ContactHelperSource, EventClosing, EventAccessCheck,
-                  ReminderScheduler, VersionSupport, BadgeKeeper,
+                  ReminderScheduler, VersionSupport, MapTileDownloader, BadgeKeeper,
                   // events ask of the shell, the theme and the window; polling asks for the keychain and the screens
                   EventShell, EventTheme, EventServiceFactory, LoginTimeoutScreens, SurveyCredentials, Keychain,
                   TXPSurveyScreens,

@@ -48,7 +48,9 @@ TEST_P(ReadingTheGuide, EveryKindOfRecordHasAPage) {
     visit("activities", sample::kKeynote);
     visit("people", firstOid("SELECT person_oid AS oid FROM presenters WHERE activity_oid = 'keynote-2'"));
     visit("pages", sample::kWelcomePage);
-    visit("locations", firstOid("SELECT oid FROM locations WHERE map_oid IS NULL"));
+    // A place on a floor plan opens the plan instead.
+    visit("locations", firstOid("SELECT l.oid FROM locations l LEFT JOIN maps m ON m.oid = l.map_oid "
+                                "WHERE m.map_type IS NULL OR m.map_type <> 'IMAGE'"));
 }
 
 TEST_P(ReadingTheGuide, SessionsAndSpeakersLeadToEachOther) {

@@ -9,6 +9,7 @@
 #include "services/FeedService.h"
 #include "services/GameService.h"
 #include "services/LeadService.h"
+#include "services/MapService.h"
 #include "services/PackageService.h"
 #include "services/PollingService.h"
 #include "services/SocialConnectionService.h"
@@ -75,6 +76,7 @@ void serve(const Options &options) {
     AccountService accounts(router, state, events);
     DirectoryService directory(router, state, events, accounts);
     PackageService packages(router, state, events);
+    MapService maps(router, state, events);
     SyncService sync(router, events);
     UserDataService userData(router, state, events, accounts);
     ContactService contacts(router, state, events, accounts);

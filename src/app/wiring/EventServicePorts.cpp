@@ -19,7 +19,10 @@
 #include "navigation/routes/Routes.h"
 #include "platform/Device.h"
 #include "platform/Keychain.h"
+#include "platform/NotificationCenter.h"
 #include "platform/Port.h"
+#include "sync/maps/KVQMapDownloadHTTPClient.h"
+#include "sync/operations/KVQMapDownloadOperation.h"
 #include "sync/scheduler/ProcessIdentifiers.h"
 #include "sync/social/KVQSocialSharing.h"
 #include "theme/KVQTheme.h"
@@ -66,6 +69,16 @@ struct AppEventServices final : EventServiceFactory {
     }
 
     std::shared_ptr<KVQSocialSharing> makeSocialSharing() override { return std::make_shared<KVQSocialSharing>(); }
+    std::shared_ptr<KVQMapDownloadHTTPClient> makeMapDownloader() override {
+        auto downloader = std::make_shared<KVQMapDownloadHTTPClient>();
+        // A finished theme sync is when the maps are checked again.
+        notifications().observe(KVQThemeEngineSyncDidFinishNotification, downloader,
+                                [weak = std::weak_ptr(downloader)](const Notice &) {
+                                    if (const auto downloader = weak.lock())
+                                        downloader->handleThemeSyncFinished();
+                                });
+        return downloader;
+    }
     std::shared_ptr<LFGameDatasource> makeGameDatasource(const Event::Ptr &event) override {
         return LFGameDatasource::make(event);
     }
@@ -77,6 +90,24 @@ struct AppEventServices final : EventServiceFactory {
         if (identifier == kLFGameUserProgressOperation)
             return LFGameProgressSyncOperation::operations;
         return {};
+    }
+};
+
+/// The open event's downloader, if an event is open.
+std::shared_ptr<KVQMapDownloadHTTPClient> openMapDownloader() {
+    const auto store = KVQEventContextStore::current();
+    return store ? store->mapDownloader() : nullptr;
+}
+
+/// The map operation's transfers go to the open event's downloader.
+struct OpenEventMapTiles final : MapTileDownloader {
+    bool downloadTilesForMap(const KVQMap::Ptr &map, const QString &url) override {
+        const auto downloader = openMapDownloader();
+        return downloader && downloader->downloadTilesForMap(map, url);
+    }
+    void cancelDownload(const QString &url) override {
+        if (const auto downloader = openMapDownloader())
+            downloader->cancelDownload(url);
     }
 };
 
@@ -181,6 +212,7 @@ void installEventServicePorts() {
     installPort<EventTheme, EngineTheme>();
     installPort<EventServiceFactory, AppEventServices>();
     installPort<EventGame, OpenEventGame>();
+    installPort<MapTileDownloader, OpenEventMapTiles>();
     installPort<GameActions, HandledGameActions>();
     installPort<AchievementBanners, BottomAchievementBanners>();
     installPort<LoginTimeoutScreens, WindowCover>();

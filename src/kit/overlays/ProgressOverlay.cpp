@@ -129,6 +129,7 @@ void ProgressOverlay::fadeTo(qreal opacity, bool animated, Job completion) {
 QSize ProgressOverlay::indicatorSize() const {
     switch (m_mode) {
     case Mode::Indeterminate:
+    case Mode::Determinate:
         return m_spinner->sizeHint();
     case Mode::CustomView:
         return m_customImage.size().toSize();
@@ -156,6 +157,11 @@ void ProgressOverlay::layoutSubviews() {
     m_spinner->setGeometry({panel.topLeft() + QPoint((panel.width() - size.width()) / 2, kPadding), size});
 }
 
+void ProgressOverlay::setProgress(qreal progress) {
+    m_progress = std::clamp(progress, 0.0, 1.0);
+    update();
+}
+
 void ProgressOverlay::draw(QPainter &painter) {
     const QRect panel = panelRect();
     painter.setOpacity(m_opacity);
@@ -163,6 +169,18 @@ void ProgressOverlay::draw(QPainter &painter) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(m_panelColor);
     painter.drawRoundedRect(panel, kCornerRadius, kCornerRadius);
+    if (m_mode == Mode::Determinate) {
+        const QSize size = indicatorSize();
+        const QRectF ring =
+            QRectF(panel.center().x() - size.width() / 2.0, panel.top() + kPadding, size.width(), size.height())
+                .adjusted(3, 3, -3, -3);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(style::faded(m_indicatorColor, 0.3), 3));
+        painter.drawEllipse(ring);
+        painter.setPen(QPen(m_indicatorColor, 3, Qt::SolidLine, Qt::RoundCap));
+        painter.drawArc(ring, 90 * 16, -int(m_progress * 360 * 16));
+        painter.setBrush(m_panelColor);
+    }
     if (m_mode == Mode::CustomView && !m_customImage.isNull()) {
         const QSizeF size = m_customImage.size();
         m_customImage.paint(

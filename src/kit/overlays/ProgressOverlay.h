@@ -14,8 +14,9 @@ class ActivityIndicator;
 /// can be shown again and again.
 class ProgressOverlay : public View {
 public:
-    /// What stands above the text: the spinner, a picture such as a checkmark, or nothing.
-    enum class Mode { Indeterminate, CustomView, Text };
+    /// What stands above the text: the spinner, a ring that fills as the work goes on, a picture such as a checkmark,
+    /// or nothing.
+    enum class Mode { Indeterminate, Determinate, CustomView, Text };
 
     explicit ProgressOverlay(QWidget *host);
 
@@ -27,6 +28,9 @@ public:
     static void dismissIn(const QWidget *host, bool animated = true);
 
     void setText(const QString &text);
+    /// How far the work has come, from 0 to 1, for `Mode::Determinate`.
+    void setProgress(qreal progress);
+    qreal progress() const { return m_progress; }
     Mode mode() const { return m_mode; }
     void setMode(Mode mode);
     /// Shown in `Mode::CustomView`, in the colour of the text.
@@ -59,6 +63,7 @@ private:
     QSize indicatorSize() const;
 
     QString m_text;
+    qreal m_progress = 0;
     Mode m_mode = Mode::Indeterminate;
     Image m_customImage;
     QColor m_panelColor = style::faded(style::kText, 0.88);

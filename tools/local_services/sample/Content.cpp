@@ -3,6 +3,7 @@
 #include "sample/Assets.h"
 #include "sample/ContentWriter.h"
 #include "sample/Texts.h"
+#include "sample/Venue.h"
 #include "storage/State.h"
 
 namespace qh::services {
@@ -149,6 +150,8 @@ void generateContent(Database &database, const EventProfile &event, const std::s
     writeSettings(writer);
     writeCompanies(writer);
     writeProgramme(writer);
+    if (event.format == Format::Conference)
+        writeMaps(writer);
     writePages(writer);
     writeBanners(writer);
     writeSurveys(writer);

@@ -26,6 +26,8 @@ void writeLaunchItems(ContentWriter &writer) {
         {"updates", "Updates", "newspaper", "kv://eventTessel?fragment=notifications"},
         {"info", "Good to Know", "about", "kv://customList?listName=Info&title=Good%20to%20Know"},
         {"search", "Search", "search", "kv://fullTextSearch"},
+        {"floor-plan", "Floor Plan", "map", "kv://maps?oid=map-ground"},
+        {"venue-map", "Getting There", "poi", "kv://geoMap"},
         {"topics", "Topics", "tags", listRoute("ScheduleByTopic")},
         {"city", "Around Town", "poi", listRoute("AroundTown")},
         {"perks", "Perks", "awards", detailRoute("pages", "page-perks"), true},
@@ -36,6 +38,9 @@ void writeLaunchItems(ContentWriter &writer) {
     for (const LaunchItem &item : items) {
         if (writer.event().format == Format::Retreat && item.url == listRoute("ScheduleByTrack"))
             continue; // A retreat has no tracks.
+        if (writer.event().format == Format::Retreat &&
+            (item.url.starts_with("kv://maps") || item.url == "kv://geoMap"))
+            continue; // Nor any map.
         if (item.url == "kv://game" && writer.event().oid != kSampleEventOid)
             continue; // Only the sample event plays the game.
         writer.add("launch_items", {{"oid", std::string("launch-") + item.name},

@@ -2,6 +2,7 @@
 #include "sample/ContentWriter.h"
 #include "sample/Texts.h"
 #include "sample/Theme.h"
+#include "sample/Venue.h"
 #include "storage/State.h"
 
 namespace qh::services {
@@ -296,13 +297,19 @@ public:
 private:
     void writeRoom(const std::string &oid, const std::string &name, const std::string &description) {
         const EventProfile &event = m_writer.event();
-        m_writer.add("locations", {{"oid", oid},
-                                   {"name", name},
-                                   {"location_description", m_writer.worded("<p>" + description + "</p>")},
-                                   {"address", event.venue},
-                                   {"address_2", event.street},
-                                   {"city", event.city},
-                                   {"country", event.country}});
+        Json row = {{"oid", oid},
+                    {"name", name},
+                    {"location_description", m_writer.worded("<p>" + description + "</p>")},
+                    {"address", event.venue},
+                    {"address_2", event.street},
+                    {"city", event.city},
+                    {"country", event.country}};
+        if (const std::optional<RoomPlacement> placement = placementOfRoom(oid);
+            placement && event.format == Format::Conference) {
+            row["map_oid"] = placement->mapOid;
+            row["coordinates"] = coordinatesText(placement->area);
+        }
+        m_writer.add("locations", std::move(row));
     }
 
     void writeTracksAndRooms() {
@@ -317,7 +324,7 @@ private:
             m_writer.attach("tracks", oid, "IMAGE_MAIN", assetName("track", int(number)));
             writeRoom(numbered("room", number), track.room,
                       "Home of the " + replaced(track.name, "&", "&amp;") + " track, on the " +
-                          (number <= 3 ? "first" : "second") + " floor. Step-free, with a hearing loop.");
+                          (number <= 3 ? "front" : "back") + " of the first floor. Step-free, with a hearing loop.");
         }
         for (const Room &room : kSharedRooms)
             writeRoom(room.oid, room.name, room.description);

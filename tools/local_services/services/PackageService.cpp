@@ -26,6 +26,9 @@ void finishPackage(Event &event) {
                          column + ", ?, ?)",
                      {kOriginMark, event.origin()});
     }
+    database.run("UPDATE package.event_settings SET attribute_value = replace(attribute_value, ?, ?) "
+                 "WHERE attribute_name = 'geoMapTileUrlTemplate'",
+                 {kOriginMark, event.origin()});
     database.run("INSERT INTO package.event_settings (oid, attribute_name, attribute_value, is_user_setting, "
                  "updated_by) VALUES ('setting-last-down-sync', 'lastDownSyncUTC', ?, '0', 'S')",
                  {event.revision()});

@@ -1,0 +1,288 @@
+#include "features/maps/KVQMapAnnotationView.h"
+
+#include "database/DatabaseContexts.h"
+#include "features/maps/KVQMapCalloutView.h"
+#include "features/maps/KVQMapScrollView.h"
+#include "kit/gestures/Gesture.h"
+#include "platform/Log.h"
+#include "telemetry/KVQMetricsManager.h"
+#include "theme/images/Images.h"
+
+namespace qh {
+namespace {
+
+const QString kPinIdentifier = u"map_pin_view"_s;
+const QString kLocationNavigated = u"event_location_navigated"_s;
+constexpr Seconds kDropDuration{0.25};
+
+/// How close a bubble may come to the edges of what is in sight before the map moves.
+constexpr int kSideMargin = 5;
+constexpr int kTopMargin = 8;
+constexpr int kBottomMargin = 125;
+
+const Image &pinImage() {
+    static const Image image = lf_bundleImageNamed(u"maps/pindrop-hole.png"_s);
+    return image;
+}
+
+const Image &pinInFlightImage() {
+    static const Image image = lf_bundleImageNamed(u"maps/pindrop-pin.png"_s);
+    return image;
+}
+
+const Image &markerImage(bool hasFocus) {
+    static const Image normal = lf_bundleImageNamed(u"maps/marker.png"_s);
+    static const Image focused = lf_bundleImageNamed(u"maps/marker-b.png"_s);
+    return hasFocus ? focused : normal;
+}
+
+/// How far the bubble has to shift sideways to stay within the room it has, keeping the stem inside its body.
+int sidewaysShift(int left, int right, int roomLeft, int roomRight, int width) {
+    const int most = (width - KVQMapCalloutView::kStemSize.width()) / 2 - 20;
+    if (left < roomLeft + kSideMargin)
+        return std::min(roomLeft + kSideMargin - left, most);
+    if (right > roomRight - kSideMargin)
+        return std::max(roomRight - kSideMargin - right, -most);
+    return 0;
+}
+
+} // namespace
+
+KVQMapAnnotationView::KVQMapAnnotationView(KVQMapAnnotationPtr annotation, KVQAnnotationMap *mapView,
+                                           std::weak_ptr<KVQMapDataSource> dataSource, QWidget *parent)
+    : View(parent), m_mapAnnotation(std::move(annotation)), m_mapView(mapView), m_dataSource(std::move(dataSource)),
+      m_image(pinImage()) {
+    setObjectName(kPinIdentifier);
+    resize(kPinSize);
+    onTap(this, [this] { viewWasTapped(); });
+}
+
+KVQMapAnnotationView::~KVQMapAnnotationView() {
+    removeCalloutView();
+}
+
+void KVQMapAnnotationView::setMapAnnotation(KVQMapAnnotationPtr annotation) {
+    m_mapAnnotation = std::move(annotation);
+    if (m_mapAnnotation && m_mapAnnotation->locationName && !m_mapAnnotation->locationName->trimmed().isEmpty())
+        setAccessibleName(*m_mapAnnotation->locationName);
+}
+
+void KVQMapAnnotationView::removeCalloutView() {
+    if (m_calloutView) {
+        m_calloutView->hide();
+        m_calloutView->deleteLater();
+    }
+    m_calloutView = nullptr;
+}
+
+void KVQMapAnnotationView::viewWasTapped() {
+    if (m_mapView)
+        m_mapView->removeAllAnnotationCallouts();
+    if (!isHidden() && !m_isAnimating)
+        presentCalloutView();
+    logDebug("locationOid: %@, touchPoint: %@, annotationView: %@",
+             m_mapAnnotation ? m_mapAnnotation->locationOid : QString(), u"{%1, %2}"_s.arg(pos().x()).arg(pos().y()),
+             objectName());
+}
+
+KVQMapCalloutView *KVQMapAnnotationView::makeCallout() {
+    const auto dataSource = m_dataSource.lock();
+    if (dataSource && m_mapAnnotation)
+        dataSource->loadTableViewCalloutViewCellItemsForAnnotation(*m_mapAnnotation);
+    const KVQMapCalloutViewItems items =
+        dataSource ? dataSource->tableViewCalloutViewCellItems() : KVQMapCalloutViewItems();
+    const int style = m_mapAnnotation && m_mapAnnotation->entityType == 1 ? 1 : 0;
+    QWidget *layer = m_mapView ? m_mapView->annotationLayer() : parentWidget();
+    if (items.size() >= 2)
+        return new KVQMapTableViewCalloutView(this, style, items, layer);
+    auto *callout = new KVQMapCalloutView(this, style, layer);
+    if (const auto item = m_mapAnnotation ? m_mapAnnotation->firstCalloutViewItem() : nullptr) {
+        callout->titleTextLabel()->setText(item->title.value_or(QString()));
+        callout->subtitleTextLabel()->setText(item->subTitle.value_or(QString()));
+        callout->extraSubtitleTextLabel()->setText(item->extraSubtitle.value_or(QString()));
+    } else if (m_mapAnnotation) {
+        callout->titleTextLabel()->setText(m_mapAnnotation->locationName.value_or(QString()));
+    }
+    callout->setNeedsLayout();
+    return callout;
+}
+
+KVQMapCalloutView *KVQMapAnnotationView::createCalloutView() {
+    if (const auto dataSource = m_dataSource.lock())
+        dataSource->retrieveCalloutViewItemsForCurrentFilter();
+    KVQMapCalloutView *callout = makeCallout();
+    const int width = KVQMapCalloutView::calloutWidth();
+    const int height = callout->calloutHeight() - KVQMapCalloutView::kStemSize.height();
+    const QSize stem = KVQMapCalloutView::kStemSize;
+    const QPoint origin = pos();
+    const QRect stemRect(int(origin.x() + this->width() * 0.25 - stem.width() / 2.0), origin.y() - stem.height(),
+                         stem.width(), stem.height());
+    QRect frame(stemRect.center().x() - width / 2, stemRect.top() - height, width, height + stem.height());
+    const QRect room = m_mapView ? m_mapView->visibleAnnotationBounds() : QRect();
+    frame.translate(sidewaysShift(frame.left(), frame.right(), room.left(), room.right(), width), 0);
+    callout->setGeometry(frame);
+    callout->setCalloutViewStemOffsetX(stemRect.center().x() - frame.x());
+    return callout;
+}
+
+void KVQMapAnnotationView::presentCalloutView() {
+    removeCalloutView();
+    KVQMapCalloutView *callout = createCalloutView();
+    willPresentCalloutView(callout->geometry());
+    m_calloutView = callout;
+    callout->show();
+    callout->raise();
+    if (const auto dataSource = m_dataSource.lock()) {
+        dataSource->currentlyPresentedAnnotationView = this;
+        dataSource->currentlyPresentedAnnotation = m_mapAnnotation;
+    }
+    logNavigation(u"geo_map"_s);
+}
+
+void KVQMapAnnotationView::logNavigation(const QString &mapType) const {
+    KVQMetricsManager::sharedInstance().logMetric(
+        kLocationNavigated,
+        {{u"map_type"_s, mapType},
+         {u"location_oid"_s, m_mapAnnotation ? m_mapAnnotation->locationOid : QString()},
+         {u"location_name"_s, m_mapAnnotation ? m_mapAnnotation->locationName.value_or(QString()) : QString()}});
+}
+
+void KVQMapAnnotationView::willPresentCalloutView(const QRect &frame) {
+    if (!m_mapView)
+        return;
+    const QRect bounds = m_mapView->visibleAnnotationBounds();
+    int dx = 0, dy = 0;
+    if (frame.left() < bounds.left() + kSideMargin)
+        dx = bounds.left() + kSideMargin - frame.left();
+    else if (frame.right() > bounds.right() - kSideMargin)
+        dx = bounds.right() - kSideMargin - frame.right();
+    if (frame.top() < bounds.top() + kTopMargin)
+        dy = bounds.top() + kTopMargin - frame.top();
+    else if (frame.bottom() > bounds.bottom() - kBottomMargin)
+        dy = bounds.bottom() - kBottomMargin - frame.bottom();
+    if (dx || dy)
+        m_mapView->panWithAnimationForOffset({-dx, -dy});
+}
+
+void KVQMapAnnotationView::showEvent(QShowEvent *event) {
+    View::showEvent(event);
+    if (m_shouldAnimateIn && !m_isAnimating) {
+        m_isAnimating = true;
+        animateIn();
+    }
+}
+
+void KVQMapAnnotationView::animateIn() {
+    // The pin hangs above the top of the map for its delay, then falls onto its point.
+    m_image = pinInFlightImage();
+    const qreal height = y() + this->height();
+    const qreal hold = m_animateInDelay.count() / (m_animateInDelay.count() + kDropDuration.count());
+    m_dropOffset = -height;
+    m_drop.start(
+        m_animateInDelay + kDropDuration,
+        [this, height, hold](qreal progress) {
+            m_dropOffset = progress < hold ? -height : -height * (1 - (progress - hold) / (1 - hold));
+            update();
+        },
+        [this] { finalizeAppearanceForCanceledAnimation(); }, QEasingCurve::Linear);
+}
+
+void KVQMapAnnotationView::finalizeAppearanceForCanceledAnimation() {
+    m_drop.stop();
+    m_dropOffset = 0;
+    m_image = pinImage();
+    m_isAnimating = false;
+    update();
+}
+
+void KVQMapAnnotationView::draw(QPainter &painter) {
+    painter.translate(0, m_dropOffset);
+    m_image.paint(painter, rect());
+}
+
+KVQImageMapAnnotationView::KVQImageMapAnnotationView(std::shared_ptr<KVQImageMapAnnotation> annotation,
+                                                     KVQMapScrollView *mapView,
+                                                     std::weak_ptr<KVQMapDataSource> dataSource)
+    : KVQMapAnnotationView(annotation, mapView, std::move(dataSource), mapView ? mapView->annotationLayer() : nullptr) {
+    setObjectName(u"map_marker_view"_s);
+    resize(kMarkerSide, kMarkerSide);
+    m_shouldAnimateIn = false;
+    setMapAnnotation(std::move(annotation));
+}
+
+std::shared_ptr<KVQImageMapAnnotation> KVQImageMapAnnotationView::imageAnnotation() const {
+    return std::dynamic_pointer_cast<KVQImageMapAnnotation>(m_mapAnnotation);
+}
+
+KVQMapScrollView *KVQImageMapAnnotationView::scrollView() const {
+    return dynamic_cast<KVQMapScrollView *>(m_mapView);
+}
+
+QPointF KVQImageMapAnnotationView::coordinates() const {
+    const auto annotation = imageAnnotation();
+    return annotation ? annotation->coordinates : QPointF();
+}
+
+void KVQImageMapAnnotationView::setMapAnnotation(KVQMapAnnotationPtr annotation) {
+    KVQMapAnnotationView::setMapAnnotation(std::move(annotation));
+    setMarkerImage();
+    repositionWithAnnotationCoords(coordinates());
+}
+
+void KVQImageMapAnnotationView::setMarkerImage() {
+    const auto annotation = imageAnnotation();
+    m_image = markerImage(annotation && annotation->hasFocus);
+    update();
+}
+
+void KVQImageMapAnnotationView::repositionWithAnnotationCoords(QPointF point) {
+    const qreal scale = scrollView() ? scrollView()->zoomScale() : 1;
+    const QPointF centre = point * scale;
+    move(int(std::lround(centre.x() - width() / 2.0 - m_centerOffset.x())),
+         int(std::lround(centre.y() - height() / 2.0 + m_centerOffset.y())));
+}
+
+void KVQImageMapAnnotationView::showEvent(QShowEvent *event) {
+    View::showEvent(event);
+    setMarkerImage();
+}
+
+KVQMapCalloutView *KVQImageMapAnnotationView::createCalloutView() {
+    const auto dataSource = m_dataSource.lock();
+    const auto annotation = imageAnnotation();
+    if (dataSource && annotation && annotation->hasFocus) {
+        const Location::Ptr focus = Location::findInDatabaseQueue(currentEventDatabaseQueue(), annotation->locationOid);
+        dataSource->retrieveCalloutViewItemsForCurrentFilterWithFocusLocation(focus);
+    } else if (dataSource) {
+        dataSource->retrieveCalloutViewItemsForCurrentFilter();
+    }
+    KVQMapCalloutView *callout = makeCallout();
+    const int width = KVQMapCalloutView::calloutWidth();
+    const int height = callout->calloutHeight() - KVQMapCalloutView::kStemSize.height();
+    const QSize stem = KVQMapCalloutView::kStemSize;
+    const QPoint origin = pos();
+    const QRectF stemRect(origin.x() + this->width() * 0.5 - stem.width() * 0.5,
+                          origin.y() + this->height() * 0.1 - stem.height() * 0.5, stem.width(), stem.height());
+    QRect frame(int(stemRect.center().x() - width * 0.5), int(stemRect.top() - height), width, height + stem.height());
+    const QRect room = m_mapView ? m_mapView->visibleAnnotationBounds() : QRect();
+    frame.translate(sidewaysShift(frame.left(), frame.right(), room.left(), room.right(), width), 0);
+    callout->setGeometry(frame);
+    callout->setCalloutViewStemOffsetX(stemRect.center().x() - frame.x());
+    return callout;
+}
+
+void KVQImageMapAnnotationView::presentCalloutView() {
+    removeCalloutView();
+    KVQMapCalloutView *callout = createCalloutView();
+    willPresentCalloutView(callout->geometry());
+    m_calloutView = callout;
+    callout->show();
+    callout->raise();
+    if (const auto dataSource = m_dataSource.lock()) {
+        dataSource->currentlyPresentedAnnotationView = this;
+        dataSource->currentlyPresentedAnnotation = m_mapAnnotation;
+    }
+    logNavigation(u"image_map"_s);
+}
+
+} // namespace qh

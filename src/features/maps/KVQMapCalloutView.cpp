@@ -1,0 +1,272 @@
+#include "features/maps/KVQMapCalloutView.h"
+
+#include "features/maps/KVQMapAnnotationView.h"
+#include "kit/Layout.h"
+#include "kit/controls/Label.h"
+#include "kit/gestures/Gesture.h"
+#include "model/DetailUrl.h"
+#include "navigation/routes/Routes.h"
+#include "platform/Device.h"
+
+#include <QMouseEvent>
+#include <QPainterPath>
+
+namespace qh {
+namespace {
+
+const QString kBubbleIdentifier = u"map_bubble_view"_s;
+const QString kBubbleCellIdentifier = u"map_bubble_view_cell"_s;
+constexpr int kTextLeft = 10;
+constexpr int kTextTop = 4;
+constexpr qreal kCornerRadius = 7;
+
+Label *whiteLabel(QWidget *parent, const QFont &font) {
+    auto *label = new Label({}, font, Qt::white);
+    label->setParent(parent);
+    label->setElideMode(Qt::ElideRight);
+    return label;
+}
+
+/// The body with its stem, inside the bubble's bounds.
+QPainterPath bubbleOutline(const QRectF &bounds, qreal tipX) {
+    const qreal x0 = bounds.x() + 0.5, y0 = bounds.y() + 0.5;
+    const qreal bodyHeight = bounds.height() - (3 - KVQMapCalloutView::kOffsetFromParentY + 6);
+    const qreal bottom = y0 + bodyHeight, right = x0 + bounds.width() - 1;
+    const qreal halfStem = KVQMapCalloutView::kStemSize.width() / 2.0;
+    QPainterPath path;
+    path.moveTo(x0, y0 + kCornerRadius);
+    path.lineTo(x0, bottom - kCornerRadius);
+    path.quadTo(x0, bottom, x0 + kCornerRadius, bottom);
+    path.lineTo(tipX - halfStem, bottom);
+    path.lineTo(tipX, bottom + KVQMapCalloutView::kStemSize.height() / 2.0);
+    path.lineTo(tipX + halfStem, bottom);
+    path.lineTo(right - kCornerRadius, bottom);
+    path.quadTo(right, bottom, right, bottom - kCornerRadius);
+    path.lineTo(right, y0 + kCornerRadius);
+    path.quadTo(right, y0, right - kCornerRadius, y0);
+    path.lineTo(x0 + kCornerRadius, y0);
+    path.quadTo(x0, y0, x0, y0 + kCornerRadius);
+    path.closeSubpath();
+    return path;
+}
+
+void openPageOf(const KVQMapCalloutViewItem &item) {
+    const MaybeText route = KVQDetailUrl(item.entityTableName, item.entityRecordOid);
+    if (route && !route->isEmpty())
+        KVQOpenUrl(route);
+}
+
+} // namespace
+
+int KVQMapCalloutView::calloutWidth() {
+    return Device::isTablet() ? 320 : 310;
+}
+
+KVQMapCalloutView::KVQMapCalloutView(KVQMapAnnotationView *annotationView, int, QWidget *parent)
+    : View(parent), m_annotationView(annotationView) {
+    setObjectName(kBubbleIdentifier);
+    setAttribute(Qt::WA_TranslucentBackground);
+    m_tap = onTap(this, [this] { calloutViewWasTapped(); });
+    m_tap->shouldReceive = [this](const Pointer &) { return isOnBody(m_tap->startLocation()); };
+    resize(calloutWidth(), calloutHeight());
+}
+
+int KVQMapCalloutView::calloutHeight() const {
+    return kContentHeight + 8 + kYShadowOffset - kOffsetFromParentY + kStemSize.height();
+}
+
+void KVQMapCalloutView::setCalloutViewStemOffsetX(qreal x) {
+    m_stemOffsetX = x;
+    update();
+}
+
+Label *KVQMapCalloutView::titleTextLabel() {
+    if (!m_titleTextLabel) {
+        m_titleTextLabel = whiteLabel(this, style::font(16, QFont::Bold));
+        m_titleTextLabel->setMinimumScaleFactor(0.875);
+    }
+    return m_titleTextLabel;
+}
+
+Label *KVQMapCalloutView::subtitleTextLabel() {
+    if (!m_subtitleTextLabel) {
+        m_subtitleTextLabel = whiteLabel(this, style::font(14));
+        m_subtitleTextLabel->setMinimumScaleFactor(12.0 / 14);
+    }
+    return m_subtitleTextLabel;
+}
+
+Label *KVQMapCalloutView::extraSubtitleTextLabel() {
+    if (!m_extraSubtitleTextLabel) {
+        m_extraSubtitleTextLabel = whiteLabel(this, style::font(14));
+        m_extraSubtitleTextLabel->setMinimumScaleFactor(12.0 / 14);
+    }
+    return m_extraSubtitleTextLabel;
+}
+
+void KVQMapCalloutView::layoutSubviews() {
+    const int textWidth = width() - 2 * kTextLeft - (Device::isTablet() ? 6 : 6);
+    int top = kTextTop;
+    for (Label *label : {m_titleTextLabel, m_subtitleTextLabel, m_extraSubtitleTextLabel}) {
+        if (!label)
+            continue;
+        const int height = label->text().isEmpty() ? 0 : label->sizeHint().height();
+        label->setGeometry(kTextLeft, top, textWidth, height);
+        top += height;
+    }
+}
+
+bool KVQMapCalloutView::isOnBody(QPoint point) const {
+    return rect().contains(point) && point.y() <= height() - kStemSize.height();
+}
+
+void KVQMapCalloutView::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (m_popScale != 1) {
+        // The pop grows from the stem's tip.
+        const QPointF tip(m_stemOffsetX, height());
+        painter.translate(tip);
+        painter.scale(m_popScale, m_popScale);
+        painter.translate(-tip);
+    }
+    const QRectF bounds = rect();
+    const QPainterPath body = bubbleOutline(bounds, m_stemOffsetX);
+    painter.fillPath(body.translated(0, 2), QColor(0, 0, 0, 60));
+    painter.fillPath(body, QColor(0, 0, 0, int(255 * 0.7)));
+    painter.setPen(QPen(QColor(64, 64, 64, int(255 * 0.9)), 1, Qt::SolidLine, Qt::SquareCap));
+    painter.drawPath(body);
+
+    // The gloss over the top half of the body.
+    const qreal bodyHeight = bounds.height() - (3 - kOffsetFromParentY + 6);
+    QPainterPath gloss;
+    gloss.addRoundedRect(QRectF(1, 1, bounds.width() - 2, (bodyHeight - 1) / 2), 6.5, 6.5);
+    QLinearGradient shine(0, 1, 0, 1 + (bodyHeight - 1) / 2);
+    shine.setColorAt(0, QColor(255, 255, 255, int(255 * 0.3)));
+    shine.setColorAt(1, QColor(255, 255, 255, int(255 * 0.1)));
+    painter.fillPath(gloss, shine);
+    painter.setPen(QPen(QColor(255, 255, 255, int(255 * 0.12)), 1));
+    painter.drawPath(gloss);
+}
+
+bool KVQMapCalloutView::event(QEvent *event) {
+    // A press on the stem's strip belongs to what lies below.
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+        if (!isOnBody(static_cast<QMouseEvent *>(event)->position().toPoint())) {
+            event->ignore();
+            return false;
+        }
+    }
+    return View::event(event);
+}
+
+void KVQMapCalloutView::showEvent(QShowEvent *event) {
+    View::showEvent(event);
+    animateIn();
+}
+
+void KVQMapCalloutView::animateIn() {
+    m_isAnimating = true;
+    // Out past its size, back under it, and to rest.
+    m_pop.start(
+        Seconds(0.5) + m_animateInDelay,
+        [this](qreal progress) {
+            const qreal delay = m_animateInDelay.count() / (0.5 + m_animateInDelay.count());
+            const qreal t = std::max(0.0, (progress - delay) / (1 - delay)) * 0.5;
+            m_popScale = t < 0.2   ? 1.1 * t / 0.2
+                         : t < 0.3 ? 1.1 - 0.2 * (t - 0.2) / 0.1
+                         : t < 0.4 ? 0.9 + 0.15 * (t - 0.3) / 0.1
+                                   : 1.05 - 0.05 * (t - 0.4) / 0.1;
+            update();
+        },
+        [this] {
+            m_popScale = 1;
+            m_isAnimating = false;
+            update();
+        },
+        QEasingCurve::Linear);
+}
+
+void KVQMapCalloutView::calloutViewWasTapped() {
+    if (m_isAnimating || !m_annotationView || !m_annotationView->mapAnnotation())
+        return;
+    const auto item = m_annotationView->mapAnnotation()->firstCalloutViewItem();
+    if (!item)
+        return;
+    // On a floor plan the place itself is what the user is looking at.
+    if (item->entityTableName == Location::tableName() && m_annotationView->isOnFloorPlan())
+        return;
+    openPageOf(*item);
+}
+
+KVQMapTableViewCalloutViewCell::KVQMapTableViewCalloutViewCell(QWidget *parent)
+    : Cell(parent), m_title(whiteLabel(this, style::font(14, QFont::Bold))),
+      m_detail(whiteLabel(this, style::font(14))), m_extraDetail(whiteLabel(this, style::font(12))) {
+    setObjectName(kBubbleCellIdentifier);
+    setHighlightColor(QColor(255, 255, 255, 40));
+    setSeparatorInset(std::nullopt);
+    column({m_title, m_detail, m_extraDetail, stretch()}).margins({10, 4, 26, 0}).into(this);
+}
+
+void KVQMapTableViewCalloutViewCell::setItem(const KVQMapCalloutViewItem &item) {
+    m_title->setText(item.title.value_or(QString()));
+    m_detail->setText(item.subTitle.value_or(QString()));
+    m_extraDetail->setText(item.extraSubtitle.value_or(QString()));
+}
+
+void KVQMapTableViewCalloutViewCell::setSeparators(bool top, bool bottom) {
+    m_hasTopSeparator = top;
+    m_hasBottomSeparator = bottom;
+    update();
+}
+
+void KVQMapTableViewCalloutViewCell::prepareForReuse() {
+    m_hasTopSeparator = m_hasBottomSeparator = false;
+}
+
+void KVQMapTableViewCalloutViewCell::draw(QPainter &painter) {
+    // A black line at the foot and a white one at the head of the next row make a groove between them.
+    if (m_hasTopSeparator)
+        painter.fillRect(QRectF(3, 0, width() - 6, 1), QColor(255, 255, 255, int(255 * 0.07)));
+    if (m_hasBottomSeparator)
+        painter.fillRect(QRectF(3, height() - 1, width() - 6, 1), QColor(0, 0, 0, int(255 * 0.3)));
+}
+
+KVQMapTableViewCalloutView::KVQMapTableViewCalloutView(KVQMapAnnotationView *annotationView, int style,
+                                                       KVQMapCalloutViewItems items, QWidget *parent)
+    : KVQMapCalloutView(annotationView, style, parent), m_items(std::move(items)), m_tableView(new TableView) {
+    // Rows take the taps; the bubble itself opens nothing.
+    m_tap->setEnabled(false);
+    m_tableView->setParent(this);
+    m_tableView->setBackgroundColor(style::kClear);
+    m_tableView->setSeparatorColor(style::kClear);
+    m_tableView->setShowsScrollIndicator(cellCount() > kMaximumDisplayedRowCount);
+    m_tableView->setScrollEnabled(cellCount() > 2);
+    m_tableView->setDataSource(this);
+    m_tableView->setDelegate(this);
+    resize(calloutWidth(), calloutHeight());
+}
+
+int KVQMapTableViewCalloutView::calloutHeight() const {
+    return std::min(cellCount(), kMaximumDisplayedRowCount) * kRowHeight + 8 + kStemSize.height();
+}
+
+void KVQMapTableViewCalloutView::layoutSubviews() {
+    m_tableView->setGeometry(6, 4, width() - 18, height() - kStemSize.height() - 8);
+}
+
+Cell *KVQMapTableViewCalloutView::cellForRow(TableView &table, IndexPath index) {
+    auto *cell = table.dequeue<KVQMapTableViewCalloutViewCell>();
+    if (index.row < cellCount())
+        cell->setItem(*m_items[index.row]);
+    cell->setSeparators(index.row > 0, index.row < cellCount() - 1);
+    return cell;
+}
+
+void KVQMapTableViewCalloutView::didSelectRow(TableView &, IndexPath index) {
+    if (isAnimating() || index.row >= cellCount())
+        return;
+    openPageOf(*m_items[index.row]);
+}
+
+} // namespace qh

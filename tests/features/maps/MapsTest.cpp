@@ -1,0 +1,271 @@
+#include "features/maps/KVQGeoMapController.h"
+#include "features/maps/KVQImageMapController.h"
+#include "features/maps/KVQMapDispatchHelper.h"
+#include "foundation/strings/Strings.h"
+#include "platform/Files.h"
+#include "support/model/TestEvent.h"
+#include "support/navigation/NavigationTest.h"
+#include "sync/maps/KVQMapTiles.h"
+
+#include <QImage>
+#include <QPainter>
+
+namespace qh::test {
+namespace {
+
+/// A floor plan of its own size, with one tile image of a known colour for each tile of every level.
+class MapsTest : public NavigationTest {
+protected:
+    void addPlan(const QString &oid, QSize size, bool withTiles = true) {
+        event.insert("maps", {{"oid", oid},
+                              {"name", "Hall " + oid},
+                              {"map_type", "image"},
+                              {"tile_package_url", "https://maps.example/" + oid + "/tiles.zip"}});
+        event.insert("map_settings", {"oid", "map_oid", "name", "value"},
+                     {{oid + "-w", oid, "map.width", size.width()}, {oid + "-h", oid, "map.height", size.height()}});
+        if (!withTiles)
+            return;
+        const KVQMap::Ptr map = KVQMap::findInDatabaseQueue(event.database, oid);
+        for (const int level : {-2, -1, 0}) {
+            const qreal side = KVQMapTilingView::tileSideForLevel(level);
+            for (int row = 0; row * side < size.height(); ++row) {
+                for (int column = 0; column * side < size.width(); ++column) {
+                    QImage tile(256, 256, QImage::Format_RGB32);
+                    tile.fill(QColor(40 + level * 10, column, row));
+                    const QString path =
+                        downloadedAssetsFolder() + u'/' + *relativeTileFilenameForZ(*map, level, column, row);
+                    makeFolder(QFileInfo(path).path());
+                    tile.save(path);
+                }
+            }
+        }
+    }
+
+    void addRoom(const QString &oid, const QString &mapOid, const QString &coordinates) {
+        event.insert("locations",
+                     {{"oid", oid}, {"name", "Room " + oid}, {"map_oid", mapOid}, {"coordinates", coordinates}});
+    }
+
+    void addSession(const QString &oid, const QString &room, const QString &start) {
+        event.insert("activities", {{"oid", oid},
+                                    {"name", "Talk " + oid},
+                                    {"location_oid", room},
+                                    {"start_datetime", start},
+                                    {"end_datetime", start.left(11) + "18:00:00"}});
+    }
+
+    std::shared_ptr<KVQImageMapController> openPlan(const QString &route) {
+        routes().from("kv://maps").toViewController([](const Url &url) -> ViewControllerPtr {
+            const auto query = url.queryParameters();
+            if (lf_hasText(query.value("locationOid").asText()))
+                return KVQMapDispatchHelper::shared().controllerForLocationWithOid(query.value("locationOid").asText());
+            return KVQMapDispatchHelper::shared().controllerForMapWithOid(query.value("oid").asText());
+        });
+        const auto screen = open<KVQImageMapController>(route);
+        EXPECT_TRUE(
+            waitUntil([&] { return screen && screen->mapScrollView() && screen->mapScrollView()->isVisible(); }));
+        settle();
+        return screen;
+    }
+
+    static QStringList pinnedPlaces(const KVQMapDataSource &source) {
+        QStringList oids;
+        for (const auto &annotation : source.annotationsForCurrentFilter())
+            oids.append(annotation->locationOid);
+        oids.sort();
+        return oids;
+    }
+
+    TestEvent event;
+};
+
+TEST_F(MapsTest, TheDrawingScalePicksTheLevelByItsTruncatedPercentage) {
+    const std::pair<qreal, int> cases[] = {{0.25, -2},      {0.2578125, -2}, {0.375, -1}, {0.5, -1},
+                                           {0.5078125, -1}, {0.75, 0},       {1.0, 0},    {2.0, 0}};
+    for (const auto &[scale, level] : cases)
+        EXPECT_EQ(KVQMapTilingView::levelForScale(scale), level) << scale;
+}
+
+TEST_F(MapsTest, APlaceListsTheSessionsHeldThereInStartOrderAndAnEmptyPlaceListsItself) {
+    addPlan("hall", {1000, 800}, false);
+    addRoom("r1", "hall", "{{100,200},{50,40}}");
+    addRoom("r2", "hall", "{{400, 400}, {100, 100}}");
+    addRoom("bad", "hall", "somewhere");
+    addSession("late", "r1", "2016-05-01 15:00:00");
+    addSession("early", "r1", "2016-05-01 09:00:00");
+
+    KVQMapDataSource source(u"hall"_s, KVQMapTypeImage);
+    source.loadLocationsForFilter(KVQLocationsFilterAll, nullptr);
+    source.retrieveCalloutViewItemsForCurrentFilter();
+    QHash<QString, std::shared_ptr<KVQImageMapAnnotation>> pins;
+    for (const auto &annotation : source.annotationsForCurrentFilter())
+        pins[annotation->locationOid] = std::static_pointer_cast<KVQImageMapAnnotation>(annotation);
+    ASSERT_TRUE(pins.contains("r1"));
+    EXPECT_EQ(pins["r1"]->coordinates, QPointF(125, 220));
+    EXPECT_EQ(pins["bad"]->coordinates, QPointF(0, 0));
+    QStringList lines;
+    for (const auto &item : pins["r1"]->calloutViewItems)
+        lines.append(*item->title + " | " + item->subTitle.value_or("") + " | " + item->extraSubtitle.value_or(""));
+    EXPECT_EQ(lines, QStringList({"Talk early | Sun, May 1, 9:00 AM - 6:00 PM | Room r1",
+                                  "Talk late | Sun, May 1, 3:00 PM - 6:00 PM | Room r1"}));
+    ASSERT_EQ(pins["r2"]->calloutViewItems.size(), 1);
+    EXPECT_EQ(pins["r2"]->firstCalloutViewItem()->entityTableName, u"locations"_s);
+
+    source.loadSearchResultsAnnotationsForSearchText(u"TALK E"_s);
+    ASSERT_EQ(source.searchResultsItems().size(), 1);
+    EXPECT_EQ(*source.searchResultsItems().first()->title, u"Talk early"_s);
+    source.loadSearchResultsAnnotationsForSearchText({});
+    EXPECT_TRUE(source.searchResultsItems().isEmpty());
+}
+
+TEST_F(MapsTest, FiltersKeepThePlacesOfBookmarksOrRemindersAndTheFocusPlace) {
+    addPlan("hall", {1000, 800}, false);
+    for (const char *room : {"r1", "r2", "r3", "r4"})
+        addRoom(room, "hall", "{{10,10},{20,20}}");
+    addSession("s1", "r1", "2016-05-01 09:00:00");
+    addSession("s2", "r2", "2016-05-01 10:00:00");
+    event.insert("bookmarks", {{"oid", "b1"}, {"entity_table_name", "activities"}, {"entity_record_oid", "s1"}});
+    event.insert("reminders", {{"oid", "m1"}, {"entity_table_name", "activities"}, {"entity_record_oid", "s2"}});
+    event.insert("locations", {{"oid", "kept"},
+                               {"name", "Help desk"},
+                               {"map_oid", "hall"},
+                               {"coordinates", "{{0,0},{4,4}}"},
+                               {"is_persisted", 1}});
+    const Location::Ptr focus = Location::findInDatabaseQueue(event.database, u"r4"_s);
+
+    KVQMapDataSource source(u"hall"_s, KVQMapTypeImage);
+    source.loadLocationsForFilter(KVQLocationsFilterBookmarked, focus);
+    EXPECT_EQ(pinnedPlaces(source), QStringList({"kept", "r1", "r4"}));
+    source.loadLocationsForFilter(KVQLocationsFilterReminders, nullptr);
+    EXPECT_EQ(pinnedPlaces(source), QStringList({"kept", "r2"}));
+    source.loadLocationsForFilter(KVQLocationsFilterPersisted, nullptr);
+    EXPECT_TRUE(pinnedPlaces(source).isEmpty());
+    source.loadLocationsForFilter(KVQLocationsFilterPersisted, focus);
+    EXPECT_EQ(pinnedPlaces(source), QStringList({"r4"}));
+    EXPECT_TRUE(source.annotationsForCurrentFilter().first()->hasFocus);
+}
+
+TEST_F(MapsTest, AGeographicMapLeavesOutPlacesThatTheUsersGroupsMayNotSee) {
+    event.insert("maps", {{"oid", "area"}, {"map_type", "GEO"}});
+    event.insert("locations", {"oid", "name", "map_oid", "latitude", "longitude"},
+                 {{"open", "Hotel", "area", 55.68, 12.59}, {"closed", "Villa", "area", 55.69, 12.6}});
+    event.insert("group_restrictions", {"oid", "entity_table_name", "entity_record_oid", "group_oid"},
+                 {{"g1", "locations", "closed", "vip"}});
+    KVQMapDataSource source(u"area"_s, KVQMapTypeGeo);
+    source.loadLocationsForFilter(KVQLocationsFilterAll, nullptr);
+    ASSERT_EQ(pinnedPlaces(source), QStringList{"open"});
+    const auto pin = std::static_pointer_cast<KVQGeoMapAnnotation>(source.annotationsForCurrentFilter().first());
+    EXPECT_DOUBLE_EQ(pin->latitude, 55.68);
+}
+
+TEST_F(MapsTest, ALargePlanOpensCentredAcrossZoomsToOneAndAHalfAndCropsItsEdgeTiles) {
+    addPlan("hall", {4000, 3000});
+    const auto screen = openPlan("kv://maps?oid=hall");
+    KVQMapScrollView *plan = screen->mapScrollView();
+    ASSERT_TRUE(plan);
+    const qreal minimum = std::min(plan->width() / 4000.0, plan->height() / 3000.0);
+    EXPECT_DOUBLE_EQ(plan->minimumZoomScale(), minimum);
+    EXPECT_EQ(plan->zoomScale(), KVQMapScrollView::kInitialZoomScale);
+    EXPECT_NEAR(plan->contentOffset().x() + plan->width() / 2.0, 4000 * 0.25 / 2, 1);
+    EXPECT_EQ(plan->contentOffset().y(), 0);
+
+    plan->setZoomScale(5.0);
+    EXPECT_EQ(plan->zoomScale(), 1.5);
+    plan->setZoomScale(0.01);
+    EXPECT_EQ(plan->zoomScale(), minimum);
+
+    // A plan 600 points wide: the last tile of the full size shows its left 88 of 256 pixels.
+    addPlan("narrow", {600, 300});
+    KVQMapTilingView tiles(std::make_shared<KVQImageMapTileDataSource>(u"narrow"_s));
+    tiles.resize(600, 300);
+    QImage canvas(600, 300, QImage::Format_RGB32);
+    const auto draw = [&] {
+        QPainter painter(&canvas);
+        tiles.drawTiles(painter, canvas.rect());
+    };
+    // Tiles are decoded on the side, and the drawing that asks for them draws them once they are there.
+    ASSERT_TRUE(waitUntil([&] {
+        draw();
+        return QColor(canvas.pixel(599, 299)) != Qt::black && QColor(canvas.pixel(10, 10)) != Qt::black;
+    }));
+    EXPECT_EQ(QColor(canvas.pixel(520, 10)), QColor(40, 2, 0));
+    EXPECT_EQ(QColor(canvas.pixel(599, 299)), QColor(40, 2, 1));
+    EXPECT_EQ(QColor(canvas.pixel(500, 10)), QColor(40, 1, 0));
+}
+
+TEST_F(MapsTest, APlanWithoutASizeSaysThatItIsNotAvailable) {
+    event.insert("maps", {{"oid", "blank"}, {"name", "Blank"}, {"map_type", "IMAGE"}});
+    routes().from("kv://maps").toViewController([](const Url &url) {
+        return KVQMapDispatchHelper::shared().controllerForMapWithOid(url.queryParameters().value("oid").asText());
+    });
+    const auto screen = open<KVQImageMapController>("kv://maps?oid=blank");
+    ASSERT_TRUE(screen);
+    EXPECT_TRUE(sees(u"Map not available"_s));
+    EXPECT_FALSE(screen->mapScrollView()->hasMap());
+}
+
+TEST_F(MapsTest, OpenedForAPlaceItShowsOnlyThatMarkerWithItsBubbleAtFullSize) {
+    addPlan("hall", {4000, 3000});
+    addRoom("r1", "hall", "{{3000,2000},{200,100}}");
+    addRoom("twin", "hall", "{{3000,2000},{200,100}}");
+    addRoom("r2", "hall", "{{100,100},{200,100}}");
+    addSession("s1", "twin", "2016-05-01 09:00:00");
+    const auto screen = openPlan("kv://maps?locationOid=twin");
+    ASSERT_TRUE(waitUntil([&] { return find(u"map_bubble_view"_s); }));
+    EXPECT_EQ(screen->mapScrollView()->zoomScale(), 1.0);
+    EXPECT_TRUE(sees(u"Talk s1"_s));
+    // Only the focus marker, though another place shares its point.
+    EXPECT_EQ(pinnedPlaces(*screen->dataSource()), QStringList{"twin"});
+    for (KVQCardViewButton *button : screen->buttonRowInOverlayView()->buttons())
+        EXPECT_FALSE(button->isActive());
+
+    // All places, and the focus marker stays.
+    tap(screen->buttonRowInOverlayView()->buttonOfType(CardButtonType::ImageMaps));
+    EXPECT_EQ(pinnedPlaces(*screen->dataSource()), QStringList({"r1", "r2", "twin"}));
+    const auto twin =
+        std::static_pointer_cast<KVQImageMapAnnotation>(screen->dataSource()->annotationsForCurrentFilter().last());
+    EXPECT_EQ(twin->locationOid, u"twin"_s);
+    KVQImageMapAnnotationView *marker = screen->dataSource()->annotationViewForAnnotation(twin);
+    ASSERT_TRUE(marker);
+    EXPECT_EQ(marker->imageAnnotation(), twin) << "a place at the same point as another keeps its own marker";
+}
+
+TEST_F(MapsTest, PanningALargePlanReusesItsMarkers) {
+    addPlan("hall", {4000, 3000});
+    for (int i = 0; i < 200; ++i)
+        addRoom(u"r%1"_s.arg(i), "hall", u"{{%1,%2},{10,10}}"_s.arg(100 + (i % 20) * 190).arg(100 + (i / 20) * 280));
+    const auto screen = openPlan("kv://maps?oid=hall");
+    KVQMapScrollView *plan = screen->mapScrollView();
+    plan->setZoomScale(1.0);
+    const auto sweep = [&] {
+        for (int x = 0; x <= 4000; x += 200) {
+            plan->setContentOffset({x, x * 3 / 4});
+            settle();
+        }
+    };
+    sweep();
+    const int made = screen->dataSource()->madeCount();
+    sweep();
+    sweep();
+    EXPECT_EQ(screen->dataSource()->madeCount(), made);
+}
+
+TEST_F(MapsTest, TheDispatchHonoursTheUsersGroupsAndTheMapType) {
+    event.insert("maps", {"oid", "map_type"}, {{"geo", "geo"}, {"plan", "Image"}, {"odd", "PDF"}, {"vip", "IMAGE"}});
+    event.insert("locations", {"oid", "name", "map_oid"}, {{"open", "Lobby", "vip"}, {"nowhere", "Lost", "gone"}});
+    event.insert("group_restrictions", {"oid", "entity_table_name", "entity_record_oid", "group_oid"},
+                 {{"g1", "maps", "vip", "patrons"}});
+    const KVQMapDispatchHelper &dispatch = KVQMapDispatchHelper::shared();
+    EXPECT_TRUE(std::dynamic_pointer_cast<KVQGeoMapController>(dispatch.controllerForMapWithOid(u"geo"_s)));
+    EXPECT_TRUE(std::dynamic_pointer_cast<KVQImageMapController>(dispatch.controllerForMapWithOid(u"plan"_s)));
+    EXPECT_FALSE(dispatch.controllerForMapWithOid(u"odd"_s));
+    EXPECT_FALSE(dispatch.controllerForMapWithOid(u"missing"_s));
+    EXPECT_TRUE(std::dynamic_pointer_cast<KVQNoContentViewController>(dispatch.controllerForMapWithOid(u"vip"_s)));
+    EXPECT_TRUE(
+        std::dynamic_pointer_cast<KVQNoContentViewController>(dispatch.controllerForLocationWithOid(u"open"_s)));
+    EXPECT_FALSE(dispatch.controllerForLocationWithOid(u"missing"_s));
+    EXPECT_FALSE(dispatch.controllerForLocationWithOid(u"nowhere"_s));
+}
+
+} // namespace
+} // namespace qh::test
