@@ -15,6 +15,7 @@
 #include "features/entity_pages/EntityPages.h"
 #include "features/game_screen/LFGameTabBarController.h"
 #include "features/home/KVQEventGuideController.h"
+#include "features/messages/KVQMessagesInboxViewController.h"
 #include "features/notes/KVQNotesController.h"
 #include "features/notifications/KVQNotificationsController.h"
 #include "features/schedule/screens/KVQScheduleTabBarController.h"
@@ -93,6 +94,7 @@ void addGuideRoutes(KVQUrlMap &map) {
     map.from("kv://attendees").toViewController<KVQAttendeeCenterViewController>();
     map.from(KVURLContacts).toViewController<KVQContactsListController>();
     map.from(KVURLNotes).toViewController<KVQNotesController>();
+    map.from(KVURLMessages).toViewController<KVQMessagesInboxViewController>();
     map.from(KVURLTwitter).toModalViewController<KVQTwitterWebViewController>();
     map.from("kv://document").toModalViewController<KVQDocumentWebViewController>();
     if (KVQFeatureFlags::sponsorshipEnabled())

@@ -83,6 +83,10 @@ public:
     bool eventHasSession(const Event::Ptr &event) const;
     std::optional<QDateTime> sessionStartDate() const { return m_sessionStart; }
     const Event::Ptr &event() const { return m_event; }
+    /// Who chats in the event on this device.
+    std::optional<ChatAccount> accountOf(const Event::Ptr &event) const {
+        return event ? m_environment.accountOf(event) : std::nullopt;
+    }
     bool isRetryPending() const { return m_retryTimer.isActive(); }
 
     Seconds connectionRetryInterval = defaultConnectionRetryInterval();

@@ -8,6 +8,7 @@
 #include "features/directory/KVQEventDirectoryController.h"
 #include "features/game_screen/LFGameTabBarController.h"
 #include "features/home/KVQEventGuideController.h"
+#include "features/messages/KVQMessagesInboxViewController.h"
 #include "features/notes/KVQNotesController.h"
 #include "features/notifications/KVQNotificationsController.h"
 #include "features/schedule/screens/KVQScheduleTabBarController.h"
@@ -115,6 +116,7 @@ TEST_P(RouteTable, EveryRouteOfABuiltScreenOpensIt) {
         {"kv://contacts/?list=pending", is<KVQContactsListController>()},
         {"kv://notes", is<KVQNotesController>()},
         {"kv://notes?root=true", is<KVQNotesController>()},
+        {"kv://messages", is<KVQMessagesInboxViewController>()},
         {"kv://document/?assetOid=" + document, is<KVQDocumentWebViewController>()},
         {"kv://authenticate", is<KVQWebAuthController>()},
         {"kv://auth", is<KVQWebAuthController>()},
@@ -153,7 +155,7 @@ TEST_P(RouteTable, RoutesOfScreensThatAreNotBuiltReportFailureAndLeaveTheScreenA
     for (const QString &route :
          {u"kv://geoMap"_s, u"kv://maps?oid=1"_s, u"kv://map?oid=1"_s, detail.arg("maps"), u"kv://leadsList"_s,
           u"kv://gallery"_s, u"kv://questionSubmission"_s, u"kv://questionsModeration"_s, u"kv://leadScanner"_s,
-          u"kv://qrScan"_s, u"kv://debug"_s, u"kv://messages"_s, u"kv://myBadge"_s, u"kv://pexlo/challenge"_s}) {
+          u"kv://qrScan"_s, u"kv://debug"_s, u"kv://myBadge"_s, u"kv://pexlo/challenge"_s}) {
         SCOPED_TRACE(route.toStdString());
         EXPECT_FALSE(open(route));
         settle();
