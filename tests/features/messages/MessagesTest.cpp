@@ -132,6 +132,29 @@ TEST_F(Messages, WhatOneSendsAppearsInTheOthersOpenConversationAndIsReadThere) {
     saveScreenshot(u"conversation"_s);
 }
 
+TEST_F(Messages, AMessageThatCouldNotBeSentIsMarkedAndKeepsItsTextUntilItGoes) {
+    const auto screen = showConversation();
+    ASSERT_TRUE(screen);
+    broker.stop();
+    type("message_composer", u"Are you at the keynote?"_s);
+    tap("message_send_button");
+    ASSERT_TRUE(sees("Not sent"));
+    EXPECT_EQ(screen->composer()->text(), u"Are you at the keynote?"_s);
+    EXPECT_EQ(screen->sentMessages(), 0);
+    saveScreenshot(u"conversation-not-sent"_s);
+
+    broker.start();
+    // Back, the broker takes messages again once Maya's phone has found it.
+    ASSERT_TRUE(waitUntil([&] { return mayaPhone.send(u"Back online"_s, jonas) == std::nullopt; }));
+    tap("message_send_button");
+    ASSERT_TRUE(waitUntil([&] { return screen->composer()->text().isEmpty(); }));
+    EXPECT_TRUE(doesNotSee("Not sent"));
+    ASSERT_EQ(screen->model().numberOfMessages(), 1);
+    EXPECT_EQ(screen->model().messageDataForRow(0)->status, KVQMessageStatus::Sent);
+    ASSERT_TRUE(waitUntil([&] { return jonasPhone.stored(maya).size() == 2; }));
+    EXPECT_EQ(jonasPhone.stored(maya).last().text, u"Are you at the keynote?"_s);
+}
+
 TEST_F(Messages, TheComposerTakesFiveHundredUnitsAndRefusesAPasteThatWouldPassThem) {
     const auto screen = showConversation();
     ASSERT_TRUE(screen);
