@@ -854,10 +854,14 @@ void KVQMessagingManager::updateLastReadStatus(const std::optional<QDateTime> &d
     const auto channel = m_eventChannel->channelWithRecipient(remote);
     if (!channel)
         return;
-    m_store->updateLastAccessDate(date.value_or(QDateTime::currentDateTimeUtc()), user, channel->name,
-                                  m_eventChannel->name);
-    mainQueue().async(
-        this, [this] { notifications().post(kKVQMessagingManagerDidUpdateLastAccessDateNotification, {}, this); });
+    // Written aside, in order, so that a conversation on screen never waits for the disk; the notice follows the
+    // write.
+    m_storeQueue.async([this, store = m_store, date = date.value_or(QDateTime::currentDateTimeUtc()), user,
+                        name = channel->name, event = m_eventChannel->name, owner = Owner(this)] {
+        store->updateLastAccessDate(date, user, name, event);
+        mainQueue().async(
+            owner, [this] { notifications().post(kKVQMessagingManagerDidUpdateLastAccessDateNotification, {}, this); });
+    });
 }
 
 qsizetype KVQMessagingManager::numberOfUnviewedMessagesForUserOid(const MaybeText &oid) {

@@ -178,6 +178,8 @@ private:
     std::deque<Turn> m_turns;
     bool m_isTakingTurn = false;
     quint64 m_turnNumber = 0;
+    /// Writes that the main thread need not wait for, one at a time.
+    SerialQueue m_storeQueue{u"message store"_s};
     Timer m_retryTimer;
     Event::Ptr m_retryEvent;
     bool m_isInBackground = false;

@@ -94,7 +94,7 @@ TEST_F(MessagingTest, AMessageSentOnOneDeviceArrivesOnTheOtherAndCountsAsUnreadT
 
     // Read, it counts none; a later message of Maya counts again, one of his own does not.
     jonasPhone.manager.updateLastReadStatus({}, jonas, maya);
-    EXPECT_EQ(jonasPhone.manager.numberOfUnviewedMessagesForUserOid(jonas), 0);
+    EXPECT_TRUE(waitUntil([&] { return jonasPhone.manager.numberOfUnviewedMessagesForUserOid(jonas) == 0; }));
     ASSERT_EQ(mayaPhone.send(u"Are you at the keynote?"_s, jonas), std::nullopt);
     ASSERT_EQ(jonasPhone.send(u"Yes, row 3"_s, maya), std::nullopt);
     ASSERT_TRUE(waitUntil([&] { return jonasPhone.stored(maya).size() == 3; }));

@@ -421,21 +421,23 @@ void KVQMessagesViewController::configureMessaging() {
                                          m_messagesView->reloadData();
                                          scrollToBottom(true);
                                          updateMessagingInterface();
-                                         m_manager.updateLastReadStatus(Clock::now(), m_senderId, recipientId());
+                                         markRead();
                                      }));
 }
 
 void KVQMessagesViewController::didReceiveMessage(const KVQMessage &message) {
     if (!m_event || !message.isAssociatedWithEvent(m_event->oid))
         return;
+    if (message.senderId == recipientId()) {
+        port<MessageSound>().playMessageSound();
+        m_model.addMessage(message);
+        m_messagesView->reloadData();
+        scrollToBottom(true);
+    }
     // Whatever of this event arrives while the conversation is open counts as read here.
-    m_manager.updateLastReadStatus(Clock::now(), m_senderId, recipientId());
+    markRead();
     if (message.senderId != recipientId())
         return;
-    port<MessageSound>().playMessageSound();
-    m_model.addMessage(message);
-    m_messagesView->reloadData();
-    scrollToBottom(true);
     if (m_remoteStatus == KVQMessagingStatus::Blocking) {
         m_manager.refreshMessagingStatus(recipientId(),
                                          guarded(this,
@@ -447,6 +449,14 @@ void KVQMessagesViewController::didReceiveMessage(const KVQMessage &message) {
                                                  }),
                                          {});
     }
+}
+
+void KVQMessagesViewController::markRead() {
+    // Read through the last message shown, also when the broker's clock, which dates it, is ahead of this device's.
+    QDateTime date = Clock::now();
+    if (const KVQMessage *last = m_model.messageDataForRow(m_model.numberOfMessages() - 1))
+        date = std::max(date, last->date.addMSecs(1));
+    m_manager.updateLastReadStatus(date, m_senderId, recipientId());
 }
 
 void KVQMessagesViewController::scrollToBottom(bool animated) {

@@ -148,6 +148,8 @@ private:
     void dismissMessagingDisableBanner();
     void placeViews();
     void scrollToBottom(bool animated);
+    /// Sets the conversation's last read date past every message shown.
+    void markRead();
     /// The top of the room below the bar.
     int contentTop() const;
 
