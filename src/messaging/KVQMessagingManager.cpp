@@ -91,7 +91,10 @@ void KVQMessagingManager::registerToNotificationCenter() {
             endSession();
             return;
         }
-        if (m_event && m_event->user() && notice.sender == m_event->user().get())
+        // The notice carries the user in its "user"; it has no sender.
+        const auto user = notice.userInfo.value(u"user"_s).object<User>();
+        const auto eventUser = m_event ? m_event->user() : nullptr;
+        if (user && eventUser && (user == eventUser || (user->oid() && user->oid() == eventUser->oid())))
             beginSessionForEvent(m_event);
     });
     notifications().observe(kKVQUserHTTPClientDidAssociateUserToEventNotification, this, [this](const Notice &notice) {

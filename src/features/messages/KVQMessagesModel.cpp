@@ -34,6 +34,28 @@ void KVQMessagesModel::addMessage(const KVQMessage &message) {
     }
 }
 
+void KVQMessagesModel::adoptBrokerCopy(const KVQMessage &copy) {
+    for (auto message = m_messages.rbegin(); message != m_messages.rend(); ++message) {
+        if (!message->timeToken && message->status == KVQMessageStatus::Sent && message->senderId == copy.senderId &&
+            message->text == copy.text) {
+            message->date = copy.date;
+            message->timeToken = realtimeTimeToken(copy.date);
+            std::stable_sort(
+                m_messages.begin(), m_messages.end(),
+                [](const KVQMessage &first, const KVQMessage &second) { return first.date < second.date; });
+            return;
+        }
+    }
+}
+
+const KVQMessage *KVQMessagesModel::lastBrokerDatedMessage() const {
+    for (auto message = m_messages.rbegin(); message != m_messages.rend(); ++message) {
+        if (message->timeToken)
+            return &*message;
+    }
+    return nullptr;
+}
+
 void KVQMessagesModel::removeFailedMessages(const QString &text) {
     m_messages.removeIf(
         [&](const KVQMessage &message) { return message.status == KVQMessageStatus::Failed && message.text == text; });

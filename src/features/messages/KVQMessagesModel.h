@@ -19,6 +19,10 @@ public:
     void loadMessagesForRecipient(const QString &recipientId, Job completion);
     /// Keeps the list in date order, also for a message that comes late.
     void addMessage(const KVQMessage &message);
+    /// Dates the user's own message by the broker's copy of it, which came back, and keeps the order.
+    void adoptBrokerCopy(const KVQMessage &copy);
+    /// The latest message that the broker has dated; null when there is none.
+    const KVQMessage *lastBrokerDatedMessage() const;
     /// Takes out the failed messages of that text, once it has been sent after all.
     void removeFailedMessages(const QString &text);
     qsizetype numberOfMessages() const { return m_messages.size(); }

@@ -82,6 +82,8 @@ std::optional<KVQMessage> messageOfNotice(const Value &notice) {
                        QDateTime::fromString(notice[u"date"_s].toText(), Qt::ISODateWithMs),
                        notice[u"event_oid"_s].toText());
     message.status = KVQMessageStatus::Sent;
+    // Whatever the manager announces came from the broker, and is dated by it.
+    message.timeToken = realtimeTimeToken(message.date);
     return message;
 }
 
@@ -433,6 +435,9 @@ void KVQMessagesViewController::didReceiveMessage(const KVQMessage &message) {
         m_model.addMessage(message);
         m_messagesView->reloadData();
         scrollToBottom(true);
+    } else if (message.senderId == m_senderId && message.recipient == recipientId()) {
+        m_model.adoptBrokerCopy(message);
+        m_messagesView->reloadData();
     }
     // Whatever of this event arrives while the conversation is open counts as read here.
     markRead();
@@ -452,11 +457,10 @@ void KVQMessagesViewController::didReceiveMessage(const KVQMessage &message) {
 }
 
 void KVQMessagesViewController::markRead() {
-    // Read through the last message shown, also when the broker's clock, which dates it, is ahead of this device's.
-    QDateTime date = Clock::now();
-    if (const KVQMessage *last = m_model.messageDataForRow(m_model.numberOfMessages() - 1))
-        date = std::max(date, last->date.addMSecs(1));
-    m_manager.updateLastReadStatus(date, m_senderId, recipientId());
+    // Read through the last message shown. Messages are dated by the broker's clock, so this device's own "now" would
+    // count a later message as read while its clock runs ahead, or the one on screen as unread while it lags behind.
+    const KVQMessage *last = m_model.lastBrokerDatedMessage();
+    m_manager.updateLastReadStatus(last ? last->date.addMSecs(1) : Clock::now(), m_senderId, recipientId());
 }
 
 void KVQMessagesViewController::scrollToBottom(bool animated) {

@@ -148,7 +148,7 @@ private:
     void dismissMessagingDisableBanner();
     void placeViews();
     void scrollToBottom(bool animated);
-    /// Sets the conversation's last read date past every message shown.
+    /// Sets the conversation's last read date just past the last message shown.
     void markRead();
     /// The top of the room below the bar.
     int contentTop() const;

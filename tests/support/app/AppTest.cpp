@@ -29,9 +29,9 @@ const char *const kStepHomeVariable = "QUILLHAVEN_TEST_STEP_HOME";
 const char *const kStepServicesVariable = "QUILLHAVEN_TEST_STEP_SERVICES";
 constexpr int kStepPatienceMs = 120'000;
 
-LocalServices::Options servicesOfThisStep() {
+LocalServices::Options servicesOfThisStep(std::optional<QString> brokerFolder = std::nullopt) {
     if (qEnvironmentVariableIsEmpty(kStepVariable))
-        return {};
+        return {.brokerFolder = std::move(brokerFolder)};
     return {.runningOn = qEnvironmentVariableIntValue(kStepServicesVariable)};
 }
 
@@ -42,7 +42,11 @@ AppTest::StepHome::StepHome() {
         Home::setPath(qEnvironmentVariable(kStepHomeVariable));
 }
 
-AppTest::AppTest() : services(servicesOfThisStep()) {
+AppTest::AppTest() : AppTest(std::optional<QString>()) {}
+
+AppTest::AppTest(const QString &brokerFolder) : AppTest(std::optional(brokerFolder)) {}
+
+AppTest::AppTest(std::optional<QString> brokerFolder) : services(servicesOfThisStep(std::move(brokerFolder))) {
     EXPECT_EQ(ServiceSettings::setServiceOrigin(services.origin()), std::nullopt);
     // The visitor is at the event, so that the device's today is the event's, whatever the machine's zone.
     Clock::setDeviceZone(QTimeZone(sample::kEventZone));

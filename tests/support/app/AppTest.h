@@ -13,6 +13,8 @@ namespace qh::test {
 class AppTest : public ScreenTest {
 protected:
     AppTest();
+    /// Against services that serve chat over the broker whose folder this is.
+    explicit AppTest(const QString &brokerFolder);
 
     /// Starts the app and returns at once.
     void launch(const LaunchOptions &options = {});
@@ -45,6 +47,8 @@ protected:
     bool runStep(const QString &step, const QString &home);
 
 private:
+    explicit AppTest(std::optional<QString> brokerFolder);
+
     /// Before anything else, so that a step's home is in place before anything is stored.
     struct StepHome {
         StepHome();
