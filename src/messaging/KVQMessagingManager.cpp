@@ -475,15 +475,26 @@ void KVQMessagingManager::processConnectionRequest(const Value &metadata) {
     channel->local = {receiver, KVQMessagingStatus::Enabled};
     channel->remote = {sender, KVQMessagingStatus::Enabled};
     const auto eventChannel = m_eventChannel;
-    subscribeOnChannels({name}, guarded(this, [this, channel, eventChannel](bool subscribed) {
-                            if (!subscribed || eventChannel != m_eventChannel ||
-                                !eventChannel->addConnectionChannel(channel))
-                                return;
-                            syncConnectionChannel(channel, false, [](const MaybeError &error) {
-                                if (error)
-                                    logDebug("Storing a new conversation failed: %@", error->description());
-                            });
-                        }));
+    subscribeOnChannels(
+        {name}, guarded(this, [this, channel, eventChannel](bool subscribed) {
+            if (!subscribed || eventChannel != m_eventChannel || !eventChannel->addConnectionChannel(channel))
+                return;
+            syncConnectionChannel(
+                channel, true, guarded(this, [this, channel, eventChannel](const MaybeError &error) {
+                    if (error) {
+                        logDebug("Storing a new conversation failed: %@", error->description());
+                        return;
+                    }
+                    // What the other person wrote before this device had subscribed came with the
+                    // history, and is announced as it would have been live.
+                    const auto stored = m_store->messageChannel(userOid(), channel->name, eventChannel->name);
+                    for (const auto &record : stored ? m_store->allMessages(*stored) : MessageRecord::List()) {
+                        if (record->sender == channel->remote.oid)
+                            postNewMessageNotification(
+                                KVQMessagingDataStore::messageWithMessageRecord(*record, *stored));
+                    }
+                }));
+        }));
 }
 
 void KVQMessagingManager::postNewMessageNotification(const KVQMessage &message) {

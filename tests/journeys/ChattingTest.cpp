@@ -16,17 +16,34 @@ namespace {
 
 using namespace sample;
 
-/// Comes first, so that the services can be told where it is.
+/// Comes first, so that the services can be told where it is. A step's app uses the broker of the first process.
 struct ChatBroker {
-    Broker broker;
+    ChatBroker() {
+        if (AppTest::step().isEmpty())
+            broker.emplace();
+    }
+    QString brokerFolder() const { return broker ? broker->folder() : QString(); }
+
+    std::optional<Broker> broker;
 };
 
 /// Maya chats in the app on her phone with Jonas, whose phone is a second messaging engine with a store of its own.
 class Chatting : public ChatBroker, public AppTest {
 protected:
-    Chatting() : AppTest(broker.folder()) {
+    Chatting() : AppTest(brokerFolder()) {
         jonasEvent->oid = kEvent;
         jonasEvent->features = {u"attendee_messaging"_s};
+    }
+
+    /// Signs in, and waits for the chat session and the directory with the other person in it.
+    void startChatting(const QString &ident, const QString &other, bool holdsClock = false) {
+        startInSampleEvent();
+        signIn(ident);
+        if (holdsClock)
+            holdClock();
+        ASSERT_TRUE(
+            waitUntil([] { return KVQMessagingManager::sharedInstance().eventHasSession(Event::selectedEvent()); }));
+        ASSERT_TRUE(waitUntil([&] { return !attendeeOidOf(other).isEmpty(); }, std::chrono::minutes(2)));
     }
 
     static QString attendeeOidOf(const QString &messagingId) {
@@ -79,6 +96,55 @@ TEST_F(Chatting, MessagingSomeoneFromTheirPageAndFindingTheReplyInMyMessages) {
     ASSERT_EQ(rows.size(), 1);
     EXPECT_FALSE(rows.first()->isRead());
     saveScreenshot(u"chat-inbox"_s);
+}
+
+// Two homes are two phones: Maya writes from Jonas's page, Jonas finds it by the banner and answers.
+TEST_F(Chatting, TwoAttendeesChatEachOnTheirOwnPhone) {
+    if (step() == u"maya") {
+        startChatting(kAttendee, jonas);
+        // Jonas is in his session too before she writes.
+        ASSERT_TRUE(
+            waitUntil([&] { return services.requests(u"chat/subscriptions"_s).size() >= 2; }, std::chrono::minutes(1)));
+        ASSERT_TRUE(open(u"kv://detail/?tableName=attendees&oid=%1"_s.arg(attendeeOidOf(jonas))));
+        tap("Message");
+        ASSERT_TRUE(waitUntil([] { return KVQMessagesViewController::isVisible(); }));
+        ASSERT_TRUE(doesNotSee("progress_overlay"));
+        type("message_composer", u"Are you coming to the keynote?"_s);
+        tap("message_send_button");
+        ASSERT_TRUE(waitUntil([&] { return visibleTexts().contains(u"Are you coming to the keynote?"_s); }));
+        EXPECT_TRUE(
+            waitUntil([&] { return visibleTexts().contains(u"Yes, saving you a seat"_s); }, std::chrono::minutes(1)));
+        saveScreenshot(u"two-phones-maya"_s);
+    } else if (step() == u"jonas") {
+        // The banner goes after some seconds, which the fast clock would make too short to be seen.
+        startChatting(kPatron, maya, true);
+        KVQMessagingManager &chat = KVQMessagingManager::sharedInstance();
+        ASSERT_TRUE(
+            waitUntil([&] { return visibleTexts().contains(u"You have unread messages"_s); }, std::chrono::minutes(1)))
+            << chat.numberOfUnviewedMessagesForUserOid(jonas) << " unread; " << chat.connectionExists(jonas, maya)
+            << " conversation; " << visibleTexts().join(u" | "_s).toStdString();
+        EXPECT_EQ(chat.numberOfUnviewedMessagesForUserOid(jonas), 1);
+        tap("You have unread messages");
+        ASSERT_TRUE(sees("Are you coming to the keynote?"));
+        EXPECT_FALSE(findAll<KVQMessagesInboxTableViewCell>().value(0)->isRead());
+        tap("Are you coming to the keynote?");
+        ASSERT_TRUE(waitUntil([] { return KVQMessagesViewController::isVisible(); }));
+        ASSERT_TRUE(doesNotSee("progress_overlay"));
+        type("message_composer", u"Yes, saving you a seat"_s);
+        tap("message_send_button");
+        ASSERT_TRUE(sees("Yes, saving you a seat"));
+        EXPECT_TRUE(waitUntil([] {
+            return KVQMessagingManager::sharedInstance().numberOfUnviewedMessagesForUserOid(u"user-jonas"_s) == 0;
+        }));
+        saveScreenshot(u"two-phones-jonas"_s);
+    } else {
+        const QTemporaryDir mayaHome;
+        const QTemporaryDir jonasHome;
+        const auto jonasApp = startStep(u"jonas"_s, jonasHome.path());
+        const auto mayaApp = startStep(u"maya"_s, mayaHome.path());
+        EXPECT_TRUE(endStep(*mayaApp, u"maya"_s));
+        EXPECT_TRUE(endStep(*jonasApp, u"jonas"_s));
+    }
 }
 
 } // namespace

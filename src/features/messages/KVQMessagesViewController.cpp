@@ -309,6 +309,8 @@ void KVQMessagesViewController::viewWillAppear(bool animated) {
     configureBarTheme();
     ProgressOverlay::showIn(view());
     m_blockButton->setEnabled(false);
+    // A user quick to type, while the screen slides in, finds the keyboard's language known already.
+    checkValidInputMode();
     placeViews();
     configureMessaging();
 }
