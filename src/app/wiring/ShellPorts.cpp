@@ -4,6 +4,7 @@
 #include "app/Quillhaven.h"
 #include "app/wiring/EventServicePorts.h"
 #include "app/wiring/MessagingPorts.h"
+#include "app/wiring/NearbyPorts.h"
 #include "detail/actions/AttendeeActions.h"
 #include "detail/sharing/KVQMailComposeManager.h"
 #include "events/downloads/KVQEventModuleManager.h"
@@ -31,6 +32,8 @@
 #include "platform/Port.h"
 #include "sync/accounts/KVQUserHttpClient.h"
 #include "sync/feed/KVQSocialContentHTTPClient.h"
+#include "sync/leads/KVQLeadGatheringManager.h"
+#include "sync/leads/KVQMyBadgeManager.h"
 #include "sync/notifications/KVQNotificationSyncHelper.h"
 #include "sync/user_data/KVQSyncDownUserAggregateOperation.h"
 
@@ -136,6 +139,13 @@ struct AddressBookPrompt final : AddressBookPermissionPrompt {
     }
 };
 
+/// The user aggregate's badge goes to a manager that keeps it with its code.
+struct StoredBadge final : BadgeKeeper {
+    void persistAggregateBadge(const Value &badge, const MaybeText &userOid, const QString &eventOid) override {
+        std::make_shared<KVQMyBadgeManager>()->persistAggregateBadge(badge, userOid, eventOid);
+    }
+};
+
 } // namespace
 
 void installShellPorts(KVQAppDelegate &delegate) {
@@ -158,8 +168,12 @@ void installShellPorts(KVQAppDelegate &delegate) {
     installPort<AttendeeListAccess, AttendeeListJoinOffer>();
     installPort<AddressBookPermissionPrompt, AddressBookPrompt>();
     installPort<SocialListFactory, FeedLists>();
+    installPort<BadgeKeeper, StoredBadge>();
     KVQSocialContentHTTPClient::registerOfflineRetries();
+    KVQLeadGatheringManager::registerWithOfflineRequestCache();
+    KVQMyBadgeManager::registerWithOfflineRequestCache();
     installMessagingPorts();
+    installNearbyPorts();
 }
 
 } // namespace qh

@@ -77,6 +77,8 @@ Json Event::record() {
         record["features"].push_back("game");
         record["features"].push_back("attendee_appointments");
         record["features"].push_back("attendee_messaging");
+        record["features"].push_back("lead_retrieval");
+        record["features"].push_back("beacon_triggers");
         record["game_settings_url"] = m_origin + "/games/" + oid() + "/settings";
     }
     record.update(stored()["record"]);
