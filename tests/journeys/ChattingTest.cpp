@@ -3,6 +3,7 @@
 #include "database/KVQDatabaseQueryHelper.h"
 #include "features/messages/KVQMessagesInboxViewController.h"
 #include "features/messages/KVQMessagesViewController.h"
+#include "features/side_menu/SidebarBadges.h"
 #include "messaging/KVQMessagingManager.h"
 #include "model/event/Event.h"
 #include "navigation/KVQNavigator.h"
@@ -46,6 +47,9 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return !attendeeOidOf(other).isEmpty(); }, std::chrono::minutes(2)));
     }
 
+    /// What the side menu's button shows for a count.
+    static QString badge(int count) { return count > 0 ? QString::number(count) : QString(); }
+
     static QString attendeeOidOf(const QString &messagingId) {
         const auto rows = KVQDatabaseQueryHelper::resultsForQuery(
             u"SELECT oid FROM attendees WHERE messaging_id = '%1'"_s.arg(messagingId), DatabaseType::Attendees);
@@ -65,6 +69,9 @@ TEST_F(Chatting, MessagingSomeoneFromTheirPageAndFindingTheReplyInMyMessages) {
     KVQMessagingManager &chat = KVQMessagingManager::sharedInstance();
     ASSERT_TRUE(waitUntil([&] { return chat.eventHasSession(Event::selectedEvent()); }));
     ASSERT_TRUE(jonasPhone.startSession(jonasEvent));
+    KVQSidebarBarButtonItem sideMenuButton;
+    settle();
+    const int othersWaiting = KVQSidebarBarButtonItem::calculateBadgeCount();
     // The directory comes with the next round of syncing.
     ASSERT_TRUE(waitUntil([&] { return !attendeeOidOf(jonas).isEmpty(); }, std::chrono::minutes(2)));
 
@@ -89,6 +96,9 @@ TEST_F(Chatting, MessagingSomeoneFromTheirPageAndFindingTheReplyInMyMessages) {
     ASSERT_TRUE(sees("You have unread messages"));
     ASSERT_TRUE(waitUntil([&] { return chat.numberOfUnviewedMessagesForUserOid(maya) == 1; }))
         << chat.numberOfUnviewedMessagesForUserOid(maya);
+    // The side menu counts it, on its "My Messages" row and on the button that opens it.
+    EXPECT_EQ(SidebarBadges::unviewedMessages(), 1);
+    EXPECT_TRUE(waitUntil([&] { return sideMenuButton.badgeValue() == badge(othersWaiting + 1); }));
     tap("You have unread messages");
     ASSERT_TRUE(sees("My Messages"));
     ASSERT_TRUE(sees("Row 3, on the left"));
@@ -96,6 +106,12 @@ TEST_F(Chatting, MessagingSomeoneFromTheirPageAndFindingTheReplyInMyMessages) {
     ASSERT_EQ(rows.size(), 1);
     EXPECT_FALSE(rows.first()->isRead());
     saveScreenshot(u"chat-inbox"_s);
+
+    // Read, it is counted no longer.
+    tap("Row 3, on the left");
+    ASSERT_TRUE(waitUntil([] { return KVQMessagesViewController::isVisible(); }));
+    EXPECT_TRUE(waitUntil([&] { return sideMenuButton.badgeValue() == badge(othersWaiting); }));
+    EXPECT_EQ(SidebarBadges::unviewedMessages(), 0);
 }
 
 // Two homes are two phones: Maya writes from Jonas's page, Jonas finds it by the banner and answers.
