@@ -12,6 +12,7 @@
 #include "features/agenda/editor/KVQScheduleItemViewController.h"
 #include "features/agenda/invitations/InvitationPages.h"
 #include "features/attendees/center/KVQAttendeeCenterViewController.h"
+#include "features/debug/DebugPorts.h"
 #include "features/side_menu/SidebarBadges.h"
 #include "foundation/dates/KVQDateHelper.h"
 #include "game/LFActionHandler.h"
@@ -88,6 +89,8 @@ TEST_F(Wiring, EveryPortBetweenTheBuiltLibrariesHasItsImplementation) {
                   // the address book asks the user, the agenda the appointment screens, and the activity feed
                   // for its lists of posts
                   AddressBookPermissionPrompt, InvitationPages, InviteeScreens, SocialListFactory,
+                  // the diagnostics' test leads go to the lead store
+                  LeadGathering,
                   // events and sign-out ask of the chat, and the chat of its banner
                   EventMessaging, MessagingSession, MessagingScreens,
                   // beacons and nearby attendees ask for the radio, the banners and the attendee center's segment

@@ -95,11 +95,11 @@ KVQBarcodeResponder::~KVQBarcodeResponder() = default;
 
 void KVQBarcodeResponder::setScanType(CodeSymbology symbology) {
     static const std::map<CodeSymbology, QString> names{
-        {CodeSymbology::UpcE, u"org.gs1.UPC-E"_s},         {CodeSymbology::Code39, u"org.iso.Code39"_s},
-        {CodeSymbology::Ean13, u"org.gs1.EAN-13"_s},       {CodeSymbology::Ean8, u"org.gs1.EAN-8"_s},
-        {CodeSymbology::Code93, u"com.intermec.Code93"_s}, {CodeSymbology::Code128, u"org.iso.Code128"_s},
-        {CodeSymbology::Pdf417, u"org.iso.PDF417"_s},      {CodeSymbology::Qr, u"org.iso.QRCode"_s},
-        {CodeSymbology::Aztec, u"org.iso.Aztec"_s}};
+        {CodeSymbology::UpcE, u"upc_e"_s},     {CodeSymbology::Code39, u"code_39"_s},
+        {CodeSymbology::Ean13, u"ean_13"_s},   {CodeSymbology::Ean8, u"ean_8"_s},
+        {CodeSymbology::Code93, u"code_93"_s}, {CodeSymbology::Code128, u"code_128"_s},
+        {CodeSymbology::Pdf417, u"pdf417"_s},  {CodeSymbology::Qr, u"qr"_s},
+        {CodeSymbology::Aztec, u"aztec"_s}};
     const auto found = names.find(symbology);
     m_scanType = found == names.end() ? QString() : found->second;
 }
@@ -277,7 +277,8 @@ void KVQBarcodeResponder::actionSheetDidDismiss(int index) {
     if (index == sheet->cancelButtonIndex() || index == Prompt::kNoButton) {
         if (scanner() && scanner()->offersScanning())
             callAfter(std::chrono::milliseconds(100), this, [this] {
-                if (scanner())
+                // A turn of the tablet replaces the sheet with a new one, which keeps the scanner waiting.
+                if (scanner() && !m_leadAddOptionsActionSheet)
                     scanner()->startScanning();
             });
         else if (m_scanningController)

@@ -30,7 +30,7 @@ TEST_F(LeadScanner, ABadgeBecomesOneUploadedLeadAndAsksForItsSurvey) {
                                      {"entity_oid", u"org-1"_s},
                                      {"entity_table_name", u"organizations"_s},
                                      {"lead_oid", *lead->oid},
-                                     {"code_type", u"org.iso.PDF417"_s},
+                                     {"code_type", u"pdf417"_s},
                                      {"user_oid", u"user-jonas"_s}})
         EXPECT_EQ(metric.value(QString::fromLatin1(key)), value) << key;
 

@@ -1,6 +1,8 @@
 #include "LeadsTest.h"
 
 #include "kit/controls/ImageView.h"
+#include "platform/NotificationCenter.h"
+#include "sync/accounts/KVQUserHttpClient.h"
 
 namespace qh::test {
 namespace {
@@ -79,6 +81,22 @@ TEST_F(LeadsList, ShowsTheLeadsOfTheCurrentSubmitUrlNewestFirst) {
     EXPECT_EQ(titles(*list), QStringList({u"VISITOR-0000000003 | No connection, upload pending."_s,
                                           u"VISITOR-0000000002 | Uploaded to the ZIR Admin Center."_s,
                                           u"VISITOR-0000000001 | Uploaded to the ZIR Admin Center."_s}));
+}
+
+TEST_F(LeadsList, FollowsTheSubmitUrlOfARoleThatChanges) {
+    store(u"VISITOR-0000000001"_s, QDateTime::currentDateTimeUtc(), std::nullopt);
+    const auto list = open<KVQLeadsListViewController>(KVURLLeadsList);
+    EXPECT_TRUE(sees(u"VISITOR-0000000001"_s));
+
+    sample.services.changeAccount(
+        sample::kPatron, {{"roles", Value::Array{Value::Object{{"type", "lead_gatherer"},
+                                                               {"event_oid", sample::kEvent},
+                                                               {"organization_oid", "org-2"},
+                                                               {"submit_url", "https://leads.example/org-2"}}}}});
+    sample.signIn(sample::kPatron);
+    notifications().post(kKVQUserHTTPClientUserUpdatedNotification, {});
+    EXPECT_TRUE(sees(u"No leads collected yet"_s));
+    EXPECT_EQ(list->leadsListModel().submitUrl, "https://leads.example/org-2");
 }
 
 TEST_F(NotALeadGatherer, SeesNoLeadsAndScansNone) {

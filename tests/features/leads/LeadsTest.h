@@ -30,7 +30,10 @@ protected:
         FedFrameSource *latest = nullptr;
     };
 
-    explicit LeadsTest(const MaybeText &ident = sample::kPatron) : sample({.ident = ident}) {
+    /// A tablet has to be chosen before the window is made.
+    explicit LeadsTest(const MaybeText &ident = sample::kPatron, bool onTablet = false) : sample({.ident = ident}) {
+        if (onTablet)
+            useTablet();
         navigator();
         KVQLeadGatheringManager::registerWithOfflineRequestCache();
         KVQMyBadgeManager::registerWithOfflineRequestCache();

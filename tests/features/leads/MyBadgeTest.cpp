@@ -7,6 +7,8 @@ namespace {
 
 class MyBadge : public LeadsTest {
 protected:
+    explicit MyBadge(bool onTablet = false) : LeadsTest(sample::kPatron, onTablet) {}
+
     /// Stores Jonas's badge as the user aggregate brings it, and waits for its code.
     void storeBadge() {
         const Value badge = Value::Object{
@@ -27,6 +29,11 @@ protected:
         auto *code = find<ImageView>(u"badge_qr_code"_s);
         return code ? CodeReader::shared()->read(code->image().toImage(), false).value(0).text : QString();
     }
+};
+
+class MyBadgeOnTablet : public MyBadge {
+protected:
+    MyBadgeOnTablet() : MyBadge(true) {}
 };
 
 class MyBadgeSignedOut : public LeadsTest {
@@ -67,6 +74,16 @@ TEST_F(MyBadge, WaitsForTheCodeAndSaysSoAfterAWhileUntilItArrives) {
     storeBadge();
     EXPECT_TRUE(sees(u"Jonas Adeyemi"_s));
     EXPECT_EQ(shownCode(), LocalServices::badgeCode(sample::kPatron));
+}
+
+TEST_F(MyBadgeOnTablet, HasNoDoneButtonAndClosesByATapBesideTheCard) {
+    storeBadge();
+    ASSERT_TRUE(open(KVURLMyBadge));
+    EXPECT_TRUE(sees(u"Jonas Adeyemi"_s));
+    EXPECT_TRUE(doesNotSee(u"badge_done"_s));
+    saveScreenshot(u"my-badge-tablet"_s);
+    tapAt({8, window().height() - 8});
+    EXPECT_TRUE(doesNotSee(u"Jonas Adeyemi"_s));
 }
 
 TEST_F(MyBadgeSignedOut, AsksForASignInThatReturnsToTheBadge) {
