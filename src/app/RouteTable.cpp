@@ -20,6 +20,7 @@
 #include "features/leads/KVQLeadsListViewController.h"
 #include "features/leads/KVQMyBadgeController.h"
 #include "features/maps/KVQMapDispatchHelper.h"
+#include "features/messages/KVQMessagesInboxViewController.h"
 #include "features/notes/KVQNotesController.h"
 #include "features/notifications/KVQNotificationsController.h"
 #include "features/schedule/screens/KVQScheduleTabBarController.h"
@@ -98,6 +99,7 @@ void addGuideRoutes(KVQUrlMap &map) {
     map.from("kv://attendees").toViewController<KVQAttendeeCenterViewController>();
     map.from(KVURLContacts).toViewController<KVQContactsListController>();
     map.from(KVURLNotes).toViewController<KVQNotesController>();
+    map.from(KVURLMessages).toViewController<KVQMessagesInboxViewController>();
     map.from(KVURLTwitter).toModalViewController<KVQTwitterWebViewController>();
     map.from("kv://document").toModalViewController<KVQDocumentWebViewController>();
     if (KVQFeatureFlags::sponsorshipEnabled())

@@ -91,7 +91,10 @@ void KVQMessagingManager::registerToNotificationCenter() {
             endSession();
             return;
         }
-        if (m_event && m_event->user() && notice.sender == m_event->user().get())
+        // The notice carries the user in its "user"; it has no sender.
+        const auto user = notice.userInfo.value(u"user"_s).object<User>();
+        const auto eventUser = m_event ? m_event->user() : nullptr;
+        if (user && eventUser && (user == eventUser || (user->oid() && user->oid() == eventUser->oid())))
             beginSessionForEvent(m_event);
     });
     notifications().observe(kKVQUserHTTPClientDidAssociateUserToEventNotification, this, [this](const Notice &notice) {
@@ -472,15 +475,26 @@ void KVQMessagingManager::processConnectionRequest(const Value &metadata) {
     channel->local = {receiver, KVQMessagingStatus::Enabled};
     channel->remote = {sender, KVQMessagingStatus::Enabled};
     const auto eventChannel = m_eventChannel;
-    subscribeOnChannels({name}, guarded(this, [this, channel, eventChannel](bool subscribed) {
-                            if (!subscribed || eventChannel != m_eventChannel ||
-                                !eventChannel->addConnectionChannel(channel))
-                                return;
-                            syncConnectionChannel(channel, false, [](const MaybeError &error) {
-                                if (error)
-                                    logDebug("Storing a new conversation failed: %@", error->description());
-                            });
-                        }));
+    subscribeOnChannels(
+        {name}, guarded(this, [this, channel, eventChannel](bool subscribed) {
+            if (!subscribed || eventChannel != m_eventChannel || !eventChannel->addConnectionChannel(channel))
+                return;
+            syncConnectionChannel(
+                channel, true, guarded(this, [this, channel, eventChannel](const MaybeError &error) {
+                    if (error) {
+                        logDebug("Storing a new conversation failed: %@", error->description());
+                        return;
+                    }
+                    // What the other person wrote before this device had subscribed came with the
+                    // history, and is announced as it would have been live.
+                    const auto stored = m_store->messageChannel(userOid(), channel->name, eventChannel->name);
+                    for (const auto &record : stored ? m_store->allMessages(*stored) : MessageRecord::List()) {
+                        if (record->sender == channel->remote.oid)
+                            postNewMessageNotification(
+                                KVQMessagingDataStore::messageWithMessageRecord(*record, *stored));
+                    }
+                }));
+        }));
 }
 
 void KVQMessagingManager::postNewMessageNotification(const KVQMessage &message) {
@@ -854,10 +868,14 @@ void KVQMessagingManager::updateLastReadStatus(const std::optional<QDateTime> &d
     const auto channel = m_eventChannel->channelWithRecipient(remote);
     if (!channel)
         return;
-    m_store->updateLastAccessDate(date.value_or(QDateTime::currentDateTimeUtc()), user, channel->name,
-                                  m_eventChannel->name);
-    mainQueue().async(
-        this, [this] { notifications().post(kKVQMessagingManagerDidUpdateLastAccessDateNotification, {}, this); });
+    // Written aside, in order, so that a conversation on screen never waits for the disk; the notice follows the
+    // write.
+    m_storeQueue.async([this, store = m_store, date = date.value_or(QDateTime::currentDateTimeUtc()), user,
+                        name = channel->name, event = m_eventChannel->name, owner = Owner(this)] {
+        store->updateLastAccessDate(date, user, name, event);
+        mainQueue().async(
+            owner, [this] { notifications().post(kKVQMessagingManagerDidUpdateLastAccessDateNotification, {}, this); });
+    });
 }
 
 qsizetype KVQMessagingManager::numberOfUnviewedMessagesForUserOid(const MaybeText &oid) {

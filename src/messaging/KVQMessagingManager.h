@@ -83,6 +83,10 @@ public:
     bool eventHasSession(const Event::Ptr &event) const;
     std::optional<QDateTime> sessionStartDate() const { return m_sessionStart; }
     const Event::Ptr &event() const { return m_event; }
+    /// Who chats in the event on this device.
+    std::optional<ChatAccount> accountOf(const Event::Ptr &event) const {
+        return event ? m_environment.accountOf(event) : std::nullopt;
+    }
     bool isRetryPending() const { return m_retryTimer.isActive(); }
 
     Seconds connectionRetryInterval = defaultConnectionRetryInterval();
@@ -174,6 +178,8 @@ private:
     std::deque<Turn> m_turns;
     bool m_isTakingTurn = false;
     quint64 m_turnNumber = 0;
+    /// Writes that the main thread need not wait for, one at a time.
+    SerialQueue m_storeQueue{u"message store"_s};
     Timer m_retryTimer;
     Event::Ptr m_retryEvent;
     bool m_isInBackground = false;

@@ -37,7 +37,18 @@ const EntityClass &MessageRecord::entityClass() {
 
 KVQMessagingDataStore::KVQMessagingDataStore(const QString &path)
     : m_store(path.isEmpty() ? Home::privateDocumentsFolder() + u"/Messaging.sqlite"_s : path,
-              ObjectStore::Protection::Encrypted) {}
+              ObjectStore::Protection::Encrypted) {
+    // The broker keeps every conversation, and the session reads on from the last stored message, so a commit need
+    // not wait for the disk: one lost to a crash comes back with the next session.
+    m_store.queueFor(MessageRecord::entityClass()).inDatabase([](KVQDatabase &db) {
+        if (!db.executeStatements(u"PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;"_s))
+            logDebug("The message store keeps its own journal: %@", db.lastError());
+        // A conversation's messages are read, counted and told apart by its key and their broker time.
+        if (!db.executeStatements(u"CREATE INDEX IF NOT EXISTS message_records_by_channel "
+                                  "ON message_records (channel, time_token)"_s))
+            logDebug("The message store has no index of its messages: %@", db.lastError());
+    });
+}
 
 MessageChannel::Ptr KVQMessagingDataStore::messageChannel(const QString &user, const QString &name,
                                                           const QString &event) {
@@ -106,11 +117,27 @@ bool KVQMessagingDataStore::storeMessage(MessageChannel &channel, const KVQMessa
     record.timestamp = message.date;
     record.timeToken = message.timeToken;
     record.sender = message.senderId;
-    MaybeError failed = m_store.save(record);
-    if (!failed && (!channel.lastMessageDate || *channel.lastMessageDate < message.date)) {
+    // The message and its conversation's date are written in one commit: a commit waits for the disk, and a message
+    // on its way to the screen waits for the commit.
+    const std::optional<QDateTime> previous = channel.lastMessageDate;
+    if (!previous || *previous < message.date)
         channel.lastMessageDate = message.date;
-        failed = m_store.save(channel);
-    }
+    MaybeError failed;
+    m_store.queueFor(MessageChannel::entityClass());
+    const bool committed =
+        m_store.queueFor(MessageRecord::entityClass()).inTransaction([&](KVQDatabase &db, bool &rollback) {
+            MaybeError error;
+            const bool saved = record.saveInDatabase(db, &error) &&
+                               (channel.lastMessageDate == previous || channel.saveInDatabase(db, &error));
+            if (!saved) {
+                failed = error.value_or(Error{kKVQMessagingManagerErrorDomain, 0, {}, {}});
+                rollback = true;
+            }
+        });
+    if (!committed && !failed)
+        failed = Error{kKVQMessagingManagerErrorDomain, 0, {}, {}};
+    if (failed)
+        channel.lastMessageDate = previous;
     if (failed) {
         logDebug("CoreData error while saving: %@", failed->description());
         if (error)

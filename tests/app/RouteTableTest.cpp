@@ -14,6 +14,7 @@
 #include "features/leads/KVQMyBadgeController.h"
 #include "features/maps/KVQGeoMapController.h"
 #include "features/maps/KVQImageMapController.h"
+#include "features/messages/KVQMessagesInboxViewController.h"
 #include "features/notes/KVQNotesController.h"
 #include "features/notifications/KVQNotificationsController.h"
 #include "features/schedule/screens/KVQScheduleTabBarController.h"
@@ -126,6 +127,7 @@ TEST_P(RouteTable, EveryRouteOfABuiltScreenOpensIt) {
         {"kv://contacts/?list=pending", is<KVQContactsListController>()},
         {"kv://notes", is<KVQNotesController>()},
         {"kv://notes?root=true", is<KVQNotesController>()},
+        {"kv://messages", is<KVQMessagesInboxViewController>()},
         {"kv://document/?assetOid=" + document, is<KVQDocumentWebViewController>()},
         {"kv://authenticate", is<KVQWebAuthController>()},
         {"kv://auth", is<KVQWebAuthController>()},
@@ -168,7 +170,7 @@ TEST_P(RouteTable, RoutesOfScreensThatAreNotBuiltReportFailureAndLeaveTheScreenA
     const QString detail = u"kv://detail/?tableName=%1&oid=1"_s;
     for (const QString &route :
          {u"kv://maps?oid=1"_s, u"kv://map?oid=1"_s, detail.arg("maps"), u"kv://gallery"_s,
-          u"kv://questionSubmission"_s, u"kv://questionsModeration"_s, u"kv://messages"_s, u"kv://pexlo/challenge"_s}) {
+          u"kv://questionSubmission"_s, u"kv://questionsModeration"_s, u"kv://pexlo/challenge"_s}) {
         SCOPED_TRACE(route.toStdString());
         EXPECT_FALSE(open(route));
         settle();

@@ -69,8 +69,7 @@ TEST_F(OpenEvent, ListsOpenFromTheLauncherAndRoutesWithoutAScreenReportFailure) 
         saveScreenshot(item);
         ASSERT_TRUE(open("kv://eventGuide?root=true"));
     }
-    for (const char *route : {"kv://messages", "kv://nonsense"})
-        EXPECT_FALSE(open(route)) << route;
+    EXPECT_FALSE(open("kv://nonsense"));
 }
 
 TEST_F(OpenEvent, EveryLaunchItemOfTheSampleLeadsToAScreen) {

@@ -1,6 +1,7 @@
 #include "messaging/KVQMessagingManager.h"
 
 #include "platform/Port.h"
+#include "support/messaging/ChatDevice.h"
 #include "support/platform/Broker.h"
 #include "support/platform/LocalServices.h"
 #include "support/platform/Recorders.h"
@@ -28,68 +29,7 @@ struct RecordingScreens : MessagingScreens {
     void openMessages() override { ++openedMessages; }
 };
 
-/// A device of one attendee: its own store, its own connection.
-struct Device {
-    Device(const LocalServices &services, const QString &ident, const QString &store)
-        : account{u"user-"_s + ident, services.accessToken(ident), true, true},
-          manager(MessagingEnvironment{
-              .storePath = store,
-              .accountOf = [this](const Event::Ptr &) { return std::optional(account); },
-              .isSelected = [](const Event::Ptr &) { return true; },
-          }) {
-        manager.configureCoreData();
-    }
-
-    /// Waits until the conversations are loaded.
-    bool startSession(const Event::Ptr &event) {
-        NoticeRecorder loaded({kKVQMessagingManagerDidLoadConnectionsForUserNotification});
-        manager.beginSessionForEvent(event);
-        return waitUntil([&] {
-            const auto notices = loaded.notices();
-            return std::any_of(notices.begin(), notices.end(), [&](const Notice &notice) {
-                return notice.userInfo.value(kKVQMessagingManagerDidLoadConnectionsUserKey).toText() == account.userOid;
-            });
-        });
-    }
-
-    std::optional<KVQMessagingChannelUser> establish(const QString &remote) {
-        bool done = false;
-        std::optional<KVQMessagingChannelUser> remoteUser;
-        manager.establishConnection(
-            account.userOid, remote,
-            [&](const auto &, const auto &other) {
-                remoteUser = other;
-                done = true;
-            },
-            [&](const Error &) { done = true; });
-        EXPECT_TRUE(waitUntil([&] { return done; }));
-        return remoteUser;
-    }
-
-    MaybeError send(const QString &text, const QString &remote) {
-        std::optional<MaybeError> outcome;
-        manager.sendMessage(
-            KVQMessage(text, account.userOid, remote, {}, kEvent), {}, [&] { outcome = MaybeError(); },
-            [&](const Error &error) { outcome = error; });
-        EXPECT_TRUE(waitUntil([&] { return outcome.has_value(); }));
-        return outcome.value_or(Error{});
-    }
-
-    QList<KVQMessage> stored(const QString &remote) {
-        const auto channel = manager.eventChannel() ? manager.eventChannel()->channelWithRecipient(remote) : nullptr;
-        const auto record =
-            channel ? manager.messagingDataStore()->messageChannel(account.userOid, channel->name, kEvent) : nullptr;
-        QList<KVQMessage> messages;
-        if (record) {
-            for (const auto &message : manager.messagingDataStore()->allMessages(*record))
-                messages << KVQMessagingDataStore::messageWithMessageRecord(*message, *record);
-        }
-        return messages;
-    }
-
-    ChatAccount account;
-    KVQMessagingManager manager;
-};
+using Device = ChatDevice;
 
 class MessagingTest : public ::testing::Test {
 protected:
@@ -154,7 +94,7 @@ TEST_F(MessagingTest, AMessageSentOnOneDeviceArrivesOnTheOtherAndCountsAsUnreadT
 
     // Read, it counts none; a later message of Maya counts again, one of his own does not.
     jonasPhone.manager.updateLastReadStatus({}, jonas, maya);
-    EXPECT_EQ(jonasPhone.manager.numberOfUnviewedMessagesForUserOid(jonas), 0);
+    EXPECT_TRUE(waitUntil([&] { return jonasPhone.manager.numberOfUnviewedMessagesForUserOid(jonas) == 0; }));
     ASSERT_EQ(mayaPhone.send(u"Are you at the keynote?"_s, jonas), std::nullopt);
     ASSERT_EQ(jonasPhone.send(u"Yes, row 3"_s, maya), std::nullopt);
     ASSERT_TRUE(waitUntil([&] { return jonasPhone.stored(maya).size() == 3; }));

@@ -5,6 +5,8 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFocusEvent>
+#include <QInputMethodEvent>
+#include <QMimeData>
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QScrollBar>
@@ -101,6 +103,35 @@ void TextView::focusOutEvent(QFocusEvent *event) {
     QTextEdit::focusOutEvent(event);
     if (changesEditing(event))
         endedEditing.notify();
+}
+
+bool TextView::mayInsert(const QString &inserted) const {
+    return !shouldChangeText || shouldChangeText(int(textCursor().selectedText().size()), inserted);
+}
+
+void TextView::keyPressEvent(QKeyEvent *event) {
+    const QString text = event->text();
+    const bool inserts = !text.isEmpty() && (text.front().isPrint() || text == u"\r"_s);
+    const bool pastes = event->matches(QKeySequence::Paste);
+    if (inserts && !pastes && !isReadOnly() && !mayInsert(text == u"\r"_s ? u"\n"_s : text)) {
+        event->accept();
+        return;
+    }
+    QTextEdit::keyPressEvent(event);
+}
+
+void TextView::inputMethodEvent(QInputMethodEvent *event) {
+    if (!event->commitString().isEmpty() && !mayInsert(event->commitString())) {
+        event->accept();
+        return;
+    }
+    QTextEdit::inputMethodEvent(event);
+}
+
+void TextView::insertFromMimeData(const QMimeData *source) {
+    if (source && source->hasText() && !mayInsert(source->text()))
+        return;
+    QTextEdit::insertFromMimeData(source);
 }
 
 } // namespace qh

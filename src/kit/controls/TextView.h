@@ -18,6 +18,9 @@ public:
     Signal<QString> edited;
     Signal<> beganEditing;
     Signal<> endedEditing;
+    /// Asked before typing, pasting or dropping changes the text, with the number of UTF-16 units that the change
+    /// replaces and what it inserts. False refuses the change whole. Deleting is not asked about.
+    std::function<bool(int replaced, const QString &inserted)> shouldChangeText;
 
     QString text() const { return toPlainText(); }
     void setText(const QString &text);
@@ -35,8 +38,12 @@ protected:
     bool event(QEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    void insertFromMimeData(const QMimeData *source) override;
 
 private:
+    bool mayInsert(const QString &inserted) const;
     int heightOfLines(int lines) const;
 
     int m_fewestLines = 1;

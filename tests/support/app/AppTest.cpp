@@ -29,9 +29,9 @@ const char *const kStepHomeVariable = "QUILLHAVEN_TEST_STEP_HOME";
 const char *const kStepServicesVariable = "QUILLHAVEN_TEST_STEP_SERVICES";
 constexpr int kStepPatienceMs = 120'000;
 
-LocalServices::Options servicesOfThisStep() {
+LocalServices::Options servicesOfThisStep(std::optional<QString> brokerFolder = std::nullopt) {
     if (qEnvironmentVariableIsEmpty(kStepVariable))
-        return {};
+        return {.brokerFolder = std::move(brokerFolder)};
     return {.runningOn = qEnvironmentVariableIntValue(kStepServicesVariable)};
 }
 
@@ -42,7 +42,11 @@ AppTest::StepHome::StepHome() {
         Home::setPath(qEnvironmentVariable(kStepHomeVariable));
 }
 
-AppTest::AppTest() : services(servicesOfThisStep()) {
+AppTest::AppTest() : AppTest(std::optional<QString>()) {}
+
+AppTest::AppTest(const QString &brokerFolder) : AppTest(std::optional(brokerFolder)) {}
+
+AppTest::AppTest(std::optional<QString> brokerFolder) : services(servicesOfThisStep(std::move(brokerFolder))) {
     EXPECT_EQ(ServiceSettings::setServiceOrigin(services.origin()), std::nullopt);
     // The visitor is at the event, so that the device's today is the event's, whatever the machine's zone.
     Clock::setDeviceZone(QTimeZone(sample::kEventZone));
@@ -116,17 +120,28 @@ QString AppTest::step() {
 }
 
 bool AppTest::runStep(const QString &step, const QString &home) {
+    const auto process = startStep(step, home);
+    return endStep(*process, step);
+}
+
+std::unique_ptr<QProcess> AppTest::startStep(const QString &step, const QString &home) {
     const testing::TestInfo &test = *testing::UnitTest::GetInstance()->current_test_info();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(kStepVariable, step);
     environment.insert(kStepHomeVariable, home);
     environment.insert(kStepServicesVariable, QString::number(QUrl(services.origin()).port()));
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
-    process.start(QCoreApplication::applicationFilePath(),
-                  {u"--gtest_filter=%1.%2"_s.arg(test.test_suite_name(), test.name())});
-    if (!process.waitForFinished(kStepPatienceMs)) {
+    auto process = std::make_unique<QProcess>();
+    process->setProcessEnvironment(environment);
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    process->start(QCoreApplication::applicationFilePath(),
+                   {u"--gtest_filter=%1.%2"_s.arg(test.test_suite_name(), test.name())});
+    return process;
+}
+
+bool AppTest::endStep(QProcess &process, const QString &step) {
+    // The event loop turns meanwhile, for the services and for the other steps.
+    if (!waitUntil([&] { return process.state() == QProcess::NotRunning; },
+                   std::chrono::milliseconds(kStepPatienceMs))) {
         process.kill();
         process.waitForFinished();
         ADD_FAILURE() << "The step " << step.toStdString() << " did not end";

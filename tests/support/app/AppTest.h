@@ -4,6 +4,7 @@
 #include "support/kit/ScreenTest.h"
 #include "support/platform/LocalServices.h"
 
+#include <QProcess>
 #include <QTimer>
 
 namespace qh::test {
@@ -11,8 +12,16 @@ namespace qh::test {
 /// The real application against the real local services. Its clock runs fast, so that nobody waits for splash screens
 /// and pauses; `holdClock` stops that for a test that counts seconds.
 class AppTest : public ScreenTest {
+public:
+    /// A story that goes on after the app has ended is told in steps. Each runs this same test in a process of its
+    /// own, on the home that it is given and against these same services; the test does the part that `step()` names
+    /// and returns. The first process has no step, and starts no app of its own while others use a home.
+    static QString step();
+
 protected:
     AppTest();
+    /// Against services that serve chat over the broker whose folder this is.
+    explicit AppTest(const QString &brokerFolder);
 
     /// Starts the app and returns at once.
     void launch(const LaunchOptions &options = {});
@@ -37,14 +46,16 @@ protected:
     /// Ends the app as closing its window does, and waits for its workers.
     void quit();
 
-    /// A story that goes on after the app has ended is told in steps. Each runs this same test in a process of its
-    /// own, on the home that it is given and against these same services; the test does the part that `step()` names
-    /// and returns. The first process has no step, and starts no app of its own while others use a home.
-    static QString step();
     /// Answers whether the step passed.
     bool runStep(const QString &step, const QString &home);
+    /// Starts a step and returns at once, so that two apps can run side by side; `endStep` waits for it and answers
+    /// whether it passed.
+    std::unique_ptr<QProcess> startStep(const QString &step, const QString &home);
+    bool endStep(QProcess &process, const QString &step);
 
 private:
+    explicit AppTest(std::optional<QString> brokerFolder);
+
     /// Before anything else, so that a step's home is in place before anything is stored.
     struct StepHome {
         StepHome();

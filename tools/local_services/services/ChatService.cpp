@@ -76,8 +76,47 @@ struct ChatService::Broker {
         }
     }
 
+    /// The broker's store of every channel's messages, made unless it is there.
+    void ensureStream() {
+        if (hasStream)
+            return;
+        connect();
+        jsCtx *context = nullptr;
+        natsStatus status = natsConnection_JetStream(&context, connection, nullptr);
+        if (status == NATS_OK) {
+            jsStreamConfig config;
+            jsStreamConfig_Init(&config);
+            config.Name = "CHAT";
+            const char *subjects[] = {"chat.>"};
+            config.Subjects = subjects;
+            config.SubjectsLen = 1;
+            config.Storage = js_FileStorage;
+            jsStreamInfo *info = nullptr;
+            jsErrCode code = jsErrCode(0);
+            status = js_AddStream(&info, context, &config, nullptr, &code);
+            jsStreamInfo_Destroy(info);
+            if (code == JSStreamNameExistErr)
+                status = NATS_OK;
+        }
+        jsCtx_Destroy(context);
+        if (status != NATS_OK)
+            throw Refusal{503, "The broker keeps no messages"};
+        hasStream = true;
+    }
+
     /// Publishes a notice on a channel, stored with the channel's messages.
     void publish(const std::string &channel, const std::string &payload) {
+        connect();
+        const std::string subject = "chat." + channel;
+        if (natsConnection_Publish(connection, subject.c_str(), payload.data(), int(payload.size())) != NATS_OK ||
+            natsConnection_FlushTimeout(connection, 2000) != NATS_OK)
+            throw Refusal{503, "The broker did not take the notice"};
+    }
+
+private:
+    bool hasStream = false;
+
+    void connect() {
         if (!connection) {
             natsOptions *options = nullptr;
             natsOptions_Create(&options);
@@ -92,10 +131,6 @@ struct ChatService::Broker {
                 throw Refusal{503, "The broker is not reachable"};
             }
         }
-        const std::string subject = "chat." + channel;
-        if (natsConnection_Publish(connection, subject.c_str(), payload.data(), int(payload.size())) != NATS_OK ||
-            natsConnection_FlushTimeout(connection, 2000) != NATS_OK)
-            throw Refusal{503, "The broker did not take the notice"};
     }
 };
 
@@ -171,15 +206,18 @@ void ChatService::grant() {
     }
     std::filesystem::rename(aside, m_broker->usersFile);
     m_broker->reload();
+    m_hasGranted = true;
 }
 
 Reply ChatService::subscriptions(const Request &request) {
     const Json &account = attendee(request);
     const std::string &event = m_events[request["event"]].oid();
     const std::string user = userOid(account);
+    m_broker->ensureStream();
     Json &chat = this->chat(event);
-    if (!chat["users"].contains(user)) {
-        chat["users"][user] = State::newIdentifier();
+    if (!chat["users"].contains(user) || !m_hasGranted) {
+        if (!chat["users"].contains(user))
+            chat["users"][user] = State::newIdentifier();
         grant();
     }
     Json channels = Json::array();

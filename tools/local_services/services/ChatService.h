@@ -37,6 +37,8 @@ private:
     Events &m_events;
     AccountService &m_accounts;
     std::unique_ptr<Broker> m_broker;
+    /// The broker starts with none of the rights of the users that the state keeps; the first request restores them.
+    bool m_hasGranted = false;
 };
 
 } // namespace qh::services

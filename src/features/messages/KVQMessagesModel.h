@@ -1,0 +1,42 @@
+#pragma once
+
+#include "messaging/KVQMessage.h"
+#include "platform/Dispatch.h"
+
+#include <QHash>
+
+namespace qh {
+
+class Event;
+class KVQMessagingManager;
+
+/// The messages of one conversation, oldest first, and where their senders' pictures are. Main thread only.
+class KVQMessagesModel : public MainThreadObject {
+public:
+    KVQMessagesModel(KVQMessagingManager &manager, std::shared_ptr<Event> event, QString localId);
+
+    /// Replaces the messages with the conversation's history; the completion runs whether or not it came.
+    void loadMessagesForRecipient(const QString &recipientId, Job completion);
+    /// Keeps the list in date order, also for a message that comes late.
+    void addMessage(const KVQMessage &message);
+    /// Dates the user's own message by the broker's copy of it, which came back, and keeps the order.
+    void adoptBrokerCopy(const KVQMessage &copy);
+    /// The latest message that the broker has dated; null when there is none.
+    const KVQMessage *lastBrokerDatedMessage() const;
+    /// Takes out the failed messages of that text, once it has been sent after all.
+    void removeFailedMessages(const QString &text);
+    qsizetype numberOfMessages() const { return m_messages.size(); }
+    /// Null outside the list.
+    const KVQMessage *messageDataForRow(qsizetype row) const;
+    /// The sender's picture as the attendee directory has it; none for the user's own messages.
+    MaybeText avatarUrlForRow(qsizetype row);
+
+private:
+    KVQMessagingManager &m_manager;
+    std::shared_ptr<Event> m_event;
+    QString m_localId;
+    QList<KVQMessage> m_messages;
+    QHash<QString, MaybeText> m_avatarUrls;
+};
+
+} // namespace qh

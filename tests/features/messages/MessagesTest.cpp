@@ -1,0 +1,283 @@
+#include "features/messages/KVQMessagesInboxViewController.h"
+#include "features/messages/KVQMessagesViewController.h"
+#include "features/messages/KVQMessagingDateFormatter.h"
+#include "kit/controls/Label.h"
+#include "model/people/Attendee.h"
+#include "platform/Clock.h"
+#include "platform/DateFormatter.h"
+#include "platform/Port.h"
+#include "platform/chat/InputLanguages.h"
+#include "platform/chat/MessageSound.h"
+#include "support/kit/ScreenTest.h"
+#include "support/messaging/ChatDevice.h"
+#include "support/model/TestEvent.h"
+#include "support/platform/Broker.h"
+#include "sync/http/ServiceSettings.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QTemporaryDir>
+
+namespace qh::test {
+namespace {
+
+using namespace sample;
+
+struct RecordingSound : MessageSound {
+    int played = 0;
+    void playMessageSound() override { ++played; }
+};
+
+/// A keyboard whose language can be taken out of those set up.
+struct SwitchableLanguages : InputLanguages {
+    bool isSetUp = true;
+    std::optional<QLocale::Language> currentLanguage() override { return QLocale::English; }
+    QList<QLocale::Language> activeLanguages() override {
+        return isSetUp ? QList{QLocale::English} : QList{QLocale::German};
+    }
+};
+
+TEST(MessagingDateFormatter, NamesTheTimeTodayTheDayInTheLastWeekAndTheDateBefore) {
+    const QTimeZone zone("Europe/Berlin");
+    const QDateTime now(QDate(2030, 5, 22), QTime(15, 0), zone);
+    Clock::freeze(now.toUTC());
+    const KVQMessagingDateFormatter formatter(zone, DateFormatter::fixedLocale());
+    const struct {
+        QDateTime date;
+        QString text;
+    } cases[] = {
+        {QDateTime(QDate(2030, 5, 22), QTime(9, 5), zone), u"9:05 AM"_s},
+        {QDateTime(QDate(2030, 5, 21), QTime(9, 41), zone), u"Yesterday 9:41 AM"_s},
+        {now.addDays(-3), u"Sunday"_s},
+        {now.addDays(-7), u"Wednesday"_s},
+        {now.addDays(-8), u"5/14/30"_s},
+    };
+    for (const auto &[date, text] : cases)
+        EXPECT_EQ(formatter.stringFromDate(date.toUTC()), text) << date.toString(Qt::ISODate).toStdString();
+    Clock::reset();
+}
+
+/// Maya's and Jonas's phones, each with its own manager, over the real broker and chat service; the screens shown are
+/// Maya's.
+class Messages : public ScreenTest {
+protected:
+    Messages() {
+        EXPECT_EQ(ServiceSettings::setServiceOrigin(services.origin()), std::nullopt);
+        jonasCard = test.add<Attendee>(
+            {{"oid", "a-jonas"}, {"messaging_id", jonas}, {"first_name", "Jonas"}, {"last_name", "Berg"}});
+        priyaCard = test.add<Attendee>(
+            {{"oid", "a-priya"}, {"messaging_id", priya}, {"first_name", "Priya"}, {"last_name", "Natarajan"}});
+        mayaCard = test.add<Attendee>(
+            {{"oid", "a-maya"}, {"messaging_id", maya}, {"first_name", "Maya"}, {"last_name", "Lindqvist"}});
+    }
+    ~Messages() override { Clock::reset(); }
+
+    std::shared_ptr<KVQMessagesViewController> conversation(ChatDevice &device, const Attendee::Ptr &other) {
+        std::optional<std::shared_ptr<KVQMessagesViewController>> made;
+        KVQMessagesViewController::messagesViewControllerWithEvent(
+            test.event, other, [&](const auto &screen) { made = screen; }, device.manager);
+        EXPECT_TRUE(waitUntil([&] { return made.has_value(); }));
+        return made.value_or(nullptr);
+    }
+
+    /// Maya's conversation with Jonas, on screen and loaded.
+    std::shared_ptr<KVQMessagesViewController> showConversation() {
+        EXPECT_TRUE(mayaPhone.startSession(test.event));
+        EXPECT_TRUE(jonasPhone.startSession(test.event));
+        auto screen = conversation(mayaPhone, jonasCard);
+        if (!screen)
+            return nullptr;
+        showInStack(screen);
+        EXPECT_TRUE(doesNotSee("progress_overlay"));
+        return screen;
+    }
+
+    RecordingSound &sound = installPort<MessageSound, RecordingSound>();
+    SwitchableLanguages &languages = installPort<InputLanguages, SwitchableLanguages>();
+    Broker broker;
+    LocalServices services{{.brokerFolder = broker.folder()}};
+    QTemporaryDir folder;
+    TestEvent test{{{"oid", kEvent}, {"features", "attendee_messaging"}}};
+    const QString maya = u"user-maya"_s;
+    const QString jonas = u"user-jonas"_s;
+    const QString priya = u"user-priya"_s;
+    ChatDevice mayaPhone{services, kAttendee, folder.filePath(u"maya.sqlite"_s)};
+    ChatDevice jonasPhone{services, kPatron, folder.filePath(u"jonas.sqlite"_s)};
+    Attendee::Ptr jonasCard;
+    Attendee::Ptr priyaCard;
+    Attendee::Ptr mayaCard;
+};
+
+TEST_F(Messages, WhatOneSendsAppearsInTheOthersOpenConversationAndIsReadThere) {
+    const auto screen = showConversation();
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->title(), u"Jonas Berg"_s);
+    EXPECT_TRUE(sees("Type a message..."));
+    EXPECT_FALSE(screen->isShowingDisabledBanner());
+
+    ASSERT_TRUE(waitUntil([&] { return jonasPhone.manager.connectionExists(jonas, maya); }));
+    ASSERT_EQ(jonasPhone.send(u"Hello"_s, maya), std::nullopt);
+    ASSERT_TRUE(sees("Hello"));
+    EXPECT_EQ(sound.played, 1);
+    // Open, the conversation counts as read.
+    EXPECT_TRUE(waitUntil([&] { return mayaPhone.manager.numberOfUnviewedMessagesForUserOid(maya) == 0; }));
+
+    type("message_composer", u"Row 3, by the aisle"_s);
+    tap("message_send_button");
+    ASSERT_TRUE(waitUntil([&] { return jonasPhone.stored(maya).size() == 2; }));
+    EXPECT_EQ(jonasPhone.stored(maya).last().text, u"Row 3, by the aisle"_s);
+    EXPECT_TRUE(sees("Row 3, by the aisle"));
+    EXPECT_TRUE(screen->composer()->text().isEmpty());
+    EXPECT_EQ(screen->sentMessages(), 1);
+    saveScreenshot(u"conversation"_s);
+}
+
+TEST_F(Messages, AMessageThatCouldNotBeSentIsMarkedAndKeepsItsTextUntilItGoes) {
+    const auto screen = showConversation();
+    ASSERT_TRUE(screen);
+    broker.stop();
+    type("message_composer", u"Are you at the keynote?"_s);
+    tap("message_send_button");
+    ASSERT_TRUE(sees("Not sent"));
+    EXPECT_EQ(screen->composer()->text(), u"Are you at the keynote?"_s);
+    EXPECT_EQ(screen->sentMessages(), 0);
+    saveScreenshot(u"conversation-not-sent"_s);
+
+    broker.start();
+    // Back, the broker takes messages again once Maya's phone has found it.
+    ASSERT_TRUE(waitUntil([&] { return mayaPhone.send(u"Back online"_s, jonas) == std::nullopt; }));
+    tap("message_send_button");
+    ASSERT_TRUE(waitUntil([&] { return screen->composer()->text().isEmpty(); }));
+    EXPECT_TRUE(doesNotSee("Not sent"));
+    ASSERT_EQ(screen->model().numberOfMessages(), 1);
+    EXPECT_EQ(screen->model().messageDataForRow(0)->status, KVQMessageStatus::Sent);
+    ASSERT_TRUE(waitUntil([&] { return jonasPhone.stored(maya).size() == 2; }));
+    EXPECT_EQ(jonasPhone.stored(maya).last().text, u"Are you at the keynote?"_s);
+}
+
+TEST_F(Messages, TheComposerTakesFiveHundredUnitsAndRefusesAPasteThatWouldPassThem) {
+    const auto screen = showConversation();
+    ASSERT_TRUE(screen);
+    TextView *composer = screen->composer();
+    composer->setText(QString(499, u'x'));
+    composer->setFocus();
+    composer->moveCursor(QTextCursor::End);
+    press(Qt::Key_A);
+    EXPECT_EQ(composer->text().size(), 500);
+    press(Qt::Key_B);
+    EXPECT_EQ(composer->text().size(), 500);
+    press(Qt::Key_Backspace);
+    EXPECT_EQ(composer->text().size(), 499);
+    QApplication::clipboard()->setText(u"ab"_s);
+    press(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(composer->text().size(), 499);
+    QApplication::clipboard()->setText(u"a"_s);
+    press(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(composer->text().size(), 500);
+
+    // A keyboard in a language that is not set up types nothing.
+    composer->setText({});
+    languages.isSetUp = false;
+    composer->clearFocus();
+    composer->setFocus();
+    press(Qt::Key_A);
+    EXPECT_TRUE(composer->text().isEmpty());
+    EXPECT_FALSE(screen->sendButton()->isEnabled());
+}
+
+TEST_F(Messages, BlockingLocksTheComposerOnBothSidesUntilItIsUndone) {
+    const auto screen = showConversation();
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->blockButton()->title(), u"Block"_s);
+    const auto jonasScreen = conversation(jonasPhone, mayaCard);
+    ASSERT_TRUE(jonasScreen);
+
+    tap("Block");
+    ASSERT_TRUE(waitUntil([&] { return screen->isBlocking(); }));
+    EXPECT_TRUE(sees("Messaging unavailable for this attendee"));
+    EXPECT_EQ(screen->blockButton()->title(), u"Unblock"_s);
+    EXPECT_TRUE(screen->blockButton()->isEnabled());
+    EXPECT_TRUE(screen->composer()->isReadOnly());
+    saveScreenshot(u"conversation-blocked"_s);
+
+    // Jonas, opening the conversation now, finds it closed to him.
+    const auto blocked = conversation(jonasPhone, mayaCard);
+    ASSERT_TRUE(blocked);
+    EXPECT_EQ(blocked->remoteStatus(), KVQMessagingStatus::Blocking);
+    EXPECT_FALSE(blocked->canSendMessages());
+
+    tap("Unblock");
+    ASSERT_TRUE(waitUntil([&] { return !screen->isBlocking(); }));
+    EXPECT_TRUE(doesNotSee("Messaging unavailable for this attendee"));
+    EXPECT_FALSE(screen->composer()->isReadOnly());
+    const auto reopened = conversation(jonasPhone, mayaCard);
+    ASSERT_TRUE(reopened);
+    EXPECT_TRUE(reopened->canSendMessages());
+}
+
+TEST_F(Messages, TheFactoryAnswersWithNothingWithoutASession) {
+    std::optional<std::shared_ptr<KVQMessagesViewController>> made;
+    KVQMessagesViewController::messagesViewControllerWithEvent(
+        test.event, jonasCard, [&](const auto &screen) { made = screen; }, mayaPhone.manager);
+    ASSERT_TRUE(waitUntil([&] { return made.has_value(); }));
+    EXPECT_EQ(*made, nullptr);
+    // Nor does the lack of an event leave the caller waiting.
+    made.reset();
+    KVQMessagesViewController::messagesViewControllerWithEvent(
+        nullptr, jonasCard, [&](const auto &screen) { made = screen; }, mayaPhone.manager);
+    EXPECT_TRUE(made.has_value());
+}
+
+TEST_F(Messages, TheInboxListsConversationsNewestFirstWithTheUnreadInBold) {
+    ChatDevice priyaPhone(services, u"priya"_s, folder.filePath(u"priya.sqlite"_s));
+    ASSERT_TRUE(mayaPhone.startSession(test.event));
+    ASSERT_TRUE(jonasPhone.startSession(test.event));
+    ASSERT_TRUE(priyaPhone.startSession(test.event));
+    ASSERT_TRUE(mayaPhone.establish(jonas).has_value());
+    ASSERT_TRUE(mayaPhone.establish(priya).has_value());
+    ASSERT_TRUE(waitUntil([&] {
+        return jonasPhone.manager.connectionExists(jonas, maya) && priyaPhone.manager.connectionExists(priya, maya);
+    }));
+    // Maya wrote to Priya last, and Jonas wrote to Maya after that.
+    ASSERT_EQ(priyaPhone.send(u"Slides are up"_s, maya), std::nullopt);
+    ASSERT_EQ(mayaPhone.send(u"Thanks!"_s, priya), std::nullopt);
+    ASSERT_EQ(jonasPhone.send(u"Lunch at noon?"_s, maya), std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return mayaPhone.stored(jonas).size() == 1 && mayaPhone.stored(priya).size() == 2; }));
+
+    auto inbox = std::make_shared<KVQMessagesInboxViewController>(mayaPhone.manager);
+    showInStack(inbox);
+    ASSERT_TRUE(sees("Lunch at noon?"));
+    EXPECT_EQ(inbox->title(), u"My Messages"_s);
+    const QList<KVQMessagesInboxTableViewCell *> rows = findAll<KVQMessagesInboxTableViewCell>();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0]->connectionNameLabel()->text(), u"Jonas Berg"_s);
+    EXPECT_FALSE(rows[0]->isRead());
+    EXPECT_TRUE(rows[0]->connectionNameLabel()->font().bold());
+    EXPECT_EQ(rows[1]->connectionNameLabel()->text(), u"Priya Natarajan"_s);
+    EXPECT_EQ(rows[1]->messageLabel()->text(), u"Thanks!"_s);
+    EXPECT_TRUE(rows[1]->isRead()) << "Maya wrote last";
+    saveScreenshot(u"inbox"_s);
+
+    // Opening a conversation reads it; back in the inbox it is no longer bold.
+    tap("Lunch at noon?");
+    ASSERT_TRUE(waitUntil([&] {
+        return std::dynamic_pointer_cast<KVQMessagesViewController>(
+                   inbox->navigationController()->topViewController()) != nullptr;
+    }));
+    ASSERT_TRUE(doesNotSee("progress_overlay"));
+    goBack();
+    ASSERT_TRUE(waitUntil([&] {
+        const auto cells = findAll<KVQMessagesInboxTableViewCell>();
+        return cells.size() == 2 && cells[0]->isRead();
+    }));
+}
+
+TEST_F(Messages, TheInboxSaysSoWhenThereIsNoConversation) {
+    ASSERT_TRUE(mayaPhone.startSession(test.event));
+    showInStack(std::make_shared<KVQMessagesInboxViewController>(mayaPhone.manager));
+    EXPECT_TRUE(sees("No messages yet"));
+    EXPECT_TRUE(sees("Find someone to message on the Attendee List."));
+}
+
+} // namespace
+} // namespace qh::test

@@ -1,0 +1,167 @@
+#include "support/app/AppTest.h"
+
+#include "database/KVQDatabaseQueryHelper.h"
+#include "features/messages/KVQMessagesInboxViewController.h"
+#include "features/messages/KVQMessagesViewController.h"
+#include "features/side_menu/SidebarBadges.h"
+#include "messaging/KVQMessagingManager.h"
+#include "model/event/Event.h"
+#include "navigation/KVQNavigator.h"
+#include "support/messaging/ChatDevice.h"
+#include "support/platform/Broker.h"
+
+#include <QTemporaryDir>
+
+namespace qh::test {
+namespace {
+
+using namespace sample;
+
+/// Comes first, so that the services can be told where it is. A step's app uses the broker of the first process.
+struct ChatBroker {
+    ChatBroker() {
+        if (AppTest::step().isEmpty())
+            broker.emplace();
+    }
+    QString brokerFolder() const { return broker ? broker->folder() : QString(); }
+
+    std::optional<Broker> broker;
+};
+
+/// Maya chats in the app on her phone with Jonas, whose phone is a second messaging engine with a store of its own.
+class Chatting : public ChatBroker, public AppTest {
+protected:
+    Chatting() : AppTest(brokerFolder()) {
+        jonasEvent->oid = kEvent;
+        jonasEvent->features = {u"attendee_messaging"_s};
+    }
+
+    /// Signs in, and waits for the chat session and the directory with the other person in it.
+    void startChatting(const QString &ident, const QString &other, bool holdsClock = false) {
+        startInSampleEvent();
+        signIn(ident);
+        if (holdsClock)
+            holdClock();
+        ASSERT_TRUE(
+            waitUntil([] { return KVQMessagingManager::sharedInstance().eventHasSession(Event::selectedEvent()); }));
+        ASSERT_TRUE(waitUntil([&] { return !attendeeOidOf(other).isEmpty(); }, std::chrono::minutes(2)));
+    }
+
+    /// What the side menu's button shows for a count.
+    static QString badge(int count) { return count > 0 ? QString::number(count) : QString(); }
+
+    static QString attendeeOidOf(const QString &messagingId) {
+        const auto rows = KVQDatabaseQueryHelper::resultsForQuery(
+            u"SELECT oid FROM attendees WHERE messaging_id = '%1'"_s.arg(messagingId), DatabaseType::Attendees);
+        return rows.isEmpty() ? QString() : rows.first().value(u"oid"_s).toText();
+    }
+
+    QTemporaryDir folder;
+    ChatDevice jonasPhone{services, kPatron, folder.filePath(u"jonas.sqlite"_s)};
+    Event::Ptr jonasEvent = std::make_shared<Event>();
+    const QString maya = u"user-maya"_s;
+    const QString jonas = u"user-jonas"_s;
+};
+
+TEST_F(Chatting, MessagingSomeoneFromTheirPageAndFindingTheReplyInMyMessages) {
+    startInSampleEvent();
+    signIn(kAttendee);
+    KVQMessagingManager &chat = KVQMessagingManager::sharedInstance();
+    ASSERT_TRUE(waitUntil([&] { return chat.eventHasSession(Event::selectedEvent()); }));
+    ASSERT_TRUE(jonasPhone.startSession(jonasEvent));
+    KVQSidebarBarButtonItem sideMenuButton;
+    settle();
+    const int othersWaiting = KVQSidebarBarButtonItem::calculateBadgeCount();
+    // The directory comes with the next round of syncing.
+    ASSERT_TRUE(waitUntil([&] { return !attendeeOidOf(jonas).isEmpty(); }, std::chrono::minutes(2)));
+
+    ASSERT_TRUE(open(u"kv://detail/?tableName=attendees&oid=%1"_s.arg(attendeeOidOf(jonas))));
+    tap("Message");
+    ASSERT_TRUE(sees("Type a message..."));
+    ASSERT_TRUE(waitUntil([] { return KVQMessagesViewController::isVisible(); }));
+    saveScreenshot(u"chat-opened"_s);
+    type("message_composer", u"Are you coming to the keynote?"_s);
+    tap("message_send_button");
+    ASSERT_TRUE(waitUntil([&] { return jonasPhone.stored(maya).size() == 1; }));
+    EXPECT_EQ(jonasPhone.stored(maya).first().text, u"Are you coming to the keynote?"_s);
+
+    ASSERT_EQ(jonasPhone.send(u"Yes, saving you a seat"_s, maya), std::nullopt);
+    EXPECT_TRUE(sees("Yes, saving you a seat"));
+    saveScreenshot(u"chat-reply"_s);
+
+    // With the conversation closed, the next reply raises the banner, which leads to "My Messages".
+    goBack();
+    ASSERT_TRUE(waitUntil([] { return !KVQMessagesViewController::isVisible(); }));
+    ASSERT_EQ(jonasPhone.send(u"Row 3, on the left"_s, maya), std::nullopt);
+    ASSERT_TRUE(sees("You have unread messages"));
+    ASSERT_TRUE(waitUntil([&] { return chat.numberOfUnviewedMessagesForUserOid(maya) == 1; }))
+        << chat.numberOfUnviewedMessagesForUserOid(maya);
+    // The side menu counts it, on its "My Messages" row and on the button that opens it.
+    EXPECT_EQ(SidebarBadges::unviewedMessages(), 1);
+    EXPECT_TRUE(waitUntil([&] { return sideMenuButton.badgeValue() == badge(othersWaiting + 1); }));
+    tap("You have unread messages");
+    ASSERT_TRUE(sees("My Messages"));
+    ASSERT_TRUE(sees("Row 3, on the left"));
+    const auto rows = findAll<KVQMessagesInboxTableViewCell>();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_FALSE(rows.first()->isRead());
+    saveScreenshot(u"chat-inbox"_s);
+
+    // Read, it is counted no longer.
+    tap("Row 3, on the left");
+    ASSERT_TRUE(waitUntil([] { return KVQMessagesViewController::isVisible(); }));
+    EXPECT_TRUE(waitUntil([&] { return sideMenuButton.badgeValue() == badge(othersWaiting); }));
+    EXPECT_EQ(SidebarBadges::unviewedMessages(), 0);
+}
+
+// Two homes are two phones: Maya writes from Jonas's page, Jonas finds it by the banner and answers.
+TEST_F(Chatting, TwoAttendeesChatEachOnTheirOwnPhone) {
+    if (step() == u"maya") {
+        startChatting(kAttendee, jonas);
+        // Jonas is in his session too before she writes.
+        ASSERT_TRUE(
+            waitUntil([&] { return services.requests(u"chat/subscriptions"_s).size() >= 2; }, std::chrono::minutes(1)));
+        ASSERT_TRUE(open(u"kv://detail/?tableName=attendees&oid=%1"_s.arg(attendeeOidOf(jonas))));
+        tap("Message");
+        ASSERT_TRUE(waitUntil([] { return KVQMessagesViewController::isVisible(); }));
+        ASSERT_TRUE(doesNotSee("progress_overlay"));
+        type("message_composer", u"Are you coming to the keynote?"_s);
+        tap("message_send_button");
+        ASSERT_TRUE(waitUntil([&] { return visibleTexts().contains(u"Are you coming to the keynote?"_s); }));
+        EXPECT_TRUE(
+            waitUntil([&] { return visibleTexts().contains(u"Yes, saving you a seat"_s); }, std::chrono::minutes(1)));
+        saveScreenshot(u"two-phones-maya"_s);
+    } else if (step() == u"jonas") {
+        // The banner goes after some seconds, which the fast clock would make too short to be seen.
+        startChatting(kPatron, maya, true);
+        KVQMessagingManager &chat = KVQMessagingManager::sharedInstance();
+        ASSERT_TRUE(
+            waitUntil([&] { return visibleTexts().contains(u"You have unread messages"_s); }, std::chrono::minutes(1)))
+            << chat.numberOfUnviewedMessagesForUserOid(jonas) << " unread; " << chat.connectionExists(jonas, maya)
+            << " conversation; " << visibleTexts().join(u" | "_s).toStdString();
+        EXPECT_EQ(chat.numberOfUnviewedMessagesForUserOid(jonas), 1);
+        tap("You have unread messages");
+        ASSERT_TRUE(sees("Are you coming to the keynote?"));
+        EXPECT_FALSE(findAll<KVQMessagesInboxTableViewCell>().value(0)->isRead());
+        tap("Are you coming to the keynote?");
+        ASSERT_TRUE(waitUntil([] { return KVQMessagesViewController::isVisible(); }));
+        ASSERT_TRUE(doesNotSee("progress_overlay"));
+        type("message_composer", u"Yes, saving you a seat"_s);
+        tap("message_send_button");
+        ASSERT_TRUE(sees("Yes, saving you a seat"));
+        EXPECT_TRUE(waitUntil([] {
+            return KVQMessagingManager::sharedInstance().numberOfUnviewedMessagesForUserOid(u"user-jonas"_s) == 0;
+        }));
+        saveScreenshot(u"two-phones-jonas"_s);
+    } else {
+        const QTemporaryDir mayaHome;
+        const QTemporaryDir jonasHome;
+        const auto jonasApp = startStep(u"jonas"_s, jonasHome.path());
+        const auto mayaApp = startStep(u"maya"_s, mayaHome.path());
+        EXPECT_TRUE(endStep(*mayaApp, u"maya"_s));
+        EXPECT_TRUE(endStep(*jonasApp, u"jonas"_s));
+    }
+}
+
+} // namespace
+} // namespace qh::test

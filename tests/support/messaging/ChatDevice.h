@@ -1,0 +1,30 @@
+#pragma once
+
+#include "messaging/KVQMessagingManager.h"
+#include "support/platform/LocalServices.h"
+
+namespace qh::test {
+
+/// A device of one attendee: its own store, its own connection.
+struct ChatDevice {
+    ChatDevice(const LocalServices &services, const QString &ident, const QString &store)
+        : account{u"user-"_s + ident, services.accessToken(ident), true, true},
+          manager(MessagingEnvironment{
+              .storePath = store,
+              .accountOf = [this](const Event::Ptr &) { return std::optional(account); },
+              .isSelected = [](const Event::Ptr &) { return true; },
+          }) {
+        manager.configureCoreData();
+    }
+
+    /// Waits until the conversations are loaded.
+    bool startSession(const Event::Ptr &event);
+    std::optional<KVQMessagingChannelUser> establish(const QString &remote);
+    MaybeError send(const QString &text, const QString &remote);
+    QList<KVQMessage> stored(const QString &remote);
+
+    ChatAccount account;
+    KVQMessagingManager manager;
+};
+
+} // namespace qh::test
