@@ -9,6 +9,7 @@
 #include "services/FeedService.h"
 #include "services/GameService.h"
 #include "services/PackageService.h"
+#include "services/PhotoService.h"
 #include "services/PollingService.h"
 #include "services/SocialConnectionService.h"
 #include "services/SyncService.h"
@@ -75,13 +76,15 @@ void serve(const Options &options) {
     DirectoryService directory(router, state, events, accounts);
     PackageService packages(router, state, events);
     SyncService sync(router, events);
+    // The photo hub shares its base with the user data, and its routes go first.
+    FeedService feed(router, state, events, accounts);
+    PhotoService photos(router, state, events, accounts, feed);
     UserDataService userData(router, state, events, accounts);
     ContactService contacts(router, state, events, accounts);
     SocialConnectionService socialConnections(router, state, events, accounts);
     AnnouncementService announcements(router, state, events);
     PollingService polling(router, state);
     GameService game(router, state, events, accounts);
-    FeedService feed(router, state, events, accounts);
     AttendeeDirectoryService attendeeDirectory(router, state, events, accounts);
     AttendeeVisibilityService visibility(router, events, accounts);
     ChatService chat(router, state, events, accounts, options.broker);
