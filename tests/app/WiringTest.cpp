@@ -3,6 +3,7 @@
 #include "database/LFUserAggregateDataObject.h"
 #include "database/files/KVQFileManager.h"
 #include "detail/actions/AttendeeActions.h"
+#include "detail/actions/SharingActions.h"
 #include "events/launch/EventShell.h"
 #include "events/launch/KVQEventContextStore.h"
 #include "events/launch/KVQEventLaunchManager.h"
@@ -83,6 +84,8 @@ TEST_F(Wiring, EveryPortBetweenTheBuiltLibrariesHasItsImplementation) {
                   // the address book asks the user, the agenda the appointment screens, and the activity feed
                   // for its lists of posts
                   AddressBookPermissionPrompt, InvitationPages, InviteeScreens, SocialListFactory,
+                  // the detail pages and the feed ask for the composer and the camera
+                  SharingComposer, FeedComposer, Camera,
                   // events and sign-out ask of the chat, and the chat of its banner
                   EventMessaging, MessagingSession, MessagingScreens>()),
               QStringList());

@@ -75,6 +75,7 @@ void KVQTesselItemAttachmentHTTPClient::queueUploadForTesselItem(const ItemPtr &
         UploadOperation &operation = m_tesselItems[oid];
         operation.tesselItem = item;
         operation.tries = 1;
+        ++operation.start;
     }
     UploadOperation *operation = operationFor(*item);
     if (!operation || status == AttachmentStatus::Uploading || status == AttachmentStatus::UploadFinished ||
@@ -109,7 +110,10 @@ void KVQTesselItemAttachmentHTTPClient::reservePlaceholderPhotoForTesselItem(con
                 item->setAttachmentStatusPrimitive(AttachmentStatus::Failed);
                 logError("**** Unsuccessful at reserving a placeholder photo for tessel item: %@ ****", item->oid);
                 logError("ERROR: %@", reply.error->description());
-                callAfter(kReservationRetryDelay, this, [this, item] { queueUploadForTesselItem(item); });
+                callAfter(kReservationRetryDelay, this, [this, item, start = operation->start] {
+                    if (const UploadOperation *current = operationFor(*item); current && current->start == start)
+                        queueUploadForTesselItem(item);
+                });
                 return;
             }
             if (!reply.object.isObject()) {

@@ -48,6 +48,8 @@ private:
         ItemPtr tesselItem;
         int tries = 0;
         Value reservationResponse;
+        /// Grows with every fresh start, so that a retry of an earlier start does not run beside it.
+        int start = 0;
     };
 
     void reservePlaceholderPhotoForTesselItem(const ItemPtr &item);
