@@ -17,6 +17,7 @@
 #include "features/home/KVQEventGuideController.h"
 #include "features/notes/KVQNotesController.h"
 #include "features/notifications/KVQNotificationsController.h"
+#include "features/photos/gallery/KVQGalleryContainerController.h"
 #include "features/schedule/screens/KVQScheduleTabBarController.h"
 #include "features/search/KVQEventSearchController.h"
 #include "features/settings/LFSettingsViewController.h"
@@ -93,6 +94,7 @@ void addGuideRoutes(KVQUrlMap &map) {
     map.from("kv://attendees").toViewController<KVQAttendeeCenterViewController>();
     map.from(KVURLContacts).toViewController<KVQContactsListController>();
     map.from(KVURLNotes).toViewController<KVQNotesController>();
+    map.from("kv://gallery").toViewController<KVQGalleryContainerController>();
     map.from(KVURLTwitter).toModalViewController<KVQTwitterWebViewController>();
     map.from("kv://document").toModalViewController<KVQDocumentWebViewController>();
     if (KVQFeatureFlags::sponsorshipEnabled())

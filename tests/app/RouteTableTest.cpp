@@ -10,6 +10,7 @@
 #include "features/home/KVQEventGuideController.h"
 #include "features/notes/KVQNotesController.h"
 #include "features/notifications/KVQNotificationsController.h"
+#include "features/photos/gallery/KVQGalleryContainerController.h"
 #include "features/schedule/screens/KVQScheduleTabBarController.h"
 #include "features/search/KVQEventSearchController.h"
 #include "features/settings/LFSettingsViewController.h"
@@ -115,6 +116,9 @@ TEST_P(RouteTable, EveryRouteOfABuiltScreenOpensIt) {
         {"kv://contacts/?list=pending", is<KVQContactsListController>()},
         {"kv://notes", is<KVQNotesController>()},
         {"kv://notes?root=true", is<KVQNotesController>()},
+        {"kv://gallery?tableName=activities&oid=" + sample::kKeynote, is<KVQGalleryContainerController>()},
+        {"kv://gallery?table=activities&oid=" + sample::kKeynote + "&galleryMode=detail",
+         is<KVQGalleryContainerController>()},
         {"kv://document/?assetOid=" + document, is<KVQDocumentWebViewController>()},
         {"kv://authenticate", is<KVQWebAuthController>()},
         {"kv://auth", is<KVQWebAuthController>()},

@@ -11,6 +11,7 @@
 #include "navigation/alerts/KVQAlertQueue.h"
 #include "platform/Format.h"
 #include "platform/Log.h"
+#include "platform/http/UrlError.h"
 #include "sync/assets/KVQAssetHttpClient.h"
 #include "sync/http/KVQWebServiceClientHelper.h"
 
@@ -170,7 +171,12 @@ void KVQGalleryDataSource::prefetchThumbnailsForGalleryItems(const GalleryItems 
                         cache->insert(item.localThumbnailUrl, KVQAssetHttpClient::scaledImageForData(data, path));
                         didFetchGalleryItem.notify(item, sourceOf(item));
                     }),
-            guarded(this, [this, item](const Error &, const QString &) { notifyDelegateOfFailedGalleryItem(item); }));
+            guarded(this, [this, item](const Error &error, const QString &address) {
+                if (error.is(kUrlErrorDomain, kUrlErrorCancelled))
+                    return;
+                logError("Could not load the thumbnail %@: %@", address, error);
+                notifyDelegateOfFailedGalleryItem(item);
+            }));
     }
 }
 
