@@ -9,6 +9,7 @@
 #include "services/FeedService.h"
 #include "services/GameService.h"
 #include "services/PackageService.h"
+#include "services/PhotoChallengeService.h"
 #include "services/PhotoService.h"
 #include "services/PollingService.h"
 #include "services/SocialConnectionService.h"
@@ -79,6 +80,7 @@ void serve(const Options &options) {
     // The photo hub shares its base with the user data, and its routes go first.
     FeedService feed(router, state, events, accounts);
     PhotoService photos(router, state, events, accounts, feed);
+    PhotoChallengeService photoChallenge(router, state, accounts, server.origin());
     UserDataService userData(router, state, events, accounts);
     ContactService contacts(router, state, events, accounts);
     SocialConnectionService socialConnections(router, state, events, accounts);
