@@ -31,13 +31,14 @@ void writeLaunchItems(ContentWriter &writer) {
         {"perks", "Perks", "awards", detailRoute("pages", "page-perks"), true},
         {"lounge", "Patron Lounge", "reception_cocktails", detailRoute("pages", "page-lounge"), true},
         {"game", "Game", "competition", "kv://game"},
+        {"hunt", "Photo Hunt", "pexlo", "kv://pexlo/photo-hunt", true},
     };
     int position = 0;
     for (const LaunchItem &item : items) {
         if (writer.event().format == Format::Retreat && item.url == listRoute("ScheduleByTrack"))
             continue; // A retreat has no tracks.
-        if (item.url == "kv://game" && writer.event().oid != kSampleEventOid)
-            continue; // Only the sample event plays the game.
+        if ((item.url == "kv://game" || item.name == std::string("hunt")) && writer.event().oid != kSampleEventOid)
+            continue; // Only the sample event plays the games.
         writer.add("launch_items", {{"oid", std::string("launch-") + item.name},
                                     {"name", item.name},
                                     {"platform", "ios"},
