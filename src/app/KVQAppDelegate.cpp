@@ -3,6 +3,7 @@
 #include "app/KVQStartupConcurrencyHelper.h"
 #include "app/Quillhaven.h"
 #include "app/SessionMetrics.h"
+#include "app/wiring/NearbyPorts.h"
 #include "app/wiring/ShellPorts.h"
 #include "database/DatabaseContexts.h"
 #include "events/launch/KVQEventContextStore.h"
@@ -10,6 +11,7 @@
 #include "events/launch/KVQNavigationBreadcrumb.h"
 #include "events/services/LFLoginTimeoutHelper.h"
 #include "events/services/LFVersionCheckerHelper.h"
+#include "features/debug/KVQCalabashBackdoors.h"
 #include "foundation/KVQOneTimeAction.h"
 #include "foundation/strings/Strings.h"
 #include "kit/controllers/Window.h"
@@ -98,6 +100,7 @@ void KVQAppDelegate::didFinishLaunchingWithOptions(const LaunchOptions &options)
             if (const Job block = std::exchange(m_pauseLaunchBlock, {}))
                 block();
             localNotifications().startDelivering();
+            startNearbyServices();
         });
     }));
 }
@@ -107,6 +110,22 @@ bool KVQAppDelegate::openURL(const QString &url) {
         return false;
     whenReady([url] { KVQOpenUrl(url); });
     return true;
+}
+
+QString KVQAppDelegate::calabashBackDoorGetDeviceToken(const QString &) const {
+    return KVQCalabashBackdoors::getDeviceToken();
+}
+
+QString KVQAppDelegate::calabashBackDoorGetLastSyncTimes(const QString &) const {
+    return KVQCalabashBackdoors::getLastSyncTimes();
+}
+
+QString KVQAppDelegate::calabashBackDoorTriggerSync(const QString &syncName) const {
+    return KVQCalabashBackdoors::triggerSync(syncName);
+}
+
+MaybeText KVQAppDelegate::calabashBackDoorOpenURL(const QString &url) const {
+    return KVQCalabashBackdoors::openURL(url);
 }
 
 void KVQAppDelegate::openPush(const Value &payload) {

@@ -11,6 +11,7 @@
 #include "features/attendees/center/KVQAttendeeCenterViewController.h"
 #include "features/card_pages/KVQDetailViewController.h"
 #include "features/contacts/KVQContactsListController.h"
+#include "features/debug/KVQDebugMenuCollectionViewController.h"
 #include "features/directory/KVQEventDirectoryController.h"
 #include "features/entity_pages/EntityPages.h"
 #include "features/game_screen/LFGameTabBarController.h"
@@ -171,6 +172,10 @@ void addAppRoutes(KVQUrlMap &map) {
     map.from("kv://privateEventPasswordDialog").toActionBlock(showPasswordDialogForScreenShot);
     map.from("kv://eventDirectory").toSharedViewController<KVQEventDirectoryController>([] {
         Quillhaven::sharedInstance().launchEventDirectory();
+    });
+    // Who sees which of its tools is settled as the menu shows them.
+    map.from(KVURLDebug).toModalViewController([](const Url &) {
+        return KVQDebugMenuCollectionViewController::inNavigationController();
     });
     map.from("kv://authenticate").toModalViewController(KVQWebAuthController::newOrReloadedFor);
     map.from("kv://auth").toModalViewController(KVQWebAuthController::newOrReloadedFor);

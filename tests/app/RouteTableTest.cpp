@@ -5,6 +5,7 @@
 #include "features/attendees/center/KVQAttendeeCenterViewController.h"
 #include "features/card_pages/KVQDetailViewController.h"
 #include "features/contacts/KVQContactsListController.h"
+#include "features/debug/KVQDebugMenuCollectionViewController.h"
 #include "features/directory/KVQEventDirectoryController.h"
 #include "features/game_screen/LFGameTabBarController.h"
 #include "features/home/KVQEventGuideController.h"
@@ -131,6 +132,7 @@ TEST_P(RouteTable, EveryRouteOfABuiltScreenOpensIt) {
         {"kv://sponsors", is<LFSponsorsListController>()},
         {"kv://game", is<LFGameTabBarController>()},
         {"kv://settings", is<LFSettingsViewController>()},
+        {"kv://debug", is<KVQDebugMenuCollectionViewController>()},
         {"kv://eventSplashForScreenShots?screenShot=splash", is<KVQEventSplashController>()},
         {"kv://eventDirectory", is<KVQEventDirectoryController>()},
     };
@@ -157,7 +159,7 @@ TEST_P(RouteTable, RoutesOfScreensThatAreNotBuiltReportFailureAndLeaveTheScreenA
     for (const QString &route :
          {u"kv://geoMap"_s, u"kv://maps?oid=1"_s, u"kv://map?oid=1"_s, detail.arg("maps"), u"kv://leadsList"_s,
           u"kv://gallery"_s, u"kv://questionSubmission"_s, u"kv://questionsModeration"_s, u"kv://leadScanner"_s,
-          u"kv://qrScan"_s, u"kv://debug"_s, u"kv://messages"_s, u"kv://myBadge"_s, u"kv://pexlo/challenge"_s}) {
+          u"kv://qrScan"_s, u"kv://messages"_s, u"kv://myBadge"_s, u"kv://pexlo/challenge"_s}) {
         SCOPED_TRACE(route.toStdString());
         EXPECT_FALSE(open(route));
         settle();

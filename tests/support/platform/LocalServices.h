@@ -28,6 +28,7 @@ inline const QString kOrganizer = u"priya"_s;   ///< Organises all events; her p
 inline const QString kEventOnly = u"tomas"_s;   ///< His token is limited to `kEvent`.
 inline const QString kNewcomer = u"nora"_s;     ///< Belongs to no event.
 inline const QString kBlockedUser = u"felix"_s; ///< Blocked from `kEvent`.
+inline const QString kAdmin = u"ines"_s;        ///< Support staff: an admin of the app, attending `kEvent`.
 inline const QString kPatronGroup = u"group-patrons"_s;
 
 // Rows. Others count from 1: "talk-1", "person-1", "org-1", "track-1", "room-1".

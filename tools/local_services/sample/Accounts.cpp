@@ -19,13 +19,17 @@ Json sampleAccounts() {
         {"ident": "nora", "first_name": "Nora", "last_name": "Okafor", "job_title": "Lecturer",
          "organization_name": "Harbour School of Design", "note": "Not on any attendee list yet"},
         {"ident": "felix", "first_name": "Felix", "last_name": "Brandt", "job_title": "Consultant",
-         "organization_name": "Brandt & Partners", "note": "Blocked from Northlight", "blocked": ["northlight"]}
+         "organization_name": "Brandt & Partners", "note": "Blocked from Northlight", "blocked": ["northlight"]},
+        {"ident": "ines", "first_name": "Ines", "last_name": "Marquardt", "job_title": "Support Lead",
+         "organization_name": "Northlight", "note": "Support staff, an admin of the app", "events": ["northlight"],
+         "admin": true}
     ])");
     int portrait = 100;
     for (Json &account : accounts) {
         account["email"] = textIn(account, "ident") + "@mail.example";
         account["avatar"] = "portrait-" + std::to_string(++portrait) + ".jpg";
         account.emplace("is_public", true);
+        account.emplace("admin", false);
         account.emplace("groups", Json::object());
         for (const char *list : {"events", "blocked", "organizes", "downloads"})
             account.emplace(list, Json::array());

@@ -100,7 +100,7 @@ Json AccountService::profile(const Json &account) const {
                       {"messaging_activated_event_oids", account["events"]},
                       {"authentications", Json::array()},
                       {"roles", account.value("roles", Json::array())},
-                      {"admin_attributes", {{"admin", false}, {"event_oids", account["organizes"]}}}}}};
+                      {"admin_attributes", {{"admin", account["admin"]}, {"event_oids", account["organizes"]}}}}}};
     profile["md5"] = digest(profile.dump());
     return profile;
 }
