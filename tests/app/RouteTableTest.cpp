@@ -12,6 +12,7 @@
 #include "features/notes/KVQNotesController.h"
 #include "features/notifications/KVQNotificationsController.h"
 #include "features/photos/gallery/KVQGalleryContainerController.h"
+#include "features/photos/pexlo/KVQPexloContainerViewController.h"
 #include "features/schedule/screens/KVQScheduleTabBarController.h"
 #include "features/search/KVQEventSearchController.h"
 #include "features/settings/LFSettingsViewController.h"
@@ -120,6 +121,7 @@ TEST_P(RouteTable, EveryRouteOfABuiltScreenOpensIt) {
         {"kv://gallery?tableName=activities&oid=" + sample::kKeynote, is<KVQGalleryContainerController>()},
         {"kv://gallery?table=activities&oid=" + sample::kKeynote + "&galleryMode=detail",
          is<KVQGalleryContainerController>()},
+        {"kv://pexlo/photo-hunt", is<KVQPexloContainerViewController>()},
         {"kv://document/?assetOid=" + document, is<KVQDocumentWebViewController>()},
         {"kv://authenticate", is<KVQWebAuthController>()},
         {"kv://auth", is<KVQWebAuthController>()},
@@ -159,7 +161,7 @@ TEST_P(RouteTable, RoutesOfScreensThatAreNotBuiltReportFailureAndLeaveTheScreenA
     for (const QString &route :
          {u"kv://geoMap"_s, u"kv://maps?oid=1"_s, u"kv://map?oid=1"_s, detail.arg("maps"), u"kv://leadsList"_s,
           u"kv://gallery"_s, u"kv://questionSubmission"_s, u"kv://questionsModeration"_s, u"kv://leadScanner"_s,
-          u"kv://qrScan"_s, u"kv://messages"_s, u"kv://myBadge"_s, u"kv://pexlo/challenge"_s}) {
+          u"kv://qrScan"_s, u"kv://messages"_s, u"kv://myBadge"_s}) {
         SCOPED_TRACE(route.toStdString());
         EXPECT_FALSE(open(route));
         settle();
