@@ -189,20 +189,20 @@ void KVQSharingController::preparePhoto() {
     const QString path = Home::temporaryFolder() + u'/' + name + u".jpg"_s;
     m_tesselItem->attachmentPath = path;
     m_tesselItem->setAttachmentTypePrimitive(AttachmentType::Photo);
-    const QPointer<KVQSharingView> view = m_sharingView;
-    globalQueue().async([photo = m_photo, path, view, owner = Owner(this), this] {
-        const bool saved = photo.save(path, "JPEG", 80);
-        if (!saved)
+    // Written on a worker; the upload starts once the preview shows the photo.
+    globalQueue().async([photo = m_photo, path, owner = Owner(this), this] {
+        if (!photo.save(path, "JPEG", 80))
             logError("Could not write the photo to %@", path);
-        if (!view)
-            return;
-        view->resizeAndShowLastPhotoTaken(photo, [owner, this] {
-            owner.run([this] {
-                m_tesselItem->setAttachmentStatusPrimitive(AttachmentStatus::UploadNotStarted);
-                if (m_uploader)
-                    m_uploader->queueUploadForTesselItem(m_tesselItem);
-                m_shareState = PhotoUploadStarted;
-            });
+        owner.run([this, photo] {
+            if (!m_sharingView)
+                return;
+            m_sharingView->resizeAndShowLastPhotoTaken(photo, guarded(this, [this] {
+                                                           m_tesselItem->setAttachmentStatusPrimitive(
+                                                               AttachmentStatus::UploadNotStarted);
+                                                           if (m_uploader)
+                                                               m_uploader->queueUploadForTesselItem(m_tesselItem);
+                                                           m_shareState = PhotoUploadStarted;
+                                                       }));
         });
     });
 }
