@@ -25,6 +25,7 @@
 #include "platform/Port.h"
 #include "platform/UserDefaults.h"
 #include "sync/http/ServiceSettings.h"
+#include "sync/leads/KVQLeadGatheringManager.h"
 #include "sync/scheduler/ProcessIdentifiers.h"
 #include "telemetry/KVQBugReporterManager.h"
 #include "telemetry/LFCrashReporter.h"
@@ -50,6 +51,11 @@ void showVersionSupportAlert() {
         if (const auto alert = info.versionSupportAlertView())
             port<AlertPresenter>().presentAlert(*alert, {});
     });
+}
+
+/// Sends the leads that wait, off the main thread.
+void uploadWaitingLeads() {
+    globalQueue().async([] { std::make_shared<KVQLeadGatheringManager>()->uploadLeads(); });
 }
 
 /// Null while none is open, and while it is being closed.
@@ -96,6 +102,8 @@ void KVQAppDelegate::didFinishLaunchingWithOptions(const LaunchOptions &options)
         runAppProcess(kLFVersionSupportCheckOperation);
         launchApplication(options);
         m_appStatus = Status::Ready;
+        // The app is active from its start, as if it had just become so.
+        uploadWaitingLeads();
         mainQueue().async(this, [this] {
             if (const Job block = std::exchange(m_pauseLaunchBlock, {}))
                 block();
@@ -206,6 +214,7 @@ void KVQAppDelegate::applicationWillEnterForeground() {
 }
 
 void KVQAppDelegate::applicationDidBecomeActive() {
+    uploadWaitingLeads();
     const auto &manager = Quillhaven::sharedInstance().eventBackgroundManager();
     if (isReady() && openEvent() && !manager->isRunning())
         manager->startProcessing();

@@ -16,6 +16,9 @@
 #include "features/entity_pages/EntityPages.h"
 #include "features/game_screen/LFGameTabBarController.h"
 #include "features/home/KVQEventGuideController.h"
+#include "features/leads/KVQBarcodeScanningViewController.h"
+#include "features/leads/KVQLeadsListViewController.h"
+#include "features/leads/KVQMyBadgeController.h"
 #include "features/notes/KVQNotesController.h"
 #include "features/notifications/KVQNotificationsController.h"
 #include "features/photos/gallery/KVQGalleryContainerController.h"
@@ -139,6 +142,29 @@ void addGuideRoutes(KVQUrlMap &map) {
     });
 }
 
+/// The scanners ask for the camera first; once it is granted, the route is opened again.
+ViewControllerPtr scannerOrCameraRequest(const Url &route, ViewControllerPtr (*make)()) {
+    using Proxy = KVQBarcodeScanningViewControllerProxy;
+    if (Proxy::hasCameraAccess())
+        return make();
+    Proxy::requestCameraAccessWithCompletion([url = route.absoluteString()](bool granted) {
+        if (granted)
+            KVQOpenUrl(url);
+    });
+    return nullptr;
+}
+
+void addLeadRoutes(KVQUrlMap &map) {
+    map.from(KVURLLeadScanner).toModalViewController([](const Url &route) {
+        return scannerOrCameraRequest(route, KVQBarcodeScanningViewControllerProxy::createLeadScanningViewController);
+    });
+    map.from(KVURLQRScan).toModalViewController([](const Url &route) {
+        return scannerOrCameraRequest(route, KVQBarcodeScanningViewControllerProxy::createQRScanningViewController);
+    });
+    map.from(KVURLLeadsList).toViewController<KVQLeadsListViewController>();
+    map.from(KVURLMyBadge).toModalViewController([](const Url &) { return std::make_shared<KVQMyBadgeController>(); });
+}
+
 /// A record without a page of its own opens as cards.
 void addCardPageRoutes(KVQUrlMap &map) {
     map.from(KVURLDetail).toViewController<KVQDetailViewController>();
@@ -198,6 +224,7 @@ void initUrlMappings() {
     addGuideRoutes(*map);
     addEntityPageRoutes(*map);
     addCardPageRoutes(*map);
+    addLeadRoutes(*map);
     addScheduleRoutes(*map, [] { return std::make_shared<KVQLegacyMyScheduleController>(); });
     KVQNavigator::sharedInstance().setUrlMap(map);
 }

@@ -148,6 +148,15 @@ public:
     /// Makes one account share its details with another.
     void shareContact(const QString &giver, const QString &receiver, const QString &event = sample::kEvent) const;
 
+    // Leads. `kPatron` gathers them at the stand of "org-1", which has a lead survey.
+
+    /// The leads that the event's exhibitors have received, each with "received", the number of times it was sent.
+    Value::Array leads(const QString &event = sample::kEvent) const;
+    /// The text of an attendee's badge, as its code holds it.
+    static QString badgeCode(const QString &ident, const QString &event = sample::kEvent) {
+        return event + u":user-"_s + ident;
+    }
+
     // The attendee directory: some 300 made-up people, idents "a1" to "a300", and the accounts that attend.
 
     /// Sets "page_size" (100 unless set), "search_view", and "preparing", the number of requests to answer with 202.

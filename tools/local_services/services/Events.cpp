@@ -76,6 +76,7 @@ Json Event::record() {
     if (oid() == kSampleEventOid) {
         record["features"].push_back("game");
         record["features"].push_back("attendee_appointments");
+        record["features"].push_back("lead_retrieval");
         record["features"].push_back("beacon_triggers");
         // Attendees post to the feed and photograph the sessions.
         record["features"].push_back("internal_sharing");
