@@ -14,6 +14,7 @@
 #include "theme/images/Images.h"
 
 #include <QBuffer>
+#include <QPainter>
 
 namespace qh {
 namespace {
@@ -26,6 +27,28 @@ std::optional<QByteArray> jpegData(const QImage &image) {
         return std::nullopt;
     return data;
 }
+
+/// The photo as large as it fits, in a white border 10 points wide that hugs it.
+class FramedPhoto : public View {
+public:
+    explicit FramedPhoto(QImage photo) : m_photo(std::move(photo)) {}
+
+protected:
+    void draw(QPainter &painter) override {
+        constexpr int kBorder = 10;
+        if (m_photo.isNull())
+            return;
+        const QSizeF fitted =
+            QSizeF(m_photo.size()).scaled(QSizeF(size()) - QSizeF(2 * kBorder, 2 * kBorder), Qt::KeepAspectRatio);
+        const QRectF photo(QPointF((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
+        painter.fillRect(photo.adjusted(-kBorder, -kBorder, kBorder, kBorder), Qt::white);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(photo, m_photo);
+    }
+
+private:
+    QImage m_photo;
+};
 
 } // namespace
 
@@ -47,9 +70,8 @@ QWidget *KVQPhotoSubmissionViewController::loadView() {
     bar->setBarColor(themeColor(themeKey::kNavBarBackground, style::kBackground));
     bar->setTintColor(themeColor(themeKey::kNavBarText, style::kText));
 
-    auto *imageView = new ImageView(Image(m_photo), ContentMode::AspectFit);
+    auto *imageView = new FramedPhoto(m_photo);
     imageView->setObjectName(u"pexlo_submission_photo"_s);
-    imageView->setBorder(Qt::white, 10);
     auto *leftLabel = new Label;
     leftLabel->setObjectName(u"pexlo_challenge_name"_s);
     leftLabel->setText(m_leftLabelText);
