@@ -4,7 +4,6 @@
 #include "kit/Layout.h"
 #include "kit/containers/Bars.h"
 #include "kit/controls/Button.h"
-#include "kit/controls/ImageView.h"
 #include "kit/controls/Label.h"
 #include "navigation/alerts/KVQAlertQueue.h"
 #include "platform/Log.h"
