@@ -23,6 +23,8 @@
 #include "features/messages/KVQMessagesInboxViewController.h"
 #include "features/notes/KVQNotesController.h"
 #include "features/notifications/KVQNotificationsController.h"
+#include "features/photos/gallery/KVQGalleryContainerController.h"
+#include "features/photos/pexlo/KVQPexloContainerViewController.h"
 #include "features/schedule/screens/KVQScheduleTabBarController.h"
 #include "features/search/KVQEventSearchController.h"
 #include "features/settings/LFSettingsViewController.h"
@@ -31,19 +33,26 @@
 #include "features/sponsors/LFSponsorsListController.h"
 #include "foundation/KVQFeatureFlags.h"
 #include "foundation/strings/Strings.h"
+#include "foundation/texts/QuillhavenStrings.h"
 #include "foundation/urls/Url.h"
+#include "foundation/urls/UrlText.h"
 #include "lists/templates/KVQListController.h"
 #include "lists/templates/KVQMultilevelListController.h"
 #include "model/event/Event.h"
 #include "model/schedule/ScheduleItemInvitee.h"
 #include "model/users/User.h"
 #include "navigation/KVQNavigator.h"
+#include "navigation/alerts/KVQAlertQueue.h"
+#include "navigation/alerts/KVQLoginAlertView.h"
 #include "navigation/routes/KVQUrlMap.h"
 #include "navigation/web/KVQDocumentWebViewController.h"
 #include "navigation/web/KVQEditProfileWebViewController.h"
 #include "navigation/web/KVQTwitterWebViewController.h"
 #include "platform/Device.h"
+#include "platform/Format.h"
 #include "platform/Timer.h"
+#include "platform/http/Reachability.h"
+#include "sync/http/KVQWebServiceClientHelper.h"
 
 namespace qh {
 namespace {
@@ -80,6 +89,27 @@ void showPasswordDialogForScreenShot(const Url &route, const OpenCompletion &com
     completion(canShow);
 }
 
+/// The photo challenge's game of the route's last path component, for the signed-in user.
+ViewControllerPtr photoChallengeFor(const Url &route) {
+    const QString game = route.path().section(u'/', -1);
+    if (game.isEmpty())
+        return nullptr;
+    if (!Reachability::isOnline()) {
+        KVQPopup(QuillhavenStrings::ConnectionFailureError(), QuillhavenStrings::NetworkUnavailable());
+        return nullptr;
+    }
+    const Event::Ptr event = Event::selectedEvent();
+    const UserPtr user = event ? event->user() : nullptr;
+    if (!user || !user->isAuthenticated() || !user->accessToken()) {
+        lf_enqueue(KVQLoginAlertView::loginAlertViewWithAuthenticationCallbackUrl(route.absoluteString()));
+        return nullptr;
+    }
+    const QString page =
+        formatText("%@/%@?access_token=%@&app_view=true", KVQWebServiceClientHelper::pexloBaseUrl(),
+                   lf_stringByEncodingURLParameter(game), lf_stringByEncodingURLParameter(*user->accessToken()));
+    return std::make_shared<KVQPexloContainerViewController>(page);
+}
+
 /// The app closes the settings once the user is done with them.
 struct SettingsDismissal final : LFSettingsViewControllerDelegate {
     void settingsViewControllerIsDone(LFSettingsViewController &settings) override { settings.dismiss(true); }
@@ -100,6 +130,8 @@ void addGuideRoutes(KVQUrlMap &map) {
     map.from(KVURLContacts).toViewController<KVQContactsListController>();
     map.from(KVURLNotes).toViewController<KVQNotesController>();
     map.from(KVURLMessages).toViewController<KVQMessagesInboxViewController>();
+    map.from("kv://gallery").toViewController<KVQGalleryContainerController>();
+    map.from("kv://pexlo").toModalViewController(photoChallengeFor);
     map.from(KVURLTwitter).toModalViewController<KVQTwitterWebViewController>();
     map.from("kv://document").toModalViewController<KVQDocumentWebViewController>();
     if (KVQFeatureFlags::sponsorshipEnabled())

@@ -17,6 +17,8 @@
 #include "features/messages/KVQMessagesInboxViewController.h"
 #include "features/notes/KVQNotesController.h"
 #include "features/notifications/KVQNotificationsController.h"
+#include "features/photos/gallery/KVQGalleryContainerController.h"
+#include "features/photos/pexlo/KVQPexloContainerViewController.h"
 #include "features/schedule/screens/KVQScheduleTabBarController.h"
 #include "features/search/KVQEventSearchController.h"
 #include "features/settings/LFSettingsViewController.h"
@@ -128,6 +130,10 @@ TEST_P(RouteTable, EveryRouteOfABuiltScreenOpensIt) {
         {"kv://notes", is<KVQNotesController>()},
         {"kv://notes?root=true", is<KVQNotesController>()},
         {"kv://messages", is<KVQMessagesInboxViewController>()},
+        {"kv://gallery?tableName=activities&oid=" + sample::kKeynote, is<KVQGalleryContainerController>()},
+        {"kv://gallery?table=activities&oid=" + sample::kKeynote + "&galleryMode=detail",
+         is<KVQGalleryContainerController>()},
+        {"kv://pexlo/photo-hunt", is<KVQPexloContainerViewController>()},
         {"kv://document/?assetOid=" + document, is<KVQDocumentWebViewController>()},
         {"kv://authenticate", is<KVQWebAuthController>()},
         {"kv://auth", is<KVQWebAuthController>()},
@@ -168,9 +174,8 @@ TEST_P(RouteTable, RoutesOfScreensThatAreNotBuiltReportFailureAndLeaveTheScreenA
     const qsizetype depth = KVQNavigator::sharedInstance().viewControllers().size();
 
     const QString detail = u"kv://detail/?tableName=%1&oid=1"_s;
-    for (const QString &route :
-         {u"kv://maps?oid=1"_s, u"kv://map?oid=1"_s, detail.arg("maps"), u"kv://gallery"_s,
-          u"kv://questionSubmission"_s, u"kv://questionsModeration"_s, u"kv://pexlo/challenge"_s}) {
+    for (const QString &route : {u"kv://maps?oid=1"_s, u"kv://map?oid=1"_s, detail.arg("maps"), u"kv://gallery"_s,
+                                 u"kv://questionSubmission"_s, u"kv://questionsModeration"_s}) {
         SCOPED_TRACE(route.toStdString());
         EXPECT_FALSE(open(route));
         settle();

@@ -3,6 +3,7 @@
 #include "database/LFUserAggregateDataObject.h"
 #include "database/files/KVQFileManager.h"
 #include "detail/actions/AttendeeActions.h"
+#include "detail/actions/SharingActions.h"
 #include "events/downloads/KVQEventModuleManager.h"
 #include "events/launch/EventShell.h"
 #include "events/launch/KVQEventContextStore.h"
@@ -89,6 +90,8 @@ TEST_F(Wiring, EveryPortBetweenTheBuiltLibrariesHasItsImplementation) {
                   // the address book asks the user, the agenda the appointment screens, and the activity feed
                   // for its lists of posts
                   AddressBookPermissionPrompt, InvitationPages, InviteeScreens, SocialListFactory,
+                  // the detail pages and the feed ask for the composer and the camera
+                  SharingComposer, FeedComposer, Camera,
                   // events and sign-out ask of the chat, and the chat of its banner
                   EventMessaging, MessagingSession, MessagingScreens,
                   // beacons and nearby attendees ask for the radio, the banners and the attendee center's segment

@@ -11,6 +11,8 @@
 #include "services/LeadService.h"
 #include "services/MapService.h"
 #include "services/PackageService.h"
+#include "services/PhotoChallengeService.h"
+#include "services/PhotoService.h"
 #include "services/PollingService.h"
 #include "services/SocialConnectionService.h"
 #include "services/SyncService.h"
@@ -78,13 +80,16 @@ void serve(const Options &options) {
     PackageService packages(router, state, events);
     MapService maps(router, state, events);
     SyncService sync(router, events);
+    // The photo hub shares its base with the user data, and its routes go first.
+    FeedService feed(router, state, events, accounts);
+    PhotoService photos(router, state, events, accounts, feed);
+    PhotoChallengeService photoChallenge(router, state, accounts, server.origin());
     UserDataService userData(router, state, events, accounts);
     ContactService contacts(router, state, events, accounts);
     SocialConnectionService socialConnections(router, state, events, accounts);
     AnnouncementService announcements(router, state, events);
     PollingService polling(router, state);
     GameService game(router, state, events, accounts);
-    FeedService feed(router, state, events, accounts);
     AttendeeDirectoryService attendeeDirectory(router, state, events, accounts);
     AttendeeVisibilityService visibility(router, events, accounts);
     ChatService chat(router, state, events, accounts, options.broker);

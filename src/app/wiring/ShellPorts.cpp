@@ -15,6 +15,8 @@
 #include "features/directory/KVQEventDirectoryController.h"
 #include "features/feed/KVQSocialContentViewController.h"
 #include "features/home/access/KVQUserAccessPolicy.h"
+#include "features/photos/camera/KVQCameraViewController.h"
+#include "features/photos/sharing/KVQSharingController.h"
 #include "features/side_menu/SidebarBadges.h"
 #include "foundation/texts/QuillhavenStrings.h"
 #include "messaging/KVQMessagingManager.h"
@@ -168,6 +170,9 @@ void installShellPorts(KVQAppDelegate &delegate) {
     installPort<AttendeeListAccess, AttendeeListJoinOffer>();
     installPort<AddressBookPermissionPrompt, AddressBookPrompt>();
     installPort<SocialListFactory, FeedLists>();
+    installPort<SharingComposer, KVQSharingComposerPort>();
+    installPort<FeedComposer, KVQFeedComposerPort>();
+    installPort<Camera, KVQCameraPort>();
     installPort<BadgeKeeper, StoredBadge>();
     KVQSocialContentHTTPClient::registerOfflineRetries();
     KVQLeadGatheringManager::registerWithOfflineRequestCache();

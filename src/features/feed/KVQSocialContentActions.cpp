@@ -1,5 +1,8 @@
 #include "features/feed/KVQSocialContentActions.h"
 
+#include "features/feed/KVQSocialContentPhotoViewer.h"
+#include "sync/feed/KVQSocialContentImager.h"
+
 #include "database/DatabaseContexts.h"
 #include "database/KVQEntityMetadata.h"
 #include "detail/actions/AttendeeActions.h"
@@ -129,8 +132,14 @@ void KVQSocialContentActions::handleTap(const KVQSocialContentItem &item, PostPa
         return;
     }
     switch (part) {
-    case PostPart::Photo:
+    case PostPart::Photo: {
+        const auto imager = KVQSocialContentImager::imagerWithImageURL(item.imageURL(), item.objectID(),
+                                                                       KVQSocialContentImager::defaultCacheFolder());
+        // The photo is in the feed's cache already, unless the list has yet to draw it.
+        imager->imageWithCompletion(
+            [imager](const QImage &photo) { KVQSocialContentPhotoViewer::displayPhotoImage(photo, [] {}); });
         return;
+    }
     case PostPart::Author: {
         const UserPtr user = event ? event->user() : nullptr;
         if (!user || !user->isAssociatedToEvent(event))

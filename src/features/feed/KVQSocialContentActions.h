@@ -34,8 +34,7 @@ struct KVQSocialContentActions {
     enum class PostPart { Photo, Author, Other };
     /// A shared post opens its author's attendee page, or offers the attendee list to someone who does not belong to
     /// the event, and anything but its photo opens what was shared. An outside post opens its link wherever it is
-    /// tapped. A plain post does nothing. The photo of a shared post opens in the photo viewer, which this does not
-    /// show.
+    /// tapped. A plain post does nothing. The photo of a shared post opens in the photo viewer.
     static void handleTap(const KVQSocialContentItem &item, PostPart part, const std::shared_ptr<Event> &event);
     /// Sends the taps on the row's parts to `handleTap`, while the post lives and the row shows it.
     static void connectTaps(LFSocialContentTableViewCell &cell, const std::weak_ptr<KVQSocialContentItem> &item,

@@ -57,6 +57,16 @@ HttpRequest RequestSerializer::request(const QString &method, const QString &url
     return request;
 }
 
+HttpRequest RequestSerializer::formRequest(const QString &method, const QString &url,
+                                           const Value::Object &parameters) const {
+    if (method == u"GET" || method == u"HEAD" || method == u"DELETE")
+        return request(method, url, parameters);
+    HttpRequest form = request(method, url);
+    form.headers.set(kHTTPHeaderKeyContentType, u"application/x-www-form-urlencoded"_s);
+    form.body = queryOf(parameters).toUtf8();
+    return form;
+}
+
 HttpRequest RequestSerializer::multipartRequest(const QString &url, const Value::Object &parameters,
                                                 const QList<FormFile> &files) const {
     const QString boundary = UUIDString();

@@ -108,6 +108,7 @@ TEST_F(EntityPages, APrivateAttendeeIsExplainedUntilContactsAreShared) {
 }
 
 TEST_F(EntityPages, SharingIsOfferedOnlyWhereTheEventAllowsIt) {
+    guide.event->features.removeAll("internal_sharing");
     const Page page = openPage("activities", sample::kKeynote);
     EXPECT_FALSE(page->navigationItem().rightBarButtonItem());
     EXPECT_FALSE(find("Photo"));
@@ -122,6 +123,8 @@ TEST_F(EntityPages, SharingIsOfferedOnlyWhereTheEventAllowsIt) {
 }
 
 TEST_F(EntityPages, ASectionThatGainsRowsTakesItsDeclaredPlace) {
+    // Without the photos that attendees could share.
+    guide.event->features.removeAll("internal_sharing");
     addSession("s1", "Growing");
     guide.insert("activities", {{"oid", "s2"}, {"name", "A part"}, {"parent_activity_oid", "s1"}});
     const Page page = openPage("activities", "s1");

@@ -318,3 +318,28 @@ TEST_F(FeedScreen, OnATabletPhotosStaySquareAcrossTheRow) {
 
 } // namespace
 } // namespace qh::test
+
+namespace qh::test {
+namespace {
+
+TEST_F(FeedScreen, APostsPhotoOpensFullScreen) {
+    services.send(u"POST"_s, u"/control/events/northlight/feed/posts"_s,
+                  Value::Object{{"content", "Doors open"}, {"photo", "scene-3.jpg"}});
+    openAllActivity();
+    LFSocialContentTableViewCell *withPhoto = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (auto *cell : findAll<LFSocialContentTableViewCell>()) {
+            if (cell->photoView->isVisible() && !cell->photoView->image().isNull())
+                withPhoto = cell;
+        }
+        return withPhoto != nullptr;
+    }));
+    tap(withPhoto->photoView);
+    ASSERT_TRUE(sees(u"photo_viewer_photo"_s));
+    look(u"feed-photo"_s);
+    tap(u"photo_viewer_photo"_s);
+    EXPECT_TRUE(doesNotSee(u"photo_viewer_photo"_s));
+}
+
+} // namespace
+} // namespace qh::test

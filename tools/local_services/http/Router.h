@@ -10,13 +10,21 @@ namespace qh::services {
 
 using TextMap = std::map<std::string, std::string>;
 
+/// A file of a multipart form.
+struct FormFile {
+    std::string fileName;
+    std::string contentType;
+    std::string content;
+};
+
 struct Request {
     std::string method;
     std::string path;
     Json query = Json::object(); ///< Also holds the fields of a form.
     Json body = Json::object();
-    TextMap headers;  ///< By lower-case name.
-    TextMap captures; ///< What the route's {names} stood for.
+    TextMap headers;                       ///< By lower-case name.
+    TextMap captures;                      ///< What the route's {names} stood for.
+    std::map<std::string, FormFile> files; ///< By the name of the form's part.
 
     const std::string &operator[](const std::string &capture) const { return captures.at(capture); }
     /// A text of the query or the JSON body; empty when neither has it.

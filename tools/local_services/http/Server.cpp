@@ -24,6 +24,8 @@ Request requestFrom(const httplib::Request &raw) {
     for (const auto &[name, part] : raw.files) {
         if (part.filename.empty())
             request.query[name] = part.content;
+        else
+            request.files[name] = {part.filename, part.content_type, part.content};
     }
     for (const auto &[name, value] : raw.headers)
         request.headers[QByteArray::fromStdString(name).toLower().toStdString()] = value;

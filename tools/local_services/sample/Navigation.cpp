@@ -33,6 +33,7 @@ void writeLaunchItems(ContentWriter &writer) {
         {"perks", "Perks", "awards", detailRoute("pages", "page-perks"), true},
         {"lounge", "Patron Lounge", "reception_cocktails", detailRoute("pages", "page-lounge"), true},
         {"game", "Game", "competition", "kv://game"},
+        {"hunt", "Photo Hunt", "pexlo", "kv://pexlo/photo-hunt", true},
     };
     int position = 0;
     for (const LaunchItem &item : items) {
@@ -41,8 +42,8 @@ void writeLaunchItems(ContentWriter &writer) {
         if (writer.event().format == Format::Retreat &&
             (item.url.starts_with("kv://maps") || item.url == "kv://geoMap"))
             continue; // Nor any map.
-        if (item.url == "kv://game" && writer.event().oid != kSampleEventOid)
-            continue; // Only the sample event plays the game.
+        if ((item.url == "kv://game" || item.name == std::string("hunt")) && writer.event().oid != kSampleEventOid)
+            continue; // Only the sample event plays the games.
         writer.add("launch_items", {{"oid", std::string("launch-") + item.name},
                                     {"name", item.name},
                                     {"platform", "ios"},

@@ -232,6 +232,8 @@ Json FeedService::activity(const Event &event, const Json &post, const std::stri
                      {"flagUrl", postUrl + "/flag"}}}};
     if (!textIn(post, "photo").empty())
         object["image"] = event.origin() + "/assets/events/" + kSampleEventOid + "/ios-2x/" + textIn(post, "photo");
+    if (!textIn(post, "image_url").empty())
+        object["image"] = event.withOrigin(textIn(post, "image_url"));
     if (!textIn(post, "link").empty())
         object["link"] = post["link"];
     if (textIn(post, "verb").empty()) {
@@ -388,7 +390,11 @@ Reply FeedService::flagComment(const Request &request) {
 }
 
 Reply FeedService::publish(const Request &request) {
-    Json &posts = feed(request["event"])["posts"];
+    return Reply::json(activity(m_events[request["event"]], publishPost(request["event"], request.body), {}));
+}
+
+Json FeedService::publishPost(const std::string &event, const Json &fields) {
+    Json &posts = feed(event)["posts"];
     Json post = {{"n", posts.back()["n"].get<int>() + 1},
                  {"published", isoText(QDateTime::currentDateTimeUtc(), 0)},
                  {"baseLikes", 0},
@@ -396,18 +402,18 @@ Reply FeedService::publish(const Request &request) {
                  {"flags", Json::array()},
                  {"comments", Json::array()},
                  {"content", "Just posted."}};
-    const std::string ident = request.body.value("ident", "");
+    const std::string ident = fields.value("ident", "");
     if (ident.empty() || ident[0] == 'a')
         post.update(person(ident.empty() ? 1 : std::stoi(ident.substr(1))));
     else
         post["ident"] = ident;
-    for (const char *field : {"content", "photo", "published"}) {
-        if (request.body.contains(field))
-            post[field] = request.body[field];
+    for (const char *field : {"content", "photo", "image_url", "target", "published"}) {
+        if (fields.contains(field))
+            post[field] = fields[field];
     }
     posts.push_back(post);
-    touch(request["event"]);
-    return Reply::json(activity(m_events[request["event"]], post, {}));
+    touch(event);
+    return post;
 }
 
 Reply FeedService::removePost(const Request &request) {

@@ -14,6 +14,9 @@ class FeedService {
 public:
     FeedService(Router &router, State &state, Events &events, AccountService &accounts);
 
+    /// Publishes a post now: "ident", "content" and perhaps "photo" (a sample picture), "image_url" or "target".
+    Json publishPost(const std::string &event, const Json &fields);
+
 private:
     Reply page(const Request &request, const std::string &user, bool everyone);
     Reply like(const Request &request);

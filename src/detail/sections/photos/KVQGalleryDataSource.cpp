@@ -1,49 +1,196 @@
 #include "detail/sections/photos/KVQGalleryDataSource.h"
 
-#include "foundation/strings/ImagePaths.h"
+#include "foundation/KVQOneTimeAction.h"
+#include "foundation/strings/Strings.h"
+#include "foundation/texts/LFLocalizationAndAccessibilityManager.h"
+#include "foundation/texts/QuillhavenStrings.h"
 #include "foundation/urls/UrlText.h"
-#include "platform/Dispatch.h"
+#include "model/content/Asset.h"
+#include "model/schedule/Activity.h"
+#include "model/users/User.h"
+#include "navigation/alerts/KVQAlertQueue.h"
 #include "platform/Format.h"
-#include "platform/Port.h"
+#include "platform/Log.h"
+#include "platform/http/UrlError.h"
+#include "sync/assets/KVQAssetHttpClient.h"
+#include "sync/http/KVQWebServiceClientHelper.h"
 
 namespace qh {
+namespace {
 
-KVQGalleryItem KVQGalleryItem::fromAsset(const Asset &asset) {
-    // The asset's own path is where an event's package puts the thumbnail, so it shows offline too.
-    return {.oid = asset.oid.value_or(QString()),
-            .createdAt = asset.createdAt,
-            .remoteThumbnailUrl = stringWithScaledThumbnailAssetPathString(asset.assetUrl.value_or(QString())),
-            .localThumbnailUrl = stringWithScaledThumbnailAssetPathString(asset.assetPath.value_or(QString()))};
+int sourceOf(const KVQGalleryItem &item) {
+    return item.userSubmitted ? KVQGalleryDataSource::UserPhotos : KVQGalleryDataSource::EntityAssets;
 }
 
-KVQGalleryDataSource::KVQGalleryDataSource(KVQDatabaseQueue queue, QString tableName, QString oid)
-    : m_queue(std::move(queue)), m_tableName(std::move(tableName)), m_oid(std::move(oid)) {}
+} // namespace
+
+QImage KVQGalleryImageCache::image(const QString &key) const {
+    const std::scoped_lock lock(m_mutex);
+    const QImage *image = m_images.object(key);
+    return image ? *image : QImage();
+}
+
+void KVQGalleryImageCache::insert(const QString &key, const QImage &image) {
+    if (image.isNull())
+        return;
+    const std::scoped_lock lock(m_mutex);
+    m_images.insert(key, new QImage(image), std::max<qsizetype>(1, qsizetype(image.width()) * image.height()));
+}
+
+bool KVQGalleryImageCache::contains(const QString &key) const {
+    const std::scoped_lock lock(m_mutex);
+    return m_images.contains(key);
+}
+
+void KVQGalleryImageCache::reduceMemoryUse() {
+    const std::scoped_lock lock(m_mutex);
+    m_images.clear();
+}
+
+KVQGalleryDataSource::KVQGalleryDataSource(KVQDatabaseQueue queue, QString tableName, QString oid, Event::Ptr event)
+    : m_queue(std::move(queue)), m_tableName(std::move(tableName)), m_oid(std::move(oid)), m_event(std::move(event)) {
+    m_client.requestSerializer.timeout = kPhotosTimeout;
+}
 
 void KVQGalleryDataSource::loadData() {
-    m_queue.asyncInDatabase([table = m_tableName, oid = m_oid, receive = receiverFor(m_entityAssets)](KVQDatabase &db) {
+    ++m_generation;
+    loadEntityAssets();
+    loadUserSubmittedPhotos();
+}
+
+void KVQGalleryDataSource::setNavigationUrls(GalleryItems &items) const {
+    for (KVQGalleryItem &item : items) {
+        item.navigationUrl = formatText("kv://gallery?tableName=%@&oid=%@&galleryMode=detail&photoOid=%@",
+                                        urlEscape(m_tableName), urlEscape(m_oid), urlEscape(item.oid));
+    }
+}
+
+void KVQGalleryDataSource::loadEntityAssets() {
+    const auto receive = guarded(this, [this, generation = m_generation](GalleryItems items) {
+        if (generation != m_generation)
+            return;
+        setNavigationUrls(items);
+        sortByDate(items);
+        m_sections[EntityAssets] = std::move(items);
+        gridViewShouldRecalculateSections = true;
+        didLoadSource.notify(EntityAssets);
+    });
+    m_queue.asyncInDatabase([table = m_tableName, oid = m_oid, receive](KVQDatabase &db) {
         GalleryItems items;
         for (const auto &asset : Asset::assetsForEntityTableName(table, oid, kAssetTypeImageDetail, db))
             items.append(KVQGalleryItem::fromAsset(*asset));
         receive(items);
     });
-    port<AttendeePhotos>().fetchPhotos(m_tableName, m_oid, receiverFor(m_attendeePhotos));
+}
+
+bool KVQGalleryDataSource::takesUserPhotos() const {
+    return KVQIsAuthenticatedUser() && m_event && m_event->eventSharingLevel() != SharingLevel::Off &&
+           m_tableName == Activity::tableName();
+}
+
+void KVQGalleryDataSource::loadUserSubmittedPhotos() {
+    const MaybeText token = KVQUserToken();
+    if (!takesUserPhotos() || !token) {
+        m_isFetchingUserPhotos = false;
+        return;
+    }
+    m_isFetchingUserPhotos = true;
+    const QString url = formatText("%@/client/v3/user/events/%@/photos/for_entity/Activity/%@?access_token=%@",
+                                   KVQWebServiceClientHelper::plinthworksUrl(),
+                                   urlEscape(m_event->oid.value_or(QString())), urlEscape(m_oid), urlEscape(*token));
+    m_client.get(url, {}, guarded(this, [this, generation = m_generation](const HttpReply &reply) {
+                     if (generation != m_generation)
+                         return;
+                     m_isFetchingUserPhotos = false;
+                     // A refusal or a reply of another kind is no news: what is shown stays.
+                     const Value photos = reply.object["photos"];
+                     if (reply.error || !photos.isArray()) {
+                         logError("Could not load the attendees' photos: %@",
+                                  reply.error ? reply.error->description() : u"no photos in the reply"_s);
+                         return notifyDelegateOfFailedGalleryItem(std::nullopt);
+                     }
+                     GalleryItems items;
+                     for (const Value &photo : photos.toArray())
+                         items.append(KVQGalleryItem::fromJson(photo));
+                     setNavigationUrls(items);
+                     sortByDate(items);
+                     m_sections[UserPhotos] = std::move(items);
+                     gridViewShouldRecalculateSections = true;
+                     didLoadSource.notify(UserPhotos);
+                 }));
+}
+
+void KVQGalleryDataSource::sortByDate(GalleryItems &items) {
+    std::ranges::stable_sort(items, [](const KVQGalleryItem &one, const KVQGalleryItem &other) {
+        return one.createdAt && other.createdAt && *one.createdAt > *other.createdAt;
+    });
+}
+
+std::optional<KVQGalleryItem> KVQGalleryDataSource::itemAtIndexPath(const IndexPath &indexPath) const {
+    if (indexPath.section < 0 || indexPath.section >= numberOfSections())
+        return std::nullopt;
+    const GalleryItems &items = m_sections[indexPath.section];
+    if (indexPath.row < 0 || indexPath.row >= items.size())
+        return std::nullopt;
+    return items[indexPath.row];
+}
+
+int KVQGalleryDataSource::numberOfItemsPerSection(int section) const {
+    return section < 0 || section >= numberOfSections() ? 0 : int(m_sections[section].size());
+}
+
+std::optional<LFLocalizationAndAccessibility>
+KVQGalleryDataSource::sectionLocalizationAndAccessibilityAtSection(int section) const {
+    if (section == EntityAssets)
+        return LFLocalizationAndAccessibility{};
+    if (section == UserPhotos)
+        return LFLocalizationAndAccessibilityManager::SessionDetailCommunityPhotosTitle();
+    return std::nullopt;
 }
 
 GalleryItems KVQGalleryDataSource::allLoadedItemsOrderedByDate() const {
     GalleryItems items = allLoadedItems();
-    std::ranges::stable_sort(items, std::greater(), &KVQGalleryItem::createdAt);
+    sortByDate(items);
     return items;
 }
 
-std::function<void(GalleryItems)> KVQGalleryDataSource::receiverFor(GalleryItems &source) {
-    return guarded(this, [this, &source](GalleryItems items) {
-        for (KVQGalleryItem &item : items) {
-            item.navigationUrl = formatText("kv://gallery?tableName=%@&oid=%@&galleryMode=detail&photoOid=%@",
-                                            urlEscape(m_tableName), urlEscape(m_oid), urlEscape(item.oid));
-        }
-        source = std::move(items);
-        didLoadSource.notify();
-    });
+std::optional<int> KVQGalleryDataSource::photoIndexForPhotoOid(const QString &oid) const {
+    const GalleryItems items = allLoadedItems();
+    const auto found = std::ranges::find(items, oid, &KVQGalleryItem::oid);
+    return found == items.end() ? std::nullopt : std::optional<int>(int(found - items.begin()));
+}
+
+void KVQGalleryDataSource::prefetchThumbnailsForGalleryItems(const GalleryItems &items) {
+    for (const KVQGalleryItem &item : items) {
+        if (m_photoCache->contains(item.localThumbnailUrl))
+            continue;
+        KVQAssetHttpClient::sharedInstance().asyncFetchFile(
+            item.remoteThumbnailUrl, item.localThumbnailUrl,
+            guarded(this,
+                    [this, item, cache = m_photoCache](const QByteArray &data, const QString &path) {
+                        cache->insert(item.localThumbnailUrl, KVQAssetHttpClient::scaledImageForData(data, path));
+                        didFetchGalleryItem.notify(item, sourceOf(item));
+                    }),
+            guarded(this, [this, item](const Error &error, const QString &address) {
+                if (error.is(kUrlErrorDomain, kUrlErrorCancelled))
+                    return;
+                logError("Could not load the thumbnail %@: %@", address, error);
+                notifyDelegateOfFailedGalleryItem(item);
+            }));
+    }
+}
+
+void KVQGalleryDataSource::notifyDelegateOfFailedGalleryItem(const std::optional<KVQGalleryItem> &item) {
+    didFailGalleryItem.notify(item, item ? sourceOf(*item) : int(EntityAssets));
+}
+
+void KVQGalleryDataSource::presentCouldNotLoadPhotosAlert() {
+    const MaybeText eventOid = Event::selectedEventOid();
+    if (!KVQOneTimeAction::testAndSetPerSessionKey(kOneTimeActionKeyFailedAssetDownload, eventOid.value_or(QString())))
+        return;
+    lf_enqueueAlertWithTitle(QuillhavenStrings::ConnectionFailureError(), QuillhavenStrings::CouldNotLoadPhotos(),
+                             QuillhavenStrings::ContinueButtonTitle(),
+                             [] { logError("User clicked connection issue message"); });
 }
 
 } // namespace qh

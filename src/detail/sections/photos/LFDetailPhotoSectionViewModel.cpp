@@ -22,8 +22,8 @@
 namespace qh {
 
 LFDetailPhotosCellViewModel::LFDetailPhotosCellViewModel(const DetailSubject &subject)
-    : m_subject(subject), m_galleryDataSource(subject.dbQueue, subject.tableName, subject.oid) {
-    m_galleryDataSource.didLoadSource.connect(this, [this] { didLoadSource(); });
+    : m_subject(subject), m_galleryDataSource(subject.dbQueue, subject.tableName, subject.oid, subject.event) {
+    m_galleryDataSource.didLoadSource.connect(this, [this](int) { didLoadSource(); });
     notifications().observe(kDetailActionPhotoDidUploadPhoto, this, [this](const Notice &) { refreshGallery(); });
     refreshGallery();
 }

@@ -1,0 +1,91 @@
+#include "features/feed/KVQSocialContentPhotoViewer.h"
+
+#include "kit/controllers/Window.h"
+#include "kit/controls/ZoomingImageView.h"
+#include "telemetry/KVQMetricsManager.h"
+
+#include <QGuiApplication>
+
+namespace qh {
+
+QWidget *KVQSocialContentPhotoViewerController::loadView() {
+    auto *view = new View(QColor(0, 0, 0, 128));
+    view->setObjectName(u"photo_viewer"_s);
+    m_scrollView = new ZoomingImageView(view);
+    m_scrollView->setObjectName(u"photo_viewer_photo"_s);
+    m_scrollView->setImage(m_image);
+    m_scrollView->singleTapped.connect(this, [this] { dismissViewer(); });
+    m_scrollView->doubleTapped.connect(this, [this](QPointF) {
+        if (QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier))
+            zoomOut();
+        else
+            zoomIn();
+    });
+    return view;
+}
+
+void KVQSocialContentPhotoViewerController::viewDidLayoutSubviews() {
+    m_scrollView->setGeometry(view()->rect());
+    updateZoomValues();
+}
+
+void KVQSocialContentPhotoViewerController::updateZoomValues() {
+    const QSizeF size = m_image.deviceIndependentSize();
+    const QSizeF bounds = m_scrollView->size();
+    if (size.isEmpty() || bounds.isEmpty())
+        return;
+    const qreal fitted =
+        std::round(size.height() * std::min(bounds.width() / size.width(), bounds.height() / size.height()));
+    const qreal filling =
+        std::round(size.height() * std::max(bounds.width() / size.width(), bounds.height() / size.height()));
+    m_scrollView->setZoomScales(fitted / size.height(), filling / size.height());
+    m_defaultZoomScale = filling / size.height();
+}
+
+void KVQSocialContentPhotoViewerController::viewWillAppear(bool) {
+    view()->resize(view()->parentWidget() ? view()->parentWidget()->size() : view()->size());
+    m_scrollView->setGeometry(view()->rect());
+    updateZoomValues();
+    m_scrollView->setZoomScale(m_defaultZoomScale);
+    // The photo opens with its middle in view.
+    const QSizeF content = m_scrollView->contentSize();
+    m_scrollView->setContentOffset({(content.width() - m_scrollView->width()) / 2, m_scrollView->contentOffset().y()});
+}
+
+void KVQSocialContentPhotoViewerController::viewDidAppear(bool) {
+    KVQMetricsManager::sharedInstance().logMetric(u"event_photo_viewed"_s);
+}
+
+void KVQSocialContentPhotoViewerController::zoomIn() {
+    m_scrollView->setZoomScale(std::min(m_scrollView->zoomScale() * 2, m_scrollView->maximumZoomScale()), true);
+}
+
+void KVQSocialContentPhotoViewerController::zoomOut() {
+    m_scrollView->setZoomScale(m_defaultZoomScale, true);
+}
+
+void KVQSocialContentPhotoViewerController::dismissViewer() {
+    if (Job completion = std::exchange(m_completionBlock, nullptr))
+        completion();
+}
+
+bool KVQSocialContentPhotoViewerController::goBack() {
+    dismissViewer();
+    return true;
+}
+
+std::shared_ptr<KVQSocialContentPhotoViewerController>
+KVQSocialContentPhotoViewer::displayPhotoImage(const QImage &image, Job completion) {
+    Window *window = Window::current();
+    if (image.isNull() || !window || !window->rootViewController())
+        return nullptr;
+    auto viewer = std::make_shared<KVQSocialContentPhotoViewerController>(image);
+    viewer->setModalStyle(ModalStyle::OverFullScreen);
+    viewer->setModalInPresentation(true);
+    const ViewControllerPtr root = window->rootViewController();
+    viewer->setCompletionBlock([root, viewer = viewer.get(), completion] { viewer->dismiss(false, completion); });
+    mainQueue().async(viewer.get(), [root, viewer] { root->present(viewer, false); });
+    return viewer;
+}
+
+} // namespace qh

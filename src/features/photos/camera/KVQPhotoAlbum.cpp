@@ -1,0 +1,52 @@
+#include "features/photos/camera/KVQPhotoAlbum.h"
+
+#include "platform/Clock.h"
+#include "platform/Dispatch.h"
+#include "platform/Home.h"
+#include "platform/Log.h"
+
+#include <QDir>
+#include <QImageReader>
+#include <QSaveFile>
+
+namespace qh {
+
+QString KVQPhotoAlbum::folder() {
+    return Home::documentsFolder() + u"/Photos"_s;
+}
+
+QStringList KVQPhotoAlbum::photoPaths() {
+    const QDir album(folder());
+    QStringList paths;
+    for (const QFileInfo &file :
+         album.entryInfoList({u"*.jpg"_s, u"*.jpeg"_s, u"*.png"_s}, QDir::Files, QDir::Time | QDir::IgnoreCase))
+        paths.append(file.absoluteFilePath());
+    return paths;
+}
+
+void KVQPhotoAlbum::savePhoto(const QImage &photo) {
+    if (photo.isNull())
+        return;
+    const QString name = Clock::now().toString(u"'IMG_'yyyyMMdd_HHmmsszzz'.jpg'"_s);
+    globalQueue().async([photo, path = folder() + u'/' + name] {
+        QSaveFile file(path);
+        if (!QDir().mkpath(folder()) || !file.open(QIODevice::WriteOnly) || !photo.save(&file, "JPEG", 90) ||
+            !file.commit())
+            logError("Could not save a photo to the album at %@", path);
+    });
+}
+
+QImage KVQPhotoAlbum::readPhoto(const QString &path, QSize boundingSize) {
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    if (boundingSize.isValid() && reader.size().isValid()) {
+        // Before it is turned upright, which is why the box is square.
+        const int side = std::max(boundingSize.width(), boundingSize.height());
+        const QSize scaled = reader.size().scaled(side, side, Qt::KeepAspectRatioByExpanding);
+        if (scaled.width() < reader.size().width())
+            reader.setScaledSize(scaled);
+    }
+    return reader.read();
+}
+
+} // namespace qh

@@ -1,0 +1,200 @@
+#include "features/photos/camera/KVQCameraPreviewView.h"
+#include "features/photos/camera/KVQCameraUIView.h"
+#include "features/photos/camera/KVQCameraViewController.h"
+#include "features/photos/camera/KVQPhotoAlbum.h"
+#include "features/photos/camera/KVQPhotoLibraryPicker.h"
+#include "support/kit/ScreenTest.h"
+
+#include "kit/controls/Button.h"
+
+#include <QDir>
+#include <QPainter>
+
+namespace qh::test {
+namespace {
+
+/// A machine without a camera, whatever this one has.
+struct NoCamera : FrameSource {
+    void setListener(Listener) override {}
+    QList<CameraDevice> devices() const override { return {}; }
+    bool start(CameraPosition) override { return false; }
+    void stop() override {}
+    bool isActive() const override { return false; }
+    CameraPosition position() const override { return CameraPosition::Unspecified; }
+    bool flip() override { return false; }
+    qreal maximumZoom() const override { return 1; }
+    qreal zoom() const override { return 1; }
+    void setZoom(qreal) override {}
+    bool hasFlash() const override { return false; }
+    FlashMode flashMode() const override { return FlashMode::Off; }
+    void setFlashMode(FlashMode) override {}
+    bool canFocusAtPoint() const override { return false; }
+    void focusAt(QPointF) override {}
+};
+
+/// A scene with a yellow sun in the middle, as a camera pointed at a poster would see it.
+QImage scene(QSize size = {1280, 720}) {
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(QColor(0x2b, 0x5d, 0x8a));
+    QPainter painter(&picture);
+    painter.setBrush(QColor(0xff, 0xd1, 0x3b));
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(QPoint(size.width() / 2, size.height() / 2), size.height() / 6, size.height() / 6);
+    return picture;
+}
+
+class Camera : public ScreenTest {
+protected:
+    void open(bool hasCamera = true) {
+        KVQCameraPreviewView::setFrameSourceFactory([this, hasCamera]() -> std::unique_ptr<FrameSource> {
+            if (!hasCamera)
+                return std::make_unique<NoCamera>();
+            auto source = FedFrameSource::create();
+            fed = source.get();
+            return source;
+        });
+        camera = KVQCameraViewControllerProxy::createCameraViewController();
+        camera->setCompletionBlock([this](const QImage &photo) {
+            ++completions;
+            taken = photo;
+        });
+        show(camera);
+        settle();
+    }
+    ~Camera() override { KVQCameraPreviewView::setFrameSourceFactory({}); }
+
+    KVQCameraPreviewView *preview() const { return camera->cameraView()->previewView(); }
+    KVQCameraUIView *controls() const { return camera->cameraView()->uiView(); }
+
+    std::shared_ptr<KVQCameraViewController> camera;
+    FedFrameSource *fed = nullptr;
+    int completions = 0;
+    QImage taken;
+};
+
+TEST_F(Camera, ShowsTheFramesAndTakesTheLatestAsAPhotoThatGoesToTheAlbum) {
+    open();
+    ASSERT_TRUE(fed);
+    ASSERT_TRUE(preview()->isRunning());
+    fed->push(scene());
+    settle();
+    const QImage screen = saveScreenshot(u"camera"_s);
+    const QPoint middle = preview()->mapTo(&window(), preview()->rect().center());
+    EXPECT_EQ(screen.pixelColor(middle * screen.devicePixelRatio()), QColor(0xff, 0xd1, 0x3b));
+    EXPECT_TRUE(find<Button>(u"camera_close"_s)->isEnabled());
+
+    tap(u"camera_shutter"_s);
+    settle();
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(taken.size(), QSize(1280, 720));
+    EXPECT_TRUE(waitUntil([] { return KVQPhotoAlbum::photoPaths().size() == 1; }));
+}
+
+TEST_F(Camera, ZoomsInStepsWithinItsRangeAndCropsThePhoto) {
+    open();
+    EXPECT_FALSE(find(u"camera_zoom_in"_s)) << "the zoom buttons show once zooming starts";
+    controls()->zoomInButtonTapped();
+    for (int step = 0; step < 2; ++step)
+        tap(u"camera_zoom_in"_s);
+    EXPECT_NEAR(controls()->effectiveScale(), 2.2, 1e-9);
+    EXPECT_NEAR(preview()->effectiveScale(), 2.2, 1e-9);
+    EXPECT_TRUE(controls()->isZoomSliderShown());
+    for (int step = 0; step < 6; ++step)
+        controls()->zoomInButtonTapped();
+    EXPECT_EQ(preview()->effectiveScale(), 4.0);
+    for (int step = 0; step < 10; ++step)
+        controls()->zoomOutButtonTapped();
+    EXPECT_EQ(controls()->effectiveScale(), 1.0);
+
+    preview()->scaleCameraView(2, false);
+    fed->push(scene());
+    settle();
+    tap(u"camera_shutter"_s);
+    EXPECT_EQ(taken.size(), QSize(640, 360));
+    EXPECT_EQ(taken.pixelColor(320, 180), QColor(0xff, 0xd1, 0x3b)) << "the crop keeps the middle";
+}
+
+TEST_F(Camera, AHeldZoomButtonZoomsOnUntilLetGo) {
+    open();
+    controls()->beginContinuousZoom(true);
+    EXPECT_TRUE(waitUntil([&] { return controls()->effectiveScale() >= 1.2; }));
+    controls()->endContinuousZoom();
+    EXPECT_FALSE(controls()->isContinuouslyZooming());
+    const qreal held = controls()->effectiveScale();
+    settle();
+    EXPECT_EQ(controls()->effectiveScale(), held);
+}
+
+TEST_F(Camera, FlipsToTheFrontCameraWhichHasNoFlashAndIgnoresPinches) {
+    open();
+    EXPECT_TRUE(find(u"camera_flash_toggle"_s)) << "the back camera has a flash";
+    tap(u"camera_flip"_s);
+    settle();
+    EXPECT_TRUE(preview()->isFrontCamera());
+    EXPECT_FALSE(preview()->isFlashAvailable());
+    EXPECT_FALSE(find(u"camera_flash_toggle"_s));
+    controls()->pinched(2, true);
+    EXPECT_EQ(controls()->effectiveScale(), 1.0);
+
+    // A restart after a turn of a tablet is with the back camera.
+    preview()->updateCameraViewForOrientation(3);
+    EXPECT_TRUE(waitUntil([&] { return preview()->isRunning(); }));
+    EXPECT_FALSE(preview()->isFrontCamera());
+    controls()->pinched(1.5, true);
+    EXPECT_EQ(controls()->effectiveScale(), 1.5);
+}
+
+TEST_F(Camera, TheFlashToggleOffersAllModesOnATapAndCollapsesOnAChoice) {
+    open();
+    auto *toggle = find<KVQFlashToggleView>(u"camera_flash_toggle"_s);
+    ASSERT_TRUE(toggle);
+    EXPECT_EQ(toggle->flashMode(), KVQFlashToggleView::Auto);
+    EXPECT_FALSE(find(u"camera_flash_off"_s));
+    tap(toggle);
+    EXPECT_TRUE(toggle->isExpanded());
+    tap(u"camera_flash_off"_s);
+    EXPECT_FALSE(toggle->isExpanded());
+    EXPECT_EQ(toggle->flashMode(), KVQFlashToggleView::Off);
+    EXPECT_EQ(fed->flashMode(), FlashMode::Off);
+}
+
+TEST_F(Camera, ATapFocusesThereWithOneOutline) {
+    open();
+    controls()->drawFocusAreaAtPoint({100, 200});
+    QPointer<KVQOutlineView> first = controls()->tapOutline();
+    controls()->drawFocusAreaAtPoint({150, 250});
+    settle();
+    EXPECT_FALSE(first);
+    ASSERT_TRUE(controls()->tapOutline());
+    EXPECT_EQ(controls()->tapOutline()->geometry(), QRect(100, 200, 100, 100));
+}
+
+TEST_F(Camera, WithoutACameraItSaysSoOffersTheAlbumAndCloses) {
+    QDir().mkpath(KVQPhotoAlbum::folder());
+    scene({800, 600}).save(KVQPhotoAlbum::folder() + u"/IMG_1.jpg"_s);
+    open(false);
+    EXPECT_TRUE(sees(u"No camera is available"_s));
+    saveScreenshot(u"camera-none"_s);
+    EXPECT_TRUE(find<Button>(u"camera_close"_s)->isEnabled());
+    EXPECT_FALSE(find<Button>(u"camera_shutter"_s)->isEnabled());
+
+    tap(u"Choose a Photo"_s);
+    ASSERT_TRUE(sees(u"photo_album_photo"_s));
+    saveScreenshot(u"camera-album"_s);
+    tap(u"Cancel"_s);
+    EXPECT_TRUE(doesNotSee(u"photo_album_photo"_s));
+    EXPECT_TRUE(sees(u"No camera is available"_s));
+
+    tap(u"camera_library"_s);
+    tap(u"photo_album_photo"_s);
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(taken.size(), QSize(800, 600));
+
+    open(false);
+    tap(u"camera_close"_s);
+    EXPECT_EQ(completions, 2);
+    EXPECT_TRUE(taken.isNull());
+}
+
+} // namespace
+} // namespace qh::test

@@ -1,0 +1,163 @@
+#include "features/photos/sharing/KVQSharingController.h"
+#include "support/kit/ScreenTest.h"
+#include "support/platform/FakeClock.h"
+#include "support/sync/SampleEvent.h"
+
+#include "database/DatabaseContexts.h"
+#include "database/KVQEntityMetadata.h"
+#include "kit/controls/Label.h"
+#include "kit/controls/TextView.h"
+#include "platform/NotificationCenter.h"
+#include "sync/user_data/KVQUpSyncOperation.h"
+#include "sync/user_data/LFUserAggregateSyncController.h"
+
+#include <QFile>
+#include <QPainter>
+
+namespace qh::test {
+namespace {
+
+QImage poster(QSize size = {1600, 1200}) {
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(QColor(0x1f, 0x4e, 0x79));
+    QPainter painter(&picture);
+    painter.fillRect(QRect(QPoint(), size / 2), QColor(0xf2, 0xa9, 0x00));
+    return picture;
+}
+
+class Composer : public ScreenTest, public SampleEvent {
+protected:
+    Composer() { show(presenter); }
+
+    EntityPtr keynote() const {
+        return KVQEntityMetadata::entityWithTableName(u"activities"_s, sample::kKeynote, currentEventDatabaseQueue());
+    }
+    void compose(ShareType type, const QImage &photo = {}) {
+        KVQSharingComposerPort().compose(keynote(), type, photo, presenter.get(),
+                                         [this](const SharingComposer::Outcome &outcome) { outcomes.append(outcome); });
+        settle();
+    }
+    KVQSharingController *composer() const {
+        return dynamic_cast<KVQSharingController *>(presenter->presentedController().get());
+    }
+    TesselItem::Ptr stored(const QString &shareType) const {
+        return TesselItem::fetchTesselItemWithShareType(shareType, u"activities"_s, sample::kKeynote);
+    }
+
+    std::shared_ptr<ViewController> presenter = std::make_shared<ViewController>();
+    QList<SharingComposer::Outcome> outcomes;
+};
+
+TEST_F(Composer, APhotoUploadsWhileTheCaptionIsWrittenAndIsPostedWithIt) {
+    compose(ShareType::Photo, poster());
+    ASSERT_TRUE(sees(u"sharing_photo"_s));
+    EXPECT_TRUE(sees(u"Photo"_s));
+    EXPECT_EQ(find<Label>(u"sharing_count_down"_s)->text(), "420");
+    // The upload has begun before the caption is done.
+    EXPECT_TRUE(waitUntil([&] { return services.requests("/storage/photo-uploads").size() == 1; }));
+    type(u"sharing_text"_s, u"Full house for the keynote"_s);
+    EXPECT_EQ(find<Label>(u"sharing_count_down"_s)->text(), "394");
+    saveScreenshot(u"composer-photo"_s);
+
+    const QString picture = composer()->tesselItem()->attachmentPath.value_or(QString());
+    EXPECT_TRUE(QFile::exists(picture));
+    tap(u"Post"_s);
+    ASSERT_TRUE(waitUntil([&] { return !outcomes.isEmpty(); }));
+    EXPECT_TRUE(outcomes[0].didShare);
+    EXPECT_EQ(outcomes[0].awardedTriggers, QList{GameTrigger::ActivityFeedPostPhoto});
+
+    const Value::Array photos = services.send(u"GET"_s, u"/control/events/northlight/photos"_s).json.toArray();
+    ASSERT_FALSE(photos.isEmpty());
+    EXPECT_EQ(photos.last()["caption"].toText(), "Full house for the keynote");
+    EXPECT_EQ(photos.last()["state"].toText(), "finalized");
+    // Saved as the hub has it, so the up-sync leaves it be; the picture is gone from the device.
+    const TesselItem::Ptr item = stored(u"photo"_s);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->updatedBy, kUpdatedByServer);
+    EXPECT_TRUE(waitUntil([&] { return !QFile::exists(picture); }));
+}
+
+TEST_F(Composer, WithTheServicesDownSayingThatThePhotoFailedAndShareAgainRetriesWithTheSamePicture) {
+    FakeClock clock;
+    const QString reservations = u"/client/v3/user/events/northlight/photos"_s;
+    services.fail({.path = reservations, .method = "POST", .times = LocalServices::kAlways}, 503);
+    compose(ShareType::Photo, poster());
+    ASSERT_TRUE(waitUntil([&] { return services.requests(reservations).size() == 1; }));
+    type(u"sharing_text"_s, u"Stage lights"_s);
+    // Share starts afresh, with three tries of its own, five seconds apart.
+    tap(u"Post"_s);
+    for (int attempt = 2; attempt <= 4; ++attempt) {
+        ASSERT_TRUE(waitUntil([&] { return services.requests(reservations).size() == attempt; }));
+        drainMainQueue();
+        EXPECT_FALSE(isPromptShown());
+        clock.advance(5s);
+    }
+    ASSERT_TRUE(waitUntil([&] { return isPromptShown(); }));
+    EXPECT_EQ(services.requests(reservations).size(), 4);
+    EXPECT_EQ(promptTexts(), (QStringList{"Error", "Photo Upload Failed", "OK"}));
+    answer(u"OK"_s);
+    EXPECT_TRUE(outcomes.isEmpty());
+    EXPECT_EQ(find<TextView>(u"sharing_text"_s)->text(), "Stage lights");
+    const QString picture = composer()->tesselItem()->attachmentPath.value_or(QString());
+    EXPECT_TRUE(QFile::exists(picture));
+
+    services.clearFaults();
+    tap(u"Post"_s);
+    ASSERT_TRUE(waitUntil([&] { return !outcomes.isEmpty(); }));
+    EXPECT_TRUE(outcomes[0].didShare);
+    const Value::Array photos = services.send(u"GET"_s, u"/control/events/northlight/photos"_s).json.toArray();
+    EXPECT_EQ(photos.last()["caption"].toText(), "Stage lights");
+}
+
+TEST_F(Composer, ASharedSessionIsPostedWithItsLinkAndClosesOnceItsUpSyncNamesIt) {
+    compose(ShareType::Entity);
+    ASSERT_TRUE(sees(u"Post"_s));
+    EXPECT_TRUE(sees(u"sharing_network_tessel"_s));
+    type(u"sharing_text"_s, u"Come along"_s);
+    saveScreenshot(u"composer-share"_s);
+
+    // An up-sync of something else changes nothing, and the text stays.
+    notifications().post(kKVQDownSyncFinished, {{kUpSyncSucceededObjectsKey, Value::Array{}}});
+    settle();
+    ASSERT_TRUE(composer());
+    EXPECT_EQ(find<TextView>(u"sharing_text"_s)->text(), "Come along");
+
+    tap(u"Post"_s);
+    ASSERT_TRUE(waitUntil([&] { return stored(u"entity"_s) != nullptr; }));
+    runOperations(KVQUpSyncOperation::operations());
+    ASSERT_TRUE(waitUntil([&] { return !outcomes.isEmpty(); }));
+    EXPECT_TRUE(outcomes[0].didShare);
+    const Value::Array shares = services.userRows(u"shares"_s);
+    ASSERT_EQ(shares.size(), 1);
+    EXPECT_EQ(shares[0]["body"].toText(), "Come along");
+    EXPECT_TRUE(shares[0]["link"].toText().endsWith(u"/"_s + sample::kKeynote))
+        << shares[0]["link"].toText().toStdString();
+}
+
+TEST_F(Composer, ABlankShareTakesTheEventsTemplate) {
+    compose(ShareType::Entity);
+    type(u"sharing_text"_s, u" "_s);
+    tap(u"Post"_s);
+    ASSERT_TRUE(waitUntil([&] { return stored(u"entity"_s) != nullptr; }));
+    EXPECT_FALSE(stored(u"entity"_s)->message.value_or(QString()).trimmed().isEmpty());
+    EXPECT_NE(stored(u"entity"_s)->message, " ");
+}
+
+TEST_F(Composer, TheCountDownOfACaptionTurnsRedPastItsLimit) {
+    compose(ShareType::Photo, poster({300, 200}));
+    ASSERT_TRUE(sees(u"sharing_photo"_s));
+    composer()->sharingView()->textView()->setText(QString(421, u'x'));
+    EXPECT_EQ(find<Label>(u"sharing_count_down"_s)->text(), "-1");
+    EXPECT_EQ(find<Label>(u"sharing_count_down"_s)->textColor(), QColor(0xd0, 0x00, 0x00));
+    tap(u"Cancel"_s);
+    ASSERT_TRUE(waitUntil([&] { return !outcomes.isEmpty(); }));
+    EXPECT_FALSE(outcomes[0].didShare);
+}
+
+TEST(SharingView, FitsAPictureIntoItsBox) {
+    EXPECT_EQ(KVQSharingView::scaleSize({3000, 2000}, {176, 120}), QSize(176, 117));
+    EXPECT_EQ(KVQSharingView::scaleSize({100, 50}, {200, 200}), QSize(200, 100));
+}
+
+} // namespace
+} // namespace qh::test

@@ -1,0 +1,142 @@
+#include "features/photos/gallery/KVQGalleryContainerController.h"
+#include "features/photos/gallery/KVQGalleryGrid.h"
+#include "features/photos/gallery/KVQPhotoCaptionView.h"
+#include "support/navigation/NavigationTest.h"
+#include "support/sync/SampleEvent.h"
+#include "support/telemetry/TelemetryRecorder.h"
+
+namespace qh::test {
+namespace {
+
+const QString kKeynoteGallery = u"kv://gallery?tableName=activities&oid="_s + sample::kKeynote;
+
+class Gallery : public testing::Test, public SampleEvent, public NavigationDriver {
+protected:
+    Gallery() { routes().from("kv://gallery").toViewController<KVQGalleryContainerController>(); }
+
+    std::shared_ptr<KVQGalleryContainerController> openGallery(const QString &route = kKeynoteGallery) {
+        auto gallery = open<KVQGalleryContainerController>(route);
+        EXPECT_TRUE(gallery);
+        return gallery;
+    }
+    KVQGalleryGridScrollView *grid() { return find<KVQGalleryGridScrollView>(u"gallery_grid"_s); }
+    KVQGalleryDetailScrollView *pager() { return find<KVQGalleryDetailScrollView>(u"gallery_zoom_content_area"_s); }
+};
+
+TEST_F(Gallery, ASessionsCommunityPhotosFillItsGridWithViewsOnlyForThoseInSight) {
+    const auto gallery = openGallery();
+    ASSERT_TRUE(sees(u"Community Photos"_s));
+    ASSERT_TRUE(waitUntil([&] { return gallery->dataSource()->loadedUserPhotos().size() == 40; }));
+    EXPECT_TRUE(waitUntil([&] { return grid() && !grid()->visibleThumbViews().isEmpty(); }));
+    EXPECT_TRUE(waitUntil(
+        [&] { return std::ranges::all_of(grid()->visibleThumbViews(), &KVQGalleryThumbView::hasThumbnail); }));
+    saveScreenshot(u"gallery-grid"_s);
+    const int placed = int(grid()->visibleThumbViews().size());
+    EXPECT_LT(placed, 40);
+    // Newest first, with a route that opens each in the pager.
+    const GalleryItems photos = gallery->dataSource()->loadedUserPhotos();
+    EXPECT_GE(photos.first().createdAt, photos.last().createdAt);
+    EXPECT_EQ(photos.first().navigationUrl, kKeynoteGallery + u"&galleryMode=detail&photoOid="_s + photos.first().oid);
+
+    // The grid's own geometry: the header of the community photos, then rows of thumbnails.
+    const int side = grid()->thumbnailSide();
+    EXPECT_EQ(grid()->rectForItemAtIndexPath({1, 0}), QRect(0, 30, side, side));
+    EXPECT_EQ(grid()->rectForItemAtIndexPath({1, 5}), QRect(side + 5, 30 + side + 5, side, side));
+
+    grid()->setContentOffset({0, grid()->maximumOffset().y()});
+    settle();
+    EXPECT_LE(grid()->visibleThumbViews().size(), placed + grid()->numberOfItemsPerRow());
+}
+
+TEST_F(Gallery, AThumbnailOpensItsPhotoInThePagerAndBackReturnsToTheGrid) {
+    TelemetryRecorder &telemetry = TelemetryRecorder::start();
+    const auto gallery = openGallery();
+    ASSERT_TRUE(waitUntil([&] { return gallery->dataSource()->loadedUserPhotos().size() == 40; }));
+    ASSERT_TRUE(waitUntil([&] { return grid()->visibleThumbViews().size() > 3; }));
+    KVQGalleryThumbView *thumb = grid()->visibleThumbViews()[2];
+    const QString oid = thumb->galleryItem()->oid;
+    tap(thumb);
+    ASSERT_TRUE(waitUntil([&] { return pager() && pager()->isVisible(); }));
+    ASSERT_TRUE(waitUntil([&] {
+        const int index = gallery->dataSource()->photoIndexForPhotoOid(oid).value_or(-1);
+        return pager()->centerPageIndex() == index && pager()->pageAtIndex(index);
+    }));
+    KVQGalleryPhotoView *page = pager()->pageAtIndex(pager()->centerPageIndex());
+    EXPECT_EQ(page->caption(), thumb->galleryItem()->caption);
+    EXPECT_TRUE(waitUntil([&] { return page->hasFullSizePhoto(); }));
+    settle();
+    saveScreenshot(u"gallery-photo"_s);
+    const QList<Value::Object> views = telemetry.metricsNamed(u"event_photo_viewed"_s);
+    ASSERT_EQ(views.size(), 1);
+    EXPECT_EQ(views[0]["asset_oid"].toText(), oid);
+    EXPECT_EQ(views[0]["entity_oid"].toText(), sample::kKeynote);
+
+    tap(u"Back"_s);
+    EXPECT_TRUE(waitUntil([&] { return grid() && grid()->isVisible(); }));
+    EXPECT_TRUE(sees(u"Community Photos"_s));
+}
+
+TEST_F(Gallery, ADetailRouteWaitsForItsPhotoAndBackThenLeaves) {
+    const auto gallery = openGallery(kKeynoteGallery + u"&galleryMode=detail&photoOid=photo-7"_s);
+    ASSERT_TRUE(waitUntil([&] { return pager() && pager()->numberOfPages() == 40; }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return pager()->centerPageIndex() == gallery->dataSource()->photoIndexForPhotoOid(u"photo-7"_s); }));
+    EXPECT_TRUE(gallery->photoOidToNavigateTo().isEmpty());
+}
+
+TEST_F(Gallery, AFailedReplyKeepsThePhotosShownAndSaysSoOnce) {
+    const auto gallery = openGallery();
+    ASSERT_TRUE(waitUntil([&] { return gallery->dataSource()->loadedUserPhotos().size() == 40; }));
+    services.fail({.path = "/photos/for_entity/", .times = LocalServices::kAlways}, 401);
+    gallery->dataSource()->loadData();
+    EXPECT_EQ(promptTexts(),
+              (QStringList{"Connection Failure", "Some photos could not be loaded at this time", "Continue"}));
+    answer(u"Continue"_s);
+    EXPECT_EQ(gallery->dataSource()->loadedUserPhotos().size(), 40);
+    EXPECT_FALSE(gallery->dataSource()->isFetchingUserPhotos());
+    gallery->dataSource()->loadData();
+    ASSERT_TRUE(waitUntil([&] { return services.requests(u"/photos/for_entity/"_s).size() == 3; }));
+    drainMainQueue();
+    EXPECT_FALSE(isPromptShown()) << "once an event's session";
+}
+
+TEST_F(Gallery, ARecordThatIsNoSessionShowsOnlyItsOwnPictures) {
+    const auto gallery = openGallery(u"kv://gallery?tableName=pages&oid="_s + sample::kWelcomePage);
+    ASSERT_TRUE(waitUntil([&] { return !gallery->dataSource()->loadedEntityAssets().isEmpty(); }));
+    EXPECT_FALSE(gallery->dataSource()->isFetchingUserPhotos());
+    EXPECT_TRUE(services.requests(u"/photos/for_entity/"_s).isEmpty());
+}
+
+TEST(PhotoCaption, ALongCaptionShowsTwoLinesWithShowMoreAndRevealsOverTheWholePhoto) {
+    View page;
+    page.resize(320, 500);
+    KVQPhotoCaptionView caption(&page);
+    caption.resize(320, 40);
+    caption.setMinimumNumberOfLines(2);
+    caption.setText(u"Whiteboard after the breakout. We filled every inch of it and then some; the afternoon "
+                    "session picked up exactly where this left off, and half the room stayed on through the break."_s);
+    EXPECT_GT(caption.numberOfDisplayableLines(), 2);
+    caption.setMinimumHeight(caption.minimumHeightForLines(2));
+    caption.resize(320, caption.minimumHeight());
+    caption.captionContentView()->resize(310, 100);
+    EXPECT_TRUE(caption.captionContentView()->lastDrawnLine().endsWith(u" Show More"_s));
+
+    caption.setRevealed(true, false);
+    drainMainQueue();
+    EXPECT_EQ(caption.height(), 500);
+    EXPECT_EQ(caption.captionContentView()->numberOfLines(), 0);
+    caption.setRevealed(false, false);
+    drainMainQueue();
+    EXPECT_EQ(caption.height(), caption.minimumHeight());
+
+    KVQPhotoCaptionView shortCaption(&page);
+    shortCaption.resize(320, 40);
+    shortCaption.setMinimumNumberOfLines(2);
+    shortCaption.setText(u"Front row."_s);
+    EXPECT_EQ(shortCaption.numberOfDisplayableLines(), 1);
+    shortCaption.setText({});
+    EXPECT_EQ(shortCaption.captionContentView()->heightForWidth(310), 0);
+}
+
+} // namespace
+} // namespace qh::test
