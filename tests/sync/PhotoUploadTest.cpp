@@ -132,6 +132,8 @@ TEST_F(PhotoUpload, ThreeFailedReservationsEndInOneFailureAndKeepThePicture) {
         EXPECT_TRUE(failed.isEmpty());
         clock.advance(5s);
     }
+    // The failure is told once the last attempt's state is stored.
+    ASSERT_TRUE(waitUntil([&] { return !failed.isEmpty(); }));
     EXPECT_EQ(failed, QList{item});
     drainMainQueue();
     EXPECT_EQ(services.requests("/photos").size(), 3);
