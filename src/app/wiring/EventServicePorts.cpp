@@ -6,6 +6,7 @@
 #include "events/launch/KVQEventLaunchManager.h"
 #include "events/services/LFLoginTimeoutHelper.h"
 #include "events/surveys/KVQSurveyManager.h"
+#include "features/surveys/SurveyViewController.h"
 #include "game/GameOperations.h"
 #include "game/LFActionHandler.h"
 #include "game/LFGameDatasource.h"
@@ -156,11 +157,10 @@ private:
     QPointer<ImageView> m_cover;
 };
 
-/// Shows opened surveys from the visible screen. The survey screens come with their own library; until then there is
-/// nothing to show, and the launch reports so.
+/// Shows opened surveys over the visible screen.
 struct NavigatorSurveyScreens final : TXPSurveyScreens {
     void presentSurvey(const TXPSurveyContextPtr &context, TXPollingBlocks &blocks) override {
-        TXPSurveyScreens::presentSurvey(context, blocks);
+        presentSurveyScreens(context, blocks);
     }
 };
 
