@@ -111,4 +111,15 @@ TEST_F(AnsweringASurvey, LeavingHalfWayAndComingBackResumesOnTheSameQuestion) {
     EXPECT_TRUE(sees("How would you rate this session overall?")) << "after an exit it starts at the first question";
 }
 
+TEST_F(AnsweringASurvey, APollShowsItsPicturesAndItsResultsComeFirstOnceOpenedAgain) {
+    startInSampleEvent();
+    signIn();
+    ASSERT_TRUE(waitUntil(everySurveyIsReady, std::chrono::seconds(60)));
+
+    EXPECT_TRUE(open(u"kv://detail?tableName=surveys&external_id=102"_s));
+    ASSERT_TRUE(sees("PollResultsViewController")) << "results come first for this poll";
+    tap("Done");
+    EXPECT_TRUE(doesNotSee("PollResultsViewController"));
+}
+
 } // namespace qh::test

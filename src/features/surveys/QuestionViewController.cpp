@@ -69,7 +69,8 @@ QWidget *BaseQuestionViewController::loadView() {
     auto *view = new View(style::kClear);
     m_scroll = new ScrollView;
     m_scroll->setObjectName(u"questions"_s);
-    fill(view, m_scroll);
+    QWidget *footer = makeFooter();
+    column({grow(m_scroll), footer}).into(view);
     auto *content = new QWidget;
     m_column = content;
     auto stack = column({}).spacing(28).margins({sideInset(), 20, sideInset(), 28});
@@ -330,6 +331,10 @@ MultiQuestionViewController::MultiQuestionViewController(TXPSurveyContextPtr con
     : BaseQuestionViewController(std::move(context), std::move(questions), navigationDelegate) {}
 
 QWidget *MultiQuestionViewController::makeTrailer() {
+    return nullptr;
+}
+
+QWidget *MultiQuestionViewController::makeFooter() {
     auto *finish = Button::filled(txpLocalized(u"Finish"_s), m_look.button);
     finish->setObjectName(u"FinishSurveyCell"_s);
     finish->setAccessibleName(txpLocalized(u"Finish"_s));
@@ -340,7 +345,11 @@ QWidget *MultiQuestionViewController::makeTrailer() {
         if (m_navigationDelegate && m_navigationDelegate->offersFinishSurveyRequested())
             m_navigationDelegate->finishSurveyRequested();
     });
-    return finish;
+    // Fixed to the bottom, so that finishing is always at hand however long the survey.
+    auto *bar = new View(m_look.background);
+    bar->setHairlines(Qt::TopEdge);
+    column({finish}).margins(sideInset(), 10).into(bar);
+    return bar;
 }
 
 void MultiQuestionViewController::answerChanged(const TXPQuestion &) {}

@@ -55,6 +55,8 @@ protected:
     void viewDidLayoutSubviews() override;
     /// What ends the page: the buttons, or the finish row.
     virtual QWidget *makeTrailer() = 0;
+    /// What stays below the scrolling questions; none by default.
+    virtual QWidget *makeFooter() { return nullptr; }
     virtual void answerChanged(const TXPQuestion & /*question*/) {}
     QWidget *makeBlock(Block &block);
     void refreshBlock(Block &block);
@@ -103,6 +105,7 @@ public:
 
 protected:
     QWidget *makeTrailer() override;
+    QWidget *makeFooter() override;
     void answerChanged(const TXPQuestion &question) override;
 };
 

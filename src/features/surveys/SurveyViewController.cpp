@@ -328,6 +328,8 @@ bool SurveyViewController::navigateWithDirection(int direction, ViewController *
         // The answer just given may change what comes next: ask once the path is known.
         auto once = std::make_shared<Connection>();
         *once = m_context->pathUpdated.connect(this, [this, once, page] {
+            if (m_context->isUpdatingPath())
+                return;
             once->disconnect();
             if (!navigateWithDirection(kTXPDirectionForward, page.get()))
                 if (auto *questionPage = dynamic_cast<SingleQuestionViewController *>(page.get()))
@@ -348,15 +350,14 @@ void SurveyViewController::navigateWithDirection(PageViewController::Direction d
                                                  const ViewControllerPtr &target) {
     if (m_isNavigating)
         return;
+    // Further requests are dropped until the page has come to rest; taps on the arriving page are its own.
     m_isNavigating = true;
-    m_pageViewController->view()->setAttribute(Qt::WA_TransparentForMouseEvents, true);
     const std::weak_ptr<ViewController> weakSelf = weak_from_this();
     callAfter(Seconds(0.1), this, [this, direction, target, weakSelf] {
         willTransitionTo(target);
         m_pageViewController->setPage(target, direction, true, [weakSelf, this] {
             if (weakSelf.expired())
                 return;
-            m_pageViewController->view()->setAttribute(Qt::WA_TransparentForMouseEvents, false);
             m_isNavigating = false;
         });
     });

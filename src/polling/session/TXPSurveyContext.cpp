@@ -54,9 +54,12 @@ void TXPSurveyContext::updateAnswers() {
                                --m_pendingPaths;
                                if (result.error)
                                    scriptError = result.error;
-                               // A later edit's path supersedes this one.
+                               // A later edit's path supersedes this one; the last to finish still tells, so
+                               // that whoever waits for the path learns that it is settled.
                                if (generation == m_pathGeneration)
                                    applyPath(result.path);
+                               else if (m_pendingPaths == 0)
+                                   pathUpdated.notify();
                            }));
 }
 
