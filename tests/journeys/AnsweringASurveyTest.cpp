@@ -1,13 +1,17 @@
 #include "support/app/AppTest.h"
 
 #include "events/surveys/KVQSurveyManager.h"
+#include "kit/controls/Slider.h"
+#include "kit/controls/TextField.h"
+#include "kit/scrolling/ReorderColumn.h"
+#include "kit/scrolling/ScrollView.h"
 #include "navigation/KVQNavigator.h"
 #include "polling/TXPolling.h"
 #include "polling/sync/TXPSyncService.h"
 
 namespace qh::test {
 
-using AnsweringASurvey = AppTest;
+using AnsweringASurvey = DeviceJourney;
 
 namespace {
 
@@ -20,9 +24,24 @@ bool everySurveyIsReady() {
 const QString kFeedbackRoute =
     u"kv://detail?tableName=surveys&external_id=101&entity_oid=talk-1&entity_table_name=activities"_s;
 
+/// Scrolls the page of questions until the widget of that name is in sight.
+void reveal(ScreenDriver &driver, const QString &name) {
+    auto *scroller = driver.find<ScrollView>(u"questions"_s);
+    ASSERT_TRUE(scroller);
+    QWidget *target = nullptr;
+    for (QWidget *widget : scroller->findChildren<QWidget *>()) {
+        if (widget->objectName() == name || widget->accessibleName() == name)
+            target = widget;
+    }
+    ASSERT_TRUE(target) << name.toStdString();
+    const QPoint top = target->mapTo(scroller->contentView(), QPoint());
+    scroller->scrollRectToVisible(QRect(top, target->size()).adjusted(0, -40, 0, 40));
+    driver.settle();
+}
+
 } // namespace
 
-TEST_F(AnsweringASurvey, AnAttendeeAnswersTheSessionFeedbackAlongItsBranchesAndTheAnswersReachTheService) {
+TEST_P(AnsweringASurvey, AnAttendeeAnswersTheSessionFeedbackAlongItsBranchesAndTheAnswersReachTheService) {
     startInSampleEvent();
     signIn();
     ASSERT_TRUE(waitUntil(everySurveyIsReady, std::chrono::seconds(60)));
@@ -75,7 +94,7 @@ TEST_F(AnsweringASurvey, AnAttendeeAnswersTheSessionFeedbackAlongItsBranchesAndT
         "No");
 }
 
-TEST_F(AnsweringASurvey, LeavingHalfWayAndComingBackResumesOnTheSameQuestion) {
+TEST_P(AnsweringASurvey, LeavingHalfWayAndComingBackResumesOnTheSameQuestion) {
     startInSampleEvent();
     signIn();
     ASSERT_TRUE(waitUntil(everySurveyIsReady, std::chrono::seconds(60)));
@@ -111,7 +130,112 @@ TEST_F(AnsweringASurvey, LeavingHalfWayAndComingBackResumesOnTheSameQuestion) {
     EXPECT_TRUE(sees("How would you rate this session overall?")) << "after an exit it starts at the first question";
 }
 
-TEST_F(AnsweringASurvey, APollShowsItsPicturesAndItsResultsComeFirstOnceOpenedAgain) {
+TEST_P(AnsweringASurvey, AVisitorFillsInTheStandSurveyOnOnePageWithSlidersWheelsAndAPhoneNumber) {
+    startInSampleEvent();
+    signIn();
+    ASSERT_TRUE(waitUntil(everySurveyIsReady, std::chrono::seconds(60)));
+
+    EXPECT_TRUE(open(u"kv://detail?tableName=surveys&external_id=103"_s));
+    ASSERT_TRUE(sees("When are you planning to buy?"));
+    picture("survey-one-page");
+    tap("Finish");
+    EXPECT_TRUE(sees("Please choose one option to continue.")) << "the first unanswered question";
+    EXPECT_TRUE(sees("✕ Required"));
+    tap("This year");
+    EXPECT_TRUE(sees("✓ Required"));
+
+    // The sliders never pass the total: the last one stops where the sum reaches it.
+    QList<Slider *> sliders;
+    for (QWidget *widget : window().findChildren<QWidget *>()) {
+        if (auto *slider = dynamic_cast<Slider *>(widget))
+            sliders.append(slider);
+    }
+    ASSERT_EQ(sliders.size(), 3);
+    const auto slide = [&](Slider *slider, int value) {
+        slider->setFocus(Qt::TabFocusReason);
+        press(Qt::Key_Home);
+        for (int step = 0; step < value; ++step)
+            press(Qt::Key_Right);
+    };
+    slide(sliders[0], 50);
+    slide(sliders[1], 30);
+    slide(sliders[2], 40);
+    EXPECT_EQ(sliders[2]->value(), 20);
+    reveal(*this, u"SliderTotalCell"_s);
+    EXPECT_TRUE(sees("Total:100/100"));
+    picture("survey-constant-sum");
+
+    reveal(*this, u"Date"_s);
+    tap("Date");
+    reveal(*this, u"Date wheels"_s);
+    ASSERT_TRUE(sees("Date wheels"));
+    picture("survey-date-wheels");
+    reveal(*this, u"Date"_s);
+    tap("Date");
+    EXPECT_TRUE(doesNotSee("Date wheels"));
+    reveal(*this, u"Time"_s);
+    tap("Time");
+    tap("Time");
+    reveal(*this, u"Phone"_s);
+    type("Phone", u"55512345678"_s);
+    EXPECT_EQ(find<TextField>("Phone")->text(), "(555) 123-4567");
+    picture("survey-phone");
+    tap("Finish");
+    ASSERT_TRUE(doesNotSee("When are you planning to buy?"));
+
+    Value answers;
+    ASSERT_TRUE(waitUntil([&] {
+        const Value sets = services.send("GET", "/control/polling/answers").json["answerSets"]["103"];
+        answers = sets.toObject().isEmpty() ? Value() : sets.toObject().first().toObject().first()["answers"];
+        return answers.toObject().size() == 4;
+    }));
+    qint64 total = 0;
+    for (const Value &choice : answers["5E0F1A2B-0000-4000-8000-000000000072"]["answerChoices"].toArray())
+        total += choice["value"].toInteger();
+    EXPECT_EQ(total, 100);
+    const Value when = answers["5E0F1A2B-0000-4000-8000-000000000073"]["answerChoices"];
+    ASSERT_EQ(when.toArray().size(), 2);
+    EXPECT_TRUE(QDate::fromString(when.toArray().value(0)["value"].toText(), u"dd/MM/yyyy"_s).isValid());
+    EXPECT_TRUE(QTime::fromString(when.toArray().value(1)["value"].toText(), u"HH:mm"_s).isValid());
+    EXPECT_EQ(answers["5E0F1A2B-0000-4000-8000-000000000074"]["answerChoices"].toArray().value(0)["value"].toText(),
+              "(555) 123-4567");
+}
+
+TEST_P(AnsweringASurvey, RankingByDraggingAndASliderInTheLongBranch) {
+    startInSampleEvent();
+    signIn();
+    ASSERT_TRUE(waitUntil(everySurveyIsReady, std::chrono::seconds(60)));
+
+    EXPECT_TRUE(open(kFeedbackRoute));
+    tap("Good");
+    tap("Next");
+    tap("Yes");
+    tap("Next");
+    ASSERT_TRUE(sees("What did you value most? Put them in order."));
+    auto *ranking = find<ReorderColumn>("ranking");
+    ASSERT_TRUE(ranking);
+    QWidget *slides = ranking->rows()[2];
+    QWidget *handle = slides->findChild<QWidget *>(u"handle"_s);
+    const QPoint from = handle->mapTo(&window(), handle->rect().center());
+    const QPoint to = ranking->rows()[0]->mapTo(&window(), QPoint(handle->x() + 10, 4));
+    drag(from, to);
+    ASSERT_TRUE(waitUntil([&] { return ranking->rows().indexOf(slides) == 0; }));
+    EXPECT_EQ(ranking->rows()[1]->objectName(), "The content");
+    EXPECT_EQ(ranking->rows()[0]->accessibleDescription(), "rank 1");
+    EXPECT_EQ(ranking->rows()[1]->accessibleDescription(), "rank 2");
+    EXPECT_TRUE(sees("Reset"));
+    picture("survey-rank-order");
+    tap("Next");
+    ASSERT_TRUE(sees("How relevant was the session to your work?"));
+    picture("survey-slider");
+    tap("Previous");
+    ASSERT_TRUE(sees("What did you value most? Put them in order."));
+    EXPECT_EQ(find<ReorderColumn>("ranking")->rows()[0]->objectName(), "The slides") << "the stored ranks";
+    tap("Reset");
+    EXPECT_TRUE(sees("Not yet answered"));
+}
+
+TEST_P(AnsweringASurvey, APollShowsItsPicturesAndItsResultsComeFirstOnceOpenedAgain) {
     startInSampleEvent();
     signIn();
     ASSERT_TRUE(waitUntil(everySurveyIsReady, std::chrono::seconds(60)));
@@ -121,5 +245,7 @@ TEST_F(AnsweringASurvey, APollShowsItsPicturesAndItsResultsComeFirstOnceOpenedAg
     tap("Done");
     EXPECT_TRUE(doesNotSee("PollResultsViewController"));
 }
+
+INSTANTIATE_TEST_SUITE_P(On, AnsweringASurvey, testing::Values("phone", "tablet"), deviceName);
 
 } // namespace qh::test

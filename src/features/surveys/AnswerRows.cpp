@@ -302,7 +302,7 @@ public:
         m_button->setCornerRadius(10);
         m_button->setContentAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         m_button->setContentsMargins(16, 14, 16, 14);
-        m_button->setImage(Image::glyph(isDate ? u"calendar"_s : u"clock-outline"_s, 20));
+        m_button->setImage(Image::glyph(isDate ? u"calendar"_s : u"clock"_s, 20));
         m_button->setTitleColor(look().responseText);
         m_button->setFont(look().responseFont());
         m_button->tapped.connect(this, [this] { tapped(); });
@@ -443,7 +443,7 @@ public:
         m_rank->setCornerRadius(Surface::kRound);
         m_handle = new ImageView;
         m_handle->setObjectName(u"handle"_s);
-        m_handle->setImage(Image::glyph(u"drag-horizontal-variant"_s, 24));
+        m_handle->setImage(Image::glyph(u"menu"_s, 24));
         m_handle->setTintColor(style::kSecondaryText);
         m_handle->setFixedSize(32, 32);
         m_handle->setCursor(Qt::OpenHandCursor);

@@ -69,11 +69,11 @@ QWidget *BaseQuestionViewController::loadView() {
     auto *view = new View(style::kClear);
     m_scroll = new ScrollView;
     m_scroll->setObjectName(u"questions"_s);
-    QWidget *footer = makeFooter();
-    column({grow(m_scroll), footer}).into(view);
+    m_footer = makeFooter();
+    column({grow(m_scroll), m_footer}).into(view);
     auto *content = new QWidget;
     m_column = content;
-    auto stack = column({}).spacing(28).margins({sideInset(), 20, sideInset(), 28});
+    auto stack = column({}).spacing(40).margins({sideInset(), 20, sideInset(), 28});
     for (const TXPQuestion &question : m_questions)
         m_blocks.push_back({question});
     for (Block &block : m_blocks)
@@ -90,6 +90,8 @@ QWidget *BaseQuestionViewController::loadView() {
 }
 
 void BaseQuestionViewController::viewDidLayoutSubviews() {
+    if (m_footer)
+        m_toaster->setBottomInset(m_footer->height());
     const int inset = sideInset();
     if (auto *stack = m_column->layout()) {
         const QMargins margins = stack->contentsMargins();
@@ -270,6 +272,10 @@ SingleQuestionViewController::SingleQuestionViewController(TXPSurveyContextPtr c
     : BaseQuestionViewController(std::move(context), {std::move(question)}, navigationDelegate) {}
 
 QWidget *SingleQuestionViewController::makeTrailer() {
+    return nullptr;
+}
+
+QWidget *SingleQuestionViewController::makeFooter() {
     m_previous = new Button(txpLocalized(u"Previous"_s));
     m_previous->setObjectName(u"Previous"_s);
     m_previous->setImage(Image::glyph(u"chevron-left"_s, 20));
@@ -288,8 +294,11 @@ QWidget *SingleQuestionViewController::makeTrailer() {
     });
     m_next->tapped.connect(this, [this] { nextTapped(); });
     m_context->pathUpdated.connect(this, [this] { rebuildNavigation(); });
-    auto *trailer = row({m_previous, stretch(), m_next}).margins({0, 12, 0, 0}).toWidget();
+    // Fixed to the bottom, so that the way on is in reach however long the question.
+    auto *trailer = new View(m_look.background);
     trailer->setObjectName(u"PreviousNextCell"_s);
+    trailer->setHairlines(Qt::TopEdge);
+    row({m_previous, stretch(), m_next}).margins(sideInset(), 10).into(trailer);
     rebuildNavigation();
     return trailer;
 }

@@ -70,6 +70,7 @@ protected:
     std::vector<Block> m_blocks;
     ScrollView *m_scroll = nullptr;
     QWidget *m_column = nullptr;
+    QWidget *m_footer = nullptr;
     RedToasterView *m_toaster = nullptr;
 };
 
@@ -86,6 +87,7 @@ public:
 
 protected:
     QWidget *makeTrailer() override;
+    QWidget *makeFooter() override;
     void answerChanged(const TXPQuestion &question) override;
     void viewWillAppear(bool animated) override;
 

@@ -33,6 +33,11 @@ QString RedToasterView::text() const {
     return m_label->text();
 }
 
+void RedToasterView::setBottomInset(int inset) {
+    m_bottomInset = inset;
+    layoutSubviews();
+}
+
 void RedToasterView::showWithText(const QString &text) {
     m_action = nullptr;
     m_affirm->hide();
@@ -98,7 +103,7 @@ void RedToasterView::layoutSubviews() {
         return;
     const int minimum = m_affirm->isVisibleTo(this) ? (Device::isTablet() ? 98 : 80) : 0;
     const int height = std::max({minimum, layout()->heightForWidth(host->width()), 44});
-    setGeometry(0, host->height() - height, host->width(), height);
+    setGeometry(0, host->height() - m_bottomInset - height, host->width(), height);
 }
 
 LoadingView::LoadingView(QWidget *parent)

@@ -22,6 +22,8 @@ public:
     void hideToaster(bool affirmed = false);
     bool isShowing() const { return m_isShowing; }
     QString text() const;
+    /// Keeps it above a bar at the bottom of its page.
+    void setBottomInset(int inset);
 
 protected:
     void layoutSubviews() override;
@@ -36,6 +38,7 @@ private:
     Timer m_timer;
     Animation m_fade;
     bool m_isShowing = false;
+    int m_bottomInset = 0;
 };
 
 /// A dark cover with a spinner and a message, over a page that is loading.

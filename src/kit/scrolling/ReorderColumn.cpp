@@ -41,9 +41,10 @@ ScrollView *scrollerAround(QWidget *widget) {
 
 } // namespace
 
-ReorderColumn::ReorderColumn(QWidget *parent) : View(parent), m_press(new LongPressGesture(this)) {
+ReorderColumn::ReorderColumn(QWidget *parent) : View(parent), m_press(new PanGesture(this)) {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    m_press->setDuration(std::chrono::milliseconds(10));
+    // A press on a handle lifts the row at once, before the scroll view around can take the drag.
+    m_press->beginsAtPress = [] { return true; };
     m_press->shouldReceive = [this](const Pointer &pointer) {
         const QPoint point = mapFromGlobal(pointer.start).toPoint();
         const int index = rowAt(point.y());
@@ -52,7 +53,7 @@ ReorderColumn::ReorderColumn(QWidget *parent) : View(parent), m_press(new LongPr
         QWidget *row = m_rows[index];
         return !canLift || canLift(row, row->mapFrom(this, point));
     };
-    m_press->began.connect(this, [this] { lift(m_press->location()); });
+    m_press->began.connect(this, [this] { lift(m_press->startLocation()); });
     m_press->moved.connect(this, [this] { follow(m_press->location()); });
     m_press->ended.connect(this, [this] { drop(); });
     m_edgeTimer.setInterval(16);

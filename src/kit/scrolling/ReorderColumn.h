@@ -8,7 +8,7 @@
 
 namespace qh {
 
-class LongPressGesture;
+class PanGesture;
 
 /// A column of rows that the user puts in order by dragging. A press on a row's handle lifts a slightly enlarged
 /// picture of it; the row's place stays open as a gap that moves to where the picture is, and the other rows slide
@@ -56,7 +56,7 @@ private:
     int m_grabOffset = 0;
     QPoint m_pointer;
     View *m_snapshot = nullptr;
-    LongPressGesture *m_press;
+    PanGesture *m_press;
     QTimer m_edgeTimer;
     Animation m_slide;
     QMap<QWidget *, int> m_shownTops;
