@@ -5,9 +5,11 @@
 #include "kit/controls/TextField.h"
 #include "kit/scrolling/ReorderColumn.h"
 #include "kit/scrolling/ScrollView.h"
+#include "kit/web/WebView.h"
 #include "navigation/KVQNavigator.h"
 #include "polling/TXPolling.h"
 #include "polling/sync/TXPSyncService.h"
+#include "support/platform/Recorders.h"
 
 namespace qh::test {
 
@@ -235,15 +237,49 @@ TEST_P(AnsweringASurvey, RankingByDraggingAndASliderInTheLongBranch) {
     EXPECT_TRUE(sees("Not yet answered"));
 }
 
-TEST_P(AnsweringASurvey, APollShowsItsPicturesAndItsResultsComeFirstOnceOpenedAgain) {
+TEST_P(AnsweringASurvey, AVoteInThePollLeadsToItsResultsWhichComeFirstWhenItIsOpenedAgain) {
+    const LogRecorder log;
     startInSampleEvent();
     signIn();
     ASSERT_TRUE(waitUntil(everySurveyIsReady, std::chrono::seconds(60)));
+    std::vector<bool> resultsViewed;
+    TXPolling::sharedInstance()->blocks.resultsViewedBlock = [&](qint64, bool atLaunch) {
+        resultsViewed.push_back(atLaunch);
+    };
 
     EXPECT_TRUE(open(u"kv://detail?tableName=surveys&external_id=102"_s));
-    ASSERT_TRUE(sees("PollResultsViewController")) << "results come first for this poll";
+    ASSERT_TRUE(sees("Vote for the track that should get one more workshop"));
+    tap("Engineering");
+    picture("survey-pictures");
+    tap("Finish");
+    ASSERT_TRUE(sees("Edit My Responses"));
+    tap("Next");
+    ASSERT_TRUE(waitUntil([&] { return !findAll<WebView>().isEmpty(); }));
+    WebView *page = findAll<WebView>().first();
+    const bool loaded = waitUntil([&] { return !page->isLoading() && !services.requests("/auth/login/").isEmpty(); });
+    ASSERT_TRUE(loaded);
+    EXPECT_TRUE(doesNotSee("Loading poll results from network..."));
+    EXPECT_TRUE(doesNotSee("Poll results failed to load."));
+    picture("survey-results");
+    const LocalServices::Request results = services.requests("/auth/login/").first();
+    EXPECT_EQ(results.status, 200);
+    EXPECT_EQ(results.query["type"].toText(), "BEARER");
+    EXPECT_EQ(results.query["platform"].toText(), "SDK");
+    EXPECT_TRUE(results.query["redirect"].toText().contains(u"/polling/v1/views/survey/102/context/"_s));
+    const QString token = results.query["token"].toText();
+    ASSERT_FALSE(token.isEmpty());
+    EXPECT_EQ(token, TXPolling::getRAT().value_or(QString()));
+    EXPECT_FALSE(log.contains(token)) << "the token stays out of the log";
     tap("Done");
-    EXPECT_TRUE(doesNotSee("PollResultsViewController"));
+    ASSERT_TRUE(waitUntil([&] { return findAll<WebView>().isEmpty(); }));
+
+    // Answered, the poll opens on its results.
+    EXPECT_TRUE(open(u"kv://detail?tableName=surveys&external_id=102"_s));
+    ASSERT_TRUE(waitUntil([&] { return !findAll<WebView>().isEmpty(); }));
+    EXPECT_TRUE(doesNotSee("Vote for the track that should get one more workshop"));
+    EXPECT_EQ(resultsViewed, std::vector<bool>({false, true}));
+    tap("Done");
+    ASSERT_TRUE(waitUntil([&] { return findAll<WebView>().isEmpty(); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(On, AnsweringASurvey, testing::Values("phone", "tablet"), deviceName);

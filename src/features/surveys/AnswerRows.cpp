@@ -41,7 +41,8 @@ protected:
     void draw(QPainter &painter) override {
         const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
         painter.setPen(m_isOn ? Qt::NoPen : QPen(style::kPlaceholder, 1.5));
-        painter.setBrush(m_isOn ? m_colour : Qt::transparent);
+        // Unpicked, it is a ring on a white face that shows over a picture too.
+        painter.setBrush(m_isOn ? m_colour : QColor(255, 255, 255, 220));
         painter.drawEllipse(box);
         if (m_isOn)
             Image::glyph(u"check"_s, 18)
@@ -161,7 +162,7 @@ public:
             field = m_field;
         }
         auto *tickOver = new View;
-        pin(tickOver, m_tick, Qt::AlignTop | Qt::AlignRight, {0, 6, 6, 0});
+        pin(tickOver, m_tick, Qt::AlignTop | Qt::AlignRight, {0, 14, 14, 0});
         column({grow(m_image), m_label, field}).spacing(8).margins(8).into(this);
         fill(this, tickOver);
         loadImage();

@@ -504,7 +504,7 @@ void PollResultsViewController::startLoading() {
         m_webView->stopLoading();
         failed();
     });
-    m_webView->load(UIUtils::pollResultsAddress(*m_context, m_questionId), {{u"Cache-Control"_s, u"no-cache"_s}});
+    m_webView->load(UIUtils::pollResultsAddress(*m_context, m_questionId));
 }
 
 void PollResultsViewController::failed() {

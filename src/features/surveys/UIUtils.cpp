@@ -68,9 +68,12 @@ QString UIUtils::pollResultsAddress(const TXPSurveyContext &context, const QUuid
     while (base.endsWith(u'/'))
         base.chop(1);
     const QString surveyId = context.survey->surveyId() ? QString::number(*context.survey->surveyId()) : QString();
-    return base + u"/auth/login/?redirect="_s + base + u"/views/survey/"_s + encoded(surveyId) + u"/context/"_s +
-           encoded(context.sessionContext.description()) + u"/question/"_s + encoded(uuidText(questionId)) +
-           u"?platform=SDK&type=BEARER&token="_s + encoded(context.rat);
+    const QString redirect = base + u"/views/survey/"_s + encoded(surveyId) + u"/context/"_s +
+                             encoded(context.sessionContext.description()) + u"/question/"_s +
+                             encoded(uuidText(questionId));
+    // The redirect is a value of the sign-in's query like the others, so it is encoded as a whole.
+    return base + u"/auth/login/?redirect="_s + encoded(redirect) + u"&platform=SDK&type=BEARER&token="_s +
+           encoded(context.rat);
 }
 
 } // namespace qh
