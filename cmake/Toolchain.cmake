@@ -24,6 +24,9 @@ find_program(MOLD mold)
 if(MOLD)
     add_link_options(-fuse-ld=mold)
 endif()
+# Every file's static initialisers run at start. Kept together, they fill a few pages of the program instead of
+# bringing in most of it, which the first frame waits for.
+add_link_options(-Wl,-z,keep-text-section-prefix)
 
 # Paths are made relative and a precompiled header counts by its checksum file (see Targets.cmake), so that all
 # checkouts share one cache.

@@ -3,6 +3,7 @@
 #include "app/KVQStartupConcurrencyHelper.h"
 #include "app/Quillhaven.h"
 #include "app/SessionMetrics.h"
+#include "app/wiring/NearbyPorts.h"
 #include "app/wiring/ShellPorts.h"
 #include "database/DatabaseContexts.h"
 #include "events/launch/KVQEventContextStore.h"
@@ -98,6 +99,7 @@ void KVQAppDelegate::didFinishLaunchingWithOptions(const LaunchOptions &options)
             if (const Job block = std::exchange(m_pauseLaunchBlock, {}))
                 block();
             localNotifications().startDelivering();
+            startNearbyServices();
         });
     }));
 }

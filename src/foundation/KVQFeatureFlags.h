@@ -52,8 +52,8 @@ public:
     static bool locationDetailRefreshEnabled() { return isOn(u"Location Detail Refresh"_s); }
     static bool sessionRulesEnabled() { return isOn(u"Session Rules"_s); }
 
-    /// Not a flag: smart networking is off in this build.
-    static bool smartNetworkingEnabled() { return false; }
+    /// Ships switched off.
+    static bool smartNetworkingEnabled() { return isOn(u"Smart Networking"_s); }
 
 private:
     KVQFeatureFlags();

@@ -61,8 +61,21 @@ void KVQMessagingManager::shutdown(Job completion) {
 }
 
 void KVQMessagingManager::configureCoreData() {
-    if (!m_store)
-        m_store = std::make_unique<KVQMessagingDataStore>(m_environment.storePath);
+    // Opening the encrypted store derives its key, which takes long enough to hold up the first frame, so it is
+    // opened on a worker; the session's turns come after it.
+    takeTurn([this](Job done) {
+        if (m_store)
+            return done();
+        using Opened = std::shared_ptr<KVQMessagingDataStore>;
+        auto opened = guarded(this, [this, done](const Opened &store) {
+            m_store = store;
+            done();
+        });
+        globalQueue().async([path = m_environment.storePath, opened = std::move(opened)] {
+            auto store = std::make_shared<KVQMessagingDataStore>(path);
+            mainQueue().async([store, opened] { opened(store); });
+        });
+    });
 }
 
 void KVQMessagingManager::registerToNotificationCenter() {

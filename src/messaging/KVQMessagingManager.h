@@ -164,7 +164,7 @@ private:
     std::optional<ChatAccount> account() const;
 
     Environment m_environment;
-    std::unique_ptr<KVQMessagingDataStore> m_store;
+    std::shared_ptr<KVQMessagingDataStore> m_store;
     Event::Ptr m_event;
     std::shared_ptr<ChatTransport> m_client;
     QList<Connection> m_clientConnections;

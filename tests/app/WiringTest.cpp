@@ -3,6 +3,7 @@
 #include "database/LFUserAggregateDataObject.h"
 #include "database/files/KVQFileManager.h"
 #include "detail/actions/AttendeeActions.h"
+#include "events/downloads/KVQEventModuleManager.h"
 #include "events/launch/EventShell.h"
 #include "events/launch/KVQEventContextStore.h"
 #include "events/launch/KVQEventLaunchManager.h"
@@ -10,6 +11,7 @@
 #include "features/activity_feed/FeedPorts.h"
 #include "features/agenda/editor/KVQScheduleItemViewController.h"
 #include "features/agenda/invitations/InvitationPages.h"
+#include "features/attendees/center/KVQAttendeeCenterViewController.h"
 #include "features/side_menu/SidebarBadges.h"
 #include "foundation/dates/KVQDateHelper.h"
 #include "game/LFActionHandler.h"
@@ -20,9 +22,11 @@
 #include "navigation/routes/LFEventLaunchIntent.h"
 #include "navigation/screens/BarButtons.h"
 #include "navigation/web/KVQWebController.h"
+#include "nearby/beacons/KVQBeaconTriggersManager.h"
 #include "platform/AddressBook.h"
 #include "platform/Keychain.h"
 #include "platform/Port.h"
+#include "platform/bluetooth/Radios.h"
 #include "polling/TXPolling.h"
 #include "support/app/AppTest.h"
 #include "sync/ScreenPorts.h"
@@ -84,7 +88,9 @@ TEST_F(Wiring, EveryPortBetweenTheBuiltLibrariesHasItsImplementation) {
                   // for its lists of posts
                   AddressBookPermissionPrompt, InvitationPages, InviteeScreens, SocialListFactory,
                   // events and sign-out ask of the chat, and the chat of its banner
-                  EventMessaging, MessagingSession, MessagingScreens>()),
+                  EventMessaging, MessagingSession, MessagingScreens,
+                  // beacons and nearby attendees ask for the radio, the banners and the attendee center's segment
+                  BluetoothRadios, BeaconSearch, BeaconMessages, NearbyAttendeeService, NearbyAttendeesScreen>()),
               QStringList());
 }
 

@@ -9,11 +9,13 @@
 namespace qh {
 namespace {
 
-TEST(FeatureFlags, OnlyTheDirectoryOptimizationShipsSwitchedOff) {
+TEST(FeatureFlags, OnlyTheDirectoryOptimizationAndSmartNetworkingShipSwitchedOff) {
     const KVQFeatureFlags &flags = KVQFeatureFlags::sharedInstance();
     for (const QString &key : flags.featureKeys())
-        EXPECT_EQ(flags.featureEnabled(key), key != "Event Directory Optimization") << key.toStdString();
+        EXPECT_EQ(flags.featureEnabled(key), key != "Event Directory Optimization" && key != "Smart Networking")
+            << key.toStdString();
     EXPECT_FALSE(KVQFeatureFlags::eventDirectoryOptimizationEnabled());
+    EXPECT_FALSE(KVQFeatureFlags::smartNetworkingEnabled());
     EXPECT_TRUE(flags.featureEnabled("Never Listed"));
 }
 

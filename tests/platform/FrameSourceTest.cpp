@@ -9,8 +9,8 @@ TEST(FrameSource, PicturesPassThroughTheSinkWhileActiveCroppedToTheZoom) {
     ASSERT_TRUE(source);
     QList<QImage> frames;
     QList<bool> states;
-    source->setListener({[&](const QImage &frame) { frames.append(frame); },
-                         [&](bool active) { states.append(active); }, {}});
+    source->setListener(
+        {[&](const QImage &frame) { frames.append(frame); }, [&](bool active) { states.append(active); }, {}});
 
     QImage picture(640, 360, QImage::Format_RGB32);
     picture.fill(Qt::darkCyan);

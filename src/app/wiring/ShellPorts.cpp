@@ -4,6 +4,7 @@
 #include "app/Quillhaven.h"
 #include "app/wiring/EventServicePorts.h"
 #include "app/wiring/MessagingPorts.h"
+#include "app/wiring/NearbyPorts.h"
 #include "detail/actions/AttendeeActions.h"
 #include "detail/sharing/KVQMailComposeManager.h"
 #include "events/downloads/KVQEventModuleManager.h"
@@ -160,6 +161,7 @@ void installShellPorts(KVQAppDelegate &delegate) {
     installPort<SocialListFactory, FeedLists>();
     KVQSocialContentHTTPClient::registerOfflineRetries();
     installMessagingPorts();
+    installNearbyPorts();
 }
 
 } // namespace qh

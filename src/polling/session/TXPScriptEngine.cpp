@@ -2,9 +2,9 @@
 
 #include "platform/Dispatch.h"
 #include "platform/Log.h"
+#include "platform/script/ScriptEngine.h"
 #include "polling/TXPTexts.h"
 
-#include <QJSEngine>
 #include <QUuid>
 
 #include <condition_variable>
@@ -39,7 +39,7 @@ public:
     }
 
     /// Runs the evaluation with the watchdog armed. Script thread only. True when it had to be interrupted.
-    bool guarded(QJSEngine &engine, const std::function<void()> &evaluation) {
+    bool guarded(ScriptEngine &engine, const std::function<void()> &evaluation) {
         {
             const std::scoped_lock lock(m_mutex);
             engine.setInterrupted(false);
@@ -94,7 +94,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<Job> m_jobs;
-    QJSEngine *m_armed = nullptr;
+    ScriptEngine *m_armed = nullptr;
     std::chrono::steady_clock::time_point m_deadline;
     bool m_interrupted = false;
 };
@@ -108,31 +108,32 @@ Error timedOut() {
 }
 
 /// Writes what the script logged, and what it threw.
-void report(QJSEngine &engine, const QJSValue &result) {
-    if (result.isError())
-        logInfo("JS exception - %@", result.toString());
-    const QJSValue logs = engine.globalObject().property(u"__txpLogs"_s);
-    const int count = logs.property(u"length"_s).toInt();
-    for (int i = 0; i < count; ++i)
-        logInfo("%@", logs.property(quint32(i)).toString());
-    if (count > 0)
-        logs.property(u"splice"_s).callWithInstance(logs, {0});
+void report(ScriptEngine &engine, const ScriptValue &result) {
+    if (result.isError()) {
+        logInfo("JS exception - %@", result.toText());
+        engine.clearError();
+    }
+    const auto logs = engine.globalObject()->property(u"__txpLogs"_s);
+    const QVariantList lines = logs->toVariant(1).toList();
+    for (const QVariant &line : lines)
+        logInfo("%@", line.toString());
+    if (!lines.isEmpty())
+        logs->property(u"splice"_s)->callOn(*logs, {engine.newValue(0).get()});
 }
 
-QJSValue evaluate(QJSEngine &engine, const QString &code) {
-    QJSValue result = engine.evaluate(code);
-    report(engine, result);
+std::unique_ptr<ScriptValue> evaluate(ScriptEngine &engine, const QString &code) {
+    auto result = engine.evaluate(code);
+    report(engine, *result);
     return result;
 }
 
-QStringList uuidTexts(const QJSValue &result) {
+QStringList uuidTexts(const ScriptValue &result) {
     QStringList path;
-    if (!result.isArray())
+    const QVariant value = result.toVariant(1);
+    if (value.typeId() != QMetaType::QVariantList)
         return path;
-    const int count = result.property(u"length"_s).toInt();
-    for (int i = 0; i < count; ++i) {
-        const QJSValue element = result.property(quint32(i));
-        if (!element.isString())
+    for (const QVariant &element : value.toList()) {
+        if (element.typeId() != QMetaType::QString)
             continue;
         const QString text = element.toString();
         if (text.size() == 36 && !QUuid::fromString(text).isNull())
@@ -141,10 +142,13 @@ QStringList uuidTexts(const QJSValue &result) {
     return path;
 }
 
-QJSValue parsed(QJSEngine &engine, const QByteArray &json) {
-    const QJSValue parse = engine.globalObject().property(u"JSON"_s).property(u"parse"_s);
-    QJSValue value = parse.call({QString::fromUtf8(json)});
-    return value.isError() ? QJSValue(QJSValue::NullValue) : value;
+std::unique_ptr<ScriptValue> parsed(ScriptEngine &engine, const QByteArray &json) {
+    const auto parse = engine.globalObject()->property(u"JSON"_s)->property(u"parse"_s);
+    auto value = parse->call({engine.newValue(QString::fromUtf8(json)).get()});
+    if (!value->isError())
+        return value;
+    engine.clearError();
+    return engine.evaluate(u"null"_s);
 }
 
 void answer(std::function<void(TXPScriptResult)> done, TXPScriptResult result) {
@@ -155,7 +159,7 @@ void answer(std::function<void(TXPScriptResult)> done, TXPScriptResult result) {
 
 struct TXPScriptEngine::State {
     /// Touched on the script thread only.
-    std::unique_ptr<QJSEngine> engine;
+    std::unique_ptr<ScriptEngine> engine;
     bool isBroken = false;
 
     TXPScriptResult path(const QByteArray &answersJson) {
@@ -163,14 +167,14 @@ struct TXPScriptEngine::State {
         if (isBroken || !engine)
             return result;
         const bool interrupted = ScriptThread::shared().guarded(*engine, [&] {
-            const QJSValue workflow = engine->globalObject().property(u"surveyWorkflow"_s);
-            const QJSValue method = workflow.property(u"getQuestionPathIds"_s);
-            if (!method.isCallable())
+            const auto workflow = engine->globalObject()->property(u"surveyWorkflow"_s);
+            const auto method = workflow->property(u"getQuestionPathIds"_s);
+            if (!method->isCallable())
                 return;
-            const QJSValue value = method.callWithInstance(workflow, {parsed(*engine, answersJson)});
-            report(*engine, value);
-            if (!value.isError())
-                result.path = uuidTexts(value);
+            const auto value = method->callOn(*workflow, {parsed(*engine, answersJson).get()});
+            report(*engine, *value);
+            if (!value->isError())
+                result.path = uuidTexts(*value);
         });
         if (interrupted) {
             result = {{}, timedOut()};
@@ -206,12 +210,19 @@ void TXPScriptEngine::setTimeLimit(Seconds limit) {
 void TXPScriptEngine::start(const QString &script, const QByteArray &surveyJson, const QByteArray &answersJson,
                             std::function<void(TXPScriptResult)> done) {
     ScriptThread::shared().post([state = m_state, script, surveyJson, answersJson, done = std::move(done)]() mutable {
-        state->engine = std::make_unique<QJSEngine>();
-        QJSEngine &engine = *state->engine;
+        state->engine = ScriptEngine::create();
+        if (!state->engine) {
+            state->isBroken = true;
+            answer(
+                std::move(done),
+                {{}, txpError(TXP_GENERAL_DOMAIN, -5, u"The workflow script cannot run: there is no script engine"_s)});
+            return;
+        }
+        ScriptEngine &engine = *state->engine;
         const bool interrupted = ScriptThread::shared().guarded(engine, [&] {
             evaluate(engine, kSetUp);
             evaluate(engine, script);
-            engine.globalObject().setProperty(u"survey"_s, parsed(engine, surveyJson));
+            engine.globalObject()->setProperty(u"survey"_s, *parsed(engine, surveyJson));
             evaluate(engine, u"var respondent = {};"_s);
             evaluate(engine, u"var surveyWorkflow = new SurveyWorkflow(survey);"_s);
         });
@@ -232,16 +243,23 @@ void TXPScriptEngine::computePath(const QByteArray &answersJson, std::function<v
 
 void TXPScriptEngine::validateBundle(const QString &script, std::function<void(bool)> done) {
     ScriptThread::shared().post([script, done = std::move(done)]() mutable {
-        QJSEngine engine;
+        const auto made = ScriptEngine::create();
+        if (!made) {
+            mainQueue().async([done = std::move(done)] { done(false); });
+            return;
+        }
+        ScriptEngine &engine = *made;
         bool isValid = false;
         const bool interrupted = ScriptThread::shared().guarded(engine, [&] {
             evaluate(engine, kSetUp);
-            if (evaluate(engine, script).isError())
+            if (evaluate(engine, script)->isError())
                 return;
-            const QJSValue check = evaluate(
-                engine, u"(function () { try { var w = new SurveyWorkflow({questions: [], sections: []});"
-                        " return typeof w.getQuestionPathIds === 'function'; } catch (e) { return false; } })()"_s);
-            isValid = check.isBool() && check.toBool();
+            const QVariant check =
+                evaluate(engine,
+                         u"(function () { try { var w = new SurveyWorkflow({questions: [], sections: []});"
+                         " return typeof w.getQuestionPathIds === 'function'; } catch (e) { return false; } })()"_s)
+                    ->toVariant(0);
+            isValid = check.typeId() == QMetaType::Bool && check.toBool();
         });
         mainQueue().async([done = std::move(done), isValid = isValid && !interrupted] { done(isValid); });
     });

@@ -108,6 +108,38 @@ void writeBanners(ContentWriter &writer) {
     }
 }
 
+/// The venue's beacons, one proximity UUID with a major for each zone, and what they say to those who pass.
+void writeBeaconTriggers(ContentWriter &writer) {
+    if (writer.event().oid != kSampleEventOid)
+        return;
+    const std::string venue = "F7826DA6-4FA2-4E98-8024-BC5B71E0893E";
+    const QDateTime opens(writer.event().firstDay, QTime(7, 30), Qt::UTC);
+    const QDateTime closes(writer.event().lastDay(), QTime(19, 0), Qt::UTC);
+    const struct {
+        const char *name;
+        int major, minor;
+        const char *proximity, *notifyWhen;
+        std::string url;
+    } triggers[] = {
+        {"Main hall doors", 1, 1, "near", "always", detailRoute("activities", "welcome")},
+        {"Expo hall, first stand", 2, 1, "moderate", "always", detailRoute("organizations", numbered("org", 1))},
+        {"Coffee bar", 3, 1, "far", "in_app",
+         "kv://"
+         "beaconNotification?message=Fresh%20coffee%20and%20pastries%20at%20the%20harbour%20bar%20until%2010%3A30."},
+        {"Registration desk", 4, 1, "near", "always", "https://" + writer.event().oid + ".example/venue-map"},
+    };
+    for (const auto &trigger : triggers)
+        writer.add("beacon_triggers", {{"name", trigger.name},
+                                       {"beacon_id_uuid", venue},
+                                       {"beacon_id_major", trigger.major},
+                                       {"beacon_id_minor", trigger.minor},
+                                       {"proximity", trigger.proximity},
+                                       {"notify_when", trigger.notifyWhen},
+                                       {"start_at", stampOf(opens)},
+                                       {"end_at", stampOf(closes)},
+                                       {"url", trigger.url}});
+}
+
 } // namespace
 
 void generateContent(Database &database, const EventProfile &event, const std::string &stamp) {
@@ -119,6 +151,7 @@ void generateContent(Database &database, const EventProfile &event, const std::s
     writeBanners(writer);
     writeSurveys(writer);
     writeNavigation(writer);
+    writeBeaconTriggers(writer);
 }
 
 Json sampleAnnouncements(const EventProfile &event) {

@@ -1,0 +1,183 @@
+#include "features/attendees/center/KVQAttendeeCenterViewController.h"
+#include "features/attendees/nearby/KVQAttendeeNearbyViewController.h"
+
+#include "foundation/texts/QuillhavenStrings.h"
+
+#include "kit/controls/Button.h"
+#include "nearby/presence/KVQSmartNetworkingService.h"
+#include "support/foundation/FeatureFlags.h"
+#include "support/model/TestEvent.h"
+#include "support/navigation/NavigationTest.h"
+#include "support/nearby/BluetoothRoom.h"
+#include "support/platform/FakeClock.h"
+
+namespace qh::test {
+namespace {
+
+using RangePosition = KVQDateHelper::RangePosition;
+
+const QString kBea = u"64b7e0c1a2f34d5e6f708192"_s;
+const QString kCai = u"64b7e0c1a2f34d5e6f708193"_s;
+const QString kdan = u"64b7e0c1a2f34d5e6f708194"_s;
+const QString kEve = u"64b7e0c1a2f34d5e6f708195"_s;
+const QString kStranger = u"64b7e0c1a2f34d5e6f708196"_s;
+
+/// Sightings as a presence store hands them out.
+struct GivenPresence final : KVQPresence {
+    void updateWithPresenceObjects(const Value::Array &) override {}
+    Value::Array presenceObjects() override { return records; }
+    Value::Array mostRecentPresenceObjects() override { return records; }
+    std::optional<Value::Array> presenceObjectsBetweenDate(const QDateTime &, const QDateTime &) override {
+        return records;
+    }
+    QDateTime lastUpdate() override { return {}; }
+    Value::Array records;
+};
+
+class Nearby : public NavigationTest {
+protected:
+    Nearby() {
+        test.insert("attendees", {"oid", "first_name", "last_name", "job_title"},
+                    {{kBea, "Bea", "Lindqvist", "Robotics lead"},
+                     {kCai, "Cai", "Okafor", "Data engineer"},
+                     {kdan, "dan", "Abara", "Founder"},
+                     {kEve, "Eve", "Marsh", "Product designer"}});
+    }
+
+    static Value device(const QString &userOid, const QString &eventOid, double rssi) {
+        return Value::Object{
+            {kBTDeviceRSSIKey, rssi},
+            {kBTDeviceServicesKey,
+             Value::Object{{kSmartNetworkingBroadcastUUIDString,
+                            Value::Object{{kSmartNetworkingBroadcastAttendeeUUIDString, userOid.toUtf8()},
+                                          {kSmartNetworkingBroadcastEventUUIDString, eventOid.toUtf8()}}}}}};
+    }
+
+    FakeClock clock{instant("2016-05-02T17:00:00Z")};
+    BluetoothRoom room;
+    TestEvent test{{{"oid", "mq7rkd2vxp"}, {"features", "proximity"}}};
+};
+
+TEST_F(Nearby, ASignalGivesItsRange) {
+    for (const auto &[rssi, range] : {std::pair(-40.0, 1u), std::pair(-54.0, 1u), std::pair(-55.0, 2u),
+                                      std::pair(-69.0, 2u), std::pair(-70.0, 3u), std::pair(127.0, 3u)})
+        EXPECT_EQ(KVQAttendeeNearbyModel::attendeeRangeForProximity(rssi), range) << rssi;
+}
+
+TEST_F(Nearby, TheModelListsTheEventsKnownAttendeesByRangeThenName) {
+    auto presence = std::make_shared<GivenPresence>();
+    for (const auto &[oid, event, rssi] :
+         {std::tuple(kEve, test.oid, -70.0), std::tuple(kBea, test.oid, -69.0), std::tuple(kCai, test.oid, 127.0),
+          std::tuple(kdan, test.oid, -75.0), std::tuple(kStranger, test.oid, -40.0),
+          std::tuple(kBea, u"zq4bw8ncy3"_s, -30.0)})
+        presence->records.append(dictionaryWithAttendeeOid(oid, event, rssi));
+
+    TableView table;
+    KVQAttendeeNearbyModel model(table);
+    EXPECT_FALSE(model.attendees());
+    bool loaded = false;
+    model.loadWithPresence(presence, [&] { loaded = true; });
+    ASSERT_TRUE(waitUntil([&] { return loaded; }));
+    QStringList rows;
+    for (const auto &item : *model.attendees())
+        rows.append(u"%1 %2"_s.arg(item->attendeeRange).arg(item->displayName()));
+    EXPECT_EQ(rows, (QStringList{"2 Bea Lindqvist", "3 Cai Okafor", "3 Eve Marsh", "3 dan Abara"}))
+        << "capitals first; strangers and other events left out";
+}
+
+TEST_F(Nearby, TheOverlaySaysWhatKeepsTheListAwayWithTheButtonsThatHelp) {
+    const struct {
+        RangePosition range;
+        bool bluetooth, member;
+        QString text;
+        QStringList buttons;
+    } cases[] = {
+        {RangePosition::Before,
+         false,
+         false,
+         QuillhavenStrings::AttendeeOverlayFeatureForLiveEventsOnly(),
+         {"Join the Attendee List", "Enable Bluetooth"}},
+        {RangePosition::Before, true, true, QuillhavenStrings::AttendeeOverlayFeatureForLiveEventsOnly(), {}},
+        {RangePosition::After, false, false, QuillhavenStrings::AttendeeOverlayNoOtherBluetoothDevicesNearby(), {}},
+        {RangePosition::Within, true, true, QuillhavenStrings::AttendeeOverlaySeeNearbyAttendeesBluetoothEnabled(), {}},
+        {RangePosition::Within,
+         false,
+         true,
+         QuillhavenStrings::AttendeeOverlaySeeNearbyAttendeesBluetoothEnabled(),
+         {"Enable Bluetooth"}},
+        {RangePosition::Within,
+         true,
+         false,
+         QuillhavenStrings::AttendeeOverlaySeeNearbyAttendeesMustBeOnAttendeeList(),
+         {"Join the Attendee List"}},
+        {RangePosition::Within,
+         false,
+         false,
+         QuillhavenStrings::AttendeeOverlaySeeNearbyAttendeesBluetoothEnabledAndMustBeOnAttendeeList(),
+         {"Join the Attendee List", "Enable Bluetooth"}},
+    };
+    for (const auto &[range, bluetooth, member, text, buttons] : cases) {
+        const std::unique_ptr<KVQAttendeeOverlayView> overlay(
+            KVQAttendeeOverlayView::overlayForScreen(0, range, bluetooth, member));
+        ASSERT_TRUE(overlay);
+        EXPECT_EQ(overlay->message(), text);
+        QStringList titles;
+        for (const Button *button : overlay->buttons())
+            titles.append(button->text());
+        EXPECT_EQ(titles, buttons) << int(range) << bluetooth << member;
+        EXPECT_EQ(bool(overlay->joinAttendeeListButton()), buttons.contains("Join the Attendee List"));
+        EXPECT_EQ(bool(overlay->enableBluetoothButton()), buttons.contains("Enable Bluetooth"));
+    }
+    EXPECT_FALSE(KVQAttendeeOverlayView::overlayForScreen(1, RangePosition::Within, true, true));
+}
+
+TEST_F(Nearby, BeforeTheEventANonMemberWithBluetoothOffIsAskedToJoinAndSwitchItOn) {
+    room.setState(RadioState::PoweredOff);
+    clock.setNow(instant("2016-04-28T17:00:00Z"));
+    push(std::make_shared<KVQAttendeeNearbyViewController>());
+    EXPECT_TRUE(seesTextContaining("This feature only works while your event is live."));
+    EXPECT_TRUE(sees("Join the Attendee List"));
+    EXPECT_TRUE(sees("Enable Bluetooth"));
+    saveScreenshot(u"nearby-before-the-event"_s);
+
+    room.air->setState(RadioState::PoweredOn);
+    tap("Enable Bluetooth");
+    EXPECT_TRUE(doesNotSee("Enable Bluetooth")) << "the screen follows the new reading";
+    EXPECT_TRUE(sees("Join the Attendee List"));
+}
+
+TEST_F(Nearby, DuringTheEventTheAttendeesSeenNearbyAreListedNearestFirst) {
+    test.signIn({{"oid", kStranger}});
+    setFeatureFlag(u"Smart Networking"_s, true);
+    KVQSmartNetworkingService::sharedInstance().refreshServiceState();
+    const auto presence = KVQSmartNetworkingService::sharedInstance().presence();
+    ASSERT_TRUE(presence);
+
+    struct NearbyScreen final : NearbyAttendeesScreen {
+        ViewControllerPtr makeNearbyScreen() override { return std::make_shared<KVQAttendeeNearbyViewController>(); }
+    };
+    installPort<NearbyAttendeesScreen, NearbyScreen>();
+    routes().from("kv://attendees").toViewController<KVQAttendeeCenterViewController>();
+    open("kv://attendees?fragment=nearby");
+    EXPECT_TRUE(seesTextContaining("For this feature to work, please be sure you have Bluetooth enabled."))
+        << "nobody found yet";
+    saveScreenshot(u"nearby-nobody-yet"_s);
+
+    runOnWorker([&] {
+        presence->updateWithPresenceObjects({device(kEve, test.oid, -72), device(kBea, test.oid, -50),
+                                             device(kCai, test.oid, -61), device(kdan, test.oid, -58)});
+    });
+    EXPECT_TRUE(sees("Bea Lindqvist"));
+    EXPECT_TRUE(doesNotSee(QuillhavenStrings::AttendeeOverlaySeeNearbyAttendeesBluetoothEnabled()));
+    QStringList marks;
+    for (const KVQAttendeeListCell *cell : findAll<KVQAttendeeListCell>())
+        marks.append(u"%1 %2"_s.arg(cell->attendeeRange()).arg(cell->displayNameLabel()->text()));
+    EXPECT_EQ(marks, (QStringList{"1 Bea Lindqvist", "2 Cai Okafor", "2 dan Abara", "3 Eve Marsh"}));
+    saveScreenshot(u"nearby-list"_s);
+
+    tap("Cai Okafor");
+    EXPECT_EQ(lastRoute(), "kv://detail/?tableName=attendees&oid=" + kCai);
+}
+
+} // namespace
+} // namespace qh::test
