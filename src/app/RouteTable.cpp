@@ -15,6 +15,7 @@
 #include "features/entity_pages/EntityPages.h"
 #include "features/game_screen/LFGameTabBarController.h"
 #include "features/home/KVQEventGuideController.h"
+#include "features/live_qa/LiveQA.h"
 #include "features/notes/KVQNotesController.h"
 #include "features/notifications/KVQNotificationsController.h"
 #include "features/schedule/screens/KVQScheduleTabBarController.h"
@@ -95,6 +96,7 @@ void addGuideRoutes(KVQUrlMap &map) {
     map.from(KVURLNotes).toViewController<KVQNotesController>();
     map.from(KVURLTwitter).toModalViewController<KVQTwitterWebViewController>();
     map.from("kv://document").toModalViewController<KVQDocumentWebViewController>();
+    addLiveQARoutes(map);
     if (KVQFeatureFlags::sponsorshipEnabled())
         map.from("kv://sponsors").toViewController<LFSponsorsListController>();
     map.from(KVURLGame).toViewController<LFGameTabBarController>();

@@ -10,6 +10,7 @@
 #include "services/GameService.h"
 #include "services/PackageService.h"
 #include "services/PollingService.h"
+#include "services/QuestionsService.h"
 #include "services/SocialConnectionService.h"
 #include "services/SyncService.h"
 #include "services/UserDataService.h"
@@ -80,6 +81,7 @@ void serve(const Options &options) {
     SocialConnectionService socialConnections(router, state, events, accounts);
     AnnouncementService announcements(router, state, events);
     PollingService polling(router, state);
+    QuestionsService questions(router, state, accounts);
     GameService game(router, state, events, accounts);
     FeedService feed(router, state, events, accounts);
     AttendeeDirectoryService attendeeDirectory(router, state, events, accounts);
