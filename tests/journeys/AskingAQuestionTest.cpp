@@ -34,6 +34,7 @@ TEST_F(AskingAQuestion, AQuestionReachesTheModeratorAndOfflineItStaysToBeSentAga
     const QString question = u"Which of the tools you showed would you pick for a team of three?"_s;
     type("liveQA_question_beginTyping", question);
     EXPECT_TRUE(seesTextContaining(u"%1 characters remaining"_s.arg(250 - question.size())));
+    saveScreenshot("live-qa-ask");
 
     Reachability::setAirplaneMode(true);
     tap("liveQA_question_submit");
@@ -58,6 +59,20 @@ TEST_F(AskingAQuestion, AQuestionReachesTheModeratorAndOfflineItStaysToBeSentAga
     EXPECT_TRUE(doesNotSee("Where can we find the slides?"));
     tap("liveQA_refresh");
     EXPECT_TRUE(sees("Where can we find the slides?"));
+    saveScreenshot("live-qa-moderator");
+}
+
+TEST_F(AskingAQuestion, TheSessionPageOffersTheQuestionsAndTheirModeration) {
+    startInSampleEvent();
+    signIn();
+    EXPECT_TRUE(open(u"kv://detail/?tableName=activities&oid=talk-1"_s));
+    ASSERT_TRUE(sees("Live Q&A"));
+    ASSERT_TRUE(sees("sessionDetail_liveQA_moderatorAccess")) << "the sample attendee moderates";
+    // Whether it takes questions now depends on the session's time.
+    EXPECT_TRUE(find("liveQA_question_title") || find("sessionDetail_liveQA_submissionGuideline"));
+    saveScreenshot("session-live-qa");
+    tap("sessionDetail_liveQA_moderatorAccess");
+    EXPECT_TRUE(sees("Q&A Moderator"));
 }
 
 TEST_F(AskingAQuestion, TheModeratorScreenIsOnlyForModerators) {
