@@ -326,13 +326,15 @@ bool SurveyViewController::navigateWithDirection(int direction, ViewController *
     const ViewControllerPtr page = sender ? sender->shared_from_this() : m_pageViewController->currentPage();
     if (direction == kTXPDirectionForward && m_context->isUpdatingPath()) {
         // The answer just given may change what comes next: ask once the path is known.
+        // The page is held weakly: the path's listeners belong to the session, which the page holds.
         auto once = std::make_shared<Connection>();
-        *once = m_context->pathUpdated.connect(this, [this, once, page] {
+        *once = m_context->pathUpdated.connect(this, [this, once, weakPage = std::weak_ptr<ViewController>(page)] {
             if (m_context->isUpdatingPath())
                 return;
             once->disconnect();
-            if (!navigateWithDirection(kTXPDirectionForward, page.get()))
-                if (auto *questionPage = dynamic_cast<SingleQuestionViewController *>(page.get()))
+            const ViewControllerPtr waiting = weakPage.lock();
+            if (waiting && !navigateWithDirection(kTXPDirectionForward, waiting.get()))
+                if (auto *questionPage = dynamic_cast<SingleQuestionViewController *>(waiting.get()))
                     questionPage->showToasterWithReason(kTXPToasterNotAcceptable, questionPage->question());
         });
         return true;
