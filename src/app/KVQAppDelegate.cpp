@@ -11,6 +11,7 @@
 #include "events/launch/KVQNavigationBreadcrumb.h"
 #include "events/services/LFLoginTimeoutHelper.h"
 #include "events/services/LFVersionCheckerHelper.h"
+#include "features/debug/KVQCalabashBackdoors.h"
 #include "foundation/KVQOneTimeAction.h"
 #include "foundation/strings/Strings.h"
 #include "kit/controllers/Window.h"
@@ -24,6 +25,7 @@
 #include "platform/Port.h"
 #include "platform/UserDefaults.h"
 #include "sync/http/ServiceSettings.h"
+#include "sync/leads/KVQLeadGatheringManager.h"
 #include "sync/scheduler/ProcessIdentifiers.h"
 #include "telemetry/KVQBugReporterManager.h"
 #include "telemetry/LFCrashReporter.h"
@@ -49,6 +51,11 @@ void showVersionSupportAlert() {
         if (const auto alert = info.versionSupportAlertView())
             port<AlertPresenter>().presentAlert(*alert, {});
     });
+}
+
+/// Sends the leads that wait, off the main thread.
+void uploadWaitingLeads() {
+    globalQueue().async([] { std::make_shared<KVQLeadGatheringManager>()->uploadLeads(); });
 }
 
 /// Null while none is open, and while it is being closed.
@@ -95,6 +102,8 @@ void KVQAppDelegate::didFinishLaunchingWithOptions(const LaunchOptions &options)
         runAppProcess(kLFVersionSupportCheckOperation);
         launchApplication(options);
         m_appStatus = Status::Ready;
+        // The app is active from its start, as if it had just become so.
+        uploadWaitingLeads();
         mainQueue().async(this, [this] {
             if (const Job block = std::exchange(m_pauseLaunchBlock, {}))
                 block();
@@ -109,6 +118,22 @@ bool KVQAppDelegate::openURL(const QString &url) {
         return false;
     whenReady([url] { KVQOpenUrl(url); });
     return true;
+}
+
+QString KVQAppDelegate::calabashBackDoorGetDeviceToken(const QString &) const {
+    return KVQCalabashBackdoors::getDeviceToken();
+}
+
+QString KVQAppDelegate::calabashBackDoorGetLastSyncTimes(const QString &) const {
+    return KVQCalabashBackdoors::getLastSyncTimes();
+}
+
+QString KVQAppDelegate::calabashBackDoorTriggerSync(const QString &syncName) const {
+    return KVQCalabashBackdoors::triggerSync(syncName);
+}
+
+MaybeText KVQAppDelegate::calabashBackDoorOpenURL(const QString &url) const {
+    return KVQCalabashBackdoors::openURL(url);
 }
 
 void KVQAppDelegate::openPush(const Value &payload) {
@@ -189,6 +214,7 @@ void KVQAppDelegate::applicationWillEnterForeground() {
 }
 
 void KVQAppDelegate::applicationDidBecomeActive() {
+    uploadWaitingLeads();
     const auto &manager = Quillhaven::sharedInstance().eventBackgroundManager();
     if (isReady() && openEvent() && !manager->isRunning())
         manager->startProcessing();

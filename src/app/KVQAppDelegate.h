@@ -32,6 +32,14 @@ public:
     /// Leaves only the splash, since this version is no longer supported.
     void lockdownApplication();
 
+    // The hooks of the app's own UI tests, called in process: one value in, one value out. Nothing else can reach them.
+    QString calabashBackDoorGetDeviceToken(const QString &ignored = {}) const;
+    QString calabashBackDoorGetLastSyncTimes(const QString &ignored = {}) const;
+    /// Starts "sync_aggregate", "user_aggregate" or "attendee_sync", and answers the name whatever it is.
+    QString calabashBackDoorTriggerSync(const QString &syncName) const;
+    /// "Lauched" for a text that starts with "kv", which it opens; none for anything else.
+    MaybeText calabashBackDoorOpenURL(const QString &url) const;
+
     Status appStatus() const { return m_appStatus; }
     Window &window() const { return *m_window; }
     EventLauncher &eventLauncher() { return m_eventLauncher; }

@@ -11,10 +11,14 @@
 #include "features/attendees/center/KVQAttendeeCenterViewController.h"
 #include "features/card_pages/KVQDetailViewController.h"
 #include "features/contacts/KVQContactsListController.h"
+#include "features/debug/KVQDebugMenuCollectionViewController.h"
 #include "features/directory/KVQEventDirectoryController.h"
 #include "features/entity_pages/EntityPages.h"
 #include "features/game_screen/LFGameTabBarController.h"
 #include "features/home/KVQEventGuideController.h"
+#include "features/leads/KVQBarcodeScanningViewController.h"
+#include "features/leads/KVQLeadsListViewController.h"
+#include "features/leads/KVQMyBadgeController.h"
 #include "features/live_qa/LiveQA.h"
 #include "features/notes/KVQNotesController.h"
 #include "features/notifications/KVQNotificationsController.h"
@@ -108,6 +112,29 @@ void addGuideRoutes(KVQUrlMap &map) {
     });
 }
 
+/// The scanners ask for the camera first; once it is granted, the route is opened again.
+ViewControllerPtr scannerOrCameraRequest(const Url &route, ViewControllerPtr (*make)()) {
+    using Proxy = KVQBarcodeScanningViewControllerProxy;
+    if (Proxy::hasCameraAccess())
+        return make();
+    Proxy::requestCameraAccessWithCompletion([url = route.absoluteString()](bool granted) {
+        if (granted)
+            KVQOpenUrl(url);
+    });
+    return nullptr;
+}
+
+void addLeadRoutes(KVQUrlMap &map) {
+    map.from(KVURLLeadScanner).toModalViewController([](const Url &route) {
+        return scannerOrCameraRequest(route, KVQBarcodeScanningViewControllerProxy::createLeadScanningViewController);
+    });
+    map.from(KVURLQRScan).toModalViewController([](const Url &route) {
+        return scannerOrCameraRequest(route, KVQBarcodeScanningViewControllerProxy::createQRScanningViewController);
+    });
+    map.from(KVURLLeadsList).toViewController<KVQLeadsListViewController>();
+    map.from(KVURLMyBadge).toModalViewController([](const Url &) { return std::make_shared<KVQMyBadgeController>(); });
+}
+
 /// A record without a page of its own opens as cards.
 void addCardPageRoutes(KVQUrlMap &map) {
     map.from(KVURLDetail).toViewController<KVQDetailViewController>();
@@ -142,6 +169,10 @@ void addAppRoutes(KVQUrlMap &map) {
     map.from("kv://eventDirectory").toSharedViewController<KVQEventDirectoryController>([] {
         Quillhaven::sharedInstance().launchEventDirectory();
     });
+    // Who sees which of its tools is settled as the menu shows them.
+    map.from(KVURLDebug).toModalViewController([](const Url &) {
+        return KVQDebugMenuCollectionViewController::inNavigationController();
+    });
     map.from("kv://authenticate").toModalViewController(KVQWebAuthController::newOrReloadedFor);
     map.from("kv://auth").toModalViewController(KVQWebAuthController::newOrReloadedFor);
     map.from(KVURLUserEdit, {{"url", "account"}}).toModalViewController([](const Url &) {
@@ -163,6 +194,7 @@ void initUrlMappings() {
     addGuideRoutes(*map);
     addEntityPageRoutes(*map);
     addCardPageRoutes(*map);
+    addLeadRoutes(*map);
     addScheduleRoutes(*map, [] { return std::make_shared<KVQLegacyMyScheduleController>(); });
     KVQNavigator::sharedInstance().setUrlMap(map);
 }

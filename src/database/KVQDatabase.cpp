@@ -181,6 +181,18 @@ qint64 KVQDatabase::lastInsertRowId() const {
     return isOpen() ? sqlite3_last_insert_rowid(m_handle) : 0;
 }
 
+void KVQDatabase::stopWhen(std::shared_ptr<const std::atomic_bool> stop) {
+    m_stop = std::move(stop);
+    if (!isOpen())
+        return;
+    // SQLite asks after every so many steps of its machine, so that even a statement that yields no row can stop.
+    constexpr int kStepsBetweenChecks = 1000;
+    sqlite3_progress_handler(
+        m_handle, m_stop ? kStepsBetweenChecks : 0,
+        [](void *stop) { return static_cast<const std::atomic_bool *>(stop)->load() ? 1 : 0; },
+        const_cast<std::atomic_bool *>(m_stop.get()));
+}
+
 bool KVQDatabase::attachEncryptedDatabase(const QString &schemaName, const QString &path, const QString &keyBase64) {
     return executeUpdate(u"ATTACH DATABASE :path AS %1 KEY :key;"_s.arg(schemaName),
                          {{"path", path}, {"key", QString::fromUtf8(QByteArray::fromBase64(keyBase64.toLatin1()))}});

@@ -5,6 +5,7 @@
 
 #include <QHash>
 
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -65,6 +66,10 @@ public:
     int changes() const;
     qint64 lastInsertRowId() const;
 
+    /// Makes the running statement, and those after it, fail as interrupted soon after `stop` turns true, which any
+    /// thread may do. Call it once the connection is open.
+    void stopWhen(std::shared_ptr<const std::atomic_bool> stop);
+
     bool attachEncryptedDatabase(const QString &schemaName, const QString &path, const QString &keyBase64);
     bool detachDatabaseCalled(const QString &schemaName);
 
@@ -89,6 +94,7 @@ private:
     sqlite3 *m_handle = nullptr;
     MaybeError m_lastError;
     QHash<QString, sqlite3_stmt *> m_idleStatements;
+    std::shared_ptr<const std::atomic_bool> m_stop;
     std::vector<ResultSet *> m_openResultSets;
     std::mutex m_openMutex;
 };

@@ -13,7 +13,7 @@ namespace {
 LogLevel levelFromEnvironment() {
     const QStringList names{u"error"_s, u"warn"_s, u"info"_s, u"debug"_s, u"verbose"_s};
     const qsizetype index = names.indexOf(qEnvironmentVariable("QUILLHAVEN_LOG"));
-    return index < 0 ? LogLevel::Warn : static_cast<LogLevel>(index);
+    return index < 0 ? LogLevel::Warn : static_cast<LogLevel>(index + 1);
 }
 
 struct LogState {
@@ -46,8 +46,12 @@ void setLogLevel(LogLevel level) {
     state().level = level;
 }
 
+LogLevel logLevel() {
+    return state().level;
+}
+
 bool isLogged(LogLevel level) {
-    return level <= state().level;
+    return level != LogLevel::Off && level <= state().level;
 }
 
 LogSink setLogSink(LogSink sink) {

@@ -7,7 +7,8 @@
 
 namespace qh {
 
-enum class LogLevel { Error, Warn, Info, Debug, Verbose };
+/// `Off` drops every message.
+enum class LogLevel { Off, Error, Warn, Info, Debug, Verbose };
 
 struct LogMessage {
     LogLevel level;
@@ -25,6 +26,7 @@ struct KVQLogFormatter {
 
 /// Messages chattier than this are dropped. The default is `Warn`; QUILLHAVEN_LOG=info|debug|verbose changes it.
 void setLogLevel(LogLevel level);
+LogLevel logLevel();
 bool isLogged(LogLevel level);
 
 /// Replaces the destination, standard error by default, and answers the one before. Calls to it are serialised.

@@ -5,9 +5,13 @@
 #include "features/attendees/center/KVQAttendeeCenterViewController.h"
 #include "features/card_pages/KVQDetailViewController.h"
 #include "features/contacts/KVQContactsListController.h"
+#include "features/debug/KVQDebugMenuCollectionViewController.h"
 #include "features/directory/KVQEventDirectoryController.h"
 #include "features/game_screen/LFGameTabBarController.h"
 #include "features/home/KVQEventGuideController.h"
+#include "features/leads/KVQBarcodeScanningViewController.h"
+#include "features/leads/KVQLeadsListViewController.h"
+#include "features/leads/KVQMyBadgeController.h"
 #include "features/notes/KVQNotesController.h"
 #include "features/notifications/KVQNotificationsController.h"
 #include "features/schedule/screens/KVQScheduleTabBarController.h"
@@ -127,7 +131,12 @@ TEST_P(RouteTable, EveryRouteOfABuiltScreenOpensIt) {
         {"kv://sponsors", is<LFSponsorsListController>()},
         {"kv://game", is<LFGameTabBarController>()},
         {"kv://settings", is<LFSettingsViewController>()},
+        {"kv://debug", is<KVQDebugMenuCollectionViewController>()},
         {"kv://eventSplashForScreenShots?screenShot=splash", is<KVQEventSplashController>()},
+        {"kv://leadsList", is<KVQLeadsListViewController>()},
+        {"kv://leadScanner", is<KVQBarcodeScanningViewController>()},
+        {"kv://qrScan", is<KVQBarcodeScanningViewController>()},
+        {"kv://myBadge", is<KVQMyBadgeController>()},
         {"kv://eventDirectory", is<KVQEventDirectoryController>()},
     };
     for (const auto &[route, isExpected] : routes) {
@@ -151,9 +160,8 @@ TEST_P(RouteTable, RoutesOfScreensThatAreNotBuiltReportFailureAndLeaveTheScreenA
 
     const QString detail = u"kv://detail/?tableName=%1&oid=1"_s;
     for (const QString &route :
-         {u"kv://geoMap"_s, u"kv://maps?oid=1"_s, u"kv://map?oid=1"_s, detail.arg("maps"), u"kv://leadsList"_s,
-          u"kv://gallery"_s, u"kv://questionSubmission"_s, u"kv://questionsModeration"_s, u"kv://leadScanner"_s,
-          u"kv://qrScan"_s, u"kv://debug"_s, u"kv://messages"_s, u"kv://myBadge"_s, u"kv://pexlo/challenge"_s}) {
+         {u"kv://geoMap"_s, u"kv://maps?oid=1"_s, u"kv://map?oid=1"_s, detail.arg("maps"), u"kv://gallery"_s,
+          u"kv://questionSubmission"_s, u"kv://questionsModeration"_s, u"kv://messages"_s, u"kv://pexlo/challenge"_s}) {
         SCOPED_TRACE(route.toStdString());
         EXPECT_FALSE(open(route));
         settle();

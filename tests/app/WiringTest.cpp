@@ -12,6 +12,7 @@
 #include "features/agenda/editor/KVQScheduleItemViewController.h"
 #include "features/agenda/invitations/InvitationPages.h"
 #include "features/attendees/center/KVQAttendeeCenterViewController.h"
+#include "features/debug/DebugPorts.h"
 #include "features/side_menu/SidebarBadges.h"
 #include "foundation/dates/KVQDateHelper.h"
 #include "game/LFActionHandler.h"
@@ -36,6 +37,7 @@
 #include "sync/operations/KVQReminderSyncOperation.h"
 #include "sync/operations/LFVersionSupportCheckOperation.h"
 #include "sync/scheduler/KVQBackgroundManager.h"
+#include "sync/user_data/KVQSyncDownUserAggregateOperation.h"
 #include "telemetry/TelemetryContext.h"
 
 #include <cxxabi.h>
@@ -76,7 +78,7 @@ TEST_F(Wiring, EveryPortBetweenTheBuiltLibrariesHasItsImplementation) {
                   AccountService, DirectoryUserData, PushRegistration, WebSession, ReminderRemover,
                   // sync asks of the open event and the screens
                   AlertPresenter, RouteOpener, BackgroundManagers, ContactHelperSource, EventClosing, EventAccessCheck,
-                  ReminderScheduler, VersionSupport,
+                  ReminderScheduler, VersionSupport, BadgeKeeper,
                   // events ask of the shell, the theme and the window; polling asks for the keychain and the screens
                   EventShell, EventTheme, EventServiceFactory, LoginTimeoutScreens, SurveyCredentials, Keychain,
                   TXPSurveyScreens,
@@ -87,6 +89,8 @@ TEST_F(Wiring, EveryPortBetweenTheBuiltLibrariesHasItsImplementation) {
                   // the address book asks the user, the agenda the appointment screens, and the activity feed
                   // for its lists of posts
                   AddressBookPermissionPrompt, InvitationPages, InviteeScreens, SocialListFactory,
+                  // the diagnostics' test leads go to the lead store
+                  LeadGathering,
                   // events and sign-out ask of the chat, and the chat of its banner
                   EventMessaging, MessagingSession, MessagingScreens,
                   // beacons and nearby attendees ask for the radio, the banners and the attendee center's segment

@@ -188,5 +188,27 @@ TEST(DatabaseQueryHelper, ReadOnlyQueriesCannotWriteAndDeletesBindTheirValue) {
     EXPECT_EQ(column(databases.event, "SELECT oid FROM tracks"), QStringList{"b"});
 }
 
+TEST(Database, AStatementThatNeverEndsStopsWhenAnotherThreadSaysSo) {
+    KVQDatabase db;
+    ASSERT_TRUE(db.open());
+    const auto stop = std::make_shared<std::atomic_bool>(false);
+    db.stopWhen(stop);
+    std::promise<void> started;
+    auto running = std::async(std::launch::async, [&] {
+        auto rows = db.executeQuery("WITH RECURSIVE r(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM r) SELECT * FROM r");
+        qsizetype count = 0;
+        while (rows.next()) {
+            if (++count == 1)
+                started.set_value();
+        }
+        return db.lastError();
+    });
+    started.get_future().wait();
+    stop->store(true);
+    const MaybeError error = running.get();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code, SQLITE_INTERRUPT);
+}
+
 } // namespace
 } // namespace qh::test

@@ -48,8 +48,9 @@ TEST_F(OpenEvent, TheDiagnosticToolsNeedALongPressOfTheGear) {
         Clock::advance(held);
         QTest::mouseRelease(window().windowHandle(), Qt::LeftButton, {}, point);
         EXPECT_EQ(promptTexts().contains("Diagnostic Tools"), isOffered);
-        answer("Cancel");
+        answer(isOffered ? "Diagnostic Tools" : "Cancel");
     }
+    EXPECT_TRUE(sees("App Info")) << "the diagnostics menu";
 }
 
 TEST_F(OpenEvent, ListsOpenFromTheLauncherAndRoutesWithoutAScreenReportFailure) {

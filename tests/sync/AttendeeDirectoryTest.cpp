@@ -16,8 +16,8 @@
 namespace qh::test {
 namespace {
 
-/// The sample event's directory: 300 made-up people and the four accounts that attend it.
-constexpr int kDirectorySize = 304;
+/// The sample event's directory: 300 made-up people and the five accounts that attend it.
+constexpr int kDirectorySize = 305;
 
 class AttendeeDirectory : public testing::Test, public SampleEvent {
 protected:

@@ -34,4 +34,17 @@ TEST(SyncLogger, KeepsTheFiveNewestOfAnEventThatHasAFolder) {
     EXPECT_TRUE(LFEventSyncLogger::contentsOfSyncFilesForEvent({}).isEmpty());
 }
 
+TEST(SyncLogger, KeepsTheNewestOnceTheSecondsGainADigit) {
+    // 999,999,999 seconds after 2001 fall in September 2032; the next second has ten digits.
+    const QDateTime lastOfNine = instant("2001-01-01T00:00:00Z").addSecs(999'999'999);
+    for (int run = -3; run < 3; ++run)
+        LFEventSyncLogger::writeSyncResponsesToFile("event", run == 2 ? Value::Object{{"error", "x"}} : Value::Object{},
+                                                    lastOfNine.addSecs(run));
+    QStringList names;
+    for (const SyncLogFile &log : LFEventSyncLogger::contentsOfSyncFilesForEvent("event"))
+        names.append(log.filename);
+    EXPECT_EQ(names, QStringList({"999999997.log", "999999998.log", "999999999.log", "1000000000.log",
+                                  "1000000001-ERROR.log"}));
+}
+
 } // namespace qh::test

@@ -8,6 +8,7 @@
 #include "services/DirectoryService.h"
 #include "services/FeedService.h"
 #include "services/GameService.h"
+#include "services/LeadService.h"
 #include "services/PackageService.h"
 #include "services/PollingService.h"
 #include "services/QuestionsService.h"
@@ -87,6 +88,7 @@ void serve(const Options &options) {
     AttendeeDirectoryService attendeeDirectory(router, state, events, accounts);
     AttendeeVisibilityService visibility(router, events, accounts);
     ChatService chat(router, state, events, accounts, options.broker);
+    LeadService leads(router, state, events, accounts);
 
     state.save();
     std::cout << server.origin() << std::endl;

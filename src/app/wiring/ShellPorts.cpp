@@ -5,6 +5,7 @@
 #include "app/wiring/EventServicePorts.h"
 #include "app/wiring/MessagingPorts.h"
 #include "app/wiring/NearbyPorts.h"
+#include "database/KVQOidGenerator.h"
 #include "detail/actions/AttendeeActions.h"
 #include "detail/sharing/KVQMailComposeManager.h"
 #include "events/downloads/KVQEventModuleManager.h"
@@ -12,6 +13,7 @@
 #include "features/agenda/editor/PushedMeetingEditor.h"
 #include "features/appointments/AppointmentScreens.h"
 #include "features/attendees/KVQAttendeeListPolicy.h"
+#include "features/debug/DebugPorts.h"
 #include "features/directory/KVQEventDirectoryController.h"
 #include "features/feed/KVQSocialContentViewController.h"
 #include "features/home/access/KVQUserAccessPolicy.h"
@@ -32,6 +34,8 @@
 #include "platform/Port.h"
 #include "sync/accounts/KVQUserHttpClient.h"
 #include "sync/feed/KVQSocialContentHTTPClient.h"
+#include "sync/leads/KVQLeadGatheringManager.h"
+#include "sync/leads/KVQMyBadgeManager.h"
 #include "sync/notifications/KVQNotificationSyncHelper.h"
 #include "sync/user_data/KVQSyncDownUserAggregateOperation.h"
 
@@ -137,6 +141,35 @@ struct AddressBookPrompt final : AddressBookPermissionPrompt {
     }
 };
 
+/// The user aggregate's badge goes to a manager that keeps it with its code.
+struct StoredBadge final : BadgeKeeper {
+    void persistAggregateBadge(const Value &badge, const MaybeText &userOid, const QString &eventOid) override {
+        std::make_shared<KVQMyBadgeManager>()->persistAggregateBadge(badge, userOid, eventOid);
+    }
+};
+
+/// The diagnostics' test leads are stored and uploaded as scanned ones are.
+struct StoredLeads final : LeadGathering {
+    QStringList submitUrlsForUser(const UserPtr &user, const MaybeText &eventOid) override {
+        return user && eventOid ? KVQLeadGatheringManager::submitUrlsForUser(*user, *eventOid) : QStringList();
+    }
+    MaybeError saveLeads(const QStringList &rawData, const QString &submitUrl) override {
+        QList<std::shared_ptr<StoredObject>> leads;
+        for (const QString &text : rawData) {
+            auto lead = std::make_shared<Lead>();
+            lead->oid = KVQOidGenerator::generateOidString();
+            lead->rawData = text;
+            lead->scannedAt = Clock::now();
+            lead->submitUrl = submitUrl;
+            leads.append(std::move(lead));
+        }
+        return Lead::store().save(leads);
+    }
+    void uploadLeads() override {
+        globalQueue().async([] { std::make_shared<KVQLeadGatheringManager>()->uploadLeads(); });
+    }
+};
+
 } // namespace
 
 void installShellPorts(KVQAppDelegate &delegate) {
@@ -159,7 +192,11 @@ void installShellPorts(KVQAppDelegate &delegate) {
     installPort<AttendeeListAccess, AttendeeListJoinOffer>();
     installPort<AddressBookPermissionPrompt, AddressBookPrompt>();
     installPort<SocialListFactory, FeedLists>();
+    installPort<BadgeKeeper, StoredBadge>();
+    installPort<LeadGathering, StoredLeads>();
     KVQSocialContentHTTPClient::registerOfflineRetries();
+    KVQLeadGatheringManager::registerWithOfflineRequestCache();
+    KVQMyBadgeManager::registerWithOfflineRequestCache();
     installMessagingPorts();
     installNearbyPorts();
 }

@@ -80,6 +80,21 @@ MaybeError ObjectStore::save(StoredObject &object) {
     return change(object, &LFDataObject::saveInDatabase);
 }
 
+MaybeError ObjectStore::save(const QList<std::shared_ptr<StoredObject>> &objects) {
+    if (objects.isEmpty())
+        return std::nullopt;
+    const EntityClass &type = objects.front()->objectClass();
+    MaybeError error = fileError(EIO, type.name());
+    const bool isDone = queueFor(type).inTransaction([&](KVQDatabase &db, bool &rollback) {
+        rollback =
+            !std::ranges::all_of(objects, [&](const auto &object) { return object->saveInDatabase(db, &error); });
+    });
+    if (!isDone)
+        return error;
+    changed.notify(&type);
+    return std::nullopt;
+}
+
 MaybeError ObjectStore::remove(StoredObject &object) {
     return change(object, &LFDataObject::deleteInDatabase);
 }
@@ -88,7 +103,29 @@ MaybeError ObjectStore::change(StoredObject &object, bool (LFDataObject::*operat
     MaybeError error = fileError(EIO, object.objectClass().name());
     const bool isDone =
         queueFor(object.objectClass()).inDatabase([&](KVQDatabase &db) { return (object.*operation)(db, &error); });
-    return isDone ? std::nullopt : error;
+    if (!isDone)
+        return error;
+    changed.notify(&object.objectClass());
+    return std::nullopt;
+}
+
+QString ObjectStore::identifierPrefix(const EntityClass &type) const {
+    return u"x-objectstore://%1/%2/p"_s.arg(QFileInfo(m_queue.path()).completeBaseName(), type.dbTableName());
+}
+
+MaybeText ObjectStore::recordIdentifier(const StoredObject &object) const {
+    if (!object.pk)
+        return std::nullopt;
+    return identifierPrefix(object.objectClass()) + QString::number(*object.pk);
+}
+
+std::optional<qint64> ObjectStore::pkOfIdentifier(const EntityClass &type, const QString &identifier) const {
+    const QString prefix = identifierPrefix(type);
+    if (!identifier.startsWith(prefix))
+        return std::nullopt;
+    bool isNumber = false;
+    const qint64 pk = identifier.mid(prefix.size()).toLongLong(&isNumber);
+    return isNumber ? std::optional(pk) : std::nullopt;
 }
 
 ObjectStore *KVQCoreDataManager::storeForConfiguration(const QString &name) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/LFDataObject.h"
+#include "platform/Signal.h"
 
 #include <QSet>
 
@@ -34,7 +35,22 @@ public:
         return countOfItems(T::entityClass(), criteria);
     }
     MaybeError save(StoredObject &object);
+    /// All or none of them, in one transaction.
+    MaybeError save(const QList<std::shared_ptr<StoredObject>> &objects);
     MaybeError remove(StoredObject &object);
+
+    /// Names a saved record across restarts and threads, as the offline request cache keys the requests made for
+    /// it; absent before its first save.
+    MaybeText recordIdentifier(const StoredObject &object) const;
+    /// The record of that name, or null when it is gone or of another class or store.
+    template <class T>
+    typename T::Ptr fetchItemWithIdentifier(const QString &identifier) {
+        const std::optional<qint64> pk = pkOfIdentifier(T::entityClass(), identifier);
+        return pk ? fetchItems<T>({{u"pk"_s, *pk}}).value(0) : nullptr;
+    }
+
+    /// After every change that was written, on the thread that made it, with the class of its records.
+    Signal<const EntityClass *> changed;
 
     /// The store's queue, ready for the class: for its other finders, and for steps that must not be interleaved.
     KVQDatabaseQueue queueFor(const EntityClass &type);
@@ -43,6 +59,8 @@ private:
     DataObjects fetchItems(const EntityClass &type, const Criteria &criteria, const OrderBy &orderBy);
     std::optional<qsizetype> countOfItems(const EntityClass &type, const Criteria &criteria);
     MaybeError change(StoredObject &object, bool (LFDataObject::*operation)(KVQDatabase &, MaybeError *));
+    std::optional<qint64> pkOfIdentifier(const EntityClass &type, const QString &identifier) const;
+    QString identifierPrefix(const EntityClass &type) const;
 
     KVQDatabaseQueue m_queue;
     /// Touched only in jobs of the queue.

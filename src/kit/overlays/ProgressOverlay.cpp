@@ -53,6 +53,19 @@ void ProgressOverlay::setText(const QString &text) {
     update();
 }
 
+void ProgressOverlay::setMode(Mode mode) {
+    m_mode = mode;
+    m_spinner->setVisible(mode == Mode::Indeterminate);
+    layoutSubviews();
+    update();
+}
+
+void ProgressOverlay::setCustomImage(const Image &image) {
+    m_customImage = image;
+    layoutSubviews();
+    update();
+}
+
 void ProgressOverlay::setPanelColor(const QColor &color) {
     m_panelColor = color;
     update();
@@ -113,11 +126,24 @@ void ProgressOverlay::fadeTo(qreal opacity, bool animated, Job completion) {
     m_fade.start(durationIf(animated, kFadeDuration), step, std::move(completion));
 }
 
+QSize ProgressOverlay::indicatorSize() const {
+    switch (m_mode) {
+    case Mode::Indeterminate:
+        return m_spinner->sizeHint();
+    case Mode::CustomView:
+        return m_customImage.size().toSize();
+    case Mode::Text:
+        return {};
+    }
+    return {};
+}
+
 QRect ProgressOverlay::panelRect() const {
-    QSize content = m_spinner->sizeHint();
+    QSize content = indicatorSize();
     if (!m_text.isEmpty()) {
         const QSize text = fontMetrics().boundingRect({0, 0, kTextWidth, height()}, kTextFlags, m_text).size();
-        content = {std::max(content.width(), text.width() + 2), content.height() + kTextGap + text.height()};
+        const int gap = content.isEmpty() ? 0 : kTextGap;
+        content = {std::max(content.width(), text.width() + 2), content.height() + gap + text.height()};
     }
     QRect panel({}, content + 2 * QSize(kPadding, kPadding));
     panel.moveCenter(rect().center());
@@ -137,6 +163,13 @@ void ProgressOverlay::draw(QPainter &painter) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(m_panelColor);
     painter.drawRoundedRect(panel, kCornerRadius, kCornerRadius);
+    if (m_mode == Mode::CustomView && !m_customImage.isNull()) {
+        const QSizeF size = m_customImage.size();
+        m_customImage.paint(
+            painter,
+            {panel.center().x() - size.width() / 2, qreal(panel.top() + kPadding), size.width(), size.height()},
+            m_indicatorColor);
+    }
     painter.setPen(m_indicatorColor);
     painter.drawText(panel.adjusted(kPadding, kPadding, -kPadding, -kPadding), kTextFlags, m_text);
 }

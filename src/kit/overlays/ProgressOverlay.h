@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/Animation.h"
+#include "kit/Image.h"
 #include "kit/View.h"
 #include "platform/Signal.h"
 #include "platform/Timer.h"
@@ -13,6 +14,9 @@ class ActivityIndicator;
 /// can be shown again and again.
 class ProgressOverlay : public View {
 public:
+    /// What stands above the text: the spinner, a picture such as a checkmark, or nothing.
+    enum class Mode { Indeterminate, CustomView, Text };
+
     explicit ProgressOverlay(QWidget *host);
 
     /// Shows one that deletes itself once it is dismissed.
@@ -23,6 +27,10 @@ public:
     static void dismissIn(const QWidget *host, bool animated = true);
 
     void setText(const QString &text);
+    Mode mode() const { return m_mode; }
+    void setMode(Mode mode);
+    /// Shown in `Mode::CustomView`, in the colour of the text.
+    void setCustomImage(const Image &image);
     void setPanelColor(const QColor &color);
     /// The colour of the spinner and the text.
     void setIndicatorColor(const QColor &color);
@@ -48,8 +56,11 @@ private:
     void hidePanel(bool animated);
     void fadeTo(qreal opacity, bool animated, Job completion = {});
     QRect panelRect() const;
+    QSize indicatorSize() const;
 
     QString m_text;
+    Mode m_mode = Mode::Indeterminate;
+    Image m_customImage;
     QColor m_panelColor = style::faded(style::kText, 0.88);
     QColor m_indicatorColor = Qt::white;
     Seconds m_graceTime{};

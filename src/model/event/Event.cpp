@@ -250,9 +250,7 @@ SharingLevel Event::eventSharingLevel() const {
 }
 
 void Event::deleteUserData() const {
-    // Opening a database creates it, and an empty file would later pass for an installed one.
-    if (eventDBExists())
-        wipeTables(Contexts::lfDataObjectManagedContextForEvent(oid).queue, KVQMigrationManger::eventUserDataTables());
+    deleteEventDatabaseUserData();
     if (fileExists(attendeeDatabasePath())) {
         wipeTables(Contexts::lfDataObjectAttendeesManagedContextForEvent(oid).queue,
                    KVQMigrationManger::attendeeDatabaseUserTables());
@@ -264,6 +262,12 @@ void Event::deleteUserData() const {
     port<EventGame>().removeCachedPlayer();
     if (oid != selectedEventOid())
         Contexts::clearCachedContextForEvent(oid);
+}
+
+void Event::deleteEventDatabaseUserData() const {
+    // Opening a database creates it, and an empty file would later pass for an installed one.
+    if (eventDBExists())
+        wipeTables(Contexts::lfDataObjectManagedContextForEvent(oid).queue, KVQMigrationManger::eventUserDataTables());
 }
 
 void Event::fetchGameSettings(std::function<void()> completion) const {

@@ -127,6 +127,8 @@ public:
 
     /// Wipes the user's own rows from the event's three databases, through their queues.
     void deleteUserData() const;
+    /// The same for the event database alone: the rows that the user-data carry-over saves.
+    void deleteEventDatabaseUserData() const;
     /// The completion may be empty, and may run on any thread.
     void fetchGameSettings(std::function<void()> completion) const;
 

@@ -26,8 +26,22 @@ QString buildLoggingDirectoryPath(const MaybeText &eventOid) {
 QStringList readFilesInDirectory(const QString &path) {
     if (path.isEmpty())
         return {};
-    QStringList names = QDir(path).entryList(QDir::Files).filter(u"log"_s);
-    std::ranges::sort(names, {}, [](const QString &name) { return QFileInfo(name).completeBaseName(); });
+    const QDir folder(path);
+    if (!folder.isReadable()) {
+        logError("Error gettings files in directory: %@", path);
+        return {};
+    }
+    QStringList names = folder.entryList(QDir::Files).filter(u"log"_s);
+    // Oldest first: by the seconds that a name starts with, which gain a digit in 2032, and a plain name before its
+    // "-ERROR" twin. A name without a number goes last.
+    static const QRegularExpression seconds(u"^-?\\d+"_s);
+    std::ranges::sort(names, {}, [](const QString &name) {
+        const QString base = QFileInfo(name).completeBaseName();
+        const QRegularExpressionMatch number = seconds.match(base);
+        bool isNumber = false;
+        const qint64 count = number.hasMatch() ? number.captured().toLongLong(&isNumber) : 0;
+        return std::tuple(!isNumber, isNumber ? count : 0, base);
+    });
     return names;
 }
 

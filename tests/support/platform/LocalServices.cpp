@@ -235,6 +235,10 @@ void LocalServices::changeAccount(const QString &ident, const Value::Object &fie
     control("POST", "accounts/" + ident, fields);
 }
 
+Value::Array LocalServices::leads(const QString &event) const {
+    return control("GET", u"events/%1/leads"_s.arg(event)).toArray();
+}
+
 Value::Array LocalServices::userRows(const QString &collection, const QString &ident, const QString &event) const {
     return control("GET", userRowsPath(collection, ident, event)).toArray();
 }

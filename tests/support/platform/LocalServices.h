@@ -28,6 +28,7 @@ inline const QString kOrganizer = u"priya"_s;   ///< Organises all events; her p
 inline const QString kEventOnly = u"tomas"_s;   ///< His token is limited to `kEvent`.
 inline const QString kNewcomer = u"nora"_s;     ///< Belongs to no event.
 inline const QString kBlockedUser = u"felix"_s; ///< Blocked from `kEvent`.
+inline const QString kAdmin = u"ines"_s;        ///< Support staff: an admin of the app, attending `kEvent`.
 inline const QString kPatronGroup = u"group-patrons"_s;
 
 // Rows. Others count from 1: "talk-1", "person-1", "org-1", "track-1", "room-1".
@@ -146,6 +147,15 @@ public:
                                    const QString &event = sample::kEvent) const;
     /// Makes one account share its details with another.
     void shareContact(const QString &giver, const QString &receiver, const QString &event = sample::kEvent) const;
+
+    // Leads. `kPatron` gathers them at the stand of "org-1", which has a lead survey.
+
+    /// The leads that the event's exhibitors have received, each with "received", the number of times it was sent.
+    Value::Array leads(const QString &event = sample::kEvent) const;
+    /// The text of an attendee's badge, as its code holds it.
+    static QString badgeCode(const QString &ident, const QString &event = sample::kEvent) {
+        return event + u":user-"_s + ident;
+    }
 
     // The attendee directory: some 300 made-up people, idents "a1" to "a300", and the accounts that attend.
 

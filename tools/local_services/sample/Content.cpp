@@ -38,7 +38,9 @@ void writeCompany(ContentWriter &writer, size_t number, const Json &level) {
                 {"sponsorship_level_oid", level},
                 {"website", "https://" + domain},
                 {"email", "hello@" + domain},
-                {"phone_work", "+1 202 555 01" + std::to_string(10 + number)}});
+                {"phone_work", "+1 202 555 01" + std::to_string(10 + number)},
+                // The first exhibitor asks the visitors whose badges it scans a few questions.
+                {"lead_retrieval_survey_oid", number == 1 ? Json("survey-103") : Json()}});
     writer.attach("organizations", oid, "IMAGE_MAIN", assetName("logo", int(number)));
     writer.tag("organizations", oid, "organization_categories", company.category);
 }

@@ -81,6 +81,12 @@ Json &AccountService::account(const std::string &ident) {
 
 Json AccountService::profile(const Json &account) const {
     const std::string ident = account["ident"];
+    // A submit URL of the services' own is kept as a path, since their origin changes from run to run.
+    Json roles = account.value("roles", Json::array());
+    for (Json &role : roles) {
+        if (textIn(role, "submit_url").starts_with('/'))
+            role["submit_url"] = m_events[kSampleEventOid].origin() + textIn(role, "submit_url");
+    }
     Json profile = {{"provider", "lanternfield"},
                     {"uid", "uid-" + ident},
                     {"info", {{"email", account["email"]}}},
@@ -99,8 +105,8 @@ Json AccountService::profile(const Json &account) const {
                       {"visible_on_attendee_list_event_oids", visibleEvents(account)},
                       {"messaging_activated_event_oids", account["events"]},
                       {"authentications", Json::array()},
-                      {"roles", account.value("roles", Json::array())},
-                      {"admin_attributes", {{"admin", false}, {"event_oids", account["organizes"]}}}}}};
+                      {"roles", roles},
+                      {"admin_attributes", {{"admin", account["admin"]}, {"event_oids", account["organizes"]}}}}}};
     profile["md5"] = digest(profile.dump());
     return profile;
 }

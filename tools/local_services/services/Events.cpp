@@ -76,6 +76,7 @@ Json Event::record() {
     if (oid() == kSampleEventOid) {
         record["features"].push_back("game");
         record["features"].push_back("attendee_appointments");
+        record["features"].push_back("lead_retrieval");
         record["features"].push_back("beacon_triggers");
         record["game_settings_url"] = m_origin + "/games/" + oid() + "/settings";
     }

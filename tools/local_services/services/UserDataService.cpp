@@ -1,5 +1,7 @@
 #include "services/UserDataService.h"
 
+#include "services/LeadService.h"
+
 namespace qh::services {
 namespace {
 
@@ -72,7 +74,10 @@ Reply UserDataService::aggregate(const Request &request) {
     aggregate.erase("shares");
     for (const Json &deletion : rows.deletions(since))
         aggregate["deleted_items"].push_back({{"deleted_item", deletion}});
-    return Reply::json({{"aggregate", aggregate}, {"user_md5", m_accounts.profile(account)["md5"]}});
+    Event &event = m_events[request["event"]];
+    return Reply::json({{"aggregate", aggregate},
+                        {"user_md5", m_accounts.profile(account)["md5"]},
+                        {"badge", LeadService::badge(event.origin(), event.oid(), account)}});
 }
 
 Reply UserDataService::insert(const Request &request) {

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "cards/cells/KVQCardViewCell.h"
+#include "database/stores/Lead.h"
+#include "lists/table_list/KVQTableViewModel.h"
+
+namespace qh {
+
+class ImageView;
+class KVQLeadsListViewController;
+
+/// What a row shows of one lead.
+class KVQLeadItem : public KVQTableItem {
+public:
+    static std::shared_ptr<KVQLeadItem> leadItemWithLead(const Lead &lead);
+
+    QString title;
+    QString leadStatus;
+    bool isUploaded = false;
+    /// The lead's record identifier.
+    QString managedObjectURI;
+    MaybeText leadOid;
+};
+using KVQLeadItemPtr = std::shared_ptr<KVQLeadItem>;
+
+/// A lead as a card: whether it has reached the lead service, what the badge said or whom it matched, and its state.
+class KVQLeadCardCell : public KVQCardViewCell {
+public:
+    static QString reuseIdentifier() { return u"KVQLeadCardCell"_s; }
+    static constexpr int kIconSize = 50;
+
+    KVQLeadCardCell();
+    void configure(const KVQLeadItem &item);
+
+    Label *leadTitleLabel() const { return m_leadTitleLabel; }
+    Label *leadStatusLabel() const { return m_leadStatusLabel; }
+
+private:
+    ImageView *m_leadStatusIcon;
+    Label *m_leadTitleLabel;
+    Label *m_leadStatusLabel;
+};
+
+/// The leads of one submit URL, newest scan first. It follows the lead store: rows come, change and go as leads are
+/// saved, matched and uploaded in the background.
+class KVQLeadsListModel : public KVQTableViewModel {
+public:
+    KVQLeadsListModel();
+
+    /// The filter; absent matches only leads without one.
+    MaybeText submitUrl;
+
+    void loadData() override;
+    MaybeText leadOidForIndexPath(IndexPath indexPath) const;
+    void configureCell(KVQLeadCardCell &cell, IndexPath indexPath) const;
+    QList<KVQLeadItemPtr> leads() const;
+
+protected:
+    Cell *cellForTableView(TableView &table, IndexPath indexPath, const KVQTableItemPtr &item) override;
+
+private:
+    void apply(const QList<KVQLeadItemPtr> &items, std::uint64_t generation);
+
+    bool m_hasLoaded = false;
+    /// A reply to an earlier load that comes late is dropped.
+    std::uint64_t m_generation = 0;
+};
+
+} // namespace qh

@@ -1,0 +1,135 @@
+#include "sync/leads/KVQMyBadgeManager.h"
+
+#include "foundation/strings/Strings.h"
+#include "platform/Log.h"
+#include "platform/codes/CodeReader.h"
+#include "sync/http/ResponseSerializer.h"
+#include "sync/offline/OfflineRequests.h"
+
+namespace qh {
+namespace {
+
+constexpr int kMostConcurrentDownloads = 10;
+constexpr QSize kDrawnCodeSize(330, 330);
+
+/// MECARD fields end at ";", and these characters are escaped inside them.
+QString meCardField(const QString &prefix, const MaybeText &value) {
+    if (!lf_hasText(value))
+        return {};
+    QString escaped;
+    for (const QChar character : *value) {
+        if (character == u'\\' || character == u';' || character == u':' || character == u',')
+            escaped += u'\\';
+        escaped += character;
+    }
+    return prefix + escaped + u';';
+}
+
+} // namespace
+
+KVQMyBadgeManager::KVQMyBadgeManager() {
+    m_client.responseSerializer = KVQImageResponseSerializer();
+    m_client.operationQueue().setMaxConcurrentOperationCount(kMostConcurrentDownloads);
+}
+
+void KVQMyBadgeManager::registerWithOfflineRequestCache() {
+    KVQURLOfflineRequestCache::sharedInstance().registerCacheControllerClass(
+        supportedRequestTypes(), [] { return std::make_shared<KVQMyBadgeManager>(); });
+}
+
+SerialQueue &KVQMyBadgeManager::badgeQueue() {
+    static auto &queue = *new SerialQueue(u"Badge Queue"_s);
+    return queue;
+}
+
+QString KVQMyBadgeManager::meCardOfBadge(const Badge &badge) {
+    return u"MECARD:"_s + meCardField(u"N:"_s, badge.name) + meCardField(u"ORG:"_s, badge.organizationName) +
+           meCardField(u"TITLE:"_s, badge.jobTitle) + u';';
+}
+
+void KVQMyBadgeManager::persistAggregateBadge(const Value &json, const MaybeText &userOid, const QString &eventOid) {
+    MaybeText download;
+    badgeQueue().sync([&] {
+        Badge::Ptr badge = Badge::fetchBadgeForEventOid(eventOid, userOid.value_or(QString()));
+        if (!badge) {
+            badge = std::make_shared<Badge>();
+            badge->eventOid = eventOid;
+            badge->userOid = userOid;
+        }
+        bool didChange = badge->updateWithJsonDictionary(json) || !badge->pk;
+        if (badge->qrCodeImage().isNull() && !lf_hasText(badge->qrCodeUrl)) {
+            if (const auto reader = CodeReader::shared())
+                badge->setQrCodeImage(reader->write(CodeSymbology::Qr, meCardOfBadge(*badge), kDrawnCodeSize));
+            didChange = true;
+        }
+        if (didChange) {
+            if (const MaybeError error = Badge::store().save(*badge))
+                logError("Could not save the badge: %@", error->localizedDescription());
+        }
+        if (badge->qrCodeImage().isNull())
+            download = Badge::store().recordIdentifier(*badge);
+    });
+    if (download)
+        downloadQRBadgeForBadgeId(*download);
+}
+
+void KVQMyBadgeManager::downloadQRBadgeForBadgeId(const QString &identifier) {
+    badgeQueue().async([self = shared_from_this(), identifier] {
+        if (KVQURLOfflineRequestCache::sharedInstance().hasCachedRequestOperation(tagOf(identifier)))
+            return;
+        const Badge::Ptr badge = Badge::store().fetchItemWithIdentifier<Badge>(identifier);
+        if (!badge || !lf_hasText(badge->qrCodeUrl))
+            return;
+        const QString url = *badge->qrCodeUrl;
+        OfflineRequests::send(self->m_client, self->m_client.request(u"GET"_s, url), self, tagOf(identifier),
+                              [self, identifier](const HttpReply &reply) {
+                                  if (reply.error)
+                                      logError("Error downloading qr image '%@'", reply.error->localizedDescription());
+                                  else
+                                      self->qrBadge(reply.object, identifier);
+                              });
+    });
+}
+
+void KVQMyBadgeManager::qrBadge(const Value &image, const QString &identifier) {
+    const QImage *boxed = image.unbox<QImage>();
+    const QImage picture = boxed ? *boxed : QImage();
+    if (picture.isNull()) {
+        logError("Badge QR Code Request did not return an image");
+        return;
+    }
+    // The badge is fetched by its identifier, so that a retry after a restart keeps what it downloaded.
+    badgeQueue().async([picture, identifier] {
+        const Badge::Ptr badge = Badge::store().fetchItemWithIdentifier<Badge>(identifier);
+        if (!badge) {
+            logError("Downlaoded QR Badge for unknown badge");
+            return;
+        }
+        badge->setQrCodeImage(picture);
+        if (const MaybeError error = Badge::store().save(*badge))
+            logError("Could not save the badge: %@", error->localizedDescription());
+    });
+}
+
+HttpOperationPtr KVQMyBadgeManager::retryHTTPRequestOperation(const RequestCacheItem &item) {
+    const MaybeText identifier = item.tag().identifier;
+    return OfflineRequests::retryOperation(m_client, item, shared_from_this(),
+                                           [self = shared_from_this(), identifier](const HttpReply &reply) {
+                                               if (reply.error) {
+                                                   logError("Error during retry");
+                                                   logError("--> %@", reply.error->localizedDescription());
+                                               } else if (identifier) {
+                                                   self->qrBadge(reply.object, *identifier);
+                                               }
+                                           });
+}
+
+void KVQMyBadgeManager::enqueBatchOfRetryRequests(const std::vector<HttpOperationPtr> &operations, Job completion) {
+    m_client.enqueueBatch(operations, std::move(completion));
+}
+
+HttpOperationPtr KVQMyBadgeManager::activeOfflineRequest(const OfflineRequestTag &tag) {
+    return OfflineRequests::activeOfflineRequest(m_client, tag);
+}
+
+} // namespace qh

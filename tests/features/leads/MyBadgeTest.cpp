@@ -1,0 +1,100 @@
+#include "LeadsTest.h"
+
+#include "kit/controls/ImageView.h"
+
+namespace qh::test {
+namespace {
+
+class MyBadge : public LeadsTest {
+protected:
+    explicit MyBadge(bool onTablet = false) : LeadsTest(sample::kPatron, onTablet) {}
+
+    /// Stores Jonas's badge as the user aggregate brings it, and waits for its code.
+    void storeBadge() {
+        const Value badge = Value::Object{
+            {u"details"_s, Value::Object{{u"name"_s, u"Jonas Adeyemi"_s},
+                                         {u"organization_name"_s, u"Kitewire"_s},
+                                         {u"job_title"_s, u"Head of Engineering"_s}}},
+            {u"qrcode"_s, Value::Object{{u"url"_s, sample.services.origin() + u"/badges/northlight/jonas/qr.png"_s}}}};
+        runOnWorker([&] {
+            std::make_shared<KVQMyBadgeManager>()->persistAggregateBadge(badge, u"user-jonas"_s, sample::kEvent);
+        });
+        ASSERT_TRUE(waitUntil([] {
+            const auto stored = Badge::fetchBadgeForEventOid(sample::kEvent, u"user-jonas"_s);
+            return stored && !stored->qrCodeImage().isNull();
+        }));
+    }
+    /// What the code on screen reads.
+    QString shownCode() {
+        auto *code = find<ImageView>(u"badge_qr_code"_s);
+        return code ? CodeReader::shared()->read(code->image().toImage(), false).value(0).text : QString();
+    }
+};
+
+class MyBadgeOnTablet : public MyBadge {
+protected:
+    MyBadgeOnTablet() : MyBadge(true) {}
+};
+
+class MyBadgeSignedOut : public LeadsTest {
+protected:
+    MyBadgeSignedOut() : LeadsTest(std::nullopt) {}
+};
+
+} // namespace
+
+TEST_F(MyBadge, ShowsTheStoredBadgeWithItsCodeOffline) {
+    storeBadge();
+    Reachability::setAirplaneMode(true);
+    ASSERT_TRUE(open(KVURLMyBadge));
+    EXPECT_TRUE(sees(u"Jonas Adeyemi"_s));
+    EXPECT_TRUE(sees(u"Head of Engineering"_s));
+    EXPECT_TRUE(sees(u"Kitewire"_s));
+    EXPECT_EQ(shownCode(), LocalServices::badgeCode(sample::kPatron));
+    saveScreenshot(u"my-badge"_s);
+
+    // A tap on the card leaves it; one beside it closes the screen.
+    tap(u"badge_name"_s);
+    settle();
+    EXPECT_TRUE(sees(u"Jonas Adeyemi"_s));
+    tapAt({8, window().height() - 8});
+    EXPECT_TRUE(doesNotSee(u"Jonas Adeyemi"_s));
+}
+
+TEST_F(MyBadge, WaitsForTheCodeAndSaysSoAfterAWhileUntilItArrives) {
+    FakeClock clock;
+    ASSERT_TRUE(open(KVURLMyBadge));
+    EXPECT_TRUE(sees(u"my_badge_loading"_s));
+    EXPECT_FALSE(find(u"badge_message"_s) && find(u"badge_message"_s)->isVisible());
+    clock.advance(Seconds(15));
+    EXPECT_TRUE(sees(u"Your badge could not be loaded. Please check your connection and try again."_s));
+    saveScreenshot(u"my-badge-not-loaded"_s);
+
+    // The code stored in the background turns the card into the badge at once.
+    storeBadge();
+    EXPECT_TRUE(sees(u"Jonas Adeyemi"_s));
+    EXPECT_EQ(shownCode(), LocalServices::badgeCode(sample::kPatron));
+}
+
+TEST_F(MyBadgeOnTablet, HasNoDoneButtonAndClosesByATapBesideTheCard) {
+    storeBadge();
+    ASSERT_TRUE(open(KVURLMyBadge));
+    EXPECT_TRUE(sees(u"Jonas Adeyemi"_s));
+    EXPECT_TRUE(doesNotSee(u"badge_done"_s));
+    saveScreenshot(u"my-badge-tablet"_s);
+    tapAt({8, window().height() - 8});
+    EXPECT_TRUE(doesNotSee(u"Jonas Adeyemi"_s));
+}
+
+TEST_F(MyBadgeSignedOut, AsksForASignInThatReturnsToTheBadge) {
+    ASSERT_TRUE(open(KVURLMyBadge));
+    EXPECT_TRUE(sees(u"Log in to show your badge to exhibitors."_s));
+    saveScreenshot(u"my-badge-signed-out"_s);
+    tap(u"Log In"_s);
+    const QString route = lastRoute();
+    EXPECT_TRUE(route.startsWith(u"kv://authenticate/?callbackUrl="_s)) << route.toStdString();
+    EXPECT_TRUE(route.contains(u"myBadge"_s)) << route.toStdString();
+    EXPECT_TRUE(route.contains(sample::kEvent)) << route.toStdString();
+}
+
+} // namespace qh::test

@@ -1,0 +1,70 @@
+#include "features/leads/KVQBarcodeScanningViewController.h"
+
+#include "navigation/KVQNavigator.h"
+#include "platform/http/Reachability.h"
+#include "support/app/AppTest.h"
+#include "support/platform/BadgeFrames.h"
+
+#include <QTemporaryDir>
+
+namespace qh::test {
+
+using LeadRetrieval = AppTest;
+
+// An exhibitor scans a badge while offline; the lead waits, also across a restart, and goes once they
+// are back. The exhibitor's own badge, fetched once, shows without them.
+TEST_F(LeadRetrieval, ALeadScannedOfflineGoesUpAfterARestartAndTheBadgeShowsOffline) {
+    if (step() == u"scan") {
+        startInSampleEvent();
+        signIn(sample::kPatron);
+        ASSERT_TRUE(open("kv://myBadge"));
+        ASSERT_TRUE(sees("Jonas Adeyemi"));
+        tap("Done");
+        ASSERT_TRUE(doesNotSee("Jonas Adeyemi"));
+
+        Reachability::setAirplaneMode(true);
+        openSideMenu();
+        tap("Lead Scanning");
+        ASSERT_TRUE(sees("No leads collected yet"));
+        tap("Scan Lead");
+        KVQBarcodeScanningViewController *scanner = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            scanner = dynamic_cast<KVQBarcodeScanningViewController *>(
+                KVQNavigator::sharedInstance().visibleViewController().get());
+            return scanner && scanner->isScanning();
+        }));
+        // This machine has no camera: the badge comes as a picture.
+        EXPECT_TRUE(sees("Scan a Picture"));
+        scanner->scanPicture(BadgeFrame::make(CodeSymbology::Pdf417, LocalServices::badgeCode(sample::kAttendee)));
+        ASSERT_TRUE(sees("Lead successfully added."));
+        // Then the lead's survey is asked for, which has no screens yet.
+        ASSERT_TRUE(waitUntil([&] { return promptTexts().contains("This survey is not currently available."); }));
+        answer("OK");
+        ASSERT_TRUE(waitUntil([&] { return scanner->isScanning(); }));
+        tap("Done");
+        ASSERT_TRUE(sees("No connection, upload pending."));
+        saveScreenshot("lead-pending");
+        quit();
+    } else if (step() == u"restarted") {
+        launch();
+        waitForGuide();
+        ASSERT_TRUE(waitUntil([&] { return services.leads().size() == 1; }));
+        EXPECT_EQ(services.leads().first()["raw_data"], LocalServices::badgeCode(sample::kAttendee));
+        ASSERT_TRUE(open("kv://leadsList"));
+        EXPECT_TRUE(sees("Uploaded to the ZIR Admin Center."));
+        EXPECT_TRUE(seesTextContaining("Maya Lindqvist"));
+        ASSERT_TRUE(open("kv://eventGuide?root=true"));
+
+        Reachability::setAirplaneMode(true);
+        ASSERT_TRUE(open("kv://myBadge"));
+        EXPECT_TRUE(sees("Jonas Adeyemi"));
+        EXPECT_TRUE(sees("badge_qr_code"));
+    } else {
+        const QTemporaryDir home;
+        ASSERT_TRUE(runStep("scan", home.path()));
+        EXPECT_TRUE(services.leads().isEmpty());
+        ASSERT_TRUE(runStep("restarted", home.path()));
+    }
+}
+
+} // namespace qh::test
