@@ -1,6 +1,7 @@
 #include "support/app/AppTest.h"
 
 #include "events/surveys/KVQSurveyManager.h"
+#include "kit/containers/Bars.h"
 #include "kit/controls/Slider.h"
 #include "kit/controls/TextField.h"
 #include "kit/scrolling/ReorderColumn.h"
@@ -10,6 +11,8 @@
 #include "polling/TXPolling.h"
 #include "polling/sync/TXPSyncService.h"
 #include "support/platform/Recorders.h"
+#include "theme/ThemeKeys.h"
+#include "theme/Theming.h"
 
 namespace qh::test {
 
@@ -56,8 +59,16 @@ TEST_P(AnsweringASurvey, AnAttendeeAnswersTheSessionFeedbackAlongItsBranchesAndT
     EXPECT_TRUE(open(kFeedbackRoute));
     ASSERT_TRUE(sees("How would you rate this session overall?"));
     EXPECT_TRUE(sees("The session")) << "the section band";
-    tap("Next");
+    const auto stack = std::dynamic_pointer_cast<NavigationController>(window().topmostViewController());
+    ASSERT_TRUE(stack);
+    EXPECT_EQ(stack->navigationBar()->barColor(), themeColor(themeKey::kNavBarBackground)) << "the event's colours";
+    // A swipe past the unanswered required question is refused, and says why; so is its Next button.
+    const QPoint middle = window().rect().center();
+    drag(middle + QPoint(120, 0), middle - QPoint(140, 0));
     EXPECT_TRUE(sees("Please choose one option to continue.")) << "a required question cannot be left unanswered";
+    EXPECT_TRUE(sees("How would you rate this session overall?"));
+    tap("Next");
+    EXPECT_TRUE(sees("Please choose one option to continue."));
     tap("Excellent");
     tap("Next");
     ASSERT_TRUE(sees("Would you recommend this speaker to a colleague?"));

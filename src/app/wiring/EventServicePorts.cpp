@@ -10,6 +10,8 @@
 #include "game/GameOperations.h"
 #include "game/LFActionHandler.h"
 #include "game/LFGameDatasource.h"
+#include "kit/containers/Bars.h"
+#include "kit/containers/NavigationController.h"
 #include "kit/controllers/ViewController.h"
 #include "kit/controllers/Window.h"
 #include "kit/controls/ImageView.h"
@@ -18,6 +20,7 @@
 #include "model/users/AccountPorts.h"
 #include "navigation/KVQNavigator.h"
 #include "navigation/routes/Routes.h"
+#include "navigation/screens/BarColors.h"
 #include "platform/Device.h"
 #include "platform/Keychain.h"
 #include "platform/Port.h"
@@ -164,6 +167,14 @@ struct NavigatorSurveyScreens final : TXPSurveyScreens {
     }
 };
 
+/// Surveys open under the event's own bar, in its theme's colours.
+struct ThemedSurveyStyle final : TXPStyleOverrideDelegate {
+    bool overridesNavigationController(NavigationController &stack) override {
+        applyThemeColors(stack.navigationBar());
+        return true;
+    }
+};
+
 struct EventSurveyCredentials final : SurveyCredentials {
     void renewCredentials(const QString &eventOid) override {
         SurveyRespondent(eventOid).deleteRespondent();
@@ -185,6 +196,7 @@ void installEventServicePorts() {
     installPort<AchievementBanners, BottomAchievementBanners>();
     installPort<LoginTimeoutScreens, WindowCover>();
     installPort<TXPSurveyScreens, NavigatorSurveyScreens>();
+    installPort<TXPStyleOverrideDelegate, ThemedSurveyStyle>();
     installPort<SurveyCredentials, EventSurveyCredentials>();
     // The polling store's password: in the secret service, or where there is none, in an encrypted store.
     installPort<Keychain, FallbackKeychain>(std::make_shared<SecretServiceKeychain>(),

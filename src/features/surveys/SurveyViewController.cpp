@@ -15,6 +15,7 @@
 #include "kit/web/WebView.h"
 #include "platform/Device.h"
 #include "platform/Format.h"
+#include "platform/Port.h"
 #include "polling/TXPTexts.h"
 #include "polling/sync/TXPSyncService.h"
 
@@ -541,10 +542,12 @@ void presentSurveyScreens(const TXPSurveyContextPtr &context, TXPollingBlocks &b
     else
         container = std::make_shared<SurveyViewController>(context, blocks);
     auto stack = std::make_shared<NavigationController>(container);
-    const SurveyLook look = SurveyLook::current();
-    stack->navigationBar()->setBarColor(look.background);
-    stack->navigationBar()->setTintColor(look.questionText);
-    stack->navigationBar()->setTitleColor(look.questionText);
+    if (!port<TXPStyleOverrideDelegate>().overridesNavigationController(*stack)) {
+        const SurveyLook look = SurveyLook::current();
+        stack->navigationBar()->setBarColor(look.background);
+        stack->navigationBar()->setTintColor(look.questionText);
+        stack->navigationBar()->setTitleColor(look.questionText);
+    }
     stack->setModalInPresentation(true);
     presenter->present(stack, true);
 }

@@ -158,6 +158,15 @@ private:
     Timer m_timeout;
 };
 
+class NavigationController;
+
+/// Port: the host's hooks for the look of the survey screens. A hook that styles something answers true, and the
+/// screens then leave it as the host made it.
+struct TXPStyleOverrideDelegate {
+    virtual ~TXPStyleOverrideDelegate() = default;
+    virtual bool overridesNavigationController(NavigationController & /*stack*/) { return false; }
+};
+
 /// Builds the container for the survey's kind, in a navigation stack, and shows it over the visible screen.
 void presentSurveyScreens(const TXPSurveyContextPtr &context, TXPollingBlocks &blocks);
 
