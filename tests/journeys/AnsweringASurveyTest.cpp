@@ -180,15 +180,29 @@ TEST_P(AnsweringASurvey, AVisitorFillsInTheStandSurveyOnOnePageWithSlidersWheels
 
     reveal(*this, u"Date"_s);
     tap("Date");
-    reveal(*this, u"Date wheels"_s);
-    ASSERT_TRUE(sees("Date wheels"));
-    picture("survey-date-wheels");
-    reveal(*this, u"Date"_s);
-    tap("Date");
-    EXPECT_TRUE(doesNotSee("Date wheels"));
-    reveal(*this, u"Time"_s);
-    tap("Time");
-    tap("Time");
+    if (QString::fromUtf8(GetParam()) == u"tablet"_s) {
+        // In a popover: a tap outside closes it without committing, Done commits.
+        ASSERT_TRUE(sees("Date wheels"));
+        picture("survey-date-wheels");
+        tapAt(QPoint(20, window().height() - 20));
+        ASSERT_TRUE(doesNotSee("Date wheels"));
+        EXPECT_TRUE(sees("Set Date:"));
+        tap("Date");
+        tap("Done");
+        EXPECT_TRUE(doesNotSee("Date wheels"));
+        tap("Time");
+        tap("Done");
+    } else {
+        reveal(*this, u"Date wheels"_s);
+        ASSERT_TRUE(sees("Date wheels"));
+        picture("survey-date-wheels");
+        reveal(*this, u"Date"_s);
+        tap("Date");
+        EXPECT_TRUE(doesNotSee("Date wheels"));
+        reveal(*this, u"Time"_s);
+        tap("Time");
+        tap("Time");
+    }
     reveal(*this, u"Phone"_s);
     type("Phone", u"55512345678"_s);
     EXPECT_EQ(find<TextField>("Phone")->text(), "(555) 123-4567");

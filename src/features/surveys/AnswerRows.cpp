@@ -4,6 +4,7 @@
 #include "features/surveys/QuestionRules.h"
 #include "features/surveys/UIUtils.h"
 #include "kit/Layout.h"
+#include "kit/controllers/ViewController.h"
 #include "kit/controls/Button.h"
 #include "kit/controls/ImageView.h"
 #include "kit/controls/Label.h"
@@ -293,7 +294,41 @@ private:
     Label *m_counter;
 };
 
-/// A date or a time: "Set Date:" with the value, and wheels that open below it. Tapping the row again commits.
+/// The wheels of a date or time in a popover, on a tablet: Done commits, a tap outside only closes it.
+class DatePickerViewController : public ViewController {
+public:
+    DatePickerViewController(bool isDate, const TXPChoice &choice, MaybeText stored, std::function<void(QString)> done)
+        : m_isDate(isDate), m_choice(choice), m_stored(std::move(stored)), m_done(std::move(done)) {
+        setPreferredContentSize({320, 240});
+    }
+
+protected:
+    QWidget *loadView() override {
+        auto *view = new View(Qt::white);
+        auto *picker = new DatePickerView(m_isDate, m_choice);
+        picker->setObjectName(m_choice.label().value_or(QString()) + u" wheels"_s);
+        picker->setStoredValue(m_stored);
+        auto *done = new Button(txpLocalized(u"Done"_s));
+        done->setObjectName(u"Done"_s);
+        done->setFont(style::mediumFont(16));
+        done->setContentsMargins(16, 10, 16, 10);
+        done->tapped.connect(this, [this, picker] {
+            const QString value = picker->storedText();
+            dismiss(true, [done = m_done, value] { done(value); });
+        });
+        column({row({stretch(), done}), picker}).margins(8, 4).into(view);
+        return view;
+    }
+
+private:
+    bool m_isDate;
+    TXPChoice m_choice;
+    MaybeText m_stored;
+    std::function<void(QString)> m_done;
+};
+
+/// A date or a time: "Set Date:" with the value, and wheels that open below it, or in a popover on a tablet. Tapping
+/// the row again, or Done, commits.
 class DateTimeRow : public AnswerRow {
 public:
     DateTimeRow(Binding binding, bool isDate) : AnswerRow(std::move(binding)), m_isDate(isDate) {
@@ -335,6 +370,20 @@ private:
         return day.isValid() ? QLocale().toString(day, QLocale::ShortFormat) : stored;
     }
     void tapped() {
+        const TXPChoiceResponse *current = response();
+        const MaybeText value = current && current->value.isText() ? MaybeText(current->value.toText()) : std::nullopt;
+        if (Device::isTablet()) {
+            host().pickerOpened(this);
+            const QPointer guard(this);
+            host().presentingController()->presentPopover(
+                std::make_shared<DatePickerViewController>(m_isDate, *choice(), value,
+                                                           [guard](const QString &picked) {
+                                                               if (guard)
+                                                                   guard->commit(picked);
+                                                           }),
+                m_button);
+            return;
+        }
         if (m_picker->isHidden()) {
             host().pickerOpened(this);
             const TXPChoiceResponse *stored = response();
@@ -344,12 +393,12 @@ private:
             m_picker->setFocus(Qt::OtherFocusReason);
             return;
         }
-        commit();
+        commit(m_picker->storedText());
     }
-    void commit() {
+    void commit(const QString &picked) {
         // The value the respondent confirmed is always stored, whether or not the row is in view.
         m_picker->hide();
-        context().setChoiceResponseValue(Value(m_picker->storedText()), *choice(), question());
+        context().setChoiceResponseValue(Value(picked), *choice(), question());
         context().setChoiceResponseSelected(true, *choice(), question());
         refresh();
         host().enableDisableNavigationButtons(question());

@@ -8,6 +8,7 @@ namespace qh {
 
 class Button;
 class Label;
+class ViewController;
 
 /// What an answer row asks of the page that shows it.
 struct AnswerRowHost {
@@ -19,6 +20,8 @@ struct AnswerRowHost {
     virtual void navigateForward() = 0;
     /// A date or time row opened its wheels; any other open ones close without committing.
     virtual void pickerOpened(QWidget *row) = 0;
+    /// What shows the tablet's popover of wheels.
+    virtual ViewController *presentingController() = 0;
 };
 
 /// One row of a question's answers, bound to its own choice for as long as it lives.

@@ -38,6 +38,7 @@ public:
     void showToasterWithReason(int reason, const TXPQuestion &question) override;
     void enableDisableNavigationButtons(const TXPQuestion &question) override;
     void pickerOpened(QWidget *row) override;
+    ViewController *presentingController() override { return this; }
     void closeOpenedPicker();
     RedToasterView *toaster() const { return m_toaster; }
 
