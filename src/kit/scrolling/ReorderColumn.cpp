@@ -31,6 +31,12 @@ private:
     QPixmap m_picture;
 };
 
+/// The height a row takes at a width, within its own limits.
+int heightOf(const QWidget *row, int width) {
+    const int wanted = row->hasHeightForWidth() ? row->heightForWidth(width) : row->sizeHint().height();
+    return std::clamp(wanted, row->minimumHeight(), row->maximumHeight());
+}
+
 ScrollView *scrollerAround(QWidget *widget) {
     for (QWidget *up = widget->parentWidget(); up; up = up->parentWidget()) {
         if (auto *scroller = dynamic_cast<ScrollView *>(up))
@@ -84,7 +90,7 @@ void ReorderColumn::setSpacing(int spacing) {
 int ReorderColumn::heightForWidth(int width) const {
     int height = 0;
     for (QWidget *row : m_rows)
-        height += (row->hasHeightForWidth() ? row->heightForWidth(width) : row->sizeHint().height()) + m_spacing;
+        height += heightOf(row, width) + m_spacing;
     return std::max(0, height - m_spacing);
 }
 
@@ -116,7 +122,7 @@ void ReorderColumn::arrange(bool animated) {
     QMap<QWidget *, int> targets;
     int y = 0;
     for (QWidget *row : order) {
-        const int height = row->hasHeightForWidth() ? row->heightForWidth(width()) : row->sizeHint().height();
+        const int height = heightOf(row, width());
         row->resize(width(), height);
         targets[row] = y;
         y += height + m_spacing;
