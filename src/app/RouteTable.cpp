@@ -19,6 +19,7 @@
 #include "features/leads/KVQBarcodeScanningViewController.h"
 #include "features/leads/KVQLeadsListViewController.h"
 #include "features/leads/KVQMyBadgeController.h"
+#include "features/live_qa/LiveQA.h"
 #include "features/maps/KVQMapDispatchHelper.h"
 #include "features/messages/KVQMessagesInboxViewController.h"
 #include "features/notes/KVQNotesController.h"
@@ -134,6 +135,7 @@ void addGuideRoutes(KVQUrlMap &map) {
     map.from("kv://pexlo").toModalViewController(photoChallengeFor);
     map.from(KVURLTwitter).toModalViewController<KVQTwitterWebViewController>();
     map.from("kv://document").toModalViewController<KVQDocumentWebViewController>();
+    addLiveQARoutes(map);
     if (KVQFeatureFlags::sponsorshipEnabled())
         map.from("kv://sponsors").toViewController<LFSponsorsListController>();
     map.from(KVURLGame).toViewController<LFGameTabBarController>();

@@ -1,14 +1,22 @@
 #include "support/app/AppTest.h"
 
 #include "events/surveys/KVQSurveyManager.h"
+#include "kit/containers/Bars.h"
+#include "kit/controls/Slider.h"
+#include "kit/controls/TextField.h"
+#include "kit/scrolling/ReorderColumn.h"
+#include "kit/scrolling/ScrollView.h"
+#include "kit/web/WebView.h"
 #include "navigation/KVQNavigator.h"
 #include "polling/TXPolling.h"
-#include "polling/session/TXPScriptEngine.h"
 #include "polling/sync/TXPSyncService.h"
+#include "support/platform/Recorders.h"
+#include "theme/ThemeKeys.h"
+#include "theme/Theming.h"
 
 namespace qh::test {
 
-using AnsweringASurvey = AppTest;
+using AnsweringASurvey = DeviceJourney;
 
 namespace {
 
@@ -18,79 +26,287 @@ bool everySurveyIsReady() {
            std::all_of(states->begin(), states->end(), [](const auto &entry) { return entry.second.surveyState == 0; });
 }
 
-/// Answers the question as an attendee of the session would.
-void answerAsAnAttendee(TXPSurveyContext &session, const TXPQuestion &question) {
-    const std::vector<TXPChoice> choices = question.choices();
-    const QString type = question.questionType();
-    if (type == TXPQuestion_questionType_PICKLIST) {
-        // "Excellent", and "No" to the recommendation.
-        session.setChoiceResponseSelected(true, choices[choices.size() == 2 ? 1 : 0], question);
-    } else if (type == TXPQuestion_questionType_LONG_TEXT || type == TXPQuestion_questionType_SHORT_TEXT) {
-        session.setChoiceResponseSelected(true, choices[0], question);
-        session.setChoiceResponseValue(type == TXPQuestion_questionType_LONG_TEXT
-                                           ? u"More time for questions, please."_s
-                                           : u"maya.lind@harbour.org"_s,
-                                       choices[0], question);
+const QString kFeedbackRoute =
+    u"kv://detail?tableName=surveys&external_id=101&entity_oid=talk-1&entity_table_name=activities"_s;
+
+/// Scrolls the page of questions until the widget of that name is in sight.
+void reveal(ScreenDriver &driver, const QString &name) {
+    auto *scroller = driver.find<ScrollView>(u"questions"_s);
+    ASSERT_TRUE(scroller);
+    QWidget *target = nullptr;
+    for (QWidget *widget : scroller->findChildren<QWidget *>()) {
+        if (widget->objectName() == name || widget->accessibleName() == name)
+            target = widget;
     }
+    ASSERT_TRUE(target) << name.toStdString();
+    const QPoint top = target->mapTo(scroller->contentView(), QPoint());
+    scroller->scrollRectToVisible(QRect(top, target->size()).adjusted(0, -40, 0, 40));
+    driver.settle();
 }
 
 } // namespace
 
-TEST_F(AnsweringASurvey, AnAttendeeAnswersTheSessionFeedbackAlongItsBranchesAndTheAnswersReachTheService) {
+TEST_P(AnsweringASurvey, AnAttendeeAnswersTheSessionFeedbackAlongItsBranchesAndTheAnswersReachTheService) {
     startInSampleEvent();
     signIn();
     ASSERT_TRUE(waitUntil(everySurveyIsReady, std::chrono::seconds(60)));
 
-    // The survey screens are still to come, so a survey link says that the survey cannot be shown.
-    EXPECT_FALSE(
-        open(u"kv://detail?tableName=surveys&external_id=101&entity_oid=talk-1&entity_table_name=activities"_s));
-    ASSERT_TRUE(waitUntil([&] { return promptTexts().contains("This survey is not currently available."); }));
-    answer("OK");
+    std::optional<bool> finished;
+    TXPolling::sharedInstance()->blocks.surveyFinishedBlock = [&](qint64 id, bool done) {
+        EXPECT_EQ(id, 101);
+        finished = done;
+    };
+    EXPECT_TRUE(open(kFeedbackRoute));
+    ASSERT_TRUE(sees("How would you rate this session overall?"));
+    EXPECT_TRUE(sees("The session")) << "the section band";
+    const auto stack = std::dynamic_pointer_cast<NavigationController>(window().topmostViewController());
+    ASSERT_TRUE(stack);
+    EXPECT_EQ(stack->navigationBar()->barColor(), themeColor(themeKey::kNavBarBackground)) << "the event's colours";
+    // A swipe past the unanswered required question is refused, and says why; so is its Next button.
+    const QPoint middle = window().rect().center();
+    drag(middle + QPoint(120, 0), middle - QPoint(140, 0));
+    EXPECT_TRUE(sees("Please choose one option to continue.")) << "a required question cannot be left unanswered";
+    EXPECT_TRUE(sees("How would you rate this session overall?"));
+    tap("Next");
+    EXPECT_TRUE(sees("Please choose one option to continue."));
+    tap("Excellent");
+    tap("Next");
+    ASSERT_TRUE(sees("Would you recommend this speaker to a colleague?"));
+    tap("No");
+    tap("Next");
+    // "No" skips the detailed questions.
+    ASSERT_TRUE(sees("Anything else you would like the organisers to know?"));
+    EXPECT_TRUE(sees("You")) << "the next section";
+    type("Your comments", u"More time for questions, please."_s);
+    tap("Next");
+    ASSERT_TRUE(sees("May the speaker send you the slides? Your e-mail address:"));
+    EXPECT_TRUE(sees("Finish")) << "the last question on the path ends the survey";
+    type("E-mail", u"maya.lind@harbour"_s);
+    tap("Finish");
+    EXPECT_TRUE(sees("Please enter a valid email address."));
+    type("E-mail", u"maya.lind@harbour.org"_s);
+    tap("Finish");
+    ASSERT_TRUE(sees("Thank you! Your feedback goes straight to the speakers."));
+    tap("Exit Survey");
+    ASSERT_TRUE(doesNotSee("Exit Survey"));
+    EXPECT_EQ(finished, true);
 
     const QUuid context = KVQSurveyManager::contextUUIDSeededWithEventOid(sample::kEvent, "101", u"talk-1"_s);
-    TXPSurveyContextPtr session;
-    TXPolling::openSurvey(
-        101, TXPSessionContext{context}, [&](const TXPSurveyContextPtr &opened) { session = opened; },
-        [](const Error &error) { ADD_FAILURE() << error.description().toStdString(); });
-    ASSERT_TRUE(waitUntil([&] { return session != nullptr; }));
-    session->response.metaData =
-        jsonFromValue(*KVQSurveyManager::metadataForEntityWithOid(u"talk-1"_s, u"activities"_s));
-
-    QStringList asked;
-    std::optional<TXPQuestion> question = session->questionWithId(session->quesionPathIds.front());
-    ASSERT_TRUE(session->isFirstQuestion(*question));
-    while (question) {
-        asked.append(question->label().value_or(QString()));
-        answerAsAnAttendee(*session, *question);
-        ASSERT_TRUE(waitUntil([&] { return !session->isUpdatingPath(); }));
-        if (session->surveyEnded(*question))
-            break;
-        question = session->nextQuestion(*question);
-    }
-    EXPECT_EQ(asked, QStringList({"How would you rate this session overall?",
-                                  "Would you recommend this speaker to a colleague?",
-                                  "Anything else you would like the organisers to know?",
-                                  "May the speaker send you the slides? Your e-mail address:"}));
-
-    bool uploaded = false;
-    TXPStorageService::saveSurveyResponse(
-        session->response, 101, session->rat, session->sessionContext,
-        [&] {
-            TXPSyncService::uploadAnswersForSurveyContext(
-                session, [&] { uploaded = true; },
-                [](const Error &error) { ADD_FAILURE() << error.description().toStdString(); }, nullptr);
-        },
-        nullptr);
-    ASSERT_TRUE(waitUntil([&] { return uploaded; }));
-
-    const Value sets = services.send("GET", "/control/polling/answers").json["answerSets"]["101"];
-    ASSERT_EQ(sets.toObject().size(), 1);
-    const Value set = sets.toObject().first()[uuidText(context)];
+    Value set;
+    ASSERT_TRUE(waitUntil([&] {
+        const Value sets = services.send("GET", "/control/polling/answers").json["answerSets"]["101"];
+        set = sets.toObject().isEmpty() ? Value() : sets.toObject().first()[uuidText(context)];
+        return set["answers"].toObject().size() == 4;
+    }));
     EXPECT_EQ(set["metaData"]["entityType"].toText(), "Activity");
-    EXPECT_EQ(set["answers"].toObject().size(), 4);
     EXPECT_EQ(
         set["answers"]["5E0F1A2B-0000-4000-8000-000000000016"]["answerChoices"].toArray().value(0)["value"].toText(),
         "maya.lind@harbour.org");
+    EXPECT_EQ(
+        set["answers"]["5E0F1A2B-0000-4000-8000-000000000012"]["answerChoices"].toArray().value(0)["value"].toText(),
+        "No");
 }
+
+TEST_P(AnsweringASurvey, LeavingHalfWayAndComingBackResumesOnTheSameQuestion) {
+    startInSampleEvent();
+    signIn();
+    ASSERT_TRUE(waitUntil(everySurveyIsReady, std::chrono::seconds(60)));
+
+    EXPECT_TRUE(open(kFeedbackRoute));
+    tap("Excellent");
+    tap("Next");
+    ASSERT_TRUE(sees("Would you recommend this speaker to a colleague?"));
+    tap("x");
+    ASSERT_TRUE(sees("This survey is not yet completed. Are you sure you want to exit?"));
+    tap("x");
+    EXPECT_TRUE(doesNotSee("This survey is not yet completed. Are you sure you want to exit?"));
+    goBack();
+    tap("Continue Survey");
+    EXPECT_TRUE(doesNotSee("Continue Survey"));
+    tap("Yes");
+    // Leaving through the container's own close keeps where it was; a close by Exit starts again.
+    TXPolling::sharedInstance()->blocks.surveyFinishedBlock = nullptr;
+    ViewControllerPtr survey = window().topmostViewController();
+    survey->dismiss(false);
+    ASSERT_TRUE(doesNotSee("Would you recommend this speaker to a colleague?"));
+
+    EXPECT_TRUE(open(kFeedbackRoute));
+    EXPECT_TRUE(sees("Would you recommend this speaker to a colleague?")) << "resumes";
+    EXPECT_TRUE(sees("Previous"));
+    tap("Previous");
+    ASSERT_TRUE(sees("How would you rate this session overall?"));
+    tap("x");
+    tap("Exit Survey");
+    ASSERT_TRUE(doesNotSee("How would you rate this session overall?"));
+
+    EXPECT_TRUE(open(kFeedbackRoute));
+    EXPECT_TRUE(sees("How would you rate this session overall?")) << "after an exit it starts at the first question";
+}
+
+TEST_P(AnsweringASurvey, AVisitorFillsInTheStandSurveyOnOnePageWithSlidersWheelsAndAPhoneNumber) {
+    startInSampleEvent();
+    signIn();
+    ASSERT_TRUE(waitUntil(everySurveyIsReady, std::chrono::seconds(60)));
+
+    EXPECT_TRUE(open(u"kv://detail?tableName=surveys&external_id=103"_s));
+    ASSERT_TRUE(sees("When are you planning to buy?"));
+    picture("survey-one-page");
+    tap("Finish");
+    EXPECT_TRUE(sees("Please choose one option to continue.")) << "the first unanswered question";
+    EXPECT_TRUE(sees("✕ Required"));
+    tap("This year");
+    EXPECT_TRUE(sees("✓ Required"));
+
+    // The sliders never pass the total: the last one stops where the sum reaches it.
+    QList<Slider *> sliders;
+    for (QWidget *widget : window().findChildren<QWidget *>()) {
+        if (auto *slider = dynamic_cast<Slider *>(widget))
+            sliders.append(slider);
+    }
+    ASSERT_EQ(sliders.size(), 3);
+    const auto slide = [&](Slider *slider, int value) {
+        slider->setFocus(Qt::TabFocusReason);
+        press(Qt::Key_Home);
+        for (int step = 0; step < value; ++step)
+            press(Qt::Key_Right);
+    };
+    slide(sliders[0], 50);
+    slide(sliders[1], 30);
+    slide(sliders[2], 40);
+    EXPECT_EQ(sliders[2]->value(), 20);
+    reveal(*this, u"SliderTotalCell"_s);
+    EXPECT_TRUE(sees("Total:100/100"));
+    picture("survey-constant-sum");
+
+    reveal(*this, u"Date"_s);
+    tap("Date");
+    if (QString::fromUtf8(GetParam()) == u"tablet"_s) {
+        // In a popover: a tap outside closes it without committing, Done commits.
+        ASSERT_TRUE(sees("Date wheels"));
+        picture("survey-date-wheels");
+        tapAt(QPoint(20, window().height() - 20));
+        ASSERT_TRUE(doesNotSee("Date wheels"));
+        EXPECT_TRUE(sees("Set Date:"));
+        tap("Date");
+        tap("Done");
+        EXPECT_TRUE(doesNotSee("Date wheels"));
+        tap("Time");
+        tap("Done");
+    } else {
+        reveal(*this, u"Date wheels"_s);
+        ASSERT_TRUE(sees("Date wheels"));
+        picture("survey-date-wheels");
+        reveal(*this, u"Date"_s);
+        tap("Date");
+        EXPECT_TRUE(doesNotSee("Date wheels"));
+        reveal(*this, u"Time"_s);
+        tap("Time");
+        tap("Time");
+    }
+    reveal(*this, u"Phone"_s);
+    type("Phone", u"55512345678"_s);
+    EXPECT_EQ(find<TextField>("Phone")->text(), "(555) 123-4567");
+    picture("survey-phone");
+    tap("Finish");
+    ASSERT_TRUE(doesNotSee("When are you planning to buy?"));
+
+    Value answers;
+    ASSERT_TRUE(waitUntil([&] {
+        const Value sets = services.send("GET", "/control/polling/answers").json["answerSets"]["103"];
+        answers = sets.toObject().isEmpty() ? Value() : sets.toObject().first().toObject().first()["answers"];
+        return answers.toObject().size() == 4;
+    }));
+    qint64 total = 0;
+    for (const Value &choice : answers["5E0F1A2B-0000-4000-8000-000000000072"]["answerChoices"].toArray())
+        total += choice["value"].toInteger();
+    EXPECT_EQ(total, 100);
+    const Value when = answers["5E0F1A2B-0000-4000-8000-000000000073"]["answerChoices"];
+    ASSERT_EQ(when.toArray().size(), 2);
+    EXPECT_TRUE(QDate::fromString(when.toArray().value(0)["value"].toText(), u"dd/MM/yyyy"_s).isValid());
+    EXPECT_TRUE(QTime::fromString(when.toArray().value(1)["value"].toText(), u"HH:mm"_s).isValid());
+    EXPECT_EQ(answers["5E0F1A2B-0000-4000-8000-000000000074"]["answerChoices"].toArray().value(0)["value"].toText(),
+              "(555) 123-4567");
+}
+
+TEST_P(AnsweringASurvey, RankingByDraggingAndASliderInTheLongBranch) {
+    startInSampleEvent();
+    signIn();
+    ASSERT_TRUE(waitUntil(everySurveyIsReady, std::chrono::seconds(60)));
+
+    EXPECT_TRUE(open(kFeedbackRoute));
+    tap("Good");
+    tap("Next");
+    tap("Yes");
+    tap("Next");
+    ASSERT_TRUE(sees("What did you value most? Put them in order."));
+    auto *ranking = find<ReorderColumn>("ranking");
+    ASSERT_TRUE(ranking);
+    QWidget *slides = ranking->rows()[2];
+    QWidget *handle = slides->findChild<QWidget *>(u"handle"_s);
+    const QPoint from = handle->mapTo(&window(), handle->rect().center());
+    const QPoint to = ranking->rows()[0]->mapTo(&window(), QPoint(handle->x() + 10, 4));
+    drag(from, to);
+    ASSERT_TRUE(waitUntil([&] { return ranking->rows().indexOf(slides) == 0; }));
+    EXPECT_EQ(ranking->rows()[1]->objectName(), "The content");
+    EXPECT_EQ(ranking->rows()[0]->accessibleDescription(), "rank 1");
+    EXPECT_EQ(ranking->rows()[1]->accessibleDescription(), "rank 2");
+    EXPECT_TRUE(sees("Reset"));
+    picture("survey-rank-order");
+    tap("Next");
+    ASSERT_TRUE(sees("How relevant was the session to your work?"));
+    picture("survey-slider");
+    tap("Previous");
+    ASSERT_TRUE(sees("What did you value most? Put them in order."));
+    EXPECT_EQ(find<ReorderColumn>("ranking")->rows()[0]->objectName(), "The slides") << "the stored ranks";
+    tap("Reset");
+    EXPECT_TRUE(sees("Not yet answered"));
+}
+
+TEST_P(AnsweringASurvey, AVoteInThePollLeadsToItsResultsWhichComeFirstWhenItIsOpenedAgain) {
+    const LogRecorder log;
+    startInSampleEvent();
+    signIn();
+    ASSERT_TRUE(waitUntil(everySurveyIsReady, std::chrono::seconds(60)));
+    std::vector<bool> resultsViewed;
+    TXPolling::sharedInstance()->blocks.resultsViewedBlock = [&](qint64, bool atLaunch) {
+        resultsViewed.push_back(atLaunch);
+    };
+
+    EXPECT_TRUE(open(u"kv://detail?tableName=surveys&external_id=102"_s));
+    ASSERT_TRUE(sees("Vote for the track that should get one more workshop"));
+    tap("Engineering");
+    picture("survey-pictures");
+    tap("Finish");
+    ASSERT_TRUE(sees("Edit My Responses"));
+    tap("Next");
+    ASSERT_TRUE(waitUntil([&] { return !findAll<WebView>().isEmpty(); }));
+    WebView *page = findAll<WebView>().first();
+    const bool loaded = waitUntil([&] { return !page->isLoading() && !services.requests("/auth/login/").isEmpty(); });
+    ASSERT_TRUE(loaded);
+    EXPECT_TRUE(doesNotSee("Loading poll results from network..."));
+    EXPECT_TRUE(doesNotSee("Poll results failed to load."));
+    picture("survey-results");
+    const LocalServices::Request results = services.requests("/auth/login/").first();
+    EXPECT_EQ(results.status, 200);
+    EXPECT_EQ(results.query["type"].toText(), "BEARER");
+    EXPECT_EQ(results.query["platform"].toText(), "SDK");
+    EXPECT_TRUE(results.query["redirect"].toText().contains(u"/polling/v1/views/survey/102/context/"_s));
+    const QString token = results.query["token"].toText();
+    ASSERT_FALSE(token.isEmpty());
+    EXPECT_EQ(token, TXPolling::getRAT().value_or(QString()));
+    EXPECT_FALSE(log.contains(token)) << "the token stays out of the log";
+    tap("Done");
+    ASSERT_TRUE(waitUntil([&] { return findAll<WebView>().isEmpty(); }));
+
+    // Answered, the poll opens on its results.
+    EXPECT_TRUE(open(u"kv://detail?tableName=surveys&external_id=102"_s));
+    ASSERT_TRUE(waitUntil([&] { return !findAll<WebView>().isEmpty(); }));
+    EXPECT_TRUE(doesNotSee("Vote for the track that should get one more workshop"));
+    EXPECT_EQ(resultsViewed, std::vector<bool>({false, true}));
+    tap("Done");
+    ASSERT_TRUE(waitUntil([&] { return findAll<WebView>().isEmpty(); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(On, AnsweringASurvey, testing::Values("phone", "tablet"), deviceName);
 
 } // namespace qh::test

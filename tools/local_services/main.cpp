@@ -14,6 +14,7 @@
 #include "services/PhotoChallengeService.h"
 #include "services/PhotoService.h"
 #include "services/PollingService.h"
+#include "services/QuestionsService.h"
 #include "services/SocialConnectionService.h"
 #include "services/SyncService.h"
 #include "services/UserDataService.h"
@@ -89,6 +90,7 @@ void serve(const Options &options) {
     SocialConnectionService socialConnections(router, state, events, accounts);
     AnnouncementService announcements(router, state, events);
     PollingService polling(router, state);
+    QuestionsService questions(router, state, accounts);
     GameService game(router, state, events, accounts);
     AttendeeDirectoryService attendeeDirectory(router, state, events, accounts);
     AttendeeVisibilityService visibility(router, events, accounts);

@@ -6,9 +6,12 @@
 #include "events/launch/KVQEventLaunchManager.h"
 #include "events/services/LFLoginTimeoutHelper.h"
 #include "events/surveys/KVQSurveyManager.h"
+#include "features/surveys/SurveyViewController.h"
 #include "game/GameOperations.h"
 #include "game/LFActionHandler.h"
 #include "game/LFGameDatasource.h"
+#include "kit/containers/Bars.h"
+#include "kit/containers/NavigationController.h"
 #include "kit/controllers/ViewController.h"
 #include "kit/controllers/Window.h"
 #include "kit/controls/ImageView.h"
@@ -17,6 +20,7 @@
 #include "model/users/AccountPorts.h"
 #include "navigation/KVQNavigator.h"
 #include "navigation/routes/Routes.h"
+#include "navigation/screens/BarColors.h"
 #include "platform/Device.h"
 #include "platform/Keychain.h"
 #include "platform/NotificationCenter.h"
@@ -187,11 +191,18 @@ private:
     QPointer<ImageView> m_cover;
 };
 
-/// Shows opened surveys from the visible screen. The survey screens come with their own library; until then there is
-/// nothing to show, and the launch reports so.
+/// Shows opened surveys over the visible screen.
 struct NavigatorSurveyScreens final : TXPSurveyScreens {
     void presentSurvey(const TXPSurveyContextPtr &context, TXPollingBlocks &blocks) override {
-        TXPSurveyScreens::presentSurvey(context, blocks);
+        presentSurveyScreens(context, blocks);
+    }
+};
+
+/// Surveys open under the event's own bar, in its theme's colours.
+struct ThemedSurveyStyle final : TXPStyleOverrideDelegate {
+    bool overridesNavigationController(NavigationController &stack) override {
+        applyThemeColors(stack.navigationBar());
+        return true;
     }
 };
 
@@ -217,6 +228,7 @@ void installEventServicePorts() {
     installPort<AchievementBanners, BottomAchievementBanners>();
     installPort<LoginTimeoutScreens, WindowCover>();
     installPort<TXPSurveyScreens, NavigatorSurveyScreens>();
+    installPort<TXPStyleOverrideDelegate, ThemedSurveyStyle>();
     installPort<SurveyCredentials, EventSurveyCredentials>();
     // The polling store's password: in the secret service, or where there is none, in an encrypted store.
     installPort<Keychain, FallbackKeychain>(std::make_shared<SecretServiceKeychain>(),

@@ -15,6 +15,14 @@ inline const QString kDetailNextArrowPath = u"detail-view/default/icons/icon_nex
 inline const QString kDetailLockPath = u"detail-view/default/icons/lock-icon.png"_s;
 inline const QString kDetailAlertImageInactive = u"detail-view/icon-info.png"_s;
 
+// The query keys of the live question routes of a session page, and what is posted once a question is sent.
+inline const QString kSessionOidParamKey = u"sessionOid"_s;
+inline const QString kEventOidParamKey = u"eventOid"_s;
+inline const QString kAccessTokenParamKey = u"accessToken"_s;
+inline const QString kLiveQASubmissionURL = u"liveQASubmissionURL"_s;
+inline const QString kLiveQAModeratorKey = u"isModerator"_s;
+inline const QString kSessionQuestionSubmittedNotificationKey = u"sessionQuestionSubmitted"_s;
+
 constexpr QColor lf_detailViewBackgroundColor() {
     return lf_superLightGrayColor();
 }

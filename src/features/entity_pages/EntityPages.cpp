@@ -1,5 +1,7 @@
 #include "features/entity_pages/EntityPages.h"
 
+#include "features/live_qa/LFLiveQASectionViewModel.h"
+
 #include "detail/actions/AttendeeActions.h"
 #include "detail/engine/LFDetailViewController.h"
 #include "detail/sections/contact/LFContactInfoSectionViewModel.h"
@@ -109,6 +111,7 @@ LFSessionDetailViewModel::LFSessionDetailViewModel(Event::Ptr event, const QStri
     addSection<LFHeaderSectionViewModel>(readSessionHeader);
     addSection<LFActionBarSectionViewModel>(sessionActions);
     addSection<LFDetailDescriptionSectionViewModel>();
+    addSection<LFLiveQASectionViewModel>();
     addSection<LFPresentersSectionViewModel>();
     addSection<LFSubsessionsSectionViewModel>();
     addSection<LFDetailDocumentsSectionViewModel>();

@@ -1,5 +1,6 @@
 #include "polling/session/TXPSurveyContext.h"
 
+#include "platform/Clock.h"
 #include "polling/session/TXPScriptEngine.h"
 #include "polling/session/TXPValidators.h"
 #include "polling/store/TXPStorageService.h"
@@ -53,9 +54,12 @@ void TXPSurveyContext::updateAnswers() {
                                --m_pendingPaths;
                                if (result.error)
                                    scriptError = result.error;
-                               // A later edit's path supersedes this one.
+                               // A later edit's path supersedes this one; the last to finish still tells, so
+                               // that whoever waits for the path learns that it is settled.
                                if (generation == m_pathGeneration)
                                    applyPath(result.path);
+                               else if (m_pendingPaths == 0)
+                                   pathUpdated.notify();
                            }));
 }
 
@@ -277,19 +281,30 @@ TXPAnswerReason TXPSurveyContext::isAnsweredWithReason(const TXPQuestion &questi
         for (const TXPChoice &choice : questionChoices) {
             const auto minimum = choice.minimumDateAllowed(), maximum = choice.maximumDateAllowed();
             const TXPChoiceResponse *stored = responseForChoice(choice, question);
-            if (choice.choiceType() != TXPChoice_choiceType_DATE || !minimum || !maximum || !stored ||
-                stored->value.type() != Value::Type::Date)
+            if (choice.choiceType() != TXPChoice_choiceType_DATE || !minimum || !maximum || !stored)
                 continue;
-            const QDateTime date = *stored->value.asDate();
-            if (date < *minimum || date > *maximum)
-                return kTXPDateOutOfRange;
+            if (stored->value.type() == Value::Type::Date) {
+                const QDateTime date = *stored->value.asDate();
+                if (date < *minimum || date > *maximum)
+                    return kTXPDateOutOfRange;
+            } else if (stored->value.isText()) {
+                // The screens store a date as its day, "dd/MM/yyyy", which is compared by day.
+                const QDate day = QDate::fromString(stored->value.toText(), u"dd/MM/yyyy"_s);
+                const QTimeZone zone = Clock::deviceZone();
+                if (day.isValid() && (day < minimum->toTimeZone(zone).date() || day > maximum->toTimeZone(zone).date()))
+                    return kTXPDateOutOfRange;
+            }
         }
     }
     if (isLongTextOrShortText(question)) {
         for (const TXPChoice &choice : questionChoices) {
             const TXPChoiceResponse *stored = responseForChoice(choice, question);
             const qsizetype length = stored ? TXPStringUtils::unicodeLength(stored->value.asText()) : 0;
-            if (quint64(length) > quint64(choice.maxResponseLength()))
+            // A choice without a maximum of its own takes what its field or box takes.
+            const qint64 limit = choice.maxResponseLength() > 0                          ? choice.maxResponseLength()
+                                 : choice.choiceType() == TXPChoice_choiceType_LONG_TEXT ? 500
+                                                                                         : 140;
+            if (quint64(length) > quint64(limit))
                 return kTXPTextTooLong;
         }
     }

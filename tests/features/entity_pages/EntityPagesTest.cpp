@@ -128,10 +128,11 @@ TEST_F(EntityPages, ASectionThatGainsRowsTakesItsDeclaredPlace) {
     addSession("s1", "Growing");
     guide.insert("activities", {{"oid", "s2"}, {"name", "A part"}, {"parent_activity_oid", "s1"}});
     const Page page = openPage("activities", "s1");
-    EXPECT_EQ(textsOf("detail_section_header"), QStringList{"Subsessions"});
+    // The event takes live questions, so each session has that section too.
+    EXPECT_EQ(textsOf("detail_section_header"), QStringList({"Live Q&A", "Subsessions"}));
 
     change("update activities set activity_description = 'Now described' where oid = 's1'", page);
-    EXPECT_EQ(textsOf("detail_section_header"), QStringList({"Description", "Subsessions"}));
+    EXPECT_EQ(textsOf("detail_section_header"), QStringList({"Description", "Live Q&A", "Subsessions"}));
 }
 
 TEST_F(EntityPages, AVeryLongTitleIsShownInFull) {

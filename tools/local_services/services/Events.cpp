@@ -61,7 +61,7 @@ Json Event::record() {
         {"feeds",
          {{"common", m_origin + "/social/events/" + oid() + "/feed"},
           {"user", m_origin + "/social/events/" + oid() + "/users/:user_oid/feed"}}},
-        {"features", Json::array({"updated_schedule_format", "surveys", "polls"})},
+        {"features", Json::array({"updated_schedule_format", "surveys", "polls", "LiveQA"})},
         {"invite_only", 0},
         {"lf_branding", false},
         {"checkin_disabled", false},

@@ -96,7 +96,7 @@ Json livePoll() {
         {"status", "ACTIVATED"},
         {"schedule", schedule()},
         {"style", style()},
-        {"metaData", {{"pollShowOption", "results"}}},
+        {"metaData", {{"pollShowOption", "auto"}}},
         {"questions",
          {question(ID(51), "PICKLIST_IMAGE", "Vote for the track that should get one more workshop", 1, 1,
                    {choice(ID(61), "Design", {{"imageRef", {{"url", "polling/v1/images/design.png"}}}}),
@@ -115,7 +115,8 @@ Json leadSurvey() {
         {"style", style()},
         {"questions",
          {question(ID(71), "PICKLIST", "When are you planning to buy?", 1, 1,
-                   {choice(ID(81), "This quarter"), choice(ID(82), "This year"), choice(ID(83), "Just looking")}),
+                   {choice(ID(81), "This quarter"), choice(ID(82), "This year"), choice(ID(83), "Just looking"),
+                    choice(ID(90), "Another time", {{"choiceType", "SHORT_TEXT"}, {"maxResponseLength", 60}})}),
           question(ID(72), "CONSTANT_SUM", "How would you split a budget of 100 across these?", 1, 3,
                    {choice(ID(84), "Licences", {{"choiceStyle", {{"name", "CONSTANT_SUM"}}}}),
                     choice(ID(85), "Training", {{"choiceStyle", {{"name", "CONSTANT_SUM"}}}}),
@@ -201,6 +202,8 @@ PollingService::PollingService(Router &router, State &state) : m_state(state) {
     router.add("POST", base + "api/survey/{survey}/{context}/answerset", this, &PollingService::postAnswerSet);
     router.add("POST", base + "api/survey/{survey}/{context}/question/{question}/answer", this,
                &PollingService::postAnswer);
+    // The results page behind the sign-in, with the respondent's token as a parameter.
+    router.add("GET", base + "auth/login/", this, &PollingService::results);
     router.add("POST", "/client/v3/events/{event}/respondents", this, &PollingService::respondent);
     router.add("PUT", "/client/v3/events/{event}/respondents", this, &PollingService::respondent);
     // What the respondents have answered, by survey, respondent and context; and how many answers were posted.
@@ -290,6 +293,51 @@ Reply PollingService::postAnswer(const Request &request) {
     set["lastModified"] = QDateTime::currentMSecsSinceEpoch();
     m_state["polling"]["posts"] = m_state["polling"]["posts"].get<int>() + 1;
     return Reply::json({{"questionId", request["question"]}}, 201);
+}
+
+Reply PollingService::results(const Request &request) {
+    const std::string token = request.parameter("token");
+    bool known = false;
+    for (const auto &[respondent, entry] : m_state["polling"]["respondents"].items())
+        known = known || (!token.empty() && entry["survey_token"] == token);
+    if (!known || request.parameter("type") != "BEARER")
+        throw Refusal{401, "Unknown respondent"};
+    const std::string redirect = request.parameter("redirect");
+    const std::string marker = "/views/survey/";
+    const size_t at = redirect.find(marker);
+    if (at == std::string::npos)
+        throw Refusal{400, "No survey to show"};
+    const std::string id =
+        redirect.substr(at + marker.size(), redirect.find('/', at + marker.size()) - at - marker.size());
+    const Json &poll = survey(id);
+    const Json &question = poll["questions"][0];
+    std::map<std::string, int> votes;
+    int total = 0;
+    for (const auto &[respondent, contexts] : m_state["polling"]["answerSets"][id].items()) {
+        for (const auto &[context, set] : contexts.items()) {
+            for (const Json &choice : set["answers"]
+                                          .value(question["id"].get<std::string>(), Json::object())
+                                          .value("answerChoices", Json::array())) {
+                ++votes[choice.value("choiceId", std::string())];
+                ++total;
+            }
+        }
+    }
+    std::string rows;
+    for (const Json &choice : question["choices"]) {
+        const int count = votes[choice["id"].get<std::string>()];
+        const int share = total ? count * 100 / total : 0;
+        rows += "<div class=row><span>" + choice["label"].get<std::string>() + "</span><b>" + std::to_string(share) +
+                "%</b><div class=bar style='width:" + std::to_string(share) + "%'></div></div>";
+    }
+    const std::string page =
+        "<!doctype html><html><head><meta charset=utf-8><title>Results</title><style>"
+        "body{font-family:Inter,sans-serif;margin:24px;color:#1E2235;background:#F7F5F2}"
+        ".row{margin:18px 0}.row b{float:right}.bar{height:10px;border-radius:5px;background:#0E7C86;margin-top:6px}"
+        "</style></head><body><h2>" +
+        question["label"].get<std::string>() + "</h2>" + rows + "<p>" + std::to_string(total) +
+        " votes</p></body></html>";
+    return {200, "text/html", page};
 }
 
 Reply PollingService::respondent(const Request &request) {

@@ -19,6 +19,7 @@ private:
     Reply postAnswerSet(const Request &request);
     Reply postAnswer(const Request &request);
     Reply respondent(const Request &request);
+    Reply results(const Request &request);
 
     /// The respondent of the bearer token; refuses the request without a known one.
     std::string respondentOf(const Request &request);

@@ -1,0 +1,633 @@
+#include "features/surveys/AnswerRows.h"
+
+#include "features/surveys/DatePickerView.h"
+#include "features/surveys/QuestionRules.h"
+#include "features/surveys/UIUtils.h"
+#include "kit/Layout.h"
+#include "kit/controllers/ViewController.h"
+#include "kit/controls/Button.h"
+#include "kit/controls/ImageView.h"
+#include "kit/controls/Label.h"
+#include "kit/controls/Slider.h"
+#include "kit/controls/TextField.h"
+#include "kit/controls/TextView.h"
+#include "kit/gestures/Gesture.h"
+#include "platform/Device.h"
+#include "platform/Dispatch.h"
+#include "platform/Format.h"
+#include "polling/TXPTexts.h"
+#include "polling/session/TXPValidators.h"
+#include "polling/store/TXPStorageService.h"
+
+#include <QKeyEvent>
+
+namespace qh {
+
+namespace {
+
+QString choiceText(const std::optional<TXPChoice> &choice) {
+    return choice ? choice->label().value_or(QString()) : QString();
+}
+
+/// The round mark of a picked choice.
+class Tick : public View {
+public:
+    explicit Tick(const QColor &colour) : m_colour(colour) { setFixedSize(26, 26); }
+    void setOn(bool on) {
+        m_isOn = on;
+        update();
+    }
+
+protected:
+    void draw(QPainter &painter) override {
+        const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
+        painter.setPen(m_isOn ? Qt::NoPen : QPen(style::kPlaceholder, 1.5));
+        // Unpicked, it is a ring on a white face that shows over a picture too.
+        painter.setBrush(m_isOn ? m_colour : QColor(255, 255, 255, 220));
+        painter.drawEllipse(box);
+        if (m_isOn)
+            Image::glyph(u"check"_s, 18)
+                .paint(painter, QRectF(box.center() - QPointF(9, 9), QSizeF(18, 18)), Qt::white);
+    }
+
+private:
+    QColor m_colour;
+    bool m_isOn = false;
+};
+
+/// A white card that takes a tap, by pointer or by Space and Return.
+class TappableCard : public AnswerRow {
+public:
+    explicit TappableCard(Binding binding) : AnswerRow(std::move(binding)) {
+        setBackgroundColor(look().responseBackground);
+        setCornerRadius(10);
+        setFocusPolicy(Qt::StrongFocus);
+        setCursor(Qt::PointingHandCursor);
+        onTap(this, [this] { tapped(); });
+    }
+
+protected:
+    virtual void tapped() = 0;
+    void keyPressEvent(QKeyEvent *event) override {
+        if (isActivationKey(event))
+            return tapped();
+        AnswerRow::keyPressEvent(event);
+    }
+    void paintEvent(QPaintEvent *event) override {
+        AnswerRow::paintEvent(event);
+        if (style::showsFocus(this)) {
+            QPainter painter(this);
+            painter.setRenderHint(QPainter::Antialiasing);
+            style::drawFocusRing(painter, QRectF(rect()).adjusted(1, 1, -1, -1), 10);
+        }
+    }
+};
+
+/// A picklist choice: its label and a tick; with an "other" field, what is typed picks it.
+class ChoiceRow : public TappableCard {
+public:
+    ChoiceRow(Binding binding, std::optional<bool> otherIsLong)
+        : TappableCard(std::move(binding)), m_tick(new Tick(look().button)),
+          m_label(new Label(choiceText(choice()), look().responseFont(), look().responseText, 0)) {
+        setObjectName(choiceText(choice()));
+        setSpokenText(choiceText(choice()));
+        QWidget *field = nullptr;
+        if (otherIsLong) {
+            const qsizetype limit = QuestionRules::maxResponseLength(*choice(), false);
+            m_field = new TextField(txpLocalized(u"One liner"_s));
+            m_field->setObjectName(choiceText(choice()) + u" text"_s);
+            m_field->setMaxLength(int(limit));
+            m_field->edited.connect(this, [this](const QString &text) {
+                QuestionRules::storeText(context(), question(), *choice(), text);
+                refreshTick();
+                host().enableDisableNavigationButtons(question());
+            });
+            field = m_field;
+        }
+        column({row({grow(m_label), m_tick}).spacing(12), field}).spacing(10).margins(16, 14).into(this);
+        refresh();
+    }
+    void refresh() override {
+        refreshTick();
+        if (m_field && !m_field->hasFocus()) {
+            const TXPChoiceResponse *stored = response();
+            m_field->setText(stored && stored->value.isText() ? stored->value.toText() : QString());
+        }
+    }
+
+private:
+    void refreshTick() {
+        m_tick->setOn(isSelected());
+        setAccessibleDescription(isSelected() ? u"selected"_s : QString());
+    }
+    void tapped() override {
+        const auto outcome = QuestionRules::tapChoice(context(), question(), *choice(), true);
+        if (outcome == QuestionRules::TapOutcome::Refused) {
+            host().showToasterWithReason(1, question());
+        } else if (m_field) {
+            if (outcome == QuestionRules::TapOutcome::Selected)
+                m_field->setFocus(Qt::OtherFocusReason);
+            else if (TXPChoiceResponse *stored = response())
+                stored->value = Value(QString());
+        }
+        host().enableDisableNavigationButtons(question());
+    }
+
+    Tick *m_tick;
+    Label *m_label;
+    TextField *m_field = nullptr;
+};
+
+/// A picture to pick, with its label; in a grid of two columns, or four on a tablet.
+class ImageChoiceRow : public TappableCard {
+public:
+    ImageChoiceRow(Binding binding, bool withOther)
+        : TappableCard(std::move(binding)), m_image(new ImageView), m_tick(new Tick(look().button)),
+          m_label(new Label(choiceText(choice()), look().responseFont(15), look().responseText, 2)) {
+        setObjectName(choiceText(choice()));
+        setSpokenText(choiceText(choice()));
+        m_image->setContentMode(ContentMode::AspectFill);
+        m_image->setCornerRadius(8);
+        m_image->setMinimumHeight(96);
+        m_label->setAlignment(Qt::AlignCenter);
+        QWidget *field = nullptr;
+        if (withOther) {
+            m_field = new TextField(txpLocalized(u"One liner"_s));
+            m_field->setObjectName(choiceText(choice()) + u" text"_s);
+            m_field->setMaxLength(int(QuestionRules::maxResponseLength(*choice(), false)));
+            m_field->edited.connect(this, [this](const QString &text) {
+                QuestionRules::storeText(context(), question(), *choice(), text);
+                refresh();
+                host().enableDisableNavigationButtons(question());
+            });
+            field = m_field;
+        }
+        auto *tickOver = new View;
+        pin(tickOver, m_tick, Qt::AlignTop | Qt::AlignRight, {0, 14, 14, 0});
+        column({grow(m_image), m_label, field}).spacing(8).margins(8).into(this);
+        fill(this, tickOver);
+        loadImage();
+        refresh();
+    }
+    void refresh() override {
+        m_tick->setOn(isSelected());
+        setBorder(isSelected() ? look().button : style::kClear, isSelected() ? 2 : 0);
+        if (m_field && !m_field->hasFocus()) {
+            const TXPChoiceResponse *stored = response();
+            m_field->setText(stored && stored->value.isText() && stored->value.toText() != choiceText(choice())
+                                 ? stored->value.toText()
+                                 : QString());
+        }
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return width + (m_field ? 88 : 44); }
+
+private:
+    void loadImage() {
+        const MaybeText url = choice()->imageUrl();
+        const std::optional<qint64> surveyId = context().survey->surveyId();
+        if (!url || !surveyId || !context().imageMap)
+            return;
+        const TXPImageInfo *info = context().imageMap->find(*url);
+        if (!info || !info->imageName)
+            return;
+        const QString path = TXPStorageService::pathForDirectoryWithSurveyId(*surveyId) + u"/"_s + *info->imageName;
+        TXPStorageService::launchIoQueue().async([path, guard = QPointer(this)] {
+            const Image image = Image::fromFile(path);
+            mainQueue().async([guard, image] {
+                if (guard)
+                    guard->m_image->setImage(image);
+            });
+        });
+    }
+    void tapped() override {
+        const TXPChoiceResponse *stored = response();
+        QuestionRules::tapChoice(context(), question(), *choice(), false);
+        QuestionRules::setImageChoiceSelected(context(), question(), *choice(), !(stored && stored->selected));
+        host().enableDisableNavigationButtons(question());
+    }
+
+    ImageView *m_image;
+    Tick *m_tick;
+    Label *m_label;
+    TextField *m_field = nullptr;
+};
+
+/// Typed text: one line, perhaps a phone number or an e-mail address, or a box of many lines.
+class TextAnswerRow : public AnswerRow {
+public:
+    TextAnswerRow(Binding binding, bool isLong) : AnswerRow(std::move(binding)) {
+        m_limit = QuestionRules::maxResponseLength(*choice(), isLong);
+        m_validation = choice()->validationType();
+        const bool isPhone = m_validation == TXPChoiceValidation_type_PHONE;
+        const QString placeholder = isPhone ? u"(888) 888-8888"_s : choiceText(choice());
+        if (isLong) {
+            m_box = new TextView(placeholder);
+            m_box->setObjectName(choiceText(choice()));
+            m_box->setGrowsWithText(5, 10);
+            m_box->setBackgroundColor(look().responseBackground);
+            m_box->setCornerRadius(10);
+            m_box->edited.connect(this, [this](const QString &text) { edited(text); });
+        } else {
+            m_field = new TextField(placeholder);
+            m_field->setObjectName(choiceText(choice()));
+            m_field->setBackgroundColor(look().responseBackground);
+            m_field->setMinimumHeight(48);
+            if (isPhone || m_validation == TXPChoiceValidation_type_EMAIL)
+                m_field->setLeadingImage(
+                    Image::glyph(isPhone ? u"phone"_s : u"email-outline"_s, 16).tinted(style::kSecondaryText));
+            if (isPhone)
+                m_field->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+            else if (m_validation == TXPChoiceValidation_type_EMAIL)
+                m_field->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase);
+            m_field->edited.connect(this, [this](const QString &text) { edited(text); });
+            m_field->submitted.connect(this, [this] { this->host().navigateForward(); });
+        }
+        m_counter = new Label({}, style::font(13), style::kSecondaryText);
+        m_counter->setAlignment(Qt::AlignRight);
+        column({m_box ? static_cast<QWidget *>(m_box) : m_field, m_counter}).spacing(4).into(this);
+        refresh();
+    }
+    void refresh() override {
+        const TXPChoiceResponse *stored = response();
+        const QString text = stored && stored->value.isText() ? stored->value.toText() : QString();
+        if (m_box && !m_box->hasFocus())
+            m_box->setText(text);
+        if (m_field && !m_field->hasFocus())
+            m_field->setText(text);
+        showCount(text);
+    }
+
+private:
+    void edited(const QString &typed) {
+        // Cut to the limit in the characters that people see, then lay out a phone number.
+        QString text =
+            TXPStringUtils::unicodeLength(typed) > m_limit ? TXPStringUtils::unicodeString(typed, m_limit) : typed;
+        if (m_validation == TXPChoiceValidation_type_PHONE)
+            text = QuestionRules::formatPhone(text);
+        else if (m_validation == TXPChoiceValidation_type_EMAIL)
+            text = text.trimmed();
+        if (text != typed) {
+            if (m_box) {
+                m_box->setText(text);
+                m_box->moveCursor(QTextCursor::End);
+            } else {
+                m_field->setText(text);
+            }
+        }
+        QuestionRules::storeText(context(), question(), *choice(), text);
+        showCount(text);
+        host().enableDisableNavigationButtons(question());
+    }
+    void showCount(const QString &text) {
+        if (m_validation) {
+            m_counter->setText({});
+            return;
+        }
+        m_counter->setText(QString::number(TXPStringUtils::unicodeLength(text)) + u" / "_s + QString::number(m_limit));
+    }
+
+    qsizetype m_limit = 140;
+    MaybeText m_validation;
+    TextView *m_box = nullptr;
+    TextField *m_field = nullptr;
+    Label *m_counter;
+};
+
+/// The wheels of a date or time in a popover, on a tablet: Done commits, a tap outside only closes it.
+class DatePickerViewController : public ViewController {
+public:
+    DatePickerViewController(bool isDate, const TXPChoice &choice, MaybeText stored, std::function<void(QString)> done)
+        : m_isDate(isDate), m_choice(choice), m_stored(std::move(stored)), m_done(std::move(done)) {
+        setPreferredContentSize({320, 240});
+    }
+
+protected:
+    QWidget *loadView() override {
+        auto *view = new View(Qt::white);
+        auto *picker = new DatePickerView(m_isDate, m_choice);
+        picker->setObjectName(m_choice.label().value_or(QString()) + u" wheels"_s);
+        picker->setStoredValue(m_stored);
+        auto *done = new Button(txpLocalized(u"Done"_s));
+        done->setObjectName(u"Done"_s);
+        done->setFont(style::mediumFont(16));
+        done->setContentsMargins(16, 10, 16, 10);
+        done->tapped.connect(this, [this, picker] {
+            const QString value = picker->storedText();
+            dismiss(true, [done = m_done, value] { done(value); });
+        });
+        column({row({stretch(), done}), picker}).margins(8, 4).into(view);
+        return view;
+    }
+
+private:
+    bool m_isDate;
+    TXPChoice m_choice;
+    MaybeText m_stored;
+    std::function<void(QString)> m_done;
+};
+
+/// A date or a time: "Set Date:" with the value, and wheels that open below it, or in a popover on a tablet. Tapping
+/// the row again, or Done, commits.
+class DateTimeRow : public AnswerRow {
+public:
+    DateTimeRow(Binding binding, bool isDate) : AnswerRow(std::move(binding)), m_isDate(isDate) {
+        m_button = new Button;
+        m_button->setObjectName(choiceText(choice()));
+        m_button->setBackgroundColor(look().responseBackground);
+        m_button->setCornerRadius(10);
+        m_button->setContentAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        m_button->setContentsMargins(16, 14, 16, 14);
+        m_button->setImage(Image::glyph(isDate ? u"calendar"_s : u"clock"_s, 20));
+        m_button->setTitleColor(look().responseText);
+        m_button->setFont(look().responseFont());
+        m_button->tapped.connect(this, [this] { tapped(); });
+        m_picker = new DatePickerView(isDate, *choice());
+        m_picker->setObjectName(choiceText(choice()) + u" wheels"_s);
+        m_picker->hide();
+        column({m_button, m_picker}).spacing(4).into(this);
+        refresh();
+    }
+    void refresh() override {
+        const TXPChoiceResponse *stored = response();
+        const QString prompt = txpLocalized(m_isDate ? u"Set Date"_s : u"Set Time"_s) + u":"_s;
+        const QString value = stored && stored->value.isText() ? stored->value.toText() : QString();
+        m_button->setTitle(value.isEmpty() ? prompt : prompt + u"  "_s + shown(value));
+    }
+    void clearAll() override {
+        closePicker();
+        context().removeChoiceResponseForChoice(*choice(), question());
+        context().updateAnswers();
+        refresh();
+    }
+    void closePicker() override { m_picker->hide(); }
+
+private:
+    QString shown(const QString &stored) const {
+        if (!m_isDate)
+            return stored;
+        const QDate day = QDate::fromString(stored, u"dd/MM/yyyy"_s);
+        return day.isValid() ? QLocale().toString(day, QLocale::ShortFormat) : stored;
+    }
+    void tapped() {
+        const TXPChoiceResponse *current = response();
+        const MaybeText value = current && current->value.isText() ? MaybeText(current->value.toText()) : std::nullopt;
+        if (Device::isTablet()) {
+            host().pickerOpened(this);
+            const QPointer guard(this);
+            host().presentingController()->presentPopover(
+                std::make_shared<DatePickerViewController>(m_isDate, *choice(), value,
+                                                           [guard](const QString &picked) {
+                                                               if (guard)
+                                                                   guard->commit(picked);
+                                                           }),
+                m_button);
+            return;
+        }
+        if (m_picker->isHidden()) {
+            host().pickerOpened(this);
+            const TXPChoiceResponse *stored = response();
+            m_picker->setStoredValue(stored && stored->value.isText() ? MaybeText(stored->value.toText())
+                                                                      : std::nullopt);
+            m_picker->show();
+            m_picker->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        commit(m_picker->storedText());
+    }
+    void commit(const QString &picked) {
+        // The value the respondent confirmed is always stored, whether or not the row is in view.
+        m_picker->hide();
+        context().setChoiceResponseValue(Value(picked), *choice(), question());
+        context().setChoiceResponseSelected(true, *choice(), question());
+        refresh();
+        host().enableDisableNavigationButtons(question());
+    }
+
+    bool m_isDate;
+    Button *m_button;
+    DatePickerView *m_picker;
+};
+
+/// A slider: a sliding scale's value, or a share of a constant sum.
+class SliderRow : public AnswerRow {
+public:
+    explicit SliderRow(Binding binding) : AnswerRow(std::move(binding)) {
+        m_isSum = question().questionType() == TXPQuestion_questionType_CONSTANT_SUM;
+        m_bounds = QuestionRules::sliderBounds(*choice(), question());
+        m_slider = new Slider(choiceText(choice()));
+        m_slider->setObjectName(choiceText(choice()));
+        m_slider->setRange(m_bounds.lower, m_bounds.upper);
+        m_slider->setSnapsToWholeNumbers(true);
+        m_slider->setColors(look().button, QColor(0xb5, 0xb5, 0xb5));
+        m_value = new Label({}, style::boldFont(17), look().responseText);
+        m_value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        m_value->setMinimumWidth(44);
+        auto *title = new Label(choiceText(choice()), look().responseFont(), look().responseText, 0);
+        const bool boundLabels = m_bounds.isFixed && (m_bounds.lowerLabel || m_bounds.upperLabel);
+        auto *lower = new Label(m_bounds.lowerLabel.value_or(QString()), style::font(13), style::kSecondaryText);
+        auto *upper = new Label(m_bounds.upperLabel.value_or(QString()), style::font(13), style::kSecondaryText);
+        upper->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        setBackgroundColor(look().responseBackground);
+        setCornerRadius(10);
+        column({boundLabels && !m_isSum ? nullptr : title, row({grow(m_slider), m_value}).spacing(10),
+                boundLabels ? row({grow(lower), grow(upper)}).toWidget() : nullptr})
+            .spacing(4)
+            .margins(16, 12)
+            .into(this);
+        m_slider->valueChanged.connect(this, [this](double value) { moved(value); });
+        m_slider->touchEnded.connect(this, [this](double) { host().enableDisableNavigationButtons(question()); });
+        refresh();
+    }
+    void refresh() override {
+        const TXPChoiceResponse *stored = response();
+        const double shown = stored && stored->value.isNumber() ? double(stored->value.toInteger()) : startValue();
+        m_slider->setValue(shown);
+        m_value->setText(QString::number(qint64(shown)));
+        if (m_isSum) {
+            const double others = QuestionRules::storedSum(context(), question(), choice()->_id());
+            const double room = question().totalValue() - others;
+            m_slider->setReachableLimit(std::max(0.0, room), QColor(0x77, 0x77, 0x77));
+        }
+    }
+    void clearAll() override {
+        context().removeChoiceResponseForChoice(*choice(), question());
+        context().updateAnswers();
+        refresh();
+    }
+
+private:
+    double startValue() const {
+        return m_bounds.isFixed && !m_isSum ? double(qint64((m_bounds.lower + m_bounds.upper) / 2)) : m_bounds.lower;
+    }
+    void moved(double value) {
+        double stored = value;
+        if (m_isSum)
+            stored = QuestionRules::cappedConstantSum(
+                value, QuestionRules::storedSum(context(), question(), choice()->_id()), question().totalValue());
+        context().setChoiceResponseValue(Value(qint64(std::llround(stored))), *choice(), question());
+        context().setChoiceResponseSelected(true, *choice(), question());
+        refresh();
+        host().enableDisableNavigationButtons(question());
+    }
+
+    bool m_isSum = false;
+    QuestionRules::SliderBounds m_bounds{};
+    Slider *m_slider;
+    Label *m_value;
+};
+
+/// A choice to put in order: a handle to drag it by, its rank and its label.
+class RankOrderRow : public AnswerRow {
+public:
+    explicit RankOrderRow(Binding binding) : AnswerRow(std::move(binding)) {
+        setObjectName(choiceText(choice()));
+        setSpokenText(choiceText(choice()));
+        setBackgroundColor(look().responseBackground);
+        setCornerRadius(10);
+        setFocusPolicy(Qt::StrongFocus);
+        m_rank = new Label({}, style::boldFont(14), Qt::white);
+        m_rank->setAlignment(Qt::AlignCenter);
+        m_rank->setFixedSize(30, 30);
+        m_rank->setBackgroundColor(look().button);
+        m_rank->setCornerRadius(Surface::kRound);
+        m_handle = new ImageView;
+        m_handle->setObjectName(u"handle"_s);
+        m_handle->setImage(Image::glyph(u"menu"_s, 24));
+        m_handle->setTintColor(style::kSecondaryText);
+        m_handle->setFixedSize(32, 32);
+        m_handle->setCursor(Qt::OpenHandCursor);
+        auto *label = new Label(choiceText(choice()), look().responseFont(), look().responseText, 0);
+        row({m_rank, grow(label), m_handle}).spacing(12).margins(12, 12).into(this);
+    }
+    void setRank(qsizetype position) {
+        m_rank->setText(QString::number(position + 1));
+        setAccessibleDescription(formatText(u"rank %d"_s, position + 1));
+    }
+    QWidget *handle() const { return m_handle; }
+    /// Ctrl and an arrow move it one place.
+    std::function<void(int step)> moveByKey;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override {
+        if ((event->modifiers() & Qt::ControlModifier) &&
+            (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)) {
+            if (moveByKey)
+                moveByKey(event->key() == Qt::Key_Up ? -1 : 1);
+            return;
+        }
+        AnswerRow::keyPressEvent(event);
+    }
+
+private:
+    Label *m_rank;
+    ImageView *m_handle;
+};
+
+} // namespace
+
+AnswerRow::AnswerRow(Binding binding) : m_binding(std::move(binding)) {}
+
+TXPChoiceResponse *AnswerRow::response() const {
+    return m_binding.choice ? m_binding.context->responseForChoice(*m_binding.choice, m_binding.question) : nullptr;
+}
+
+bool AnswerRow::isSelected() const {
+    const TXPChoiceResponse *stored = response();
+    return stored && stored->selected;
+}
+
+bool AnswerRow::hasStoredValue() const {
+    const TXPChoiceResponse *stored = response();
+    return stored && !stored->value.isNull() && !(stored->value.isText() && stored->value.toText().isEmpty());
+}
+
+ClearAllRow::ClearAllRow(Binding binding, std::function<void()> clear) : AnswerRow(std::move(binding)) {
+    m_button = new Button;
+    m_button->setObjectName(u"Reset"_s);
+    m_button->setTitleColor(look().button);
+    m_button->setFont(style::mediumFont(15));
+    m_button->setContentsMargins(16, 10, 16, 10);
+    m_button->tapped.connect(this, [clear = std::move(clear)] { clear(); });
+    row({stretch(), m_button}).into(this);
+}
+
+void ClearAllRow::refresh() {}
+
+void ClearAllRow::setAnswered(bool answered) {
+    m_button->setTitle(txpLocalized(answered ? u"Reset"_s : u"Not yet answered"_s));
+    m_button->setEnabled(answered);
+}
+
+SliderTotalRow::SliderTotalRow(Binding binding) : AnswerRow(std::move(binding)) {
+    m_label = new Label({}, style::boldFont(16), look().responseText);
+    m_label->setObjectName(u"SliderTotalCell"_s);
+    m_label->setBackgroundColor(look().responseBackground);
+    m_label->setCornerRadius(8);
+    m_label->setContentsMargins(10, 6, 10, 6);
+    row({stretch(), m_label}).into(this);
+    refresh();
+}
+
+void SliderTotalRow::refresh() {
+    m_label->setText(formatText(txpLocalized(u"Total:%ld/%ld"_s),
+                                qint64(QuestionRules::storedSum(context(), question())),
+                                qint64(question().totalValue())));
+}
+
+const std::map<QString, CellDescriptors::Factory> &CellDescriptors::registry() {
+    using Binding = AnswerRow::Binding;
+    static const std::map<QString, Factory> rows = {
+        {u"PICKLIST"_s, [](Binding b) -> AnswerRow * { return new ChoiceRow(std::move(b), std::nullopt); }},
+        {u"SIMPLE_CHOICE_SHORT_TEXT"_s, [](Binding b) -> AnswerRow * { return new ChoiceRow(std::move(b), false); }},
+        {u"SIMPLE_CHOICE_LONG_TEXT"_s, [](Binding b) -> AnswerRow * { return new ChoiceRow(std::move(b), true); }},
+        {u"PICKLIST_IMAGE"_s, [](Binding b) -> AnswerRow * { return new ImageChoiceRow(std::move(b), false); }},
+        {u"IMAGE_CHOICE_SHORT_TEXT"_s, [](Binding b) -> AnswerRow * { return new ImageChoiceRow(std::move(b), true); }},
+        {u"SHORT_TEXT"_s, [](Binding b) -> AnswerRow * { return new TextAnswerRow(std::move(b), false); }},
+        {u"LONG_TEXT"_s, [](Binding b) -> AnswerRow * { return new TextAnswerRow(std::move(b), true); }},
+        {u"DATE"_s, [](Binding b) -> AnswerRow * { return new DateTimeRow(std::move(b), true); }},
+        {u"TIME"_s, [](Binding b) -> AnswerRow * { return new DateTimeRow(std::move(b), false); }},
+        {u"SLIDING_SCALE"_s, [](Binding b) -> AnswerRow * { return new SliderRow(std::move(b)); }},
+        {u"CONSTANT_SUM"_s, [](Binding b) -> AnswerRow * { return new SliderRow(std::move(b)); }},
+        {u"RANK_ORDER"_s, [](Binding b) -> AnswerRow * { return new RankOrderRow(std::move(b)); }},
+    };
+    return rows;
+}
+
+QList<AnswerRow *> CellDescriptors::rowsForQuestion(const TXPSurveyContextPtr &context, const TXPQuestion &question,
+                                                    AnswerRowHost *host, const SurveyLook &look) {
+    QList<AnswerRow *> rows;
+    const bool isRankOrder = question.questionType() == TXPQuestion_questionType_RANK_ORDER;
+    const std::vector<TXPChoice> choices =
+        isRankOrder ? QuestionRules::rankOrderedChoices(*context, question) : question.choices();
+    for (const TXPChoice &choice : choices) {
+        const auto factory = registry().find(QuestionRules::mapChoiceType(choice, question));
+        if (factory != registry().end())
+            rows << factory->second({context, question, choice, host, look});
+    }
+    if (isRankOrder) {
+        qsizetype position = 0;
+        for (AnswerRow *row : rows)
+            static_cast<RankOrderRow *>(row)->setRank(position++);
+    }
+    if (question.questionType() == TXPQuestion_questionType_CONSTANT_SUM)
+        rows << new SliderTotalRow({context, question, std::nullopt, host, look});
+    return rows;
+}
+
+void setRankOrderRowRank(AnswerRow *row, qsizetype position) {
+    if (auto *rank = dynamic_cast<RankOrderRow *>(row))
+        rank->setRank(position);
+}
+
+QWidget *rankOrderRowHandle(AnswerRow *row) {
+    auto *rank = dynamic_cast<RankOrderRow *>(row);
+    return rank ? rank->handle() : nullptr;
+}
+
+void setRankOrderRowKeyMove(AnswerRow *row, std::function<void(int)> move) {
+    if (auto *rank = dynamic_cast<RankOrderRow *>(row))
+        rank->moveByKey = std::move(move);
+}
+
+} // namespace qh

@@ -1,0 +1,167 @@
+#include "features/surveys/DatePickerView.h"
+
+#include "kit/Layout.h"
+#include "kit/forms/Wheel.h"
+#include "platform/Clock.h"
+
+#include <QLocale>
+
+namespace qh {
+
+namespace {
+
+QString twoDigits(int number) {
+    return QString::asprintf("%02d", number);
+}
+
+QStringList numbers(int from, int to, bool padded = true) {
+    QStringList texts;
+    for (int n = from; n <= to; ++n)
+        texts << (padded ? twoDigits(n) : QString::number(n));
+    return texts;
+}
+
+} // namespace
+
+DatePickerView::DatePickerView(bool isDate, const TXPChoice &choice) : m_isDate(isDate) {
+    setBackgroundColor(Qt::white);
+    setCornerRadius(10);
+    setFocusPolicy(Qt::StrongFocus);
+    const QTimeZone zone = Clock::deviceZone();
+    if (isDate) {
+        const auto minimum = choice.minimumDateAllowed(), maximum = choice.maximumDateAllowed();
+        m_minimum = minimum ? minimum->toTimeZone(zone).date() : QDate(1900, 1, 1);
+        m_maximum = maximum ? maximum->toTimeZone(zone).date() : QDate(2100, 12, 31);
+        if (m_maximum < m_minimum)
+            m_maximum = m_minimum;
+        m_day = new Wheel(u"Day"_s);
+        m_month = new Wheel(u"Month"_s);
+        m_year = new Wheel(u"Year"_s);
+        const TXPRecordPtr options = choice.record().nested("dateChoiceOptions");
+        const auto position = [&](const char *key, int fallback) {
+            const TXPJson *value = options ? options->plain(key) : nullptr;
+            return value && value->is_number() ? value->get<int>() : fallback;
+        };
+        // Month, day, year unless the choice says otherwise.
+        std::vector<std::pair<int, Wheel *>> order = {{position("monthPosition", 0), m_month},
+                                                      {position("dayPosition", 1), m_day},
+                                                      {position("yearPosition", 2), m_year}};
+        std::stable_sort(order.begin(), order.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        auto stack = row({}).spacing(4).margins(8, 4);
+        for (const auto &[place, wheel] : order) {
+            stack.add(grow(wheel));
+            wheel->turned.connect(this, [this](int) { read(); });
+        }
+        stack.into(this);
+        m_date = sensibleDate();
+    } else {
+        const TXPRecordPtr options = choice.record().nested("timeChoiceOptions");
+        const TXPJson *is24 = options ? options->plain("time24Hours") : nullptr;
+        m_is24Hours = !is24 || !is24->is_boolean() || is24->get<bool>();
+        m_hour = new Wheel(u"Hour"_s);
+        m_minute = new Wheel(u"Minute"_s);
+        auto stack = row({grow(m_hour), grow(m_minute)}).spacing(4).margins(8, 4);
+        if (!m_is24Hours) {
+            m_meridiem = new Wheel(u"AM or PM"_s);
+            m_meridiem->setItems({QLocale().amText(), QLocale().pmText()});
+            stack.add(grow(m_meridiem));
+            m_meridiem->turned.connect(this, [this](int) { read(); });
+        }
+        stack.into(this);
+        m_hour->setItems(m_is24Hours ? numbers(0, 23) : numbers(1, 12));
+        m_minute->setItems(numbers(0, 59));
+        m_hour->turned.connect(this, [this](int) { read(); });
+        m_minute->turned.connect(this, [this](int) { read(); });
+    }
+    setFixedHeight(180);
+    rebuild();
+}
+
+QDate DatePickerView::sensibleDate() const {
+    const QDate today = Clock::now().toTimeZone(Clock::deviceZone()).date();
+    return std::clamp(today, m_minimum, m_maximum);
+}
+
+void DatePickerView::setStoredValue(const MaybeText &stored) {
+    if (m_isDate) {
+        const QDate day = stored ? QDate::fromString(*stored, u"dd/MM/yyyy"_s) : QDate();
+        setDate(day.isValid() ? day : sensibleDate());
+    } else {
+        const QTime time = stored ? QTime::fromString(*stored, u"HH:mm"_s) : QTime();
+        setTime(time.isValid() ? time : QTime(Clock::now().toTimeZone(Clock::deviceZone()).time().hour(), 0));
+    }
+}
+
+QString DatePickerView::storedText() const {
+    return m_isDate ? m_date.toString(u"dd/MM/yyyy"_s) : m_time.toString(u"HH:mm"_s);
+}
+
+void DatePickerView::setDate(QDate date) {
+    m_date = std::clamp(date, m_minimum, m_maximum);
+    rebuild();
+}
+
+void DatePickerView::setTime(QTime time) {
+    m_time = QTime(time.hour(), time.minute());
+    rebuild();
+}
+
+void DatePickerView::rebuild() {
+    m_isRebuilding = true;
+    if (m_isDate) {
+        // Only the years, months and days that keep the date within the range.
+        const int year = m_date.year(), month = m_date.month();
+        m_year->setItems(numbers(m_minimum.year(), m_maximum.year(), false));
+        m_year->setCurrentIndex(year - m_minimum.year());
+        const int firstMonth = year == m_minimum.year() ? m_minimum.month() : 1;
+        const int lastMonth = year == m_maximum.year() ? m_maximum.month() : 12;
+        QStringList months;
+        for (int m = firstMonth; m <= lastMonth; ++m)
+            months << QLocale().monthName(m, QLocale::ShortFormat);
+        m_month->setItems(months);
+        m_month->setCurrentIndex(month - firstMonth);
+        const bool isFirst = year == m_minimum.year() && month == m_minimum.month();
+        const bool isLast = year == m_maximum.year() && month == m_maximum.month();
+        const int firstDay = isFirst ? m_minimum.day() : 1;
+        const int lastDay = isLast ? m_maximum.day() : QDate(year, month, 1).daysInMonth();
+        m_day->setItems(numbers(firstDay, lastDay));
+        m_day->setCurrentIndex(m_date.day() - firstDay);
+    } else {
+        const int hour = m_time.hour();
+        m_hour->setCurrentIndex(m_is24Hours ? hour : (hour + 11) % 12);
+        if (m_meridiem)
+            m_meridiem->setCurrentIndex(hour < 12 ? 0 : 1);
+        m_minute->setCurrentIndex(m_time.minute());
+    }
+    m_isRebuilding = false;
+}
+
+void DatePickerView::read() {
+    if (m_isRebuilding)
+        return;
+    if (m_isDate) {
+        const int year = m_minimum.year() + m_year->currentIndex();
+        const int firstMonth = year == m_minimum.year() ? m_minimum.month() : 1;
+        // The month and day wheels still list what the old year and month allowed.
+        const int oldFirstMonth = m_date.year() == m_minimum.year() ? m_minimum.month() : 1;
+        int month = oldFirstMonth + m_month->currentIndex();
+        const int lastMonth = year == m_maximum.year() ? m_maximum.month() : 12;
+        month = std::clamp(month, firstMonth, lastMonth);
+        const bool isFirst = year == m_minimum.year() && month == m_minimum.month();
+        const int firstDay = isFirst ? m_minimum.day() : 1;
+        const int oldFirstDay =
+            m_date.year() == m_minimum.year() && m_date.month() == m_minimum.month() ? m_minimum.day() : 1;
+        const int day = oldFirstDay + m_day->currentIndex();
+        // A day that the new month lacks becomes its last, as 31 January moved to February becomes its last day.
+        const bool isLast = year == m_maximum.year() && month == m_maximum.month();
+        const int last = isLast ? m_maximum.day() : QDate(year, month, 1).daysInMonth();
+        setDate(QDate(year, month, std::clamp(day, firstDay, last)));
+    } else {
+        int hour = m_hour->currentIndex();
+        if (!m_is24Hours)
+            hour = (hour + 1) % 12 + (m_meridiem && m_meridiem->currentIndex() == 1 ? 12 : 0);
+        setTime(QTime(hour, m_minute->currentIndex()));
+    }
+}
+
+} // namespace qh

@@ -1,0 +1,379 @@
+#include "features/surveys/QuestionViewController.h"
+
+#include "features/surveys/QuestionRules.h"
+#include "features/surveys/Toaster.h"
+#include "features/surveys/UIUtils.h"
+#include "kit/Animation.h"
+#include "kit/Layout.h"
+#include "kit/controls/Button.h"
+#include "kit/controls/ImageView.h"
+#include "kit/controls/Label.h"
+#include "kit/scrolling/ReorderColumn.h"
+#include "kit/scrolling/ScrollView.h"
+#include "platform/Device.h"
+#include "polling/TXPTexts.h"
+#include "polling/store/TXPStorageService.h"
+
+#include <QGridLayout>
+
+namespace qh {
+
+namespace {
+
+constexpr QColor kRequiredGrey{0x88, 0x88, 0x88};
+constexpr QColor kRequiredRed{0xe8, 0x5d, 0x56};
+constexpr QColor kRequiredGreen{0x49, 0xb1, 0x75};
+
+/// The side insets of a question: wider on a tablet, wider still when it lies on its side.
+int sideInset() {
+    if (!Device::isTablet())
+        return 16;
+    return Device::isLandscape() ? 139 : 107;
+}
+
+} // namespace
+
+RequiredMarker::RequiredMarker() : m_label(new Label(txpLocalized(u"Required"_s), style::boldFont(12), Qt::white)) {
+    setObjectName(u"RequiredCell"_s);
+    m_label->setContentsMargins(10, 4, 10, 4);
+    m_label->setCornerRadius(Surface::kRound);
+    row({stretch(), m_label}).into(this);
+    setState(State::Default, false);
+}
+
+void RequiredMarker::setState(State state, bool animated) {
+    m_state = state;
+    const QColor colour = state == State::Required   ? kRequiredRed
+                          : state == State::Answered ? kRequiredGreen
+                                                     : kRequiredGrey;
+    const QString text = state == State::Required   ? u"✕ "_s + txpLocalized(u"Required"_s)
+                         : state == State::Answered ? u"✓ "_s + txpLocalized(u"Required"_s)
+                                                    : txpLocalized(u"Required"_s);
+    m_label->setText(text);
+    m_label->setAccessibleDescription(state == State::Required   ? u"unanswered"_s
+                                      : state == State::Answered ? u"answered"_s
+                                                                 : QString());
+    if (!animated || !Animation::isEnabled())
+        return m_label->setBackgroundColor(colour);
+    animate(this, Seconds(0.4), [this, from = m_label->backgroundColor(), colour](qreal progress) {
+        m_label->setBackgroundColor(style::mixed(from, colour, progress));
+    });
+}
+
+BaseQuestionViewController::BaseQuestionViewController(TXPSurveyContextPtr context, std::vector<TXPQuestion> questions,
+                                                       SurveyNavigationDelegate *navigationDelegate)
+    : m_context(std::move(context)), m_questions(std::move(questions)), m_navigationDelegate(navigationDelegate),
+      m_look(SurveyLook::current()) {}
+
+QWidget *BaseQuestionViewController::loadView() {
+    auto *view = new View(style::kClear);
+    m_scroll = new ScrollView;
+    m_scroll->setObjectName(u"questions"_s);
+    m_footer = makeFooter();
+    column({grow(m_scroll), m_footer}).into(view);
+    auto *content = new QWidget;
+    m_column = content;
+    auto stack = column({}).spacing(40).margins({sideInset(), 20, sideInset(), 28});
+    for (const TXPQuestion &question : m_questions)
+        m_blocks.push_back({question});
+    for (Block &block : m_blocks)
+        stack.add(makeBlock(block));
+    stack.add(makeTrailer());
+    stack.add(stretch());
+    stack.into(content);
+    column({content}).into(m_scroll->contentView());
+    m_scroll->setFillsViewport(true);
+    m_toaster = new RedToasterView(view);
+    for (Block &block : m_blocks)
+        refreshBlock(block);
+    return view;
+}
+
+void BaseQuestionViewController::viewDidLayoutSubviews() {
+    if (m_footer)
+        m_toaster->setBottomInset(m_footer->height());
+    const int inset = sideInset();
+    if (auto *stack = m_column->layout()) {
+        const QMargins margins = stack->contentsMargins();
+        if (margins.left() != inset)
+            stack->setContentsMargins(inset, margins.top(), inset, margins.bottom());
+    }
+}
+
+QWidget *BaseQuestionViewController::makeBlock(Block &block) {
+    const TXPQuestion &question = block.question;
+    auto *title = new Label(question.label().value_or(QString()), m_look.questionFont(), m_look.questionText, 0);
+    title->setObjectName(u"QuestionCell"_s);
+    ImageView *picture = nullptr;
+    if (const MaybeText url = question.imageUrl(); url && m_context->imageMap) {
+        if (const TXPImageInfo *info = m_context->imageMap->find(*url); info && info->imageName) {
+            picture = new ImageView;
+            picture->setObjectName(u"ImageCell"_s);
+            picture->setContentMode(ContentMode::AspectFill);
+            picture->setCornerRadius(10);
+            picture->setFixedHeight(Device::isTablet() ? 240 : 160);
+            const QString path =
+                TXPStorageService::pathForDirectoryWithSurveyId(m_context->survey->surveyId().value_or(0)) + u"/"_s +
+                *info->imageName;
+            TXPStorageService::launchIoQueue().async([path, guard = QPointer(picture)] {
+                const Image image = Image::fromFile(path);
+                mainQueue().async([guard, image] {
+                    if (guard)
+                        guard->setImage(image);
+                });
+            });
+        }
+    }
+    Label *instruction = nullptr;
+    if (const MaybeText subtext = QuestionRules::questionSubtextForQuestion(question)) {
+        instruction = new Label(*subtext, style::font(14), style::faded(m_look.questionText, 0.7), 0);
+        instruction->setObjectName(u"QuestionInstructionCell"_s);
+    }
+
+    block.rows = CellDescriptors::rowsForQuestion(m_context, question, this, m_look);
+    QWidget *answers = nullptr;
+    const QString type = question.questionType();
+    if (type == TXPQuestion_questionType_RANK_ORDER) {
+        block.ranking = new ReorderColumn;
+        block.ranking->setObjectName(u"ranking"_s);
+        block.ranking->canLift = [](QWidget *row, QPoint point) {
+            QWidget *handle = rankOrderRowHandle(static_cast<AnswerRow *>(row));
+            return handle && handle->geometry().adjusted(-12, -12, 12, 12).contains(point);
+        };
+        block.ranking->setRows(QList<QWidget *>(block.rows.begin(), block.rows.end()));
+        Block *owner = &block;
+        const auto stored = [this, owner] {
+            owner->rows.clear();
+            for (QWidget *row : owner->ranking->rows())
+                owner->rows << static_cast<AnswerRow *>(row);
+            storeShownRanking(*owner);
+        };
+        block.ranking->moved.connect(this, [stored](int, int) { stored(); });
+        block.ranking->droppedInPlace.connect(this, [stored](int) { stored(); });
+        for (AnswerRow *row : block.rows)
+            setRankOrderRowKeyMove(row, [owner, row](int step) {
+                const int from = int(owner->ranking->rows().indexOf(row));
+                owner->ranking->moveRow(from, std::clamp(from + step, 0, int(owner->ranking->rows().size()) - 1));
+                row->setFocus(Qt::OtherFocusReason);
+            });
+        answers = block.ranking;
+    } else if (type == TXPQuestion_questionType_PICKLIST_IMAGE) {
+        auto *grid = new QWidget;
+        auto *layout = new QGridLayout(grid);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(10);
+        const int columns = Device::isTablet() ? 4 : 2;
+        for (int index = 0; index < block.rows.size(); ++index)
+            layout->addWidget(block.rows[index], index / columns, index % columns);
+        for (int c = 0; c < columns; ++c)
+            layout->setColumnStretch(c, 1);
+        answers = grid;
+    } else {
+        auto stack = column({}).spacing(type == TXPQuestion_questionType_DATE_TIME ? 8 : 10);
+        for (AnswerRow *row : block.rows)
+            stack.add(row);
+        answers = stack.toWidget();
+    }
+    if (QuestionRules::shouldAddClearCellIntoQuestion(question)) {
+        Block *owner = &block;
+        block.clear = new ClearAllRow({m_context, question, std::nullopt, this, m_look}, [this, owner] {
+            // Every row of the question, each through its own binding.
+            for (AnswerRow *row : owner->rows)
+                row->clearAll();
+            if (owner->question.questionType() == TXPQuestion_questionType_RANK_ORDER) {
+                for (const TXPChoice &choice : owner->question.choices())
+                    m_context->removeChoiceResponseForChoice(choice, owner->question);
+                m_context->updateAnswers();
+            }
+            enableDisableNavigationButtons(owner->question);
+        });
+    }
+    if (m_context->survey->surveyTypeEnum() == 1 && !TXPSurveyContext::isQuestionOptional(question))
+        block.required = new RequiredMarker;
+    block.view =
+        column({title, picture, instruction, space(4), answers, block.clear, block.required}).spacing(10).toWidget();
+    return block.view;
+}
+
+void BaseQuestionViewController::storeShownRanking(Block &block) {
+    std::vector<TXPChoice> order;
+    for (AnswerRow *row : block.rows) {
+        if (row->choice())
+            order.push_back(*row->choice());
+    }
+    QuestionRules::storeRanking(*m_context, block.question, order);
+    enableDisableNavigationButtons(block.question);
+}
+
+bool BaseQuestionViewController::isQuestionAnswered(const TXPQuestion &question) {
+    const TXPQuestionResponse *stored = m_context->responseForQuestion(question);
+    return m_context->isAnswered(question) && (!stored || stored->validationStatus == 0);
+}
+
+void BaseQuestionViewController::refreshBlock(Block &block) {
+    qsizetype position = 0;
+    for (AnswerRow *row : block.rows) {
+        row->refresh();
+        setRankOrderRowRank(row, position++);
+    }
+    if (block.clear) {
+        const bool answered = std::any_of(block.rows.begin(), block.rows.end(),
+                                          [](const AnswerRow *row) { return row->hasStoredValue(); });
+        block.clear->setAnswered(answered);
+    }
+    if (block.required) {
+        const bool answered = m_context->isAnswered(block.question);
+        if (answered)
+            block.required->setState(RequiredMarker::State::Answered, true);
+        else if (block.required->state() == RequiredMarker::State::Answered)
+            block.required->setState(RequiredMarker::State::Default, true);
+    }
+}
+
+void BaseQuestionViewController::enableDisableNavigationButtons(const TXPQuestion &question) {
+    for (Block &block : m_blocks) {
+        if (block.question._id() == question._id())
+            refreshBlock(block);
+    }
+    answerChanged(question);
+}
+
+void BaseQuestionViewController::pickerOpened(QWidget *opened) {
+    for (Block &block : m_blocks) {
+        for (AnswerRow *row : block.rows) {
+            if (row != opened)
+                row->closePicker();
+        }
+    }
+}
+
+void BaseQuestionViewController::closeOpenedPicker() {
+    pickerOpened(nullptr);
+}
+
+void BaseQuestionViewController::showToasterWithReason(int reason, const TXPQuestion &question) {
+    const MaybeText message = QuestionRules::toasterMessage(reason, question, *m_context);
+    if (!message)
+        return;
+    if (!QuestionRules::isRankOrderOffer(reason, question))
+        return m_toaster->showWithText(*message);
+    m_toaster->showWithText(*message, txpLocalized(u"Accept Default Order"_s), [this, question](bool) {
+        for (Block &block : m_blocks) {
+            if (block.question._id() == question._id())
+                storeShownRanking(block);
+        }
+        if (m_navigationDelegate)
+            m_navigationDelegate->navigateWithDirection(kTXPDirectionForward, this);
+    });
+}
+
+SingleQuestionViewController::SingleQuestionViewController(TXPSurveyContextPtr context, TXPQuestion question,
+                                                           SurveyNavigationDelegate *navigationDelegate)
+    : BaseQuestionViewController(std::move(context), {std::move(question)}, navigationDelegate) {}
+
+QWidget *SingleQuestionViewController::makeTrailer() {
+    return nullptr;
+}
+
+QWidget *SingleQuestionViewController::makeFooter() {
+    m_previous = new Button(txpLocalized(u"Previous"_s));
+    m_previous->setObjectName(u"Previous"_s);
+    m_previous->setImage(Image::glyph(u"chevron-left"_s, 20));
+    m_previous->setTitleColor(m_look.questionText);
+    m_previous->setContentsMargins(8, 12, 16, 12);
+    m_next = Button::filled(txpLocalized(u"Next"_s), m_look.button);
+    m_next->setObjectName(u"Next"_s);
+    m_next->setTitleColor(m_look.buttonText);
+    m_next->setImage(Image::glyph(u"chevron-right"_s, 20));
+    m_next->setImagePosition(Button::ImagePosition::Trailing);
+    m_next->setMinimumWidth(140);
+    m_previous->tapped.connect(this, [this] {
+        closeOpenedPicker();
+        if (m_navigationDelegate)
+            m_navigationDelegate->navigateWithDirection(kTXPDirectionBackward, this);
+    });
+    m_next->tapped.connect(this, [this] { nextTapped(); });
+    m_context->pathUpdated.connect(this, [this] { rebuildNavigation(); });
+    // Fixed to the bottom, so that the way on is in reach however long the question.
+    auto *trailer = new View(m_look.background);
+    trailer->setObjectName(u"PreviousNextCell"_s);
+    trailer->setHairlines(Qt::TopEdge);
+    row({m_previous, stretch(), m_next}).margins(sideInset(), 10).into(trailer);
+    rebuildNavigation();
+    return trailer;
+}
+
+void SingleQuestionViewController::viewWillAppear(bool) {
+    rebuildNavigation();
+}
+
+void SingleQuestionViewController::rebuildNavigation() {
+    if (!m_next)
+        return;
+    m_previous->setVisible(!m_context->isFirstQuestion(question()));
+    m_next->setTitle(m_context->surveyEnded(question()) ? txpLocalized(u"Finish"_s) : txpLocalized(u"Next"_s));
+    // Still tappable when dimmed, so that a refused move can say why.
+    setAlpha(m_next, isQuestionAnswered(question()) ? 1.0 : 0.5);
+    m_next->setAccessibleDescription(isQuestionAnswered(question()) ? QString() : u"dimmed"_s);
+}
+
+void SingleQuestionViewController::answerChanged(const TXPQuestion &) {
+    rebuildNavigation();
+    if (m_navigationDelegate)
+        m_navigationDelegate->resetNavigationCache();
+}
+
+void SingleQuestionViewController::nextTapped() {
+    closeOpenedPicker();
+    const TXPQuestionResponse *stored = m_context->responseForQuestion(question());
+    if (stored && stored->validationStatus == 1)
+        return showToasterWithReason(kTXPToasterInvalid, question());
+    if (!m_context->isAnswered(question()))
+        return showToasterWithReason(kTXPToasterNotAcceptable, question());
+    if (!m_navigationDelegate || !m_navigationDelegate->navigateWithDirection(kTXPDirectionForward, this))
+        showToasterWithReason(kTXPToasterNotAcceptable, question());
+}
+
+MultiQuestionViewController::MultiQuestionViewController(TXPSurveyContextPtr context,
+                                                         std::vector<TXPQuestion> questions,
+                                                         SurveyNavigationDelegate *navigationDelegate)
+    : BaseQuestionViewController(std::move(context), std::move(questions), navigationDelegate) {}
+
+QWidget *MultiQuestionViewController::makeTrailer() {
+    return nullptr;
+}
+
+QWidget *MultiQuestionViewController::makeFooter() {
+    auto *finish = Button::filled(txpLocalized(u"Finish"_s), m_look.button);
+    finish->setObjectName(u"FinishSurveyCell"_s);
+    finish->setAccessibleName(txpLocalized(u"Finish"_s));
+    finish->setTitleColor(m_look.buttonText);
+    finish->setMinimumHeight(48);
+    finish->tapped.connect(this, [this] {
+        closeOpenedPicker();
+        if (m_navigationDelegate && m_navigationDelegate->offersFinishSurveyRequested())
+            m_navigationDelegate->finishSurveyRequested();
+    });
+    // Fixed to the bottom, so that finishing is always at hand however long the survey.
+    auto *bar = new View(m_look.background);
+    bar->setHairlines(Qt::TopEdge);
+    column({finish}).margins(sideInset(), 10).into(bar);
+    return bar;
+}
+
+void MultiQuestionViewController::answerChanged(const TXPQuestion &) {}
+
+void MultiQuestionViewController::scrollToFirstUnansweredQuestionWithQuestionIndex(int index) {
+    for (Block &block : m_blocks) {
+        if (block.required && !m_context->isAnswered(block.question))
+            block.required->setState(RequiredMarker::State::Required, true);
+    }
+    if (index < 0 || index >= int(m_blocks.size()))
+        return;
+    Block &target = m_blocks[size_t(index)];
+    const QRect area(target.view->mapTo(m_scroll->contentView(), QPoint()), target.view->size());
+    m_scroll->setContentOffset(QPoint(0, area.top() - 12), true);
+    showToasterWithReason(kTXPToasterNotAcceptable, target.question);
+}
+
+} // namespace qh

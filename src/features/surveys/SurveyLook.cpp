@@ -1,0 +1,50 @@
+#include "features/surveys/SurveyLook.h"
+
+#include "features/surveys/UIUtils.h"
+#include "kit/Style.h"
+#include "polling/TXPolling.h"
+
+namespace qh {
+
+namespace {
+
+std::optional<QColor> colour(const TXPRecordPtr &record, const char *key) {
+    return record ? UIUtils::colorFromHexString(record->text(key)) : std::nullopt;
+}
+
+bool flag(const TXPRecordPtr &record, const char *key) {
+    const TXPJson *value = record ? record->plain(key) : nullptr;
+    return value && value->is_boolean() && value->get<bool>();
+}
+
+} // namespace
+
+SurveyLook SurveyLook::current() {
+    const TXPRecordPtr style = TXPStyleUtils::sharedSurveyStyle();
+    const TXPRecordPtr question = style ? style->nested("questionStyle") : nullptr;
+    const TXPRecordPtr response = style ? style->nested("responseStyle") : nullptr;
+    const TXPRecordPtr button = style ? style->nested("buttonStyle") : nullptr;
+    SurveyLook look;
+    look.background = colour(style, "backgroundColor").value_or(style::kGroupedBackground);
+    look.questionText = colour(question, "fontColor").value_or(style::kText);
+    look.responseText = colour(response, "fontColor").value_or(style::kText);
+    look.responseBackground = colour(response, "backgroundColor").value_or(Qt::white);
+    look.button = colour(button, "backgroundColor").value_or(style::kTint);
+    look.buttonText = colour(button, "fontColor").value_or(Qt::white);
+    look.questionBold = flag(question, "bold");
+    look.responseBold = flag(response, "bold");
+    look.responseItalic = flag(response, "italicized");
+    return look;
+}
+
+QFont SurveyLook::questionFont() const {
+    return questionBold ? style::boldFont(20) : style::mediumFont(20);
+}
+
+QFont SurveyLook::responseFont(qreal size) const {
+    QFont font = responseBold ? style::boldFont(size) : style::font(size);
+    font.setItalic(responseItalic);
+    return font;
+}
+
+} // namespace qh

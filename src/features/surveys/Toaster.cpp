@@ -1,0 +1,138 @@
+#include "features/surveys/Toaster.h"
+
+#include "kit/Layout.h"
+#include "kit/controls/ActivityIndicator.h"
+#include "kit/controls/Button.h"
+#include "kit/controls/Label.h"
+#include "platform/Device.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+
+namespace qh {
+
+namespace {
+
+constexpr QColor kToasterRed{0xe8, 0x5d, 0x56};
+
+} // namespace
+
+RedToasterView::RedToasterView(QWidget *parent)
+    : View(kToasterRed, parent), m_label(new Label({}, style::mediumFont(15), Qt::white, 0)),
+      m_affirm(Button::filled({}, Qt::white)) {
+    setObjectName(u"toaster"_s);
+    m_label->setAlignment(Qt::AlignCenter);
+    m_affirm->setTitleColor(kToasterRed);
+    m_affirm->hide();
+    m_affirm->tapped.connect(this, [this] { hideToaster(true); });
+    column({m_label, aligned(m_affirm, Qt::AlignHCenter)}).spacing(8).margins(16, 12).into(this);
+    hide();
+}
+
+QString RedToasterView::text() const {
+    return m_label->text();
+}
+
+void RedToasterView::setBottomInset(int inset) {
+    m_bottomInset = inset;
+    layoutSubviews();
+}
+
+void RedToasterView::showWithText(const QString &text) {
+    m_action = nullptr;
+    m_affirm->hide();
+    // A message alone lets taps through to what lies beneath it.
+    setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    m_label->setText(text);
+    appear();
+    m_timer.start(Seconds(2.0), [this] { hideToaster(); });
+}
+
+void RedToasterView::showWithText(const QString &text, const QString &affirmButtonText,
+                                  std::function<void(bool)> actionBlock) {
+    m_timer.stop();
+    m_action = std::move(actionBlock);
+    m_label->setText(text);
+    m_affirm->setTitle(affirmButtonText);
+    m_affirm->setObjectName(affirmButtonText);
+    m_affirm->show();
+    setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    appear();
+    // Any tap in the window hides it.
+    qApp->installEventFilter(this);
+}
+
+void RedToasterView::appear() {
+    layoutSubviews();
+    raise();
+    show();
+    if (!std::exchange(m_isShowing, true)) {
+        setAlpha(this, 0);
+        m_fade.start(
+            kFadeDuration, [this](qreal progress) { setAlpha(this, progress); }, {}, QEasingCurve::Linear);
+    }
+}
+
+void RedToasterView::hideToaster(bool affirmed) {
+    m_timer.stop();
+    qApp->removeEventFilter(this);
+    if (!std::exchange(m_isShowing, false))
+        return;
+    m_fade.start(
+        kFadeDuration, [this](qreal progress) { setAlpha(this, 1 - progress); }, [this] { hide(); },
+        QEasingCurve::Linear);
+    if (auto action = std::exchange(m_action, nullptr))
+        action(affirmed);
+}
+
+bool RedToasterView::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::MouseButtonPress && m_isShowing && watched->isWidgetType()) {
+        auto *widget = static_cast<QWidget *>(watched);
+        if (widget != m_affirm && !m_affirm->isAncestorOf(widget))
+            mainQueue().async([guard = QPointer(this)] {
+                if (guard)
+                    guard->hideToaster(false);
+            });
+    }
+    return false;
+}
+
+void RedToasterView::layoutSubviews() {
+    QWidget *host = parentWidget();
+    if (!host)
+        return;
+    const int minimum = m_affirm->isVisibleTo(this) ? (Device::isTablet() ? 98 : 80) : 0;
+    const int height = std::max({minimum, layout()->heightForWidth(host->width()), 44});
+    setGeometry(0, host->height() - m_bottomInset - height, host->width(), height);
+}
+
+LoadingView::LoadingView(QWidget *parent)
+    : View(QColor(0, 0, 0, 204), parent), m_label(new Label({}, style::font(15), Qt::white, 0)) {
+    setObjectName(u"loadingView"_s);
+    m_label->setAlignment(Qt::AlignCenter);
+    auto *spinner = new ActivityIndicator;
+    spinner->setColor(Qt::white);
+    spinner->startAnimating();
+    column({stretch(), centered(spinner), m_label, stretch()}).spacing(12).margins(24, 0).into(this);
+    hide();
+}
+
+void LoadingView::showLoadingViewWithMessage(const QString &message) {
+    m_label->setText(message);
+    if (parentWidget())
+        setGeometry(parentWidget()->rect());
+    raise();
+    show();
+    m_fade.start(
+        kFadeDuration, [this](qreal progress) { setAlpha(this, progress); }, {}, QEasingCurve::Linear);
+}
+
+void LoadingView::hideLoadingView() {
+    if (isHidden())
+        return;
+    m_fade.start(
+        kFadeDuration, [this](qreal progress) { setAlpha(this, 1 - progress); }, [this] { hide(); },
+        QEasingCurve::Linear);
+}
+
+} // namespace qh

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "kit/Animation.h"
+#include "kit/View.h"
+#include "platform/Timer.h"
+
+namespace qh {
+
+class Button;
+class Label;
+
+/// A red strip of text along the bottom of a page that explains why something was refused. It hides by itself after
+/// two seconds; a new message starts the two seconds again. With an affirm button it stays until the button, or a tap
+/// elsewhere, hides it.
+class RedToasterView : public View {
+public:
+    explicit RedToasterView(QWidget *parent);
+
+    void showWithText(const QString &text);
+    /// The callback learns whether the button was what hid it.
+    void showWithText(const QString &text, const QString &affirmButtonText, std::function<void(bool)> actionBlock);
+    void hideToaster(bool affirmed = false);
+    bool isShowing() const { return m_isShowing; }
+    QString text() const;
+    /// Keeps it above a bar at the bottom of its page.
+    void setBottomInset(int inset);
+
+protected:
+    void layoutSubviews() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void appear();
+
+    Label *m_label;
+    Button *m_affirm;
+    std::function<void(bool)> m_action;
+    Timer m_timer;
+    Animation m_fade;
+    bool m_isShowing = false;
+    int m_bottomInset = 0;
+};
+
+/// A dark cover with a spinner and a message, over a page that is loading.
+class LoadingView : public View {
+public:
+    explicit LoadingView(QWidget *parent);
+    void showLoadingViewWithMessage(const QString &message);
+    void hideLoadingView();
+
+private:
+    Label *m_label;
+    Animation m_fade;
+};
+
+} // namespace qh

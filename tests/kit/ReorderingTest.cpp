@@ -1,0 +1,106 @@
+#include "kit/Layout.h"
+#include "kit/controls/Label.h"
+#include "kit/controls/Slider.h"
+#include "kit/scrolling/ReorderColumn.h"
+#include "kit/scrolling/ScrollView.h"
+#include "support/kit/ScreenTest.h"
+
+#include <QTest>
+
+namespace qh {
+namespace {
+
+class ReorderingTest : public test::ScreenTest {
+protected:
+    /// Rows "0" to "n-1" of 60 pixels in a scrolling column; the left 40 pixels of each are its handle.
+    void showRows(int count) {
+        scroller = new ScrollView;
+        column = new ReorderColumn;
+        QList<QWidget *> rows;
+        for (int index = 0; index < count; ++index) {
+            auto *row = new Label(QString::number(index));
+            row->setObjectName(QString::number(index));
+            row->setFixedHeight(60);
+            row->setContentsMargins(50, 0, 0, 0);
+            rows << row;
+        }
+        column->setRows(rows);
+        column->canLift = [](QWidget *, QPoint point) { return point.x() < 40; };
+        column->moved.connect(column, [this](int from, int to) { moves.append({from, to}); });
+        qh::column({column}).into(scroller->contentView());
+        showView(scroller);
+    }
+    QStringList order() const {
+        QStringList names;
+        for (const QWidget *row : column->rows())
+            names << row->objectName();
+        return names;
+    }
+    QPoint handleOf(int index) const {
+        return column->rows()[index]->mapTo(&const_cast<ReorderingTest *>(this)->window(), QPoint(20, 30));
+    }
+
+    ScrollView *scroller = nullptr;
+    ReorderColumn *column = nullptr;
+    QList<std::pair<int, int>> moves;
+};
+
+TEST_F(ReorderingTest, ARowDraggedByItsHandleMovesAndTheOthersMakeRoom) {
+    showRows(4);
+    QWindow *handle = window().windowHandle();
+    const QPoint from = handleOf(2), to = handleOf(0) - QPoint(0, 20);
+    QTest::mousePress(handle, Qt::LeftButton, {}, from);
+    for (int y = from.y(); y >= to.y(); y -= 10)
+        QTest::mouseMove(handle, {20, y});
+    settle();
+    EXPECT_TRUE(column->isDragging());
+    EXPECT_FALSE(column->rows()[2]->isVisible()) << "its place is the gap";
+    EXPECT_GT(column->rows()[0]->y(), 0) << "the first row made room above it";
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, to);
+    settle();
+    EXPECT_EQ(order(), QStringList({"2", "0", "1", "3"}));
+    EXPECT_EQ(moves, (QList<std::pair<int, int>>{{2, 0}}));
+
+    // A drag that starts off the handle scrolls or does nothing, and moves no row.
+    drag(column->rows()[1]->mapTo(&window(), QPoint(200, 30)), column->rows()[3]->mapTo(&window(), QPoint(200, 30)));
+    EXPECT_EQ(order(), QStringList({"2", "0", "1", "3"}));
+}
+
+TEST_F(ReorderingTest, HeldAtAnEdgeTheColumnScrollsOnByItselfAndStopsAtTheEnd) {
+    showRows(16);
+    QWindow *handle = window().windowHandle();
+    QTest::mousePress(handle, Qt::LeftButton, {}, handleOf(1));
+    const QPoint bottom(20, window().height() - 10);
+    for (int y = handleOf(1).y(); y <= bottom.y(); y += 20)
+        QTest::mouseMove(handle, {20, y});
+    QTest::mouseMove(handle, bottom);
+    ASSERT_TRUE(test::waitUntil([&] { return scroller->contentOffset() == scroller->maximumOffset(); }));
+    EXPECT_EQ(scroller->contentOffset(), scroller->maximumOffset()) << "and no further";
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, bottom);
+    settle();
+    EXPECT_EQ(order().last(), "1") << "dropped at the end it scrolled to";
+}
+
+TEST_F(ReorderingTest, ASliderSnapsToWholeNumbersAndKeepsItsBounds) {
+    auto *slider = new Slider(u"Share"_s);
+    slider->setRange(20, 60);
+    slider->setSnapsToWholeNumbers(true);
+    QList<double> seen;
+    slider->valueChanged.connect(slider, [&](double value) { seen << value; });
+    auto *page = new View(style::kBackground);
+    qh::column({slider, stretch()}).margins(16).into(page);
+    showView(page);
+    slider->setValue(37.6);
+    EXPECT_EQ(slider->value(), 38);
+    EXPECT_TRUE(seen.isEmpty()) << "a value set by the code is not the user's";
+    slider->setFocus();
+    press(Qt::Key_End);
+    press(Qt::Key_Right);
+    EXPECT_EQ(slider->value(), 60);
+    tapAt(slider->mapTo(&window(), QPoint(1, slider->height() / 2)));
+    EXPECT_EQ(slider->value(), 20);
+    EXPECT_EQ(seen.last(), 20);
+}
+
+} // namespace
+} // namespace qh
