@@ -31,21 +31,6 @@ std::shared_ptr<GeoTileSource> eventTileSource() {
     return source;
 }
 
-int filterOfButton(const KVQCardViewButton &button) {
-    if (!button.isActive())
-        return KVQLocationsFilterPersisted;
-    switch (button.type()) {
-    case CardButtonType::Bookmark:
-        return KVQLocationsFilterBookmarked;
-    case CardButtonType::Reminder:
-        return KVQLocationsFilterReminders;
-    case CardButtonType::ImageMaps:
-        return KVQLocationsFilterAll;
-    default:
-        return KVQLocationsFilterPersisted;
-    }
-}
-
 } // namespace
 
 std::shared_ptr<KVQGeoMapController> KVQGeoMapController::geoMapControllerForMapOid(const MaybeText &mapOid) {
@@ -204,7 +189,7 @@ void KVQGeoMapController::cardViewButtonTapped(KVQCardViewButton *button) {
     button->setActive(!wasActive);
     m_mapView->removeAllAnnotationCallouts();
     m_mapView->removeAllAnnotations();
-    const int filter = filterOfButton(*button);
+    const int filter = locationsFilterOfButton(*button);
     m_annotationToHighlight.reset();
     m_dataSource->setLoadedCalloutItemsForCurrentFilter(false);
     m_dataSource->loadLocationsForFilter(filter, nullptr);

@@ -41,21 +41,6 @@ bool hasInstalledTiles(const KVQMap &map) {
     return folder && QDir(*folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size() >= 3;
 }
 
-int filterOfButton(const KVQCardViewButton &button) {
-    if (!button.isActive())
-        return KVQLocationsFilterPersisted;
-    switch (button.type()) {
-    case CardButtonType::Bookmark:
-        return KVQLocationsFilterBookmarked;
-    case CardButtonType::Reminder:
-        return KVQLocationsFilterReminders;
-    case CardButtonType::ImageMaps:
-        return KVQLocationsFilterAll;
-    default:
-        return KVQLocationsFilterPersisted;
-    }
-}
-
 } // namespace
 
 std::shared_ptr<KVQImageMapController> KVQImageMapController::imageMapControllerForOid(const MaybeText &mapOid) {
@@ -285,7 +270,7 @@ void KVQImageMapController::cardViewButtonTapped(KVQCardViewButton *button) {
     m_mapScrollView->removeAllAnnotationCallouts();
     m_dataSource->currentlyPresentedAnnotationView = nullptr;
 
-    const int filter = filterOfButton(*button);
+    const int filter = locationsFilterOfButton(*button);
     m_dataSource->setLoadedCalloutItemsForCurrentFilter(false);
     m_dataSource->loadLocationsForFilter(filter, m_currentlyFocusedLocation);
     m_dataSource->retrieveCalloutViewItemsForCurrentFilterWithFocusLocation(m_currentlyFocusedLocation);

@@ -1,5 +1,6 @@
 #include "features/maps/KVQMapDataSource.h"
 
+#include "cards/controls/KVQCardViewButton.h"
 #include "database/DatabaseContexts.h"
 #include "database/KVQDatabaseQueryHelper.h"
 #include "foundation/dates/KVQDateHelper.h"
@@ -304,6 +305,21 @@ void KVQMapDataSource::loadSearchResultsAnnotationsForSearchText(const QString &
 
 void KVQMapDataSource::loadTableViewCalloutViewCellItemsForAnnotation(const KVQMapAnnotation &annotation) {
     m_tableViewCalloutViewCellItems = annotation.calloutViewItems;
+}
+
+int locationsFilterOfButton(const KVQCardViewButton &button) {
+    if (!button.isActive())
+        return KVQLocationsFilterPersisted;
+    switch (button.type()) {
+    case CardButtonType::Bookmark:
+        return KVQLocationsFilterBookmarked;
+    case CardButtonType::Reminder:
+        return KVQLocationsFilterReminders;
+    case CardButtonType::ImageMaps:
+        return KVQLocationsFilterAll;
+    default:
+        return KVQLocationsFilterPersisted;
+    }
 }
 
 } // namespace qh

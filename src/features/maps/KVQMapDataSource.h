@@ -7,6 +7,7 @@
 
 namespace qh {
 
+class KVQCardViewButton;
 class KVQMapAnnotation;
 class KVQMapAnnotationView;
 
@@ -18,6 +19,9 @@ enum KVQLocationsFilter {
     /// Geographic maps: the persisted locations; floor plans: none but the focus location.
     KVQLocationsFilterPersisted = 3,
 };
+
+/// The filter that a map's filter button stands for: an inactive button leaves the map's own.
+int locationsFilterOfButton(const KVQCardViewButton &button);
 
 enum KVQMapType { KVQMapTypeImage = 0, KVQMapTypeGeo = 1 };
 
