@@ -47,9 +47,11 @@ KVQLeadCardCell::KVQLeadCardCell()
     m_leadStatusIcon->setObjectName(u"lead_status_icon"_s);
     m_leadTitleLabel->setObjectName(u"lead_title"_s);
     m_leadStatusLabel->setObjectName(u"lead_status"_s);
-    setContent(row({aligned(m_leadStatusIcon, Qt::AlignTop),
-                    grow(column({m_leadTitleLabel, m_leadStatusLabel, stretch()}).spacing(3))})
-                   .margins(QMargins(10, 10, 10, 3)));
+    // The icon and the texts are centred on each other, like the pictures and texts of the other cards.
+    setContent(row({aligned(m_leadStatusIcon, Qt::AlignVCenter),
+                    grow(column({stretch(), m_leadTitleLabel, m_leadStatusLabel, stretch()}).spacing(3))})
+                   .spacing(14)
+                   .margins(style::kMargin));
 }
 
 void KVQLeadCardCell::configure(const KVQLeadItem &item) {

@@ -3,6 +3,7 @@
 #include "foundation/texts/QuillhavenStrings.h"
 #include "kit/Animation.h"
 #include "kit/Layout.h"
+#include "kit/containers/Bars.h"
 #include "kit/controls/ActivityIndicator.h"
 #include "kit/controls/Button.h"
 #include "kit/controls/ImageView.h"
@@ -35,7 +36,10 @@ using namespace QuillhavenStrings;
 constexpr int kCardWidth = 300;
 constexpr int kAvatarSize = 72;
 constexpr int kCodeSize = 200;
-constexpr int kDoneButtonTop = 25;
+/// Done stands where a bar's Done does, in the dimmed bar of the screen below: centred in its height, and as far
+/// from the edge as a bar's buttons.
+constexpr int kDoneButtonTop = (NavigationBar::kHeight - style::kTouchTarget) / 2;
+constexpr int kDoneButtonRight = 6;
 constexpr Seconds kMessageFade{1.4};
 
 UserPtr eventUser() {
@@ -166,7 +170,10 @@ QWidget *KVQMyBadgeController::loadView() {
     m_doneButton = new Button(DoneButtonTitle());
     m_doneButton->setObjectName(u"badge_done"_s);
     m_doneButton->setTitleColor(Qt::white);
-    column({row({stretch(), m_doneButton.data()}).margins(QMargins(0, kDoneButtonTop, 16, 0)), stretch(),
+    m_doneButton->setFont(style::boldFont(16));
+    m_doneButton->setContentsMargins(10, 0, 10, 0);
+    m_doneButton->setMinimumSize(style::kTouchTarget, style::kTouchTarget);
+    column({row({stretch(), m_doneButton.data()}).margins(QMargins(0, kDoneButtonTop, kDoneButtonRight, 0)), stretch(),
             // Not aligned, so that the card is as tall as its wrapped texts need.
             row({stretch(), m_badgeContainerView.data(), stretch()}), stretch(2)})
         .into(root);

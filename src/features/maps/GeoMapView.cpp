@@ -248,7 +248,10 @@ void GeoMapView::draw(QPainter &painter) {
     bool isComplete = true;
     for (int row = firstRow; row <= lastRow; ++row) {
         for (int column = firstColumn; column <= lastColumn; ++column) {
-            const QRectF target(origin.x() + column * side, origin.y() + row * side, side, side);
+            // Edges on whole points, shared with the neighbours, leave no seam between tiles.
+            const QPointF corner(origin.x() + column * side, origin.y() + row * side);
+            const QRectF target(QPointF(std::round(corner.x()), std::round(corner.y())),
+                                QPointF(std::round(corner.x() + side), std::round(corner.y() + side)));
             const int wrapped = ((column % count) + count) % count;
             const QImage *image = m_tileSource ? m_tileSource->tile(level, wrapped, row, this) : nullptr;
             if (image) {

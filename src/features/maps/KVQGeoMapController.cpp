@@ -15,7 +15,9 @@ namespace qh {
 namespace {
 
 const QString kTileUrlTemplateSetting = u"geoMapTileUrlTemplate"_s;
-const QPoint kPinCenterOffset(8, -15);
+/// The pin's point stands on its place.
+const QPoint kPinCenterOffset(KVQMapAnnotationView::kPinSize.width() / 2 - KVQMapAnnotationView::kPinPoint.x(),
+                              KVQMapAnnotationView::kPinSize.height() / 2 - KVQMapAnnotationView::kPinPoint.y());
 
 std::shared_ptr<GeoTileSource> eventTileSource() {
     // One source an event, so that its tiles stay decoded from screen to screen.

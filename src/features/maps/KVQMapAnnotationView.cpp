@@ -112,16 +112,14 @@ KVQMapCalloutView *KVQMapAnnotationView::createCalloutView() {
         dataSource->retrieveCalloutViewItemsForCurrentFilter();
     KVQMapCalloutView *callout = makeCallout();
     const int width = KVQMapCalloutView::calloutWidth();
-    const int height = callout->calloutHeight() - KVQMapCalloutView::kStemSize.height();
-    const QSize stem = KVQMapCalloutView::kStemSize;
-    const QPoint origin = pos();
-    const QRect stemRect(int(origin.x() + this->width() * 0.25 - stem.width() / 2.0), origin.y() - stem.height(),
-                         stem.width(), stem.height());
-    QRect frame(stemRect.center().x() - width / 2, stemRect.top() - height, width, height + stem.height());
+    const int height = callout->calloutHeight();
+    // The stem's tip comes down onto the head of the pin.
+    const QPoint tip = pos() + QPoint(kPinPoint.x(), kPinHeadTop);
+    QRect frame(tip.x() - width / 2, tip.y() + KVQMapCalloutView::kStemTipAboveFoot - height, width, height);
     const QRect room = m_mapView ? m_mapView->visibleAnnotationBounds() : QRect();
     frame.translate(sidewaysShift(frame.left(), frame.right(), room.left(), room.right(), width), 0);
     callout->setGeometry(frame);
-    callout->setCalloutViewStemOffsetX(stemRect.center().x() - frame.x());
+    callout->setCalloutViewStemOffsetX(tip.x() - frame.x());
     return callout;
 }
 

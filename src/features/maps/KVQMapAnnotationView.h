@@ -30,6 +30,9 @@ public:
 class KVQMapAnnotationView : public View {
 public:
     static constexpr QSize kPinSize{32, 39};
+    /// Where the pin's picture, a marker stretched over the pin's height, has the top of its head and its point.
+    static constexpr int kPinHeadTop = 3;
+    static constexpr QPoint kPinPoint{16, 36};
 
     KVQMapAnnotationView(KVQMapAnnotationPtr annotation, KVQAnnotationMap *mapView,
                          std::weak_ptr<KVQMapDataSource> dataSource, QWidget *parent = nullptr);

@@ -18,7 +18,12 @@ const QString kBubbleIdentifier = u"map_bubble_view"_s;
 const QString kBubbleCellIdentifier = u"map_bubble_view_cell"_s;
 constexpr int kTextLeft = 10;
 constexpr int kTextTop = 4;
+/// Above and below the line of a bubble that has only a title.
+constexpr int kTitleOnlyPadding = 8;
 constexpr qreal kCornerRadius = 7;
+/// The frame's strip below the body, which holds the stem and the shadow.
+constexpr int kBelowBody = 3 - KVQMapCalloutView::kOffsetFromParentY + 6;
+static_assert(kBelowBody - 0.5 - KVQMapCalloutView::kStemSize.height() / 2.0 == KVQMapCalloutView::kStemTipAboveFoot);
 
 Label *whiteLabel(QWidget *parent, const QFont &font) {
     auto *label = new Label({}, font, Qt::white);
@@ -30,7 +35,7 @@ Label *whiteLabel(QWidget *parent, const QFont &font) {
 /// The body with its stem, inside the bubble's bounds.
 QPainterPath bubbleOutline(const QRectF &bounds, qreal tipX) {
     const qreal x0 = bounds.x() + 0.5, y0 = bounds.y() + 0.5;
-    const qreal bodyHeight = bounds.height() - (3 - KVQMapCalloutView::kOffsetFromParentY + 6);
+    const qreal bodyHeight = bounds.height() - kBelowBody;
     const qreal bottom = y0 + bodyHeight, right = x0 + bounds.width() - 1;
     const qreal halfStem = KVQMapCalloutView::kStemSize.width() / 2.0;
     QPainterPath path;
@@ -72,12 +77,20 @@ KVQMapCalloutView::KVQMapCalloutView(KVQMapAnnotationView *annotationView, int, 
 }
 
 int KVQMapCalloutView::calloutHeight() const {
+    // A title alone is just its line.
+    if (hasTitleOnly())
+        return (m_titleTextLabel ? m_titleTextLabel->lineHeight() : 0) + 2 * kTitleOnlyPadding + kBelowBody;
     return kContentHeight + 8 + kYShadowOffset - kOffsetFromParentY + kStemSize.height();
 }
 
 void KVQMapCalloutView::setCalloutViewStemOffsetX(qreal x) {
     m_stemOffsetX = x;
     update();
+}
+
+bool KVQMapCalloutView::hasTitleOnly() const {
+    const auto isEmpty = [](const Label *label) { return !label || label->text().isEmpty(); };
+    return isEmpty(m_subtitleTextLabel) && isEmpty(m_extraSubtitleTextLabel);
 }
 
 Label *KVQMapCalloutView::titleTextLabel() {
@@ -105,8 +118,8 @@ Label *KVQMapCalloutView::extraSubtitleTextLabel() {
 }
 
 void KVQMapCalloutView::layoutSubviews() {
-    const int textWidth = width() - 2 * kTextLeft - (Device::isTablet() ? 6 : 6);
-    int top = kTextTop;
+    const int textWidth = width() - 2 * kTextLeft - 6;
+    int top = hasTitleOnly() ? kTitleOnlyPadding : kTextTop;
     for (Label *label : {m_titleTextLabel, m_subtitleTextLabel, m_extraSubtitleTextLabel}) {
         if (!label)
             continue;
@@ -138,7 +151,7 @@ void KVQMapCalloutView::paintEvent(QPaintEvent *) {
     painter.drawPath(body);
 
     // The gloss over the top half of the body.
-    const qreal bodyHeight = bounds.height() - (3 - kOffsetFromParentY + 6);
+    const qreal bodyHeight = bounds.height() - kBelowBody;
     QPainterPath gloss;
     gloss.addRoundedRect(QRectF(1, 1, bounds.width() - 2, (bodyHeight - 1) / 2), 6.5, 6.5);
     QLinearGradient shine(0, 1, 0, 1 + (bodyHeight - 1) / 2);

@@ -37,8 +37,10 @@ public:
     Label *titleTextLabel();
     Label *subtitleTextLabel();
     Label *extraSubtitleTextLabel();
-    /// The height of the body and stem for its content.
+    /// The height of the body and stem for its content: a bubble with only a title is just that line.
     virtual int calloutHeight() const;
+    /// How far above the foot of its frame the stem's tip is drawn.
+    static constexpr int kStemTipAboveFoot = 9;
 
     /// The tap: nothing while it pops in, nor for a floor plan's own place.
     void calloutViewWasTapped();
@@ -56,6 +58,7 @@ protected:
 
 private:
     void animateIn();
+    bool hasTitleOnly() const;
 
     Label *m_titleTextLabel = nullptr;
     Label *m_subtitleTextLabel = nullptr;

@@ -46,6 +46,8 @@ constexpr int kTopLabelHeight = 20;
 constexpr int kTopLabelHeightWithoutTimestamp = 10;
 constexpr int kBottomLabelHeight = 20;
 constexpr int kProgressHeight = 3;
+/// Keeps the first time stamp clear of the bar above the list.
+constexpr int kListTopPadding = 10;
 constexpr Seconds kBannerSlide{0.25};
 /// A later message starts a new stretch, with its own time stamp, after more than this many whole minutes.
 constexpr qint64 kTimestampGapMinutes = 5;
@@ -371,7 +373,7 @@ void KVQMessagesViewController::placeViews() {
     const int bannerHeight = fittingHeight(m_messagingDisabledBanner, width);
     m_messagingDisabledBanner->setGeometry(0, top - bannerHeight + qRound(m_bannerShare * bannerHeight), width,
                                            bannerHeight);
-    m_messagesView->setContentInset({0, m_isShowingDisabledBanner ? bannerHeight : 0, 0, 0});
+    m_messagesView->setContentInset({0, kListTopPadding + (m_isShowingDisabledBanner ? bannerHeight : 0), 0, 0});
     m_progressView->setGeometry(0, top, width, kProgressHeight);
     m_messagingDisabledBanner->raise();
     m_progressView->raise();
