@@ -1,6 +1,7 @@
 #include "platform/Clock.h"
 #include "platform/Dispatch.h"
 #include "platform/Home.h"
+#include "platform/WebEngineEnvironment.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -73,6 +74,7 @@ int main(int argc, char **argv) {
     qh::Clock::setDeviceZone(QTimeZone::utc());
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("XDG_RUNTIME_DIR", home.path().toUtf8());
+    qh::prepareWebEngineEnvironment();
     const QApplication application(argc, argv);
 
     testing::UnitTest::GetInstance()->listeners().Append(new ProcessPerTest(home));

@@ -11,6 +11,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Port.h"
 #include "platform/UrlOpener.h"
+#include "platform/WebEngineEnvironment.h"
 #include "platform/http/Reachability.h"
 #include "sync/http/ServiceSettings.h"
 
@@ -92,6 +93,7 @@ int run(const LaunchOptions &options) {
 
 int main(int argc, char **argv) {
     using namespace qh;
+    prepareWebEngineEnvironment();
     const CommandLine line = readCommandLine(argc, argv);
     if (line.error)
         return fail(*line.error + u" See --help."_s, kUsageError);

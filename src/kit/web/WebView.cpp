@@ -4,6 +4,7 @@
 #include "kit/overlays/Alert.h"
 #include "platform/Dispatch.h"
 #include "platform/Log.h"
+#include "platform/WebEngineEnvironment.h"
 #include "platform/http/Reachability.h"
 #include "platform/http/UrlError.h"
 
@@ -12,26 +13,16 @@
 #include <QUrl>
 #include <QVariant>
 
-#include <unistd.h>
-
 namespace qh {
 namespace {
 
 WebEngine *loadedEngine = nullptr;
 
-/// Drawing in software spares the window being made anew for the GPU, and works without a screen.
-void configureEngine() {
-    qputenv("QT_QUICK_BACKEND", "software");
-    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS") + " --disable-gpu";
-    if (geteuid() == 0)
-        flags += " --no-sandbox"; // The sandbox refuses to run as root.
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
-}
-
 WebEngine *engine() {
     if (loadedEngine)
         return loadedEngine;
-    configureEngine();
+    // Where the program has not prepared them before its threads, they are set now.
+    prepareWebEngineEnvironment();
     QLibrary plugin(QCoreApplication::applicationDirPath() + u"/../lib/quillhaven/qh_web"_s);
     // The engine complains of being loaded this late, which the plugin makes up for, and lists its settings.
     const QtMessageHandler handler =

@@ -1,7 +1,9 @@
 #include "polling/session/TXPScriptEngine.h"
 
+#include "platform/ApplicationState.h"
 #include "platform/Dispatch.h"
 #include "platform/Log.h"
+#include "platform/NotificationCenter.h"
 #include "platform/script/ScriptEngine.h"
 #include "polling/TXPTexts.h"
 
@@ -26,6 +28,23 @@ public:
         static auto &thread = *new ScriptThread;
         return thread;
     }
+
+    /// Keeps track of a session's state, so that its engine can be ended with the application. Main thread only.
+    void adopt(const std::shared_ptr<TXPScriptEngine::State> &state) {
+        static const bool observed = [] {
+            notifications().observe(kApplicationWillTerminate, Owner::forever(),
+                                    [](const Notice &) { shared().endEngines(std::chrono::seconds(2)); });
+            return true;
+        }();
+        Q_UNUSED(observed);
+        const std::scoped_lock lock(m_mutex);
+        std::erase_if(m_states, [](const auto &known) { return known.expired(); });
+        m_states.push_back(state);
+    }
+
+    /// Ends the engines of the sessions still open, on this thread after whatever they still have to do, and waits
+    /// for that a little, as the process does for its other workers when it ends.
+    void endEngines(std::chrono::milliseconds limit);
 
     void post(Job job) {
         const std::scoped_lock lock(m_mutex);
@@ -94,6 +113,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<Job> m_jobs;
+    std::vector<std::weak_ptr<TXPScriptEngine::State>> m_states;
     ScriptEngine *m_armed = nullptr;
     std::chrono::steady_clock::time_point m_deadline;
     bool m_interrupted = false;
@@ -184,9 +204,33 @@ struct TXPScriptEngine::State {
     }
 };
 
+void ScriptThread::endEngines(std::chrono::milliseconds limit) {
+    auto ended = std::make_shared<bool>(false);
+    std::unique_lock lock(m_mutex);
+    m_jobs.push_back([this, ended] {
+        std::vector<std::weak_ptr<TXPScriptEngine::State>> states;
+        {
+            const std::scoped_lock lock(m_mutex);
+            states.swap(m_states);
+        }
+        for (const auto &known : states) {
+            if (const auto state = known.lock()) {
+                state->engine.reset();
+                state->isBroken = true;
+            }
+        }
+        const std::scoped_lock lock(m_mutex);
+        *ended = true;
+        m_changed.notify_all();
+    });
+    m_changed.notify_all();
+    m_changed.wait_for(lock, limit, [&] { return *ended; });
+}
+
 std::shared_ptr<TXPScriptEngine> TXPScriptEngine::make() {
     std::shared_ptr<TXPScriptEngine> engine(new TXPScriptEngine);
     engine->m_state = std::make_shared<State>();
+    ScriptThread::shared().adopt(engine->m_state);
     return engine;
 }
 
