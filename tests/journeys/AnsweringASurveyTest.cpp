@@ -16,7 +16,14 @@
 
 namespace qh::test {
 
-using AnsweringASurvey = DeviceJourney;
+/// Each journey ends as the app does, which ends the script engines of the surveys left open.
+class AnsweringASurvey : public DeviceJourney {
+protected:
+    void TearDown() override {
+        quit();
+        DeviceJourney::TearDown();
+    }
+};
 
 namespace {
 
