@@ -116,7 +116,7 @@ TEST(BluetoothCapability, KnowsNothingBeforeItsFirstReadingAndAnnouncesEveryOne)
         EXPECT_EQ(capability->isBluetoothSupported(), supported) << int(state);
         EXPECT_EQ(capability->isBluetoothEnabled(), enabled) << int(state);
     }
-    EXPECT_TRUE(waitUntil([&] { return readings.count() == std::size(cases); }));
+    EXPECT_TRUE(waitUntil([&] { return readings.count() == qsizetype(std::size(cases)); }));
 }
 
 } // namespace
