@@ -48,7 +48,8 @@ TEST_F(EntityPages, TheLockFollowsTheUsersAccess) {
 
     change("delete from user_groups", page);
     EXPECT_TRUE(sees(lock));
-    EXPECT_FALSE(showsContent());
+    // The page's rows go with the reload that the lost access starts.
+    EXPECT_TRUE(waitUntil([&] { return !showsContent(); }));
 }
 
 TEST_F(EntityPages, AMissingOrDeletedRecordSaysSo) {
