@@ -178,6 +178,10 @@ TEST_P(AnsweringASurvey, AVisitorFillsInTheStandSurveyOnOnePageWithSlidersWheels
     EXPECT_TRUE(open(u"kv://detail?tableName=surveys&external_id=103"_s));
     ASSERT_TRUE(sees("When are you planning to buy?"));
     picture("survey-one-page");
+    auto *finish = find<Button>(u"FinishSurveyCell"_s);
+    ASSERT_TRUE(finish);
+    EXPECT_EQ(finish->backgroundColor(), themeAccentColor()) << "the event's colours";
+    EXPECT_EQ(finish->titleColor(), themeColor(themeKey::kPrimaryButtonText, Qt::white));
     tap("Finish");
     EXPECT_TRUE(sees("Please choose one option to continue.")) << "the first unanswered question";
     EXPECT_TRUE(sees("✕ Required"));

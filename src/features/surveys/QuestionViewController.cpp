@@ -1,6 +1,7 @@
 #include "features/surveys/QuestionViewController.h"
 
 #include "features/surveys/QuestionRules.h"
+#include "features/surveys/SurveyViewController.h"
 #include "features/surveys/Toaster.h"
 #include "features/surveys/UIUtils.h"
 #include "kit/Animation.h"
@@ -11,6 +12,7 @@
 #include "kit/scrolling/ReorderColumn.h"
 #include "kit/scrolling/ScrollView.h"
 #include "platform/Device.h"
+#include "platform/Port.h"
 #include "polling/TXPTexts.h"
 #include "polling/store/TXPStorageService.h"
 
@@ -392,9 +394,10 @@ QWidget *MultiQuestionViewController::makeFooter() {
     auto *finish = Button::filled(txpLocalized(u"Finish"_s), m_look.button);
     finish->setObjectName(u"FinishSurveyCell"_s);
     finish->setAccessibleName(txpLocalized(u"Finish"_s));
-    finish->setTitleColor(m_look.buttonText);
     finish->setMinimumHeight(48);
-    new FlatPress(finish, m_look.button);
+    if (!port<TXPStyleOverrideDelegate>().overridesDoneButton(*finish))
+        finish->setTitleColor(m_look.buttonText);
+    new FlatPress(finish, finish->backgroundColor());
     finish->tapped.connect(this, [this] {
         closeOpenedPicker();
         if (m_navigationDelegate && m_navigationDelegate->offersFinishSurveyRequested())
