@@ -2,6 +2,7 @@
 
 #include "events/surveys/KVQSurveyManager.h"
 #include "kit/containers/Bars.h"
+#include "kit/controls/Button.h"
 #include "kit/controls/Slider.h"
 #include "kit/controls/TextField.h"
 #include "kit/scrolling/ReorderColumn.h"
@@ -13,6 +14,8 @@
 #include "support/platform/Recorders.h"
 #include "theme/ThemeKeys.h"
 #include "theme/Theming.h"
+
+#include <QTest>
 
 namespace qh::test {
 
@@ -121,6 +124,23 @@ TEST_P(AnsweringASurvey, LeavingHalfWayAndComingBackResumesOnTheSameQuestion) {
 
     EXPECT_TRUE(open(kFeedbackRoute));
     tap("Excellent");
+    {
+        // A press that leaves the button before it lets go goes nowhere, and the button comes back as it was.
+        auto *next = find<Button>(u"Next"_s);
+        ASSERT_TRUE(next);
+        const QColor face = next->backgroundColor();
+        const QMargins margins = next->contentsMargins();
+        QWindow *handle = window().windowHandle();
+        const QPoint centre = next->mapTo(next->window(), next->rect().center());
+        QTest::mousePress(handle, Qt::LeftButton, {}, centre);
+        EXPECT_EQ(next->contentsMargins().top(), margins.top() + 2) << "sunk while pressed";
+        QTest::mouseMove(handle, centre - QPoint(0, 200));
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, centre - QPoint(0, 200));
+        settle();
+        EXPECT_TRUE(sees("How would you rate this session overall?"));
+        EXPECT_EQ(next->backgroundColor(), face);
+        EXPECT_EQ(next->contentsMargins(), margins);
+    }
     tap("Next");
     ASSERT_TRUE(sees("Would you recommend this speaker to a colleague?"));
     tap("x");
@@ -158,6 +178,10 @@ TEST_P(AnsweringASurvey, AVisitorFillsInTheStandSurveyOnOnePageWithSlidersWheels
     EXPECT_TRUE(open(u"kv://detail?tableName=surveys&external_id=103"_s));
     ASSERT_TRUE(sees("When are you planning to buy?"));
     picture("survey-one-page");
+    auto *finish = find<Button>(u"FinishSurveyCell"_s);
+    ASSERT_TRUE(finish);
+    EXPECT_EQ(finish->backgroundColor(), themeAccentColor()) << "the event's colours";
+    EXPECT_EQ(finish->titleColor(), themeColor(themeKey::kPrimaryButtonText, Qt::white));
     tap("Finish");
     EXPECT_TRUE(sees("Please choose one option to continue.")) << "the first unanswered question";
     EXPECT_TRUE(sees("✕ Required"));

@@ -14,6 +14,7 @@
 #include "kit/containers/NavigationController.h"
 #include "kit/controllers/ViewController.h"
 #include "kit/controllers/Window.h"
+#include "kit/controls/Button.h"
 #include "kit/controls/ImageView.h"
 #include "model/content/SurveyRespondent.h"
 #include "model/event/Event.h"
@@ -33,6 +34,8 @@
 #include "theme/KVQThemeEngine.h"
 #include "theme/KVQThemeHttpClient.h"
 #include "theme/KVQThemeSyncOperation.h"
+#include "theme/ThemeKeys.h"
+#include "theme/Theming.h"
 #include "views/KVQNotificationBarViewController.h"
 #include "views/LFBottomNotificationView.h"
 
@@ -202,6 +205,11 @@ struct NavigatorSurveyScreens final : TXPSurveyScreens {
 struct ThemedSurveyStyle final : TXPStyleOverrideDelegate {
     bool overridesNavigationController(NavigationController &stack) override {
         applyThemeColors(stack.navigationBar());
+        return true;
+    }
+    bool overridesDoneButton(Button &finish) override {
+        finish.setBackgroundColor(themeAccentColor());
+        finish.setTitleColor(themeColor(themeKey::kPrimaryButtonText, Qt::white));
         return true;
     }
 };

@@ -1,6 +1,7 @@
 #include "features/surveys/QuestionViewController.h"
 
 #include "features/surveys/QuestionRules.h"
+#include "features/surveys/SurveyViewController.h"
 #include "features/surveys/Toaster.h"
 #include "features/surveys/UIUtils.h"
 #include "kit/Animation.h"
@@ -11,6 +12,7 @@
 #include "kit/scrolling/ReorderColumn.h"
 #include "kit/scrolling/ScrollView.h"
 #include "platform/Device.h"
+#include "platform/Port.h"
 #include "polling/TXPTexts.h"
 #include "polling/store/TXPStorageService.h"
 
@@ -30,6 +32,50 @@ int sideInset() {
         return 16;
     return Device::isLandscape() ? 139 : 107;
 }
+
+/// The press of a survey's own buttons: the face darkens and sinks by two points at once, and on letting go, or on
+/// dragging off the button, fades back to the event's colour before it rises again.
+class FlatPress : public QObject {
+public:
+    FlatPress(Button *button, const QColor &face) : QObject(button), m_button(button), m_face(face) {
+        const QColor pressed = UIUtils::darkerColor(face, 10);
+        // Its own pressed colour, so that the kit does not dim the title as well.
+        button->setBackgroundColor(pressed, ControlState::Highlighted);
+        connect(button, &QAbstractButton::pressed, this, [this] { press(); });
+        connect(button, &QAbstractButton::released, this, [this, pressed] {
+            m_button->setBackgroundColor(pressed);
+            m_release.start(
+                kFadeDuration,
+                [this, pressed](qreal progress) {
+                    m_button->setBackgroundColor(style::mixed(pressed, m_face, progress));
+                },
+                [this] { shift(-kSink); });
+        });
+    }
+
+private:
+    static constexpr int kSink = 2;
+
+    void press() {
+        m_release.stop();
+        m_button->setBackgroundColor(m_face);
+        shift(kSink);
+    }
+
+    void shift(int by) {
+        if ((by > 0) == m_isSunk)
+            return;
+        m_isSunk = by > 0;
+        const QMargins margins = m_button->contentsMargins();
+        m_button->setContentsMargins(margins.left(), margins.top() + by, margins.right(), margins.bottom() - by);
+        m_button->update();
+    }
+
+    Button *m_button;
+    QColor m_face;
+    Animation m_release;
+    bool m_isSunk = false;
+};
 
 } // namespace
 
@@ -287,6 +333,7 @@ QWidget *SingleQuestionViewController::makeFooter() {
     m_next->setImage(Image::glyph(u"chevron-right"_s, 20));
     m_next->setImagePosition(Button::ImagePosition::Trailing);
     m_next->setMinimumWidth(140);
+    new FlatPress(m_next, m_look.button);
     m_previous->tapped.connect(this, [this] {
         closeOpenedPicker();
         if (m_navigationDelegate)
@@ -347,8 +394,10 @@ QWidget *MultiQuestionViewController::makeFooter() {
     auto *finish = Button::filled(txpLocalized(u"Finish"_s), m_look.button);
     finish->setObjectName(u"FinishSurveyCell"_s);
     finish->setAccessibleName(txpLocalized(u"Finish"_s));
-    finish->setTitleColor(m_look.buttonText);
     finish->setMinimumHeight(48);
+    if (!port<TXPStyleOverrideDelegate>().overridesDoneButton(*finish))
+        finish->setTitleColor(m_look.buttonText);
+    new FlatPress(finish, finish->backgroundColor());
     finish->tapped.connect(this, [this] {
         closeOpenedPicker();
         if (m_navigationDelegate && m_navigationDelegate->offersFinishSurveyRequested())
