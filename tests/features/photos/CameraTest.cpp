@@ -4,6 +4,7 @@
 #include "features/photos/camera/KVQPhotoAlbum.h"
 #include "features/photos/camera/KVQPhotoLibraryPicker.h"
 #include "support/kit/ScreenTest.h"
+#include "support/platform/FakeClock.h"
 
 #include "kit/controls/Button.h"
 
@@ -142,6 +143,33 @@ TEST_F(Camera, FlipsToTheFrontCameraWhichHasNoFlashAndIgnoresPinches) {
     EXPECT_FALSE(preview()->isFrontCamera());
     controls()->pinched(1.5, true);
     EXPECT_EQ(controls()->effectiveScale(), 1.5);
+}
+
+TEST_F(Camera, ATurnOfATabletRestartsTheCameraOnceTurningStopsButNotBehindTheAlbum) {
+    useTablet();
+    open();
+    FakeClock clock;
+    tap(u"camera_flip"_s);
+    settle();
+    ASSERT_TRUE(preview()->isFrontCamera());
+    const auto turn = [this] { window().resize(window().height(), window().width()); };
+    turn();
+    EXPECT_FALSE(preview()->isRunning());
+    clock.advance(Seconds(0.1));
+    turn();
+    clock.advance(Seconds(0.2));
+    EXPECT_FALSE(preview()->isRunning()) << "a second turn puts the restart off";
+    clock.advance(Seconds(0.1));
+    ASSERT_TRUE(waitUntil([&] { return preview()->isRunning(); }));
+    EXPECT_FALSE(preview()->isFrontCamera());
+
+    tap(u"camera_library"_s);
+    clock.advance(Seconds(0.25));
+    ASSERT_TRUE(camera->imagePicker());
+    ASSERT_FALSE(preview()->isRunning());
+    turn();
+    clock.advance(Seconds(0.5));
+    EXPECT_FALSE(preview()->isRunning());
 }
 
 TEST_F(Camera, TheFlashToggleOffersAllModesOnATapAndCollapsesOnAChoice) {

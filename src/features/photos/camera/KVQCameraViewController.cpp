@@ -2,6 +2,8 @@
 
 #include "features/photos/camera/KVQCameraUIView.h"
 #include "features/photos/camera/KVQPhotoLibraryPicker.h"
+#include "kit/controllers/Window.h"
+#include "platform/Device.h"
 
 namespace qh {
 
@@ -14,6 +16,19 @@ QWidget *KVQCameraViewController::loadView() {
 void KVQCameraViewController::viewDidAppear(bool) {
     if (!m_imagePicker)
         m_cameraView->setupCamera();
+    // On a tablet the camera starts again the other way up after a turn; a phone stays upright.
+    auto *window = dynamic_cast<Window *>(view()->window());
+    if (Device::isTablet() && window && !m_observesRotation) {
+        m_observesRotation = true;
+        window->rotated.connect(this, [this] { deviceOrientationDidChange(); });
+    }
+}
+
+void KVQCameraViewController::deviceOrientationDidChange() {
+    // Behind the album, or off screen, the camera stays stopped until it is shown again.
+    if (!isOnScreen() || m_imagePicker)
+        return;
+    m_cameraView->updateCameraViewForOrientation(Device::isLandscape() ? kInterfaceLandscape : kInterfacePortrait);
 }
 
 void KVQCameraViewController::viewDidDisappear(bool) {

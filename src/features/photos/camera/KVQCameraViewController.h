@@ -31,6 +31,11 @@ protected:
     bool goBack() override;
 
 private:
+    /// The ways up of the window, numbered as the preview takes them.
+    static constexpr int kInterfacePortrait = 1;
+    static constexpr int kInterfaceLandscape = 3;
+
+    void deviceOrientationDidChange();
     void displayLibrary();
     void removeLibrary(bool animated);
     void callCompletionBlockWithImage(const QImage &photo);
@@ -39,6 +44,7 @@ private:
     QPointer<KVQCameraView> m_cameraView;
     std::shared_ptr<KVQPhotoLibraryPicker> m_imagePicker;
     Animation m_slide;
+    bool m_observesRotation = false;
 };
 
 /// Makes camera screens, once the user lets the app use the camera; on a desktop that is always.

@@ -28,14 +28,18 @@ QWidget *KVQPexloWebViewController::loadView() {
     m_toolbar = new View(style::kGroupedBackground);
     m_toolbar->setHairlines(Qt::TopEdge);
     m_toolbar->setFixedHeight(44);
-    auto *back = new Button(lf_bundleImageNamed(u"pexlo/back.png"_s), u"Back"_s);
-    auto *forward = new Button(lf_bundleImageNamed(u"pexlo/forward.png"_s), u"Forward"_s);
+    m_back = new Button(lf_bundleImageNamed(u"pexlo/back.png"_s), u"Back"_s);
+    m_forward = new Button(lf_bundleImageNamed(u"pexlo/forward.png"_s), u"Forward"_s);
+    m_back->setObjectName(u"pexlo_back"_s);
+    m_forward->setObjectName(u"pexlo_forward"_s);
+    m_back->setEnabled(false);
+    m_forward->setEnabled(false);
     auto *close = new Button(lf_bundleImageNamed(u"pexlo/close.png"_s), QuillhavenStrings::CloseButtonTitle());
     close->setObjectName(u"pexlo_close"_s);
-    back->tapped.connect(this, [this] { m_webView->goBack(); });
-    forward->tapped.connect(this, [this] { m_webView->goForward(); });
+    m_back->tapped.connect(this, [this] { m_webView->goBack(); });
+    m_forward->tapped.connect(this, [this] { m_webView->goForward(); });
     close->tapped.connect(this, [this] { closeButtonTapped(); });
-    row({back, forward, stretch(), close}).spacing(8).margins(12, 0).into(m_toolbar);
+    row({m_back.data(), m_forward.data(), stretch(), close}).spacing(8).margins(12, 0).into(m_toolbar);
     m_toolbar->hide();
     column({grow(m_webView.data()), m_toolbar.data()}).into(view);
     m_activityIndicator = new ActivityIndicator(view);
@@ -50,9 +54,13 @@ void KVQPexloWebViewController::viewDidLoad() {
     });
     m_webView->didFinishLoad.connect(this, [this] {
         m_activityIndicator->stopAnimating();
+        updateHistoryButtons();
         showHideToolbar();
     });
-    m_webView->didFailLoad.connect(this, [this](const Error &) { m_activityIndicator->stopAnimating(); });
+    m_webView->didFailLoad.connect(this, [this](const Error &) {
+        m_activityIndicator->stopAnimating();
+        updateHistoryButtons();
+    });
     if (!m_url.isEmpty())
         m_webView->load(m_url);
 }
@@ -105,6 +113,11 @@ void KVQPexloWebViewController::showHideToolbar() {
         if (toolbar)
             toolbar->setVisible(!(value.isBool() && value.toBool()));
     });
+}
+
+void KVQPexloWebViewController::updateHistoryButtons() {
+    m_back->setEnabled(m_webView->canGoBack());
+    m_forward->setEnabled(m_webView->canGoForward());
 }
 
 void KVQPexloWebViewController::closeButtonTapped() {

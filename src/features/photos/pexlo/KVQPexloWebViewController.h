@@ -42,11 +42,15 @@ protected:
 
 private:
     void openCameraForChallenge(const Value::Object &parameters);
+    /// Back and forward only where the page's history leads.
+    void updateHistoryButtons();
 
     QString m_url;
     KVQPexloWebViewControllerDelegate *m_delegate = nullptr;
     QPointer<WebView> m_webView;
     QPointer<View> m_toolbar;
+    QPointer<Button> m_back;
+    QPointer<Button> m_forward;
     QPointer<ActivityIndicator> m_activityIndicator;
 };
 

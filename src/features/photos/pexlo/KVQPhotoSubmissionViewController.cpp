@@ -85,9 +85,12 @@ QWidget *KVQPhotoSubmissionViewController::loadView() {
     auto *submit = Button::filled(QuillhavenStrings::PexloSubmitPhoto(), themeAccentColor());
     submit->setObjectName(u"pexlo_submit"_s);
     submit->tapped.connect(this, [this] { submitButtonPressed(); });
-    column({bar, column({grow(imageView), space(16), row({grow(leftLabel), rightLabel}).spacing(12), space(20), submit})
-                     .margins(20, 20)})
-        .into(view);
+    QWidget *content =
+        column({grow(imageView), space(16), row({grow(leftLabel), rightLabel}).spacing(12), space(20), submit})
+            .toWidget();
+    // On a tablet the caption and the button stay with the photo instead of running from edge to edge.
+    content->setMaximumWidth(kContentWidth);
+    column({bar, grow(row({stretch(), grow(content, 100), stretch()}).margins(20, 20))}).into(view);
     return view;
 }
 

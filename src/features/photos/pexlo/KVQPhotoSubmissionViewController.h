@@ -29,6 +29,8 @@ class KVQPhotoSubmissionViewController : public ViewController {
 public:
     /// The longer side of the uploaded photo, in pixels.
     static constexpr int kUploadSide = 1024;
+    /// The widest that the photo, its caption and the button run.
+    static constexpr int kContentWidth = 640;
 
     KVQPhotoSubmissionViewController();
 
