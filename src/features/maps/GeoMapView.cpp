@@ -7,6 +7,8 @@
 #include "platform/http/HttpTransfer.h"
 
 #include <QKeyEvent>
+#include <QNativeGestureEvent>
+#include <QTouchEvent>
 #include <QWheelEvent>
 #include <QtMath>
 
@@ -96,6 +98,7 @@ void GeoTileSource::fetch(const QString &key, int zoom, int column, int row) {
 GeoMapView::GeoMapView(QWidget *parent) : View(kLand, parent) {
     setObjectName(u"geo_map_view"_s);
     setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_AcceptTouchEvents);
     auto *pan = new PanGesture(this);
     pan->began.connect(this, [this] {
         m_motion.stop();
@@ -173,13 +176,66 @@ double GeoMapView::longitudeSpan() const {
 }
 
 void GeoMapView::setZoom(double zoom, std::optional<QPointF> anchor) {
-    const QPointF point = anchor.value_or(QRectF(rect()).center());
-    const GeoCoordinate fixed = coordinateForPoint(point);
-    m_zoom = std::clamp(zoom, kMinimumZoom, kMaximumZoom);
     // The coordinate under the anchor stays there.
-    m_center = coordinateForWorldPoint(worldPoint(fixed, m_zoom) - point + QRectF(rect()).center(), m_zoom);
+    const QPointF point = anchor.value_or(QRectF(rect()).center());
+    zoomKeeping(coordinateForPoint(point), point, zoom);
+}
+
+void GeoMapView::zoomKeeping(GeoCoordinate coordinate, QPointF point, double zoom) {
+    m_zoom = std::clamp(zoom, kMinimumZoom, kMaximumZoom);
+    m_center = coordinateForWorldPoint(worldPoint(coordinate, m_zoom) - point + QRectF(rect()).center(), m_zoom);
     placePins();
     update();
+}
+
+bool GeoMapView::event(QEvent *event) {
+    switch (event->type()) {
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+        if (handleTouch(static_cast<QTouchEvent *>(event)))
+            return true;
+        break;
+    case QEvent::NativeGesture: {
+        // A touchpad's pinch gives the change of scale since its last step.
+        auto *gesture = static_cast<QNativeGestureEvent *>(event);
+        if (gesture->gestureType() == Qt::ZoomNativeGesture) {
+            m_motion.stop();
+            setZoom(m_zoom + std::log2(std::max(0.01, 1 + gesture->value())), mapFromGlobal(gesture->globalPosition()));
+            return true;
+        }
+        if (gesture->gestureType() == Qt::BeginNativeGesture || gesture->gestureType() == Qt::EndNativeGesture)
+            return true;
+        break;
+    }
+    default:
+        break;
+    }
+    return View::event(event);
+}
+
+bool GeoMapView::handleTouch(QTouchEvent *event) {
+    const QList<QEventPoint> &points = event->points();
+    const bool isTwoFingered = points.size() >= 2;
+    if (!isTwoFingered && !m_isPinching)
+        return false;
+    if (!isTwoFingered || event->type() == QEvent::TouchEnd || event->type() == QEvent::TouchCancel) {
+        m_isPinching = false;
+        return true;
+    }
+    const QPointF first = points[0].position(), second = points[1].position();
+    const qreal distance = std::max(1.0, QLineF(first, second).length());
+    const QPointF middle = (first + second) / 2;
+    if (!m_isPinching) {
+        m_motion.stop();
+        m_isPinching = true;
+        m_pinchStartZoom = m_zoom;
+        m_pinchStartDistance = distance;
+        m_pinchCoordinate = coordinateForPoint(middle);
+    }
+    zoomKeeping(m_pinchCoordinate, middle, m_pinchStartZoom + std::log2(distance / m_pinchStartDistance));
+    return true;
 }
 
 void GeoMapView::panWithAnimationForOffset(QPoint offset) {

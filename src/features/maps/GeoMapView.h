@@ -4,6 +4,8 @@
 
 #include <QCache>
 
+class QTouchEvent;
+
 namespace qh {
 
 class KVQGeoMapAnnotation;
@@ -75,6 +77,7 @@ public:
     bool isFloorPlan() const override { return false; }
 
 protected:
+    bool event(QEvent *event) override;
     void draw(QPainter &painter) override;
     void layoutSubviews() override;
     void wheelEvent(QWheelEvent *event) override;
@@ -85,6 +88,9 @@ private:
     QPointF worldPoint(GeoCoordinate coordinate, double zoom) const;
     GeoCoordinate coordinateForWorldPoint(QPointF world, double zoom) const;
     void placePins();
+    /// Zooms so that the coordinate lies under the point.
+    void zoomKeeping(GeoCoordinate coordinate, QPointF point, double zoom);
+    bool handleTouch(QTouchEvent *event);
 
     std::shared_ptr<GeoTileSource> m_tileSource;
     GeoCoordinate m_center;
@@ -92,6 +98,12 @@ private:
     QList<KVQMapAnnotationView *> m_pins;
     QPointF m_dragStartCenter;
     Animation m_motion;
+
+    // A pinch of two fingers on the screen: the place under their middle follows it.
+    bool m_isPinching = false;
+    double m_pinchStartZoom = 0;
+    qreal m_pinchStartDistance = 0;
+    GeoCoordinate m_pinchCoordinate;
 };
 
 /// The one street map that all geographic screens share, made by the first and let go with the last.

@@ -56,6 +56,7 @@ void KVQGeoMapController::parseQueryParamsAndDoSetup() {
     if (const MaybeText oid = queryParam(u"oid"_s); lf_hasText(oid))
         setMapOid(oid);
     m_dataSource = KVQMapDataSource::make(mapOid(), KVQMapTypeGeo);
+    m_screenShotOptions.lf_setupScreenShotOptions(queryParams());
 }
 
 QWidget *KVQGeoMapController::loadView() {
@@ -77,6 +78,11 @@ void KVQGeoMapController::viewWillAppear(bool animated) {
         m_mapView->setTileSource(eventTileSource());
         m_mapView->viewForAnnotation = [this](const auto &annotation) { return viewForAnnotation(annotation); };
         m_mapView->didAddAnnotationViews = [this](const auto &views) { didAddAnnotationViews(views); };
+        m_renderedConnection.disconnect();
+        m_renderedConnection = m_mapView->didFinishRenderingMap.connect(this, [this] {
+            m_renderedConnection.disconnect();
+            m_screenShotOptions.lf_takeScreenShots();
+        });
         m_mapView->lower();
         m_mapView->show();
         setMapArea(m_mapView);
@@ -251,6 +257,7 @@ void KVQGeoMapController::viewWillDisappear(bool animated) {
 }
 
 void KVQGeoMapController::viewDidDisappear(bool) {
+    m_renderedConnection.disconnect();
     if (m_mapView && m_mapView->parentWidget() == view()) {
         m_mapView->removeAllAnnotationCallouts();
         m_mapView->removeAllAnnotations();

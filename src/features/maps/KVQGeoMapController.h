@@ -2,6 +2,7 @@
 
 #include "features/maps/GeoMapView.h"
 #include "features/maps/KVQMapController.h"
+#include "navigation/screens/ScreenShots.h"
 
 namespace qh {
 
@@ -48,6 +49,9 @@ private:
     QPointer<GeoMapView> m_mapView;
     /// The pin whose bubble opens when it is added.
     std::weak_ptr<KVQMapAnnotation> m_annotationToHighlight;
+    LFScreenShotOptions m_screenShotOptions;
+    /// Pictures the screen once its map has been drawn on this appearance.
+    Connection m_renderedConnection;
 };
 
 } // namespace qh

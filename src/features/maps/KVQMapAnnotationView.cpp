@@ -30,6 +30,11 @@ const Image &pinInFlightImage() {
     return image;
 }
 
+const Image &pinShadowImage() {
+    static const Image image = lf_bundleImageNamed(u"maps/pindrop-shadow.png"_s);
+    return image;
+}
+
 const Image &markerImage(bool hasFocus) {
     static const Image normal = lf_bundleImageNamed(u"maps/marker.png"_s);
     static const Image focused = lf_bundleImageNamed(u"maps/marker-b.png"_s);
@@ -171,31 +176,76 @@ void KVQMapAnnotationView::showEvent(QShowEvent *event) {
 }
 
 void KVQMapAnnotationView::animateIn() {
-    // The pin hangs above the top of the map for its delay, then falls onto its point.
+    // The pin hangs above the top of the map for its delay, then falls onto its point while its shadow slides in from
+    // beyond the top right of the window.
     m_image = pinInFlightImage();
     const qreal height = y() + this->height();
     const qreal hold = m_animateInDelay.count() / (m_animateInDelay.count() + kDropDuration.count());
+    const QSizeF window = this->window()->size();
+    const QPointF shadowStart(window.width(), -window.height());
     m_dropOffset = -height;
+    m_shadowOffset = shadowStart;
+    m_drop.stop();
+    m_bounce.stop();
     m_drop.start(
         m_animateInDelay + kDropDuration,
-        [this, height, hold](qreal progress) {
-            m_dropOffset = progress < hold ? -height : -height * (1 - (progress - hold) / (1 - hold));
+        [this, height, hold, shadowStart](qreal progress) {
+            const qreal fall = progress < hold ? 0 : (progress - hold) / (1 - hold);
+            m_dropOffset = -height * (1 - fall);
+            m_shadowOffset = shadowStart * (1 - fall);
             update();
         },
-        [this] { finalizeAppearanceForCanceledAnimation(); }, QEasingCurve::Linear);
+        [this] {
+            // Landed: the shadow goes, and the pin bounces in its hole.
+            m_dropOffset = 0;
+            m_shadowOffset.reset();
+            const QList<Image> &frames = pinBouncingAnimation();
+            m_image = frames.first();
+            update();
+            m_bounce.start(
+                kDropDuration,
+                [this, &frames](qreal progress) {
+                    m_image = frames[std::min(qsizetype(progress * frames.size()), frames.size() - 1)];
+                    update();
+                },
+                [this] {
+                    m_image = pinImage();
+                    m_isAnimating = false;
+                    update();
+                },
+                QEasingCurve::Linear);
+        },
+        QEasingCurve::Linear);
+}
+
+const QList<Image> &KVQMapAnnotationView::pinBouncingAnimation() {
+    static const QList<Image> frames = [] {
+        const Image down1 = lf_bundleImageNamed(u"maps/pindrop-down1.png"_s);
+        const Image down2 = lf_bundleImageNamed(u"maps/pindrop-down2.png"_s);
+        const Image down3 = lf_bundleImageNamed(u"maps/pindrop-down3.png"_s);
+        return QList<Image>{pinImage(), down1, down2, down3, down2, down1, pinImage()};
+    }();
+    return frames;
 }
 
 void KVQMapAnnotationView::finalizeAppearanceForCanceledAnimation() {
     m_drop.stop();
+    m_bounce.stop();
     m_dropOffset = 0;
+    m_shadowOffset.reset();
     m_image = pinImage();
     m_isAnimating = false;
     update();
 }
 
 void KVQMapAnnotationView::draw(QPainter &painter) {
+    if (m_shadowOffset)
+        pinShadowImage().paint(painter, QRectF(rect()).translated(*m_shadowOffset));
     painter.translate(0, m_dropOffset);
-    m_image.paint(painter, rect());
+    // A bounce frame is shorter than the pin and stands on the pin's point.
+    const qreal frameHeight =
+        m_image.size().height() > 0 ? std::min<qreal>(m_image.size().height(), height()) : height();
+    m_image.paint(painter, QRectF(0, height() - frameHeight, width(), frameHeight));
 }
 
 KVQImageMapAnnotationView::KVQImageMapAnnotationView(std::shared_ptr<KVQImageMapAnnotation> annotation,

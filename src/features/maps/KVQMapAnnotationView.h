@@ -64,6 +64,8 @@ public:
     virtual void presentCalloutView();
     virtual void animateIn();
     virtual void finalizeAppearanceForCanceledAnimation();
+    /// The frames of the pin's bounce once it has landed, the last one its resting look.
+    static const QList<Image> &pinBouncingAnimation();
 
 protected:
     virtual KVQMapCalloutView *createCalloutView();
@@ -86,7 +88,10 @@ protected:
     bool m_isAnimating = false;
     bool m_stemCentered = false;
     qreal m_dropOffset = 0;
+    /// Where the shadow is while it slides in under the falling pin; none while hidden.
+    std::optional<QPointF> m_shadowOffset;
     Animation m_drop;
+    Animation m_bounce;
 };
 
 /// A floor plan's marker: a dot of 20 points that keeps its size at every zoom and follows its point.

@@ -3,12 +3,16 @@
 #include "features/maps/KVQMapDispatchHelper.h"
 #include "foundation/strings/Strings.h"
 #include "platform/Files.h"
+#include "support/kit/ScreenTest.h"
 #include "support/model/TestEvent.h"
 #include "support/navigation/NavigationTest.h"
 #include "sync/maps/KVQMapTiles.h"
 
 #include <QImage>
+#include <QNativeGestureEvent>
 #include <QPainter>
+#include <QPointingDevice>
+#include <QTest>
 
 namespace qh::test {
 namespace {
@@ -156,6 +160,88 @@ TEST_F(MapsTest, AGeographicMapLeavesOutPlacesThatTheUsersGroupsMayNotSee) {
     ASSERT_EQ(pinnedPlaces(source), QStringList{"open"});
     const auto pin = std::static_pointer_cast<KVQGeoMapAnnotation>(source.annotationsForCurrentFilter().first());
     EXPECT_DOUBLE_EQ(pin->latitude, 55.68);
+}
+
+/// A street map on its own, shown in the window.
+class GeoMapTest : public test::ScreenTest {
+protected:
+    void SetUp() override {
+        showView(map);
+        map->setRegion({55.68, 12.59}, 0.03, 0.03);
+        settle();
+    }
+
+    void touch(QList<QPointF> points, QEventPoint::State state) {
+        static QPointingDevice *screen = QTest::createTouchDevice();
+        auto sequence = QTest::touchEvent(window().windowHandle(), screen);
+        for (int id = 0; id < points.size(); ++id) {
+            const QPoint at = map->mapTo(&window(), points[id].toPoint());
+            if (state == QEventPoint::Pressed)
+                sequence.press(id, at);
+            else if (state == QEventPoint::Released)
+                sequence.release(id, at);
+            else
+                sequence.move(id, at);
+        }
+        sequence.commit();
+        settle();
+    }
+
+    void expectUnder(QPointF point, GeoCoordinate coordinate) const {
+        EXPECT_NEAR(map->coordinateForPoint(point).latitude, coordinate.latitude, 1e-5);
+        EXPECT_NEAR(map->coordinateForPoint(point).longitude, coordinate.longitude, 1e-5);
+    }
+
+    GeoMapView *map = new GeoMapView;
+};
+
+TEST_F(GeoMapTest, PinchesOfTwoFingersOrOfATouchpadZoomAboutThePinch) {
+    const double zoom = map->zoom();
+    const QPointF middle(120, 200);
+    const GeoCoordinate pinched = map->coordinateForPoint(middle);
+    touch({middle - QPointF(40, 0), middle + QPointF(40, 0)}, QEventPoint::Pressed);
+    touch({middle - QPointF(80, 0), middle + QPointF(80, 0)}, QEventPoint::Updated);
+    EXPECT_NEAR(map->zoom(), zoom + 1, 1e-6);
+    expectUnder(middle, pinched);
+    // The place follows the fingers as they move together.
+    const QPointF moved = middle + QPointF(30, 50);
+    touch({moved - QPointF(40, 0), moved + QPointF(40, 0)}, QEventPoint::Updated);
+    EXPECT_NEAR(map->zoom(), zoom, 1e-6);
+    expectUnder(moved, pinched);
+    touch({moved - QPointF(40, 0), moved + QPointF(40, 0)}, QEventPoint::Released);
+
+    const QPointF pointer(200, 100);
+    const GeoCoordinate pointed = map->coordinateForPoint(pointer);
+    QNativeGestureEvent pinch(Qt::ZoomNativeGesture, QPointingDevice::primaryPointingDevice(), 2, pointer, pointer,
+                              map->mapToGlobal(pointer), 1.0, {});
+    QApplication::sendEvent(map, &pinch);
+    EXPECT_NEAR(map->zoom(), zoom + 1, 1e-6);
+    expectUnder(pointer, pointed);
+}
+
+TEST_F(GeoMapTest, ADroppedPinBouncesToRestOnItsPlaceAndThenOpensItsBubble) {
+    const auto place = std::make_shared<KVQGeoMapAnnotation>(55.68, 12.59, u"hotel"_s, u"Hotel"_s);
+    map->viewForAnnotation = [this](const std::shared_ptr<KVQGeoMapAnnotation> &annotation) {
+        auto *pin = new KVQMapAnnotationView(annotation, map, {});
+        pin->setShouldAnimateIn(false);
+        pin->setCenterOffset({8, -15});
+        return pin;
+    };
+    map->didAddAnnotationViews = [](const QList<KVQMapAnnotationView *> &pins) {
+        for (KVQMapAnnotationView *pin : pins) {
+            pin->setIsAnimating(true);
+            pin->animateIn();
+        }
+    };
+    map->addAnnotations({place});
+    KVQMapAnnotationView *pin = map->annotationViews().first();
+    pin->viewWasTapped();
+    EXPECT_FALSE(pin->calloutView());
+    ASSERT_TRUE(test::waitUntil([&] { return !pin->isAnimating(); }));
+    const QPointF point = map->pointForCoordinate({55.68, 12.59}) + QPointF(8, -15);
+    EXPECT_EQ(pin->pos() + QPoint(pin->width() / 2, pin->height() / 2), point.toPoint());
+    pin->viewWasTapped();
+    EXPECT_TRUE(pin->calloutView());
 }
 
 TEST_F(MapsTest, ALargePlanOpensCentredAcrossZoomsToOneAndAHalfAndCropsItsEdgeTiles) {
