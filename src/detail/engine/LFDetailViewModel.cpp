@@ -46,8 +46,10 @@ void LFDetailViewModel::initialize() {
 }
 
 void LFDetailViewModel::reloadData() {
-    if (std::exchange(m_isLoading, true))
+    if (std::exchange(m_isLoading, true)) {
+        m_isReloadPending = true;
         return;
+    }
     globalQueue().async([self = shared_from_this(), sections = m_sections]() mutable {
         const Record record = self->readRecord();
         QList<LFDetailSectionViewModel::RowMaker> rowMakers;
@@ -88,6 +90,8 @@ void LFDetailViewModel::finishLoad(const Record &record, const QList<LFDetailSec
         result.appendResult(m_sections[index]->replaceRows(makeRows ? makeRows() : LFDetailCellViewModels()));
     }
     didChangeCellViewModels.notify(result);
+    if (std::exchange(m_isReloadPending, false))
+        reloadData();
 }
 
 } // namespace qh

@@ -79,6 +79,8 @@ private:
     bool m_isAccessRestricted = false;
     bool m_isActive = false;
     bool m_isLoading = false;
+    /// A change came while a load was running, which may have read the record before it.
+    bool m_isReloadPending = false;
 };
 
 } // namespace qh
