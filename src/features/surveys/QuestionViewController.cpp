@@ -174,6 +174,12 @@ QWidget *BaseQuestionViewController::makeBlock(Block &block) {
     if (const MaybeText subtext = QuestionRules::questionSubtextForQuestion(question)) {
         instruction = new Label(*subtext, style::font(14), style::faded(m_look.questionText, 0.7), 0);
         instruction->setObjectName(u"QuestionInstructionCell"_s);
+        if (m_look.backgroundImageUrl) {
+            // Over a picture the hint keeps a panel of its own, so that it stays readable.
+            instruction->setBackgroundColor(m_look.responseBackground);
+            instruction->setCornerRadius(2.5);
+            instruction->setContentsMargins(8, 6, 8, 6);
+        }
     }
 
     block.rows = CellDescriptors::rowsForQuestion(m_context, question, this, m_look);

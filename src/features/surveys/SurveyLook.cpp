@@ -3,6 +3,7 @@
 #include "features/surveys/UIUtils.h"
 #include "kit/Style.h"
 #include "polling/TXPolling.h"
+#include "polling/model/TXPSurvey.h"
 
 namespace qh {
 
@@ -34,6 +35,13 @@ SurveyLook SurveyLook::current() {
     look.questionBold = flag(question, "bold");
     look.responseBold = flag(response, "bold");
     look.responseItalic = flag(response, "italicized");
+    if (const TXPRecordPtr image = style ? style->nested("backgroundImageRef") : nullptr)
+        look.backgroundImageUrl = image->text("url");
+    const MaybeText fit = style ? style->text("backgroundImageStyle") : std::nullopt;
+    if (fit == TXPSurveyStyle_backgroundImageStyle_FILL)
+        look.backgroundImageMode = ContentMode::AspectFill;
+    else if (fit == TXPSurveyStyle_backgroundImageStyle_FIT)
+        look.backgroundImageMode = ContentMode::AspectFit;
     return look;
 }
 

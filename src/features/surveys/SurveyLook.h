@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/controls/ImageView.h"
 #include "polling/model/TXPRecord.h"
 
 #include <QColor>
@@ -19,6 +20,10 @@ struct SurveyLook {
     bool questionBold = false;
     bool responseBold = false;
     bool responseItalic = false;
+    /// The picture behind the pages, stored with the survey under this address; none shows only the colour.
+    MaybeText backgroundImageUrl;
+    /// Filled or fitted when the style says so, else tiled.
+    ContentMode backgroundImageMode = ContentMode::Tile;
 
     static SurveyLook current();
     QFont questionFont() const;

@@ -9,6 +9,7 @@
 #include "kit/containers/NavigationController.h"
 #include "kit/controllers/Window.h"
 #include "kit/controls/Button.h"
+#include "kit/controls/ImageView.h"
 #include "kit/controls/Label.h"
 #include "kit/controls/ProgressBar.h"
 #include "kit/overlays/Alert.h"
@@ -17,6 +18,7 @@
 #include "platform/Format.h"
 #include "platform/Port.h"
 #include "polling/TXPTexts.h"
+#include "polling/store/TXPStorageService.h"
 #include "polling/sync/TXPSyncService.h"
 
 namespace qh {
@@ -56,6 +58,7 @@ QWidget *BaseSurveyViewController::loadView() {
     column({m_sectionHeaderLabel}).margins(16, 8).into(m_sectionHeaderView);
     m_content = new QWidget;
     column({m_progressView, m_sectionHeaderView, grow(m_content)}).into(view);
+    showBackgroundImage(view);
 
     // The question whether to leave, over everything.
     m_exitView = new View(QColor(0, 0, 0, 150), view);
@@ -80,6 +83,29 @@ QWidget *BaseSurveyViewController::loadView() {
     fill(view, m_exitView);
     m_exitView->hide();
     return view;
+}
+
+void BaseSurveyViewController::showBackgroundImage(QWidget *view) {
+    const std::optional<qint64> surveyId = m_context->survey->surveyId();
+    if (!m_look.backgroundImageUrl || !surveyId || !m_context->imageMap)
+        return;
+    const TXPImageInfo *info = m_context->imageMap->find(*m_look.backgroundImageUrl);
+    if (!info || !info->imageName)
+        return;
+    auto *backdrop = new ImageView;
+    backdrop->setObjectName(u"backgroundImage"_s);
+    backdrop->setContentMode(m_look.backgroundImageMode);
+    backdrop->setAttribute(Qt::WA_TransparentForMouseEvents);
+    fill(view, backdrop);
+    backdrop->lower();
+    const QString path = TXPStorageService::pathForDirectoryWithSurveyId(*surveyId) + u"/"_s + *info->imageName;
+    TXPStorageService::launchIoQueue().async([path, guard = QPointer(backdrop)] {
+        const Image image = Image::fromFile(path);
+        mainQueue().async([guard, image] {
+            if (guard)
+                guard->setImage(image);
+        });
+    });
 }
 
 void BaseSurveyViewController::viewDidLoad() {

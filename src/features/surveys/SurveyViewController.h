@@ -46,6 +46,8 @@ protected:
     void viewDidLoad() override;
     QWidget *contentView() const { return m_content; }
     void setCloseButton();
+    /// The survey's picture, read from where it was stored with the survey, under everything on the view.
+    void showBackgroundImage(QWidget *view);
 
     TXPSurveyContextPtr m_context;
     TXPollingBlocks m_blocks;
