@@ -136,7 +136,14 @@ TEST_P(FindingARoom, TheVenueMapShowsItsPlacesAndASearchLeavesOnlyThePickedOne) 
     waitForBubble();
     picture(u"venue-map-search"_s);
 
-    // Offline, it says so over the tiles it has.
+    // Offline, it says so over the tiles it has. Once the map is drawn whole, no tile it asked for is still coming.
+    {
+        QObject guard;
+        bool isDrawnWhole = false;
+        map->didFinishRenderingMap.connect(&guard, [&] { isDrawnWhole = true; });
+        map->update();
+        ASSERT_TRUE(waitUntil([&] { return isDrawnWhole; }));
+    }
     const qsizetype tiles = services.requests(u"/geo-tiles/"_s).size();
     Reachability::setAirplaneMode(true);
     goBack();
