@@ -44,6 +44,10 @@ std::unique_ptr<FrameSource> FrameSource::create() {
     static const Factory factory = resolve(kEntryPoint);
     if (factory)
         return std::unique_ptr<FrameSource>(factory());
+    return none();
+}
+
+std::unique_ptr<FrameSource> FrameSource::none() {
     return std::make_unique<NoCamera>();
 }
 

@@ -42,6 +42,8 @@ public:
     /// The camera of this machine. With no camera, or when the plugin cannot be loaded, a source without devices
     /// that never starts.
     static std::unique_ptr<FrameSource> create();
+    /// The source of a machine without a camera, whatever this one has.
+    static std::unique_ptr<FrameSource> none();
 
     virtual ~FrameSource() = default;
 

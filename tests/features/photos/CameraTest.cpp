@@ -14,25 +14,6 @@
 namespace qh::test {
 namespace {
 
-/// A machine without a camera, whatever this one has.
-struct NoCamera : FrameSource {
-    void setListener(Listener) override {}
-    QList<CameraDevice> devices() const override { return {}; }
-    bool start(CameraPosition) override { return false; }
-    void stop() override {}
-    bool isActive() const override { return false; }
-    CameraPosition position() const override { return CameraPosition::Unspecified; }
-    bool flip() override { return false; }
-    qreal maximumZoom() const override { return 1; }
-    qreal zoom() const override { return 1; }
-    void setZoom(qreal) override {}
-    bool hasFlash() const override { return false; }
-    FlashMode flashMode() const override { return FlashMode::Off; }
-    void setFlashMode(FlashMode) override {}
-    bool canFocusAtPoint() const override { return false; }
-    void focusAt(QPointF) override {}
-};
-
 /// A scene with a yellow sun in the middle, as a camera pointed at a poster would see it.
 QImage scene(QSize size = {1280, 720}) {
     QImage picture(size, QImage::Format_RGB32);
@@ -49,7 +30,7 @@ protected:
     void open(bool hasCamera = true) {
         KVQCameraPreviewView::setFrameSourceFactory([this, hasCamera]() -> std::unique_ptr<FrameSource> {
             if (!hasCamera)
-                return std::make_unique<NoCamera>();
+                return FrameSource::none();
             auto source = FedFrameSource::create();
             fed = source.get();
             return source;
