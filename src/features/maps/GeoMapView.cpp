@@ -2,6 +2,7 @@
 
 #include "features/maps/KVQMapCalloutView.h"
 #include "kit/gestures/Gesture.h"
+#include "kit/gestures/TwoFingers.h"
 #include "platform/Files.h"
 #include "platform/Home.h"
 #include "platform/http/HttpTransfer.h"
@@ -216,17 +217,14 @@ bool GeoMapView::event(QEvent *event) {
 }
 
 bool GeoMapView::handleTouch(QTouchEvent *event) {
-    const QList<QEventPoint> &points = event->points();
-    const bool isTwoFingered = points.size() >= 2;
-    if (!isTwoFingered && !m_isPinching)
+    if (event->points().size() < 2 && !m_isPinching)
         return false;
-    if (!isTwoFingered || event->type() == QEvent::TouchEnd || event->type() == QEvent::TouchCancel) {
+    const std::optional<TwoFingers> fingers = twoFingersOf(*event);
+    if (!fingers) {
         m_isPinching = false;
         return true;
     }
-    const QPointF first = points[0].position(), second = points[1].position();
-    const qreal distance = std::max(1.0, QLineF(first, second).length());
-    const QPointF middle = (first + second) / 2;
+    const auto [middle, distance] = *fingers;
     if (!m_isPinching) {
         m_motion.stop();
         m_isPinching = true;

@@ -1,5 +1,7 @@
 #include "kit/scrolling/ZoomingScrollView.h"
 
+#include "kit/gestures/TwoFingers.h"
+
 #include <QKeyEvent>
 #include <QNativeGestureEvent>
 #include <QTouchEvent>
@@ -153,14 +155,10 @@ bool ZoomingScrollView::event(QEvent *event) {
 }
 
 bool ZoomingScrollView::handleTouch(QTouchEvent *event) {
-    const QList<QEventPoint> &points = event->points();
-    const bool isTwoFingered = points.size() >= 2;
-    if (!isTwoFingered && !m_isPinching)
+    if (event->points().size() < 2 && !m_isPinching)
         return false;
-    if (isTwoFingered && event->type() != QEvent::TouchEnd && event->type() != QEvent::TouchCancel) {
-        const QPointF first = points[0].position(), second = points[1].position();
-        const qreal distance = std::max(1.0, QLineF(first, second).length());
-        const QPointF middle = (first + second) / 2;
+    if (const std::optional<TwoFingers> fingers = twoFingersOf(*event)) {
+        const auto [middle, distance] = *fingers;
         if (!m_isPinching) {
             beginPinch();
             m_pinchStartDistance = distance;
