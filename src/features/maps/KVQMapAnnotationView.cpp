@@ -139,7 +139,7 @@ void KVQMapAnnotationView::presentCalloutView() {
         dataSource->currentlyPresentedAnnotationView = this;
         dataSource->currentlyPresentedAnnotation = m_mapAnnotation;
     }
-    logNavigation(u"geo_map"_s);
+    logNavigation(isOnFloorPlan() ? u"image_map"_s : u"geo_map"_s);
 }
 
 void KVQMapAnnotationView::logNavigation(const QString &mapType) const {
@@ -317,20 +317,6 @@ KVQMapCalloutView *KVQImageMapAnnotationView::createCalloutView() {
     callout->setGeometry(frame);
     callout->setCalloutViewStemOffsetX(stemRect.center().x() - frame.x());
     return callout;
-}
-
-void KVQImageMapAnnotationView::presentCalloutView() {
-    removeCalloutView();
-    KVQMapCalloutView *callout = createCalloutView();
-    willPresentCalloutView(callout->geometry());
-    m_calloutView = callout;
-    callout->show();
-    callout->raise();
-    if (const auto dataSource = m_dataSource.lock()) {
-        dataSource->currentlyPresentedAnnotationView = this;
-        dataSource->currentlyPresentedAnnotation = m_mapAnnotation;
-    }
-    logNavigation(u"image_map"_s);
 }
 
 } // namespace qh

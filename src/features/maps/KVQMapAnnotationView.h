@@ -110,7 +110,6 @@ public:
     QPointF coordinates() const;
     void setMarkerImage();
 
-    void presentCalloutView() override;
     void animateIn() override {}
     void finalizeAppearanceForCanceledAnimation() override { setMarkerImage(); }
 
