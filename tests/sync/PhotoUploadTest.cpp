@@ -1,4 +1,5 @@
 #include "support/platform/FakeClock.h"
+#include "support/platform/Recorders.h"
 #include "support/platform/Wait.h"
 #include "support/sync/SampleEvent.h"
 #include "sync/photos/KVQGalleryHelper.h"
@@ -125,10 +126,13 @@ TEST_F(PhotoUpload, ThreeFailedReservationsEndInOneFailureAndKeepThePicture) {
     services.fail(
         {.path = "/client/v3/user/events/northlight/photos", .method = "POST", .times = LocalServices::kAlways});
     const ItemPtr item = photoItem();
+    const LogRecorder log;
     uploader->queueUploadForTesselItem(item);
     for (int attempt = 1; attempt <= 3; ++attempt) {
         ASSERT_TRUE(waitUntil([&] { return services.requests("/photos").size() == attempt; }));
-        ASSERT_TRUE(waitUntil([&] { return item->attachmentStatusPrimitive() == AttachmentStatus::Failed; }));
+        // The failure of this attempt is handled, and its retry set, once it is logged.
+        ASSERT_TRUE(waitUntil([&] { return log.text().count("Unsuccessful at reserving") == attempt; }));
+        EXPECT_EQ(item->attachmentStatusPrimitive(), AttachmentStatus::Failed);
         EXPECT_TRUE(failed.isEmpty());
         clock.advance(5s);
     }
