@@ -23,21 +23,7 @@ protected:
         return (QPointF(zooming->contentOffset()) + position) / zooming->zoomScale();
     }
 
-    void touch(QList<QPointF> points, QEventPoint::State state) {
-        static QPointingDevice *screen = QTest::createTouchDevice();
-        auto sequence = QTest::touchEvent(window().windowHandle(), screen);
-        for (int id = 0; id < points.size(); ++id) {
-            const QPoint at = zooming->mapTo(&window(), points[id].toPoint());
-            if (state == QEventPoint::Pressed)
-                sequence.press(id, at);
-            else if (state == QEventPoint::Released)
-                sequence.release(id, at);
-            else
-                sequence.move(id, at);
-        }
-        sequence.commit();
-        settle();
-    }
+    void touch(const QList<QPointF> &points, QEventPoint::State state) { ScreenDriver::touch(*zooming, points, state); }
 
     ZoomingScrollView *zooming = new ZoomingScrollView;
 };

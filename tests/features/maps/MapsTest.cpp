@@ -171,21 +171,7 @@ protected:
         settle();
     }
 
-    void touch(QList<QPointF> points, QEventPoint::State state) {
-        static QPointingDevice *screen = QTest::createTouchDevice();
-        auto sequence = QTest::touchEvent(window().windowHandle(), screen);
-        for (int id = 0; id < points.size(); ++id) {
-            const QPoint at = map->mapTo(&window(), points[id].toPoint());
-            if (state == QEventPoint::Pressed)
-                sequence.press(id, at);
-            else if (state == QEventPoint::Released)
-                sequence.release(id, at);
-            else
-                sequence.move(id, at);
-        }
-        sequence.commit();
-        settle();
-    }
+    void touch(const QList<QPointF> &points, QEventPoint::State state) { ScreenDriver::touch(*map, points, state); }
 
     void expectUnder(QPointF point, GeoCoordinate coordinate) const {
         EXPECT_NEAR(map->coordinateForPoint(point).latitude, coordinate.latitude, 1e-5);

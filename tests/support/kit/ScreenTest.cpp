@@ -194,6 +194,22 @@ void ScreenDriver::tapAt(QPoint point) {
     settle();
 }
 
+void ScreenDriver::touch(QWidget &widget, const QList<QPointF> &points, QEventPoint::State state) {
+    static QPointingDevice *screen = QTest::createTouchDevice();
+    auto sequence = QTest::touchEvent(window().windowHandle(), screen);
+    for (int id = 0; id < points.size(); ++id) {
+        const QPoint at = widget.mapTo(&window(), points[id].toPoint());
+        if (state == QEventPoint::Pressed)
+            sequence.press(id, at);
+        else if (state == QEventPoint::Released)
+            sequence.release(id, at);
+        else
+            sequence.move(id, at);
+    }
+    sequence.commit();
+    settle();
+}
+
 void ScreenDriver::drag(QPoint from, QPoint to) {
     constexpr int kSteps = 10;
     QWindow *handle = window().windowHandle();

@@ -5,6 +5,8 @@
 #include "platform/Device.h"
 #include "support/platform/Wait.h"
 
+#include <QEventPoint>
+
 #include <gtest/gtest.h>
 
 namespace qh::test {
@@ -71,6 +73,8 @@ public:
     void tapAt(QPoint point);
     /// Presses, moves in steps and releases, in the window's coordinates.
     void drag(QPoint from, QPoint to);
+    /// Presses, moves or releases fingers on a touch screen at these points of the widget, one finger each.
+    void touch(QWidget &widget, const QList<QPointF> &points, QEventPoint::State state);
     /// Taps a field and replaces its text, key by key.
     void type(const QString &name, const QString &text);
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {});
