@@ -25,6 +25,7 @@ void inherit(std::optional<T> &option, const std::optional<T> &inherited) {
 struct ClassRegistry {
     std::mutex mutex;
     QHash<QString, const EntityClass *> classes{{KVQMdEntity::entityClass().name(), &KVQMdEntity::entityClass()}};
+    std::vector<const EntityClass *(*)()> undescribed;
 };
 
 ClassRegistry &classRegistry() {
@@ -247,15 +248,20 @@ DataObjects EntityClass::updatedObjects(KVQDatabase &db) const {
                 m_table));
 }
 
-void registerEntityClasses(std::initializer_list<const EntityClass *> classes) {
+void registerEntityClasses(std::initializer_list<const EntityClass *(*)()> describers) {
     const std::scoped_lock lock(classRegistry().mutex);
-    for (const EntityClass *entityClass : classes)
-        classRegistry().classes.insert(entityClass->name(), entityClass);
+    classRegistry().undescribed.insert(classRegistry().undescribed.end(), describers);
 }
 
 const EntityClass *entityClassNamed(const QString &name) {
-    const std::scoped_lock lock(classRegistry().mutex);
-    return classRegistry().classes.value(name);
+    ClassRegistry &registry = classRegistry();
+    // Held while the waiting classes are described, so that no lookup misses one that another thread is describing.
+    const std::scoped_lock lock(registry.mutex);
+    for (const auto describe : std::exchange(registry.undescribed, {})) {
+        const EntityClass *entityClass = describe();
+        registry.classes.insert(entityClass->name(), entityClass);
+    }
+    return registry.classes.value(name);
 }
 
 } // namespace qh

@@ -142,11 +142,12 @@ EntityClass describe(const char *table, const PropertyTransforms &transforms, En
             transforms, std::move(options)};
 }
 
-/// Makes classes known by name, to the metadata and to everything else that has only a name.
-void registerEntityClasses(std::initializer_list<const EntityClass *> classes);
+/// Makes classes known by name, to the metadata and to everything else that has only a name. Describing a class
+/// reads settings and builds its statements, so that is left to the first lookup by name, off the start's first frame.
+void registerEntityClasses(std::initializer_list<const EntityClass *(*)()> describers);
 template <class... Classes>
 void registerEntityClasses() {
-    registerEntityClasses({&Classes::entityClass()...});
+    registerEntityClasses({+[]() -> const EntityClass * { return &Classes::entityClass(); }...});
 }
 /// Null when no such class is registered.
 const EntityClass *entityClassNamed(const QString &name);
