@@ -2,10 +2,13 @@
 
 #include "platform/Dispatch.h"
 #include "platform/Log.h"
+#include "platform/keychain/SecretService.h"
 
-#include <qt6keychain/keychain.h>
+#include <QCoreApplication>
+#include <QLibrary>
 
 #include <condition_variable>
+#include <optional>
 
 namespace qh {
 namespace {
@@ -19,65 +22,61 @@ QString keyName(const KeychainQuery &query) {
     return query.generic.isEmpty() ? QString::fromUtf8(query.account) : u"generic"_s;
 }
 
-/// Runs a job on the main thread, where its D-Bus calls are answered, and waits for its end.
-template <class JobType>
-std::pair<QKeychain::Error, QString> runJob(const KeychainQuery &query, const std::function<void(JobType &)> &prepare,
-                                            QByteArray *data = nullptr) {
+SecretServiceCall loadSecretService() {
+    QLibrary plugin(QCoreApplication::applicationDirPath() + u"/../lib/quillhaven/qh_keychain"_s);
+    const auto call = reinterpret_cast<SecretServiceCall>(plugin.resolve(kSecretServiceEntryPoint));
+    if (!call)
+        logError("Could not load the secret service: %@", plugin.errorString());
+    return call;
+}
+
+/// Asks the secret service on the main thread, where its D-Bus calls are answered, and waits for the answer.
+SecretServiceAnswer ask(const KeychainQuery &query, SecretServiceRequest::Kind kind, const QByteArray &data = {}) {
     struct Outcome {
         std::mutex mutex;
         std::condition_variable ended;
-        bool hasEnded = false;
-        QKeychain::Error error = QKeychain::OtherError;
-        QString text;
-        QByteArray data;
+        std::optional<SecretServiceAnswer> answer;
     };
-    const auto outcome = std::make_shared<Outcome>();
     if (isMainThread())
-        return {QKeychain::OtherError, u"The keychain is not asked on the main thread"_s};
-    mainQueue().async([query, prepare, outcome] {
-        auto *job = new JobType(serviceName(query));
-        job->setAutoDelete(true);
-        job->setKey(keyName(query));
-        prepare(*job);
-        QObject::connect(job, &QKeychain::Job::finished, job, [outcome](QKeychain::Job *finished) {
+        return {SecretServiceAnswer::Outcome::Failed, -1, u"The keychain is not asked on the main thread"_s, {}};
+    static const SecretServiceCall call = loadSecretService();
+    if (!call)
+        return {SecretServiceAnswer::Outcome::Failed, -1, u"No secret service"_s, {}};
+    const auto outcome = std::make_shared<Outcome>();
+    mainQueue().async([request = SecretServiceRequest{kind, serviceName(query), keyName(query), data}, outcome] {
+        call(request, [outcome](const SecretServiceAnswer &answer) {
             const std::scoped_lock lock(outcome->mutex);
-            outcome->error = finished->error();
-            outcome->text = finished->errorString();
-            if (auto *read = qobject_cast<QKeychain::ReadPasswordJob *>(finished))
-                outcome->data = read->binaryData();
-            outcome->hasEnded = true;
+            outcome->answer = answer;
             outcome->ended.notify_all();
         });
-        job->start();
     });
     std::unique_lock lock(outcome->mutex);
     // A keyring that asks a person to unlock it would wait for ever.
-    if (!outcome->ended.wait_for(lock, std::chrono::seconds(20), [&] { return outcome->hasEnded; }))
-        return {QKeychain::OtherError, u"The secret service did not answer"_s};
-    if (data)
-        *data = outcome->data;
-    return {outcome->error, outcome->text};
+    if (!outcome->ended.wait_for(lock, std::chrono::seconds(20), [&] { return outcome->answer.has_value(); }))
+        return {SecretServiceAnswer::Outcome::Failed, -1, u"The secret service did not answer"_s, {}};
+    return *outcome->answer;
 }
 
 } // namespace
 
 KeychainLookup SecretServiceKeychain::find(const KeychainQuery &query) {
-    QByteArray data;
-    const auto [error, text] = runJob<QKeychain::ReadPasswordJob>(
-        query, [](QKeychain::ReadPasswordJob &) {}, &data);
-    if (error == QKeychain::NoError)
-        return {KeychainLookup::Status::Found, data, std::nullopt};
-    if (error == QKeychain::EntryNotFound)
+    const SecretServiceAnswer answer = ask(query, SecretServiceRequest::Kind::Read);
+    switch (answer.outcome) {
+    case SecretServiceAnswer::Outcome::Done:
+        return {KeychainLookup::Status::Found, answer.data, std::nullopt};
+    case SecretServiceAnswer::Outcome::NotFound:
         return {KeychainLookup::Status::NotFound, {}, std::nullopt};
-    return {KeychainLookup::Status::Unavailable, {}, Error{kKeychainErrorDomain, int(error), text}};
+    case SecretServiceAnswer::Outcome::Failed:
+        break;
+    }
+    return {KeychainLookup::Status::Unavailable, {}, Error{kKeychainErrorDomain, answer.code, answer.text}};
 }
 
 MaybeError SecretServiceKeychain::add(const KeychainQuery &query, const QByteArray &data) {
-    const auto [error, text] = runJob<QKeychain::WritePasswordJob>(
-        query, [data](QKeychain::WritePasswordJob &job) { job.setBinaryData(data); });
-    if (error == QKeychain::NoError)
+    const SecretServiceAnswer answer = ask(query, SecretServiceRequest::Kind::Write, data);
+    if (answer.outcome == SecretServiceAnswer::Outcome::Done)
         return std::nullopt;
-    return Error{kKeychainErrorDomain, int(error), text};
+    return Error{kKeychainErrorDomain, answer.code, answer.text};
 }
 
 KeychainLookup MemoryKeychain::find(const KeychainQuery &query) {

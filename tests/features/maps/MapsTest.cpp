@@ -255,10 +255,12 @@ TEST_F(MapsTest, ALargePlanOpensCentredAcrossZoomsToOneAndAHalfAndCropsItsEdgeTi
         QPainter painter(&canvas);
         tiles.drawTiles(painter, canvas.rect());
     };
-    // Tiles are decoded on the side, and the drawing that asks for them draws them once they are there.
+    // Tiles are decoded on the side, each in its own time, and the drawing that asks for them draws them once they
+    // are there.
     ASSERT_TRUE(waitUntil([&] {
         draw();
-        return QColor(canvas.pixel(599, 299)) != Qt::black && QColor(canvas.pixel(10, 10)) != Qt::black;
+        return std::ranges::all_of(std::initializer_list<QPoint>{{10, 10}, {500, 10}, {520, 10}, {599, 299}},
+                                   [&](QPoint point) { return QColor(canvas.pixel(point)) != Qt::black; });
     }));
     EXPECT_EQ(QColor(canvas.pixel(520, 10)), QColor(40, 2, 0));
     EXPECT_EQ(QColor(canvas.pixel(599, 299)), QColor(40, 2, 1));
