@@ -32,6 +32,8 @@ SurveyLook SurveyLook::current() {
     look.responseBackground = colour(response, "backgroundColor").value_or(Qt::white);
     look.button = colour(button, "backgroundColor").value_or(style::kTint);
     look.buttonText = colour(button, "fontColor").value_or(Qt::white);
+    look.hasBackgroundColor = colour(style, "backgroundColor").has_value();
+    look.hasResponseBackground = colour(response, "backgroundColor").has_value();
     look.questionBold = flag(question, "bold");
     look.responseBold = flag(response, "bold");
     look.responseItalic = flag(response, "italicized");

@@ -17,6 +17,9 @@ struct SurveyLook {
     QColor responseBackground;
     QColor button;
     QColor buttonText;
+    /// Whether the style gives these colours itself.
+    bool hasBackgroundColor = false;
+    bool hasResponseBackground = false;
     bool questionBold = false;
     bool responseBold = false;
     bool responseItalic = false;
