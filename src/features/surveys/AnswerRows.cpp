@@ -182,7 +182,7 @@ public:
         setObjectName(choiceText(choice()));
         setSpokenText(choiceText(choice()));
         m_image->setContentMode(ContentMode::AspectFill);
-        m_image->setCornerRadius(8);
+        SurveyStyle::styleChoiceImageCell(*m_image);
         m_image->setMinimumHeight(96);
         m_label->setAlignment(Qt::AlignCenter);
         QWidget *field = nullptr;
@@ -373,6 +373,7 @@ public:
         // Edge to edge, as the other strips of a question's dates and times.
         setBackgroundColor(look().responseBackground);
         setHairlines(Qt::BottomEdge);
+        SurveyStyle::styleDateCellBorder(*this);
         m_button->setContentAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         m_button->setContentsMargins(stripInset(), 14, stripInset(), 14);
         m_button->setImage(Image::glyph(isDate ? u"calendar"_s : u"clock"_s, 20));

@@ -2,7 +2,10 @@
 
 #include "features/surveys/AnswerRows.h"
 #include "features/surveys/UIUtils.h"
+#include "kit/containers/Bars.h"
+#include "kit/containers/NavigationController.h"
 #include "kit/controls/Button.h"
+#include "kit/controls/ImageView.h"
 #include "kit/controls/Label.h"
 #include "kit/controls/TextField.h"
 #include "kit/controls/TextView.h"
@@ -221,6 +224,18 @@ Image SurveyStyle::leftArrow() {
     return arrow.tinted(hasBackgroundImage() ? QColor(Qt::white) : colorContrastToBackground());
 }
 
+void SurveyStyle::styleNavigationController(NavigationController &stack) {
+    if (StyleOverrides::overridesNavigationController(stack))
+        return;
+    const std::optional<QColor> background = backgroundColour();
+    const std::optional<QColor> bar = background ? std::optional(UIUtils::darkerColor(*background, 10)) : std::nullopt;
+    NavigationBar *navigationBar = stack.navigationBar();
+    navigationBar->setBarColor(bar.value_or(style::kClear));
+    navigationBar->setTintColor(UIUtils::isDark(bar) ? QColor(Qt::white) : *UIUtils::colorFromHexString(u"#888888"_s));
+    if (const auto title = colour(part("questionStyle"), "fontColor"))
+        navigationBar->setTitleColor(*title);
+}
+
 void SurveyStyle::styleNextButton(Button &button, bool enabled, bool arrow) {
     button.setEnabled(enabled);
     setAlpha(&button, enabled ? 1.0 : 0.3);
@@ -282,6 +297,18 @@ void SurveyStyle::styleChoiceContainer(AnswerRow &cell, Label &textLabel) {
         return;
     if (const auto face = colour(part("responseStyle"), "backgroundColor"))
         cell.setBackgroundColor(*face);
+}
+
+void SurveyStyle::styleChoiceImageCell(ImageView &optionImage) {
+    optionImage.setCornerRadius(2.5);
+    if (const auto face = colour(part("responseStyle"), "backgroundColor"))
+        optionImage.setBackgroundColor(*face);
+}
+
+void SurveyStyle::styleDateCellBorder(View &strip) {
+    // A shade of it: at full strength a line of text's weight would outweigh the strip.
+    if (const auto line = colour(part("responseStyle"), "fontColor"))
+        strip.setHairlines(Qt::BottomEdge, style::faded(*line, 0.35));
 }
 
 void SurveyStyle::styleQuestionCell(Label &textLabel) {

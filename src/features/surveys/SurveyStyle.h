@@ -11,6 +11,8 @@ namespace qh {
 
 class AnswerRow;
 class Button;
+class ImageView;
+class View;
 class ClearAllRow;
 class Label;
 class NavigationController;
@@ -107,12 +109,17 @@ struct SurveyStyle {
     /// The way back: white over a picture, else in the colour that reads on the background.
     static Image leftArrow();
 
+    /// The bar over the survey, a shade darker than its background, unless the host takes it over.
+    static void styleNavigationController(NavigationController &stack);
     /// Dims a button that cannot be used yet, in the survey's colours otherwise.
     static void styleNextButton(Button &button, bool enabled, bool arrow);
     static void styleFinishButtonCell(Button &finish, bool enabled);
     /// Over a picture the button gets a dark see-through backdrop; else it stands clear, in the contrast colour.
     static void stylePreviousButton(Button &button);
     static void styleChoiceContainer(AnswerRow &cell, Label &textLabel);
+    static void styleChoiceImageCell(ImageView &optionImage);
+    /// The line of a date's or time's strip, in the answers' text colour.
+    static void styleDateCellBorder(View &strip);
     static void styleQuestionCell(Label &textLabel);
     static void styleInstructionCell(Label &textLabel);
     static void formatTextField(TextField &field);

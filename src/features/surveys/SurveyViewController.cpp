@@ -569,12 +569,7 @@ void presentSurveyScreens(const TXPSurveyContextPtr &context, TXPollingBlocks &b
     else
         container = std::make_shared<SurveyViewController>(context, blocks);
     auto stack = std::make_shared<NavigationController>(container);
-    if (!StyleOverrides::overridesNavigationController(*stack)) {
-        const SurveyLook look = SurveyLook::current();
-        stack->navigationBar()->setBarColor(look.background);
-        stack->navigationBar()->setTintColor(look.questionText);
-        stack->navigationBar()->setTitleColor(look.questionText);
-    }
+    SurveyStyle::styleNavigationController(*stack);
     stack->setModalInPresentation(true);
     presenter->present(stack, true);
 }

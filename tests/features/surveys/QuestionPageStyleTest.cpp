@@ -275,6 +275,12 @@ TEST_F(QuestionPageStyle, TheHostsSpacingLevelSetsTheRoomAroundAndBetweenQuestio
         QWidget *strip = within(0, u"SLIDING_SCALE"_s)->parentWidget();
         EXPECT_EQ(strip->geometry().left(), 0);
         EXPECT_EQ(strip->width(), title->parentWidget()->width());
+        // Unless the host keeps it fixed to the bottom, the finish button follows the last question.
+        QWidget *finish = within(0, u"FinishSurveyCell"_s);
+        ASSERT_TRUE(finish);
+        EXPECT_EQ(finish->parentWidget(), title->parentWidget());
+        EXPECT_EQ(finish->height(), 45);
+        EXPECT_EQ(finish->geometry().top() - within(1, u"RequiredCell"_s)->parentWidget()->geometry().bottom() - 1, 70);
     }
 }
 
