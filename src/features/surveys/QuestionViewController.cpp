@@ -189,7 +189,8 @@ void BaseQuestionViewController::applySpacing() {
 
 void BaseQuestionViewController::makeBlock(Block &block) {
     const TXPQuestion &question = block.question;
-    block.title = new Label(question.label().value_or(QString()), m_look.questionFont(), m_look.questionText, 0);
+    block.title =
+        new Label(question.label().value_or(QString()), SurveyStyle::questionTextFont(), m_look.questionText, 0);
     block.title->setObjectName(u"QuestionCell"_s);
     block.title->setContentsMargins(5, 10, 5, 10);
     SurveyStyle::styleQuestionCell(*block.title);

@@ -34,7 +34,6 @@ SurveyLook SurveyLook::current() {
     look.buttonText = colour(button, "fontColor").value_or(Qt::white);
     look.hasBackgroundColor = colour(style, "backgroundColor").has_value();
     look.hasResponseBackground = colour(response, "backgroundColor").has_value();
-    look.questionBold = flag(question, "bold");
     look.responseBold = flag(response, "bold");
     look.responseItalic = flag(response, "italicized");
     if (const TXPRecordPtr image = style ? style->nested("backgroundImageRef") : nullptr)
@@ -45,10 +44,6 @@ SurveyLook SurveyLook::current() {
     else if (fit == TXPSurveyStyle_backgroundImageStyle_FIT)
         look.backgroundImageMode = ContentMode::AspectFit;
     return look;
-}
-
-QFont SurveyLook::questionFont() const {
-    return questionBold ? style::boldFont(20) : style::mediumFont(20);
 }
 
 QFont SurveyLook::responseFont(qreal size) const {

@@ -20,7 +20,6 @@ struct SurveyLook {
     /// Whether the style gives these colours itself.
     bool hasBackgroundColor = false;
     bool hasResponseBackground = false;
-    bool questionBold = false;
     bool responseBold = false;
     bool responseItalic = false;
     /// The picture behind the pages, stored with the survey under this address; none shows only the colour.
@@ -29,7 +28,6 @@ struct SurveyLook {
     ContentMode backgroundImageMode = ContentMode::Tile;
 
     static SurveyLook current();
-    QFont questionFont() const;
     QFont responseFont(qreal size = 16) const;
 };
 

@@ -191,19 +191,6 @@ QFont SurveyStyle::questionTextFont() {
     return *attributesForStyleClass(TXPStyleClassQuestion).font;
 }
 
-QFont SurveyStyle::subheaderTextFont() {
-    QFont font = questionTextFont();
-    if (font.pixelSize() > 0)
-        font.setPixelSize(qRound(font.pixelSize() * 0.6));
-    else
-        font.setPointSizeF(font.pointSizeF() * 0.6);
-    return font;
-}
-
-QFont SurveyStyle::responseTextFont() {
-    return *attributesForStyleClass(TXPStyleClassResponse).font;
-}
-
 bool SurveyStyle::hasBackgroundImage() {
     const TXPRecordPtr reference = part("backgroundImageRef");
     return reference && reference->text("url");

@@ -98,8 +98,6 @@ struct SurveyStyle {
     static void styleText(Label &label, const QString &text, int styleClass);
     /// The font of the questions, as the host may have set it.
     static QFont questionTextFont();
-    static QFont subheaderTextFont();
-    static QFont responseTextFont();
 
     static bool hasBackgroundImage();
     /// White over a dark background or none, else a mid grey.
