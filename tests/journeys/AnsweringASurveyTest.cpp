@@ -3,6 +3,7 @@
 #include "events/surveys/KVQSurveyManager.h"
 #include "kit/containers/Bars.h"
 #include "kit/controls/Button.h"
+#include "kit/controls/Label.h"
 #include "kit/controls/Slider.h"
 #include "kit/controls/TextField.h"
 #include "kit/scrolling/ReorderColumn.h"
@@ -72,6 +73,8 @@ TEST_P(AnsweringASurvey, AnAttendeeAnswersTheSessionFeedbackAlongItsBranchesAndT
     const auto stack = std::dynamic_pointer_cast<NavigationController>(window().topmostViewController());
     ASSERT_TRUE(stack);
     EXPECT_EQ(stack->navigationBar()->barColor(), themeColor(themeKey::kNavBarBackground)) << "the event's colours";
+    EXPECT_EQ(find<Label>(u"QuestionCell"_s)->textColor(), themeColor(themeKey::kListItemTitleText));
+    EXPECT_EQ(find<View>(u"Excellent"_s)->backgroundColor(), themeColor(themeKey::kListItemBackgroundBase));
     // A swipe past the unanswered required question is refused, and says why; so is its Next button.
     const QPoint middle = window().rect().center();
     drag(middle + QPoint(120, 0), middle - QPoint(140, 0));

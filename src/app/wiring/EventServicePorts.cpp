@@ -1,5 +1,7 @@
 #include "app/wiring/EventServicePorts.h"
 
+#include "app/surveys/ThemedSurveyStyle.h"
+
 #include "database/stores/StoredSecret.h"
 #include "events/EventsSetup.h"
 #include "events/launch/KVQEventContextStore.h"
@@ -198,19 +200,6 @@ private:
 struct NavigatorSurveyScreens final : TXPSurveyScreens {
     void presentSurvey(const TXPSurveyContextPtr &context, TXPollingBlocks &blocks) override {
         presentSurveyScreens(context, blocks);
-    }
-};
-
-/// Surveys open under the event's own bar, in its theme's colours.
-struct ThemedSurveyStyle final : TXPStyleOverrideDelegate {
-    bool overridesNavigationController(NavigationController &stack) override {
-        applyThemeColors(stack.navigationBar());
-        return true;
-    }
-    bool overridesDoneButton(Button &finish) override {
-        finish.setBackgroundColor(themeAccentColor());
-        finish.setTitleColor(themeColor(themeKey::kPrimaryButtonText, Qt::white));
-        return true;
     }
 };
 

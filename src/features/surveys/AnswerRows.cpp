@@ -2,7 +2,9 @@
 
 #include "features/surveys/DatePickerView.h"
 #include "features/surveys/QuestionRules.h"
+#include "features/surveys/SurveyStyle.h"
 #include "features/surveys/UIUtils.h"
+#include "kit/Animation.h"
 #include "kit/Layout.h"
 #include "kit/controllers/ViewController.h"
 #include "kit/controls/Button.h"
@@ -25,22 +27,46 @@ namespace qh {
 
 namespace {
 
+/// The side padding of a row that lies edge to edge, in line with the question above it.
+int stripInset() {
+    return Device::isTablet() ? 16 : 11;
+}
+
 QString choiceText(const std::optional<TXPChoice> &choice) {
     return choice ? choice->label().value_or(QString()) : QString();
 }
 
-/// The round mark of a picked choice.
+/// The round mark of a picked choice. Unless it toggles, it shows only while picked, growing into place.
 class Tick : public View {
 public:
-    explicit Tick(const QColor &colour) : m_colour(colour) { setFixedSize(26, 26); }
-    void setOn(bool on) {
+    explicit Tick(const QColor &colour, bool toggles = true) : m_colour(colour), m_toggles(toggles) {
+        setFixedSize(26, 26);
+    }
+    void setOn(bool on, bool animated = false) {
+        if (!m_toggles && on && !m_isOn && animated && Animation::isEnabled())
+            m_grow.start(
+                Seconds(0.15),
+                [this](qreal progress) {
+                    m_scale = 0.5 + 0.5 * progress;
+                    update();
+                },
+                [this] {
+                    m_scale = 1;
+                    update();
+                },
+                QEasingCurve::Linear);
         m_isOn = on;
         update();
     }
+    bool isShown() const { return m_toggles || m_isOn; }
 
 protected:
     void draw(QPainter &painter) override {
-        const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
+        if (!isShown())
+            return;
+        QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
+        if (m_scale < 1)
+            box = QRectF(box.center() - QPointF(box.width(), box.height()) * m_scale / 2, box.size() * m_scale);
         painter.setPen(m_isOn ? Qt::NoPen : QPen(style::kPlaceholder, 1.5));
         // Unpicked, it is a ring on a white face that shows over a picture too.
         painter.setBrush(m_isOn ? m_colour : QColor(255, 255, 255, 220));
@@ -52,7 +78,10 @@ protected:
 
 private:
     QColor m_colour;
+    bool m_toggles;
     bool m_isOn = false;
+    qreal m_scale = 1;
+    Animation m_grow;
 };
 
 /// A white card that takes a tap, by pointer or by Space and Return.
@@ -87,9 +116,14 @@ protected:
 class ChoiceRow : public TappableCard {
 public:
     ChoiceRow(Binding binding, std::optional<bool> otherIsLong)
-        : TappableCard(std::move(binding)), m_tick(new Tick(look().button)),
-          m_label(new Label(choiceText(choice()), look().responseFont(), look().responseText, 0)) {
+        : TappableCard(std::move(binding)),
+          m_tick(new Tick(look().button, otherIsLong || StyleOverrides::shouldUseChoiceTextCellIconToggling())),
+          m_label(new Label(QString(), look().responseFont(), look().responseText, 0)) {
         setObjectName(choiceText(choice()));
+        SurveyStyle::styleText(*m_label, choiceText(choice()), TXPStyleClassResponse);
+        // Only a plain choice of text is offered to the host; one with a field keeps the survey's look.
+        if (!otherIsLong)
+            SurveyStyle::styleChoiceContainer(*this, *m_label);
         setSpokenText(choiceText(choice()));
         QWidget *field = nullptr;
         if (otherIsLong) {
@@ -116,8 +150,8 @@ public:
     }
 
 private:
-    void refreshTick() {
-        m_tick->setOn(isSelected());
+    void refreshTick(bool animated = false) {
+        m_tick->setOn(isSelected(), animated);
         setAccessibleDescription(isSelected() ? u"selected"_s : QString());
     }
     void tapped() override {
@@ -130,6 +164,7 @@ private:
             else if (TXPChoiceResponse *stored = response())
                 stored->value = Value(QString());
         }
+        refreshTick(true);
         host().enableDisableNavigationButtons(question());
     }
 
@@ -147,7 +182,7 @@ public:
         setObjectName(choiceText(choice()));
         setSpokenText(choiceText(choice()));
         m_image->setContentMode(ContentMode::AspectFill);
-        m_image->setCornerRadius(8);
+        SurveyStyle::styleChoiceImageCell(*m_image);
         m_image->setMinimumHeight(96);
         m_label->setAlignment(Qt::AlignCenter);
         QWidget *field = nullptr;
@@ -226,13 +261,14 @@ public:
             m_box->setObjectName(choiceText(choice()));
             m_box->setGrowsWithText(5, 10);
             m_box->setBackgroundColor(look().responseBackground);
-            m_box->setCornerRadius(10);
+            SurveyStyle::formatLongTextViewCell(*m_box);
             m_box->edited.connect(this, [this](const QString &text) { edited(text); });
         } else {
             m_field = new TextField(placeholder);
             m_field->setObjectName(choiceText(choice()));
             m_field->setBackgroundColor(look().responseBackground);
             m_field->setMinimumHeight(48);
+            SurveyStyle::formatShortTextViewCell(*m_field);
             if (isPhone || m_validation == TXPChoiceValidation_type_EMAIL)
                 m_field->setLeadingImage(
                     Image::glyph(isPhone ? u"phone"_s : u"email-outline"_s, 16).tinted(style::kSecondaryText));
@@ -334,10 +370,12 @@ public:
     DateTimeRow(Binding binding, bool isDate) : AnswerRow(std::move(binding)), m_isDate(isDate) {
         m_button = new Button;
         m_button->setObjectName(choiceText(choice()));
-        m_button->setBackgroundColor(look().responseBackground);
-        m_button->setCornerRadius(10);
+        // Edge to edge, as the other strips of a question's dates and times.
+        setBackgroundColor(look().responseBackground);
+        setHairlines(Qt::BottomEdge);
+        SurveyStyle::styleDateCellBorder(*this);
         m_button->setContentAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        m_button->setContentsMargins(16, 14, 16, 14);
+        m_button->setContentsMargins(stripInset(), 14, stripInset(), 14);
         m_button->setImage(Image::glyph(isDate ? u"calendar"_s : u"clock"_s, 20));
         m_button->setTitleColor(look().responseText);
         m_button->setFont(look().responseFont());
@@ -419,7 +457,7 @@ public:
         m_slider->setObjectName(choiceText(choice()));
         m_slider->setRange(m_bounds.lower, m_bounds.upper);
         m_slider->setSnapsToWholeNumbers(true);
-        m_slider->setColors(look().button, QColor(0xb5, 0xb5, 0xb5));
+        m_slider->setColors(look().button, *UIUtils::colorFromHexString(u"#b5b5b5"_s));
         m_value = new Label({}, style::boldFont(17), look().responseText);
         m_value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         m_value->setMinimumWidth(44);
@@ -428,12 +466,17 @@ public:
         auto *lower = new Label(m_bounds.lowerLabel.value_or(QString()), style::font(13), style::kSecondaryText);
         auto *upper = new Label(m_bounds.upperLabel.value_or(QString()), style::font(13), style::kSecondaryText);
         upper->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        // The sliders of a question lie edge to edge, one strip each.
         setBackgroundColor(look().responseBackground);
-        setCornerRadius(10);
+        setHairlines(Qt::BottomEdge);
+        const bool isStyled = m_isSum ? StyleOverrides::overridesSliderConstantSum(*this, *m_slider)
+                                      : StyleOverrides::overridesSlider(*this, *m_slider);
+        if (!isStyled)
+            styleCell();
         column({boundLabels && !m_isSum ? nullptr : title, row({grow(m_slider), m_value}).spacing(10),
                 boundLabels ? row({grow(lower), grow(upper)}).toWidget() : nullptr})
             .spacing(4)
-            .margins(16, 12)
+            .margins(stripInset(), 12)
             .into(this);
         m_slider->valueChanged.connect(this, [this](double value) { moved(value); });
         m_slider->touchEnded.connect(this, [this](double) { host().enableDisableNavigationButtons(question()); });
@@ -447,7 +490,7 @@ public:
         if (m_isSum) {
             const double others = QuestionRules::storedSum(context(), question(), choice()->_id());
             const double room = question().totalValue() - others;
-            m_slider->setReachableLimit(std::max(0.0, room), QColor(0x77, 0x77, 0x77));
+            m_slider->setReachableLimit(std::max(0.0, room), *UIUtils::colorFromHexString(u"#777777"_s));
         }
     }
     void clearAll() override {
@@ -457,6 +500,16 @@ public:
     }
 
 private:
+    /// The survey's own colours: the strip on its background, the filled track and the line below in its answers'.
+    void styleCell() {
+        const SurveyLook current = SurveyLook::current();
+        if (current.hasBackgroundColor)
+            setBackgroundColor(current.background);
+        if (current.hasResponseBackground) {
+            setHairlines(Qt::BottomEdge, UIUtils::darkerColor(current.responseBackground, 10));
+            m_slider->setColors(current.responseBackground, *UIUtils::colorFromHexString(u"#b5b5b5"_s));
+        }
+    }
     double startValue() const {
         return m_bounds.isFixed && !m_isSum ? double(qint64((m_bounds.lower + m_bounds.upper) / 2)) : m_bounds.lower;
     }
@@ -547,9 +600,20 @@ ClearAllRow::ClearAllRow(Binding binding, std::function<void()> clear) : AnswerR
     m_button->setObjectName(u"Reset"_s);
     m_button->setTitleColor(look().button);
     m_button->setFont(style::mediumFont(15));
-    m_button->setContentsMargins(16, 10, 16, 10);
+    m_button->setContentsMargins(stripInset(), 10, stripInset(), 10);
     m_button->tapped.connect(this, [clear = std::move(clear)] { clear(); });
     row({stretch(), m_button}).into(this);
+    // Below strips it closes them on the page's own ground; below cards over a picture it takes a panel of its own,
+    // so that it reads there too.
+    if (QuestionRules::answersInStrips(question())) {
+        setBackgroundColor(look().background);
+    } else if (look().backgroundImageUrl) {
+        m_button->setBackgroundColor(look().responseBackground);
+        m_button->setCornerRadius(Surface::kRound);
+    }
+    int height = style::kTouchTarget;
+    StyleOverrides::overridesClearCellHeight(height);
+    setFixedHeight(height);
 }
 
 void ClearAllRow::refresh() {}
@@ -557,6 +621,7 @@ void ClearAllRow::refresh() {}
 void ClearAllRow::setAnswered(bool answered) {
     m_button->setTitle(txpLocalized(answered ? u"Reset"_s : u"Not yet answered"_s));
     m_button->setEnabled(answered);
+    StyleOverrides::overridesClearCell(*this);
 }
 
 SliderTotalRow::SliderTotalRow(Binding binding) : AnswerRow(std::move(binding)) {
@@ -565,7 +630,9 @@ SliderTotalRow::SliderTotalRow(Binding binding) : AnswerRow(std::move(binding)) 
     m_label->setBackgroundColor(look().responseBackground);
     m_label->setCornerRadius(8);
     m_label->setContentsMargins(10, 6, 10, 6);
-    row({stretch(), m_label}).into(this);
+    // The foot of the question's strips of sliders, on the page's own ground.
+    setBackgroundColor(look().background);
+    row({stretch(), m_label}).margins(QMargins(stripInset(), 8, stripInset(), 0)).into(this);
     refresh();
 }
 

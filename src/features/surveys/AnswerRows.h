@@ -72,6 +72,7 @@ public:
     ClearAllRow(Binding binding, std::function<void()> clear);
     void refresh() override;
     void setAnswered(bool answered);
+    Button *button() const { return m_button; }
 
 private:
     Button *m_button;

@@ -138,6 +138,12 @@ bool QuestionRules::shouldAddClearCellIntoQuestion(const TXPQuestion &question) 
            type == TXPQuestion_questionType_SLIDING_SCALE || type == TXPQuestion_questionType_RANK_ORDER;
 }
 
+bool QuestionRules::answersInStrips(const TXPQuestion &question) {
+    const QString type = question.questionType();
+    return type == TXPQuestion_questionType_DATE_TIME || type == TXPQuestion_questionType_SLIDING_SCALE ||
+           type == TXPQuestion_questionType_CONSTANT_SUM;
+}
+
 bool QuestionRules::isNA(const TXPChoice &choice) {
     const TXPJson *value = choice.record().plain("value");
     return value && textOf(*value) == u"N/A"_s;

@@ -18,6 +18,8 @@ struct QuestionRules {
     /// The row key that chooses how a choice is answered; empty for none.
     static QString mapChoiceType(const TXPChoice &choice, const TXPQuestion &question);
     static bool shouldAddClearCellIntoQuestion(const TXPQuestion &question);
+    /// Sliders, dates and times lie edge to edge, one strip each, without gaps between them.
+    static bool answersInStrips(const TXPQuestion &question);
     static bool isNA(const TXPChoice &choice);
 
     enum class TapOutcome { Selected, Deselected, Refused };

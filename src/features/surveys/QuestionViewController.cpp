@@ -1,6 +1,7 @@
 #include "features/surveys/QuestionViewController.h"
 
 #include "features/surveys/QuestionRules.h"
+#include "features/surveys/SurveyStyle.h"
 #include "features/surveys/SurveyViewController.h"
 #include "features/surveys/Toaster.h"
 #include "features/surveys/UIUtils.h"
@@ -9,8 +10,10 @@
 #include "kit/controls/Button.h"
 #include "kit/controls/ImageView.h"
 #include "kit/controls/Label.h"
+#include "kit/gestures/Gesture.h"
 #include "kit/scrolling/ReorderColumn.h"
 #include "kit/scrolling/ScrollView.h"
+#include "kit/scrolling/SectionColumn.h"
 #include "platform/Device.h"
 #include "platform/Port.h"
 #include "polling/TXPTexts.h"
@@ -22,16 +25,14 @@ namespace qh {
 
 namespace {
 
-constexpr QColor kRequiredGrey{0x88, 0x88, 0x88};
-constexpr QColor kRequiredRed{0xe8, 0x5d, 0x56};
-constexpr QColor kRequiredGreen{0x49, 0xb1, 0x75};
-
 /// The side insets of a question: wider on a tablet, wider still when it lies on its side.
 int sideInset() {
     if (!Device::isTablet())
-        return 16;
+        return 11;
     return Device::isLandscape() ? 139 : 107;
 }
+
+constexpr int kLineSpacing = 5;
 
 /// The press of a survey's own buttons: the face darkens and sinks by two points at once, and on letting go, or on
 /// dragging off the button, fades back to the event's colour before it rises again.
@@ -84,14 +85,26 @@ RequiredMarker::RequiredMarker() : m_label(new Label(txpLocalized(u"Required"_s)
     m_label->setContentsMargins(10, 4, 10, 4);
     m_label->setCornerRadius(Surface::kRound);
     row({stretch(), m_label}).into(this);
-    setState(State::Default, false);
+    renderDefaultAnimated(false);
+}
+
+void RequiredMarker::renderDefaultAnimated(bool animated) {
+    setState(State::Default, animated);
+}
+
+void RequiredMarker::renderRequiredAnimated(bool animated) {
+    setState(State::Required, animated);
+}
+
+void RequiredMarker::renderAnsweredAnimated(bool animated) {
+    setState(State::Answered, animated);
 }
 
 void RequiredMarker::setState(State state, bool animated) {
     m_state = state;
-    const QColor colour = state == State::Required   ? kRequiredRed
-                          : state == State::Answered ? kRequiredGreen
-                                                     : kRequiredGrey;
+    const QColor colour = *UIUtils::colorFromHexString(state == State::Required   ? u"#e85d56"_s
+                                                       : state == State::Answered ? u"#49b175"_s
+                                                                                  : u"#888888"_s);
     const QString text = state == State::Required   ? u"✕ "_s + txpLocalized(u"Required"_s)
                          : state == State::Answered ? u"✓ "_s + txpLocalized(u"Required"_s)
                                                     : txpLocalized(u"Required"_s);
@@ -99,11 +112,14 @@ void RequiredMarker::setState(State state, bool animated) {
     m_label->setAccessibleDescription(state == State::Required   ? u"unanswered"_s
                                       : state == State::Answered ? u"answered"_s
                                                                  : QString());
-    if (!animated || !Animation::isEnabled())
-        return m_label->setBackgroundColor(colour);
-    animate(this, Seconds(0.4), [this, from = m_label->backgroundColor(), colour](qreal progress) {
-        m_label->setBackgroundColor(style::mixed(from, colour, progress));
-    });
+    if (!animated || !Animation::isEnabled()) {
+        m_label->setBackgroundColor(colour);
+    } else {
+        animate(this, Seconds(0.4), [this, from = m_label->backgroundColor(), colour](qreal progress) {
+            m_label->setBackgroundColor(style::mixed(from, colour, progress));
+        });
+    }
+    StyleOverrides::overridesRequiredCell(*this);
 }
 
 BaseQuestionViewController::BaseQuestionViewController(TXPSurveyContextPtr context, std::vector<TXPQuestion> questions,
@@ -117,17 +133,16 @@ QWidget *BaseQuestionViewController::loadView() {
     m_scroll->setObjectName(u"questions"_s);
     m_footer = makeFooter();
     column({grow(m_scroll), m_footer}).into(view);
-    auto *content = new QWidget;
-    m_column = content;
-    auto stack = column({}).spacing(40).margins({sideInset(), 20, sideInset(), 28});
+    m_column = new SectionColumn;
+    m_column->setCentresShortContent(true);
     for (const TXPQuestion &question : m_questions)
         m_blocks.push_back({question});
     for (Block &block : m_blocks)
-        stack.add(makeBlock(block));
-    stack.add(makeTrailer());
-    stack.add(stretch());
-    stack.into(content);
-    column({content}).into(m_scroll->contentView());
+        makeBlock(block);
+    if (QWidget *trailer = makeTrailer())
+        m_trailerSection = m_column->addSection({trailer});
+    applySpacing();
+    column({m_column}).margins(QMargins(0, 0, 0, 12)).into(m_scroll->contentView());
     m_scroll->setFillsViewport(true);
     m_toaster = new RedToasterView(view);
     for (Block &block : m_blocks)
@@ -138,18 +153,47 @@ QWidget *BaseQuestionViewController::loadView() {
 void BaseQuestionViewController::viewDidLayoutSubviews() {
     if (m_footer)
         m_toaster->setBottomInset(m_footer->height());
-    const int inset = sideInset();
-    if (auto *stack = m_column->layout()) {
-        const QMargins margins = stack->contentsMargins();
-        if (margins.left() != inset)
-            stack->setContentsMargins(inset, margins.top(), inset, margins.bottom());
-    }
+    // A tablet turned on its side widens the side insets.
+    applySpacing();
 }
 
-QWidget *BaseQuestionViewController::makeBlock(Block &block) {
+SectionColumn::Spacing BaseQuestionViewController::sectionSpacing(const Block &block, SectionKind kind) const {
+    QMargins insets(sideInset(), 0, sideInset(), 11);
+    StyleOverrides::overridesQuestionInsets(insets);
+    if (kind == SectionKind::Trailer)
+        insets.setTop(insets.bottom());
+    if (kind == SectionKind::Answers && QuestionRules::answersInStrips(block.question) && !Device::isTablet())
+        insets = {};
+    int lineSpacing = kLineSpacing;
+    if (block.question.questionType() == TXPQuestion_questionType_RANK_ORDER)
+        lineSpacing = kLineSpacing + 3;
+    else if (kind == SectionKind::Answers && QuestionRules::answersInStrips(block.question))
+        lineSpacing = 0;
+    return {insets, lineSpacing};
+}
+
+void BaseQuestionViewController::applySpacing() {
+    for (const Block &block : m_blocks) {
+        m_column->setSpacing(block.firstSection, sectionSpacing(block, SectionKind::Header));
+        m_column->setSpacing(block.firstSection + 1, sectionSpacing(block, SectionKind::Answers));
+        if (block.trailer)
+            m_column->setSpacing(block.firstSection + 2, sectionSpacing(block, SectionKind::Trailer));
+        if (block.ranking)
+            block.ranking->setSpacing(m_column->spacing(block.firstSection + 1).lineSpacing);
+        if (block.grid)
+            block.grid->setVerticalSpacing(m_column->spacing(block.firstSection + 1).lineSpacing);
+    }
+    if (m_trailerSection >= 0)
+        m_column->setSpacing(m_trailerSection, trailerSpacing());
+}
+
+void BaseQuestionViewController::makeBlock(Block &block) {
     const TXPQuestion &question = block.question;
-    auto *title = new Label(question.label().value_or(QString()), m_look.questionFont(), m_look.questionText, 0);
-    title->setObjectName(u"QuestionCell"_s);
+    block.title =
+        new Label(question.label().value_or(QString()), SurveyStyle::questionTextFont(), m_look.questionText, 0);
+    block.title->setObjectName(u"QuestionCell"_s);
+    block.title->setContentsMargins(5, 10, 5, 10);
+    SurveyStyle::styleQuestionCell(*block.title);
     ImageView *picture = nullptr;
     if (const MaybeText url = question.imageUrl(); url && m_context->imageMap) {
         if (const TXPImageInfo *info = m_context->imageMap->find(*url); info && info->imageName) {
@@ -172,18 +216,16 @@ QWidget *BaseQuestionViewController::makeBlock(Block &block) {
     }
     Label *instruction = nullptr;
     if (const MaybeText subtext = QuestionRules::questionSubtextForQuestion(question)) {
-        instruction = new Label(*subtext, style::font(14), style::faded(m_look.questionText, 0.7), 0);
+        // Over a picture the hint keeps a panel of its own, so that it stays readable.
+        instruction = new Label(*subtext, style::font(14), style::kSecondaryText, 0);
         instruction->setObjectName(u"QuestionInstructionCell"_s);
-        if (m_look.backgroundImageUrl) {
-            // Over a picture the hint keeps a panel of its own, so that it stays readable.
-            instruction->setBackgroundColor(m_look.responseBackground);
-            instruction->setCornerRadius(2.5);
-            instruction->setContentsMargins(8, 6, 8, 6);
-        }
+        instruction->setBackgroundColor(m_look.responseBackground);
+        instruction->setContentsMargins(10, 6, 10, 6);
+        SurveyStyle::styleInstructionCell(*instruction);
     }
 
     block.rows = CellDescriptors::rowsForQuestion(m_context, question, this, m_look);
-    QWidget *answers = nullptr;
+    QList<QWidget *> answers;
     const QString type = question.questionType();
     if (type == TXPQuestion_questionType_RANK_ORDER) {
         block.ranking = new ReorderColumn;
@@ -208,23 +250,20 @@ QWidget *BaseQuestionViewController::makeBlock(Block &block) {
                 owner->ranking->moveRow(from, std::clamp(from + step, 0, int(owner->ranking->rows().size()) - 1));
                 row->setFocus(Qt::OtherFocusReason);
             });
-        answers = block.ranking;
+        answers << block.ranking;
     } else if (type == TXPQuestion_questionType_PICKLIST_IMAGE) {
         auto *grid = new QWidget;
-        auto *layout = new QGridLayout(grid);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(10);
+        block.grid = new QGridLayout(grid);
+        block.grid->setContentsMargins(0, 0, 0, 0);
+        block.grid->setHorizontalSpacing(10);
         const int columns = Device::isTablet() ? 4 : 2;
         for (int index = 0; index < block.rows.size(); ++index)
-            layout->addWidget(block.rows[index], index / columns, index % columns);
+            block.grid->addWidget(block.rows[index], index / columns, index % columns);
         for (int c = 0; c < columns; ++c)
-            layout->setColumnStretch(c, 1);
-        answers = grid;
+            block.grid->setColumnStretch(c, 1);
+        answers << grid;
     } else {
-        auto stack = column({}).spacing(type == TXPQuestion_questionType_DATE_TIME ? 8 : 10);
-        for (AnswerRow *row : block.rows)
-            stack.add(row);
-        answers = stack.toWidget();
+        answers = QList<QWidget *>(block.rows.begin(), block.rows.end());
     }
     if (QuestionRules::shouldAddClearCellIntoQuestion(question)) {
         Block *owner = &block;
@@ -239,12 +278,13 @@ QWidget *BaseQuestionViewController::makeBlock(Block &block) {
             }
             enableDisableNavigationButtons(owner->question);
         });
+        answers << block.clear;
     }
-    if (m_context->survey->surveyTypeEnum() == 1 && !TXPSurveyContext::isQuestionOptional(question))
-        block.required = new RequiredMarker;
-    block.view =
-        column({title, picture, instruction, space(4), answers, block.clear, block.required}).spacing(10).toWidget();
-    return block.view;
+    block.trailer = makeQuestionTrailer(block);
+    block.firstSection = m_column->addSection({block.title, picture, instruction});
+    m_column->addSection(answers);
+    if (block.trailer)
+        m_column->addSection({block.trailer});
 }
 
 void BaseQuestionViewController::storeShownRanking(Block &block) {
@@ -276,9 +316,9 @@ void BaseQuestionViewController::refreshBlock(Block &block) {
     if (block.required) {
         const bool answered = m_context->isAnswered(block.question);
         if (answered)
-            block.required->setState(RequiredMarker::State::Answered, true);
+            block.required->renderAnsweredAnimated(true);
         else if (block.required->state() == RequiredMarker::State::Answered)
-            block.required->setState(RequiredMarker::State::Default, true);
+            block.required->renderDefaultAnimated(true);
     }
 }
 
@@ -331,27 +371,34 @@ QWidget *SingleQuestionViewController::makeFooter() {
     m_previous = new Button(txpLocalized(u"Previous"_s));
     m_previous->setObjectName(u"Previous"_s);
     m_previous->setImage(Image::glyph(u"chevron-left"_s, 20));
-    m_previous->setTitleColor(m_look.questionText);
-    m_previous->setContentsMargins(8, 12, 16, 12);
+    m_previous->setContentsMargins(10, 12, 16, 12);
+    SurveyStyle::stylePreviousButton(*m_previous);
     m_next = Button::filled(txpLocalized(u"Next"_s), m_look.button);
     m_next->setObjectName(u"Next"_s);
     m_next->setTitleColor(m_look.buttonText);
-    m_next->setImage(Image::glyph(u"chevron-right"_s, 20));
     m_next->setImagePosition(Button::ImagePosition::Trailing);
     m_next->setMinimumWidth(140);
     new FlatPress(m_next, m_look.button);
-    m_previous->tapped.connect(this, [this] {
-        closeOpenedPicker();
-        if (m_navigationDelegate)
-            m_navigationDelegate->navigateWithDirection(kTXPDirectionBackward, this);
-    });
+    // The two side by side in one shape; a backdrop behind Previous takes the corners of Next.
+    m_previous->setMinimumHeight(m_next->sizeHint().height());
+    if (SurveyStyle::hasBackgroundImage())
+        m_previous->setCornerRadius(m_next->cornerRadius());
+    m_previous->tapped.connect(this, [this] { previosButtonPressed(); });
     m_next->tapped.connect(this, [this] { nextTapped(); });
+    // The room around Next takes a tap as well, also while Next is dimmed, which is how a refused move says why.
+    m_nextWrapper = new View;
+    m_nextWrapper->setObjectName(u"nextButtonWrapper"_s);
+    row({m_next}).margins(12, 6).into(m_nextWrapper);
+    onTap(m_nextWrapper, [this] { nextButtonWrapperTocuhed(); });
     m_context->pathUpdated.connect(this, [this] { rebuildNavigation(); });
-    // Fixed to the bottom, so that the way on is in reach however long the question.
-    auto *trailer = new View(m_look.background);
+    // Fixed to the bottom, so that the way on is in reach however long the question. Over a picture the buttons
+    // stand on the picture itself.
+    const bool overPicture = SurveyStyle::hasBackgroundImage();
+    auto *trailer = new View(overPicture ? style::kClear : m_look.background);
     trailer->setObjectName(u"PreviousNextCell"_s);
-    trailer->setHairlines(Qt::TopEdge);
-    row({m_previous, stretch(), m_next}).margins(sideInset(), 10).into(trailer);
+    if (!overPicture)
+        trailer->setHairlines(Qt::TopEdge);
+    row({m_previous, stretch(), m_nextWrapper}).margins(QMargins(sideInset(), 4, sideInset() - 12, 4)).into(trailer);
     rebuildNavigation();
     return trailer;
 }
@@ -365,15 +412,25 @@ void SingleQuestionViewController::rebuildNavigation() {
         return;
     m_previous->setVisible(!m_context->isFirstQuestion(question()));
     m_next->setTitle(m_context->surveyEnded(question()) ? txpLocalized(u"Finish"_s) : txpLocalized(u"Next"_s));
-    // Still tappable when dimmed, so that a refused move can say why.
-    setAlpha(m_next, isQuestionAnswered(question()) ? 1.0 : 0.5);
-    m_next->setAccessibleDescription(isQuestionAnswered(question()) ? QString() : u"dimmed"_s);
+    const bool answered = isQuestionAnswered(question());
+    SurveyStyle::styleNextButton(*m_next, answered, true);
+    m_next->setAccessibleDescription(answered ? QString() : u"dimmed"_s);
 }
 
 void SingleQuestionViewController::answerChanged(const TXPQuestion &) {
     rebuildNavigation();
     if (m_navigationDelegate)
         m_navigationDelegate->resetNavigationCache();
+}
+
+void SingleQuestionViewController::nextButtonWrapperTocuhed() {
+    nextTapped();
+}
+
+void SingleQuestionViewController::previosButtonPressed() {
+    closeOpenedPicker();
+    if (m_navigationDelegate)
+        m_navigationDelegate->navigateWithDirection(kTXPDirectionBackward, this);
 }
 
 void SingleQuestionViewController::nextTapped() {
@@ -390,25 +447,39 @@ void SingleQuestionViewController::nextTapped() {
 MultiQuestionViewController::MultiQuestionViewController(TXPSurveyContextPtr context,
                                                          std::vector<TXPQuestion> questions,
                                                          SurveyNavigationDelegate *navigationDelegate)
-    : BaseQuestionViewController(std::move(context), std::move(questions), navigationDelegate) {}
+    : BaseQuestionViewController(std::move(context), std::move(questions), navigationDelegate),
+      m_isDoneButtonSticky(StyleOverrides::shouldUseStickyDoneButton()) {}
 
-QWidget *MultiQuestionViewController::makeTrailer() {
-    return nullptr;
-}
-
-QWidget *MultiQuestionViewController::makeFooter() {
+Button *MultiQuestionViewController::makeFinishButton() {
     auto *finish = Button::filled(txpLocalized(u"Finish"_s), m_look.button);
     finish->setObjectName(u"FinishSurveyCell"_s);
     finish->setAccessibleName(txpLocalized(u"Finish"_s));
-    finish->setMinimumHeight(48);
-    if (!port<TXPStyleOverrideDelegate>().overridesDoneButton(*finish))
-        finish->setTitleColor(m_look.buttonText);
+    finish->setTitleColor(m_look.buttonText);
+    SurveyStyle::styleFinishButtonCell(*finish, true);
     new FlatPress(finish, finish->backgroundColor());
-    finish->tapped.connect(this, [this] {
-        closeOpenedPicker();
-        if (m_navigationDelegate && m_navigationDelegate->offersFinishSurveyRequested())
-            m_navigationDelegate->finishSurveyRequested();
-    });
+    finish->tapped.connect(this, [this] { onFinishButtonTap(); });
+    return finish;
+}
+
+void MultiQuestionViewController::onFinishButtonTap() {
+    closeOpenedPicker();
+    if (m_navigationDelegate && m_navigationDelegate->offersFinishSurveyRequested())
+        m_navigationDelegate->finishSurveyRequested();
+}
+
+QWidget *MultiQuestionViewController::makeTrailer() {
+    if (m_isDoneButtonSticky)
+        return nullptr;
+    Button *finish = makeFinishButton();
+    finish->setFixedHeight(45);
+    return finish;
+}
+
+QWidget *MultiQuestionViewController::makeFooter() {
+    if (!m_isDoneButtonSticky)
+        return nullptr;
+    Button *finish = makeFinishButton();
+    finish->setMinimumHeight(48);
     // Fixed to the bottom, so that finishing is always at hand however long the survey.
     auto *bar = new View(m_look.background);
     bar->setHairlines(Qt::TopEdge);
@@ -416,17 +487,45 @@ QWidget *MultiQuestionViewController::makeFooter() {
     return bar;
 }
 
+QWidget *MultiQuestionViewController::makeQuestionTrailer(Block &block) {
+    // The mark sits just below the answers; the room under it parts this question from the next.
+    auto *holder = new QWidget;
+    if (!TXPSurveyContext::isQuestionOptional(block.question))
+        block.required = new RequiredMarker;
+    column({block.required, stretch()}).into(holder);
+    const bool isLast = &block == &m_blocks.back();
+    qreal height = isLast ? 20 : TXPSurveyContext::isQuestionOptional(block.question) ? 70 : 90;
+    StyleOverrides::overridesSpacingBetweenQuestions(height);
+    holder->setFixedHeight(qRound(height));
+    return holder;
+}
+
+SectionColumn::Spacing MultiQuestionViewController::sectionSpacing(const Block &block, SectionKind kind) const {
+    if (kind != SectionKind::Trailer)
+        return BaseQuestionViewController::sectionSpacing(block, kind);
+    const QMargins base = BaseQuestionViewController::sectionSpacing(block, SectionKind::Header).insets;
+    // Drawn a little into the answers above; the sides only keep the mark in line with the answers.
+    return {QMargins(base.left(), -5, base.right(), 0), 0};
+}
+
+SectionColumn::Spacing MultiQuestionViewController::trailerSpacing() const {
+    QMargins insets(sideInset(), 0, sideInset(), 11);
+    StyleOverrides::overridesQuestionInsets(insets);
+    insets.setTop(70);
+    return {insets, 0};
+}
+
 void MultiQuestionViewController::answerChanged(const TXPQuestion &) {}
 
 void MultiQuestionViewController::scrollToFirstUnansweredQuestionWithQuestionIndex(int index) {
     for (Block &block : m_blocks) {
         if (block.required && !m_context->isAnswered(block.question))
-            block.required->setState(RequiredMarker::State::Required, true);
+            block.required->renderRequiredAnimated(true);
     }
     if (index < 0 || index >= int(m_blocks.size()))
         return;
     Block &target = m_blocks[size_t(index)];
-    const QRect area(target.view->mapTo(m_scroll->contentView(), QPoint()), target.view->size());
+    const QRect area(target.title->mapTo(m_scroll->contentView(), QPoint()), target.title->size());
     m_scroll->setContentOffset(QPoint(0, area.top() - 12), true);
     showToasterWithReason(kTXPToasterNotAcceptable, target.question);
 }

@@ -3,6 +3,9 @@
 #include "features/surveys/AnswerRows.h"
 #include "features/surveys/SurveyNavigationDelegate.h"
 #include "kit/controllers/ViewController.h"
+#include "kit/scrolling/SectionColumn.h"
+
+class QGridLayout;
 
 namespace qh {
 
@@ -18,17 +21,23 @@ class RequiredMarker : public View {
 public:
     enum class State { Default, Required, Answered };
     RequiredMarker();
-    void setState(State state, bool animated);
+    void renderDefaultAnimated(bool animated);
+    void renderRequiredAnimated(bool animated);
+    void renderAnsweredAnimated(bool animated);
     State state() const { return m_state; }
+    Label *requiredCellLabel() const { return m_label; }
 
 private:
+    void setState(State state, bool animated);
+
     Label *m_label;
     State m_state = State::Default;
 };
 
 /// Questions of a survey on one scrolling page: each with its text, picture and how to answer it, then its answer
-/// rows. The single page shows one question and the previous and next buttons; the multi page shows every question of
-/// a one-page survey, each with its "Required" mark, and a finish button.
+/// rows, each part a section of the page with its own insets and spacing. The single page shows one question and the
+/// previous and next buttons; the multi page shows every question of a one-page survey, each with its "Required" mark,
+/// and a finish button.
 class BaseQuestionViewController : public ViewController, public AnswerRowHost {
 public:
     BaseQuestionViewController(TXPSurveyContextPtr context, std::vector<TXPQuestion> questions,
@@ -45,21 +54,32 @@ public:
 protected:
     struct Block {
         TXPQuestion question;
-        QWidget *view = nullptr;
+        Label *title = nullptr;
         QList<AnswerRow *> rows;
         ClearAllRow *clear = nullptr;
         ReorderColumn *ranking = nullptr;
+        QGridLayout *grid = nullptr;
+        /// What follows the answers, in a section of its own; none on a page of one question.
+        QWidget *trailer = nullptr;
         RequiredMarker *required = nullptr;
+        /// The question's first section: its text, picture and hint; then its answers, then its trailer.
+        int firstSection = -1;
     };
+    enum class SectionKind { Header, Answers, Trailer };
 
     QWidget *loadView() override;
     void viewDidLayoutSubviews() override;
-    /// What ends the page: the buttons, or the finish row.
+    /// What ends the page after every question: the finish row, or none.
     virtual QWidget *makeTrailer() = 0;
+    virtual SectionColumn::Spacing trailerSpacing() const { return {}; }
+    /// What follows one question's answers.
+    virtual QWidget *makeQuestionTrailer(Block & /*block*/) { return nullptr; }
+    virtual SectionColumn::Spacing sectionSpacing(const Block &block, SectionKind kind) const;
     /// What stays below the scrolling questions; none by default.
     virtual QWidget *makeFooter() { return nullptr; }
     virtual void answerChanged(const TXPQuestion & /*question*/) {}
-    QWidget *makeBlock(Block &block);
+    void makeBlock(Block &block);
+    void applySpacing();
     void refreshBlock(Block &block);
     void storeShownRanking(Block &block);
     bool isQuestionAnswered(const TXPQuestion &question);
@@ -70,7 +90,8 @@ protected:
     SurveyLook m_look;
     std::vector<Block> m_blocks;
     ScrollView *m_scroll = nullptr;
-    QWidget *m_column = nullptr;
+    SectionColumn *m_column = nullptr;
+    int m_trailerSection = -1;
     QWidget *m_footer = nullptr;
     RedToasterView *m_toaster = nullptr;
 };
@@ -84,6 +105,9 @@ public:
     void navigateForward() override { nextTapped(); }
     /// The next button's rule: an unanswered or invalid answer is explained and stays.
     void nextTapped();
+    /// A tap around the next button, as on it.
+    void nextButtonWrapperTocuhed();
+    void previosButtonPressed();
     void rebuildNavigation();
 
 protected:
@@ -95,6 +119,7 @@ protected:
 private:
     Button *m_next = nullptr;
     Button *m_previous = nullptr;
+    View *m_nextWrapper = nullptr;
 };
 
 /// Every question of a one-page survey.
@@ -108,8 +133,18 @@ public:
 
 protected:
     QWidget *makeTrailer() override;
+    SectionColumn::Spacing trailerSpacing() const override;
+    QWidget *makeQuestionTrailer(Block &block) override;
+    SectionColumn::Spacing sectionSpacing(const Block &block, SectionKind kind) const override;
     QWidget *makeFooter() override;
     void answerChanged(const TXPQuestion &question) override;
+
+private:
+    Button *makeFinishButton();
+    void onFinishButtonTap();
+
+    /// Whether the host keeps the finish button fixed to the bottom, instead of after the questions.
+    bool m_isDoneButtonSticky;
 };
 
 } // namespace qh

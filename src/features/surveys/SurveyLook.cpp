@@ -32,7 +32,8 @@ SurveyLook SurveyLook::current() {
     look.responseBackground = colour(response, "backgroundColor").value_or(Qt::white);
     look.button = colour(button, "backgroundColor").value_or(style::kTint);
     look.buttonText = colour(button, "fontColor").value_or(Qt::white);
-    look.questionBold = flag(question, "bold");
+    look.hasBackgroundColor = colour(style, "backgroundColor").has_value();
+    look.hasResponseBackground = colour(response, "backgroundColor").has_value();
     look.responseBold = flag(response, "bold");
     look.responseItalic = flag(response, "italicized");
     if (const TXPRecordPtr image = style ? style->nested("backgroundImageRef") : nullptr)
@@ -43,10 +44,6 @@ SurveyLook SurveyLook::current() {
     else if (fit == TXPSurveyStyle_backgroundImageStyle_FIT)
         look.backgroundImageMode = ContentMode::AspectFit;
     return look;
-}
-
-QFont SurveyLook::questionFont() const {
-    return questionBold ? style::boldFont(20) : style::mediumFont(20);
 }
 
 QFont SurveyLook::responseFont(qreal size) const {

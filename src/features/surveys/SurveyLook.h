@@ -17,7 +17,9 @@ struct SurveyLook {
     QColor responseBackground;
     QColor button;
     QColor buttonText;
-    bool questionBold = false;
+    /// Whether the style gives these colours itself.
+    bool hasBackgroundColor = false;
+    bool hasResponseBackground = false;
     bool responseBold = false;
     bool responseItalic = false;
     /// The picture behind the pages, stored with the survey under this address; none shows only the colour.
@@ -26,7 +28,6 @@ struct SurveyLook {
     ContentMode backgroundImageMode = ContentMode::Tile;
 
     static SurveyLook current();
-    QFont questionFont() const;
     QFont responseFont(qreal size = 16) const;
 };
 

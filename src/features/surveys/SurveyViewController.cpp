@@ -2,6 +2,7 @@
 
 #include "features/surveys/QuestionRules.h"
 #include "features/surveys/QuestionViewController.h"
+#include "features/surveys/SurveyStyle.h"
 #include "features/surveys/Toaster.h"
 #include "features/surveys/UIUtils.h"
 #include "kit/Layout.h"
@@ -568,12 +569,7 @@ void presentSurveyScreens(const TXPSurveyContextPtr &context, TXPollingBlocks &b
     else
         container = std::make_shared<SurveyViewController>(context, blocks);
     auto stack = std::make_shared<NavigationController>(container);
-    if (!port<TXPStyleOverrideDelegate>().overridesNavigationController(*stack)) {
-        const SurveyLook look = SurveyLook::current();
-        stack->navigationBar()->setBarColor(look.background);
-        stack->navigationBar()->setTintColor(look.questionText);
-        stack->navigationBar()->setTitleColor(look.questionText);
-    }
+    SurveyStyle::styleNavigationController(*stack);
     stack->setModalInPresentation(true);
     presenter->present(stack, true);
 }

@@ -160,18 +160,6 @@ private:
     Timer m_timeout;
 };
 
-class Button;
-class NavigationController;
-
-/// Port: the host's hooks for the look of the survey screens. A hook that styles something answers true, and the
-/// screens then leave it as the host made it.
-struct TXPStyleOverrideDelegate {
-    virtual ~TXPStyleOverrideDelegate() = default;
-    virtual bool overridesNavigationController(NavigationController & /*stack*/) { return false; }
-    /// The finish button at the foot of a page of questions; the page still dims it while it cannot be used.
-    virtual bool overridesDoneButton(Button & /*finish*/) { return false; }
-};
-
 /// Builds the container for the survey's kind, in a navigation stack, and shows it over the visible screen.
 void presentSurveyScreens(const TXPSurveyContextPtr &context, TXPollingBlocks &blocks);
 

@@ -110,7 +110,8 @@ GestureArbiter::Gestures GestureArbiter::gesturesAround(QWidget *touched) const 
             if (!gesture->shouldReceive || gesture->shouldReceive(m_pointer))
                 gestures << gesture;
         }
-        if (!control && isControl(view))
+        // A disabled control takes no press, so the gestures around it do, as they would on the view beneath.
+        if (!control && isControl(view) && view->isEnabled())
             control = view;
         if (view->testAttribute(Qt::WA_NoMousePropagation))
             break;

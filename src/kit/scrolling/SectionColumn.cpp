@@ -1,0 +1,173 @@
+#include "kit/scrolling/SectionColumn.h"
+
+#include <QLayout>
+
+namespace qh {
+
+/// Places the sections of a `SectionColumn` from the top down.
+class SectionLayout : public QLayout {
+public:
+    struct Section {
+        QList<QLayoutItem *> items;
+        SectionColumn::Spacing spacing;
+    };
+
+    explicit SectionLayout(QWidget *parent) : QLayout(parent) { setContentsMargins({}); }
+    ~SectionLayout() override {
+        for (const Section &section : m_sections)
+            qDeleteAll(section.items);
+    }
+
+    void addSection(const QList<QWidget *> &widgets, const SectionColumn::Spacing &spacing) {
+        Section section{{}, spacing};
+        for (QWidget *widget : widgets) {
+            if (!widget)
+                continue;
+            addChildWidget(widget);
+            section.items << new QWidgetItem(widget);
+        }
+        m_sections << section;
+        invalidate();
+    }
+
+    QList<Section> &sections() { return m_sections; }
+    const QList<Section> &sections() const { return m_sections; }
+    bool centres = false;
+
+    void addItem(QLayoutItem *item) override {
+        // Only for Qt's own use; a section of its own keeps the item in the layout's care.
+        m_sections << Section{{item}, {}};
+    }
+    int count() const override {
+        int count = 0;
+        for (const Section &section : m_sections)
+            count += int(section.items.size());
+        return count;
+    }
+    QLayoutItem *itemAt(int index) const override {
+        for (const Section &section : m_sections) {
+            if (index < section.items.size())
+                return section.items[index];
+            index -= int(section.items.size());
+        }
+        return nullptr;
+    }
+    QLayoutItem *takeAt(int index) override {
+        for (Section &section : m_sections) {
+            if (index < section.items.size())
+                return section.items.takeAt(index);
+            index -= int(section.items.size());
+        }
+        return nullptr;
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return place(QRect(0, 0, width, 0), false); }
+    QSize sizeHint() const override {
+        int width = 0;
+        for (const Section &section : m_sections) {
+            for (const QLayoutItem *item : section.items) {
+                if (!item->isEmpty())
+                    width = std::max(width, item->sizeHint().width() + section.spacing.insets.left() +
+                                                section.spacing.insets.right());
+            }
+        }
+        return {width, heightForWidth(width)};
+    }
+    QSize minimumSize() const override { return {0, 0}; }
+    Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
+
+    void setGeometry(const QRect &rect) override {
+        QLayout::setGeometry(rect);
+        place(rect, true);
+    }
+
+private:
+    static int heightOf(const QLayoutItem &item, int width) {
+        const int height = item.hasHeightForWidth() ? item.heightForWidth(width) : item.sizeHint().height();
+        return std::clamp(height, item.minimumSize().height(), item.maximumSize().height());
+    }
+
+    /// Answers the height of the content; with `apply`, also moves the items there.
+    int place(const QRect &rect, bool apply) const {
+        int y = 0;
+        for (const Section &section : m_sections) {
+            const QMargins &insets = section.spacing.insets;
+            y += insets.top();
+            bool isFirst = true;
+            for (QLayoutItem *item : section.items) {
+                if (item->isEmpty())
+                    continue;
+                if (!isFirst)
+                    y += section.spacing.lineSpacing;
+                isFirst = false;
+                y += heightOf(*item, rect.width() - insets.left() - insets.right());
+            }
+            y += insets.bottom();
+        }
+        const int content = std::max(0, y);
+        if (!apply)
+            return content;
+        const int shift = centres && content < rect.height() ? (rect.height() - content + 1) / 2 : 0;
+        y = rect.top() + shift;
+        for (const Section &section : m_sections) {
+            const QMargins &insets = section.spacing.insets;
+            y += insets.top();
+            const int left = rect.left() + insets.left();
+            const int width = std::max(0, rect.width() - insets.left() - insets.right());
+            bool isFirst = true;
+            for (QLayoutItem *item : section.items) {
+                if (item->isEmpty())
+                    continue;
+                if (!isFirst)
+                    y += section.spacing.lineSpacing;
+                isFirst = false;
+                const int height = heightOf(*item, width);
+                item->setGeometry(QRect(left, y, width, height));
+                y += height;
+            }
+            y += insets.bottom();
+        }
+        return content;
+    }
+
+    QList<Section> m_sections;
+};
+
+SectionColumn::SectionColumn(QWidget *parent) : QWidget(parent), m_layout(new SectionLayout(this)) {}
+
+int SectionColumn::addSection(const QList<QWidget *> &items, const Spacing &spacing) {
+    m_layout->addSection(items, spacing);
+    return sectionCount() - 1;
+}
+
+int SectionColumn::sectionCount() const {
+    return int(m_layout->sections().size());
+}
+
+QList<QWidget *> SectionColumn::items(int section) const {
+    QList<QWidget *> widgets;
+    if (section >= 0 && section < sectionCount()) {
+        for (QLayoutItem *item : m_layout->sections()[section].items)
+            widgets << item->widget();
+    }
+    return widgets;
+}
+
+SectionColumn::Spacing SectionColumn::spacing(int section) const {
+    return section >= 0 && section < sectionCount() ? m_layout->sections()[section].spacing : Spacing{};
+}
+
+void SectionColumn::setSpacing(int section, const Spacing &spacing) {
+    if (section < 0 || section >= sectionCount() || m_layout->sections()[section].spacing == spacing)
+        return;
+    m_layout->sections()[section].spacing = spacing;
+    m_layout->invalidate();
+}
+
+void SectionColumn::setCentresShortContent(bool centres) {
+    m_layout->centres = centres;
+    m_layout->invalidate();
+}
+
+} // namespace qh

@@ -1,0 +1,345 @@
+#include "features/surveys/AnswerRows.h"
+#include "features/surveys/QuestionViewController.h"
+#include "features/surveys/SurveyStyle.h"
+#include "features/surveys/Toaster.h"
+
+#include "kit/controls/Button.h"
+#include "kit/controls/Label.h"
+#include "kit/controls/Slider.h"
+#include "kit/controls/TextField.h"
+#include "kit/controls/TextView.h"
+#include "platform/Port.h"
+#include "polling/TXPolling.h"
+#include "support/kit/ScreenTest.h"
+
+#include <gtest/gtest.h>
+
+namespace qh::test {
+namespace {
+
+QString id(int n) {
+    return QString(u"5E0F1A2B-0000-4000-8000-0000000002%1"_s).arg(n, 2, 10, QChar(u'0'));
+}
+
+TXPJson choice(int n, const char *label, TXPJson extra = TXPJson::object()) {
+    TXPJson made = {{"id", id(n).toStdString()}, {"label", label}, {"value", label}};
+    made.update(extra);
+    return made;
+}
+
+TXPJson question(int n, const char *type, std::vector<TXPJson> choices, int minimum = 1) {
+    return {{"id", id(n).toStdString()},
+            {"questionType", type},
+            {"label", "Question " + std::to_string(n)},
+            {"minResponses", minimum},
+            {"maxResponses", 1},
+            {"status", "ACTIVE"},
+            {"choices", TXPJson(std::move(choices))}};
+}
+
+TXPJson slider(int n, const char *name) {
+    return choice(n, name,
+                  {{"choiceStyle",
+                    {{"name", name},
+                     {"hasFixedBounds", true},
+                     {"lowerBound", {{"value", 0}}},
+                     {"upperBound", {{"value", 10}}}}}});
+}
+
+/// A question of every hooked kind, in the order of their numbers.
+std::vector<TXPJson> everyKind() {
+    return {question(1, "PICKLIST", {choice(11, "Plain")}),
+            question(2, "SHORT_TEXT", {choice(12, "Line", {{"choiceType", "SHORT_TEXT"}})}),
+            question(3, "LONG_TEXT", {choice(13, "Box", {{"choiceType", "LONG_TEXT"}})}),
+            question(4, "SLIDING_SCALE", {slider(14, "SLIDING_SCALE")}),
+            question(5, "CONSTANT_SUM", {slider(15, "CONSTANT_SUM")})};
+}
+
+TXPJson lightStyle() {
+    return {{"backgroundColor", "#F7F5F2"},
+            {"questionStyle", {{"fontColor", "#1E2235"}, {"bold", 1}}},
+            {"responseStyle", {{"fontColor", "#223344"}, {"backgroundColor", "#FFEEDD"}}},
+            {"buttonStyle", {{"fontColor", "#FFFFFF"}, {"backgroundColor", "#0E7C86"}}}};
+}
+
+/// A host that paints each element it may take over in a colour of its own, or that only picks a spacing level.
+struct Hooks : TXPStyleOverrideDelegate {
+    bool styles = false;
+    unsigned level = 0;
+    Slider *slider = nullptr;
+    Slider *constantSum = nullptr;
+
+    bool applyStyleToChoiceTextCell(AnswerRow &cell, Label &textLabel) override {
+        if (!styles)
+            return false;
+        cell.setBackgroundColor(Qt::cyan);
+        textLabel.setTextColor(Qt::darkCyan);
+        return true;
+    }
+    bool applyStyleToQuestionCell(Label &textLabel) override {
+        if (!styles)
+            return false;
+        textLabel.setFont(style::font(23, QFont::Light));
+        textLabel.setTextColor(Qt::darkRed);
+        return true;
+    }
+    bool applyStyleToInstructionsCell(Label &textLabel) override {
+        if (styles)
+            textLabel.setTextColor(Qt::darkGreen);
+        return styles;
+    }
+    bool applyStyleToShortTextCell(TextField &oneLine) override {
+        if (styles)
+            oneLine.setBackgroundColor(Qt::yellow);
+        return styles;
+    }
+    bool applyStyleToLongTextCell(TextView &commentBox) override {
+        if (styles)
+            commentBox.setBackgroundColor(Qt::magenta);
+        return styles;
+    }
+    bool applyStyleToSliderCell(AnswerRow &cell, Slider &shown) override {
+        if (styles) {
+            cell.setBackgroundColor(Qt::darkBlue);
+            slider = &shown;
+        }
+        return styles;
+    }
+    bool applyStyleToSliderConstantSumCell(AnswerRow &cell, Slider &shown) override {
+        if (styles) {
+            cell.setBackgroundColor(Qt::darkMagenta);
+            constantSum = &shown;
+        }
+        return styles;
+    }
+    void applyStyleToClearCell(ClearAllRow &cell) override {
+        if (styles)
+            cell.button()->setTitleColor(Qt::darkYellow);
+    }
+    unsigned customSpacing() override { return level; }
+};
+
+/// Counts the page's moves.
+struct Container : SurveyNavigationDelegate {
+    void finishSurvey() override {}
+    bool navigateWithDirection(int direction, ViewController *) override {
+        moves << direction;
+        return true;
+    }
+    void setNavigationEnabled(bool) override {}
+    void resetNavigationCache() override {}
+    QList<int> moves;
+};
+
+class QuestionPageStyle : public ScreenTest {
+public:
+    void SetUp() override { installPort<TXPStyleOverrideDelegate, Hooks>(); }
+    void TearDown() override {
+        hooks() = Hooks();
+        TXPStyleUtils::applyStyle(nullptr);
+    }
+    static Hooks &hooks() { return static_cast<Hooks &>(port<TXPStyleOverrideDelegate>()); }
+
+    /// Shows one page of the survey's questions, all of them, or one of them with its neighbours on the path.
+    void open(std::vector<TXPJson> questions, const TXPJson &surveyStyle, std::optional<int> single = std::nullopt,
+              const char *type = "STANDARD") {
+        context = std::make_shared<TXPSurveyContext>();
+        context->survey = TXPSurvey::initWithValues(
+            {{"id", 42}, {"surveyType", type}, {"style", surveyStyle}, {"questions", std::move(questions)}});
+        for (const TXPQuestion &each : context->survey->questions())
+            context->quesionPathIds.push_back(*each._id());
+        TXPStyleUtils::applyStyle(context->survey->style());
+        if (single)
+            page = std::make_shared<SingleQuestionViewController>(
+                context, context->survey->questions()[size_t(*single)], &container);
+        else
+            page = std::make_shared<MultiQuestionViewController>(context, context->survey->questions(), &container);
+        show(page);
+        settle();
+    }
+    QWidget *within(int questionIndex, const QString &name) {
+        // Names repeat from question to question; the n-th of them is that question's.
+        QList<QWidget *> found;
+        for (QWidget *widget : page->view()->findChildren<QWidget *>()) {
+            if (widget->objectName() == name)
+                found << widget;
+        }
+        std::sort(found.begin(), found.end(), [this](QWidget *a, QWidget *b) {
+            return a->mapTo(page->view(), QPoint()).y() < b->mapTo(page->view(), QPoint()).y();
+        });
+        return found.value(questionIndex);
+    }
+    template <class Widget>
+    Widget *within(int questionIndex, const QString &name) {
+        return dynamic_cast<Widget *>(within(questionIndex, name));
+    }
+
+    TXPSurveyContextPtr context;
+    ViewControllerPtr page;
+    Container container;
+};
+
+QColor stripOf(Slider *slider) {
+    return static_cast<AnswerRow *>(slider->parentWidget())->backgroundColor();
+}
+
+bool shows(QWidget *widget, const QColor &colour) {
+    const QImage image = widget->grab().toImage();
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixelColor(x, y) == colour)
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+TEST_F(QuestionPageStyle, TheHostStylesEachElementItTakesOverAndTheSurveyStylesTheRest) {
+    struct Element {
+        const char *what;
+        std::function<QColor(QuestionPageStyle &)> shown;
+        QColor bySurvey, byHost;
+    };
+    const QColor card(0xff, 0xee, 0xdd), ink(0x22, 0x33, 0x44), heading(0x1e, 0x22, 0x35);
+    const Element elements[] = {
+        {"question text", [](auto &t) { return t.template within<Label>(0, u"QuestionCell"_s)->textColor(); }, heading,
+         Qt::darkRed},
+        {"hint", [](auto &t) { return t.template within<Label>(0, u"QuestionInstructionCell"_s)->textColor(); },
+         // Without a picture behind it, in the grey that reads on a light ground.
+         QColor(126, 126, 126), Qt::darkGreen},
+        {"choice", [](auto &t) { return t.template within<AnswerRow>(0, u"Plain"_s)->backgroundColor(); }, card,
+         Qt::cyan},
+        {"choice text", [](auto &t) { return t.find(u"Plain"_s)->template findChild<Label *>()->textColor(); }, ink,
+         Qt::darkCyan},
+        {"one line", [](auto &t) { return t.template within<TextField>(0, u"Line"_s)->backgroundColor(); }, card,
+         Qt::yellow},
+        {"box", [](auto &t) { return t.template within<TextView>(0, u"Box"_s)->backgroundColor(); }, card, Qt::magenta},
+        {"slider's strip", [](auto &t) { return stripOf(t.template within<Slider>(0, u"SLIDING_SCALE"_s)); },
+         // On the survey's own ground.
+         QColor(0xf7, 0xf5, 0xf2), Qt::darkBlue},
+        {"constant sum's strip", [](auto &t) { return stripOf(t.template within<Slider>(0, u"CONSTANT_SUM"_s)); },
+         QColor(0xf7, 0xf5, 0xf2), Qt::darkMagenta},
+        {"clear row", [](auto &t) { return t.template within<Button>(0, u"Reset"_s)->titleColor(); },
+         QColor(0x0e, 0x7c, 0x86), Qt::darkYellow},
+    };
+    for (const bool byHost : {false, true}) {
+        hooks().styles = byHost;
+        open(everyKind(), lightStyle(), std::nullopt, "SIMPLE");
+        for (const Element &element : elements) {
+            SCOPED_TRACE(std::string(element.what) + (byHost ? " by the host" : " by the survey"));
+            EXPECT_EQ(element.shown(*this), byHost ? element.byHost : element.bySurvey);
+        }
+        auto *title = within<Label>(0, u"QuestionCell"_s);
+        EXPECT_EQ(title->font().pixelSize(), byHost ? 23 : 20);
+        EXPECT_EQ(title->font().bold(), !byHost) << "the survey's question style is bold";
+        EXPECT_EQ(SurveyStyle::questionTextFont().pixelSize(), byHost ? 23 : 20) << "the host's font is the questions'";
+        auto *sliding = within<Slider>(0, u"SLIDING_SCALE"_s);
+        auto *shared = within<Slider>(0, u"CONSTANT_SUM"_s);
+        EXPECT_EQ(hooks().slider, byHost ? sliding : nullptr);
+        EXPECT_EQ(hooks().constantSum, byHost ? shared : nullptr) << "a constant sum has a hook of its own";
+        if (!byHost)
+            EXPECT_TRUE(shows(sliding, card)) << "the survey's answer colour fills the track";
+        // Outlined in the survey's grey, unless the host takes the field over.
+        const QColor outline(120, 120, 120);
+        EXPECT_EQ(within<TextField>(0, u"Line"_s)->borderColor() == outline, !byHost);
+        EXPECT_EQ(within<TextView>(0, u"Box"_s)->borderColor() == outline, !byHost);
+    }
+}
+
+} // namespace qh::test
+
+namespace qh::test {
+
+TEST_F(QuestionPageStyle, TheHostsSpacingLevelSetsTheRoomAroundAndBetweenQuestions) {
+    struct Case {
+        unsigned level;
+        int sideInset, betweenQuestions, clearRow;
+    };
+    // Without a level a phone keeps its own; a level that the host has no table for takes all away.
+    const Case cases[] = {{0, 11, 90, 44}, {1, 0, 10, 25}, {2, 20, 20, 50}, {3, 40, 30, 75}, {7, 0, 0, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.level);
+        hooks().level = c.level;
+        open({question(1, "PICKLIST", {choice(11, "First"), choice(12, "Second")}),
+              question(2, "SLIDING_SCALE", {slider(14, "SLIDING_SCALE")})},
+             lightStyle(), std::nullopt, "SIMPLE");
+        auto *title = within<Label>(0, u"QuestionCell"_s);
+        EXPECT_EQ(title->geometry().left(), c.sideInset);
+        EXPECT_EQ(within(0, u"RequiredCell"_s)->parentWidget()->height(), c.betweenQuestions);
+        EXPECT_EQ(within(0, u"Reset"_s)->parentWidget()->height(), c.clearRow);
+        // The rows of a choice lie a little apart; the strips of a slider lie edge to edge on a phone.
+        auto *first = within(0, u"First"_s);
+        EXPECT_EQ(within(0, u"Second"_s)->geometry().top() - first->geometry().bottom() - 1, 5);
+        QWidget *strip = within(0, u"SLIDING_SCALE"_s)->parentWidget();
+        EXPECT_EQ(strip->geometry().left(), 0);
+        EXPECT_EQ(strip->width(), title->parentWidget()->width());
+        // Unless the host keeps it fixed to the bottom, the finish button follows the last question.
+        QWidget *finish = within(0, u"FinishSurveyCell"_s);
+        ASSERT_TRUE(finish);
+        EXPECT_EQ(finish->parentWidget(), title->parentWidget());
+        EXPECT_EQ(finish->height(), 45);
+        EXPECT_EQ(finish->geometry().top() - within(1, u"RequiredCell"_s)->parentWidget()->geometry().bottom() - 1, 70);
+    }
+}
+
+TEST_F(QuestionPageStyle, ATapAroundNextActsAsNextAlsoWhileItIsDimmed) {
+    open({question(1, "PICKLIST", {choice(11, "Plain"), choice(12, "Other")})}, lightStyle(), 0);
+    auto *next = find<Button>(u"Next"_s);
+    QWidget *wrapper = find(u"nextButtonWrapper"_s);
+    ASSERT_TRUE(next && wrapper);
+    EXPECT_FALSE(next->isEnabled()) << "an unanswered question dims its way on";
+    const QPoint margin = wrapper->mapTo(&window(), QPoint(3, 3));
+    ASSERT_FALSE(next->geometry().contains(wrapper->mapFrom(&window(), margin)));
+
+    for (const QPoint at : {margin, next->mapTo(&window(), next->rect().center())}) {
+        static_cast<BaseQuestionViewController &>(*page).toaster()->hideToaster();
+        tapAt(at);
+        EXPECT_TRUE(static_cast<BaseQuestionViewController &>(*page).toaster()->isShowing())
+            << "the refused move says why";
+        EXPECT_TRUE(container.moves.isEmpty());
+    }
+    tap(u"Plain"_s);
+    EXPECT_TRUE(next->isEnabled());
+    tapAt(margin);
+    EXPECT_EQ(container.moves, QList<int>{kTXPDirectionForward});
+    tap(u"Next"_s);
+    EXPECT_EQ(container.moves, (QList<int>{kTXPDirectionForward, kTXPDirectionForward}));
+}
+
+TEST_F(QuestionPageStyle, PreviousStandsOnADarkBackdropOverAPictureAndClearOtherwise) {
+    struct Case {
+        const char *ground;
+        TXPJson style;
+        QColor backdrop, title;
+    };
+    TXPJson picture = lightStyle();
+    picture["backgroundImageRef"] = {{"url", "https://example.com/hall.png"}};
+    TXPJson dark = lightStyle();
+    dark["backgroundColor"] = "#202020";
+    const Case cases[] = {
+        {"a picture", picture, QColor(0, 0, 0, 179), Qt::white},
+        {"a light colour", lightStyle(), style::kClear, QColor(126, 126, 126)},
+        {"a dark colour", dark, style::kClear, Qt::white},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.ground);
+        open({question(1, "PICKLIST", {choice(11, "Plain")}), question(2, "PICKLIST", {choice(12, "Other")})}, c.style,
+             1);
+        auto *previous = find<Button>(u"Previous"_s);
+        ASSERT_TRUE(previous);
+        EXPECT_EQ(previous->backgroundColor(), c.backdrop);
+        EXPECT_EQ(previous->titleColor(), c.title);
+        // The arrow takes the title's colour.
+        const QImage arrow = previous->image().toImage();
+        bool found = false;
+        for (int y = 0; y < arrow.height() && !found; ++y) {
+            for (int x = 0; x < arrow.width() && !found; ++x)
+                found = arrow.pixelColor(x, y) == c.title;
+        }
+        EXPECT_TRUE(found);
+    }
+}
+
+} // namespace qh::test

@@ -1,0 +1,74 @@
+#include "kit/scrolling/SectionColumn.h"
+#include "kit/Layout.h"
+#include "kit/View.h"
+#include "kit/controls/Button.h"
+#include "kit/gestures/Gesture.h"
+#include "support/kit/ScreenTest.h"
+
+namespace qh {
+namespace {
+
+QWidget *block(int height) {
+    auto *widget = new View(Qt::gray);
+    widget->setFixedHeight(height);
+    return widget;
+}
+
+void place(SectionColumn *column) {
+    column->layout()->setGeometry(column->rect());
+}
+
+class SectionColumnTest : public test::ScreenTest {};
+
+} // namespace
+
+TEST_F(SectionColumnTest, EachSectionHasItsOwnInsetsAndSpacing) {
+    auto *column = new SectionColumn;
+    QWidget *a = block(10), *b = block(20), *hidden = block(30), *c = block(40), *d = block(5);
+    column->addSection({a, nullptr, b}, {QMargins(11, 0, 11, 11), 5});
+    column->addSection({hidden, c}, {QMargins(), 0});
+    // Drawn up into the section before it.
+    column->addSection({d}, {QMargins(20, -5, 30, 0), 0});
+    hidden->hide();
+    column->resize(300, 1000);
+    place(column);
+
+    EXPECT_EQ(a->geometry(), QRect(11, 0, 278, 10));
+    EXPECT_EQ(b->geometry(), QRect(11, 15, 278, 20));
+    EXPECT_EQ(c->geometry(), QRect(0, 46, 300, 40)) << "a hidden item takes no room, nor spacing";
+    EXPECT_EQ(d->geometry(), QRect(20, 81, 250, 5));
+    EXPECT_EQ(column->heightForWidth(300), 86);
+
+    column->setSpacing(0, {QMargins(0, 10, 0, 0), 2});
+    place(column);
+    EXPECT_EQ(b->geometry(), QRect(0, 22, 300, 20));
+    EXPECT_EQ(column->heightForWidth(300), 82);
+
+    // Shorter than the room it is given, the content rests in its middle when asked to.
+    column->setCentresShortContent(true);
+    column->resize(300, 182);
+    place(column);
+    EXPECT_EQ(a->geometry().top(), 50 + 10);
+    delete column;
+}
+
+TEST_F(SectionColumnTest, ADisabledButtonLetsATapThroughToTheViewAroundIt) {
+    auto *page = new View(Qt::white);
+    auto *around = new View;
+    auto *button = Button::filled(u"Go"_s);
+    row({button}).margins(12).into(around);
+    column({around, stretch()}).into(page);
+    int taps = 0, pressed = 0;
+    onTap(around, [&] { ++taps; });
+    button->tapped.connect(page, [&] { ++pressed; });
+    showView(page);
+    tap(button);
+    EXPECT_EQ(pressed, 1);
+    EXPECT_EQ(taps, 0) << "an enabled button keeps its taps";
+    button->setEnabled(false);
+    tap(button);
+    EXPECT_EQ(pressed, 1);
+    EXPECT_EQ(taps, 1);
+}
+
+} // namespace qh
