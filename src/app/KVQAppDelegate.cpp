@@ -66,6 +66,7 @@ Event::Ptr openEvent() {
 } // namespace
 
 KVQAppDelegate::KVQAppDelegate() {
+    KVQStartupConcurrencyHelper::readBundleAhead();
     installShellPorts(*this);
     NotificationCenter &center = notifications();
     center.observe(kApplicationWillEnterForeground, this, [this](const Notice &) { applicationWillEnterForeground(); });

@@ -23,6 +23,7 @@
 #include "sync/notifications/KVQNotificationSyncHelper.h"
 #include "sync/offline/KVQURLOfflineRequestCache.h"
 #include "telemetry/KVQMetricsManager.h"
+#include "theme/images/ImageTable.h"
 
 #include <QDir>
 
@@ -114,6 +115,13 @@ void KVQStartupConcurrencyHelper::openDatabasesAhead() {
     });
     globalQueue().async(
         [] { KVQCoreDataManager::storeForConfiguration(kKVQCoreDataConfigurationURLOfflineRequestCache); });
+}
+
+void KVQStartupConcurrencyHelper::readBundleAhead() {
+    globalQueue().async([] {
+        Bundle::infoValue({});
+        ImageTable::shared();
+    });
 }
 
 void KVQStartupConcurrencyHelper::doStartupActionsWithSuccess(Job success) {
