@@ -4,6 +4,7 @@
 #include <QCryptographicHash>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QUuid>
 
 namespace qh::services {
@@ -173,14 +174,56 @@ std::string etagOf(const std::string &content) {
            '"';
 }
 
-std::string picture(const std::string &name) {
-    const QColor colour = QColor::fromHsv(int(qHash(QString::fromStdString(name)) % 360), 120, 200);
-    QImage image(240, 160, QImage::Format_RGB32);
-    image.fill(colour);
+/// The hall's backdrop: pale sand into harbour blue with a few soft waves, light enough for dark text over it.
+QImage backdrop() {
+    QImage image(750, 1334, QImage::Format_RGB32);
     QPainter painter(&image);
-    painter.setPen(Qt::white);
-    painter.drawText(image.rect(), Qt::AlignCenter, QString::fromStdString(name));
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient sky(0, 0, 0, image.height());
+    sky.setColorAt(0, QColor(0xF4, 0xEB, 0xDD));
+    sky.setColorAt(1, QColor(0xD3, 0xE4, 0xEE));
+    painter.fillRect(image.rect(), sky);
+    painter.setPen(QPen(QColor(255, 255, 255, 70), 5));
+    for (int row = 0; row < 9; ++row) {
+        QPainterPath wave;
+        const qreal y = 520 + row * 90;
+        wave.moveTo(0, y);
+        for (int x = 0; x <= image.width(); x += 124) {
+            wave.quadTo(x + 31, y - 18, x + 62, y);
+            wave.quadTo(x + 93, y + 18, x + 124, y);
+        }
+        painter.drawPath(wave);
+    }
     painter.end();
+    return image;
+}
+
+std::string picture(const std::string &name) {
+    QImage image;
+    if (name == "harbour-hall.png") {
+        image = backdrop();
+    } else {
+        const QColor colour = QColor::fromHsv(int(qHash(QString::fromStdString(name)) % 360), 120, 200);
+        image = QImage(240, 160, QImage::Format_RGB32);
+        image.fill(colour);
+        // A plain white mark on the track's colour, one shape a picture.
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(255, 255, 255, 200));
+        const QRectF mark(90, 50, 60, 60);
+        switch (qHash(QString::fromStdString(name)) % 3) {
+        case 0:
+            painter.drawEllipse(mark);
+            break;
+        case 1:
+            painter.drawPolygon(QPolygonF{{mark.center().x(), mark.top()}, mark.bottomRight(), mark.bottomLeft()});
+            break;
+        default:
+            painter.drawRoundedRect(mark, 8, 8);
+            break;
+        }
+    }
     QBuffer buffer;
     image.save(&buffer, "png");
     return buffer.data().toStdString();
