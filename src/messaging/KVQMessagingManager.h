@@ -156,6 +156,10 @@ private:
     void processConnectionRequest(const Value &metadata);
     void processReceivedMessage(KVQMessage message, const KVQConnectionChannel &channel);
     void postNewMessageNotification(const KVQMessage &message);
+    /// Stores what the conversation's history holds beyond the latest stored message; the completion has the
+    /// messages that this call stored, which no other path has stored or announced.
+    void readOnConnectionChannel(const std::shared_ptr<KVQConnectionChannel> &channel, bool announces,
+                                 std::function<void(const MaybeError &, const QList<KVQMessage> &)> completion);
     void postDidLoadConnectionsNotification(Value::Object userInfo);
 
     /// Fails with error 1 without a session, 7 without a client; else answers the event channel.
