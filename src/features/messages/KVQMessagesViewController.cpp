@@ -492,8 +492,11 @@ void KVQMessagesViewController::updateSendButton() {
 
 void KVQMessagesViewController::send() {
     const QString text = m_composer->text();
-    if (text.isEmpty() || m_isSending || !canSendMessages())
-        return finishSend(true);
+    // One message at a time: the one on its way keeps its state, and the draft stays.
+    if (m_isSending)
+        return;
+    if (text.isEmpty() || !canSendMessages())
+        return finishSend(true, text);
     port<GameActions>().actionOccured(GameTrigger::SendMessage, m_event);
     m_isSending = true;
     m_progressView->show();
@@ -506,20 +509,21 @@ void KVQMessagesViewController::send() {
                                       m_model.removeFailedMessages(message.text);
                                       m_model.addMessage(message);
                                       ++m_sentMessages;
-                                      finishSend(true);
+                                      finishSend(true, message.text);
                                   }),
                           guarded(this, [this, message](const Error &error) mutable {
                               logError("Unable to send the message, with error: %@", error.description());
                               message.status = KVQMessageStatus::Failed;
                               m_model.addMessage(message);
-                              finishSend(false);
+                              finishSend(false, message.text);
                           }));
 }
 
-void KVQMessagesViewController::finishSend(bool sent) {
+void KVQMessagesViewController::finishSend(bool sent, const QString &text) {
     m_isSending = false;
-    // A message that did not go keeps its text, so that the user can send it again.
-    if (sent)
+    // A message that did not go keeps its text, so that the user can send it again; what the user began to type while
+    // it was on its way stays too.
+    if (sent && m_composer->text() == text)
         m_composer->setText({});
     m_messagesView->reloadData();
     m_progressView->setProgress(1.0, true);

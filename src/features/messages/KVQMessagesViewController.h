@@ -140,7 +140,7 @@ private:
     void checkValidInputMode();
     void updateSendButton();
     void send();
-    void finishSend(bool sent);
+    void finishSend(bool sent, const QString &text);
     void didReceiveMessage(const KVQMessage &message);
     void toggleBlock();
     void doneTapped();
