@@ -271,6 +271,7 @@ void KVQMessagingManager::endSession(Job completion) {
 }
 
 void KVQMessagingManager::cleanupEventChannel(Job completion) {
+    m_claimedTimeTokens.clear();
     const auto channel = std::exchange(m_eventChannel, nullptr);
     if (!channel || !m_client)
         return completion();
@@ -452,13 +453,34 @@ void KVQMessagingManager::didReceiveMessage(const ChatMessageEvent &event) {
 
 void KVQMessagingManager::processReceivedMessage(KVQMessage message, const KVQConnectionChannel &channel) {
     message.status = KVQMessageStatus::Sent;
-    if (!m_store)
+    if (!m_store || !claimMessage(channel.name, message))
         return;
-    const auto stored = m_store->messageChannel(userOid(), channel.name, message.eventOid);
-    if (!stored)
-        return;
-    if (m_store->storeMessage(*stored, message))
-        postNewMessageNotification(message);
+    // Announced at once, and written aside: the screens need not wait for the disk. The write is queued first, so
+    // that what the announcement leads to (the conversation marking itself read) is written after it.
+    m_storeQueue.async([this, store = m_store, message, user = channel.local.oid, name = channel.name,
+                        remote = channel.remote.oid, owner = Owner(this)] {
+        MaybeError error;
+        const auto stored = store->ensureMessageChannel(user, name, message.eventOid, remote, &error);
+        if (!stored || !store->storeMessage(*stored, message, &error)) {
+            // Told already, but not kept: the next reading of the conversation's history stores it.
+            if (error)
+                logError("A message could not be stored: %@", error->description());
+            return;
+        }
+        mainQueue().async(owner,
+                          [this] { notifications().post(kKVQMessagingManagerDidStoreMessageNotification, {}, this); });
+    });
+    postNewMessageNotification(message);
+}
+
+bool KVQMessagingManager::claimMessage(const QString &channel, const KVQMessage &message) {
+    if (!message.timeToken)
+        return true;
+    auto &claimed = m_claimedTimeTokens[channel];
+    if (claimed.contains(*message.timeToken))
+        return false;
+    claimed.insert(*message.timeToken);
+    return true;
 }
 
 void KVQMessagingManager::processConnectionRequest(const Value &metadata) {
@@ -566,7 +588,9 @@ void KVQMessagingManager::readOnConnectionChannel(
                        MaybeError failed;
                        for (KVQMessage message : messages.value_or(QList<KVQMessage>())) {
                            message.status = KVQMessageStatus::Sent;
-                           if (m_store->storeMessage(*stored, message, &failed))
+                           // One that arrived live meanwhile was announced then, and may be on its way to the store.
+                           if (m_store->storeMessage(*stored, message, &failed) &&
+                               claimMessage(stored->name.value_or(QString()), message))
                                added << message;
                        }
                        if (!added.isEmpty() && announces) {
