@@ -141,6 +141,9 @@ private:
     void updateSendButton();
     void send();
     void finishSend(bool sent, const QString &text);
+    /// Shows a message that the model has added at that row.
+    void showAddedRow(qsizetype row);
+    void reloadRowAndNext(qsizetype row);
     void didReceiveMessage(const KVQMessage &message);
     void toggleBlock();
     void doneTapped();
