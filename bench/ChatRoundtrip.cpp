@@ -180,6 +180,7 @@ int main(int argc, char **argv) {
     receiver.subscribe(subject);
 
     int number = 0;
+    int sent = mayaPhone.screen->sentMessages();
     bench::reportRatio(
         "chat_roundtrip", 3,
         [&](benchmark::State &state) {
@@ -191,8 +192,20 @@ int main(int argc, char **argv) {
                 composer->moveCursor(QTextCursor::End);
                 QTest::keyClicks(composer, text.right(1));
                 mayaPhone.screen->sendButton()->click();
-                if (!turnUntil([&] { return showsLast(*jonasPhone.screen, text); }))
+                if (!turnUntil([&] { return showsLast(*jonasPhone.screen, text); })) {
                     state.SkipWithError("a message did not arrive");
+                    break;
+                }
+                // The sender takes one message at a time: the next Send waits until the broker has taken this one,
+                // which is no part of this one's way to the other.
+                state.PauseTiming();
+                const bool taken = turnUntil([&] { return mayaPhone.screen->sentMessages() == sent + 1; });
+                state.ResumeTiming();
+                if (!taken) {
+                    state.SkipWithError("a message was not sent");
+                    break;
+                }
+                ++sent;
             }
         },
         [&](benchmark::State &state) {

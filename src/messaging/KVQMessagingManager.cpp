@@ -271,6 +271,7 @@ void KVQMessagingManager::endSession(Job completion) {
 }
 
 void KVQMessagingManager::cleanupEventChannel(Job completion) {
+    m_claimedTimeTokens.clear();
     const auto channel = std::exchange(m_eventChannel, nullptr);
     if (!channel || !m_client)
         return completion();
@@ -452,13 +453,34 @@ void KVQMessagingManager::didReceiveMessage(const ChatMessageEvent &event) {
 
 void KVQMessagingManager::processReceivedMessage(KVQMessage message, const KVQConnectionChannel &channel) {
     message.status = KVQMessageStatus::Sent;
-    if (!m_store)
+    if (!m_store || !claimMessage(channel.name, message))
         return;
-    const auto stored = m_store->messageChannel(userOid(), channel.name, message.eventOid);
-    if (!stored)
-        return;
-    if (m_store->storeMessage(*stored, message))
-        postNewMessageNotification(message);
+    // Announced at once, and written aside: the screens need not wait for the disk. The write is queued first, so
+    // that what the announcement leads to (the conversation marking itself read) is written after it.
+    m_storeQueue.async([this, store = m_store, message, user = channel.local.oid, name = channel.name,
+                        remote = channel.remote.oid, owner = Owner(this)] {
+        MaybeError error;
+        const auto stored = store->ensureMessageChannel(user, name, message.eventOid, remote, &error);
+        if (!stored || !store->storeMessage(*stored, message, &error)) {
+            // Told already, but not kept: the next reading of the conversation's history stores it.
+            if (error)
+                logError("A message could not be stored: %@", error->description());
+            return;
+        }
+        mainQueue().async(owner,
+                          [this] { notifications().post(kKVQMessagingManagerDidStoreMessageNotification, {}, this); });
+    });
+    postNewMessageNotification(message);
+}
+
+bool KVQMessagingManager::claimMessage(const QString &channel, const KVQMessage &message) {
+    if (!message.timeToken)
+        return true;
+    auto &claimed = m_claimedTimeTokens[channel];
+    if (claimed.contains(*message.timeToken))
+        return false;
+    claimed.insert(*message.timeToken);
+    return true;
 }
 
 void KVQMessagingManager::processConnectionRequest(const Value &metadata) {
@@ -479,19 +501,18 @@ void KVQMessagingManager::processConnectionRequest(const Value &metadata) {
         {name}, guarded(this, [this, channel, eventChannel](bool subscribed) {
             if (!subscribed || eventChannel != m_eventChannel || !eventChannel->addConnectionChannel(channel))
                 return;
-            syncConnectionChannel(
-                channel, true, guarded(this, [this, channel, eventChannel](const MaybeError &error) {
+            readOnConnectionChannel(
+                channel, true, guarded(this, [this, channel](const MaybeError &error, const QList<KVQMessage> &added) {
                     if (error) {
                         logDebug("Storing a new conversation failed: %@", error->description());
                         return;
                     }
-                    // What the other person wrote before this device had subscribed came with the
-                    // history, and is announced as it would have been live.
-                    const auto stored = m_store->messageChannel(userOid(), channel->name, eventChannel->name);
-                    for (const auto &record : stored ? m_store->allMessages(*stored) : MessageRecord::List()) {
-                        if (record->sender == channel->remote.oid)
-                            postNewMessageNotification(
-                                KVQMessagingDataStore::messageWithMessageRecord(*record, *stored));
+                    // What the other person wrote before this device had subscribed came with the history, and
+                    // is announced as it would have been live. Only what the history stored: a message that
+                    // arrived live meanwhile was stored and announced then.
+                    for (const KVQMessage &message : added) {
+                        if (message.senderId == channel->remote.oid)
+                            postNewMessageNotification(message);
                     }
                 }));
         }));
@@ -541,13 +562,20 @@ void KVQMessagingManager::syncEventChannel(std::function<void(const MaybeError &
 
 void KVQMessagingManager::syncConnectionChannel(const std::shared_ptr<KVQConnectionChannel> &channel, bool announces,
                                                 std::function<void(const MaybeError &)> completion) {
+    readOnConnectionChannel(channel, announces,
+                            [completion](const MaybeError &error, const QList<KVQMessage> &) { completion(error); });
+}
+
+void KVQMessagingManager::readOnConnectionChannel(
+    const std::shared_ptr<KVQConnectionChannel> &channel, bool announces,
+    std::function<void(const MaybeError &, const QList<KVQMessage> &)> completion) {
     if (!m_store || !m_eventChannel)
-        return completion(messagingManagerErrorWithCode(kKVQMessagingErrorNoSession));
+        return completion(messagingManagerErrorWithCode(kKVQMessagingErrorNoSession), {});
     MaybeError error;
     const auto stored = m_store->ensureMessageChannel(channel->local.oid, channel->name, m_eventChannel->name,
                                                       channel->remote.oid, &error);
     if (!stored)
-        return completion(error);
+        return completion(error, {});
     logDebug("Channel %@ exists, updating history...", channel->name);
     // Reading on from the latest stored message finds what arrived while the device was away; what is stored
     // already is told apart by its broker time.
@@ -556,16 +584,21 @@ void KVQMessagingManager::syncConnectionChannel(const std::shared_ptr<KVQConnect
     requestHistory(channel->name, start, {},
                    guarded(this, [this, stored, announces, completion](const std::optional<QList<KVQMessage>> &messages,
                                                                        const MaybeError &) {
-                       bool changed = false;
+                       QList<KVQMessage> added;
                        MaybeError failed;
-                       for (const KVQMessage &message : messages.value_or(QList<KVQMessage>()))
-                           changed |= m_store->storeMessage(*stored, message, &failed);
-                       if (changed && announces) {
+                       for (KVQMessage message : messages.value_or(QList<KVQMessage>())) {
+                           message.status = KVQMessageStatus::Sent;
+                           // One that arrived live meanwhile was announced then, and may be on its way to the store.
+                           if (m_store->storeMessage(*stored, message, &failed) &&
+                               claimMessage(stored->name.value_or(QString()), message))
+                               added << message;
+                       }
+                       if (!added.isEmpty() && announces) {
                            mainQueue().async(this, [this] {
                                notifications().post(kKVQMessagingManagerDidSyncMessagesNotification, {}, this);
                            });
                        }
-                       completion(failed);
+                       completion(failed, added);
                    }));
 }
 

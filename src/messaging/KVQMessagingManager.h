@@ -22,6 +22,9 @@ inline const QString kKVQMessagingManagerDidUpdateLastAccessDateNotification =
     u"KVQMessagingManagerDidUpdateLastAccessDateNotification"_s;
 inline const QString kKVQMessagingManagerDidSyncMessagesNotification =
     u"KVQMessagingManagerDidSyncMessagesNotification"_s;
+/// After a message that was announced on arrival has been written, so that counts read from the store include it.
+inline const QString kKVQMessagingManagerDidStoreMessageNotification =
+    u"KVQMessagingManagerDidStoreMessageNotification"_s;
 
 /// Port: what the chat needs of the screens. Main thread only.
 struct MessagingScreens {
@@ -156,6 +159,13 @@ private:
     void processConnectionRequest(const Value &metadata);
     void processReceivedMessage(KVQMessage message, const KVQConnectionChannel &channel);
     void postNewMessageNotification(const KVQMessage &message);
+    /// Whether the message is new to this session, which it then counts as seen: the live copy and the history's
+    /// both bring it, and only the first is announced.
+    bool claimMessage(const QString &channel, const KVQMessage &message);
+    /// Stores what the conversation's history holds beyond the latest stored message; the completion has the
+    /// messages that this call stored, which no other path has stored or announced.
+    void readOnConnectionChannel(const std::shared_ptr<KVQConnectionChannel> &channel, bool announces,
+                                 std::function<void(const MaybeError &, const QList<KVQMessage> &)> completion);
     void postDidLoadConnectionsNotification(Value::Object userInfo);
 
     /// Fails with error 1 without a session, 7 without a client; else answers the event channel.
@@ -180,6 +190,8 @@ private:
     quint64 m_turnNumber = 0;
     /// Writes that the main thread need not wait for, one at a time.
     SerialQueue m_storeQueue{u"message store"_s};
+    /// By conversation, the broker times of the messages that this session has announced or stored.
+    QHash<QString, QSet<qint64>> m_claimedTimeTokens;
     Timer m_retryTimer;
     Event::Ptr m_retryEvent;
     bool m_isInBackground = false;

@@ -111,6 +111,12 @@ bool KVQMessagingDataStore::storeMessage(MessageChannel &channel, const KVQMessa
         same.insert(u"timestamp"_s, message.date);
     if (m_store.countOfItems<MessageRecord>(same).value_or(0) > 0)
         return false;
+    // The conversation may have been written through another copy of it since this one was read: its dates are read
+    // afresh, so that neither goes back when this copy is saved.
+    if (const auto fresh = m_store.fetchItems<MessageChannel>({{u"pk"_s, *channel.pk}}).value(0)) {
+        channel.lastMessageDate = fresh->lastMessageDate;
+        channel.lastAccessDate = fresh->lastAccessDate;
+    }
     MessageRecord record;
     record.channel = channel.pk;
     record.content = message.text;

@@ -8,7 +8,6 @@
 #include "support/platform/Wait.h"
 #include "sync/http/ServiceSettings.h"
 
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -30,6 +29,70 @@ struct RecordingScreens : MessagingScreens {
 };
 
 using Device = ChatDevice;
+
+/// The broker transport, with what it is asked for history and what it delivers live held back until released, so that
+/// a test can choose which of the two a device sees first.
+class HoldingTransport final : public ChatTransport {
+public:
+    explicit HoldingTransport(std::shared_ptr<ChatTransport> inner) : m_inner(std::move(inner)) {
+        m_inner->messageReceived.connect(m_lifetime, [this](const ChatMessageEvent &event) {
+            if (holdsMessages)
+                m_heldMessages << event;
+            else
+                messageReceived.notify(event);
+        });
+        m_inner->statusReceived.connect(m_lifetime,
+                                        [this](const ChatStatusEvent &event) { statusReceived.notify(event); });
+    }
+
+    bool holdsHistory = false;
+    bool holdsMessages = false;
+    qsizetype heldHistories() const { return m_heldHistories.size(); }
+    qsizetype heldMessages() const { return m_heldMessages.size(); }
+    /// History readings whose last page has been delivered.
+    int readHistories = 0;
+
+    void releaseHistory() {
+        holdsHistory = false;
+        for (const auto &request : std::exchange(m_heldHistories, {}))
+            request();
+    }
+    void releaseMessages() {
+        holdsMessages = false;
+        for (const ChatMessageEvent &event : std::exchange(m_heldMessages, {}))
+            messageReceived.notify(event);
+    }
+
+    QString origin() const override { return m_inner->origin(); }
+    bool isConnected() const override { return m_inner->isConnected(); }
+    bool isSubscribed(const QString &channel) const override { return m_inner->isSubscribed(channel); }
+    void subscribe(const QStringList &channels) override { m_inner->subscribe(channels); }
+    void unsubscribe(const QStringList &channels) override { m_inner->unsubscribe(channels); }
+    void publish(const QString &channel, const QByteArray &payload,
+                 std::function<void(const MaybeError &)> completion) override {
+        m_inner->publish(channel, payload, std::move(completion));
+    }
+    void history(const QString &channel, std::optional<qint64> start, std::optional<qint64> end,
+                 std::function<void(const ChatHistoryPage &)> page) override {
+        auto request = [this, channel, start, end, page] {
+            m_inner->history(channel, start, end, [this, page](const ChatHistoryPage &one) {
+                page(one);
+                if (one.isLast)
+                    ++readHistories;
+            });
+        };
+        if (holdsHistory)
+            m_heldHistories << request;
+        else
+            request();
+    }
+
+private:
+    std::shared_ptr<ChatTransport> m_inner;
+    QList<Job> m_heldHistories;
+    QList<ChatMessageEvent> m_heldMessages;
+    Lifetime m_lifetime;
+};
 
 class MessagingTest : public ::testing::Test {
 protected:
@@ -72,11 +135,9 @@ TEST_F(MessagingTest, AMessageSentOnOneDeviceArrivesOnTheOtherAndCountsAsUnreadT
     ASSERT_TRUE(waitUntil([&] { return jonasPhone.manager.connectionExists(jonas, maya); }));
 
     NoticeRecorder received({kKVQMessagingManagerDidReceiveMessageNotification});
-    QElapsedTimer clock;
-    clock.start();
+    // How fast it arrives is the chat_roundtrip benchmark's to show; here it need only arrive.
     ASSERT_EQ(mayaPhone.send(u"Hello"_s, jonas), std::nullopt);
     ASSERT_TRUE(waitUntil([&] { return jonasPhone.stored(maya).size() == 1; }));
-    EXPECT_LT(clock.elapsed(), 1000);
     EXPECT_EQ(jonasPhone.stored(maya)[0].text, u"Hello"_s);
     EXPECT_EQ(jonasPhone.stored(maya)[0].senderId, maya);
 
@@ -118,6 +179,56 @@ TEST_F(MessagingTest, AMessageSentOnOneDeviceArrivesOnTheOtherAndCountsAsUnreadT
         },
         [](const Error &error) { ADD_FAILURE() << error.description().toStdString(); });
     EXPECT_TRUE(waitUntil([&] { return listed; }));
+}
+
+// A conversation that a device learns of is read from its history while messages arrive live: whichever of the two
+// brings a message first stores it, and it is announced once.
+class NewConversationTest : public MessagingTest {
+protected:
+    void sendWhileJonasReadsTheHistory(bool liveFirst) {
+        std::shared_ptr<HoldingTransport> jonasTransport;
+        Device mayaPhone(services, kAttendee, storePath(u"maya"_s));
+        Device jonasPhone(services, kPatron, storePath(u"jonas"_s), [&](const ChatCredentials &credentials) {
+            jonasTransport = std::make_shared<HoldingTransport>(makeBrokerTransport(credentials));
+            return jonasTransport;
+        });
+        ASSERT_TRUE(mayaPhone.startSession(event));
+        ASSERT_TRUE(jonasPhone.startSession(event));
+        ASSERT_TRUE(jonasTransport);
+        jonasTransport->holdsHistory = true;
+
+        // Jonas's device learns of the conversation, and its reading of the history waits.
+        ASSERT_TRUE(mayaPhone.establish(jonas).has_value());
+        ASSERT_TRUE(waitUntil([&] { return jonasTransport->heldHistories() == 1; }));
+        jonasTransport->holdsMessages = !liveFirst;
+        NoticeRecorder received({kKVQMessagingManagerDidReceiveMessageNotification});
+        ASSERT_EQ(mayaPhone.send(u"Hello"_s, jonas), std::nullopt);
+        if (liveFirst) {
+            ASSERT_TRUE(waitUntil([&] { return jonasPhone.stored(maya).size() == 1; }));
+            jonasTransport->releaseHistory();
+        } else {
+            ASSERT_TRUE(waitUntil([&] { return jonasTransport->heldMessages() == 1; }));
+            jonasTransport->releaseHistory();
+            ASSERT_TRUE(waitUntil([&] { return jonasPhone.stored(maya).size() == 1; }));
+            jonasTransport->releaseMessages();
+        }
+        ASSERT_TRUE(waitUntil([&] { return jonasTransport->readHistories == 1; }));
+        ASSERT_TRUE(waitUntil([&] { return mayaPhone.stored(jonas).size() == 1; }));
+        drainMainQueue();
+
+        EXPECT_EQ(jonasPhone.stored(maya).size(), 1);
+        EXPECT_EQ(screens.banners.size(), 1);
+        EXPECT_EQ(received.count(), 2); // Jonas's, and Maya's own copy.
+        EXPECT_EQ(jonasPhone.manager.numberOfUnviewedMessagesForUserOid(jonas), 1);
+    }
+};
+
+TEST_F(NewConversationTest, AMessageThatArrivesLiveBeforeTheHistoryIsReadIsAnnouncedOnce) {
+    sendWhileJonasReadsTheHistory(true);
+}
+
+TEST_F(NewConversationTest, AMessageThatTheHistoryBringsBeforeItArrivesLiveIsAnnouncedOnce) {
+    sendWhileJonasReadsTheHistory(false);
 }
 
 TEST_F(MessagingTest, HistorySurvivesARestartAndReachesASecondDeviceStoredOnce) {

@@ -109,7 +109,7 @@ struct PendingInvitations final : WaitingItems {
             {kKVQMyScheduleInvitationStatusDidChangeNotification, kKVQUserHTTPClientUserUpdatedNotification,
              kKVQSyncDownUserAggregateOperationDidSyncScheduleItemInviteesNotification,
              kKVQMessagingManagerDidReceiveMessageNotification, kKVQMessagingManagerDidSyncMessagesNotification,
-             kKVQMessagingManagerDidUpdateLastAccessDateNotification,
+             kKVQMessagingManagerDidStoreMessageNotification, kKVQMessagingManagerDidUpdateLastAccessDateNotification,
              kKVQMessagingManagerDidLoadConnectionsForUserNotification},
             owner, [changed](const Notice &) { changed(); });
     }

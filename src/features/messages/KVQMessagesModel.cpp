@@ -25,27 +25,34 @@ void KVQMessagesModel::loadMessagesForRecipient(const QString &recipientId, Job 
                       }));
 }
 
-void KVQMessagesModel::addMessage(const KVQMessage &message) {
-    const bool isLate = !m_messages.isEmpty() && m_messages.last().date > message.date;
-    m_messages.append(message);
-    if (isLate) {
-        std::stable_sort(m_messages.begin(), m_messages.end(),
-                         [](const KVQMessage &first, const KVQMessage &second) { return first.date < second.date; });
-    }
+namespace {
+
+bool isEarlier(const KVQMessage &first, const KVQMessage &second) {
+    return first.date < second.date;
 }
 
-void KVQMessagesModel::adoptBrokerCopy(const KVQMessage &copy) {
-    for (auto message = m_messages.rbegin(); message != m_messages.rend(); ++message) {
-        if (!message->timeToken && message->status == KVQMessageStatus::Sent && message->senderId == copy.senderId &&
-            message->text == copy.text) {
-            message->date = copy.date;
-            message->timeToken = realtimeTimeToken(copy.date);
-            std::stable_sort(
-                m_messages.begin(), m_messages.end(),
-                [](const KVQMessage &first, const KVQMessage &second) { return first.date < second.date; });
-            return;
+} // namespace
+
+qsizetype KVQMessagesModel::addMessage(const KVQMessage &message) {
+    // After every message of its date or earlier, as a stable sort would place it.
+    const auto place = std::upper_bound(m_messages.begin(), m_messages.end(), message, isEarlier);
+    const qsizetype row = place - m_messages.begin();
+    m_messages.insert(row, message);
+    return row;
+}
+
+std::optional<KVQMessagesModel::Move> KVQMessagesModel::adoptBrokerCopy(const KVQMessage &copy) {
+    for (qsizetype row = m_messages.size() - 1; row >= 0; --row) {
+        const KVQMessage &message = m_messages[row];
+        if (!message.timeToken && message.status == KVQMessageStatus::Sent && message.senderId == copy.senderId &&
+            message.text == copy.text) {
+            KVQMessage adopted = m_messages.takeAt(row);
+            adopted.date = copy.date;
+            adopted.timeToken = realtimeTimeToken(copy.date);
+            return Move{row, addMessage(adopted)};
         }
     }
+    return std::nullopt;
 }
 
 const KVQMessage *KVQMessagesModel::lastBrokerDatedMessage() const {
@@ -56,8 +63,8 @@ const KVQMessage *KVQMessagesModel::lastBrokerDatedMessage() const {
     return nullptr;
 }
 
-void KVQMessagesModel::removeFailedMessages(const QString &text) {
-    m_messages.removeIf(
+qsizetype KVQMessagesModel::removeFailedMessages(const QString &text) {
+    return m_messages.removeIf(
         [&](const KVQMessage &message) { return message.status == KVQMessageStatus::Failed && message.text == text; });
 }
 

@@ -17,14 +17,20 @@ public:
 
     /// Replaces the messages with the conversation's history; the completion runs whether or not it came.
     void loadMessagesForRecipient(const QString &recipientId, Job completion);
-    /// Keeps the list in date order, also for a message that comes late.
-    void addMessage(const KVQMessage &message);
-    /// Dates the user's own message by the broker's copy of it, which came back, and keeps the order.
-    void adoptBrokerCopy(const KVQMessage &copy);
+    /// Keeps the list in date order, also for a message that comes late; answers its row.
+    qsizetype addMessage(const KVQMessage &message);
+    /// Where a message was and is.
+    struct Move {
+        qsizetype from = 0;
+        qsizetype to = 0;
+    };
+    /// Dates the user's own message by the broker's copy of it, which came back, and keeps the order. Nothing when no
+    /// message waited for its copy.
+    std::optional<Move> adoptBrokerCopy(const KVQMessage &copy);
     /// The latest message that the broker has dated; null when there is none.
     const KVQMessage *lastBrokerDatedMessage() const;
-    /// Takes out the failed messages of that text, once it has been sent after all.
-    void removeFailedMessages(const QString &text);
+    /// Takes out the failed messages of that text, once it has been sent after all; answers how many.
+    qsizetype removeFailedMessages(const QString &text);
     qsizetype numberOfMessages() const { return m_messages.size(); }
     /// Null outside the list.
     const KVQMessage *messageDataForRow(qsizetype row) const;

@@ -436,12 +436,16 @@ void KVQMessagesViewController::didReceiveMessage(const KVQMessage &message) {
         return;
     if (message.senderId == recipientId()) {
         port<MessageSound>().playMessageSound();
-        m_model.addMessage(message);
-        m_messagesView->reloadData();
+        showAddedRow(m_model.addMessage(message));
         scrollToBottom(true);
     } else if (message.senderId == m_senderId && message.recipient == recipientId()) {
-        m_model.adoptBrokerCopy(message);
-        m_messagesView->reloadData();
+        if (const auto moved = m_model.adoptBrokerCopy(message)) {
+            // Its time stamp, and that of the message after it, follow the broker's date.
+            if (moved->from == moved->to)
+                reloadRowAndNext(moved->to);
+            else
+                m_messagesView->reloadData();
+        }
     }
     // Whatever of this event arrives while the conversation is open counts as read here.
     markRead();
@@ -465,6 +469,21 @@ void KVQMessagesViewController::markRead() {
     // count a later message as read while its clock runs ahead, or the one on screen as unread while it lags behind.
     const KVQMessage *last = m_model.lastBrokerDatedMessage();
     m_manager.updateLastReadStatus(last ? last->date.addMSecs(1) : Clock::now(), m_senderId, recipientId());
+}
+
+void KVQMessagesViewController::showAddedRow(qsizetype row) {
+    // Only the new bubble is made and measured, and the one after it, whose time stamp may change.
+    Changeset changes{.addedIndexPaths = {{0, int(row)}}};
+    if (row + 1 < m_model.numberOfMessages())
+        changes.changedIndexPaths << IndexPath{0, int(row)};
+    m_messagesView->applyChanges(changes, false);
+}
+
+void KVQMessagesViewController::reloadRowAndNext(qsizetype row) {
+    QList<IndexPath> rows = {{0, int(row)}};
+    if (row + 1 < m_model.numberOfMessages())
+        rows << IndexPath{0, int(row + 1)};
+    m_messagesView->reloadItems(rows);
 }
 
 void KVQMessagesViewController::scrollToBottom(bool animated) {
@@ -492,8 +511,11 @@ void KVQMessagesViewController::updateSendButton() {
 
 void KVQMessagesViewController::send() {
     const QString text = m_composer->text();
-    if (text.isEmpty() || m_isSending || !canSendMessages())
-        return finishSend(true);
+    // One message at a time: the one on its way keeps its state, and the draft stays.
+    if (m_isSending)
+        return;
+    if (text.isEmpty() || !canSendMessages())
+        return finishSend(true, text);
     port<GameActions>().actionOccured(GameTrigger::SendMessage, m_event);
     m_isSending = true;
     m_progressView->show();
@@ -503,25 +525,29 @@ void KVQMessagesViewController::send() {
                           guarded(this,
                                   [this, message]() mutable {
                                       message.status = KVQMessageStatus::Sent;
-                                      m_model.removeFailedMessages(message.text);
-                                      m_model.addMessage(message);
+                                      const bool hadFailed = m_model.removeFailedMessages(message.text) > 0;
+                                      const qsizetype row = m_model.addMessage(message);
+                                      if (hadFailed)
+                                          m_messagesView->reloadData();
+                                      else
+                                          showAddedRow(row);
                                       ++m_sentMessages;
-                                      finishSend(true);
+                                      finishSend(true, message.text);
                                   }),
                           guarded(this, [this, message](const Error &error) mutable {
                               logError("Unable to send the message, with error: %@", error.description());
                               message.status = KVQMessageStatus::Failed;
-                              m_model.addMessage(message);
-                              finishSend(false);
+                              showAddedRow(m_model.addMessage(message));
+                              finishSend(false, message.text);
                           }));
 }
 
-void KVQMessagesViewController::finishSend(bool sent) {
+void KVQMessagesViewController::finishSend(bool sent, const QString &text) {
     m_isSending = false;
-    // A message that did not go keeps its text, so that the user can send it again.
-    if (sent)
+    // A message that did not go keeps its text, so that the user can send it again; what the user began to type while
+    // it was on its way stays too.
+    if (sent && m_composer->text() == text)
         m_composer->setText({});
-    m_messagesView->reloadData();
     m_progressView->setProgress(1.0, true);
     callAfter(Seconds(1.0), m_progressView.data(), [bar = m_progressView] {
         if (bar)

@@ -140,7 +140,10 @@ private:
     void checkValidInputMode();
     void updateSendButton();
     void send();
-    void finishSend(bool sent);
+    void finishSend(bool sent, const QString &text);
+    /// Shows a message that the model has added at that row.
+    void showAddedRow(qsizetype row);
+    void reloadRowAndNext(qsizetype row);
     void didReceiveMessage(const KVQMessage &message);
     void toggleBlock();
     void doneTapped();

@@ -128,6 +128,10 @@ QPoint ScrollView::offsetRevealing(const QRect &rect) const {
 
 void ScrollView::moveTo(QPoint offset, bool animated) {
     if (animated && !isDragging()) {
+        // With animations off it is there at once, so that what it brings into view is placed in this turn; the glide
+        // still ends, and says so, on a later one.
+        if (!Animation::isEnabled())
+            applyOffset(clamped(offset));
         glideTo(clamped(offset), kSnapTime, Motion::Animating);
         return;
     }

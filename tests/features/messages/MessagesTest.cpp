@@ -130,6 +130,13 @@ TEST_F(Messages, WhatOneSendsAppearsInTheOthersOpenConversationAndIsReadThere) {
     EXPECT_TRUE(screen->composer()->text().isEmpty());
     EXPECT_EQ(screen->sentMessages(), 1);
     saveScreenshot(u"conversation"_s);
+
+    // What the user begins to type while a message is on its way stays once it has gone.
+    type("message_composer", u"See you there"_s);
+    screen->sendButton()->click();
+    screen->composer()->setText(u"Save me a seat"_s);
+    ASSERT_TRUE(waitUntil([&] { return screen->sentMessages() == 2; }));
+    EXPECT_EQ(screen->composer()->text(), u"Save me a seat"_s);
 }
 
 TEST_F(Messages, AMessageThatCouldNotBeSentIsMarkedAndKeepsItsTextUntilItGoes) {

@@ -7,12 +7,16 @@ namespace qh::test {
 
 /// A device of one attendee: its own store, its own connection.
 struct ChatDevice {
-    ChatDevice(const LocalServices &services, const QString &ident, const QString &store)
+    using MakeTransport = std::function<std::shared_ptr<ChatTransport>(const ChatCredentials &)>;
+
+    ChatDevice(const LocalServices &services, const QString &ident, const QString &store,
+               MakeTransport makeTransport = &makeBrokerTransport)
         : account{u"user-"_s + ident, services.accessToken(ident), true, true},
           manager(MessagingEnvironment{
               .storePath = store,
               .accountOf = [this](const Event::Ptr &) { return std::optional(account); },
               .isSelected = [](const Event::Ptr &) { return true; },
+              .makeTransport = std::move(makeTransport),
           }) {
         manager.configureCoreData();
     }

@@ -1,0 +1,43 @@
+#include "messaging/MessageStore.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace qh::test {
+namespace {
+
+// Messages are written aside while the conversation is read, and marked read, through other copies of its record:
+// a copy read before those changes must not undo them when a message is stored through it.
+TEST(MessageStoreTest, AMessageStoredThroughAnOlderCopyOfItsConversationKeepsItsLaterDates) {
+    const QTemporaryDir folder;
+    KVQMessagingDataStore store(folder.filePath(u"Messaging.sqlite"_s));
+    const QString jonas = u"user-jonas"_s;
+    const QString maya = u"user-maya"_s;
+    const QString event = u"northlight"_s;
+    const auto channel = store.ensureMessageChannel(jonas, u"chat-1"_s, event, maya);
+    ASSERT_TRUE(channel);
+    const auto olderCopy = store.messageChannel(jonas, u"chat-1"_s, event);
+    ASSERT_TRUE(olderCopy);
+
+    const QDateTime nine = QDateTime(QDate(2026, 5, 14), QTime(9, 0), QTimeZone::utc());
+    const auto message = [&](const QString &text, const QDateTime &date) {
+        KVQMessage made(text, maya, jonas, date, event);
+        made.timeToken = realtimeTimeToken(date);
+        return made;
+    };
+    ASSERT_TRUE(store.storeMessage(*channel, message(u"Row 3"_s, nine.addSecs(300))));
+    ASSERT_EQ(store.updateLastAccessDate(nine.addSecs(360), jonas, u"chat-1"_s, event), std::nullopt);
+    // An earlier message, from the history, through the copy read before both.
+    ASSERT_TRUE(store.storeMessage(*olderCopy, message(u"Hello"_s, nine)));
+
+    const auto fresh = store.messageChannel(jonas, u"chat-1"_s, event);
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(fresh->lastMessageDate, nine.addSecs(300));
+    EXPECT_EQ(fresh->lastAccessDate, nine.addSecs(360));
+    EXPECT_EQ(store.numberOfUnviewedMessages(*fresh, jonas), 0);
+    EXPECT_EQ(store.allMessages(*fresh).size(), 2);
+}
+
+} // namespace
+} // namespace qh::test
