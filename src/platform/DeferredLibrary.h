@@ -10,7 +10,7 @@ namespace qh {
 class DeferredLibrary {
 public:
     /// The file name that the library's own users link, such as "libz.so.1".
-    explicit DeferredLibrary(const char *fileName) : m_fileName(fileName) {}
+    explicit constexpr DeferredLibrary(const char *fileName) : m_fileName(fileName) {}
 
     /// The library's own function of that name. A library or function that is missing ends the program, as the loader
     /// ends one that lacks a library it links.

@@ -88,28 +88,9 @@ private:
         return std::clamp(height, item.minimumSize().height(), item.maximumSize().height());
     }
 
-    /// Answers the height of the content; with `apply`, also moves the items there.
-    int place(const QRect &rect, bool apply) const {
-        int y = 0;
-        for (const Section &section : m_sections) {
-            const QMargins &insets = section.spacing.insets;
-            y += insets.top();
-            bool isFirst = true;
-            for (QLayoutItem *item : section.items) {
-                if (item->isEmpty())
-                    continue;
-                if (!isFirst)
-                    y += section.spacing.lineSpacing;
-                isFirst = false;
-                y += heightOf(*item, rect.width() - insets.left() - insets.right());
-            }
-            y += insets.bottom();
-        }
-        const int content = std::max(0, y);
-        if (!apply)
-            return content;
-        const int shift = centres && content < rect.height() ? (rect.height() - content + 1) / 2 : 0;
-        y = rect.top() + shift;
+    /// Stacks the sections from `top` down and answers where they end; with `apply`, also moves the items there.
+    int stack(const QRect &rect, int top, bool apply) const {
+        int y = top;
         for (const Section &section : m_sections) {
             const QMargins &insets = section.spacing.insets;
             y += insets.top();
@@ -123,10 +104,21 @@ private:
                     y += section.spacing.lineSpacing;
                 isFirst = false;
                 const int height = heightOf(*item, width);
-                item->setGeometry(QRect(left, y, width, height));
+                if (apply)
+                    item->setGeometry(QRect(left, y, width, height));
                 y += height;
             }
             y += insets.bottom();
+        }
+        return y;
+    }
+
+    /// Answers the height of the content; with `apply`, also moves the items there.
+    int place(const QRect &rect, bool apply) const {
+        const int content = std::max(0, stack(rect, 0, false));
+        if (apply) {
+            const int shift = centres && content < rect.height() ? (rect.height() - content + 1) / 2 : 0;
+            stack(rect, rect.top() + shift, true);
         }
         return content;
     }
