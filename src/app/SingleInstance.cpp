@@ -3,8 +3,8 @@
 #include "foundation/Json.h"
 #include "foundation/strings/Strings.h"
 #include "platform/Home.h"
+#include "platform/http/NetworkEngine.h"
 
-#include <QLocalSocket>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -22,41 +22,36 @@ SingleInstance::SingleInstance()
       m_serverName(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + u"/quillhaven-"_s +
                    lf_MD5(QFileInfo(Home::path()).canonicalFilePath().toUtf8())) {}
 
+SingleInstance::~SingleInstance() = default;
+
 bool SingleInstance::claim() {
     m_lock.setStaleLockTime(0);
-    if (!m_lock.tryLock(0))
-        return false;
-    QLocalServer::removeServer(m_serverName);
-    m_server.setSocketOptions(QLocalServer::UserAccessOption);
-    QObject::connect(&m_server, &QLocalServer::newConnection, [this] { acceptConnection(); });
-    m_server.listen(m_serverName);
-    return true;
+    return m_lock.tryLock(0);
+}
+
+void SingleInstance::listen() {
+    NetworkEngine *engine = NetworkEngine::shared();
+    if (m_listener || !engine || !m_lock.isLocked())
+        return;
+    m_listener = engine->listenLocally(m_serverName, [this](const QByteArray &line) {
+        const Value request = jsonObject(line);
+        received.notify({request[u"push"_s], request[u"url"_s].asText()});
+    });
 }
 
 bool SingleInstance::handOver(const LaunchOptions &options) const {
-    QLocalSocket socket;
+    NetworkEngine *engine = NetworkEngine::shared();
+    if (!engine)
+        return false;
+    const Value::Object request{{"url", options.url}, {"push", options.remoteNotification}};
+    const QByteArray line = dataWithJsonObject(request).value_or("{}") + '\n';
     // The other process may have the lock and not be listening yet.
     for (int waited = 0; waited < kPatienceMs; waited += kRetryMs) {
-        socket.connectToServer(m_serverName);
-        if (socket.waitForConnected(kPatienceMs)) {
-            const Value::Object request{{"url", options.url}, {"push", options.remoteNotification}};
-            socket.write(dataWithJsonObject(request).value_or("{}") + '\n');
-            return socket.waitForBytesWritten(kPatienceMs);
-        }
+        if (const std::optional<bool> sent = engine->sendLocally(m_serverName, line, kPatienceMs))
+            return *sent;
         QThread::msleep(kRetryMs);
     }
     return false;
-}
-
-void SingleInstance::acceptConnection() {
-    QLocalSocket *socket = m_server.nextPendingConnection();
-    QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    QObject::connect(socket, &QLocalSocket::readyRead, socket, [this, socket] {
-        if (!socket->canReadLine())
-            return;
-        const Value request = jsonObject(socket->readLine());
-        received.notify({request[u"push"_s], request[u"url"_s].asText()});
-    });
 }
 
 } // namespace qh

@@ -98,6 +98,7 @@ TEST(CommandLine, TakesWhatItKnowsAndExplainsTheRest) {
 TEST(SingleInstance, ASecondStartHandsItsRouteToTheFirst) {
     SingleInstance first, second;
     ASSERT_TRUE(first.claim());
+    first.listen();
     MaybeText url;
     first.received.connect(Owner::forever(), [&](const LaunchOptions &request) { url = request.url; });
     ASSERT_FALSE(second.claim());

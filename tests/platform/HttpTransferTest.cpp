@@ -206,4 +206,29 @@ TEST(HttpTransfer, StalledTransfersHoldUpNoOthersAndCanBeCancelled) {
     EXPECT_TRUE(waitUntil([&] { return cancelled == 10; }));
 }
 
+TEST(HttpTransfer, OnlyHostsOfThisMachineAreLoopback) {
+    const std::pair<const char *, bool> hosts[] = {
+        {"localhost", true},
+        {"LocalHost", true},
+        {"127.0.0.1", true},
+        {"127.12.0.9", true},
+        {"127.1", true},
+        {"::1", true},
+        {"0:0:0:0:0:0:0:1", true},
+        {"::ffff:127.0.0.1", true},
+        {"::1%lo", true},
+        {"", false},
+        {"128.0.0.1", false},
+        {"10.0.0.127", false},
+        {"::2", false},
+        {"::ffff:10.0.0.1", false},
+        {"localhost.example", false},
+        {"127.0.0.1.example", false},
+        {"127.0.0.1 ", false},
+        {"example.com", false},
+    };
+    for (const auto &[host, isLoopback] : hosts)
+        EXPECT_EQ(isLoopbackHost(QString::fromLatin1(host)), isLoopback) << host;
+}
+
 } // namespace qh::test

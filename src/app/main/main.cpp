@@ -12,11 +12,12 @@
 #include "platform/Port.h"
 #include "platform/UrlOpener.h"
 #include "platform/WebEngineEnvironment.h"
+#include "platform/http/HttpTransfer.h"
 #include "platform/http/Reachability.h"
 #include "sync/http/ServiceSettings.h"
 
 #include <QApplication>
-#include <QHostAddress>
+#include <QTimer>
 #include <QWindow>
 
 #include <cstdio>
@@ -45,7 +46,24 @@ bool hasDisplay() {
 /// Services on this machine are there whatever the network does.
 bool needsNetwork() {
     const QString host = QUrl(ServiceSettings::serviceOrigin().value_or(QString())).host();
-    return host != u"localhost" && !QHostAddress(host).isLoopback();
+    return !isLoopbackHost(host);
+}
+
+/// Calls `job` once, a turn after the first widget has been painted, so that what it loads holds up no first frame.
+void afterFirstPaint(std::function<void()> job) {
+    struct Watcher : QObject {
+        std::function<void()> job;
+        bool eventFilter(QObject *, QEvent *event) override {
+            if (event->type() == QEvent::Paint && job) {
+                QTimer::singleShot(0, std::exchange(job, {}));
+                deleteLater();
+            }
+            return false;
+        }
+    };
+    auto *watcher = new Watcher;
+    watcher->job = std::move(job);
+    QCoreApplication::instance()->installEventFilter(watcher);
 }
 
 void connectToDesktop() {
@@ -53,8 +71,6 @@ void connectToDesktop() {
     installPort<MailProgram, DesktopMailProgram>();
     installPort<DocumentOpener, DesktopDocumentOpener>();
     installPort<DesktopNotifier, NotifySendNotifier>();
-    if (needsNetwork())
-        Reachability::startMonitoring();
 }
 
 void takeOver(KVQAppDelegate &delegate, const LaunchOptions &request) {
@@ -75,6 +91,12 @@ int run(const LaunchOptions &options) {
     connectToDesktop();
     KVQAppDelegate delegate;
     instance.received.connect(&delegate, [&](const LaunchOptions &request) { takeOver(delegate, request); });
+    // Both load the network library, which the first frame can do without.
+    afterFirstPaint([&instance] {
+        instance.listen();
+        if (needsNetwork())
+            Reachability::startMonitoring();
+    });
     delegate.didFinishLaunchingWithOptions(options);
     // Minimising is what sends the app to the background. Losing the focus must not, since that pauses downloads.
     QObject::connect(delegate.window().windowHandle(), &QWindow::windowStateChanged, [](Qt::WindowState state) {

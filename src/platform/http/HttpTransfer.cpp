@@ -3,16 +3,18 @@
 #include "platform/Files.h"
 #include "platform/Text.h"
 #include "platform/http/ContentDecoder.h"
+#include "platform/http/NetworkEngine.h"
 #include "platform/http/NetworkThread.h"
 #include "platform/http/Reachability.h"
 #include "platform/http/UrlError.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QHostAddress>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QTimer>
+
+#include <arpa/inet.h>
+
+#include <cstring>
 
 namespace qh {
 namespace {
@@ -21,67 +23,42 @@ constexpr int kNoContent = 204;
 constexpr int kPartialContent = 206;
 constexpr int kNotModified = 304;
 
-/// A body that can be read only once. Qt sends a request again, unasked, when its connection drops before the reply
-/// has come, but it rewinds the body first, and when it cannot, fails the reply with `ContentReSendError` instead.
-class BodyReadOnce : public QIODevice {
-public:
-    explicit BodyReadOnce(QByteArray bytes) : m_bytes(std::move(bytes)) { open(ReadOnly | Unbuffered); }
-
-    bool isSequential() const override { return true; }
-    bool reset() override { return false; }
-    qint64 bytesAvailable() const override { return m_bytes.size() - m_position; }
-
-protected:
-    qint64 readData(char *data, qint64 maximum) override {
-        const qint64 count = std::min(maximum, bytesAvailable());
-        std::memcpy(data, m_bytes.constData() + m_position, size_t(count));
-        m_position += count;
-        return count;
-    }
-    qint64 writeData(const char *, qint64) override { return -1; }
-
-private:
-    QByteArray m_bytes;
-    qint64 m_position = 0;
-};
-
-/// Qt reports failing statuses as errors too; for us those are whole replies.
-std::optional<UrlErrorCode> transferErrorOf(QNetworkReply::NetworkError error, bool hasResponse) {
-    switch (error) {
-    case QNetworkReply::OperationCanceledError:
+/// The network stack reports failing statuses as errors too; for us those are whole replies.
+std::optional<UrlErrorCode> transferErrorOf(NetworkFailure failure, bool hasResponse) {
+    switch (failure) {
+    case NetworkFailure::None:
+        return std::nullopt;
+    case NetworkFailure::Cancelled:
         return kUrlErrorCancelled;
-    case QNetworkReply::TimeoutError:
-    case QNetworkReply::ProxyTimeoutError:
+    case NetworkFailure::TimedOut:
         return kUrlErrorTimedOut;
-    case QNetworkReply::HostNotFoundError:
-    case QNetworkReply::ProxyNotFoundError:
+    case NetworkFailure::HostNotFound:
         return Reachability::isOnline() ? kUrlErrorCannotFindHost : kUrlErrorNotConnectedToInternet;
-    case QNetworkReply::ConnectionRefusedError:
-    case QNetworkReply::ProxyConnectionRefusedError:
-    case QNetworkReply::UnknownProxyError:
+    case NetworkFailure::ConnectionRefused:
         return Reachability::isOnline() ? kUrlErrorCannotConnectToHost : kUrlErrorNotConnectedToInternet;
-    case QNetworkReply::RemoteHostClosedError:
-    case QNetworkReply::ProxyConnectionClosedError:
-    case QNetworkReply::ContentReSendError:
+    case NetworkFailure::ConnectionClosed:
         return kUrlErrorNetworkConnectionLost;
-    case QNetworkReply::TemporaryNetworkFailureError:
-    case QNetworkReply::NetworkSessionFailedError:
-    case QNetworkReply::UnknownNetworkError:
+    case NetworkFailure::NetworkUnavailable:
         return hasResponse ? kUrlErrorNetworkConnectionLost : kUrlErrorNotConnectedToInternet;
-    case QNetworkReply::SslHandshakeFailedError:
-    case QNetworkReply::InsecureRedirectError:
+    case NetworkFailure::InsecureConnection:
         return kUrlErrorSecureConnectionFailed;
-    case QNetworkReply::TooManyRedirectsError:
+    case NetworkFailure::TooManyRedirects:
         return kUrlErrorTooManyRedirects;
-    case QNetworkReply::ProtocolUnknownError:
+    case NetworkFailure::UnsupportedProtocol:
         return kUrlErrorUnsupportedUrl;
-    case QNetworkReply::ProtocolFailure:
+    case NetworkFailure::ProtocolFailure:
         return kUrlErrorBadServerResponse;
-    case QNetworkReply::AuthenticationRequiredError:
+    case NetworkFailure::AuthenticationRequired:
         return hasResponse ? std::nullopt : std::optional(kUrlErrorUserCancelledAuthentication);
-    default:
-        return hasResponse ? std::nullopt : std::optional(kUrlErrorUnknown);
+    case NetworkFailure::Other:
+        break;
     }
+    return hasResponse ? std::nullopt : std::optional(kUrlErrorUnknown);
+}
+
+/// When the network engine cannot be loaded, nothing can be sent.
+Error noNetworkEngine() {
+    return Error{kUrlErrorDomain, kUrlErrorUnknown, u"The app's network library could not be loaded."_s, {}};
 }
 
 std::optional<UrlErrorCode> reasonNotToSend(const QUrl &url) {
@@ -99,62 +76,39 @@ bool hasBody(const HttpRequest &request, const HttpResponse &response) {
     return request.method != u"HEAD" && status >= 200 && status != kNoContent && status != kNotModified;
 }
 
-QNetworkReply *send(const HttpRequest &request) {
-    QNetworkRequest outgoing{QUrl(request.url)};
-    // Set by us, so that Qt asks for no coding of its own choosing, and leaves the decoding to us.
+NetworkExchangeRequest outgoingOf(const HttpRequest &request) {
+    NetworkExchangeRequest outgoing{.method = request.method.toLatin1(),
+                                    .url = request.url,
+                                    .body = request.body,
+                                    .followsRedirects = request.followsRedirects,
+                                    .isSingleUse = !request.mayBeResent()};
+    // Set by us, so that the network stack asks for no coding of its own choosing, and leaves the decoding to us.
     if (!request.headers.value(u"Accept-Encoding"_s))
-        outgoing.setRawHeader("Accept-Encoding", ContentDecoder::acceptedEncodings().toLatin1());
+        outgoing.headers.append({"Accept-Encoding", ContentDecoder::acceptedEncodings().toLatin1()});
     for (const auto &[name, value] : request.headers)
-        outgoing.setRawHeader(name.toLatin1(), value.toUtf8().replace('\r', ' ').replace('\n', ' '));
-    outgoing.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    outgoing.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    outgoing.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
-    outgoing.setAttribute(QNetworkRequest::RedirectPolicyAttribute, request.followsRedirects
-                                                                        ? QNetworkRequest::NoLessSafeRedirectPolicy
-                                                                        : QNetworkRequest::ManualRedirectPolicy);
-
-    if (!request.mayBeResent()) {
-        // On a connection of its own, since one that has been open a while may have been closed by the server, and
-        // only a resend would get past that.
-        QNetworkAccessManager *manager = NetworkThread::shared().newManager();
-        auto *body = new BodyReadOnce(request.body);
-        outgoing.setHeader(QNetworkRequest::ContentLengthHeader, request.body.size());
-        outgoing.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
-        QNetworkReply *reply = manager->sendCustomRequest(outgoing, request.method.toLatin1(), body);
-        body->setParent(reply);
-        QObject::connect(reply, &QObject::destroyed, manager, &QObject::deleteLater);
-        return reply;
-    }
-    auto &manager = NetworkThread::shared().availableManager();
-    if (request.method == u"GET")
-        return manager.get(outgoing);
-    if (request.method == u"HEAD")
-        return manager.head(outgoing);
-    if (request.method == u"POST" && request.headers.value(u"Content-Type"_s))
-        return manager.post(outgoing, request.body);
-    if (request.method == u"DELETE" && request.body.isEmpty())
-        return manager.deleteResource(outgoing);
-    return manager.sendCustomRequest(outgoing, request.method.toLatin1(), request.body);
+        outgoing.headers.append({name.toLatin1(), value.toUtf8().replace('\r', ' ').replace('\n', ' ')});
+    return outgoing;
 }
 
-std::optional<HttpResponse> responseOf(const QNetworkReply &reply) {
-    const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status == 0)
+std::optional<HttpResponse> responseOf(const NetworkExchange &exchange) {
+    const NetworkResponseHead head = exchange.head();
+    if (head.statusCode == 0)
         return std::nullopt;
-    HttpResponse response{status, {}, reply.url().toString(QUrl::FullyEncoded)};
-    for (const auto &[name, value] : reply.rawHeaderPairs())
+    HttpResponse response{head.statusCode, {}, head.url};
+    for (const auto &[name, value] : head.headers)
         response.headers.set(QString::fromLatin1(name), QString::fromUtf8(value));
     return response;
 }
 
 } // namespace
 
-/// Lives on the network thread, held by its reply's connections.
+/// Lives on the network thread, held by its exchange's events.
 struct HttpTransfer::State : std::enable_shared_from_this<State> {
     HttpRequest request;
     Options options;
     HttpResult result;
-    QNetworkReply *reply = nullptr;
+    /// Until it has finished; the engine deletes it after.
+    NetworkExchange *exchange = nullptr;
     QTimer *idleTimer = nullptr;
     std::unique_ptr<QFile> file;
     std::unique_ptr<ContentDecoder> decoder;
@@ -167,35 +121,47 @@ struct HttpTransfer::State : std::enable_shared_from_this<State> {
             complete();
             return;
         }
-        reply = send(request);
-        idleTimer = new QTimer(reply);
-        idleTimer->start(std::chrono::round<std::chrono::milliseconds>(request.timeout));
-
+        NetworkConnections *connections = NetworkThread::shared().connections();
+        if (!connections) {
+            result.error = noNetworkEngine();
+            complete();
+            return;
+        }
+        idleTimer = new QTimer;
         QObject::connect(idleTimer, &QTimer::timeout, [this] { abort(kUrlErrorTimedOut); });
-        QObject::connect(reply, &QNetworkReply::metaDataChanged, idleTimer, qOverload<>(&QTimer::start));
-        QObject::connect(reply, &QNetworkReply::uploadProgress, idleTimer, qOverload<>(&QTimer::start));
-        QObject::connect(reply, &QNetworkReply::readyRead, [this] {
-            idleTimer->start();
-            if (const auto failure = readBody())
-                abort(*failure);
-        });
-        QObject::connect(reply, &QNetworkReply::finished, [self = shared_from_this()] { self->end(); });
+        // The stack may report more of an exchange that has ended.
+        NetworkExchange::Events events{
+            [this] {
+                if (exchange)
+                    idleTimer->start();
+            },
+            [this] {
+                if (!exchange)
+                    return;
+                idleTimer->start();
+                if (const auto failure = readBody())
+                    abort(*failure);
+            },
+            [self = shared_from_this()] { self->end(); },
+        };
+        exchange = connections->start(outgoingOf(request), std::move(events));
+        idleTimer->start(std::chrono::round<std::chrono::milliseconds>(request.timeout));
     }
 
     void abort(UrlErrorCode code) {
-        if (!reply)
+        if (!exchange)
             return;
         result.error = urlError(code);
-        reply->abort();
+        exchange->abort();
         end();
     }
 
     std::optional<UrlErrorCode> readBody() {
-        if (!reply || result.error)
+        if (!exchange || result.error)
             return std::nullopt;
         // Taken with the first bytes of the body, since the heads of redirects pass by before.
         if (!result.response) {
-            result.response = responseOf(*reply);
+            result.response = responseOf(*exchange);
             result.bytesExpected = result.response ? result.response->expectedContentLength() : std::nullopt;
             if (const auto failure = openOutput())
                 return failure;
@@ -206,7 +172,7 @@ struct HttpTransfer::State : std::enable_shared_from_this<State> {
                     return kUrlErrorCannotDecodeContentData;
             }
         }
-        const QByteArray chunk = reply->isOpen() ? reply->readAll() : QByteArray();
+        const QByteArray chunk = exchange->readAvailable();
         if (chunk.isEmpty() || !result.response)
             return std::nullopt;
         bytesReceived += chunk.size();
@@ -243,26 +209,29 @@ struct HttpTransfer::State : std::enable_shared_from_this<State> {
     }
 
     void end() {
-        if (!reply)
+        if (!exchange)
             return;
         auto failure = readBody();
+        const NetworkFailure stackFailure = exchange->failure();
         if (!failure)
-            failure = transferErrorOf(reply->error(), result.response.has_value());
-        // A body that Qt could not read comes as this error with a good status.
-        if (!failure && reply->error() != QNetworkReply::NoError && result.response->isSuccess())
+            failure = transferErrorOf(stackFailure, result.response.has_value());
+        // A body that the stack could not read comes as this error with a good status.
+        if (!failure && stackFailure != NetworkFailure::None && result.response->isSuccess())
             failure = kUrlErrorCannotDecodeContentData;
         if (!failure)
             failure = shortfall();
         if (failure && !result.error)
             result.error = urlError(*failure);
 
+        exchange = nullptr;
         idleTimer->stop();
-        std::exchange(reply, nullptr)->deleteLater();
+        // Not deleted at once, since this may run within its time-out.
+        std::exchange(idleTimer, nullptr)->deleteLater();
         file.reset();
         complete();
     }
 
-    /// Qt now and then takes a connection that closes in the middle of a body for the body's end.
+    /// The network stack now and then takes a connection that closes in the middle of a body for the body's end.
     std::optional<UrlErrorCode> shortfall() const {
         if (!result.response || !hasBody(request, *result.response))
             return std::nullopt;
@@ -307,7 +276,23 @@ HttpRequest continuationOf(HttpRequest request, const QString &outputPath, const
 }
 
 bool isLoopbackHost(const QString &host) {
-    return host == u"localhost" || QHostAddress(host).isLoopback();
+    if (host.compare(u"localhost"_s, Qt::CaseInsensitive) == 0)
+        return true;
+    // Without a zone, which names no other machine.
+    const QByteArray address = host.section(u'%', 0, 0).toLatin1();
+    if (address.isEmpty() || std::ranges::any_of(address, [](char c) { return c <= ' '; }))
+        return false;
+    // As the system reads addresses, so that "127.1" counts as well as "127.0.0.1".
+    in_addr ipv4{};
+    if (inet_aton(address.constData(), &ipv4) != 0)
+        return (ntohl(ipv4.s_addr) >> 24) == 127;
+    in6_addr ipv6{};
+    if (inet_pton(AF_INET6, address.constData(), &ipv6) != 1)
+        return false;
+    static constexpr unsigned char kMappedPrefix[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff};
+    if (std::memcmp(ipv6.s6_addr, kMappedPrefix, sizeof kMappedPrefix) == 0)
+        return ipv6.s6_addr[12] == 127;
+    return IN6_IS_ADDR_LOOPBACK(&ipv6);
 }
 
 } // namespace qh

@@ -3,11 +3,12 @@
 #include <functional>
 #include <mutex>
 
-class QNetworkAccessManager;
 class QObject;
 class QThread;
 
 namespace qh {
+
+class NetworkConnections;
 
 /// The thread on which all transfers run. It starts on first use and ends with the application.
 class NetworkThread {
@@ -17,12 +18,9 @@ public:
     /// False when the thread has ended for good.
     bool post(std::function<void()> job);
 
-    /// A manager with a connection to spare. Qt opens at most six to a host and lets further requests wait, which
-    /// would run down their time-outs. Network thread only.
-    QNetworkAccessManager &availableManager();
-    /// A manager of one's own, with no connection open, for a request that must not go on one that is already open.
-    /// Delete it once its reply has ended. Network thread only.
-    QNetworkAccessManager *newManager();
+    /// The network engine's connections on this thread, made on first use; null when the engine cannot be loaded.
+    /// Network thread only.
+    NetworkConnections *connections();
 
 private:
     void shutDown();
@@ -30,8 +28,7 @@ private:
     std::mutex m_mutex;
     QThread *m_thread = nullptr;
     QObject *m_context = nullptr;
-    /// Parent of the managers that `newManager` gives, which are no managers to share.
-    QObject *m_ownManagers = nullptr;
+    NetworkConnections *m_connections = nullptr;
     bool m_hasEnded = false;
 };
 

@@ -2,8 +2,7 @@
 
 #include "platform/Dispatch.h"
 #include "platform/NotificationCenter.h"
-
-#include <QNetworkInformation>
+#include "platform/http/NetworkEngine.h"
 
 #include <atomic>
 
@@ -33,12 +32,9 @@ bool Reachability::isOnline() {
 }
 
 void Reachability::startMonitoring() {
-    using State = QNetworkInformation::Reachability;
-    if (QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability)) {
-        auto *system = QNetworkInformation::instance();
-        isDisconnected = system->reachability() == State::Disconnected;
-        QObject::connect(system, &QNetworkInformation::reachabilityChanged,
-                         [](State state) { update(isDisconnected, state == State::Disconnected); });
+    if (NetworkEngine *engine = NetworkEngine::shared()) {
+        if (const auto disconnected = engine->followDisconnection([](bool value) { update(isDisconnected, value); }))
+            isDisconnected = *disconnected;
     }
     announce();
 }

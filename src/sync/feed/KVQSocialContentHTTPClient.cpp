@@ -6,10 +6,10 @@
 #include "model/users/User.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
+#include "platform/http/HttpTransfer.h"
 #include "platform/http/UrlError.h"
 #include "sync/offline/OfflineRequests.h"
 
-#include <QHostAddress>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -25,11 +25,6 @@ QString withoutQuery(const QString &url) {
 
 QString originOf(const QUrl &url) {
     return url.scheme().toLower() + u"://"_s + url.host().toLower() + u':' + QString::number(url.port(-1));
-}
-
-bool isLoopback(const QUrl &url) {
-    const QHostAddress address(url.host());
-    return url.host().compare(u"localhost"_s, Qt::CaseInsensitive) == 0 || (!address.isNull() && address.isLoopback());
 }
 
 QString appendingToken(const QString &url, const QString &token) {
@@ -127,7 +122,7 @@ void KVQSocialContentHTTPClient::fetchSocialContentFromURL(const QString &url, b
 
 bool KVQSocialContentHTTPClient::isFeedOrigin(const QString &url) const {
     const QUrl link(url);
-    if (!link.isValid() || link.host().isEmpty() || (link.scheme() != u"https"_s && !isLoopback(link)))
+    if (!link.isValid() || link.host().isEmpty() || (link.scheme() != u"https"_s && !isLoopbackHost(link.host())))
         return false;
     if (!m_event)
         return false;

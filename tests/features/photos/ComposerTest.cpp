@@ -1,6 +1,7 @@
 #include "features/photos/sharing/KVQSharingController.h"
 #include "support/kit/ScreenTest.h"
 #include "support/platform/FakeClock.h"
+#include "support/platform/Recorders.h"
 #include "support/sync/SampleEvent.h"
 
 #include "database/DatabaseContexts.h"
@@ -81,6 +82,7 @@ TEST_F(Composer, WithTheServicesDownSayingThatThePhotoFailedAndShareAgainRetries
     FakeClock clock;
     const QString reservations = u"/client/v3/user/events/northlight/photos"_s;
     services.fail({.path = reservations, .method = "POST", .times = LocalServices::kAlways}, 503);
+    const LogRecorder log;
     compose(ShareType::Photo, poster());
     ASSERT_TRUE(waitUntil([&] { return services.requests(reservations).size() == 1; }));
     type(u"sharing_text"_s, u"Stage lights"_s);
@@ -88,6 +90,8 @@ TEST_F(Composer, WithTheServicesDownSayingThatThePhotoFailedAndShareAgainRetries
     tap(u"Post"_s);
     for (int attempt = 2; attempt <= 4; ++attempt) {
         ASSERT_TRUE(waitUntil([&] { return services.requests(reservations).size() == attempt; }));
+        // The failure of this attempt is handled, and its retry set, once it is logged.
+        ASSERT_TRUE(waitUntil([&] { return log.text().count("Unsuccessful at reserving") == attempt; }));
         drainMainQueue();
         EXPECT_FALSE(isPromptShown());
         clock.advance(5s);
