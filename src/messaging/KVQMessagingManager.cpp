@@ -116,6 +116,8 @@ void KVQMessagingManager::registerToNotificationCenter() {
             const auto event = std::exchange(m_retryEvent, nullptr);
             retryBeginSessionForEvent(event, defaultConnectionRetryInterval());
         }
+        for (const Job &retry : std::exchange(m_heldConversationRetries, {}))
+            retry();
     });
 }
 
@@ -272,6 +274,7 @@ void KVQMessagingManager::endSession(Job completion) {
 
 void KVQMessagingManager::cleanupEventChannel(Job completion) {
     m_claimedTimeTokens.clear();
+    m_heldConversationRetries.clear();
     const auto channel = std::exchange(m_eventChannel, nullptr);
     if (!channel || !m_client)
         return completion();
@@ -496,26 +499,61 @@ void KVQMessagingManager::processConnectionRequest(const Value &metadata) {
     channel->name = name;
     channel->local = {receiver, KVQMessagingStatus::Enabled};
     channel->remote = {sender, KVQMessagingStatus::Enabled};
-    const auto eventChannel = m_eventChannel;
-    subscribeOnChannels(
-        {name}, guarded(this, [this, channel, eventChannel](bool subscribed) {
-            if (!subscribed || eventChannel != m_eventChannel || !eventChannel->addConnectionChannel(channel))
-                return;
-            readOnConnectionChannel(
-                channel, true, guarded(this, [this, channel](const MaybeError &error, const QList<KVQMessage> &added) {
-                    if (error) {
-                        logDebug("Storing a new conversation failed: %@", error->description());
-                        return;
-                    }
-                    // What the other person wrote before this device had subscribed came with the history, and
-                    // is announced as it would have been live. Only what the history stored: a message that
-                    // arrived live meanwhile was stored and announced then.
-                    for (const KVQMessage &message : added) {
-                        if (message.senderId == channel->remote.oid)
-                            postNewMessageNotification(message);
-                    }
-                }));
-        }));
+    subscribeOnNewConversation(channel, m_eventChannel, 0);
+}
+
+void KVQMessagingManager::subscribeOnNewConversation(const std::shared_ptr<KVQConnectionChannel> &channel,
+                                                     const std::shared_ptr<KVQEventChannel> &eventChannel,
+                                                     int retries) {
+    subscribeOnChannels({channel->name}, guarded(this, [this, channel, eventChannel, retries](bool subscribed) {
+                            if (eventChannel != m_eventChannel)
+                                return;
+                            if (!subscribed) {
+                                // Nothing else reads a conversation that the session does not hold, so until a new
+                                // session its messages would go unread: it is tried again as the session's set-up is.
+                                retrySubscribingOnNewConversation(channel, eventChannel, retries);
+                                return;
+                            }
+                            if (!eventChannel->addConnectionChannel(channel))
+                                return;
+                            readOnConnectionChannel(
+                                channel, true,
+                                guarded(this, [this, channel](const MaybeError &error, const QList<KVQMessage> &added) {
+                                    if (error) {
+                                        logDebug("Storing a new conversation failed: %@", error->description());
+                                        return;
+                                    }
+                                    // What the other person wrote before this device had subscribed came with the
+                                    // history, and is announced as it would have been live. Only what the history
+                                    // stored: a message that arrived live meanwhile was stored and announced then.
+                                    for (const KVQMessage &message : added) {
+                                        if (message.senderId == channel->remote.oid)
+                                            postNewMessageNotification(message);
+                                    }
+                                }));
+                        }));
+}
+
+void KVQMessagingManager::retrySubscribingOnNewConversation(const std::shared_ptr<KVQConnectionChannel> &channel,
+                                                            const std::shared_ptr<KVQEventChannel> &eventChannel,
+                                                            int retries) {
+    if (connectionRetryLimit >= 0 && retries >= connectionRetryLimit) {
+        logWarn("Gave up subscribing to the new conversation \"%@\" after %@ retries.", channel->name, retries);
+        return;
+    }
+    callAfter(connectionRetryInterval, this, [this, channel, eventChannel, retries] {
+        // Opened meanwhile from the other person's page, or gone with its session.
+        if (eventChannel != m_eventChannel || eventChannel->channelWithRecipient(channel->remote.oid))
+            return;
+        if (m_isInBackground) {
+            m_heldConversationRetries << [this, channel, eventChannel, retries] {
+                retrySubscribingOnNewConversation(channel, eventChannel, retries);
+            };
+            return;
+        }
+        logInfo("Retry attempt #%@ at subscribing to the new conversation \"%@\".", retries + 1, channel->name);
+        subscribeOnNewConversation(channel, eventChannel, retries + 1);
+    });
 }
 
 void KVQMessagingManager::postNewMessageNotification(const KVQMessage &message) {

@@ -157,6 +157,12 @@ private:
     void didReceiveMessage(const ChatMessageEvent &event);
     void didReceiveStatus(const ChatStatusEvent &event);
     void processConnectionRequest(const Value &metadata);
+    /// Subscribes to a conversation that the chat service has announced, and reads what it holds; `retries` counts
+    /// the attempts made before, against the set-up's limit.
+    void subscribeOnNewConversation(const std::shared_ptr<KVQConnectionChannel> &channel,
+                                    const std::shared_ptr<KVQEventChannel> &eventChannel, int retries);
+    void retrySubscribingOnNewConversation(const std::shared_ptr<KVQConnectionChannel> &channel,
+                                           const std::shared_ptr<KVQEventChannel> &eventChannel, int retries);
     void processReceivedMessage(KVQMessage message, const KVQConnectionChannel &channel);
     void postNewMessageNotification(const KVQMessage &message);
     /// Whether the message is new to this session, which it then counts as seen: the live copy and the history's
@@ -194,6 +200,9 @@ private:
     QHash<QString, QSet<qint64>> m_claimedTimeTokens;
     Timer m_retryTimer;
     Event::Ptr m_retryEvent;
+    /// Retries of new conversations that came due in the background; they go ahead, one interval on, in the
+    /// foreground.
+    QList<Job> m_heldConversationRetries;
     bool m_isInBackground = false;
 };
 

@@ -1,8 +1,10 @@
 #include "messaging/KVQMessagingManager.h"
 
+#include "platform/Dispatch.h"
 #include "platform/Port.h"
 #include "support/messaging/ChatDevice.h"
 #include "support/platform/Broker.h"
+#include "support/platform/FakeClock.h"
 #include "support/platform/LocalServices.h"
 #include "support/platform/Recorders.h"
 #include "support/platform/Wait.h"
@@ -47,6 +49,9 @@ public:
 
     bool holdsHistory = false;
     bool holdsMessages = false;
+    /// While set, subscription requests are refused without reaching the broker, as one that times out is.
+    bool refusesSubscriptions = false;
+    int refusedSubscriptions = 0;
     qsizetype heldHistories() const { return m_heldHistories.size(); }
     qsizetype heldMessages() const { return m_heldMessages.size(); }
     /// History readings whose last page has been delivered.
@@ -66,7 +71,15 @@ public:
     QString origin() const override { return m_inner->origin(); }
     bool isConnected() const override { return m_inner->isConnected(); }
     bool isSubscribed(const QString &channel) const override { return m_inner->isSubscribed(channel); }
-    void subscribe(const QStringList &channels) override { m_inner->subscribe(channels); }
+    void subscribe(const QStringList &channels) override {
+        if (!refusesSubscriptions)
+            return m_inner->subscribe(channels);
+        ++refusedSubscriptions;
+        mainQueue().async(m_lifetime, [this, channels] {
+            statusReceived.notify(
+                {ChatStatusEvent::Category::Refused, ChatStatusEvent::Operation::Subscribe, channels, {}});
+        });
+    }
     void unsubscribe(const QStringList &channels) override { m_inner->unsubscribe(channels); }
     void publish(const QString &channel, const QByteArray &payload,
                  std::function<void(const MaybeError &)> completion) override {
@@ -229,6 +242,40 @@ TEST_F(NewConversationTest, AMessageThatArrivesLiveBeforeTheHistoryIsReadIsAnnou
 
 TEST_F(NewConversationTest, AMessageThatTheHistoryBringsBeforeItArrivesLiveIsAnnouncedOnce) {
     sendWhileJonasReadsTheHistory(false);
+}
+
+TEST_F(NewConversationTest, ASubscriptionThatFailsIsTriedAgainAndBringsWhatWasSentMeanwhile) {
+    std::shared_ptr<HoldingTransport> jonasTransport;
+    Device mayaPhone(services, kAttendee, storePath(u"maya"_s));
+    Device jonasPhone(services, kPatron, storePath(u"jonas"_s), [&](const ChatCredentials &credentials) {
+        jonasTransport = std::make_shared<HoldingTransport>(makeBrokerTransport(credentials));
+        return jonasTransport;
+    });
+    ASSERT_TRUE(mayaPhone.startSession(event));
+    ASSERT_TRUE(jonasPhone.startSession(event));
+    ASSERT_TRUE(jonasTransport);
+    FakeClock clock;
+    const Seconds interval = jonasPhone.manager.connectionRetryInterval;
+
+    // Jonas's device hears of the conversation but cannot subscribe; Maya writes meanwhile.
+    jonasTransport->refusesSubscriptions = true;
+    ASSERT_TRUE(mayaPhone.establish(jonas).has_value());
+    ASSERT_TRUE(waitUntil([&] { return jonasTransport->refusedSubscriptions == 1; }));
+    ASSERT_EQ(mayaPhone.send(u"Hello"_s, jonas), std::nullopt);
+    clock.advance(interval);
+    ASSERT_TRUE(waitUntil([&] { return jonasTransport->refusedSubscriptions == 2; }));
+    EXPECT_FALSE(jonasPhone.manager.connectionExists(jonas, maya));
+
+    jonasTransport->refusesSubscriptions = false;
+    clock.advance(interval);
+    ASSERT_TRUE(waitUntil([&] { return jonasPhone.stored(maya).size() == 1; }));
+    EXPECT_EQ(jonasPhone.stored(maya)[0].text, u"Hello"_s);
+    EXPECT_TRUE(jonasPhone.manager.connectionExists(jonas, maya));
+    // Subscribed now, it hears what follows live.
+    ASSERT_EQ(mayaPhone.send(u"Still there?"_s, jonas), std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return jonasPhone.stored(maya).size() == 2; }));
+    EXPECT_EQ(screens.banners.size(), 2);
+    EXPECT_EQ(jonasTransport->refusedSubscriptions, 2);
 }
 
 TEST_F(MessagingTest, HistorySurvivesARestartAndReachesASecondDeviceStoredOnce) {

@@ -82,16 +82,19 @@ TEST_F(Composer, WithTheServicesDownSayingThatThePhotoFailedAndShareAgainRetries
     FakeClock clock;
     const QString reservations = u"/client/v3/user/events/northlight/photos"_s;
     services.fail({.path = reservations, .method = "POST", .times = LocalServices::kAlways}, 503);
+    // A retry is timed from the moment the composer hears the refusal, which can be well after the services have
+    // counted the request, so each step waits for the composer to have heard it.
     const LogRecorder log;
+    const auto refusalsHeard = [&] { return log.text().count(u"Unsuccessful at reserving a placeholder photo"_s); };
     compose(ShareType::Photo, poster());
-    ASSERT_TRUE(waitUntil([&] { return services.requests(reservations).size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return refusalsHeard() == 1; }));
+    EXPECT_EQ(services.requests(reservations).size(), 1);
     type(u"sharing_text"_s, u"Stage lights"_s);
     // Share starts afresh, with three tries of its own, five seconds apart.
     tap(u"Post"_s);
     for (int attempt = 2; attempt <= 4; ++attempt) {
-        ASSERT_TRUE(waitUntil([&] { return services.requests(reservations).size() == attempt; }));
-        // The failure of this attempt is handled, and its retry set, once it is logged.
-        ASSERT_TRUE(waitUntil([&] { return log.text().count("Unsuccessful at reserving") == attempt; }));
+        ASSERT_TRUE(waitUntil([&] { return refusalsHeard() == attempt; }));
+        EXPECT_EQ(services.requests(reservations).size(), attempt);
         drainMainQueue();
         EXPECT_FALSE(isPromptShown());
         clock.advance(5s);

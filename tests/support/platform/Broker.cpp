@@ -9,7 +9,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QThread>
 #include <QUuid>
 
@@ -28,11 +27,14 @@ const QString kAdmin = u"chat-service"_s;
     throw std::runtime_error("Broker: " + reason.toStdString());
 }
 
-int freePort() {
-    QTcpServer server;
-    if (!server.listen(QHostAddress::LocalHost, 0))
+/// Two ports that nothing listens on now. Both are held at once, so that they differ; either can still be taken
+/// before the broker binds it, which `launch` notices.
+std::pair<int, int> freePorts() {
+    QTcpServer first;
+    QTcpServer second;
+    if (!first.listen(QHostAddress::LocalHost, 0) || !second.listen(QHostAddress::LocalHost, 0))
         giveUp("no free port");
-    return server.serverPort();
+    return {first.serverPort(), second.serverPort()};
 }
 
 void write(const QString &path, const QByteArray &content) {
@@ -52,24 +54,52 @@ QByteArray list(const QStringList &subjects) {
     return out + "]";
 }
 
-/// Asks the broker's monitor when it last read its configuration.
-QString configLoadTime(int monitorPort) {
-    httplib::Client client("127.0.0.1", monitorPort);
-    client.set_read_timeout(2);
-    const auto result = client.Get("/varz");
-    if (!result || result->status != 200)
-        return {};
-    return QJsonDocument::fromJson(QByteArray::fromStdString(result->body))["config_load_time"].toString();
+using Deadline = std::chrono::steady_clock::time_point;
+
+/// However loaded the machine, the broker is up long before this.
+Deadline generousDeadline() {
+    return std::chrono::steady_clock::now() + std::chrono::seconds(60);
 }
 
-bool acceptsConnections(int port) {
-    QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, quint16(port));
-    return socket.waitForConnected(1000);
+bool hasPassed(Deadline deadline) {
+    return std::chrono::steady_clock::now() > deadline;
+}
+
+std::optional<QJsonDocument> monitor(int monitorPort, const char *path) {
+    httplib::Client client("127.0.0.1", monitorPort);
+    client.set_read_timeout(5);
+    const auto result = client.Get(path);
+    if (!result || result->status != 200)
+        return std::nullopt;
+    return QJsonDocument::fromJson(QByteArray::fromStdString(result->body));
+}
+
+/// Asks the broker's monitor when it last read its configuration; nothing while the monitor does not answer.
+QString configLoadTime(int monitorPort) {
+    const auto varz = monitor(monitorPort, "/varz");
+    return varz ? (*varz)["config_load_time"].toString() : QString();
+}
+
+/// Whether a failure to make the stream only says that the broker is not ready for it yet: it does not answer in
+/// time, drops a connection that it had no time to authorise, or its message store is not up.
+bool isNotReadyYet(natsStatus status, jsErrCode code) {
+    switch (status) {
+    case NATS_NO_SERVER:
+    case NATS_IO_ERROR:
+    case NATS_TIMEOUT:
+    case NATS_NO_RESPONDERS:
+    case NATS_CONNECTION_CLOSED:
+    case NATS_STALE_CONNECTION:
+        return true;
+    case NATS_ERR:
+        return code == JSClusterNotAvailErr || code == JSNotEnabledErr || code == JSNotEnabledForAccountErr;
+    default:
+        return false;
+    }
 }
 
 /// The broker's own stream of every channel, made as the chat service's user.
-void makeStream(const QString &url, const QString &secret) {
+natsStatus addStream(const QString &url, const QString &secret, jsErrCode &code) {
     natsOptions *options = nullptr;
     natsOptions_Create(&options);
     natsOptions_SetURL(options, url.toUtf8().constData());
@@ -90,36 +120,23 @@ void makeStream(const QString &url, const QString &secret) {
         config.SubjectsLen = 1;
         config.Storage = js_FileStorage;
         jsStreamInfo *info = nullptr;
-        jsErrCode code = jsErrCode(0);
         status = js_AddStream(&info, context, &config, nullptr, &code);
         jsStreamInfo_Destroy(info);
     }
     jsCtx_Destroy(context);
     natsConnection_Destroy(connection);
-    if (status != NATS_OK)
-        giveUp(u"cannot make the stream: "_s + natsStatus_GetText(status));
+    return status;
 }
 
 } // namespace
 
-Broker::Broker()
-    : m_port(freePort()), m_monitorPort(freePort()), m_adminSecret(QUuid::createUuid().toString(QUuid::Id128)) {
-    const QString folder = m_folder.path();
-    write(folder + "/nats.conf", "listen: 127.0.0.1:" + QByteArray::number(m_port) +
-                                     "\nhttp: 127.0.0.1:" + QByteArray::number(m_monitorPort) +
-                                     "\njetstream { store_dir: " + quoted(folder + "/store") + " }\n" +
-                                     "pid_file: " + quoted(folder + "/nats.pid") + "\n" + "include users.conf\n");
-    write(folder + "/users.conf",
+Broker::Broker() : m_adminSecret(QUuid::createUuid().toString(QUuid::Id128)) {
+    std::tie(m_port, m_monitorPort) = freePorts();
+    write(folder() + "/users.conf",
           "authorization { users = [ { user: " + quoted(kAdmin) + ", password: " + quoted(m_adminSecret) + " } ] }\n");
-    write(folder + "/broker.json", QJsonDocument(QJsonObject{{"url", url()},
-                                                             {"admin_user", kAdmin},
-                                                             {"admin_secret", m_adminSecret},
-                                                             {"users_file", folder + "/users.conf"},
-                                                             {"pid_file", folder + "/nats.pid"},
-                                                             {"monitor", u"http://127.0.0.1:%1"_s.arg(m_monitorPort)}})
-                                       .toJson());
-    start();
-    makeStream(url(), m_adminSecret);
+    writeSettings();
+    launch(true);
+    makeStream();
 }
 
 Broker::~Broker() {
@@ -130,25 +147,85 @@ QString Broker::url() const {
     return u"nats://127.0.0.1:%1"_s.arg(m_port);
 }
 
+void Broker::writeSettings() const {
+    const QString folder = this->folder();
+    write(folder + "/nats.conf", "listen: 127.0.0.1:" + QByteArray::number(m_port) +
+                                     "\nhttp: 127.0.0.1:" + QByteArray::number(m_monitorPort) +
+                                     "\njetstream { store_dir: " + quoted(folder + "/store") + " }\n" +
+                                     "pid_file: " + quoted(folder + "/nats.pid") + "\n" + "include users.conf\n");
+    write(folder + "/broker.json", QJsonDocument(QJsonObject{{"url", url()},
+                                                             {"admin_user", kAdmin},
+                                                             {"admin_secret", m_adminSecret},
+                                                             {"users_file", folder + "/users.conf"},
+                                                             {"pid_file", folder + "/nats.pid"},
+                                                             {"monitor", u"http://127.0.0.1:%1"_s.arg(m_monitorPort)}})
+                                       .toJson());
+}
+
 void Broker::start() {
-    m_process = std::make_unique<QProcess>();
-    m_process->setProcessChannelMode(QProcess::MergedChannels);
-    m_process->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    // Those who knew the broker look for it where it was.
+    launch(false);
+}
+
+void Broker::launch(bool mayMovePorts) {
     // Debian puts it among the system's programs, which a user's search path may leave out.
     QString program = QStandardPaths::findExecutable(u"nats-server"_s);
     if (program.isEmpty())
         program = QStandardPaths::findExecutable(u"nats-server"_s, {u"/usr/sbin"_s, u"/usr/local/sbin"_s});
     if (program.isEmpty())
         giveUp("nats-server is not installed");
-    m_process->start(program, {"-c", folder() + "/nats.conf"});
-    if (!m_process->waitForStarted(10000))
-        giveUp("nats-server did not start: " + m_process->errorString());
-    // Ready once its monitor answers and its port takes connections.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (configLoadTime(m_monitorPort).isEmpty() || !acceptsConnections(m_port)) {
-        if (std::chrono::steady_clock::now() > deadline || m_process->state() != QProcess::Running)
-            giveUp("nats-server is not ready: " + QString::fromUtf8(m_process->readAll()));
-        QThread::msleep(5);
+    const Deadline deadline = generousDeadline();
+    for (;;) {
+        m_process = std::make_unique<QProcess>();
+        m_process->setProcessChannelMode(QProcess::MergedChannels);
+        m_process->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
+        m_process->start(program, {"-c", folder() + "/nats.conf"});
+        if (!m_process->waitForStarted(60000))
+            giveUp("nats-server did not start: " + m_process->errorString());
+        // It says so once it listens on both ports with its message store open, and ends if it cannot bind one.
+        QByteArray output;
+        while (!output.contains("Server is ready") && m_process->state() == QProcess::Running) {
+            if (hasPassed(deadline))
+                giveUp("nats-server is not ready: " + QString::fromUtf8(output));
+            m_process->waitForReadyRead(100);
+            output += m_process->readAll();
+        }
+        if (m_process->state() == QProcess::Running)
+            break;
+        m_process->waitForFinished();
+        output += m_process->readAll();
+        // Another program took a port between its choice and the broker's start.
+        if (!output.contains("address already in use") || hasPassed(deadline))
+            giveUp("nats-server ended: " + QString::fromUtf8(output));
+        if (mayMovePorts) {
+            std::tie(m_port, m_monitorPort) = freePorts();
+            writeSettings();
+        } else {
+            // Taken by a connection of the moment, most likely: it comes free again.
+            const auto isFree = [](int port) { return QTcpServer().listen(QHostAddress::LocalHost, quint16(port)); };
+            while (!(isFree(m_port) && isFree(m_monitorPort)) && !hasPassed(deadline))
+                QThread::msleep(20);
+        }
+    }
+    while (!monitor(m_monitorPort, "/healthz")) {
+        if (hasPassed(deadline))
+            giveUp("nats-server is not healthy: " + QString::fromUtf8(m_process->readAll()));
+        if (m_process->waitForFinished(5))
+            giveUp("nats-server ended: " + QString::fromUtf8(m_process->readAll()));
+    }
+}
+
+void Broker::makeStream() const {
+    const Deadline deadline = generousDeadline();
+    for (;;) {
+        jsErrCode code = jsErrCode(0);
+        const natsStatus status = addStream(url(), m_adminSecret, code);
+        if (status == NATS_OK)
+            return;
+        if (!isNotReadyYet(status, code) || hasPassed(deadline) || m_process->waitForFinished(5)) {
+            giveUp(
+                u"cannot make the stream: %1 (%2)"_s.arg(QString::fromUtf8(natsStatus_GetText(status))).arg(int(code)));
+        }
     }
 }
 
@@ -181,11 +258,17 @@ void Broker::grant(const QList<User> &users) const {
 void Broker::reload() const {
     if (!m_process)
         return;
-    const QString before = configLoadTime(m_monitorPort);
+    const Deadline deadline = generousDeadline();
+    // A monitor that does not answer in time tells nothing of when it read the file last.
+    QString before;
+    while ((before = configLoadTime(m_monitorPort)).isEmpty()) {
+        if (hasPassed(deadline))
+            giveUp("the broker's monitor does not answer");
+        QThread::msleep(2);
+    }
     ::kill(pid_t(m_process->processId()), SIGHUP);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (configLoadTime(m_monitorPort) == before) {
-        if (std::chrono::steady_clock::now() > deadline)
+    for (QString now = before; now.isEmpty() || now == before; now = configLoadTime(m_monitorPort)) {
+        if (hasPassed(deadline))
             giveUp("the broker did not reload");
         QThread::msleep(2);
     }

@@ -34,6 +34,11 @@ public:
     ChatCredentials credentials(const User &user) const { return {url(), user.name, user.secret}; }
 
 private:
+    void writeSettings() const;
+    /// Starts the broker and waits until it serves; `mayMovePorts` lets it take other ports when one was taken.
+    void launch(bool mayMovePorts);
+    /// Makes the message store's stream, trying again while the broker answers that it is not ready for it.
+    void makeStream() const;
     void reload() const;
 
     QTemporaryDir m_folder;

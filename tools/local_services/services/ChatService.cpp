@@ -64,12 +64,19 @@ struct ChatService::Broker {
     void reload() const {
         std::ifstream file(pidFile);
         pid_t pid = 0;
-        if (!(file >> pid) || pid <= 0)
+        if (!(file >> pid) || pid <= 0 || ::kill(pid, 0) != 0)
             throw Refusal{503, "The broker is not running"};
-        const std::string before = configLoadTime();
+        // Generous, for a loaded machine. A monitor that does not answer in time tells nothing of when the broker
+        // read its rights last, so neither side of the comparison may be such a silence.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        std::string before;
+        while ((before = configLoadTime()).empty()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                throw Refusal{503, "The broker's monitor does not answer"};
+            QThread::msleep(2);
+        }
         ::kill(pid, SIGHUP);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (configLoadTime() == before) {
+        for (std::string now = before; now.empty() || now == before; now = configLoadTime()) {
             if (std::chrono::steady_clock::now() > deadline)
                 throw Refusal{503, "The broker did not take up the new rights"};
             QThread::msleep(2);
