@@ -198,42 +198,53 @@ TEST_F(MessagingTest, AMessageSentOnOneDeviceArrivesOnTheOtherAndCountsAsUnreadT
 // brings a message first stores it, and it is announced once.
 class NewConversationTest : public MessagingTest {
 protected:
-    void sendWhileJonasReadsTheHistory(bool liveFirst) {
-        std::shared_ptr<HoldingTransport> jonasTransport;
-        Device mayaPhone(services, kAttendee, storePath(u"maya"_s));
-        Device jonasPhone(services, kPatron, storePath(u"jonas"_s), [&](const ChatCredentials &credentials) {
+    /// Both in session; Jonas's transport can hold back or refuse what passes through it.
+    void SetUp() override {
+        mayaPhone.emplace(services, kAttendee, storePath(u"maya"_s));
+        jonasPhone.emplace(services, kPatron, storePath(u"jonas"_s), [this](const ChatCredentials &credentials) {
             jonasTransport = std::make_shared<HoldingTransport>(makeBrokerTransport(credentials));
             return jonasTransport;
         });
-        ASSERT_TRUE(mayaPhone.startSession(event));
-        ASSERT_TRUE(jonasPhone.startSession(event));
+        ASSERT_TRUE(mayaPhone->startSession(event));
+        ASSERT_TRUE(jonasPhone->startSession(event));
         ASSERT_TRUE(jonasTransport);
+    }
+
+    void TearDown() override {
+        jonasPhone.reset();
+        mayaPhone.reset();
+    }
+
+    void sendWhileJonasReadsTheHistory(bool liveFirst) {
         jonasTransport->holdsHistory = true;
 
         // Jonas's device learns of the conversation, and its reading of the history waits.
-        ASSERT_TRUE(mayaPhone.establish(jonas).has_value());
+        ASSERT_TRUE(mayaPhone->establish(jonas).has_value());
         ASSERT_TRUE(waitUntil([&] { return jonasTransport->heldHistories() == 1; }));
         jonasTransport->holdsMessages = !liveFirst;
         NoticeRecorder received({kKVQMessagingManagerDidReceiveMessageNotification});
-        ASSERT_EQ(mayaPhone.send(u"Hello"_s, jonas), std::nullopt);
+        ASSERT_EQ(mayaPhone->send(u"Hello"_s, jonas), std::nullopt);
         if (liveFirst) {
-            ASSERT_TRUE(waitUntil([&] { return jonasPhone.stored(maya).size() == 1; }));
+            ASSERT_TRUE(waitUntil([&] { return jonasPhone->stored(maya).size() == 1; }));
             jonasTransport->releaseHistory();
         } else {
             ASSERT_TRUE(waitUntil([&] { return jonasTransport->heldMessages() == 1; }));
             jonasTransport->releaseHistory();
-            ASSERT_TRUE(waitUntil([&] { return jonasPhone.stored(maya).size() == 1; }));
+            ASSERT_TRUE(waitUntil([&] { return jonasPhone->stored(maya).size() == 1; }));
             jonasTransport->releaseMessages();
         }
         ASSERT_TRUE(waitUntil([&] { return jonasTransport->readHistories == 1; }));
-        ASSERT_TRUE(waitUntil([&] { return mayaPhone.stored(jonas).size() == 1; }));
+        ASSERT_TRUE(waitUntil([&] { return mayaPhone->stored(jonas).size() == 1; }));
         drainMainQueue();
 
-        EXPECT_EQ(jonasPhone.stored(maya).size(), 1);
+        EXPECT_EQ(jonasPhone->stored(maya).size(), 1);
         EXPECT_EQ(screens.banners.size(), 1);
         EXPECT_EQ(received.count(), 2); // Jonas's, and Maya's own copy.
-        EXPECT_EQ(jonasPhone.manager.numberOfUnviewedMessagesForUserOid(jonas), 1);
+        EXPECT_EQ(jonasPhone->manager.numberOfUnviewedMessagesForUserOid(jonas), 1);
     }
+
+    std::shared_ptr<HoldingTransport> jonasTransport;
+    std::optional<Device> mayaPhone, jonasPhone;
 };
 
 TEST_F(NewConversationTest, AMessageThatArrivesLiveBeforeTheHistoryIsReadIsAnnouncedOnce) {
@@ -245,35 +256,26 @@ TEST_F(NewConversationTest, AMessageThatTheHistoryBringsBeforeItArrivesLiveIsAnn
 }
 
 TEST_F(NewConversationTest, ASubscriptionThatFailsIsTriedAgainAndBringsWhatWasSentMeanwhile) {
-    std::shared_ptr<HoldingTransport> jonasTransport;
-    Device mayaPhone(services, kAttendee, storePath(u"maya"_s));
-    Device jonasPhone(services, kPatron, storePath(u"jonas"_s), [&](const ChatCredentials &credentials) {
-        jonasTransport = std::make_shared<HoldingTransport>(makeBrokerTransport(credentials));
-        return jonasTransport;
-    });
-    ASSERT_TRUE(mayaPhone.startSession(event));
-    ASSERT_TRUE(jonasPhone.startSession(event));
-    ASSERT_TRUE(jonasTransport);
     FakeClock clock;
-    const Seconds interval = jonasPhone.manager.connectionRetryInterval;
+    const Seconds interval = jonasPhone->manager.connectionRetryInterval;
 
     // Jonas's device hears of the conversation but cannot subscribe; Maya writes meanwhile.
     jonasTransport->refusesSubscriptions = true;
-    ASSERT_TRUE(mayaPhone.establish(jonas).has_value());
+    ASSERT_TRUE(mayaPhone->establish(jonas).has_value());
     ASSERT_TRUE(waitUntil([&] { return jonasTransport->refusedSubscriptions == 1; }));
-    ASSERT_EQ(mayaPhone.send(u"Hello"_s, jonas), std::nullopt);
+    ASSERT_EQ(mayaPhone->send(u"Hello"_s, jonas), std::nullopt);
     clock.advance(interval);
     ASSERT_TRUE(waitUntil([&] { return jonasTransport->refusedSubscriptions == 2; }));
-    EXPECT_FALSE(jonasPhone.manager.connectionExists(jonas, maya));
+    EXPECT_FALSE(jonasPhone->manager.connectionExists(jonas, maya));
 
     jonasTransport->refusesSubscriptions = false;
     clock.advance(interval);
-    ASSERT_TRUE(waitUntil([&] { return jonasPhone.stored(maya).size() == 1; }));
-    EXPECT_EQ(jonasPhone.stored(maya)[0].text, u"Hello"_s);
-    EXPECT_TRUE(jonasPhone.manager.connectionExists(jonas, maya));
+    ASSERT_TRUE(waitUntil([&] { return jonasPhone->stored(maya).size() == 1; }));
+    EXPECT_EQ(jonasPhone->stored(maya)[0].text, u"Hello"_s);
+    EXPECT_TRUE(jonasPhone->manager.connectionExists(jonas, maya));
     // Subscribed now, it hears what follows live.
-    ASSERT_EQ(mayaPhone.send(u"Still there?"_s, jonas), std::nullopt);
-    ASSERT_TRUE(waitUntil([&] { return jonasPhone.stored(maya).size() == 2; }));
+    ASSERT_EQ(mayaPhone->send(u"Still there?"_s, jonas), std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return jonasPhone->stored(maya).size() == 2; }));
     EXPECT_EQ(screens.banners.size(), 2);
     EXPECT_EQ(jonasTransport->refusedSubscriptions, 2);
 }
