@@ -592,11 +592,10 @@ public:
         setBackgroundColor(look().responseBackground);
         setCornerRadius(qh::cornerRadius);
         setFocusPolicy(Qt::StrongFocus);
-        m_rank = new Label({}, style::boldFont(14), Qt::white);
-        m_rank->setAlignment(Qt::AlignCenter);
-        m_rank->setFixedSize(30, 30);
+        m_rank = new CircularBackgroundLabel({}, 30);
+        m_rank->setFont(style::boldFont(14));
+        m_rank->setTextColor(Qt::white);
         m_rank->setBackgroundColor(look().button);
-        m_rank->setCornerRadius(Surface::kRound);
         m_panel = new FlatTwoLayerView;
         m_panel->setObjectName(u"handle"_s);
         m_panel->setForcedBackgroundColor(style::kClear);
