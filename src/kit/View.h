@@ -34,7 +34,8 @@ protected:
     /// The corner radius at the present size.
     qreal effectiveCornerRadius() const;
     QPainterPath outline() const;
-    void paintBackground(QPainter &painter, const QColor &color) const;
+    /// Fills the background in the colour of the present state; a subclass may lay its own shapes there instead.
+    virtual void paintBackground(QPainter &painter, const QColor &color) const;
     void paintBorder(QPainter &painter) const;
 
 private:

@@ -1,6 +1,7 @@
 #include "support/app/AppTest.h"
 
 #include "events/surveys/KVQSurveyManager.h"
+#include "features/surveys/FlatViews.h"
 #include "kit/containers/Bars.h"
 #include "kit/controls/Button.h"
 #include "kit/controls/Label.h"
@@ -74,7 +75,10 @@ TEST_P(AnsweringASurvey, AnAttendeeAnswersTheSessionFeedbackAlongItsBranchesAndT
     ASSERT_TRUE(stack);
     EXPECT_EQ(stack->navigationBar()->barColor(), themeColor(themeKey::kNavBarBackground)) << "the event's colours";
     EXPECT_EQ(find<Label>(u"QuestionCell"_s)->textColor(), themeColor(themeKey::kListItemTitleText));
-    EXPECT_EQ(find<View>(u"Excellent"_s)->backgroundColor(), themeColor(themeKey::kListItemBackgroundBase));
+    const auto *excellentFace = find(u"Excellent"_s)->findChild<QWidget *>(u"face"_s);
+    ASSERT_TRUE(dynamic_cast<const FlatTwoLayerView *>(excellentFace));
+    EXPECT_EQ(dynamic_cast<const FlatTwoLayerView *>(excellentFace)->topLayerColor(),
+              themeColor(themeKey::kListItemBackgroundBase));
     // A swipe past the unanswered required question is refused, and says why; so is its Next button.
     const QPoint middle = window().rect().center();
     drag(middle + QPoint(120, 0), middle - QPoint(140, 0));

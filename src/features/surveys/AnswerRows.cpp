@@ -1,6 +1,7 @@
 #include "features/surveys/AnswerRows.h"
 
 #include "features/surveys/DatePickerView.h"
+#include "features/surveys/FlatViews.h"
 #include "features/surveys/QuestionRules.h"
 #include "features/surveys/SurveyStyle.h"
 #include "features/surveys/UIUtils.h"
@@ -84,19 +85,31 @@ private:
     Animation m_grow;
 };
 
-/// A white card that takes a tap, by pointer or by Space and Return.
+/// A choice tile that takes a tap, by pointer or by Space and Return. What it shows lies on its face, which darkens
+/// and sinks while pressed and stays sunk while the choice is picked.
 class TappableCard : public AnswerRow {
 public:
-    explicit TappableCard(Binding binding) : AnswerRow(std::move(binding)) {
-        setBackgroundColor(look().responseBackground);
-        setCornerRadius(10);
+    explicit TappableCard(Binding binding) : AnswerRow(std::move(binding)), m_face(new FlatTwoLayerView) {
+        m_face->setObjectName(u"face"_s);
+        m_face->setBackgroundColor(look().responseBackground);
+        fill(this, m_face);
         setFocusPolicy(Qt::StrongFocus);
         setCursor(Qt::PointingHandCursor);
-        onTap(this, [this] { tapped(); });
+        onTap(this, [this] { tapped(); })->pressedChanged.connect(this, [this](bool down) {
+            m_face->setHighlighted(down);
+        });
     }
+    FlatTwoLayerView *face() const { return m_face; }
 
 protected:
     virtual void tapped() = 0;
+    /// The colour given to the tile, by its style or the host's, is its face's.
+    void takeColourForFace() {
+        if (backgroundColor().alpha() > 0)
+            m_face->setBackgroundColor(backgroundColor());
+        setBackgroundColor(style::kClear);
+    }
+    void showSelected(bool selected) { m_face->setSelected(selected); }
     void keyPressEvent(QKeyEvent *event) override {
         if (isActivationKey(event))
             return tapped();
@@ -107,9 +120,12 @@ protected:
         if (style::showsFocus(this)) {
             QPainter painter(this);
             painter.setRenderHint(QPainter::Antialiasing);
-            style::drawFocusRing(painter, QRectF(rect()).adjusted(1, 1, -1, -1), 10);
+            style::drawFocusRing(painter, QRectF(rect()).adjusted(1, 1, -1, -1), qh::cornerRadius + 1);
         }
     }
+
+private:
+    FlatTwoLayerView *m_face;
 };
 
 /// A picklist choice: its label and a tick; with an "other" field, what is typed picks it.
@@ -124,6 +140,7 @@ public:
         // Only a plain choice of text is offered to the host; one with a field keeps the survey's look.
         if (!otherIsLong)
             SurveyStyle::styleChoiceContainer(*this, *m_label);
+        takeColourForFace();
         setSpokenText(choiceText(choice()));
         QWidget *field = nullptr;
         if (otherIsLong) {
@@ -138,7 +155,7 @@ public:
             });
             field = m_field;
         }
-        column({row({grow(m_label), m_tick}).spacing(12), field}).spacing(10).margins(16, 14).into(this);
+        column({row({grow(m_label), m_tick}).spacing(12), field}).spacing(10).margins(16, 14).into(face());
         refresh();
     }
     void refresh() override {
@@ -152,6 +169,7 @@ public:
 private:
     void refreshTick(bool animated = false) {
         m_tick->setOn(isSelected(), animated);
+        showSelected(isSelected());
         setAccessibleDescription(isSelected() ? u"selected"_s : QString());
     }
     void tapped() override {
@@ -199,14 +217,15 @@ public:
         }
         auto *tickOver = new View;
         pin(tickOver, m_tick, Qt::AlignTop | Qt::AlignRight, {0, 14, 14, 0});
-        column({grow(m_image), m_label, field}).spacing(8).margins(8).into(this);
-        fill(this, tickOver);
+        column({grow(m_image), m_label, field}).spacing(8).margins(8).into(face());
+        fill(face(), tickOver);
         loadImage();
         refresh();
     }
     void refresh() override {
         m_tick->setOn(isSelected());
-        setBorder(isSelected() ? look().button : style::kClear, isSelected() ? 2 : 0);
+        showSelected(isSelected());
+        face()->setBorder(isSelected() ? look().button : style::kClear, isSelected() ? 2 : 0);
         if (m_field && !m_field->hasFocus()) {
             const TXPChoiceResponse *stored = response();
             m_field->setText(stored && stored->value.isText() && stored->value.toText() != choiceText(choice())
@@ -530,34 +549,76 @@ private:
     Label *m_value;
 };
 
-/// A choice to put in order: a handle to drag it by, its rank and its label.
+/// The grip of a rank-order row: three bars of two layers, a lighter face on a darker strip.
+class HandleView : public View {
+public:
+    HandleView() {
+        setFixedSize(26, 16);
+        for (int i = 0; i < 3; ++i) {
+            auto *bar = new FlatTwoLayerView(this);
+            bar->setFlatCornerRadius(1);
+            bar->setBottomLayerHeight(1);
+            bar->setShouldShiftView(false);
+            m_bars << bar;
+        }
+    }
+    void setTopHandleColor(const QColor &top, const QColor &bottom) {
+        for (FlatTwoLayerView *bar : m_bars) {
+            bar->setForcedBackgroundColor(bottom);
+            bar->setBackgroundColor(top);
+        }
+    }
+
+protected:
+    void layoutSubviews() override {
+        const int barHeight = (height() + 5) / 6;
+        int y = 0;
+        for (FlatTwoLayerView *bar : m_bars) {
+            bar->setGeometry(0, y, width(), barHeight);
+            y += barHeight + 2;
+        }
+    }
+
+private:
+    QList<FlatTwoLayerView *> m_bars;
+};
+
+/// A choice to put in order: its rank, its label and, on a panel at its right-hand end, the handle to drag it by.
 class RankOrderRow : public AnswerRow {
 public:
     explicit RankOrderRow(Binding binding) : AnswerRow(std::move(binding)) {
         setObjectName(choiceText(choice()));
         setSpokenText(choiceText(choice()));
         setBackgroundColor(look().responseBackground);
-        setCornerRadius(10);
+        setCornerRadius(qh::cornerRadius);
         setFocusPolicy(Qt::StrongFocus);
-        m_rank = new Label({}, style::boldFont(14), Qt::white);
-        m_rank->setAlignment(Qt::AlignCenter);
-        m_rank->setFixedSize(30, 30);
+        m_rank = new CircularBackgroundLabel({}, 30);
+        m_rank->setFont(style::boldFont(14));
+        m_rank->setTextColor(Qt::white);
         m_rank->setBackgroundColor(look().button);
-        m_rank->setCornerRadius(Surface::kRound);
-        m_handle = new ImageView;
-        m_handle->setObjectName(u"handle"_s);
-        m_handle->setImage(Image::glyph(u"menu"_s, 24));
-        m_handle->setTintColor(style::kSecondaryText);
-        m_handle->setFixedSize(32, 32);
-        m_handle->setCursor(Qt::OpenHandCursor);
+        m_panel = new FlatTwoLayerView;
+        m_panel->setObjectName(u"handle"_s);
+        m_panel->setForcedBackgroundColor(style::kClear);
+        m_panel->setBackgroundColor(UIUtils::darkerColor(look().responseBackground, 10));
+        m_panel->setMainLayerCorners(RectCornerTopRight | RectCornerBottomRight);
+        m_panel->setTopLayerCorners(RectCornerTopRight);
+        m_panel->setBottomLayerHeight(0);
+        m_panel->setShouldShiftView(false);
+        m_panel->setFixedWidth(52);
+        m_panel->setCursor(Qt::OpenHandCursor);
+        auto *grip = new HandleView;
+        // In the grey of a secondary text, so that the grip reads on a light panel as on a dark one.
+        grip->setTopHandleColor(style::kSecondaryText, UIUtils::darkerColor(style::kSecondaryText, 25));
+        row({stretch(), grip, stretch()}).into(m_panel);
         auto *label = new Label(choiceText(choice()), look().responseFont(), look().responseText, 0);
-        row({m_rank, grow(label), m_handle}).spacing(12).margins(12, 12).into(this);
+        label->setContentsMargins(0, 12, 0, 12);
+        row({m_rank, grow(label), m_panel}).spacing(12).margins(QMargins(12, 0, 0, 0)).into(this);
     }
     void setRank(qsizetype position) {
         m_rank->setText(QString::number(position + 1));
         setAccessibleDescription(formatText(u"rank %d"_s, position + 1));
     }
-    QWidget *handle() const { return m_handle; }
+    QWidget *handle() const { return m_panel; }
     /// Ctrl and an arrow move it one place.
     std::function<void(int step)> moveByKey;
 
@@ -574,7 +635,7 @@ protected:
 
 private:
     Label *m_rank;
-    ImageView *m_handle;
+    FlatTwoLayerView *m_panel;
 };
 
 } // namespace

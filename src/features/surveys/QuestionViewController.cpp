@@ -1,5 +1,6 @@
 #include "features/surveys/QuestionViewController.h"
 
+#include "features/surveys/FlatViews.h"
 #include "features/surveys/QuestionRules.h"
 #include "features/surveys/SurveyStyle.h"
 #include "features/surveys/SurveyViewController.h"
@@ -33,50 +34,6 @@ int sideInset() {
 }
 
 constexpr int kLineSpacing = 5;
-
-/// The press of a survey's own buttons: the face darkens and sinks by two points at once, and on letting go, or on
-/// dragging off the button, fades back to the event's colour before it rises again.
-class FlatPress : public QObject {
-public:
-    FlatPress(Button *button, const QColor &face) : QObject(button), m_button(button), m_face(face) {
-        const QColor pressed = UIUtils::darkerColor(face, 10);
-        // Its own pressed colour, so that the kit does not dim the title as well.
-        button->setBackgroundColor(pressed, ControlState::Highlighted);
-        connect(button, &QAbstractButton::pressed, this, [this] { press(); });
-        connect(button, &QAbstractButton::released, this, [this, pressed] {
-            m_button->setBackgroundColor(pressed);
-            m_release.start(
-                kFadeDuration,
-                [this, pressed](qreal progress) {
-                    m_button->setBackgroundColor(style::mixed(pressed, m_face, progress));
-                },
-                [this] { shift(-kSink); });
-        });
-    }
-
-private:
-    static constexpr int kSink = 2;
-
-    void press() {
-        m_release.stop();
-        m_button->setBackgroundColor(m_face);
-        shift(kSink);
-    }
-
-    void shift(int by) {
-        if ((by > 0) == m_isSunk)
-            return;
-        m_isSunk = by > 0;
-        const QMargins margins = m_button->contentsMargins();
-        m_button->setContentsMargins(margins.left(), margins.top() + by, margins.right(), margins.bottom() - by);
-        m_button->update();
-    }
-
-    Button *m_button;
-    QColor m_face;
-    Animation m_release;
-    bool m_isSunk = false;
-};
 
 } // namespace
 
@@ -373,12 +330,10 @@ QWidget *SingleQuestionViewController::makeFooter() {
     m_previous->setImage(Image::glyph(u"chevron-left"_s, 20));
     m_previous->setContentsMargins(10, 12, 16, 12);
     SurveyStyle::stylePreviousButton(*m_previous);
-    m_next = Button::filled(txpLocalized(u"Next"_s), m_look.button);
+    m_next = RoundedCornerButton::filled(txpLocalized(u"Next"_s), m_look.button, m_look.buttonText);
     m_next->setObjectName(u"Next"_s);
-    m_next->setTitleColor(m_look.buttonText);
     m_next->setImagePosition(Button::ImagePosition::Trailing);
     m_next->setMinimumWidth(140);
-    new FlatPress(m_next, m_look.button);
     // The two side by side in one shape; a backdrop behind Previous takes the corners of Next.
     m_previous->setMinimumHeight(m_next->sizeHint().height());
     if (SurveyStyle::hasBackgroundImage())
@@ -451,12 +406,10 @@ MultiQuestionViewController::MultiQuestionViewController(TXPSurveyContextPtr con
       m_isDoneButtonSticky(StyleOverrides::shouldUseStickyDoneButton()) {}
 
 Button *MultiQuestionViewController::makeFinishButton() {
-    auto *finish = Button::filled(txpLocalized(u"Finish"_s), m_look.button);
+    auto *finish = RoundedCornerButton::filled(txpLocalized(u"Finish"_s), m_look.button, m_look.buttonText);
     finish->setObjectName(u"FinishSurveyCell"_s);
     finish->setAccessibleName(txpLocalized(u"Finish"_s));
-    finish->setTitleColor(m_look.buttonText);
     SurveyStyle::styleFinishButtonCell(*finish, true);
-    new FlatPress(finish, finish->backgroundColor());
     finish->tapped.connect(this, [this] { onFinishButtonTap(); });
     return finish;
 }

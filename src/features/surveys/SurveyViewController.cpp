@@ -1,5 +1,6 @@
 #include "features/surveys/SurveyViewController.h"
 
+#include "features/surveys/FlatViews.h"
 #include "features/surveys/QuestionRules.h"
 #include "features/surveys/QuestionViewController.h"
 #include "features/surveys/SurveyStyle.h"
@@ -31,9 +32,8 @@ QString typeWord(const TXPSurveyContext &context) {
 }
 
 Button *overlayButton(const QString &title, const QColor &colour, const QColor &text) {
-    auto *button = Button::filled(title, colour);
+    auto *button = RoundedCornerButton::filled(title, colour, text);
     button->setObjectName(title);
-    button->setTitleColor(text);
     button->setMinimumHeight(46);
     return button;
 }
@@ -504,7 +504,9 @@ QWidget *PollResultsViewController::loadView() {
         new Label(txpLocalized(u"Poll results failed to load."_s), style::mediumFont(17), look.questionText, 0);
     label->setAlignment(Qt::AlignCenter);
     auto *retry = overlayButton(txpLocalized(u"Retry"_s), look.button, look.buttonText);
-    auto *exit = Button::outlined(txpLocalized(u"Exit Poll"_s), look.button);
+    // Outlined: its face is clear, and its title sinks when pressed like the one above it.
+    auto *exit = RoundedCornerButton::filled(txpLocalized(u"Exit Poll"_s), style::kClear, look.button);
+    exit->setBorder(look.button);
     exit->setObjectName(exit->title());
     exit->setMinimumHeight(46);
     retry->tapped.connect(this, [this] { restartPressed(); });

@@ -1,5 +1,6 @@
 #include "features/surveys/Toaster.h"
 
+#include "features/surveys/FlatViews.h"
 #include "kit/Layout.h"
 #include "kit/controls/ActivityIndicator.h"
 #include "kit/controls/Button.h"
@@ -21,6 +22,7 @@ RedToasterView::RedToasterView(QWidget *parent)
     : View(kToasterRed, parent), m_label(new Label({}, style::mediumFont(15), Qt::white, 0)),
       m_affirm(Button::filled({}, Qt::white)) {
     setObjectName(u"toaster"_s);
+    setCornerRadius(qh::cornerRadius);
     m_label->setAlignment(Qt::AlignCenter);
     m_affirm->setTitleColor(kToasterRed);
     m_affirm->hide();

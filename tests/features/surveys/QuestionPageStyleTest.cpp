@@ -1,7 +1,9 @@
 #include "features/surveys/AnswerRows.h"
+#include "features/surveys/FlatViews.h"
 #include "features/surveys/QuestionViewController.h"
 #include "features/surveys/SurveyStyle.h"
 #include "features/surveys/Toaster.h"
+#include "features/surveys/UIUtils.h"
 
 #include "kit/controls/Button.h"
 #include "kit/controls/Label.h"
@@ -11,6 +13,8 @@
 #include "platform/Port.h"
 #include "polling/TXPolling.h"
 #include "support/kit/ScreenTest.h"
+
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -183,6 +187,21 @@ QColor stripOf(Slider *slider) {
     return static_cast<AnswerRow *>(slider->parentWidget())->backgroundColor();
 }
 
+/// The first descendant of the class; the kit's classes are told apart by their C++ type alone.
+template <class Widget>
+Widget *firstOf(QWidget *parent) {
+    for (QWidget *child : parent->findChildren<QWidget *>()) {
+        if (auto *found = dynamic_cast<Widget *>(child))
+            return found;
+    }
+    return nullptr;
+}
+
+/// The face of a choice tile, which shows its colour and its state.
+FlatTwoLayerView *faceOf(QWidget *tile) {
+    return firstOf<FlatTwoLayerView>(tile);
+}
+
 bool shows(QWidget *widget, const QColor &colour) {
     const QImage image = widget->grab().toImage();
     for (int y = 0; y < image.height(); ++y) {
@@ -209,10 +228,9 @@ TEST_F(QuestionPageStyle, TheHostStylesEachElementItTakesOverAndTheSurveyStylesT
         {"hint", [](auto &t) { return t.template within<Label>(0, u"QuestionInstructionCell"_s)->textColor(); },
          // Without a picture behind it, in the grey that reads on a light ground.
          QColor(126, 126, 126), Qt::darkGreen},
-        {"choice", [](auto &t) { return t.template within<AnswerRow>(0, u"Plain"_s)->backgroundColor(); }, card,
+        {"choice", [](auto &t) { return faceOf(t.template within<AnswerRow>(0, u"Plain"_s))->topLayerColor(); }, card,
          Qt::cyan},
-        {"choice text", [](auto &t) { return t.find(u"Plain"_s)->template findChild<Label *>()->textColor(); }, ink,
-         Qt::darkCyan},
+        {"choice text", [](auto &t) { return firstOf<Label>(t.find(u"Plain"_s))->textColor(); }, ink, Qt::darkCyan},
         {"one line", [](auto &t) { return t.template within<TextField>(0, u"Line"_s)->backgroundColor(); }, card,
          Qt::yellow},
         {"box", [](auto &t) { return t.template within<TextView>(0, u"Box"_s)->backgroundColor(); }, card, Qt::magenta},
@@ -340,6 +358,31 @@ TEST_F(QuestionPageStyle, PreviousStandsOnADarkBackdropOverAPictureAndClearOther
         }
         EXPECT_TRUE(found);
     }
+}
+
+} // namespace qh::test
+
+namespace qh::test {
+
+TEST_F(QuestionPageStyle, AChoiceTilesFaceShowsItPressedAndPicked) {
+    open({question(1, "PICKLIST", {choice(11, "Plain"), choice(12, "Other")})}, lightStyle(), 0);
+    FlatTwoLayerView *face = faceOf(find(u"Plain"_s));
+    ASSERT_TRUE(face && face->hasTopLayer());
+    const QColor card(0xff, 0xee, 0xdd);
+    EXPECT_EQ(face->topLayerRect().top(), 0);
+    const QPoint centre = face->mapTo(&window(), face->rect().center());
+    QTest::mousePress(window().windowHandle(), Qt::LeftButton, {}, centre);
+    EXPECT_EQ(face->topLayerColor(), UIUtils::darkerColor(card, 10)) << "pressed, the face darkens";
+    EXPECT_EQ(face->topLayerRect().top(), 2);
+    QTest::mouseRelease(window().windowHandle(), Qt::LeftButton, {}, centre);
+    settle();
+    EXPECT_EQ(face->topLayerColor(), card);
+    EXPECT_TRUE(face->isCurrentlySelected()) << "the press and its release were a tap";
+    EXPECT_EQ(face->topLayerRect().top(), 2) << "a picked choice stays sunk";
+    tap(u"Other"_s);
+    EXPECT_FALSE(face->isCurrentlySelected()) << "one answer: picking another lets this one rise";
+    EXPECT_EQ(face->topLayerRect().top(), 0);
+    EXPECT_TRUE(faceOf(find(u"Other"_s))->isCurrentlySelected());
 }
 
 } // namespace qh::test
