@@ -288,18 +288,10 @@ RoundedCornerButton *RoundedCornerButton::filled(const QString &title, const QCo
     return button;
 }
 
-RoundedFlatButton::RoundedFlatButton(const QString &title, QWidget *parent) : Button(title, parent) {
-    setCornerRadius(qh::cornerRadius);
-}
-
 CircularBackgroundLabel::CircularBackgroundLabel(const QString &text, qreal diameter) : Label(text) {
     setFixedSize(qRound(diameter), qRound(diameter));
     setAlignment(Qt::AlignCenter);
     setCornerRadius(diameter / 2);
-}
-
-RoundedCornerLabel::RoundedCornerLabel(const QString &text) : Label(text) {
-    setCornerRadius(4 * qh::cornerRadius);
 }
 
 } // namespace qh

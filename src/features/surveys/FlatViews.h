@@ -183,25 +183,10 @@ public:
     static RoundedCornerButton *filled(const QString &title, const QColor &face, const QColor &titleColor);
 };
 
-/// A flat button with the flat corners and the plain press of a button.
-class RoundedFlatButton : public Button, public virtual FlatHiglightableView {
-public:
-    explicit RoundedFlatButton(const QString &title = {}, QWidget *parent = nullptr);
-    QColor flatColor() const override { return backgroundColor(); }
-    void setFlatColor(const QColor &color) override { Surface::setBackgroundColor(color); }
-    bool shouldShiftView() const { return false; }
-};
-
 /// A label on a circle as wide as it is made.
 class CircularBackgroundLabel : public Label {
 public:
     explicit CircularBackgroundLabel(const QString &text, qreal diameter);
-};
-
-/// A label on a rounded block, four times the flat corners.
-class RoundedCornerLabel : public Label {
-public:
-    explicit RoundedCornerLabel(const QString &text = {});
 };
 
 } // namespace qh

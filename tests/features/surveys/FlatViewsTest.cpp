@@ -128,19 +128,19 @@ TEST_F(FlatViews, TheStripIsTheForcedColourOrTheFaceDarkenedAndASelectionWaitsFo
 }
 
 TEST_F(FlatViews, AViewOfOneLayerShowsPressAndSelectionInItsColour) {
-    RoundedFlatButton button(u"Banner"_s);
-    button.setBackgroundColor(kFace);
-    const auto press = [&](bool down) { FlatRoundedCornerView::setFlatHighlightableView(&button, down, false); };
+    FlatRoundedCornerView view;
+    view.setBackgroundColor(kFace);
+    const auto press = [&](bool down) { FlatRoundedCornerView::setFlatHighlightableView(&view, down, false); };
     press(true);
-    EXPECT_EQ(button.backgroundColor(), darker(kFace, 10));
+    EXPECT_EQ(view.backgroundColor(), darker(kFace, 10));
     press(false);
-    EXPECT_EQ(button.backgroundColor(), kFace);
-    FlatRoundedCornerView::setFlatHighlightableView(&button, true);
+    EXPECT_EQ(view.backgroundColor(), kFace);
+    FlatRoundedCornerView::setFlatHighlightableView(&view, true);
     press(true);
     press(false);
-    EXPECT_EQ(button.backgroundColor(), darker(kFace, 10)) << "selected, it stays dark";
-    FlatRoundedCornerView::setFlatHighlightableView(&button, false);
-    EXPECT_EQ(button.backgroundColor(), kFace);
+    EXPECT_EQ(view.backgroundColor(), darker(kFace, 10)) << "selected, it stays dark";
+    FlatRoundedCornerView::setFlatHighlightableView(&view, false);
+    EXPECT_EQ(view.backgroundColor(), kFace);
 }
 
 TEST_F(FlatViews, TheButtonsFaceSinksWhilePressedAndTakesAColourGivenLater) {
