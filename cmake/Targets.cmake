@@ -62,3 +62,13 @@ function(quillhaven_feature name)
     quillhaven_library(features/${name} PCH pch_widgets USES cards ${arg_USES})
     set_property(GLOBAL APPEND PROPERTY QUILLHAVEN_FEATURES ${name})
 endfunction()
+
+# quillhaven_plugin(<name> <source> LINKS <libraries>): qh_<name>, a plugin in lib/quillhaven that the app loads on
+# first use. It links none of the app's libraries.
+function(quillhaven_plugin name source)
+    cmake_parse_arguments(arg "" "" "LINKS" ${ARGN})
+    add_library(qh_${name} MODULE ${source})
+    target_link_libraries(qh_${name} PRIVATE qh_includes ${arg_LINKS})
+    set_target_properties(qh_${name} PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/lib/quillhaven)
+    add_dependencies(bundle qh_${name})
+endfunction()
