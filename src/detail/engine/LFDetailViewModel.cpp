@@ -11,8 +11,12 @@ LFDetailViewModel::LFDetailViewModel(std::shared_ptr<Event> event, const QString
     : m_subject(std::move(event), tableName, entityOid) {}
 
 void LFDetailViewModel::addSection(const LFDetailSectionViewModelPtr &section) {
-    section->didLoadResult.connect(
-        this, [this](const LFDetailViewResult &result) { didChangeCellViewModels.notify(result); });
+    // A section's own later reading (an answer from a service, say) counts only while the page has its record: once
+    // the record or the access to it is gone, its rows went with the reload that found so.
+    section->didLoadResult.connect(this, [this](const LFDetailViewResult &result) {
+        if (m_entity)
+            didChangeCellViewModels.notify(result);
+    });
     m_sections.append(section);
 }
 
