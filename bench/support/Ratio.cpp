@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
+#include <string>
+#include <variant>
 
 namespace qh::bench {
 namespace {
@@ -13,16 +16,30 @@ constexpr int kRounds = 5;
 
 struct TimeCollector : benchmark::BenchmarkReporter {
     bool ReportContext(const Context &) override { return true; }
-    void ReportRuns(const std::vector<Run> &runs) override { time = runs.front().GetAdjustedRealTime(); }
-    double time = 0;
+    void ReportRuns(const std::vector<Run> &runs) override {
+        const Run &run = runs.front();
+        if (run.error_occurred)
+            error = run.error_message;
+        else
+            time = run.GetAdjustedRealTime();
+    }
+    std::optional<double> time;
+    std::string error = "it did not run";
 };
 
-double timeOf(const Workload &workload) {
-    benchmark::RegisterBenchmark("workload", workload)->UseRealTime()->MinTime(0.3);
+/// The time of one iteration, or why there is none.
+std::variant<double, std::string> timeOf(const Workload &workload, Timing timing) {
+    benchmark::internal::Benchmark *benchmark = benchmark::RegisterBenchmark("workload", workload)->MinTime(0.3);
+    if (timing == Timing::Manual)
+        benchmark->UseManualTime();
+    else
+        benchmark->UseRealTime();
     TimeCollector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
     benchmark::ClearRegisteredBenchmarks();
-    return collector.time;
+    if (collector.time)
+        return *collector.time;
+    return collector.error;
 }
 
 } // namespace
@@ -35,13 +52,25 @@ Environment::Environment(int &argc, char **argv) {
     m_application = std::make_unique<QApplication>(argc, argv);
 }
 
-void reportRatio(const char *name, double limit, const Workload &subject, const Workload &baseline) {
+bool reportRatio(const char *name, double limit, const Workload &subject, const Workload &baseline,
+                 Timing subjectTiming) {
     std::vector<double> subjectTimes, baselineTimes;
+    const auto add = [&](std::vector<double> &times, const Workload &workload, Timing timing, const char *which) {
+        const auto time = timeOf(workload, timing);
+        if (const auto *error = std::get_if<std::string>(&time)) {
+            std::fprintf(stderr, "%s: the %s failed: %s\n", name, which, error->c_str());
+            return false;
+        }
+        times.push_back(std::get<double>(time));
+        return true;
+    };
     for (int round = 0; round < kRounds; ++round) {
-        subjectTimes.push_back(timeOf(subject));
-        baselineTimes.push_back(timeOf(baseline));
+        if (!add(subjectTimes, subject, subjectTiming, "subject") ||
+            !add(baselineTimes, baseline, Timing::Real, "baseline"))
+            return false;
     }
     printRatio(name, median(subjectTimes) / median(baselineTimes), limit);
+    return true;
 }
 
 void printRatio(const char *name, double ratio, double limit) {

@@ -22,8 +22,14 @@ private:
 /// The body of a Google Benchmark: `for (auto _ : state) { ... }`.
 using Workload = std::function<void(benchmark::State &)>;
 
-/// Times both workloads in alternating rounds and prints the ratio of their medians.
-void reportRatio(const char *name, double limit, const Workload &subject, const Workload &baseline);
+/// How a workload's iterations are timed: by the clock around them, or by the workload itself, which then gives each
+/// iteration's time with `state.SetIterationTime(seconds)`.
+enum class Timing { Real, Manual };
+
+/// Times both workloads in alternating rounds and prints the ratio of their medians; the baseline by the clock around
+/// it. When a workload fails (`state.SkipWithError`), it prints that to the error stream instead, and answers false.
+bool reportRatio(const char *name, double limit, const Workload &subject, const Workload &baseline,
+                 Timing subjectTiming = Timing::Real);
 void printRatio(const char *name, double ratio, double limit);
 double median(std::vector<double> samples);
 
