@@ -1,6 +1,11 @@
 // A chat message's way from Send in one attendee's conversation to its bubble in the other's must take at most three
 // times as long as the broker's own way for the same message: an acknowledged publish into the channel's store by
 // one bare client, and its delivery to another.
+//
+// The two attendees' apps are two devices, so they run as two processes on the same broker and local services: Maya's
+// in this one, Jonas's in a second start of this program (`--receiver <services port> <store>`). Each message is timed
+// from just before Send to the moment Jonas's app sees its bubble on screen, by the machine's monotonic clock, which
+// both processes share; Jonas's app reports that moment on its output.
 
 #include "support/Ratio.h"
 
@@ -16,13 +21,20 @@
 #include "sync/http/ServiceSettings.h"
 
 #include <QDeadlineTimer>
+#include <QProcess>
+#include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include <nats/nats.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <string_view>
 
 using namespace qh;
 using namespace qh::test;
@@ -31,6 +43,16 @@ namespace {
 
 const QString kMaya = u"user-maya"_s;
 const QString kJonas = u"user-jonas"_s;
+constexpr auto kPatience = std::chrono::seconds(10);
+
+/// The event with the two attendees' cards, as each device has it in its own home.
+struct Conversation {
+    TestEvent event{{{"oid", sample::kEvent}, {"features", "attendee_messaging"}}};
+    Attendee::Ptr maya = event.add<Attendee>(
+        {{"oid", "a-maya"}, {"messaging_id", kMaya}, {"first_name", "Maya"}, {"last_name", "Lindqvist"}});
+    Attendee::Ptr jonas = event.add<Attendee>(
+        {{"oid", "a-jonas"}, {"messaging_id", kJonas}, {"first_name", "Jonas"}, {"last_name", "Berg"}});
+};
 
 /// One attendee's conversation, in a phone-sized window of its own.
 struct Phone {
@@ -54,7 +76,7 @@ struct Phone {
 
 /// Turns the event loop without pausing until the condition holds, as an app waiting for its next event would.
 bool turnUntil(const std::function<bool()> &condition) {
-    const QDeadlineTimer deadline(std::chrono::seconds(10));
+    const QDeadlineTimer deadline(kPatience);
     while (!condition()) {
         if (deadline.hasExpired())
             return false;
@@ -63,16 +85,152 @@ bool turnUntil(const std::function<bool()> &condition) {
     return true;
 }
 
-/// Whether the bubble of that text is on the screen. Asking for a cell lays the list out, so it is asked only once the
-/// message is there.
-bool showsLast(KVQMessagesViewController &screen, const QString &text) {
+/// The text of the last message, once its bubble is on the screen. Asking for a cell lays the list out, so it is asked
+/// only when the message is not the one already seen.
+std::optional<QString> shownLast(KVQMessagesViewController &screen, const QString &seen) {
     const qsizetype count = screen.model().numberOfMessages();
     const KVQMessage *last = screen.model().messageDataForRow(count - 1);
-    if (!last || last->text != text)
-        return false;
+    if (!last || last->text == seen)
+        return {};
     auto *cell = dynamic_cast<KVQMessageCell *>(screen.messagesView()->cellAt({0, int(count - 1)}));
-    return cell && cell->isVisible() && cell->textLabel()->text() == text;
+    if (!cell || !cell->isVisible() || cell->textLabel()->text() != last->text)
+        return {};
+    return last->text;
 }
+
+qint64 steadyNow() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+/// Writes a whole line, or answers false.
+bool writeLine(int fd, const QByteArray &text) {
+    const QByteArray line = text + '\n';
+    for (qsizetype written = 0; written < line.size();) {
+        const ssize_t done = ::write(fd, line.constData() + written, size_t(line.size() - written));
+        if (done < 0 && errno != EINTR)
+            return false;
+        written += std::max<ssize_t>(done, 0);
+    }
+    return true;
+}
+
+/// Jonas's app, in the process that `ReceivingApp` starts. It writes "ready" once his conversation with Maya is on
+/// screen, then, for each new message whose bubble it shows, the steady time in nanoseconds at which it saw it and the
+/// text. It ends when its input ends.
+int receive(int &argc, char **argv) {
+    const int port = std::atoi(argv[2]);
+    const QString store = QString::fromLocal8Bit(argv[3]);
+    // Only the reports go to the parent; anything else that is printed goes to the error stream.
+    const int reports = ::dup(STDOUT_FILENO);
+    ::dup2(STDERR_FILENO, STDOUT_FILENO);
+    const bench::Environment environment(argc, argv);
+    Animation::setEnabled(false);
+    const LocalServices services({.runningOn = port});
+    ServiceSettings::setServiceOrigin(services.origin());
+    const Conversation conversation;
+    ChatDevice jonas(services, sample::kPatron, store);
+    if (!jonas.startSession(conversation.event.event) ||
+        !waitUntil([&] { return jonas.manager.connectionExists(kJonas, kMaya); }, kPatience)) {
+        std::fprintf(stderr, "Jonas's app does not have the conversation with Maya.\n");
+        return 1;
+    }
+    Phone phone(jonas, conversation.event, conversation.maya);
+
+    bool open = true;
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, [&] {
+        char buffer[256];
+        if (::read(STDIN_FILENO, buffer, sizeof buffer) <= 0)
+            open = false;
+    });
+    if (!writeLine(reports, "ready"))
+        return 1;
+    QString seen;
+    while (open) {
+        QCoreApplication::processEvents();
+        if (const auto shown = shownLast(*phone.screen, seen)) {
+            const qint64 at = steadyNow();
+            seen = *shown;
+            if (!writeLine(reports, QByteArray::number(at) + ' ' + seen.toUtf8()))
+                return 1;
+        }
+    }
+    return 0;
+}
+
+/// Runs Jonas's app as a second process of this program, and reads what it reports without waiting for it.
+class ReceivingApp {
+public:
+    ReceivingApp(const LocalServices &services, const QString &store) {
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // It must not outlive this process, however this one ends.
+        m_process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
+        m_process.start(QCoreApplication::applicationFilePath(),
+                        {u"--receiver"_s, QString::number(QUrl(services.origin()).port()), store});
+    }
+    ~ReceivingApp() {
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(int(std::chrono::milliseconds(kPatience).count()))) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+
+    /// Turns this app's event loop until Jonas's app is ready; answers why not if it never is.
+    std::optional<QString> waitUntilReady() {
+        if (!turnUntil([&] { return (read(), m_ready) || failure(); }))
+            return u"Jonas's app was not ready within %1 s"_s.arg(kPatience.count());
+        return m_ready ? std::nullopt : failure();
+    }
+
+    /// When Jonas's app saw the bubble of that text, once it has said so.
+    std::optional<qint64> seenAt(const QString &text) {
+        read();
+        if (m_lastText == text)
+            return m_lastTime;
+        return {};
+    }
+
+    /// Why Jonas's app can no longer answer, if it cannot.
+    std::optional<QString> failure() const {
+        if (m_fault)
+            return m_fault;
+        if (m_process.state() != QProcess::NotRunning)
+            return {};
+        if (m_process.error() == QProcess::FailedToStart)
+            return u"Jonas's app did not start: %1"_s.arg(m_process.errorString());
+        if (m_process.exitStatus() == QProcess::CrashExit)
+            return u"Jonas's app crashed"_s;
+        return u"Jonas's app ended with exit code %1"_s.arg(m_process.exitCode());
+    }
+
+private:
+    void read() {
+        while (m_process.canReadLine()) {
+            const QByteArray line = m_process.readLine().chopped(1);
+            if (line == "ready") {
+                m_ready = true;
+                continue;
+            }
+            const qsizetype space = line.indexOf(' ');
+            bool isTime = false;
+            const qint64 time = line.left(space).toLongLong(&isTime);
+            if (space < 0 || !isTime) {
+                m_fault = u"Jonas's app said something unexpected: %1"_s.arg(QString::fromUtf8(line));
+                return;
+            }
+            m_lastTime = time;
+            m_lastText = QString::fromUtf8(line.sliced(space + 1));
+        }
+    }
+
+    QProcess m_process;
+    bool m_ready = false;
+    qint64 m_lastTime = 0;
+    QString m_lastText;
+    std::optional<QString> m_fault;
+};
 
 /// A bare client of the broker with an attendee's credentials.
 struct BareClient {
@@ -146,27 +304,28 @@ struct BareClient {
 } // namespace
 
 int main(int argc, char **argv) {
+    if (argc == 4 && std::string_view(argv[1]) == "--receiver")
+        return receive(argc, argv);
+
     const bench::Environment environment(argc, argv);
     // The list glides to a new bubble, which would time the glide rather than the message.
     Animation::setEnabled(false);
     Broker broker;
     const LocalServices services({.brokerFolder = broker.folder()});
     ServiceSettings::setServiceOrigin(services.origin());
-    const TestEvent event({{"oid", sample::kEvent}, {"features", "attendee_messaging"}});
-    const auto mayaCard = event.add<Attendee>(
-        {{"oid", "a-maya"}, {"messaging_id", kMaya}, {"first_name", "Maya"}, {"last_name", "Lindqvist"}});
-    const auto jonasCard = event.add<Attendee>(
-        {{"oid", "a-jonas"}, {"messaging_id", kJonas}, {"first_name", "Jonas"}, {"last_name", "Berg"}});
+    const Conversation conversation;
     const QTemporaryDir stores;
     ChatDevice maya(services, sample::kAttendee, stores.filePath(u"maya.sqlite"_s));
-    ChatDevice jonas(services, sample::kPatron, stores.filePath(u"jonas.sqlite"_s));
-    if (!maya.startSession(event.event) || !jonas.startSession(event.event) || !maya.establish(kJonas) ||
-        !waitUntil([&] { return jonas.manager.connectionExists(kJonas, kMaya); })) {
-        std::fprintf(stderr, "The two attendees could not start a conversation.\n");
+    if (!maya.startSession(conversation.event.event) || !maya.establish(kJonas)) {
+        std::fprintf(stderr, "Maya could not start a conversation with Jonas.\n");
         return 1;
     }
-    Phone mayaPhone(maya, event, jonasCard);
-    Phone jonasPhone(jonas, event, mayaCard);
+    ReceivingApp jonasApp(services, stores.filePath(u"jonas.sqlite"_s));
+    if (const auto failure = jonasApp.waitUntilReady()) {
+        std::fprintf(stderr, "%s.\n", qPrintable(*failure));
+        return 1;
+    }
+    Phone mayaPhone(maya, conversation.event, conversation.jonas);
 
     const auto results = [&](const QString &ident) {
         return services
@@ -181,7 +340,7 @@ int main(int argc, char **argv) {
 
     int number = 0;
     int sent = mayaPhone.screen->sentMessages();
-    bench::reportRatio(
+    const bool measured = bench::reportRatio(
         "chat_roundtrip", 3,
         [&](benchmark::State &state) {
             for (auto _ : state) {
@@ -191,18 +350,21 @@ int main(int argc, char **argv) {
                 composer->setFocus();
                 composer->moveCursor(QTextCursor::End);
                 QTest::keyClicks(composer, text.right(1));
+                const qint64 sentAt = steadyNow();
                 mayaPhone.screen->sendButton()->click();
-                if (!turnUntil([&] { return showsLast(*jonasPhone.screen, text); })) {
-                    state.SkipWithError("a message did not arrive");
+                // Maya's app goes on meanwhile: the broker's receipt comes back on its main thread.
+                std::optional<qint64> seenAt;
+                if (!turnUntil([&] { return (seenAt = jonasApp.seenAt(text)) || jonasApp.failure(); }) || !seenAt) {
+                    const QString why = jonasApp.failure().value_or(
+                        u"Jonas's app did not show message %1 within %2 s"_s.arg(number).arg(kPatience.count()));
+                    state.SkipWithError(qPrintable(why));
                     break;
                 }
+                state.SetIterationTime(double(*seenAt - sentAt) / 1e9);
                 // The sender takes one message at a time: the next Send waits until the broker has taken this one,
                 // which is no part of this one's way to the other.
-                state.PauseTiming();
-                const bool taken = turnUntil([&] { return mayaPhone.screen->sentMessages() == sent + 1; });
-                state.ResumeTiming();
-                if (!taken) {
-                    state.SkipWithError("a message was not sent");
+                if (!turnUntil([&] { return mayaPhone.screen->sentMessages() == sent + 1; })) {
+                    state.SkipWithError("Maya's app did not count a message as sent");
                     break;
                 }
                 ++sent;
@@ -214,5 +376,7 @@ int main(int argc, char **argv) {
                 sender.publish(subject, payload);
                 receiver.waitFor(payload);
             }
-        });
+        },
+        bench::Timing::Manual);
+    return measured ? 0 : 1;
 }
