@@ -3,6 +3,7 @@
 #include "kit/controls/Switch.h"
 #include "kit/scrolling/CollectionView.h"
 #include "kit/scrolling/FlowLayout.h"
+#include "kit/scrolling/TableLayout.h"
 #include "kit/scrolling/TableView.h"
 #include "support/kit/ScreenTest.h"
 
@@ -212,6 +213,82 @@ TEST_F(TableTest, AnyRunOfChangesetsLeavesTheCellsMatchingTheData) {
         table->setContentOffset({0, random.bounded(600)});
         if (!Animation::isEnabled())
             expectCellsMatchData();
+    }
+}
+
+TEST_F(TableTest, RowsAddedAtTheEndOfASectionLandWhereAReloadPutsThem) {
+    // The last row, A30, is one of the taller ones; it is measured and then out of view while rows are added after it.
+    showTable(2, 31);
+    table->scrollToItem({0, 30}, ScrollPosition::Center);
+    table->scrollToItem({0, 0}, ScrollPosition::Start);
+    for (int row = 31; row < 34; ++row)
+        sections[0] << u"A%1"_s.arg(row);
+    table->applyChanges({.addedIndexPaths = {{0, 33}, {0, 31}, {0, 32}}});
+    expectCellsMatchData();
+    const auto frames = [&] {
+        QList<QRect> all;
+        for (int section = 0; section < 2; ++section) {
+            for (int row = 0; row < sections[section].size(); ++row)
+                all << table->rectForItem({section, row});
+        }
+        return all;
+    };
+    const QList<QRect> appended = frames();
+
+    table->reloadData();
+    table->layoutIfNeeded();
+    EXPECT_EQ(frames(), appended);
+    table->scrollToItem({0, 33}, ScrollPosition::Center);
+    expectCellsMatchData();
+}
+
+TEST(HeightIndexTest, EntriesPutInAnywhereAddUpAsInAnIndexMadeAnew) {
+    QRandomGenerator random(5);
+    std::vector<int> heights;
+    HeightIndex index;
+    for (int round = 0; round < 200 && !HasFailure(); ++round) {
+        const int at = random.bounded(int(heights.size()) + 1);
+        const int count = random.bounded(1, 4);
+        const int height = random.bounded(100);
+        heights.insert(heights.begin() + at, count, height);
+        index.insert(at, count, height);
+        const HeightIndex made(heights);
+        for (int entry = 0; entry <= made.count(); ++entry)
+            ASSERT_EQ(index.top(entry), made.top(entry)) << "entry " << entry << " of round " << round;
+        const int position = random.bounded(made.top(made.count()) + 1);
+        EXPECT_EQ(index.countAbove(position), made.countAbove(position));
+    }
+}
+
+TEST(RenumberingTest, TheRowsOfASectionMoveAsEachRowWouldAlone) {
+    QRandomGenerator random(11);
+    for (int round = 0; round < 300 && !HasFailure(); ++round) {
+        Changeset changes;
+        if (random.bounded(3) == 0)
+            changes.removedSectionIndexes << 0;
+        if (random.bounded(3) == 0)
+            changes.addedSectionIndexes << 0;
+        const int section = 1;
+        const int moved = section - int(changes.removedSectionIndexes.size()) + int(changes.addedSectionIndexes.size());
+        const int count = random.bounded(12);
+        int kept = 0;
+        for (int row = 0; row < count; ++row) {
+            if (random.bounded(3) == 0)
+                changes.removedIndexPaths.append({section, row});
+            else
+                ++kept;
+        }
+        for (int row = 0; row < kept + int(changes.addedIndexPaths.size()) + 1; ++row) {
+            if (random.bounded(3) == 0)
+                changes.addedIndexPaths.append({moved, row});
+        }
+        const std::vector<int> after = Renumbering(changes).rowsAfter(section, count);
+        for (int row = 0; row < count; ++row) {
+            const auto alone = changes.indexPathAfter({section, row});
+            EXPECT_EQ(after[row], alone ? alone->row : -1) << "row " << row << " of round " << round;
+            if (alone)
+                EXPECT_EQ(alone->section, moved);
+        }
     }
 }
 

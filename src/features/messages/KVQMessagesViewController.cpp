@@ -123,7 +123,8 @@ QRect KVQMessageCell::bubbleFrame(int width) const {
     const int avatarRoom = m_isOutgoing ? 0 : kAvatarSize + kSideMargin;
     const int room = std::max(width - 2 * kSideMargin - avatarRoom, 2 * kBubblePadding + 1);
     const int widest = room * 4 / 5 - 2 * kBubblePadding;
-    const int textWidth = std::clamp(m_textLabel->sizeHint().width(), 1, std::max(widest, 1));
+    // Breaking the text at the widest allowed shapes it once; its longest line then gives the bubble's width.
+    const int textWidth = std::max(m_textLabel->usedWidth(std::max(widest, 1)), 1);
     const QSize size(textWidth + 2 * kBubblePadding, m_textLabel->heightForWidth(textWidth) + 2 * kBubblePadding);
     const int x = m_isOutgoing ? width - kSideMargin - size.width() : kSideMargin + avatarRoom;
     return {QPoint(x, top), size};
@@ -516,10 +517,7 @@ void KVQMessagesViewController::send() {
         return;
     if (text.isEmpty() || !canSendMessages())
         return finishSend(true, text);
-    port<GameActions>().actionOccured(GameTrigger::SendMessage, m_event);
     m_isSending = true;
-    m_progressView->show();
-    updateSendButton();
     KVQMessage message = KVQMessage::messageWithText(text, m_senderId, recipientId(), Clock::now(), m_event->oid);
     m_manager.sendMessage(message, guarded(this, [this](double) { m_progressView->setProgress(0.5, true); }),
                           guarded(this,
@@ -540,6 +538,10 @@ void KVQMessagesViewController::send() {
                               showAddedRow(m_model.addMessage(message));
                               finishSend(false, message.text);
                           }));
+    // The message is on its way before the screen shows it going.
+    port<GameActions>().actionOccured(GameTrigger::SendMessage, m_event);
+    m_progressView->show();
+    updateSendButton();
 }
 
 void KVQMessagesViewController::finishSend(bool sent, const QString &text) {

@@ -84,6 +84,11 @@ int Label::lineCount(int width) const {
     return linesFor(width - horizontal(contentsMargins())).count;
 }
 
+int Label::usedWidth(int width) const {
+    const int margins = horizontal(contentsMargins());
+    return std::min(width, qCeil(linesFor(width - margins).widest) + margins);
+}
+
 bool Label::isTruncated() const {
     return linesFor(contentsRect().width()).isTruncated;
 }
@@ -117,20 +122,24 @@ int Label::naturalWidth() const {
 const Label::Lines &Label::linesFor(int textWidth) const {
     textWidth = std::max(1, textWidth);
     // Text that fitted with room to spare breaks alike at any width that still holds it.
-    if (m_lines.width == textWidth || (m_lines.width > textWidth && m_lines.widest <= textWidth))
-        return m_lines;
-
-    Lines lines{.width = textWidth, .layout = m_lines.layout};
-    if (!lines.layout) {
-        QString text = m_text;
-        text.replace(u'\r', QChar(0x200b)).replace(u'\n', m_numberOfLines == 1 ? QChar(u' ') : QChar::LineSeparator);
-        QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        lines.layout = std::make_shared<QTextLayout>(text, font());
-        lines.layout->setTextOption(option);
-        lines.layout->setFormats(m_formats);
-        lines.layout->setCacheEnabled(true);
+    for (const Lines *lines : {&m_lines, &m_unbroken}) {
+        if (lines->width == textWidth || (lines->width > textWidth && lines->widest <= textWidth))
+            return *lines;
     }
+    Lines &kept = textWidth == kUnboundedWidth ? m_unbroken : m_lines;
+    return kept = breakLines(textWidth);
+}
+
+Label::Lines Label::breakLines(int textWidth) const {
+    Lines lines{.width = textWidth};
+    QString text = m_text;
+    text.replace(u'\r', QChar(0x200b)).replace(u'\n', m_numberOfLines == 1 ? QChar(u' ') : QChar::LineSeparator);
+    QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    lines.layout = std::make_shared<QTextLayout>(text, font());
+    lines.layout->setTextOption(option);
+    lines.layout->setFormats(m_formats);
+    lines.layout->setCacheEnabled(true);
     int covered = 0;
     lines.layout->beginLayout();
     while (covered < m_text.size() && (m_numberOfLines <= 0 || lines.count < m_numberOfLines)) {
@@ -144,7 +153,7 @@ const Label::Lines &Label::linesFor(int textWidth) const {
     }
     lines.layout->endLayout();
     lines.isTruncated = covered < m_text.size();
-    return m_lines = lines;
+    return lines;
 }
 
 void Label::draw(QPainter &painter) {
@@ -208,6 +217,7 @@ void Label::changeEvent(QEvent *event) {
 
 void Label::textChanged() {
     m_lines = {};
+    m_unbroken = {};
     m_naturalWidth = -1;
     updateGeometry();
     update();

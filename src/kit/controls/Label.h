@@ -37,6 +37,9 @@ public:
     int lineHeight() const;
     /// The lines shown at a width.
     int lineCount(int width) const;
+    /// The width that the text takes when broken to fit a width: at most that, less when even its longest line is
+    /// shorter.
+    int usedWidth(int width) const;
     /// Whether some text is cut off at the present width.
     bool isTruncated() const;
 
@@ -49,7 +52,8 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    /// The text broken into lines for one width.
+    /// The text broken into lines for one width. Each has a layout of its own, since breaking it again shapes the text
+    /// anew.
     struct Lines {
         int width = -1;
         std::shared_ptr<QTextLayout> layout;
@@ -59,6 +63,7 @@ private:
     };
 
     const Lines &linesFor(int textWidth) const;
+    Lines breakLines(int textWidth) const;
     int naturalWidth() const;
     int heightOfLines(int count) const;
     void drawElided(QPainter &painter, QString text, int start, const QRectF &area, qreal baseline) const;
@@ -72,7 +77,9 @@ private:
     int m_numberOfLines = 1;
     int m_lineSpacing = 0;
     qreal m_minimumScaleFactor = 1;
+    /// At the last width asked for, and unbounded: a wrapping text is asked for both, for its size and for its height.
     mutable Lines m_lines;
+    mutable Lines m_unbroken;
     mutable int m_naturalWidth = -1;
 };
 

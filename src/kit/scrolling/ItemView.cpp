@@ -112,8 +112,9 @@ void ItemView::applyChanges(const Changeset &changes, bool animated) {
 }
 
 void ItemView::renumber(const Changeset &changes, bool animated) {
+    const Renumbering renumbering(changes);
     for (std::optional<IndexPath> *indexPath : {&m_selected, &m_current})
-        *indexPath = *indexPath ? changes.indexPathAfter(**indexPath) : std::nullopt;
+        *indexPath = *indexPath ? renumbering.indexPathAfter(**indexPath) : std::nullopt;
     m_destination.reset();
 
     std::map<Key, Placed> survivors;
@@ -123,8 +124,8 @@ void ItemView::renumber(const Changeset &changes, bool animated) {
             survivors.emplace(key, placed);
             continue;
         }
-        const auto after = attributes.isItem() ? changes.indexPathAfter(attributes.indexPath) : std::nullopt;
-        const auto section = changes.sectionAfter(attributes.indexPath.section);
+        const auto after = attributes.isItem() ? renumbering.indexPathAfter(attributes.indexPath) : std::nullopt;
+        const auto section = renumbering.sectionAfter(attributes.indexPath.section);
         if (animated && !(attributes.isItem() ? after.has_value() : section.has_value()))
             leaveGhost(placed);
         // Changed items and supplementary views are asked for again, but start from where they were.

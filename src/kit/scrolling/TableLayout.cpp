@@ -20,6 +20,23 @@ void HeightIndex::setHeight(int index, int height) {
         m_sums[node] += growth;
 }
 
+void HeightIndex::insert(int index, int count, int height) {
+    if (count <= 0)
+        return;
+    m_heights.insert(m_heights.begin() + index, count, height);
+    m_sums.resize(m_heights.size() + 1);
+    // A node sums the entries from just after its parent's start up to itself, so the nodes up to the index keep their
+    // sums, and those after it are summed again from the running total.
+    const int first = index + 1;
+    std::vector<int> totals(this->count() - index + 1);
+    totals[0] = top(index);
+    const auto totalAt = [&](int node) { return node >= index ? totals[node - index] : top(node); };
+    for (int node = first; node <= this->count(); ++node) {
+        totals[node - index] = totals[node - index - 1] + m_heights[node - 1];
+        m_sums[node] = totals[node - index] - totalAt(node - (node & -node));
+    }
+}
+
 int HeightIndex::top(int index) const {
     int sum = 0;
     for (int node = index; node > 0; node -= node & -node)
@@ -44,6 +61,15 @@ void TableLayout::prepareForChanges(const Changeset &changes) {
 
 void TableLayout::prepare() {
     const int rowGuess = m_table.m_rowHeight >= 0 ? m_table.m_rowHeight : m_table.m_estimatedRowHeight;
+    const Guesses guesses{rowGuess, m_table.m_headerHeight, m_table.m_footerHeight};
+    const int width = m_table.size().shrunkBy(m_table.contentInset()).width();
+    const auto changeset = std::exchange(m_changes, std::nullopt);
+    // A message list grows at its end one row at a time, which must not cost what the whole list does.
+    if (changeset && m_guesses == guesses && m_width == width && appendRows(*changeset, rowGuess)) {
+        m_isSettled.assign(m_heights.count(), false);
+        return;
+    }
+    m_guesses = guesses;
     std::vector<int> heights{0};
     std::vector<int> starts;
     for (int section = 0, count = m_table.numberOfSections(); section < count; ++section) {
@@ -56,30 +82,67 @@ void TableLayout::prepare() {
     heights.push_back(0);
 
     // What was measured before is the best guess now.
-    const auto changes = std::exchange(m_changes, std::nullopt);
-    std::vector<std::pair<LayoutAttributes, int>> measured;
-    for (int element = 0; element < m_heights.count(); ++element) {
-        if (m_isMeasured[element])
-            measured.emplace_back(attributesAt(element), m_heights.height(element));
+    std::vector<bool> measured(heights.size(), false);
+    const auto carry = [&](int before, int after) {
+        if (m_isMeasured[before]) {
+            heights[after] = m_heights.height(before);
+            measured[after] = true;
+        }
+    };
+    const auto changes = changeset ? std::optional<Renumbering>(*changeset) : std::nullopt;
+    if (m_heights.count() > 0) {
+        carry(0, 0);
+        carry(m_heights.count() - 1, int(heights.size()) - 1);
+    }
+    for (int section = 0; section < sectionCount(); ++section) {
+        const auto moved = changes ? changes->sectionAfter(section) : std::optional(section);
+        if (!moved || *moved >= int(starts.size()) - 1)
+            continue;
+        const int header = m_sectionStarts[section], footer = m_sectionStarts[section + 1] - 1;
+        const int newHeader = starts[*moved], newFooter = starts[*moved + 1] - 1;
+        carry(header, newHeader);
+        carry(footer, newFooter);
+        const int rows = footer - header - 1, newRows = newFooter - newHeader - 1;
+        const std::vector<int> rowsAfter = changes ? changes->rowsAfter(section, rows) : std::vector<int>();
+        for (int row = 0; row < rows; ++row) {
+            const int after = changes ? rowsAfter[row] : row;
+            if (after >= 0 && after < newRows)
+                carry(header + 1 + row, newHeader + 1 + after);
+        }
     }
     m_sectionStarts = std::move(starts);
-    m_isMeasured.assign(heights.size(), false);
-    for (const auto &[attributes, height] : measured) {
-        std::optional<IndexPath> indexPath = attributes.indexPath;
-        if (changes && attributes.isItem()) {
-            indexPath = changes->indexPathAfter(*indexPath);
-        } else if (changes && indexPath->section >= 0) {
-            const auto section = changes->sectionAfter(indexPath->section);
-            indexPath = section ? std::optional(IndexPath{*section, 0}) : std::nullopt;
-        }
-        if (const auto element = indexPath ? find(attributes.kind, *indexPath) : std::nullopt) {
-            heights[*element] = height;
-            m_isMeasured[*element] = true;
-        }
-    }
+    m_isMeasured = std::move(measured);
     m_isSettled.assign(heights.size(), false);
     m_heights = HeightIndex(std::move(heights));
-    m_width = m_table.size().shrunkBy(m_table.contentInset()).width();
+    m_width = width;
+}
+
+bool TableLayout::appendRows(const Changeset &changes, int rowGuess) {
+    if (!changes.removedIndexPaths.isEmpty() || !changes.removedSectionIndexes.isEmpty() ||
+        !changes.addedSectionIndexes.isEmpty() || changes.addedIndexPaths.isEmpty() ||
+        m_table.numberOfSections() != sectionCount())
+        return false;
+    const int section = changes.addedIndexPaths.front().section;
+    if (section < 0 || section >= sectionCount())
+        return false;
+    const int footer = m_sectionStarts[section + 1] - 1;
+    const int rows = footer - m_sectionStarts[section] - 1;
+    const int added = int(changes.addedIndexPaths.size());
+    if (m_table.numberOfItems(section) != rows + added)
+        return false;
+    // Each new row must be one of those after the old ones: then they fill that room, whatever their order.
+    std::vector<bool> taken(added, false);
+    for (const IndexPath &indexPath : changes.addedIndexPaths) {
+        const int place = indexPath.row - rows;
+        if (indexPath.section != section || place < 0 || place >= added || taken[place])
+            return false;
+        taken[place] = true;
+    }
+    m_heights.insert(footer, added, rowGuess);
+    m_isMeasured.insert(m_isMeasured.begin() + footer, added, false);
+    for (int later = section + 1; later < int(m_sectionStarts.size()); ++later)
+        m_sectionStarts[later] += added;
+    return true;
 }
 
 QSize TableLayout::contentSize() const {

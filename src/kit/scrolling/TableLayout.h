@@ -20,6 +20,8 @@ public:
     int count() const { return int(m_heights.size()); }
     int height(int index) const { return m_heights[index]; }
     void setHeight(int index, int height);
+    /// Puts entries of one height before the index, in time that grows with the entries after it.
+    void insert(int index, int count, int height);
     int top(int index) const;
     /// How many entries end above the position, not counting those that end right on it.
     int countAbove(int position) const;
@@ -53,6 +55,8 @@ private:
     std::optional<int> find(const QString &kind, IndexPath indexPath) const;
     LayoutAttributes attributesAt(int element) const;
     LayoutAttributes pinnedHeader(int section) const;
+    /// Makes room for rows added at the end of one section, keeping everything else; false when the changes are other.
+    bool appendRows(const Changeset &changes, int rowGuess);
 
     TableView &m_table;
     HeightIndex m_heights;
@@ -63,6 +67,14 @@ private:
     std::vector<int> m_sectionStarts{1};
     std::optional<Changeset> m_changes;
     int m_width = 0;
+    /// The table's guesses that the heights were last prepared with.
+    struct Guesses {
+        int row = 0;
+        int header = 0;
+        int footer = 0;
+        bool operator==(const Guesses &) const = default;
+    };
+    std::optional<Guesses> m_guesses;
 };
 
 } // namespace qh
