@@ -5,7 +5,8 @@
 // The two attendees' apps are two devices, so they run as two processes on the same broker and local services: Maya's
 // in this one, Jonas's in a second start of this program (`--receiver <services port> <store>`). Each message is timed
 // from just before Send to the moment Jonas's app sees its bubble on screen, by the machine's monotonic clock, which
-// both processes share; Jonas's app reports that moment on its output.
+// both processes share; Jonas's app reports that moment on its output. The bare client keeps the pace of Maya's app,
+// one message at a time with the same rest between them.
 
 #include "support/Ratio.h"
 
@@ -340,9 +341,16 @@ int main(int argc, char **argv) {
 
     int number = 0;
     int sent = mayaPhone.screen->sentMessages();
+    // Both send one message at a time and at one pace: a broker that is kept busy back to back answers sooner than one
+    // that rests between messages, as it does between an attendee's. So the bare client waits between its messages as
+    // long as Maya's app did between one bubble and the next Send in the round before.
+    std::vector<double> pauses;
+    std::chrono::nanoseconds pace{0};
     const bool measured = bench::reportRatio(
         "chat_roundtrip", 3,
         [&](benchmark::State &state) {
+            pauses.clear();
+            std::optional<qint64> lastSeenAt;
             for (auto _ : state) {
                 const QString text = u"See you at the keynote, row %1"_s.arg(++number);
                 TextView *composer = mayaPhone.screen->composer();
@@ -351,6 +359,8 @@ int main(int argc, char **argv) {
                 composer->moveCursor(QTextCursor::End);
                 QTest::keyClicks(composer, text.right(1));
                 const qint64 sentAt = steadyNow();
+                if (lastSeenAt)
+                    pauses.push_back(double(sentAt - *lastSeenAt));
                 mayaPhone.screen->sendButton()->click();
                 // Maya's app goes on meanwhile: the broker's receipt comes back on its main thread.
                 std::optional<qint64> seenAt;
@@ -361,6 +371,7 @@ int main(int argc, char **argv) {
                     break;
                 }
                 state.SetIterationTime(double(*seenAt - sentAt) / 1e9);
+                lastSeenAt = seenAt;
                 // The sender takes one message at a time: the next Send waits until the broker has taken this one,
                 // which is no part of this one's way to the other.
                 if (!turnUntil([&] { return mayaPhone.screen->sentMessages() == sent + 1; })) {
@@ -369,9 +380,16 @@ int main(int argc, char **argv) {
                 }
                 ++sent;
             }
+            if (!pauses.empty())
+                pace = std::chrono::nanoseconds(qint64(bench::median(pauses)));
         },
         [&](benchmark::State &state) {
             for (auto _ : state) {
+                state.PauseTiming();
+                const auto resting = std::chrono::steady_clock::now() + pace;
+                while (std::chrono::steady_clock::now() < resting)
+                    QCoreApplication::processEvents();
+                state.ResumeTiming();
                 const QByteArray payload = "ping " + QByteArray::number(++number);
                 sender.publish(subject, payload);
                 receiver.waitFor(payload);
