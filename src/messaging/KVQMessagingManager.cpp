@@ -511,48 +511,68 @@ void KVQMessagingManager::subscribeOnNewConversation(const std::shared_ptr<KVQCo
                             if (!subscribed) {
                                 // Nothing else reads a conversation that the session does not hold, so until a new
                                 // session its messages would go unread: it is tried again as the session's set-up is.
-                                retrySubscribingOnNewConversation(channel, eventChannel, retries);
+                                retryForNewConversation(
+                                    eventChannel, retries,
+                                    u"subscribing to the new conversation \"%1\""_s.arg(channel->name),
+                                    [this, channel, eventChannel, retries] {
+                                        // Opened meanwhile from the other person's page.
+                                        if (!eventChannel->channelWithRecipient(channel->remote.oid))
+                                            subscribeOnNewConversation(channel, eventChannel, retries + 1);
+                                    });
                                 return;
                             }
-                            if (!eventChannel->addConnectionChannel(channel))
-                                return;
-                            readOnConnectionChannel(
-                                channel, true,
-                                guarded(this, [this, channel](const MaybeError &error, const QList<KVQMessage> &added) {
-                                    if (error) {
-                                        logDebug("Storing a new conversation failed: %@", error->description());
-                                        return;
-                                    }
-                                    // What the other person wrote before this device had subscribed came with the
-                                    // history, and is announced as it would have been live. Only what the history
-                                    // stored: a message that arrived live meanwhile was stored and announced then.
-                                    for (const KVQMessage &message : added) {
-                                        if (message.senderId == channel->remote.oid)
-                                            postNewMessageNotification(message);
-                                    }
-                                }));
+                            if (eventChannel->addConnectionChannel(channel))
+                                readNewConversation(channel, eventChannel, 0);
                         }));
 }
 
-void KVQMessagingManager::retrySubscribingOnNewConversation(const std::shared_ptr<KVQConnectionChannel> &channel,
-                                                            const std::shared_ptr<KVQEventChannel> &eventChannel,
-                                                            int retries) {
+void KVQMessagingManager::readNewConversation(const std::shared_ptr<KVQConnectionChannel> &channel,
+                                              const std::shared_ptr<KVQEventChannel> &eventChannel, int retries) {
+    readOnConnectionChannel(
+        channel, true,
+        guarded(this, [this, channel, eventChannel, retries](const MaybeError &error, const MaybeError &read,
+                                                             const QList<KVQMessage> &added) {
+            if (read) {
+                // What it holds so far would be announced by nothing else.
+                retryForNewConversation(eventChannel, retries,
+                                        u"reading the new conversation \"%1\""_s.arg(channel->name),
+                                        [this, channel, eventChannel, retries] {
+                                            readNewConversation(channel, eventChannel, retries + 1);
+                                        });
+                return;
+            }
+            if (error) {
+                logDebug("Storing a new conversation failed: %@", error->description());
+                return;
+            }
+            // What the other person wrote before this device had subscribed came with the history, and is announced
+            // as it would have been live. Only what the history stored: a message that arrived live meanwhile was
+            // stored and announced then.
+            for (const KVQMessage &message : added) {
+                if (message.senderId == channel->remote.oid)
+                    postNewMessageNotification(message);
+            }
+        }));
+}
+
+void KVQMessagingManager::retryForNewConversation(const std::shared_ptr<KVQEventChannel> &eventChannel, int retries,
+                                                  const QString &step, Job attempt) {
     if (connectionRetryLimit >= 0 && retries >= connectionRetryLimit) {
-        logWarn("Gave up subscribing to the new conversation \"%@\" after %@ retries.", channel->name, retries);
+        logWarn("Gave up %@ after %@ retries.", step, retries);
         return;
     }
-    callAfter(connectionRetryInterval, this, [this, channel, eventChannel, retries] {
-        // Opened meanwhile from the other person's page, or gone with its session.
-        if (eventChannel != m_eventChannel || eventChannel->channelWithRecipient(channel->remote.oid))
+    callAfter(connectionRetryInterval, this, [this, eventChannel, retries, step, attempt] {
+        // Gone with its session.
+        if (eventChannel != m_eventChannel)
             return;
         if (m_isInBackground) {
-            m_heldConversationRetries << [this, channel, eventChannel, retries] {
-                retrySubscribingOnNewConversation(channel, eventChannel, retries);
+            m_heldConversationRetries << [this, eventChannel, retries, step, attempt] {
+                retryForNewConversation(eventChannel, retries, step, attempt);
             };
             return;
         }
-        logInfo("Retry attempt #%@ at subscribing to the new conversation \"%@\".", retries + 1, channel->name);
-        subscribeOnNewConversation(channel, eventChannel, retries + 1);
+        logInfo("Retry attempt #%@ at %@.", retries + 1, step);
+        attempt();
     });
 }
 
@@ -600,20 +620,22 @@ void KVQMessagingManager::syncEventChannel(std::function<void(const MaybeError &
 
 void KVQMessagingManager::syncConnectionChannel(const std::shared_ptr<KVQConnectionChannel> &channel, bool announces,
                                                 std::function<void(const MaybeError &)> completion) {
-    readOnConnectionChannel(channel, announces,
-                            [completion](const MaybeError &error, const QList<KVQMessage> &) { completion(error); });
+    // Only the store's failure counts here: what the history could not bring, the next sync reads.
+    readOnConnectionChannel(
+        channel, announces,
+        [completion](const MaybeError &error, const MaybeError &, const auto &) { completion(error); });
 }
 
 void KVQMessagingManager::readOnConnectionChannel(
     const std::shared_ptr<KVQConnectionChannel> &channel, bool announces,
-    std::function<void(const MaybeError &, const QList<KVQMessage> &)> completion) {
+    std::function<void(const MaybeError &stored, const MaybeError &read, const QList<KVQMessage> &)> completion) {
     if (!m_store || !m_eventChannel)
-        return completion(messagingManagerErrorWithCode(kKVQMessagingErrorNoSession), {});
+        return completion(messagingManagerErrorWithCode(kKVQMessagingErrorNoSession), {}, {});
     MaybeError error;
     const auto stored = m_store->ensureMessageChannel(channel->local.oid, channel->name, m_eventChannel->name,
                                                       channel->remote.oid, &error);
     if (!stored)
-        return completion(error, {});
+        return completion(error, {}, {});
     logDebug("Channel %@ exists, updating history...", channel->name);
     // Reading on from the latest stored message finds what arrived while the device was away; what is stored
     // already is told apart by its broker time.
@@ -621,7 +643,7 @@ void KVQMessagingManager::readOnConnectionChannel(
     const std::optional<qint64> start = records.isEmpty() ? std::nullopt : records.last()->timeToken;
     requestHistory(channel->name, start, {},
                    guarded(this, [this, stored, announces, completion](const std::optional<QList<KVQMessage>> &messages,
-                                                                       const MaybeError &) {
+                                                                       const MaybeError &read) {
                        QList<KVQMessage> added;
                        MaybeError failed;
                        for (KVQMessage message : messages.value_or(QList<KVQMessage>())) {
@@ -636,7 +658,7 @@ void KVQMessagingManager::readOnConnectionChannel(
                                notifications().post(kKVQMessagingManagerDidSyncMessagesNotification, {}, this);
                            });
                        }
-                       completion(failed, added);
+                       completion(failed, read, added);
                    }));
 }
 

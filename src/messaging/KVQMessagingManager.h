@@ -161,17 +161,23 @@ private:
     /// the attempts made before, against the set-up's limit.
     void subscribeOnNewConversation(const std::shared_ptr<KVQConnectionChannel> &channel,
                                     const std::shared_ptr<KVQEventChannel> &eventChannel, int retries);
-    void retrySubscribingOnNewConversation(const std::shared_ptr<KVQConnectionChannel> &channel,
-                                           const std::shared_ptr<KVQEventChannel> &eventChannel, int retries);
+    void readNewConversation(const std::shared_ptr<KVQConnectionChannel> &channel,
+                             const std::shared_ptr<KVQEventChannel> &eventChannel, int retries);
+    /// Takes a step of joining a new conversation again after the set-up's interval, while the session lasts and up to
+    /// the set-up's limit.
+    void retryForNewConversation(const std::shared_ptr<KVQEventChannel> &eventChannel, int retries, const QString &step,
+                                 Job attempt);
     void processReceivedMessage(KVQMessage message, const KVQConnectionChannel &channel);
     void postNewMessageNotification(const KVQMessage &message);
     /// Whether the message is new to this session, which it then counts as seen: the live copy and the history's
     /// both bring it, and only the first is announced.
     bool claimMessage(const QString &channel, const KVQMessage &message);
     /// Stores what the conversation's history holds beyond the latest stored message; the completion has the
-    /// messages that this call stored, which no other path has stored or announced.
-    void readOnConnectionChannel(const std::shared_ptr<KVQConnectionChannel> &channel, bool announces,
-                                 std::function<void(const MaybeError &, const QList<KVQMessage> &)> completion);
+    /// store's error, the history's, and the messages that this call stored, which no other path has stored or
+    /// announced.
+    void readOnConnectionChannel(
+        const std::shared_ptr<KVQConnectionChannel> &channel, bool announces,
+        std::function<void(const MaybeError &stored, const MaybeError &read, const QList<KVQMessage> &)> completion);
     void postDidLoadConnectionsNotification(Value::Object userInfo);
 
     /// Fails with error 1 without a session, 7 without a client; else answers the event channel.

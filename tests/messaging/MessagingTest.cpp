@@ -52,6 +52,9 @@ public:
     /// While set, subscription requests are refused without reaching the broker, as one that times out is.
     bool refusesSubscriptions = false;
     int refusedSubscriptions = 0;
+    /// While set, history requests fail without reaching the broker.
+    bool failsHistory = false;
+    int failedHistories = 0;
     qsizetype heldHistories() const { return m_heldHistories.size(); }
     qsizetype heldMessages() const { return m_heldMessages.size(); }
     /// History readings whose last page has been delivered.
@@ -94,10 +97,16 @@ public:
                     ++readHistories;
             });
         };
-        if (holdsHistory)
+        if (failsHistory) {
+            ++failedHistories;
+            mainQueue().async(m_lifetime, [page] {
+                page({{}, true, Error{kChatTransportErrorDomain, 1, u"No reply"_s}});
+            });
+        } else if (holdsHistory) {
             m_heldHistories << request;
-        else
+        } else {
             request();
+        }
     }
 
 private:
@@ -278,6 +287,30 @@ TEST_F(NewConversationTest, ASubscriptionThatFailsIsTriedAgainAndBringsWhatWasSe
     ASSERT_TRUE(waitUntil([&] { return jonasPhone->stored(maya).size() == 2; }));
     EXPECT_EQ(screens.banners.size(), 2);
     EXPECT_EQ(jonasTransport->refusedSubscriptions, 2);
+}
+
+TEST_F(NewConversationTest, AHistoryThatCouldNotBeReadIsReadAgainAndAnnouncesWhatItHeld) {
+    FakeClock clock;
+    const Seconds interval = jonasPhone->manager.connectionRetryInterval;
+
+    // Maya writes before Jonas's device has subscribed, so only the history holds her message; it fails to come once.
+    jonasTransport->refusesSubscriptions = true;
+    ASSERT_TRUE(mayaPhone->establish(jonas).has_value());
+    ASSERT_TRUE(waitUntil([&] { return jonasTransport->refusedSubscriptions == 1; }));
+    ASSERT_EQ(mayaPhone->send(u"Hello"_s, jonas), std::nullopt);
+    jonasTransport->refusesSubscriptions = false;
+    jonasTransport->failsHistory = true;
+    clock.advance(interval);
+    ASSERT_TRUE(waitUntil([&] { return jonasTransport->failedHistories == 1; }));
+    drainMainQueue();
+    EXPECT_TRUE(screens.banners.isEmpty());
+
+    jonasTransport->failsHistory = false;
+    clock.advance(interval);
+    ASSERT_TRUE(waitUntil([&] { return jonasPhone->stored(maya).size() == 1; }));
+    drainMainQueue();
+    EXPECT_EQ(screens.banners.size(), 1);
+    EXPECT_EQ(jonasTransport->failedHistories, 1);
 }
 
 TEST_F(MessagingTest, HistorySurvivesARestartAndReachesASecondDeviceStoredOnce) {
