@@ -51,7 +51,8 @@ TEST_P(ChangingContent, TheScheduleFollowsSessionsThatAreMovedAndDeletedWhileOne
     startInSampleEvent();
     ASSERT_TRUE(open("kv://activities"));
     ASSERT_TRUE(sees(early));
-    tap(keynote);
+    // The schedule's row: on a tablet the side menu may show the keynote too, as what comes next.
+    tap(u"9:00 AM, 9:50 AM, %1, Main Stage"_s.arg(keynote));
     ASSERT_TRUE(seesTextContaining("9:00 AM - 9:50 AM"));
 
     move(sample::kKeynote, 7);
@@ -59,10 +60,11 @@ TEST_P(ChangingContent, TheScheduleFollowsSessionsThatAreMovedAndDeletedWhileOne
     runEventProcess(kKVQDownSyncOperation);
     goBack();
     EXPECT_TRUE(doesNotSee(early));
-    EXPECT_TRUE(sees(u"7:00 AM, 7:50 AM, %1, Main Stage"_s.arg(keynote)));
+    const QString movedRow = u"7:00 AM, 7:50 AM, %1, Main Stage"_s.arg(keynote);
+    EXPECT_TRUE(sees(movedRow));
     picture("moved-schedule");
     // An open page reads its record again when it next appears.
-    tap(keynote);
+    tap(movedRow);
     EXPECT_TRUE(seesTextContaining("7:00 AM - 7:50 AM"));
 }
 

@@ -252,6 +252,14 @@ protected:
         EXPECT_EQ(jonasPhone->manager.numberOfUnviewedMessagesForUserOid(jonas), 1);
     }
 
+    /// Jonas's device hears of the conversation but cannot subscribe; Maya writes meanwhile.
+    void sendWhileJonasCannotSubscribe() {
+        jonasTransport->refusesSubscriptions = true;
+        ASSERT_TRUE(mayaPhone->establish(jonas).has_value());
+        ASSERT_TRUE(waitUntil([&] { return jonasTransport->refusedSubscriptions == 1; }));
+        ASSERT_EQ(mayaPhone->send(u"Hello"_s, jonas), std::nullopt);
+    }
+
     std::shared_ptr<HoldingTransport> jonasTransport;
     std::optional<Device> mayaPhone, jonasPhone;
 };
@@ -268,11 +276,7 @@ TEST_F(NewConversationTest, ASubscriptionThatFailsIsTriedAgainAndBringsWhatWasSe
     FakeClock clock;
     const Seconds interval = jonasPhone->manager.connectionRetryInterval;
 
-    // Jonas's device hears of the conversation but cannot subscribe; Maya writes meanwhile.
-    jonasTransport->refusesSubscriptions = true;
-    ASSERT_TRUE(mayaPhone->establish(jonas).has_value());
-    ASSERT_TRUE(waitUntil([&] { return jonasTransport->refusedSubscriptions == 1; }));
-    ASSERT_EQ(mayaPhone->send(u"Hello"_s, jonas), std::nullopt);
+    ASSERT_NO_FATAL_FAILURE(sendWhileJonasCannotSubscribe());
     clock.advance(interval);
     ASSERT_TRUE(waitUntil([&] { return jonasTransport->refusedSubscriptions == 2; }));
     EXPECT_FALSE(jonasPhone->manager.connectionExists(jonas, maya));
@@ -293,11 +297,8 @@ TEST_F(NewConversationTest, AHistoryThatCouldNotBeReadIsReadAgainAndAnnouncesWha
     FakeClock clock;
     const Seconds interval = jonasPhone->manager.connectionRetryInterval;
 
-    // Maya writes before Jonas's device has subscribed, so only the history holds her message; it fails to come once.
-    jonasTransport->refusesSubscriptions = true;
-    ASSERT_TRUE(mayaPhone->establish(jonas).has_value());
-    ASSERT_TRUE(waitUntil([&] { return jonasTransport->refusedSubscriptions == 1; }));
-    ASSERT_EQ(mayaPhone->send(u"Hello"_s, jonas), std::nullopt);
+    // Only the history holds Maya's message, and it fails to come once.
+    ASSERT_NO_FATAL_FAILURE(sendWhileJonasCannotSubscribe());
     jonasTransport->refusesSubscriptions = false;
     jonasTransport->failsHistory = true;
     clock.advance(interval);
