@@ -25,13 +25,12 @@ void HeightIndex::insert(int index, int count, int height) {
         return;
     m_heights.insert(m_heights.begin() + index, count, height);
     m_sums.resize(m_heights.size() + 1);
-    // A node sums the entries from just after its parent's start up to itself, so the nodes up to the index keep their
-    // sums, and those after it are summed again from the running total.
-    const int first = index + 1;
+    // Node n sums the entries after n - (n & -n) up to n, so the nodes up to the index keep their sums, and those after
+    // it are summed again from running totals.
     std::vector<int> totals(this->count() - index + 1);
     totals[0] = top(index);
     const auto totalAt = [&](int node) { return node >= index ? totals[node - index] : top(node); };
-    for (int node = first; node <= this->count(); ++node) {
+    for (int node = index + 1; node <= this->count(); ++node) {
         totals[node - index] = totals[node - index - 1] + m_heights[node - 1];
         m_sums[node] = totals[node - index] - totalAt(node - (node & -node));
     }
