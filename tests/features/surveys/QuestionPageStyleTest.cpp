@@ -13,6 +13,7 @@
 #include "platform/Port.h"
 #include "polling/TXPolling.h"
 #include "support/kit/ScreenTest.h"
+#include "support/polling/SurveyJson.h"
 
 #include <QTest>
 
@@ -22,13 +23,11 @@ namespace qh::test {
 namespace {
 
 QString id(int n) {
-    return QString(u"5E0F1A2B-0000-4000-8000-0000000002%1"_s).arg(n, 2, 10, QChar(u'0'));
+    return surveyItemId(2, n);
 }
 
-TXPJson choice(int n, const char *label, TXPJson extra = TXPJson::object()) {
-    TXPJson made = {{"id", id(n).toStdString()}, {"label", label}, {"value", label}};
-    made.update(extra);
-    return made;
+TXPJson choice(int n, const char *label, const TXPJson &extra = TXPJson::object()) {
+    return choiceJson(id(n), label, extra);
 }
 
 TXPJson question(int n, const char *type, std::vector<TXPJson> choices, int minimum = 1) {

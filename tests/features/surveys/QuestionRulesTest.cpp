@@ -2,6 +2,7 @@
 #include "features/surveys/UIUtils.h"
 
 #include "polling/sync/TXPURLUtils.h"
+#include "support/polling/SurveyJson.h"
 
 #include <QUrlQuery>
 #include <gtest/gtest.h>
@@ -10,13 +11,11 @@ namespace qh::test {
 namespace {
 
 QString id(int n) {
-    return QString(u"5E0F1A2B-0000-4000-8000-0000000001%1"_s).arg(n, 2, 10, QChar(u'0'));
+    return surveyItemId(1, n);
 }
 
-TXPJson choice(int n, const char *label, TXPJson extra = TXPJson::object()) {
-    TXPJson made = {{"id", id(n).toStdString()}, {"label", label}, {"value", label}};
-    made.update(extra);
-    return made;
+TXPJson choice(int n, const char *label, const TXPJson &extra = TXPJson::object()) {
+    return choiceJson(id(n), label, extra);
 }
 
 /// An answering session over one question, without a branching script.
