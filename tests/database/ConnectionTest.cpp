@@ -1,5 +1,6 @@
 #include "database/DatabasePaths.h"
 #include "database/KVQDatabaseQueryHelper.h"
+#include "database/sql/TemporaryValues.h"
 #include "platform/Dispatch.h"
 #include "platform/Files.h"
 #include "platform/Home.h"
@@ -208,6 +209,36 @@ TEST(Database, AStatementThatNeverEndsStopsWhenAnotherThreadSaysSo) {
     const MaybeError error = running.get();
     ASSERT_TRUE(error);
     EXPECT_EQ(error->code, SQLITE_INTERRUPT);
+}
+
+TEST(Database, AListOfValuesOfAnyLengthServesInsideOneStatement) {
+    KVQDatabase db;
+    ASSERT_TRUE(db.open());
+    ASSERT_TRUE(db.executeStatements("CREATE TABLE numbers (n INTEGER); WITH RECURSIVE r(x) AS (SELECT 1 UNION ALL "
+                                     "SELECT x + 1 FROM r WHERE x < 5000) INSERT INTO numbers SELECT x FROM r"));
+    // More values than a statement can bind, and a second list alive beside the first.
+    Value::Array evens, small;
+    for (int n = 2; n <= 4000; n += 2)
+        evens.append(n);
+    for (int n = 1; n <= 10; ++n)
+        small.append(n);
+    {
+        TemporaryValues even(db, evens);
+        TemporaryValues below(db, small);
+        ASSERT_TRUE(even.isValid() && below.isValid());
+        EXPECT_EQ(db.valueForQuery(u"SELECT count(*) FROM numbers WHERE n IN (%1)"_s.arg(even.selection())).toInteger(),
+                  2000);
+        EXPECT_EQ(db.valueForQuery(u"SELECT count(*) FROM numbers WHERE n IN (%1) AND n NOT IN (%2)"_s.arg(
+                                       below.selection(), even.selection()))
+                      .toInteger(),
+                  5);
+        EXPECT_TRUE(db.executeUpdate(u"DELETE FROM numbers WHERE n NOT IN (%1)"_s.arg(even.selection())));
+    }
+    EXPECT_EQ(db.valueForQuery("SELECT count(*) FROM numbers").toInteger(), 2000);
+    // A later list on the same connection starts empty.
+    TemporaryValues none(db, QStringList{});
+    ASSERT_TRUE(none.isValid());
+    EXPECT_EQ(db.valueForQuery(u"SELECT count(*) FROM numbers WHERE n IN (%1)"_s.arg(none.selection())).toInteger(), 0);
 }
 
 } // namespace
