@@ -33,11 +33,22 @@ struct KVQMessagingManager::PendingSubscription {
     }
 };
 
+/// A publish or a history read that waits for the broker's answer.
+struct KVQMessagingManager::PendingRequest {
+    std::function<void(const Error &)> failure;
+    Error lateError;
+    /// Pages of a history read so far; each one gives the next its own deadline.
+    quint64 answers = 0;
+
+    bool isOpen() const { return failure != nullptr; }
+};
+
 KVQMessagingManager::KVQMessagingManager(Environment environment) : m_environment(std::move(environment)) {}
 
 KVQMessagingManager::~KVQMessagingManager() {
     // What waits now is dropped unanswered: its callers go with the manager.
     m_pendingSubscriptions.clear();
+    m_pendingRequests.clear();
     resetClient();
 }
 
@@ -334,6 +345,38 @@ void KVQMessagingManager::resetClient() {
     m_client.reset();
     for (const auto &pending : std::exchange(m_pendingSubscriptions, {}))
         pending->finish(false);
+    // Whatever the old client still answers is not waited for.
+    for (const auto &request : std::vector(m_pendingRequests))
+        failRequest(request, messagingManagerErrorWithCode(kKVQMessagingErrorNoClient));
+}
+
+std::shared_ptr<KVQMessagingManager::PendingRequest>
+KVQMessagingManager::openRequest(Error lateError, std::function<void(const Error &)> failure) {
+    auto request = std::make_shared<PendingRequest>(PendingRequest{std::move(failure), std::move(lateError)});
+    m_pendingRequests.push_back(request);
+    armDeadline(request);
+    return request;
+}
+
+void KVQMessagingManager::armDeadline(const std::shared_ptr<PendingRequest> &request) {
+    callAfter(requestDeadline(), this, [this, request, answers = request->answers] {
+        if (request->answers == answers)
+            failRequest(request, request->lateError);
+    });
+}
+
+bool KVQMessagingManager::closeRequest(const std::shared_ptr<PendingRequest> &request) {
+    if (!request->isOpen())
+        return false;
+    request->failure = nullptr;
+    std::erase(m_pendingRequests, request);
+    return true;
+}
+
+void KVQMessagingManager::failRequest(const std::shared_ptr<PendingRequest> &request, const Error &error) {
+    const auto failure = request->failure;
+    if (closeRequest(request))
+        failure(error);
 }
 
 // The transport.
@@ -405,24 +448,35 @@ void KVQMessagingManager::requestHistory(
     if (!m_client)
         return completion({}, messagingManagerErrorWithCode(kKVQMessagingErrorNoClient));
     auto collected = std::make_shared<QList<KVQMessage>>();
-    m_client->history(channel, startToken, endToken, [channel, collected, completion](const ChatHistoryPage &page) {
-        if (page.error) {
-            logError("Unable to fulfill history request for \"%@\"", channel);
-            return completion({}, messagingManagerErrorWithCode(kKVQMessagingErrorHistoryFailed));
-        }
-        for (const ChatMessageEvent &entry : page.entries) {
-            const Value payload = jsonObject(entry.payload);
-            if (payload[u"message_type"_s].toText() == kNewChannel || !payload[u"text"_s].isText())
-                continue;
-            auto message = KVQMessage::messageWithJson(payload, dateFromRealtimeTimeToken(entry.timeToken));
-            if (!message)
-                continue;
-            message->timeToken = entry.timeToken;
-            *collected << *message;
-        }
-        if (page.isLast)
-            completion(*collected, {});
-    });
+    const auto request = openRequest(messagingManagerErrorWithCode(kKVQMessagingErrorHistoryFailed),
+                                     [channel, completion](const Error &error) {
+                                         logError("Unable to fulfill history request for \"%@\"", channel);
+                                         completion({}, error);
+                                     });
+    m_client->history(channel, startToken, endToken,
+                      guarded(this, [this, request, collected, completion](const ChatHistoryPage &page) {
+                          if (!request->isOpen())
+                              return;
+                          if (page.error)
+                              return failRequest(request, request->lateError);
+                          for (const ChatMessageEvent &entry : page.entries) {
+                              const Value payload = jsonObject(entry.payload);
+                              if (payload[u"message_type"_s].toText() == kNewChannel || !payload[u"text"_s].isText())
+                                  continue;
+                              auto message =
+                                  KVQMessage::messageWithJson(payload, dateFromRealtimeTimeToken(entry.timeToken));
+                              if (!message)
+                                  continue;
+                              message->timeToken = entry.timeToken;
+                              *collected << *message;
+                          }
+                          if (!page.isLast) {
+                              ++request->answers;
+                              return armDeadline(request);
+                          }
+                          closeRequest(request);
+                          completion(*collected, {});
+                      }));
 }
 
 // What arrives.
@@ -821,18 +875,26 @@ void KVQMessagingManager::sendMessage(const KVQMessage &message, std::function<v
                             failure(messagingManagerErrorWithCode(kKVQMessagingErrorNoClient));
                         return;
                     }
+                    const Error unsent = messagingManagerErrorWithCode(kKVQMessagingErrorPublishFailed,
+                                                                       {{u"message"_s, QString::fromUtf8(json)}});
+                    const auto request = openRequest(unsent, [failure](const Error &error) {
+                        if (failure)
+                            failure(error);
+                    });
                     m_client->publish(
-                        channel->name, json, [json, progress, completion, failure](const MaybeError &error) {
+                        channel->name, json,
+                        guarded(this, [this, request, unsent, progress, completion, failure](const MaybeError &error) {
+                            if (!closeRequest(request))
+                                return;
                             if (progress)
                                 progress(1.0);
                             if (!error) {
                                 if (completion)
                                     completion();
                             } else if (failure) {
-                                failure(messagingManagerErrorWithCode(kKVQMessagingErrorPublishFailed,
-                                                                      {{u"message"_s, QString::fromUtf8(json)}}));
+                                failure(unsent);
                             }
-                        });
+                        }));
                 }),
         failure);
 }

@@ -54,6 +54,8 @@ public:
     int refusedSubscriptions = 0;
     /// While set, history requests fail without reaching the broker.
     bool failsHistory = false;
+    /// While set, what is published and what history is asked for go nowhere and are never answered.
+    bool dropsRequests = false;
     int failedHistories = 0;
     qsizetype heldHistories() const { return m_heldHistories.size(); }
     qsizetype heldMessages() const { return m_heldMessages.size(); }
@@ -86,7 +88,8 @@ public:
     void unsubscribe(const QStringList &channels) override { m_inner->unsubscribe(channels); }
     void publish(const QString &channel, const QByteArray &payload,
                  std::function<void(const MaybeError &)> completion) override {
-        m_inner->publish(channel, payload, std::move(completion));
+        if (!dropsRequests)
+            m_inner->publish(channel, payload, std::move(completion));
     }
     void history(const QString &channel, std::optional<qint64> start, std::optional<qint64> end,
                  std::function<void(const ChatHistoryPage &)> page) override {
@@ -97,6 +100,8 @@ public:
                     ++readHistories;
             });
         };
+        if (dropsRequests)
+            return;
         if (failsHistory) {
             ++failedHistories;
             mainQueue().async(m_lifetime, [page] {
@@ -312,6 +317,33 @@ TEST_F(NewConversationTest, AHistoryThatCouldNotBeReadIsReadAgainAndAnnouncesWha
     drainMainQueue();
     EXPECT_EQ(screens.banners.size(), 1);
     EXPECT_EQ(jonasTransport->failedHistories, 1);
+}
+
+// Whatever the broker does with a message on its way or a history being read, the caller hears back: at the
+// manager's deadline, or at once when the session ends.
+TEST_F(NewConversationTest, ASendAndAHistoryReadLeftUnansweredFailInTime) {
+    ASSERT_TRUE(mayaPhone->establish(jonas).has_value());
+    ASSERT_TRUE(waitUntil([&] { return jonasPhone->manager.connectionExists(jonas, maya); }));
+    FakeClock clock;
+    jonasTransport->dropsRequests = true;
+    for (const bool endsSession : {false, true}) {
+        SCOPED_TRACE(endsSession);
+        QList<int> codes;
+        const auto failure = [&](const Error &error) { codes << error.code; };
+        jonasPhone->manager.sendMessage(
+            KVQMessage(u"Hi"_s, jonas, maya, {}, kEvent), {}, [&] { codes << 0; }, failure);
+        jonasPhone->manager.history(
+            jonas, maya, [&](const auto &) { codes << 0; }, failure);
+        drainMainQueue();
+        EXPECT_TRUE(codes.isEmpty());
+        if (endsSession)
+            jonasPhone->manager.endSession();
+        else
+            clock.advance(KVQMessagingManager::requestDeadline());
+        ASSERT_TRUE(waitUntil([&] { return codes.size() == 2; }));
+        std::sort(codes.begin(), codes.end());
+        EXPECT_EQ(codes, endsSession ? QList<int>({7, 7}) : QList<int>({6, 8}));
+    }
 }
 
 TEST_F(MessagingTest, HistorySurvivesARestartAndReachesASecondDeviceStoredOnce) {
