@@ -43,9 +43,37 @@ struct KVQMessagingManager::PendingRequest {
     bool isOpen() const { return failure != nullptr; }
 };
 
-KVQMessagingManager::KVQMessagingManager(Environment environment) : m_environment(std::move(environment)) {}
+/// What the store's queue is yet to write. The messages that arrive while a write waits for its turn join it, so that
+/// a burst of them takes a few commits rather than one each.
+struct KVQMessagingManager::StoreWork {
+    struct Arrival {
+        KVQMessage message;
+        QString user;
+        QString channel;
+        QString remote;
+    };
+
+    std::mutex mutex;
+    std::vector<Arrival> arrivals;
+    std::atomic<bool> stopped = false;
+
+    /// Answers whether a write must be queued for it: none is waiting yet.
+    bool add(Arrival arrival) {
+        const std::scoped_lock lock(mutex);
+        arrivals.push_back(std::move(arrival));
+        return arrivals.size() == 1;
+    }
+    std::vector<Arrival> take() {
+        const std::scoped_lock lock(mutex);
+        return std::exchange(arrivals, {});
+    }
+};
+
+KVQMessagingManager::KVQMessagingManager(Environment environment)
+    : m_environment(std::move(environment)), m_storeWork(std::make_shared<StoreWork>()) {}
 
 KVQMessagingManager::~KVQMessagingManager() {
+    stopWriting();
     // What waits now is dropped unanswered: its callers go with the manager.
     m_pendingSubscriptions.clear();
     m_pendingRequests.clear();
@@ -116,6 +144,8 @@ void KVQMessagingManager::registerToNotificationCenter() {
         if (account && notice.userInfo.value(u"user"_s).toText() == account->userOid)
             beginSessionForEvent(m_event);
     });
+    // The process ends soon after: a write left running would meet what is being torn down.
+    notifications().observe(kApplicationWillTerminate, this, [this](const Notice &) { stopWriting(); });
     notifications().observe(kApplicationDidEnterBackground, this, [this](const Notice &) {
         m_isInBackground = true;
         if (m_retryTimer.isActive())
@@ -139,6 +169,20 @@ QString KVQMessagingManager::userOid() const {
 
 std::optional<ChatAccount> KVQMessagingManager::account() const {
     return m_event ? m_environment.accountOf(m_event) : std::nullopt;
+}
+
+void KVQMessagingManager::writeAside(std::function<void(KVQMessagingDataStore &)> job) {
+    if (!m_store)
+        return;
+    m_storeQueue.async([work = m_storeWork, store = m_store, job = std::move(job)] {
+        if (!work->stopped)
+            job(*store);
+    });
+}
+
+void KVQMessagingManager::stopWriting() {
+    m_storeWork->stopped = true;
+    m_storeQueue.sync([] {});
 }
 
 // The session.
@@ -514,19 +558,32 @@ void KVQMessagingManager::processReceivedMessage(KVQMessage message, const KVQCo
         return;
     // Announced at once, and written aside: the screens need not wait for the disk. The write is queued first, so
     // that what the announcement leads to (the conversation marking itself read) is written after it.
-    m_storeQueue.async([this, store = m_store, message, user = channel.local.oid, name = channel.name,
-                        remote = channel.remote.oid, owner = Owner(this)] {
-        MaybeError error;
-        const auto stored = store->ensureMessageChannel(user, name, message.eventOid, remote, &error);
-        if (!stored || !store->storeMessage(*stored, message, &error)) {
-            // Told already, but not kept: the next reading of the conversation's history stores it.
-            if (error)
-                logError("A message could not be stored: %@", error->description());
-            return;
-        }
-        mainQueue().async(owner,
-                          [this] { notifications().post(kKVQMessagingManagerDidStoreMessageNotification, {}, this); });
-    });
+    if (m_storeWork->add({message, channel.local.oid, channel.name, channel.remote.oid})) {
+        writeAside([work = m_storeWork, owner = Owner(this), this](KVQMessagingDataStore &store) {
+            std::map<QString, QList<KVQMessage>> byChannel;
+            std::map<QString, StoreWork::Arrival> firstOf;
+            for (StoreWork::Arrival &arrival : work->take()) {
+                byChannel[arrival.channel] << arrival.message;
+                firstOf.try_emplace(arrival.channel, std::move(arrival));
+            }
+            bool stored = false;
+            for (const auto &[name, messages] : byChannel) {
+                const StoreWork::Arrival &first = firstOf.at(name);
+                MaybeError error;
+                const auto channel =
+                    store.ensureMessageChannel(first.user, name, first.message.eventOid, first.remote, &error);
+                if (channel)
+                    stored = !store.storeMessages(*channel, messages, &error).isEmpty() || stored;
+                // Told already, but not kept: the next reading of the conversation's history stores it.
+                if (error)
+                    logError("A message could not be stored: %@", error->description());
+            }
+            if (stored) {
+                mainQueue().async(
+                    owner, [this] { notifications().post(kKVQMessagingManagerDidStoreMessageNotification, {}, this); });
+            }
+        });
+    }
     postNewMessageNotification(message);
 }
 
@@ -1025,9 +1082,9 @@ void KVQMessagingManager::updateLastReadStatus(const std::optional<QDateTime> &d
         return;
     // Written aside, in order, so that a conversation on screen never waits for the disk; the notice follows the
     // write.
-    m_storeQueue.async([this, store = m_store, date = date.value_or(QDateTime::currentDateTimeUtc()), user,
-                        name = channel->name, event = m_eventChannel->name, owner = Owner(this)] {
-        store->updateLastAccessDate(date, user, name, event);
+    writeAside([this, date = date.value_or(QDateTime::currentDateTimeUtc()), user, name = channel->name,
+                event = m_eventChannel->name, owner = Owner(this)](KVQMessagingDataStore &store) {
+        store.updateLastAccessDate(date, user, name, event);
         mainQueue().async(
             owner, [this] { notifications().post(kKVQMessagingManagerDidUpdateLastAccessDateNotification, {}, this); });
     });

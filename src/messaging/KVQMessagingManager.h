@@ -142,6 +142,7 @@ public:
 private:
     struct PendingSubscription;
     struct PendingRequest;
+    struct StoreWork;
     using Turn = std::function<void(Job done)>;
 
     /// Set-up, teardown and channel creation take turns, one at a time and in order, each within a deadline.
@@ -161,6 +162,11 @@ private:
     /// Answers whether the request was still waiting; it waits no longer.
     bool closeRequest(const std::shared_ptr<PendingRequest> &request);
     void failRequest(const std::shared_ptr<PendingRequest> &request, const Error &error);
+    /// Runs the job on the store's queue, unless writing has stopped by then.
+    void writeAside(std::function<void(KVQMessagingDataStore &)> job);
+    /// Writes nothing more, and waits for the write under way: what arrived but is not written yet is read again
+    /// from the history at the next session.
+    void stopWriting();
     void setClient(std::shared_ptr<ChatTransport> client);
     void resetClient();
 
@@ -213,6 +219,7 @@ private:
     quint64 m_turnNumber = 0;
     /// Writes that the main thread need not wait for, one at a time.
     SerialQueue m_storeQueue{u"message store"_s};
+    std::shared_ptr<StoreWork> m_storeWork;
     /// By conversation, the broker times of the messages that this session has announced or stored.
     QHash<QString, QSet<qint64>> m_claimedTimeTokens;
     Timer m_retryTimer;

@@ -101,56 +101,61 @@ MessageRecord::List KVQMessagingDataStore::allMessages(const MessageChannel &cha
 }
 
 bool KVQMessagingDataStore::storeMessage(MessageChannel &channel, const KVQMessage &message, MaybeError *error) {
+    return !storeMessages(channel, {message}, error).isEmpty();
+}
+
+QList<KVQMessage> KVQMessagingDataStore::storeMessages(MessageChannel &channel, const QList<KVQMessage> &messages,
+                                                       MaybeError *error) {
     const std::scoped_lock lock(m_mutex);
-    if (!channel.pk)
-        return false;
-    Criteria same = {{u"channel"_s, *channel.pk}};
-    if (message.timeToken)
-        same.insert(u"timeToken"_s, *message.timeToken);
-    else
-        same.insert(u"timestamp"_s, message.date);
-    if (m_store.countOfItems<MessageRecord>(same).value_or(0) > 0)
-        return false;
+    if (!channel.pk || messages.isEmpty())
+        return {};
     // The conversation may have been written through another copy of it since this one was read: its dates are read
     // afresh, so that neither goes back when this copy is saved.
     if (const auto fresh = m_store.fetchItems<MessageChannel>({{u"pk"_s, *channel.pk}}).value(0)) {
         channel.lastMessageDate = fresh->lastMessageDate;
         channel.lastAccessDate = fresh->lastAccessDate;
     }
-    MessageRecord record;
-    record.channel = channel.pk;
-    record.content = message.text;
-    record.timestamp = message.date;
-    record.timeToken = message.timeToken;
-    record.sender = message.senderId;
-    // The message and its conversation's date are written in one commit: a commit waits for the disk, and a message
-    // on its way to the screen waits for the commit.
     const std::optional<QDateTime> previous = channel.lastMessageDate;
-    if (!previous || *previous < message.date)
-        channel.lastMessageDate = message.date;
+    QList<KVQMessage> added;
     MaybeError failed;
     m_store.queueFor(MessageChannel::entityClass());
+    // The messages and their conversation's date are written in one commit: a commit waits for the disk.
     const bool committed =
         m_store.queueFor(MessageRecord::entityClass()).inTransaction([&](KVQDatabase &db, bool &rollback) {
-            MaybeError error;
-            const bool saved = record.saveInDatabase(db, &error) &&
-                               (channel.lastMessageDate == previous || channel.saveInDatabase(db, &error));
-            if (!saved) {
-                failed = error.value_or(Error{kKVQMessagingManagerErrorDomain, 0, {}, {}});
-                rollback = true;
+            for (const KVQMessage &message : messages) {
+                Criteria same = {{u"channel"_s, *channel.pk}};
+                if (message.timeToken)
+                    same.insert(u"timeToken"_s, *message.timeToken);
+                else
+                    same.insert(u"timestamp"_s, message.date);
+                if (MessageRecord::entityClass().countOfObjects(db, same) > 0)
+                    continue;
+                MessageRecord record;
+                record.channel = channel.pk;
+                record.content = message.text;
+                record.timestamp = message.date;
+                record.timeToken = message.timeToken;
+                record.sender = message.senderId;
+                if (!record.saveInDatabase(db, &failed)) {
+                    rollback = true;
+                    return;
+                }
+                added << message;
+                if (!channel.lastMessageDate || *channel.lastMessageDate < message.date)
+                    channel.lastMessageDate = message.date;
             }
+            if (channel.lastMessageDate != previous && !channel.saveInDatabase(db, &failed))
+                rollback = true;
         });
-    if (!committed && !failed)
+    if (committed)
+        return added;
+    channel.lastMessageDate = previous;
+    if (!failed)
         failed = Error{kKVQMessagingManagerErrorDomain, 0, {}, {}};
-    if (failed)
-        channel.lastMessageDate = previous;
-    if (failed) {
-        logDebug("CoreData error while saving: %@", failed->description());
-        if (error)
-            *error = failed;
-        return false;
-    }
-    return true;
+    logDebug("CoreData error while saving: %@", failed->description());
+    if (error)
+        *error = failed;
+    return {};
 }
 
 qsizetype KVQMessagingDataStore::numberOfUnviewedMessages(const MessageChannel &channel, const QString &user) {

@@ -55,6 +55,10 @@ public:
     /// Stores the message unless one with its time token is there; answers whether it was new. The conversation's
     /// last message date never moves back.
     bool storeMessage(MessageChannel &channel, const KVQMessage &message, MaybeError *error = nullptr);
+    /// Stores those of the messages that are not there yet, all in one transaction, and answers them; none when the
+    /// transaction fails, which `error` then tells.
+    QList<KVQMessage> storeMessages(MessageChannel &channel, const QList<KVQMessage> &messages,
+                                    MaybeError *error = nullptr);
     /// The other participant's messages since the user last read the conversation; 0 once read after the last one.
     qsizetype numberOfUnviewedMessages(const MessageChannel &channel, const QString &user);
     /// The other participant's messages at or after the date, read or not.

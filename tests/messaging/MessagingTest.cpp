@@ -433,6 +433,40 @@ TEST_F(MessagingTest, DropsMessagesThatNameSomeoneOutsideTheConversation) {
     EXPECT_EQ(jonasPhone.stored(maya)[0].senderId, maya);
 }
 
+// What arrived may still be on its way to the store when the device goes: that ends cleanly, and a device on the same
+// store reads on from what was written.
+TEST_F(MessagingTest, ADeviceTornDownWhileItStoresThousandsOfArrivedMessagesEndsCleanly) {
+    constexpr int kCount = 20'000;
+    Device mayaPhone(services, kAttendee, storePath(u"maya"_s));
+    auto jonasPhone = std::make_unique<Device>(services, kPatron, storePath(u"jonas"_s));
+    ASSERT_TRUE(startConversation(mayaPhone, *jonasPhone));
+    const QString channel = jonasPhone->manager.eventChannel()->channelWithRecipient(maya)->name;
+
+    // Maya's own connection, sending as fast as the broker takes them.
+    const Value credentials =
+        services.send(u"GET"_s, "/api/e/" + kEvent + "/chat/subscriptions?access_token=" + services.accessToken())
+            .json[u"results"_s][u"credentials"_s];
+    ChatClient sender({credentials[u"subscribe_key"_s].toText(), credentials[u"publish_key"_s].toText(),
+                       credentials[u"auth_key"_s].toText()});
+    int answered = 0;
+    for (int index = 0; index < kCount; ++index) {
+        sender.transport->publish(channel, KVQMessage(u"Message %1"_s.arg(index), maya, jonas, {}, kEvent).json(),
+                                  [&](const MaybeError &error) {
+                                      EXPECT_EQ(error, std::nullopt);
+                                      ++answered;
+                                  });
+    }
+    ASSERT_TRUE(waitUntil([&] { return answered == kCount; }, std::chrono::minutes(2)));
+    ASSERT_TRUE(waitUntil([&] { return !jonasPhone->stored(maya).isEmpty(); }));
+    jonasPhone.reset();
+
+    Device jonasAgain(services, kPatron, storePath(u"jonas"_s));
+    ASSERT_TRUE(jonasAgain.startSession(event));
+    const auto stored = jonasAgain.stored(maya);
+    ASSERT_EQ(stored.size(), kCount);
+    EXPECT_EQ(stored.last().text, u"Message %1"_s.arg(kCount - 1));
+}
+
 TEST_F(MessagingTest, EndingASessionAnnouncesItAndLeavesRoomForANewOne) {
     Device mayaPhone(services, kAttendee, storePath(u"maya"_s));
     ASSERT_TRUE(mayaPhone.startSession(event));
