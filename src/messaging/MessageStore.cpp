@@ -136,6 +136,7 @@ QList<KVQMessage> KVQMessagingDataStore::storeMessages(MessageChannel &channel, 
                 record.timestamp = message.date;
                 record.timeToken = message.timeToken;
                 record.sender = message.senderId;
+                record.sent = 1;
                 if (!record.saveInDatabase(db, &failed)) {
                     rollback = true;
                     return;
@@ -178,7 +179,9 @@ KVQMessage KVQMessagingDataStore::messageWithMessageRecord(const MessageRecord &
     KVQMessage message = KVQMessage::messageWithText(
         record.content.value_or(QString()), record.sender.value_or(QString()),
         channel.remoteRecipient.value_or(QString()), record.timestamp, channel.event.value_or(QString()));
-    message.status = record.sent.value_or(0) ? KVQMessageStatus::Sent : KVQMessageStatus::Failed;
+    // Records written before the mark was kept all came from the broker, which gave each its time.
+    const bool sent = record.sent ? *record.sent != 0 : record.timeToken.has_value();
+    message.status = sent ? KVQMessageStatus::Sent : KVQMessageStatus::Failed;
     message.timeToken = record.timeToken;
     return message;
 }

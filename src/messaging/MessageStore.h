@@ -31,7 +31,7 @@ public:
     /// The broker's time of the message, which tells stored messages apart.
     std::optional<qint64> timeToken;
     MaybeText sender;
-    /// Left unset: messages are stored once the broker has them.
+    /// 1 for a message that the broker has.
     std::optional<qint64> sent;
 };
 
