@@ -742,35 +742,53 @@ void KVQMessagingManager::readOnConnectionChannel(
     std::function<void(const MaybeError &stored, const MaybeError &read, const QList<KVQMessage> &)> completion) {
     if (!m_store || !m_eventChannel)
         return completion(messagingManagerErrorWithCode(kKVQMessagingErrorNoSession), {}, {});
-    MaybeError error;
-    const auto stored = m_store->ensureMessageChannel(channel->local.oid, channel->name, m_eventChannel->name,
-                                                      channel->remote.oid, &error);
-    if (!stored)
-        return completion(error, {}, {});
-    logDebug("Channel %@ exists, updating history...", channel->name);
+    // The store is read and written aside, so that a long history never holds up the main thread.
+    auto written = guarded(this, [this, announces, completion](const QString &name, const QList<KVQMessage> &stored,
+                                                               const MaybeError &failed, const MaybeError &read) {
+        QList<KVQMessage> added;
+        for (const KVQMessage &message : stored) {
+            // One that arrived live meanwhile was announced then.
+            if (claimMessage(name, message))
+                added << message;
+        }
+        if (!added.isEmpty() && announces) {
+            mainQueue().async(
+                this, [this] { notifications().post(kKVQMessagingManagerDidSyncMessagesNotification, {}, this); });
+        }
+        completion(failed, read, added);
+    });
+    auto found =
+        guarded(this, [this, channel, completion, written](const MessageChannel::Ptr &stored, const MaybeError &error,
+                                                           const std::optional<qint64> &start) {
+            if (!stored)
+                return completion(error, {}, {});
+            logDebug("Channel %@ exists, updating history...", channel->name);
+            requestHistory(channel->name, start, {},
+                           guarded(this, [this, stored, written](const std::optional<QList<KVQMessage>> &messages,
+                                                                 const MaybeError &read) {
+                               const QString name = stored->name.value_or(QString());
+                               if (!messages || messages->isEmpty())
+                                   return written(name, QList<KVQMessage>(), MaybeError(), read);
+                               // The whole history in one commit.
+                               writeAside(
+                                   [stored, name, messages = *messages, read, written](KVQMessagingDataStore &store) {
+                                       QList<KVQMessage> sent = messages;
+                                       for (KVQMessage &message : sent)
+                                           message.status = KVQMessageStatus::Sent;
+                                       MaybeError failed;
+                                       const QList<KVQMessage> added = store.storeMessages(*stored, sent, &failed);
+                                       written(name, added, failed, read);
+                                   });
+                           }));
+        });
     // Reading on from the latest stored message finds what arrived while the device was away; what is stored
     // already is told apart by its broker time.
-    const auto records = m_store->allMessages(*stored);
-    const std::optional<qint64> start = records.isEmpty() ? std::nullopt : records.last()->timeToken;
-    requestHistory(channel->name, start, {},
-                   guarded(this, [this, stored, announces, completion](const std::optional<QList<KVQMessage>> &messages,
-                                                                       const MaybeError &read) {
-                       QList<KVQMessage> added;
-                       MaybeError failed;
-                       for (KVQMessage message : messages.value_or(QList<KVQMessage>())) {
-                           message.status = KVQMessageStatus::Sent;
-                           // One that arrived live meanwhile was announced then, and may be on its way to the store.
-                           if (m_store->storeMessage(*stored, message, &failed) &&
-                               claimMessage(stored->name.value_or(QString()), message))
-                               added << message;
-                       }
-                       if (!added.isEmpty() && announces) {
-                           mainQueue().async(this, [this] {
-                               notifications().post(kKVQMessagingManagerDidSyncMessagesNotification, {}, this);
-                           });
-                       }
-                       completion(failed, read, added);
-                   }));
+    writeAside([user = channel->local.oid, name = channel->name, event = m_eventChannel->name,
+                remote = channel->remote.oid, found](KVQMessagingDataStore &store) {
+        MaybeError error;
+        const auto stored = store.ensureMessageChannel(user, name, event, remote, &error);
+        found(stored, error, stored ? store.latestTimeToken(*stored) : std::nullopt);
+    });
 }
 
 // Conversations.
@@ -1027,20 +1045,19 @@ void KVQMessagingManager::activeConnections(std::function<void(const QList<KVQMe
             continue;
         }
         // The stored messages are kept up to date by the session; read on from the latest.
-        syncConnectionChannel(
-            channel, true,
-            guarded(this, [this, channel, stored, account, eventChannel, records, finishOne,
-                           failure](const MaybeError &error) {
-                if (error && failure)
-                    failure(*error);
-                const auto fresh = m_store->messageChannel(account->userOid, channel->name, eventChannel->name);
-                const auto messages = fresh ? m_store->allMessages(*fresh) : MessageRecord::List();
-                if (!messages.isEmpty()) {
-                    records->append({KVQMessagingDataStore::messageWithMessageRecord(*messages.last(), *fresh),
-                                     fresh->lastAccessDate, channel->remote.oid});
-                }
-                finishOne();
-            }));
+        syncConnectionChannel(channel, true,
+                              guarded(this, [this, channel, stored, account, eventChannel, records, finishOne,
+                                             failure](const MaybeError &error) {
+                                  if (error && failure)
+                                      failure(*error);
+                                  const auto fresh =
+                                      m_store->messageChannel(account->userOid, channel->name, eventChannel->name);
+                                  if (const auto last = fresh ? m_store->lastMessage(*fresh) : nullptr) {
+                                      records->append({KVQMessagingDataStore::messageWithMessageRecord(*last, *fresh),
+                                                       fresh->lastAccessDate, channel->remote.oid});
+                                  }
+                                  finishOne();
+                              }));
     }
     mainQueue().async(this, finishOne);
 }

@@ -100,6 +100,32 @@ MessageRecord::List KVQMessagingDataStore::allMessages(const MessageChannel &cha
                                              {{u"timestamp"_s, true}, {u"timeToken"_s, true}});
 }
 
+MessageRecord::Ptr KVQMessagingDataStore::lastMessage(const MessageChannel &channel) {
+    if (!channel.pk)
+        return nullptr;
+    const EntityClass &type = MessageRecord::entityClass();
+    const Criteria criteria = {{u"channel"_s, *channel.pk}};
+    const MaybeText sql = type.queryStatementWithCriteria(criteria);
+    if (!sql)
+        return nullptr;
+    return m_store.queueFor(type).inDatabase([&](KVQDatabase &db) {
+        return MessageRecord::objectsForQuery(
+                   db, *sql + u" order by timestamp desc, time_token desc, pk desc limit 1"_s, criteria)
+            .value(0);
+    });
+}
+
+std::optional<qint64> KVQMessagingDataStore::latestTimeToken(const MessageChannel &channel) {
+    if (!channel.pk)
+        return std::nullopt;
+    return m_store.queueFor(MessageRecord::entityClass()).inDatabase([&](KVQDatabase &db) {
+        return db
+            .valueForQuery(u"select max(time_token) from message_records where channel = :channel"_s,
+                           {{u"channel"_s, *channel.pk}})
+            .asInteger();
+    });
+}
+
 bool KVQMessagingDataStore::storeMessage(MessageChannel &channel, const KVQMessage &message, MaybeError *error) {
     return !storeMessages(channel, {message}, error).isEmpty();
 }
@@ -167,12 +193,20 @@ qsizetype KVQMessagingDataStore::numberOfUnviewedMessages(const MessageChannel &
 
 qsizetype KVQMessagingDataStore::numberOfNewMessages(const MessageChannel &channel, const QString &user,
                                                      const std::optional<QDateTime> &since) {
-    qsizetype count = 0;
-    for (const auto &record : allMessages(channel)) {
-        if (record->sender != user && (!since || (record->timestamp && *record->timestamp >= *since)))
-            ++count;
+    if (!channel.pk)
+        return 0;
+    // Counted where they are kept: a conversation's messages are not read for it.
+    Value::Object parameters = {{u"channel"_s, *channel.pk}, {u"user"_s, user}};
+    QString where = u"channel = :channel and ifnull(sender, '') != :user"_s;
+    if (since) {
+        where += u" and timestamp >= :since"_s;
+        parameters.insert(u"since"_s, *since);
     }
-    return count;
+    return m_store.queueFor(MessageRecord::entityClass()).inDatabase([&](KVQDatabase &db) {
+        return qsizetype(db.valueForQuery(u"select count(*) from message_records where "_s + where, parameters)
+                             .asInteger()
+                             .value_or(0));
+    });
 }
 
 KVQMessage KVQMessagingDataStore::messageWithMessageRecord(const MessageRecord &record, const MessageChannel &channel) {

@@ -52,6 +52,10 @@ public:
 
     /// Oldest first.
     MessageRecord::List allMessages(const MessageChannel &channel);
+    /// Its latest message; null when it holds none.
+    MessageRecord::Ptr lastMessage(const MessageChannel &channel);
+    /// The broker time of its latest message; none when it holds none.
+    std::optional<qint64> latestTimeToken(const MessageChannel &channel);
     /// Stores the message unless one with its time token is there; answers whether it was new. The conversation's
     /// last message date never moves back.
     bool storeMessage(MessageChannel &channel, const KVQMessage &message, MaybeError *error = nullptr);
