@@ -79,7 +79,8 @@ public:
                  std::function<void(const MaybeError &)> completion) override {
         m_state->queue.async([state = m_state, credentials = m_credentials, channel, payload, completion] {
             const MaybeError error = state->publish(credentials, channel, payload);
-            state->onMain([completion, error](BrokerTransport &) {
+            // Answered also once the transport has been dropped: the caller waits for it.
+            mainQueue().async([completion, error] {
                 if (completion)
                     completion(error);
             });
@@ -89,8 +90,8 @@ public:
     void history(const QString &channel, std::optional<qint64> start, std::optional<qint64> end,
                  std::function<void(const ChatHistoryPage &)> page) override {
         m_state->queue.async([state = m_state, credentials = m_credentials, channel, start, end, page] {
-            state->readHistory(credentials, channel, start, end, [state, page](const ChatHistoryPage &one) {
-                state->onMain([page, one](BrokerTransport &) {
+            state->readHistory(credentials, channel, start, end, [page](const ChatHistoryPage &one) {
+                mainQueue().async([page, one] {
                     if (page)
                         page(one);
                 });
