@@ -4,12 +4,15 @@
 #include "foundation/strings/Strings.h"
 #include "platform/Files.h"
 #include "platform/NotificationCenter.h"
+#include "platform/http/Reachability.h"
 #include "support/kit/ScreenTest.h"
 #include "support/model/TestEvent.h"
 #include "support/navigation/NavigationTest.h"
+#include "support/platform/LoopbackServer.h"
 #include "sync/maps/KVQMapTiles.h"
 #include "sync/operations/KVQMapDownloadOperation.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QNativeGestureEvent>
 #include <QPainter>
@@ -186,6 +189,45 @@ protected:
 
     GeoMapView *map = new GeoMapView;
 };
+
+QByteArray pngOf(const QColor &colour) {
+    QImage tile(256, 256, QImage::Format_RGB32);
+    tile.fill(colour);
+    QByteArray png;
+    QBuffer buffer(&png);
+    tile.save(&buffer, "PNG");
+    return png;
+}
+
+// A tile asked for offline comes once the device is online again; and a street map of another server draws that
+// server's tiles, not those kept on disk from the first.
+TEST(GeoTiles, ATileThatFailedOfflineComesWithTheConnectionAndEachServerKeepsItsOwn) {
+    const TestEvent event;
+    LoopbackServer red({.body = pngOf(Qt::red), .headers = {{"Content-Type", "image/png"}}});
+    LoopbackServer blue({.body = pngOf(Qt::blue), .headers = {{"Content-Type", "image/png"}}});
+    QWidget view;
+    const auto colourFrom = [&](GeoTileSource &source) {
+        const QImage *tile = nullptr;
+        EXPECT_TRUE(waitUntil([&] { return (tile = source.tile(3, 1, 2, &view)) != nullptr; }));
+        return tile ? tile->pixelColor(0, 0) : QColor();
+    };
+
+    Reachability::setAirplaneMode(true);
+    const auto first = std::make_shared<GeoTileSource>(red.url(u"/{z}/{x}/{y}.png"_s));
+    EXPECT_FALSE(first->tile(3, 1, 2, &view));
+    ASSERT_TRUE(waitUntil([&] { return first->isIdle(); }));
+    EXPECT_FALSE(first->tile(3, 1, 2, &view));
+    EXPECT_TRUE(red.requests().isEmpty());
+    Reachability::setAirplaneMode(false);
+    EXPECT_EQ(colourFrom(*first), QColor(Qt::red));
+
+    const auto second = std::make_shared<GeoTileSource>(blue.url(u"/{z}/{x}/{y}.png"_s));
+    EXPECT_EQ(colourFrom(*second), QColor(Qt::blue));
+    // Each kept its tile: offline, a source of the first server draws from disk what that server gave.
+    Reachability::setAirplaneMode(true);
+    EXPECT_EQ(colourFrom(*std::make_shared<GeoTileSource>(red.url(u"/{z}/{x}/{y}.png"_s))), QColor(Qt::red));
+    Reachability::setAirplaneMode(false);
+}
 
 TEST_F(GeoMapTest, PinchesOfTwoFingersOrOfATouchpadZoomAboutThePinch) {
     const double zoom = map->zoom();
