@@ -55,7 +55,7 @@ TEST_F(Composer, APhotoUploadsWhileTheCaptionIsWrittenAndIsPostedWithIt) {
     EXPECT_TRUE(sees(u"Photo"_s));
     EXPECT_EQ(find<Label>(u"sharing_count_down"_s)->text(), "420");
     // The upload has begun before the caption is done.
-    EXPECT_TRUE(waitUntil([&] { return services.requests("/storage/photo-uploads").size() == 1; }));
+    EXPECT_TRUE(waitUntil([&] { return services.requests("/photo-uploads").size() == 1; }));
     type(u"sharing_text"_s, u"Full house for the keynote"_s);
     EXPECT_EQ(find<Label>(u"sharing_count_down"_s)->text(), "394");
     saveScreenshot(u"composer-photo"_s);
