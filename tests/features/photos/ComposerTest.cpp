@@ -8,11 +8,14 @@
 #include "database/KVQEntityMetadata.h"
 #include "kit/controls/Label.h"
 #include "kit/controls/TextView.h"
+#include "platform/Home.h"
 #include "platform/NotificationCenter.h"
+#include "sync/photos/KVQPendingPhotoShares.h"
 #include "sync/user_data/KVQUpSyncOperation.h"
 #include "sync/user_data/LFUserAggregateSyncController.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 
 namespace qh::test {
@@ -55,7 +58,7 @@ TEST_F(Composer, APhotoUploadsWhileTheCaptionIsWrittenAndIsPostedWithIt) {
     EXPECT_TRUE(sees(u"Photo"_s));
     EXPECT_EQ(find<Label>(u"sharing_count_down"_s)->text(), "420");
     // The upload has begun before the caption is done.
-    EXPECT_TRUE(waitUntil([&] { return services.requests("/storage/photo-uploads").size() == 1; }));
+    EXPECT_TRUE(waitUntil([&] { return services.requests("/photo-uploads").size() == 1; }));
     type(u"sharing_text"_s, u"Full house for the keynote"_s);
     EXPECT_EQ(find<Label>(u"sharing_count_down"_s)->text(), "394");
     saveScreenshot(u"composer-photo"_s);
@@ -114,6 +117,64 @@ TEST_F(Composer, WithTheServicesDownSayingThatThePhotoFailedAndShareAgainRetries
     EXPECT_TRUE(outcomes[0].didShare);
     const Value::Array photos = services.send(u"GET"_s, u"/control/events/northlight/photos"_s).json.toArray();
     EXPECT_EQ(photos.last()["caption"].toText(), "Stage lights");
+}
+
+TEST_F(Composer, APostedPhotoOutlivesARunThatEndsBeforeItsUploadAndGoesAtTheNextOpening) {
+    FakeClock clock;
+    const QString reservations = u"/client/v3/user/events/northlight/photos"_s;
+    services.fail({.path = reservations, .method = "POST", .times = LocalServices::kAlways}, 503);
+    const LogRecorder log;
+    compose(ShareType::Photo, poster());
+    ASSERT_TRUE(waitUntil([&] { return log.text().count(u"Unsuccessful at reserving"_s) == 1; }));
+    type(u"sharing_text"_s, u"Stage lights"_s);
+    tap(u"Post"_s);
+    ASSERT_TRUE(waitUntil([&] { return log.text().count(u"Unsuccessful at reserving"_s) == 2; }));
+    // The run ends here, before any retry.
+    const QString picture = composer()->tesselItem()->attachmentPath.value_or(QString());
+    const TesselItem::Ptr kept = stored(u"photo"_s);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->message, "Stage lights");
+    EXPECT_EQ(kept->selectedSocialNetworks, QStringList{kTesselItemSocialNetworkKeyTessel});
+    EXPECT_EQ(kept->attachmentPath, picture);
+    runOperations(KVQUpSyncOperation::operations());
+    EXPECT_TRUE(services.userRows(u"photos"_s).isEmpty());
+
+    // Pictures that nothing holds: one of a composer that was never posted, and one left loose by an earlier run.
+    const QString folder = QFileInfo(picture).path();
+    const QString abandoned = folder + u"/20261229101010-abandoned0.jpg"_s;
+    const QString loose = Home::temporaryFolder() + u"/20261229101010-loosephoto.jpg"_s;
+    const QString other = Home::temporaryFolder() + u"/download.part"_s;
+    for (const QString &path : {abandoned, loose, other})
+        ASSERT_TRUE(poster({40, 30}).save(path, "JPEG"));
+
+    services.clearFaults();
+    KVQPendingPhotoShares next;
+    QList<TesselItem::Ptr> posted;
+    next.didFinalize.connect(Owner::forever(), [&](const TesselItem::Ptr &photo) { posted.append(photo); });
+    next.resume();
+    EXPECT_FALSE(QFile::exists(abandoned));
+    EXPECT_FALSE(QFile::exists(loose));
+    EXPECT_TRUE(QFile::exists(other));
+    ASSERT_TRUE(waitUntil([&] { return !posted.isEmpty(); }));
+    const Value::Array photos = services.send(u"GET"_s, u"/control/events/northlight/photos"_s).json.toArray();
+    EXPECT_EQ(photos.last()["caption"].toText(), "Stage lights");
+    EXPECT_EQ(photos.last()["state"].toText(), "finalized");
+    EXPECT_EQ(photos.last()["socials"].toTextList(), QStringList{"tessel"});
+    EXPECT_EQ(stored(u"photo"_s)->attachmentStatusPrimitive(), AttachmentStatus::Finalized);
+    EXPECT_TRUE(waitUntil([&] { return !QFile::exists(picture); }));
+}
+
+TEST_F(Composer, CancellingAPostedPhotoDropsItWithItsPicture) {
+    services.fail(
+        {.path = u"/client/v3/user/events/northlight/photos"_s, .method = "POST", .times = LocalServices::kAlways},
+        503);
+    compose(ShareType::Photo, poster());
+    tap(u"Post"_s);
+    ASSERT_TRUE(waitUntil([&] { return stored(u"photo"_s) != nullptr; }));
+    const QString picture = composer()->tesselItem()->attachmentPath.value_or(QString());
+    composer()->sharingViewDidCancel();
+    EXPECT_FALSE(stored(u"photo"_s));
+    EXPECT_TRUE(waitUntil([&] { return !QFile::exists(picture); }));
 }
 
 TEST_F(Composer, ASharedSessionIsPostedWithItsLinkAndClosesOnceItsUpSyncNamesIt) {
