@@ -306,7 +306,9 @@ void BaseQuestionViewController::showToasterWithReason(int reason, const TXPQues
         return;
     if (!QuestionRules::isRankOrderOffer(reason, question))
         return m_toaster->showWithText(*message);
-    m_toaster->showWithText(*message, txpLocalized(u"Accept Default Order"_s), [this, question](bool) {
+    m_toaster->showWithText(*message, txpLocalized(u"Accept Default Order"_s), [this, question](bool affirmed) {
+        if (!affirmed)
+            return;
         for (Block &block : m_blocks) {
             if (block.question._id() == question._id())
                 storeShownRanking(block);
