@@ -326,6 +326,7 @@ TEST_P(AnsweringASurvey, AVoteInThePollLeadsToItsResultsWhichComeFirstWhenItIsOp
     picture("survey-results");
     const LocalServices::Request results = services.requests("/auth/login/").first();
     EXPECT_EQ(results.status, 200);
+    EXPECT_EQ(results.headers["cache-control"].toText(), "no-cache") << "never a kept copy";
     EXPECT_EQ(results.query["type"].toText(), "BEARER");
     EXPECT_EQ(results.query["platform"].toText(), "SDK");
     EXPECT_TRUE(results.query["redirect"].toText().contains(u"/polling/v1/views/survey/102/context/"_s));
