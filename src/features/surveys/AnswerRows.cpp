@@ -441,14 +441,14 @@ public:
         refresh();
     }
     void closePicker() override { m_picker->hide(); }
+    void leavePicker() override {
+        if (!m_picker->isHidden() && m_picker->isTurned())
+            return commit(m_picker->storedText());
+        closePicker();
+    }
 
 private:
-    QString shown(const QString &stored) const {
-        if (!m_isDate)
-            return stored;
-        const QDate day = QDate::fromString(stored, u"dd/MM/yyyy"_s);
-        return day.isValid() ? QLocale().toString(day, QLocale::ShortFormat) : stored;
-    }
+    QString shown(const QString &stored) const { return DatePickerView::displayText(m_isDate, *choice(), stored); }
     void tapped() {
         const TXPChoiceResponse *current = response();
         const MaybeText value = current && current->value.isText() ? MaybeText(current->value.toText()) : std::nullopt;

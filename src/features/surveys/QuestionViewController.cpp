@@ -291,13 +291,16 @@ void BaseQuestionViewController::pickerOpened(QWidget *opened) {
     for (Block &block : m_blocks) {
         for (AnswerRow *row : block.rows) {
             if (row != opened)
-                row->closePicker();
+                row->leavePicker();
         }
     }
 }
 
 void BaseQuestionViewController::closeOpenedPicker() {
-    pickerOpened(nullptr);
+    for (Block &block : m_blocks) {
+        for (AnswerRow *row : block.rows)
+            row->closePicker();
+    }
 }
 
 void BaseQuestionViewController::showToasterWithReason(int reason, const TXPQuestion &question) {

@@ -161,6 +161,42 @@ TEST_F(AnsweringRules, APictureLetGoStaysLetGoBesideAnUnpickedOne) {
     EXPECT_EQ(context->selectedChoicesCount(shownQuestion()), 0);
 }
 
+TEST_F(AnsweringRules, ADateTurnedAndLeftForTheTimeIsKeptAndShownInTheOrderOfItsWheels) {
+    const TXPJson date = choice(11, "Date",
+                                {{"choiceType", "DATE"},
+                                 {"dateChoiceOptions",
+                                  {{"minimumDateAllowed", "2016-03-01T12:00:00.000+0000"},
+                                   {"maximumDateAllowed", "2016-03-31T12:00:00.000+0000"},
+                                   {"monthPosition", 1},
+                                   {"dayPosition", 0},
+                                   {"yearPosition", 2}}}});
+    const TXPJson time = choice(12, "Time", {{"choiceType", "TIME"}, {"timeChoiceOptions", {{"time24Hours", true}}}});
+    open({question(1, "DATE_TIME", {date, time}, 0, 2)}, TXPJson::object(), 0);
+    const auto wheel = [&](const QString &name) {
+        for (QWidget *widget : find(u"Date wheels"_s)->findChildren<QWidget *>()) {
+            if (widget->accessibleName() == name)
+                return widget;
+        }
+        return static_cast<QWidget *>(nullptr);
+    };
+
+    tap(u"Date"_s);
+    ASSERT_TRUE(sees(u"Date wheels"_s));
+    tap(u"Time"_s);
+    EXPECT_FALSE(stored(0, 0)) << "wheels only opened store nothing";
+    EXPECT_TRUE(doesNotSee(u"Date wheels"_s));
+
+    tap(u"Date"_s);
+    ASSERT_TRUE(sees(u"Date wheels"_s));
+    wheel(u"Day"_s)->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Up); // From the last allowed day, 31 March, to the 30th.
+    tap(u"Time"_s);
+    ASSERT_TRUE(stored(0, 0));
+    EXPECT_EQ(stored(0, 0)->value.toText(), "30/03/2016") << "turned, then left for the time";
+    EXPECT_EQ(find<Button>(u"Date"_s)->title(), u"Set Date:  30-Mar-2016"_s);
+    EXPECT_TRUE(sees(u"Time wheels"_s));
+}
+
 TEST_F(AnsweringRules, OnlyTheAffirmButtonAcceptsTheRankOrderShown) {
     open({question(1, "RANK_ORDER", {choice(11, "Talks"), choice(12, "Food")}),
           question(2, "PICKLIST", {choice(21, "Yes")})},
