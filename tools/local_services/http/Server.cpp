@@ -105,6 +105,11 @@ Server::Server(int port) : m_listener(std::make_unique<Listener>()) {
 
 Server::~Server() = default;
 
+void Server::exclusively(const std::function<void()> &job) {
+    const std::lock_guard lock(m_handlerMutex);
+    job();
+}
+
 void Server::run(const std::function<void()> &afterRequest) {
     const auto answer = [&](const Request &request) {
         const std::lock_guard lock(m_handlerMutex);
