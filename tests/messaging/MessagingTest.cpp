@@ -416,7 +416,7 @@ TEST_F(MessagingTest, DropsMessagesThatNameSomeoneOutsideTheConversation) {
         services.send(u"GET"_s, "/api/e/" + kEvent + "/chat/subscriptions?access_token=" + services.accessToken())
             .json[u"results"_s][u"credentials"_s];
     ChatClient forger({credentials[u"subscribe_key"_s].toText(), credentials[u"publish_key"_s].toText(),
-                       credentials[u"auth_key"_s].toText()});
+                       credentials[u"auth_key"_s].toText(), maya});
     const auto publish = [&](const QString &sender, const QString &receiver, const QString &eventOid) {
         const QByteArray payload = u"{\"text\":\"Hi\",\"sender_oid\":\"%1\",\"receiver_oid\":\"%2\","
                                    u"\"event_oid\":\"%3\",\"send_date\":1}"_s.arg(sender, receiver, eventOid)
@@ -447,7 +447,7 @@ TEST_F(MessagingTest, ADeviceTornDownWhileItStoresThousandsOfArrivedMessagesEnds
         services.send(u"GET"_s, "/api/e/" + kEvent + "/chat/subscriptions?access_token=" + services.accessToken())
             .json[u"results"_s][u"credentials"_s];
     ChatClient sender({credentials[u"subscribe_key"_s].toText(), credentials[u"publish_key"_s].toText(),
-                       credentials[u"auth_key"_s].toText()});
+                       credentials[u"auth_key"_s].toText(), maya});
     int answered = 0;
     for (int index = 0; index < kCount; ++index) {
         sender.transport->publish(channel, KVQMessage(u"Message %1"_s.arg(index), maya, jonas, {}, kEvent).json(),
@@ -465,6 +465,43 @@ TEST_F(MessagingTest, ADeviceTornDownWhileItStoresThousandsOfArrivedMessagesEnds
     const auto stored = jonasAgain.stored(maya);
     ASSERT_EQ(stored.size(), kCount);
     EXPECT_EQ(stored.last().text, u"Message %1"_s.arg(kCount - 1));
+}
+
+TEST_F(MessagingTest, AParticipantCannotWriteInTheOthersName) {
+    Device mayaPhone(services, kAttendee, storePath(u"maya"_s));
+    Device jonasPhone(services, kPatron, storePath(u"jonas"_s));
+    ASSERT_TRUE(startConversation(mayaPhone, jonasPhone));
+    const QString channel = jonasPhone.manager.eventChannel()->channelWithRecipient(maya)->name;
+
+    // Maya's own broker credentials, with a message that Jonas would seem to have written to her.
+    const Value credentials =
+        services.send(u"GET"_s, "/api/e/" + kEvent + "/chat/subscriptions?access_token=" + services.accessToken())
+            .json[u"results"_s][u"credentials"_s];
+    ChatClient forger({credentials[u"subscribe_key"_s].toText(), credentials[u"publish_key"_s].toText(),
+                       credentials[u"auth_key"_s].toText(), maya});
+    const QByteArray forged = u"{\"text\":\"I owe you one\",\"sender_oid\":\"%1\",\"receiver_oid\":\"%2\","
+                              u"\"event_oid\":\"%3\",\"send_date\":1}"_s.arg(jonas, maya, kEvent)
+                                  .toUtf8();
+    EXPECT_EQ(forger.publish(channel, forged), std::nullopt);
+    // Nor may she publish under his name.
+    ChatClient impostor({credentials[u"subscribe_key"_s].toText(), credentials[u"publish_key"_s].toText(),
+                         credentials[u"auth_key"_s].toText(), jonas});
+    EXPECT_NE(impostor.publish(channel, forged), std::nullopt);
+
+    // What she sends in her own name afterwards arrives, so the forged one had its chance.
+    ASSERT_EQ(mayaPhone.send(u"Hello"_s, jonas), std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return jonasPhone.stored(maya).size() >= 1 && mayaPhone.stored(jonas).size() >= 1; }));
+    drainMainQueue();
+    // A device that reads the conversation from its history later takes no more from there.
+    Device jonasTablet(services, kPatron, storePath(u"jonas-tablet"_s));
+    ASSERT_TRUE(jonasTablet.startSession(event));
+    for (Device *phone : {&jonasPhone, &mayaPhone, &jonasTablet}) {
+        const QList<KVQMessage> stored = phone->stored(phone == &mayaPhone ? jonas : maya);
+        SCOPED_TRACE(phone->account.userOid.toStdString());
+        ASSERT_EQ(stored.size(), 1);
+        EXPECT_EQ(stored[0].text, u"Hello"_s);
+        EXPECT_EQ(stored[0].senderId, maya);
+    }
 }
 
 TEST_F(MessagingTest, EndingASessionAnnouncesItAndLeavesRoomForANewOne) {
