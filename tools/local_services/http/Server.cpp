@@ -163,6 +163,9 @@ void Server::run(const std::function<void()> &afterRequest) {
                 filled.body.append(data, length);
                 return true;
             });
+            // What the library does for a form that it reads itself.
+            if (raw.get_header_value("Content-Type").starts_with("application/x-www-form-urlencoded"))
+                httplib::detail::parse_query_text(filled.body, filled.params);
         }
         serve(raw, response);
     };
