@@ -544,12 +544,25 @@ void KVQMessagingManager::didReceiveMessage(const ChatMessageEvent &event) {
     if (!message)
         return;
     message->timeToken = event.timeToken;
+    if (isBetweenParticipants(*message, *channel))
+        processReceivedMessage(*message, *channel);
+}
+
+bool KVQMessagingManager::isBetweenParticipants(const KVQMessage &message, const KVQConnectionChannel &channel) const {
     // Only the two participants speak on a conversation, each to the other, in this event.
-    const bool fromLocal = message->senderId == channel->local.oid && message->recipient == channel->remote.oid;
-    const bool fromRemote = message->senderId == channel->remote.oid && message->recipient == channel->local.oid;
-    if ((!fromLocal && !fromRemote) || message->eventOid != m_eventChannel->name)
-        return;
-    processReceivedMessage(*message, *channel);
+    const bool fromLocal = message.senderId == channel.local.oid && message.recipient == channel.remote.oid;
+    const bool fromRemote = message.senderId == channel.remote.oid && message.recipient == channel.local.oid;
+    return (fromLocal || fromRemote) && m_eventChannel && message.eventOid == m_eventChannel->name;
+}
+
+QList<KVQMessage> KVQMessagingManager::betweenParticipants(const QList<KVQMessage> &messages,
+                                                           const KVQConnectionChannel &channel) const {
+    QList<KVQMessage> kept;
+    for (const KVQMessage &message : messages) {
+        if (isBetweenParticipants(message, channel))
+            kept << message;
+    }
+    return kept;
 }
 
 void KVQMessagingManager::processReceivedMessage(KVQMessage message, const KVQConnectionChannel &channel) {
@@ -742,7 +755,16 @@ void KVQMessagingManager::readOnConnectionChannel(
     std::function<void(const MaybeError &stored, const MaybeError &read, const QList<KVQMessage> &)> completion) {
     if (!m_store || !m_eventChannel)
         return completion(messagingManagerErrorWithCode(kKVQMessagingErrorNoSession), {}, {});
-    // The store is read and written aside, so that a long history never holds up the main thread.
+    MaybeError error;
+    const auto stored = m_store->ensureMessageChannel(channel->local.oid, channel->name, m_eventChannel->name,
+                                                      channel->remote.oid, &error);
+    if (!stored)
+        return completion(error, {}, {});
+    logDebug("Channel %@ exists, updating history...", channel->name);
+    // Reading on from the latest stored message finds what arrived while the device was away; what is stored
+    // already is told apart by its broker time. It is found before anything that arrives live from now on is
+    // stored, which could otherwise pass over what the history alone holds.
+    const std::optional<qint64> start = m_store->latestTimeToken(*stored);
     auto written = guarded(this, [this, announces, completion](const QString &name, const QList<KVQMessage> &stored,
                                                                const MaybeError &failed, const MaybeError &read) {
         QList<KVQMessage> added;
@@ -757,38 +779,23 @@ void KVQMessagingManager::readOnConnectionChannel(
         }
         completion(failed, read, added);
     });
-    auto found =
-        guarded(this, [this, channel, completion, written](const MessageChannel::Ptr &stored, const MaybeError &error,
-                                                           const std::optional<qint64> &start) {
-            if (!stored)
-                return completion(error, {}, {});
-            logDebug("Channel %@ exists, updating history...", channel->name);
-            requestHistory(channel->name, start, {},
-                           guarded(this, [this, stored, written](const std::optional<QList<KVQMessage>> &messages,
-                                                                 const MaybeError &read) {
-                               const QString name = stored->name.value_or(QString());
-                               if (!messages || messages->isEmpty())
-                                   return written(name, QList<KVQMessage>(), MaybeError(), read);
-                               // The whole history in one commit.
-                               writeAside(
-                                   [stored, name, messages = *messages, read, written](KVQMessagingDataStore &store) {
-                                       QList<KVQMessage> sent = messages;
-                                       for (KVQMessage &message : sent)
-                                           message.status = KVQMessageStatus::Sent;
-                                       MaybeError failed;
-                                       const QList<KVQMessage> added = store.storeMessages(*stored, sent, &failed);
-                                       written(name, added, failed, read);
-                                   });
-                           }));
-        });
-    // Reading on from the latest stored message finds what arrived while the device was away; what is stored
-    // already is told apart by its broker time.
-    writeAside([user = channel->local.oid, name = channel->name, event = m_eventChannel->name,
-                remote = channel->remote.oid, found](KVQMessagingDataStore &store) {
-        MaybeError error;
-        const auto stored = store.ensureMessageChannel(user, name, event, remote, &error);
-        found(stored, error, stored ? store.latestTimeToken(*stored) : std::nullopt);
-    });
+    requestHistory(channel->name, start, {},
+                   guarded(this, [this, channel, stored, written](const std::optional<QList<KVQMessage>> &messages,
+                                                                  const MaybeError &read) {
+                       const QList<KVQMessage> kept =
+                           betweenParticipants(messages.value_or(QList<KVQMessage>()), *channel);
+                       if (kept.isEmpty())
+                           return written(channel->name, QList<KVQMessage>(), MaybeError(), read);
+                       // The whole history in one commit, written aside: a long one never holds up the main thread.
+                       writeAside([stored, name = channel->name, kept, read, written](KVQMessagingDataStore &store) {
+                           QList<KVQMessage> sent = kept;
+                           for (KVQMessage &message : sent)
+                               message.status = KVQMessageStatus::Sent;
+                           MaybeError failed;
+                           const QList<KVQMessage> added = store.storeMessages(*stored, sent, &failed);
+                           written(name, added, failed, read);
+                       });
+                   }));
 }
 
 // Conversations.
@@ -999,7 +1006,7 @@ void KVQMessagingManager::history(const QString &local, const QString &remote,
                                         return;
                                     }
                                     if (messages && !messages->isEmpty())
-                                        return completion(messages);
+                                        return completion(betweenParticipants(*messages, *channel));
                                     const auto stored =
                                         m_store && m_eventChannel
                                             ? m_store->messageChannel(local, channel->name, m_eventChannel->name)
