@@ -959,24 +959,41 @@ void KVQMessagingManager::sendMessage(const KVQMessage &message, std::function<v
                     }
                     const Error unsent = messagingManagerErrorWithCode(kKVQMessagingErrorPublishFailed,
                                                                        {{u"message"_s, QString::fromUtf8(json)}});
+                    // Kept until the broker has it, so that neither a failure nor the app's end loses its text.
+                    const auto keep = [user = channel->local.oid, name = channel->name,
+                                       event = m_eventChannel ? m_eventChannel->name : message.eventOid,
+                                       remote = channel->remote.oid, message](bool went) {
+                        return [=](KVQMessagingDataStore &store) {
+                            MaybeError error;
+                            const auto stored = store.ensureMessageChannel(user, name, event, remote, &error);
+                            if (stored) {
+                                error = went ? store.removePendingMessages(*stored, message.text)
+                                             : store.storePendingMessage(*stored, message);
+                            }
+                            if (error)
+                                logError("A message on its way could not be kept: %@", error->description());
+                        };
+                    };
+                    writeAside(keep(false));
                     const auto request = openRequest(unsent, [failure](const Error &error) {
                         if (failure)
                             failure(error);
                     });
-                    m_client->publish(
-                        channel->name, json,
-                        guarded(this, [this, request, unsent, progress, completion, failure](const MaybeError &error) {
-                            if (!closeRequest(request))
-                                return;
-                            if (progress)
-                                progress(1.0);
-                            if (!error) {
-                                if (completion)
-                                    completion();
-                            } else if (failure) {
-                                failure(unsent);
-                            }
-                        }));
+                    m_client->publish(channel->name, json,
+                                      guarded(this, [this, request, unsent, keep, progress, completion,
+                                                     failure](const MaybeError &error) {
+                                          if (!closeRequest(request))
+                                              return;
+                                          if (progress)
+                                              progress(1.0);
+                                          if (!error) {
+                                              writeAside(keep(true));
+                                              if (completion)
+                                                  completion();
+                                          } else if (failure) {
+                                              failure(unsent);
+                                          }
+                                      }));
                 }),
         failure);
 }
@@ -1005,18 +1022,27 @@ void KVQMessagingManager::history(const QString &local, const QString &remote,
                                             failure(*error);
                                         return;
                                     }
-                                    if (messages && !messages->isEmpty())
-                                        return completion(betweenParticipants(*messages, *channel));
                                     const auto stored =
                                         m_store && m_eventChannel
                                             ? m_store->messageChannel(local, channel->name, m_eventChannel->name)
                                             : nullptr;
-                                    if (!stored)
+                                    const bool fromBroker = messages && !messages->isEmpty();
+                                    if (!fromBroker && !stored)
                                         return completion({});
-                                    QList<KVQMessage> fromStore;
-                                    for (const auto &record : m_store->allMessages(*stored))
-                                        fromStore << KVQMessagingDataStore::messageWithMessageRecord(*record, *stored);
-                                    completion(fromStore);
+                                    QList<KVQMessage> shown =
+                                        fromBroker ? betweenParticipants(*messages, *channel) : QList<KVQMessage>();
+                                    // What the user wrote that the broker does not have is shown among the rest, as
+                                    // not sent.
+                                    const auto records = !stored      ? MessageRecord::List()
+                                                         : fromBroker ? m_store->pendingMessages(*stored)
+                                                                      : m_store->allMessages(*stored);
+                                    for (const auto &record : records)
+                                        shown << KVQMessagingDataStore::messageWithMessageRecord(*record, *stored);
+                                    std::stable_sort(shown.begin(), shown.end(),
+                                                     [](const KVQMessage &first, const KVQMessage &second) {
+                                                         return first.date < second.date;
+                                                     });
+                                    completion(shown);
                                 }));
                         }));
                 }),

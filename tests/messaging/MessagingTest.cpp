@@ -396,6 +396,39 @@ TEST_F(NewConversationTest, ASendAndAHistoryReadLeftUnansweredFailInTime) {
     }
 }
 
+// A message on its way is kept until the broker has it: ended before that, the app shows it again as not sent, and
+// once it has gone it is shown once, as sent.
+TEST_F(NewConversationTest, AMessageOnItsWayWhenTheAppEndsIsThereAgainAfterARestart) {
+    ASSERT_TRUE(mayaPhone->establish(jonas).has_value());
+    ASSERT_TRUE(waitUntil([&] { return jonasPhone->manager.connectionExists(jonas, maya); }));
+    jonasTransport->dropsRequests = true;
+    jonasPhone->manager.sendMessage(KVQMessage(u"Row 3?"_s, jonas, maya, {}, kEvent), {}, {}, {});
+    ASSERT_TRUE(waitUntil([&] { return jonasPhone->stored(maya).size() == 1; }));
+    jonasPhone.reset();
+
+    jonasPhone.emplace(services, kPatron, storePath(u"jonas"_s));
+    ASSERT_TRUE(jonasPhone->startSession(event));
+    const auto history = [&] {
+        std::optional<QList<KVQMessage>> messages;
+        jonasPhone->manager.history(
+            jonas, maya, [&](const auto &read) { messages = read.value_or(QList<KVQMessage>()); },
+            [](const Error &error) { ADD_FAILURE() << error.description().toStdString(); });
+        EXPECT_TRUE(waitUntil([&] { return messages.has_value(); }));
+        return messages.value_or(QList<KVQMessage>());
+    };
+    const auto shown = history();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].text, u"Row 3?"_s);
+    EXPECT_EQ(shown[0].status, KVQMessageStatus::Failed);
+
+    ASSERT_EQ(jonasPhone->send(u"Row 3?"_s, maya), std::nullopt);
+    ASSERT_TRUE(waitUntil([&] {
+        const auto again = history();
+        return again.size() == 1 && again[0].status == KVQMessageStatus::Sent;
+    }));
+    EXPECT_EQ(jonasPhone->stored(maya).size(), 1);
+}
+
 TEST_F(MessagingTest, HistorySurvivesARestartAndReachesASecondDeviceStoredOnce) {
     {
         Device mayaPhone(services, kAttendee, storePath(u"maya"_s));
