@@ -545,12 +545,25 @@ void KVQMessagingManager::didReceiveMessage(const ChatMessageEvent &event) {
     if (!message || message->senderId != event.sender)
         return;
     message->timeToken = event.timeToken;
+    if (isBetweenParticipants(*message, *channel))
+        processReceivedMessage(*message, *channel);
+}
+
+bool KVQMessagingManager::isBetweenParticipants(const KVQMessage &message, const KVQConnectionChannel &channel) const {
     // Only the two participants speak on a conversation, each to the other, in this event.
-    const bool fromLocal = message->senderId == channel->local.oid && message->recipient == channel->remote.oid;
-    const bool fromRemote = message->senderId == channel->remote.oid && message->recipient == channel->local.oid;
-    if ((!fromLocal && !fromRemote) || message->eventOid != m_eventChannel->name)
-        return;
-    processReceivedMessage(*message, *channel);
+    const bool fromLocal = message.senderId == channel.local.oid && message.recipient == channel.remote.oid;
+    const bool fromRemote = message.senderId == channel.remote.oid && message.recipient == channel.local.oid;
+    return (fromLocal || fromRemote) && m_eventChannel && message.eventOid == m_eventChannel->name;
+}
+
+QList<KVQMessage> KVQMessagingManager::betweenParticipants(const QList<KVQMessage> &messages,
+                                                           const KVQConnectionChannel &channel) const {
+    QList<KVQMessage> kept;
+    for (const KVQMessage &message : messages) {
+        if (isBetweenParticipants(message, channel))
+            kept << message;
+    }
+    return kept;
 }
 
 void KVQMessagingManager::processReceivedMessage(KVQMessage message, const KVQConnectionChannel &channel) {
@@ -743,7 +756,16 @@ void KVQMessagingManager::readOnConnectionChannel(
     std::function<void(const MaybeError &stored, const MaybeError &read, const QList<KVQMessage> &)> completion) {
     if (!m_store || !m_eventChannel)
         return completion(messagingManagerErrorWithCode(kKVQMessagingErrorNoSession), {}, {});
-    // The store is read and written aside, so that a long history never holds up the main thread.
+    MaybeError error;
+    const auto stored = m_store->ensureMessageChannel(channel->local.oid, channel->name, m_eventChannel->name,
+                                                      channel->remote.oid, &error);
+    if (!stored)
+        return completion(error, {}, {});
+    logDebug("Channel %@ exists, updating history...", channel->name);
+    // Reading on from the latest stored message finds what arrived while the device was away; what is stored
+    // already is told apart by its broker time. It is found before anything that arrives live from now on is
+    // stored, which could otherwise pass over what the history alone holds.
+    const std::optional<qint64> start = m_store->latestTimeToken(*stored);
     auto written = guarded(this, [this, announces, completion](const QString &name, const QList<KVQMessage> &stored,
                                                                const MaybeError &failed, const MaybeError &read) {
         QList<KVQMessage> added;
@@ -758,38 +780,23 @@ void KVQMessagingManager::readOnConnectionChannel(
         }
         completion(failed, read, added);
     });
-    auto found =
-        guarded(this, [this, channel, completion, written](const MessageChannel::Ptr &stored, const MaybeError &error,
-                                                           const std::optional<qint64> &start) {
-            if (!stored)
-                return completion(error, {}, {});
-            logDebug("Channel %@ exists, updating history...", channel->name);
-            requestHistory(channel->name, start, {},
-                           guarded(this, [this, stored, written](const std::optional<QList<KVQMessage>> &messages,
-                                                                 const MaybeError &read) {
-                               const QString name = stored->name.value_or(QString());
-                               if (!messages || messages->isEmpty())
-                                   return written(name, QList<KVQMessage>(), MaybeError(), read);
-                               // The whole history in one commit.
-                               writeAside(
-                                   [stored, name, messages = *messages, read, written](KVQMessagingDataStore &store) {
-                                       QList<KVQMessage> sent = messages;
-                                       for (KVQMessage &message : sent)
-                                           message.status = KVQMessageStatus::Sent;
-                                       MaybeError failed;
-                                       const QList<KVQMessage> added = store.storeMessages(*stored, sent, &failed);
-                                       written(name, added, failed, read);
-                                   });
-                           }));
-        });
-    // Reading on from the latest stored message finds what arrived while the device was away; what is stored
-    // already is told apart by its broker time.
-    writeAside([user = channel->local.oid, name = channel->name, event = m_eventChannel->name,
-                remote = channel->remote.oid, found](KVQMessagingDataStore &store) {
-        MaybeError error;
-        const auto stored = store.ensureMessageChannel(user, name, event, remote, &error);
-        found(stored, error, stored ? store.latestTimeToken(*stored) : std::nullopt);
-    });
+    requestHistory(channel->name, start, {},
+                   guarded(this, [this, channel, stored, written](const std::optional<QList<KVQMessage>> &messages,
+                                                                  const MaybeError &read) {
+                       const QList<KVQMessage> kept =
+                           betweenParticipants(messages.value_or(QList<KVQMessage>()), *channel);
+                       if (kept.isEmpty())
+                           return written(channel->name, QList<KVQMessage>(), MaybeError(), read);
+                       // The whole history in one commit, written aside: a long one never holds up the main thread.
+                       writeAside([stored, name = channel->name, kept, read, written](KVQMessagingDataStore &store) {
+                           QList<KVQMessage> sent = kept;
+                           for (KVQMessage &message : sent)
+                               message.status = KVQMessageStatus::Sent;
+                           MaybeError failed;
+                           const QList<KVQMessage> added = store.storeMessages(*stored, sent, &failed);
+                           written(name, added, failed, read);
+                       });
+                   }));
 }
 
 // Conversations.
@@ -953,24 +960,41 @@ void KVQMessagingManager::sendMessage(const KVQMessage &message, std::function<v
                     }
                     const Error unsent = messagingManagerErrorWithCode(kKVQMessagingErrorPublishFailed,
                                                                        {{u"message"_s, QString::fromUtf8(json)}});
+                    // Kept until the broker has it, so that neither a failure nor the app's end loses its text.
+                    const auto keep = [user = channel->local.oid, name = channel->name,
+                                       event = m_eventChannel ? m_eventChannel->name : message.eventOid,
+                                       remote = channel->remote.oid, message](bool went) {
+                        return [=](KVQMessagingDataStore &store) {
+                            MaybeError error;
+                            const auto stored = store.ensureMessageChannel(user, name, event, remote, &error);
+                            if (stored) {
+                                error = went ? store.removePendingMessages(*stored, message.text)
+                                             : store.storePendingMessage(*stored, message);
+                            }
+                            if (error)
+                                logError("A message on its way could not be kept: %@", error->description());
+                        };
+                    };
+                    writeAside(keep(false));
                     const auto request = openRequest(unsent, [failure](const Error &error) {
                         if (failure)
                             failure(error);
                     });
-                    m_client->publish(
-                        channel->name, json,
-                        guarded(this, [this, request, unsent, progress, completion, failure](const MaybeError &error) {
-                            if (!closeRequest(request))
-                                return;
-                            if (progress)
-                                progress(1.0);
-                            if (!error) {
-                                if (completion)
-                                    completion();
-                            } else if (failure) {
-                                failure(unsent);
-                            }
-                        }));
+                    m_client->publish(channel->name, json,
+                                      guarded(this, [this, request, unsent, keep, progress, completion,
+                                                     failure](const MaybeError &error) {
+                                          if (!closeRequest(request))
+                                              return;
+                                          if (progress)
+                                              progress(1.0);
+                                          if (!error) {
+                                              writeAside(keep(true));
+                                              if (completion)
+                                                  completion();
+                                          } else if (failure) {
+                                              failure(unsent);
+                                          }
+                                      }));
                 }),
         failure);
 }
@@ -999,18 +1023,27 @@ void KVQMessagingManager::history(const QString &local, const QString &remote,
                                             failure(*error);
                                         return;
                                     }
-                                    if (messages && !messages->isEmpty())
-                                        return completion(messages);
                                     const auto stored =
                                         m_store && m_eventChannel
                                             ? m_store->messageChannel(local, channel->name, m_eventChannel->name)
                                             : nullptr;
-                                    if (!stored)
+                                    const bool fromBroker = messages && !messages->isEmpty();
+                                    if (!fromBroker && !stored)
                                         return completion({});
-                                    QList<KVQMessage> fromStore;
-                                    for (const auto &record : m_store->allMessages(*stored))
-                                        fromStore << KVQMessagingDataStore::messageWithMessageRecord(*record, *stored);
-                                    completion(fromStore);
+                                    QList<KVQMessage> shown =
+                                        fromBroker ? betweenParticipants(*messages, *channel) : QList<KVQMessage>();
+                                    // What the user wrote that the broker does not have is shown among the rest, as
+                                    // not sent.
+                                    const auto records = !stored      ? MessageRecord::List()
+                                                         : fromBroker ? m_store->pendingMessages(*stored)
+                                                                      : m_store->allMessages(*stored);
+                                    for (const auto &record : records)
+                                        shown << KVQMessagingDataStore::messageWithMessageRecord(*record, *stored);
+                                    std::stable_sort(shown.begin(), shown.end(),
+                                                     [](const KVQMessage &first, const KVQMessage &second) {
+                                                         return first.date < second.date;
+                                                     });
+                                    completion(shown);
                                 }));
                         }));
                 }),

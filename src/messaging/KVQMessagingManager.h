@@ -184,6 +184,9 @@ private:
     void retryForNewConversation(const std::shared_ptr<KVQEventChannel> &eventChannel, int retries, const QString &step,
                                  Job attempt);
     void processReceivedMessage(KVQMessage message, const KVQConnectionChannel &channel);
+    /// Whether the message is one of the two participants' to the other, in the session's event.
+    bool isBetweenParticipants(const KVQMessage &message, const KVQConnectionChannel &channel) const;
+    QList<KVQMessage> betweenParticipants(const QList<KVQMessage> &messages, const KVQConnectionChannel &channel) const;
     void postNewMessageNotification(const KVQMessage &message);
     /// Whether the message is new to this session, which it then counts as seen: the live copy and the history's
     /// both bring it, and only the first is announced.

@@ -168,6 +168,11 @@ QList<KVQMessage> KVQMessagingDataStore::storeMessages(MessageChannel &channel, 
                     return;
                 }
                 added << message;
+                // The broker's copy of a message of the user's that was still kept as on its way: it went after all.
+                if (message.senderId == channel.localRecipient && !deletePending(db, channel, message.text, &failed)) {
+                    rollback = true;
+                    return;
+                }
                 if (!channel.lastMessageDate || *channel.lastMessageDate < message.date)
                     channel.lastMessageDate = message.date;
             }
@@ -183,6 +188,47 @@ QList<KVQMessage> KVQMessagingDataStore::storeMessages(MessageChannel &channel, 
     if (error)
         *error = failed;
     return {};
+}
+
+MaybeError KVQMessagingDataStore::storePendingMessage(const MessageChannel &channel, const KVQMessage &message) {
+    if (!channel.pk)
+        return Error{kKVQMessagingManagerErrorDomain, kKVQMessagingErrorNoChannel, {}, {}};
+    MessageRecord record;
+    record.channel = channel.pk;
+    record.content = message.text;
+    record.timestamp = message.date;
+    record.sender = message.senderId;
+    record.sent = 0;
+    return m_store.save(record);
+}
+
+MaybeError KVQMessagingDataStore::removePendingMessages(const MessageChannel &channel, const QString &text) {
+    if (!channel.pk)
+        return std::nullopt;
+    MaybeError error;
+    m_store.queueFor(MessageRecord::entityClass()).inDatabase([&](KVQDatabase &db) {
+        deletePending(db, channel, text, &error);
+    });
+    return error;
+}
+
+bool KVQMessagingDataStore::deletePending(KVQDatabase &db, const MessageChannel &channel, const QString &text,
+                                          MaybeError *error) {
+    if (db.executeUpdate(u"delete from message_records where channel = :channel and sent = 0 and sender = :sender "
+                         "and content = :text"_s,
+                         {{u"channel"_s, *channel.pk},
+                          {u"sender"_s, channel.localRecipient.value_or(QString())},
+                          {u"text"_s, text}}))
+        return true;
+    if (error)
+        *error = db.lastError();
+    return false;
+}
+
+MessageRecord::List KVQMessagingDataStore::pendingMessages(const MessageChannel &channel) {
+    if (!channel.pk)
+        return {};
+    return m_store.fetchItems<MessageRecord>({{u"channel"_s, *channel.pk}, {u"sent"_s, 0}}, {{u"timestamp"_s, true}});
 }
 
 qsizetype KVQMessagingDataStore::numberOfUnviewedMessages(const MessageChannel &channel, const QString &user) {

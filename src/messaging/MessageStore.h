@@ -31,7 +31,7 @@ public:
     /// The broker's time of the message, which tells stored messages apart.
     std::optional<qint64> timeToken;
     MaybeText sender;
-    /// 1 for a message that the broker has.
+    /// 1 for a message that the broker has, 0 for one of the user's on its way.
     std::optional<qint64> sent;
 };
 
@@ -63,6 +63,13 @@ public:
     /// transaction fails, which `error` then tells.
     QList<KVQMessage> storeMessages(MessageChannel &channel, const QList<KVQMessage> &messages,
                                     MaybeError *error = nullptr);
+    /// Keeps a message of the user's that is on its way until the broker has it; it reads back as not sent, and
+    /// leaves the conversation's dates as they are.
+    MaybeError storePendingMessage(const MessageChannel &channel, const KVQMessage &message);
+    /// Forgets the user's messages of that text that were on their way: the broker has one of them now.
+    MaybeError removePendingMessages(const MessageChannel &channel, const QString &text);
+    /// The user's messages that the broker does not have, oldest first.
+    MessageRecord::List pendingMessages(const MessageChannel &channel);
     /// The other participant's messages since the user last read the conversation; 0 once read after the last one.
     qsizetype numberOfUnviewedMessages(const MessageChannel &channel, const QString &user);
     /// The other participant's messages at or after the date, read or not.
@@ -72,6 +79,9 @@ public:
     static KVQMessage messageWithMessageRecord(const MessageRecord &record, const MessageChannel &channel);
 
 private:
+    /// Inside a job of the store's queue.
+    static bool deletePending(KVQDatabase &db, const MessageChannel &channel, const QString &text, MaybeError *error);
+
     ObjectStore m_store;
     std::recursive_mutex m_mutex;
 };

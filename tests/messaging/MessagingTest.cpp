@@ -131,6 +131,35 @@ protected:
 
     QString storePath(const QString &name) const { return folder.filePath(name + u".sqlite"_s); }
 
+    /// Maya's own connection, which can write what her app never would.
+    ChatClient &mayasConnection() {
+        if (!m_mayasConnection) {
+            const Value credentials =
+                services
+                    .send(u"GET"_s, "/api/e/" + kEvent + "/chat/subscriptions?access_token=" + services.accessToken())
+                    .json[u"results"_s][u"credentials"_s];
+            m_mayasConnection.emplace(ChatCredentials{credentials[u"subscribe_key"_s].toText(),
+                                                      credentials[u"publish_key"_s].toText(),
+                                                      credentials[u"auth_key"_s].toText(), maya});
+        }
+        return *m_mayasConnection;
+    }
+
+    /// Publishes a "Hi" on the channel from Maya's connection, naming whom it pleases: the one true message, then three
+    /// that name someone outside the conversation or another event.
+    void forgeAndSend(const QString &channel) {
+        const auto publish = [&](const QString &sender, const QString &receiver, const QString &eventOid) {
+            const QByteArray payload = u"{\"text\":\"Hi\",\"sender_oid\":\"%1\",\"receiver_oid\":\"%2\","
+                                       u"\"event_oid\":\"%3\",\"send_date\":1}"_s.arg(sender, receiver, eventOid)
+                                           .toUtf8();
+            EXPECT_EQ(mayasConnection().publish(channel, payload), std::nullopt);
+        };
+        publish(u"user-tomas"_s, jonas, kEvent);
+        publish(maya, u"user-tomas"_s, kEvent);
+        publish(maya, jonas, u"tidewater"_s);
+        publish(maya, jonas, kEvent);
+    }
+
     /// Both in session, and the first has opened a conversation that the second knows of.
     bool startConversation(Device &opener, Device &other) {
         return opener.startSession(event) && other.startSession(event) &&
@@ -145,6 +174,9 @@ protected:
     Event::Ptr event = std::make_shared<Event>();
     const QString maya = u"user-maya"_s;
     const QString jonas = u"user-jonas"_s;
+
+private:
+    std::optional<ChatClient> m_mayasConnection;
 };
 
 TEST_F(MessagingTest, AMessageSentOnOneDeviceArrivesOnTheOtherAndCountsAsUnreadThere) {
@@ -277,6 +309,22 @@ TEST_F(NewConversationTest, AMessageThatTheHistoryBringsBeforeItArrivesLiveIsAnn
     sendWhileJonasReadsTheHistory(false);
 }
 
+// The history of a new conversation may still be on its way when its first messages arrive live, and then brings them
+// too: it keeps only what the two participants wrote to each other in this event, as the live path does.
+TEST_F(NewConversationTest, AHistoryReadWhileTheConversationIsSetUpKeepsOnlyWhatItsParticipantsWrote) {
+    jonasTransport->holdsHistory = true;
+    ASSERT_TRUE(mayaPhone->establish(jonas).has_value());
+    ASSERT_TRUE(waitUntil([&] { return jonasTransport->heldHistories() == 1; }));
+    forgeAndSend(mayaPhone->manager.eventChannel()->channelWithRecipient(jonas)->name);
+    ASSERT_TRUE(waitUntil([&] { return jonasPhone->stored(maya).size() == 1; }));
+    jonasTransport->releaseHistory();
+    ASSERT_TRUE(waitUntil([&] { return jonasTransport->readHistories == 1; }));
+    drainMainQueue();
+    const auto stored = jonasPhone->stored(maya);
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored[0].senderId, maya);
+}
+
 TEST_F(NewConversationTest, ASubscriptionThatFailsIsTriedAgainAndBringsWhatWasSentMeanwhile) {
     FakeClock clock;
     const Seconds interval = jonasPhone->manager.connectionRetryInterval;
@@ -313,8 +361,10 @@ TEST_F(NewConversationTest, AHistoryThatCouldNotBeReadIsReadAgainAndAnnouncesWha
 
     jonasTransport->failsHistory = false;
     clock.advance(interval);
-    ASSERT_TRUE(waitUntil([&] { return jonasPhone->stored(maya).size() == 1; }));
+    // Written aside, then announced.
+    ASSERT_TRUE(waitUntil([&] { return !screens.banners.isEmpty(); }));
     drainMainQueue();
+    EXPECT_EQ(jonasPhone->stored(maya).size(), 1);
     EXPECT_EQ(screens.banners.size(), 1);
     EXPECT_EQ(jonasTransport->failedHistories, 1);
 }
@@ -344,6 +394,39 @@ TEST_F(NewConversationTest, ASendAndAHistoryReadLeftUnansweredFailInTime) {
         std::sort(codes.begin(), codes.end());
         EXPECT_EQ(codes, endsSession ? QList<int>({7, 7}) : QList<int>({6, 8}));
     }
+}
+
+// A message on its way is kept until the broker has it: ended before that, the app shows it again as not sent, and
+// once it has gone it is shown once, as sent.
+TEST_F(NewConversationTest, AMessageOnItsWayWhenTheAppEndsIsThereAgainAfterARestart) {
+    ASSERT_TRUE(mayaPhone->establish(jonas).has_value());
+    ASSERT_TRUE(waitUntil([&] { return jonasPhone->manager.connectionExists(jonas, maya); }));
+    jonasTransport->dropsRequests = true;
+    jonasPhone->manager.sendMessage(KVQMessage(u"Row 3?"_s, jonas, maya, {}, kEvent), {}, {}, {});
+    ASSERT_TRUE(waitUntil([&] { return jonasPhone->stored(maya).size() == 1; }));
+    jonasPhone.reset();
+
+    jonasPhone.emplace(services, kPatron, storePath(u"jonas"_s));
+    ASSERT_TRUE(jonasPhone->startSession(event));
+    const auto history = [&] {
+        std::optional<QList<KVQMessage>> messages;
+        jonasPhone->manager.history(
+            jonas, maya, [&](const auto &read) { messages = read.value_or(QList<KVQMessage>()); },
+            [](const Error &error) { ADD_FAILURE() << error.description().toStdString(); });
+        EXPECT_TRUE(waitUntil([&] { return messages.has_value(); }));
+        return messages.value_or(QList<KVQMessage>());
+    };
+    const auto shown = history();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].text, u"Row 3?"_s);
+    EXPECT_EQ(shown[0].status, KVQMessageStatus::Failed);
+
+    ASSERT_EQ(jonasPhone->send(u"Row 3?"_s, maya), std::nullopt);
+    ASSERT_TRUE(waitUntil([&] {
+        const auto again = history();
+        return again.size() == 1 && again[0].status == KVQMessageStatus::Sent;
+    }));
+    EXPECT_EQ(jonasPhone->stored(maya).size(), 1);
 }
 
 TEST_F(MessagingTest, HistorySurvivesARestartAndReachesASecondDeviceStoredOnce) {
@@ -411,22 +494,7 @@ TEST_F(MessagingTest, DropsMessagesThatNameSomeoneOutsideTheConversation) {
     ASSERT_TRUE(startConversation(mayaPhone, jonasPhone));
     const QString channel = jonasPhone.manager.eventChannel()->channelWithRecipient(maya)->name;
 
-    // Maya's own connection, writing what her app never would.
-    const Value credentials =
-        services.send(u"GET"_s, "/api/e/" + kEvent + "/chat/subscriptions?access_token=" + services.accessToken())
-            .json[u"results"_s][u"credentials"_s];
-    ChatClient forger({credentials[u"subscribe_key"_s].toText(), credentials[u"publish_key"_s].toText(),
-                       credentials[u"auth_key"_s].toText(), maya});
-    const auto publish = [&](const QString &sender, const QString &receiver, const QString &eventOid) {
-        const QByteArray payload = u"{\"text\":\"Hi\",\"sender_oid\":\"%1\",\"receiver_oid\":\"%2\","
-                                   u"\"event_oid\":\"%3\",\"send_date\":1}"_s.arg(sender, receiver, eventOid)
-                                       .toUtf8();
-        EXPECT_EQ(forger.publish(channel, payload), std::nullopt);
-    };
-    publish(u"user-tomas"_s, jonas, kEvent);
-    publish(maya, u"user-tomas"_s, kEvent);
-    publish(maya, jonas, u"tidewater"_s);
-    publish(maya, jonas, kEvent);
+    forgeAndSend(channel);
     ASSERT_TRUE(waitUntil([&] { return jonasPhone.stored(maya).size() == 1; }));
     drainMainQueue();
     EXPECT_EQ(jonasPhone.stored(maya).size(), 1);
@@ -443,11 +511,7 @@ TEST_F(MessagingTest, ADeviceTornDownWhileItStoresThousandsOfArrivedMessagesEnds
     const QString channel = jonasPhone->manager.eventChannel()->channelWithRecipient(maya)->name;
 
     // Maya's own connection, sending as fast as the broker takes them.
-    const Value credentials =
-        services.send(u"GET"_s, "/api/e/" + kEvent + "/chat/subscriptions?access_token=" + services.accessToken())
-            .json[u"results"_s][u"credentials"_s];
-    ChatClient sender({credentials[u"subscribe_key"_s].toText(), credentials[u"publish_key"_s].toText(),
-                       credentials[u"auth_key"_s].toText(), maya});
+    ChatClient &sender = mayasConnection();
     int answered = 0;
     for (int index = 0; index < kCount; ++index) {
         sender.transport->publish(channel, KVQMessage(u"Message %1"_s.arg(index), maya, jonas, {}, kEvent).json(),
