@@ -195,6 +195,22 @@ TEST_F(AttendeeListQuery, ALongListIsReadAsOneWholeAgainstDownloadsLandingMeanwh
     writer.join();
 }
 
+// Accents and case do not move a name out of its letter, in the order or in the groups.
+TEST_F(AttendeeListQuery, AccentedNamesStandUnderTheirLetter) {
+    addPeople({{"Zoë", "Øster", "Zenith"},
+               {"Jordan", "Lund", "Ølhus"},
+               {"João", "Łukasiewicz", "Érable"},
+               {"anna", "ärlig", "Ecole"},
+               {"Ágnes", "Zúñiga", "Eagle"}});
+    EXPECT_EQ(grouped(*list({}, AttendeeSortType::FirstName)),
+              "A: Ágnes Zúñiga, anna ärlig | J: João Łukasiewicz, Jordan Lund | Z: Zoë Øster");
+    EXPECT_EQ(grouped(*list({}, AttendeeSortType::LastName)),
+              "A: anna ärlig | L: João Łukasiewicz, Jordan Lund | O: Zoë Øster | Z: Ágnes Zúñiga");
+    EXPECT_EQ(grouped(*list({}, AttendeeSortType::Company)),
+              "EAGLE: Ágnes Zúñiga | ECOLE: anna ärlig | ÉRABLE: João Łukasiewicz | ØLHUS: Jordan Lund | "
+              "ZENITH: Zoë Øster");
+}
+
 TEST_F(AttendeeListQuery, HiddenPeopleAreLeftOutWhenTheEventHidesThem) {
     addPeople({{"Ada", "Byron", "", "", "1"}, {"Bea", "Hidden", "", "", "0"}, {"Cy", "Unsaid"}});
     setFeatureFlag(u"Attendee List Flag"_s, true);

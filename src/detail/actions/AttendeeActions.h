@@ -79,6 +79,7 @@ private:
     void setRequestState(RequestState state);
 
     std::atomic<RequestState> m_requestState = RequestState::None;
+    Connection m_outcome;
 };
 
 } // namespace qh

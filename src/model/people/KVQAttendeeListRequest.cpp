@@ -11,7 +11,7 @@ namespace {
 
 const QString kLikeEscape = u"¶"_s;
 const QString kVisibleCondition = u"(visible_on_attendee_list = 1 OR visible_on_attendee_list IS NULL)"_s;
-const QString kByLastName = u"upper(last_name), upper(first_name)"_s;
+const QString kByLastName = u"sort_key(last_name), sort_key(first_name)"_s;
 /// Searched after the name, in this order.
 const QStringList kSearchedColumns{u"suffix"_s, u"organization_name"_s,        u"job_title"_s, u"city"_s,
                                    u"state"_s,  u"custom_fields_search_data"_s};
@@ -30,13 +30,16 @@ struct Ordering {
     QString groupExpression;
 };
 
+// Names are ordered and lettered by their sort keys, so that accents and case keep a name under its letter. A state
+// or company groups under its own name in capitals, and its key keeps those that differ only by accents together.
 Ordering orderingFor(AttendeeSortType sortType) {
     const auto byColumn = [](const QString &expression) {
-        return Ordering{formatText("ORDER BY upper(%@), %@ ASC, %@", expression, expression, kByLastName), expression};
+        return Ordering{formatText("ORDER BY sort_key(%@), %@ ASC, %@", expression, expression, kByLastName),
+                        expression};
     };
     switch (sortType) {
     case AttendeeSortType::LastName:
-        return {formatText("ORDER BY %@", kByLastName), u"upper(substr(last_name, 1, 1))"_s};
+        return {formatText("ORDER BY %@", kByLastName), u"substr(sort_key(last_name), 1, 1)"_s};
     case AttendeeSortType::State:
         return byColumn(u"upper(ifnull(state, ''))"_s);
     case AttendeeSortType::Company:
@@ -44,7 +47,7 @@ Ordering orderingFor(AttendeeSortType sortType) {
     case AttendeeSortType::FirstName:
         break;
     }
-    return {u"ORDER BY upper(first_name), upper(last_name)"_s, u"upper(substr(first_name, 1, 1))"_s};
+    return {u"ORDER BY sort_key(first_name), sort_key(last_name)"_s, u"substr(sort_key(first_name), 1, 1)"_s};
 }
 
 } // namespace

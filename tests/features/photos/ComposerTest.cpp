@@ -6,6 +6,7 @@
 
 #include "database/DatabaseContexts.h"
 #include "database/KVQEntityMetadata.h"
+#include "detail/actions/LFDetailAction.h"
 #include "kit/controls/Label.h"
 #include "kit/controls/TextView.h"
 #include "platform/Home.h"
@@ -225,6 +226,32 @@ TEST_F(Composer, TheCountDownOfACaptionTurnsRedPastItsLimit) {
 TEST(SharingView, FitsAPictureIntoItsBox) {
     EXPECT_EQ(KVQSharingView::scaleSize({3000, 2000}, {176, 120}), QSize(176, 117));
     EXPECT_EQ(KVQSharingView::scaleSize({100, 50}, {200, 200}), QSize(200, 100));
+}
+
+} // namespace
+} // namespace qh::test
+
+namespace qh::test {
+namespace {
+
+// One person has one note, whether it was written on their attendee page or on their contact page.
+TEST_F(Composer, APersonsNoteOpensFromTheirContactAndAttendeePagesAlike) {
+    insert("contacts", {{"oid", "contact-ines"}, {"status", "accepted"}, {"first_name", "Ines"}});
+    insert("attendees", {{"oid", "attendee-ines"}, {"ident", "ines"}, {"contact_id", "contact-ines"}});
+    const EntityPtr attendee =
+        KVQEntityMetadata::entityWithTableName(u"attendees"_s, u"attendee-ines"_s, currentAttendeeDatabaseQueue());
+    const EntityPtr contact =
+        KVQEntityMetadata::entityWithTableName(u"contacts"_s, u"contact-ines"_s, currentAttendeeDatabaseQueue());
+    ASSERT_TRUE(attendee && contact);
+
+    const auto note = KVQSharingController(attendee, {}, ShareType::Note).tesselItem();
+    note->message = u"Met at the booth"_s;
+    ASSERT_TRUE(note->saveInDatabaseQueue(database));
+    EXPECT_EQ(KVQSharingController(contact, {}, ShareType::Note).tesselItem()->oid, note->oid);
+    EXPECT_EQ(KVQSharingController(attendee, {}, ShareType::Note).tesselItem()->oid, note->oid);
+    const auto action = LFDetailAction::detailActionWithType(DetailActionType::Note, contact, event, nullptr);
+    action->refresh();
+    EXPECT_TRUE(action->isHighlighted());
 }
 
 } // namespace

@@ -78,8 +78,7 @@ KVQSharingController::KVQSharingController(const EntityPtr &entity, const QImage
         m_uploader->didFailUpload.connect(this, [this](const TesselItem::Ptr &) { photoDidFail(); });
     }
     if (shareType == ShareType::Note && entity) {
-        m_tesselItem =
-            TesselItem::fetchTesselItemWithShareType(kTesselItemShareTypeNote, entity->dbTableName(), entity->oid);
+        m_tesselItem = TesselItem::fetchNoteForEntity(*entity);
         if (m_tesselItem)
             return;
     }
