@@ -324,6 +324,9 @@ bool KVQMapScrollView::shouldAllowAddOrRemoveAnnotationViews() const {
 
 void KVQMapScrollView::scrollViewDidScroll() {
     addCurrentlyPresentedAnnotationView();
+    // The bubble is no child of the plan, so it follows its marker by hand.
+    if (KVQImageMapAnnotationView *presented = presentedView())
+        attachCallout(presented);
     if (!shouldAllowAddOrRemoveAnnotationViews())
         updatePrefetchAnnotationViewPositions();
     else
@@ -446,8 +449,10 @@ void KVQMapScrollView::attachCallout(KVQImageMapAnnotationView *view) {
         return;
     // The stem's tip stays just above the marker's middle.
     const qreal stemBottom = view->height() * 0.1 + KVQMapCalloutView::kStemSize.height() * 0.5;
-    callout->move(int(std::lround(view->x() + view->width() / 2.0 - callout->calloutViewStemOffsetX())),
-                  int(std::lround(view->y() + stemBottom)) - callout->height());
+    const QPoint content = contentView()->mapTo(this, QPoint());
+    callout->move(content +
+                  QPoint(int(std::lround(view->x() + view->width() / 2.0 - callout->calloutViewStemOffsetX())),
+                         int(std::lround(view->y() + stemBottom)) - callout->height()));
 }
 
 void KVQMapScrollView::updatePrefetchAnnotationViewPositions() {
@@ -506,7 +511,8 @@ void KVQMapScrollView::addCurrentlyPresentedAnnotationView() {
 }
 
 void KVQMapScrollView::removeAllAnnotationCallouts() {
-    for (QWidget *child : contentView()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+    for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly) +
+                              contentView()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
         auto *callout = dynamic_cast<KVQMapCalloutView *>(child);
         if (!callout)
             continue;

@@ -144,6 +144,8 @@ public:
 
     // KVQAnnotationMap
     QWidget *annotationLayer() override { return contentView(); }
+    /// The view itself, so that a bubble above the plan's top edge still shows in the room around the plan.
+    QWidget *calloutLayer() override { return this; }
     QRect visibleAnnotationBounds() const override { return visibleRect(); }
     void panWithAnimationForOffset(QPoint offset) override;
     void removeAllAnnotationCallouts() override;

@@ -76,7 +76,8 @@ KVQMapDownloadHTTPClient::KVQMapDownloadHTTPClient() {
 
 KVQMapDownloadHTTPClient::~KVQMapDownloadHTTPClient() {
     m_lifetime.reset();
-    // Whoever waits for these transfers hears that they stopped; their partial archives stay on disk.
+    // Whoever waits for these transfers hears that they stopped; their partial archives stay on disk, to be continued.
+    recordPauses();
     for (const auto &[oid, transfer] : m_transfers) {
         transfer.handle.cancel();
         post(oid, int(FileDownloadState::Paused));
@@ -220,6 +221,13 @@ bool KVQMapDownloadHTTPClient::startTransfer(const KVQMap::Ptr &map, const QStri
     const qint64 startSize = fileSize(*archive);
     const std::weak_ptr weak = weak_from_this();
     HttpTransfer::Options options{.outputPath = *archive};
+    // The archive may be continued only while the server serves the same file.
+    options.head = [weak, oid](const HttpResponse &response) {
+        mainQueue().async([=] {
+            if (const auto self = weak.lock(); self && response.isSuccess())
+                self->rememberEtag(oid, response.headers.value(u"ETag"_s));
+        });
+    };
     options.progress = [weak, oid, startSize](qint64 read, std::optional<qint64> expected) {
         mainQueue().async([=] {
             if (const auto self = weak.lock())
@@ -377,6 +385,35 @@ void KVQMapDownloadHTTPClient::downloadDidCancelForMap(const KVQMap::Ptr &map,
     persistDownloadInfo();
 }
 
+void KVQMapDownloadHTTPClient::rememberEtag(const QString &mapOid, const MaybeText &etag) {
+    const std::scoped_lock lock(m_mutex);
+    if (const auto found = m_downloadInfoTable.find(mapOid); found != m_downloadInfoTable.end())
+        found->second[kEtagKey] = etag;
+}
+
+void KVQMapDownloadHTTPClient::recordPauses() {
+    bool isPaused = false;
+    {
+        const std::scoped_lock lock(m_mutex);
+        for (const auto &[oid, transfer] : m_transfers) {
+            const auto found = m_downloadInfoTable.find(oid);
+            const MaybeText archive = archivePathForMap(oid);
+            if (found == m_downloadInfoTable.end() || !archive)
+                continue;
+            Value::Object &entry = found->second;
+            Value::Object record = entry.value(kMapDownloadProgressInfoKey).toObject();
+            record[kTotalBytesWritten] = fileSize(*archive);
+            record[kCurrentRequestBytesWritten] = 0;
+            entry[kMapDownloadProgressInfoKey] = record;
+            entry[kOidKey] = oid;
+            setState(entry, MapDownloadEntryState::Paused);
+            isPaused = true;
+        }
+    }
+    if (isPaused)
+        persistDownloadInfo();
+}
+
 void KVQMapDownloadHTTPClient::cancelDownload(const QString &url) {
     const std::scoped_lock lock(m_mutex);
     for (const auto &[oid, transfer] : m_transfers) {
@@ -430,6 +467,8 @@ void KVQMapDownloadHTTPClient::willResignActive() {
 
 void KVQMapDownloadHTTPClient::willTerminate() {
     m_shouldAllowFetching = false;
+    // The cancellations are answered on a later turn of the event loop, which does not come at the end.
+    recordPauses();
     pauseDownloads();
 }
 

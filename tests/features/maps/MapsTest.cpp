@@ -384,6 +384,32 @@ TEST_F(MapsTest, OpenedForAPlaceItShowsOnlyThatMarkerWithItsBubbleAtFullSize) {
     EXPECT_EQ(marker->imageAnnotation(), twin) << "a place at the same point as another keeps its own marker";
 }
 
+// A room along the plan's top edge: its bubble opens above the plan, and the map pans to show all of it.
+TEST_F(MapsTest, TheBubbleOfAPlaceAtThePlansTopIsWhollyInSight) {
+    addPlan("hall", {4000, 3000});
+    addRoom("top", "hall", "{{1900,0},{200,30}}");
+    addSession("s1", "top", "2016-05-01 09:00:00");
+    const auto screen = openPlan("kv://maps?oid=hall");
+    KVQMapScrollView *plan = screen->mapScrollView();
+    plan->setZoomScale(1.0);
+    plan->setContentOffset({2000 - plan->width() / 2, 0});
+    settle();
+    KVQImageMapAnnotationView *marker = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (KVQImageMapAnnotationView *view : screen->dataSource()->annotationViewsInPrefetchRect())
+            if (view->isVisible() && view->imageAnnotation()->locationOid == u"top"_s)
+                marker = view;
+        return marker != nullptr;
+    }));
+    tap(marker);
+    QWidget *bubble = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (bubble = find(u"map_bubble_view"_s)) != nullptr; }));
+    EXPECT_TRUE(sees(u"Talk s1"_s));
+    EXPECT_TRUE(waitUntil([&] { return bubble->visibleRegion().boundingRect() == bubble->rect(); }))
+        << "in sight: " << bubble->visibleRegion().boundingRect().height() << " of " << bubble->height();
+    saveScreenshot(u"floor-plan-top-bubble"_s);
+}
+
 TEST_F(MapsTest, PanningALargePlanReusesItsMarkers) {
     addPlan("hall", {4000, 3000});
     for (int i = 0; i < 200; ++i)
