@@ -160,8 +160,24 @@ TEST_F(UserDataSync, FailedUpdateHoldsBackItsTablesInsertsButNotLaterTables) {
     writeNote("talk-1", "Final");
     writeNote("talk-2", "New");
     services.fail({.method = "PUT"});
+    const NoticeRecorder finished{kKVQDownSyncFinished};
     EXPECT_FALSE(upSync());
     EXPECT_EQ(sent(), QStringList({"PUT notes/" + onService("notes", "oid").value(0), "POST ratings"}));
+    // The notes' notice names the note that failed and the one that was held back.
+    const auto notesIn = [&](const QString &key) {
+        QStringList messages;
+        for (const Notice &notice : finished.notices()) {
+            for (const Value &boxed : notice.userInfo.value(key).toArray()) {
+                if (const auto *note =
+                        dynamic_cast<const TesselItem *>(boxed.object<LFUserAggregateDataObject>().get()))
+                    messages.append(note->message.value_or(QString()));
+            }
+        }
+        return messages;
+    };
+    EXPECT_EQ(notesIn(kUpSyncFailedObjectsKey), QStringList{"Final"});
+    EXPECT_EQ(notesIn(kUpSyncUntriedObjectsKey), QStringList{"New"});
+    EXPECT_EQ(notesIn(kUpSyncSucceededObjectsKey), QStringList());
     EXPECT_FALSE(KVQSyncHelper::fetchSyncEventSetting(kLastUpSyncDateSetting));
 
     EXPECT_TRUE(upSync());

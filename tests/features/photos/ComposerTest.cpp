@@ -150,6 +150,36 @@ TEST_F(Composer, ABlankShareTakesTheEventsTemplate) {
     EXPECT_NE(stored(u"entity"_s)->message, " ");
 }
 
+TEST_F(Composer, ANoteHeldBackByAFailedUploadSaysSoAndCloses) {
+    FakeClock clock;
+    // A note uploaded before and edited since: its update goes first, and fails.
+    auto edited = TesselItem::newObjectWithDictionary({{"shareType", kTesselItemShareTypeNote},
+                                                       {"entityTableName", "activities"},
+                                                       {"entityRecordOid", "talk-1"},
+                                                       {"message", "Draft"},
+                                                       {"updatedBy", kUpdatedByClient}});
+    edited->saveInDatabaseQueue(currentEventDatabaseQueue());
+    runOperations(KVQUpSyncOperation::operations());
+    clock.advance(1s);
+    edited = TesselItem::fetchTesselItemWithShareType(kTesselItemShareTypeNote, u"activities"_s, u"talk-1"_s);
+    edited->message = u"Final"_s;
+    edited->updatedBy = kUpdatedByClient;
+    edited->saveInDatabaseQueue(currentEventDatabaseQueue());
+    services.fail({.method = "PUT", .times = LocalServices::kAlways}, 503);
+
+    compose(ShareType::Note);
+    type(u"sharing_text"_s, u"Bring the slides"_s);
+    tap(u"Save"_s);
+    ASSERT_TRUE(waitUntil([&] { return stored(u"note"_s) != nullptr; }));
+    runOperations(KVQUpSyncOperation::operations());
+    ASSERT_TRUE(waitUntil([&] { return sees(u"Connection Error. We will attempt to sync your note again later."_s); }));
+    EXPECT_TRUE(outcomes.isEmpty());
+    clock.advance(4s);
+    ASSERT_TRUE(waitUntil([&] { return !outcomes.isEmpty(); }));
+    EXPECT_FALSE(outcomes[0].didShare);
+    EXPECT_EQ(stored(u"note"_s)->message, "Bring the slides");
+}
+
 TEST_F(Composer, TheCountDownOfACaptionTurnsRedPastItsLimit) {
     compose(ShareType::Photo, poster({300, 200}));
     ASSERT_TRUE(sees(u"sharing_photo"_s));
