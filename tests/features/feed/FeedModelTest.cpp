@@ -177,6 +177,40 @@ TEST_F(FeedModel, AnUnchangedFeedIsShownFromItsOwnCopyAndEachFeedKeepsItsOwnDate
     EXPECT_EQ(all.feed().value(0)->content(), "Fresh news");
 }
 
+TEST_F(FeedModel, MyFeedShowsOnlyTheUsersOwnPostsAndThoseOfThePeopleTheyFollow) {
+    KVQSocialContentModel mine(event);
+    reload(mine);
+    while (nextPage(mine)) {
+    }
+    QSet<QString> followed;
+    for (const auto &item : mine.feed())
+        followed.insert(item->actorIdent());
+    followed.remove(u"maya"_s);
+    ASSERT_FALSE(followed.isEmpty());
+    KVQSocialContentUnfilteredModel all(event);
+    reload(all);
+    QString stranger;
+    for (const auto &item : all.feed()) {
+        if (item->actorIdent().startsWith(u'a') && !followed.contains(item->actorIdent()))
+            stranger = item->actorIdent();
+    }
+    ASSERT_FALSE(stranger.isEmpty());
+
+    const QString friendly = *followed.begin();
+    for (const QString &ident : {u"maya"_s, friendly, stranger})
+        services.send(u"POST"_s, u"/control/events/northlight/feed/posts"_s,
+                      Value::Object{{"ident", ident}, {"content", u"News from "_s + ident}});
+    reload(mine);
+    QStringList news;
+    for (const auto &item : mine.feed()) {
+        if (item->content().startsWith(u"News from "_s))
+            news.append(item->actorIdent());
+    }
+    EXPECT_EQ(QSet(news.begin(), news.end()), QSet<QString>({u"maya"_s, friendly}));
+    reload(all);
+    EXPECT_EQ(all.feed().value(0)->actorIdent(), stranger);
+}
+
 TEST_F(FeedModel, OfflineEachFeedShowsItsCachedFirstPageNewestFirst) {
     KVQSocialContentUnfilteredModel all(event);
     reload(all);

@@ -8,6 +8,7 @@
 #include "database/KVQEntityMetadata.h"
 #include "kit/controls/Label.h"
 #include "kit/controls/TextView.h"
+#include "model/event/KVQSettingsHelper.h"
 #include "platform/NotificationCenter.h"
 #include "sync/user_data/KVQUpSyncOperation.h"
 #include "sync/user_data/LFUserAggregateSyncController.h"
@@ -142,12 +143,12 @@ TEST_F(Composer, ASharedSessionIsPostedWithItsLinkAndClosesOnceItsUpSyncNamesIt)
 }
 
 TEST_F(Composer, ABlankShareTakesTheEventsTemplate) {
+    KVQSettingsHelper::setValue(u"Front row at %EVENT%, come along"_s, u"activity_share_template"_s, false);
     compose(ShareType::Entity);
     type(u"sharing_text"_s, u" "_s);
     tap(u"Post"_s);
     ASSERT_TRUE(waitUntil([&] { return stored(u"entity"_s) != nullptr; }));
-    EXPECT_FALSE(stored(u"entity"_s)->message.value_or(QString()).trimmed().isEmpty());
-    EXPECT_NE(stored(u"entity"_s)->message, " ");
+    EXPECT_EQ(stored(u"entity"_s)->message, u"Front row at %1, come along"_s.arg(*event->name));
 }
 
 TEST_F(Composer, ANoteHeldBackByAFailedUploadSaysSoAndCloses) {
