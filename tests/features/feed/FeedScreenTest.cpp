@@ -309,6 +309,21 @@ TEST_F(FeedScreen, CommentingOnARemovedPostTakesItOutOfTheFeed) {
     EXPECT_TRUE(doesNotSee(u"45 Comments"_s));
 }
 
+TEST_F(FeedScreen, APostOfOneEndlessWordIsShownWrappedAndCutShort) {
+    const QString word = u"Hello"_s + QString(200'000, u'o');
+    services.send(u"POST"_s, u"/control/events/northlight/feed/posts"_s, Value::Object{{"content", word}});
+    openAllActivity();
+    LFSocialContentTableViewCell *cell = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (cell = cellShowing(word)) != nullptr; }));
+    settle();
+    const Label *caption = cell->captionLabel;
+    EXPECT_TRUE(caption->isTruncated());
+    EXPECT_GT(caption->lineCount(caption->width()), 1);
+    EXPECT_LE(caption->height(), caption->heightForWidth(caption->width()));
+    EXPECT_LT(caption->height(), 40 * caption->lineHeight() * 4);
+    look(u"feed-long-word"_s);
+}
+
 TEST_F(FeedScreen, OnATabletPhotosStaySquareAcrossTheRow) {
     useTablet();
     openAllActivity();
