@@ -184,6 +184,23 @@ TEST_F(UserDataSync, FailedUpdateHoldsBackItsTablesInsertsButNotLaterTables) {
     EXPECT_EQ(onService("notes", "note"), QStringList({"Final", "New"}));
 }
 
+TEST_F(UserDataSync, AShareForTheEventsFeedIsPublishedThereAndOneForElsewhereIsNot) {
+    for (const auto &[text, network] : {std::pair{u"Hello, feed"_s, kTesselItemSocialNetworkKeyTessel},
+                                        std::pair{u"Hello, elsewhere"_s, kTesselItemSocialNetworkKeyTwitter}}) {
+        const auto share = TesselItem::newObjectWithDictionary({{"shareType", "text"}, {"message", text}});
+        share->selectedSocialNetworks = {network};
+        share->updatedBy = kUpdatedByClient;
+        share->saveInDatabaseQueue(database);
+    }
+    ASSERT_TRUE(upSync());
+    EXPECT_EQ(onService("shares", "body"), QStringList({"Hello, elsewhere", "Hello, feed"}));
+    const Value::Array posts = services.send(u"GET"_s, u"/social/events/northlight/feed/all"_s).json["items"].toArray();
+    ASSERT_GE(posts.size(), 2);
+    EXPECT_EQ(posts[0]["object"]["content"], "Hello, feed");
+    EXPECT_EQ(posts[0]["actor"]["ident"], "maya");
+    EXPECT_NE(posts[1]["object"]["content"], "Hello, elsewhere");
+}
+
 TEST_F(UserDataSync, EditAndDeletionDuringAnUploadSurviveIt) {
     writeNote("talk-1", "Draft");
     interrupt(KVQUpSyncOperation::operations(), "notes", [&] { writeNote("talk-1", "Final"); });

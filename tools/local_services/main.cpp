@@ -85,7 +85,7 @@ void serve(const Options &options) {
     FeedService feed(router, state, events, accounts);
     PhotoService photos(router, state, events, accounts, feed);
     PhotoChallengeService photoChallenge(router, state, accounts, server.origin());
-    UserDataService userData(router, state, events, accounts);
+    UserDataService userData(router, state, events, accounts, feed);
     ContactService contacts(router, state, events, accounts);
     SocialConnectionService socialConnections(router, state, events, accounts);
     AnnouncementService announcements(router, state, events);
