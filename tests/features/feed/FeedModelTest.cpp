@@ -1,4 +1,5 @@
 #include "features/feed/KVQSocialContentModel.h"
+#include "foundation/dates/KVQDateHelper.h"
 #include "model/event/Event.h"
 #include "support/platform/FakeClock.h"
 #include "support/platform/Wait.h"
@@ -209,6 +210,24 @@ TEST_F(FeedModel, MyFeedShowsOnlyTheUsersOwnPostsAndThoseOfThePeopleTheyFollow) 
     EXPECT_EQ(QSet(news.begin(), news.end()), QSet<QString>({u"maya"_s, friendly}));
     reload(all);
     EXPECT_EQ(all.feed().value(0)->actorIdent(), stranger);
+}
+
+TEST_F(FeedModel, EveryCommentInTheSampleFollowsItsPost) {
+    KVQSocialContentUnfilteredModel all(event);
+    reload(all);
+    int comments = 0;
+    for (const auto &post : all.feed()) {
+        if (post->commentsUrl().isEmpty())
+            continue;
+        const Value page = services.send(u"GET"_s, post->commentsUrl()).json;
+        for (const Value &comment : page[u"data"_s].toArray()) {
+            const auto created = KVQDateHelper::dateFromDbString(comment[u"attributes"_s][u"created_at"_s]);
+            ASSERT_TRUE(created);
+            EXPECT_GE(*created, *post->publishedDate()) << post->shareID().toStdString();
+            ++comments;
+        }
+    }
+    EXPECT_GT(comments, 20);
 }
 
 TEST_F(FeedModel, OfflineEachFeedShowsItsCachedFirstPageNewestFirst) {
