@@ -3,13 +3,13 @@
 #include "features/feed/KVQSocialContentViewController.h"
 #include "features/feed/LFSocialContentTableViewCell.h"
 #include "kit/controls/Label.h"
+#include "support/MainThreadStalls.h"
 #include "support/Ratio.h"
 #include "support/kit/ScreenTest.h"
 #include "support/platform/Wait.h"
 #include "support/sync/SampleEvent.h"
 
 #include <QElapsedTimer>
-#include <QTimer>
 
 #include <cstdio>
 
@@ -39,12 +39,7 @@ int main(int argc, char **argv) {
     const QString word = u"Long"_s + QString(kLength - 4, u'o');
     sample.services.send(u"POST"_s, u"/control/events/northlight/feed/posts"_s, Value::Object{{"content", word}});
 
-    QElapsedTimer sinceTick;
-    qint64 longest = 0;
-    QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, [&] { longest = std::max(longest, sinceTick.restart()); });
-    sinceTick.start();
-    ticker.start(kFrameMs / 4);
+    bench::MainThreadStalls stalls;
     auto screen = KVQSocialContentViewController::socialListForFeed(FeedType::AllActivity, Event::selectedEvent());
     driver.show(screen);
     const auto shown = [&] {
@@ -62,10 +57,10 @@ int main(int argc, char **argv) {
         sinceFrame.start();
         (void)test::waitUntil([&] { return sinceFrame.elapsed() >= kFrameMs; });
     }
-    ticker.stop();
+    const double longest = stalls.stop();
     if (!isShown) {
         std::fputs("The feed never showed the long post.\n", stderr);
         return 1;
     }
-    bench::printRatio("long_text_ms", double(longest), 50);
+    bench::printRatio("long_text_ms", longest, 50);
 }
