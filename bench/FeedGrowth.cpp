@@ -3,13 +3,11 @@
 
 #include "features/feed/KVQSocialContentViewController.h"
 #include "kit/scrolling/TableView.h"
+#include "support/MainThreadStalls.h"
 #include "support/Ratio.h"
 #include "support/kit/ScreenTest.h"
 #include "support/platform/Wait.h"
 #include "support/sync/SampleEvent.h"
-
-#include <QElapsedTimer>
-#include <QTimer>
 
 #include <cstdio>
 
@@ -17,17 +15,10 @@ using namespace qh;
 
 namespace {
 
-constexpr int kFrameMs = 16;
-
 /// Opens the feed screen and waits until it shows that many posts; answers the longest time in milliseconds that the
 /// main thread went without a turn of its event loop meanwhile, or -1 when the posts did not all come.
 double longestStallWhileOpening(test::ScreenDriver &driver, int posts) {
-    QElapsedTimer sinceTick;
-    qint64 longest = 0;
-    QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, [&] { longest = std::max(longest, sinceTick.restart()); });
-    sinceTick.start();
-    ticker.start(kFrameMs / 4);
+    bench::MainThreadStalls stalls;
     auto screen = KVQSocialContentViewController::socialListForFeed(FeedType::AllActivity, Event::selectedEvent());
     driver.show(screen);
     const KVQSocialContentModel &model = screen->socialContentModel();
@@ -37,13 +28,13 @@ double longestStallWhileOpening(test::ScreenDriver &driver, int posts) {
                    !screen->tableView()->visibleCells().isEmpty();
         },
         std::chrono::minutes(5));
-    ticker.stop();
+    const double longest = stalls.stop();
     driver.show(std::make_shared<ViewController>());
     if (!shown) {
         std::fprintf(stderr, "The feed showed %d posts of %d.\n", model.rowCount(), posts);
         return -1;
     }
-    return double(longest);
+    return longest;
 }
 
 /// The longest wait of the main thread over the feed opened online and then offline, once its first page holds so

@@ -161,12 +161,45 @@ TEST_F(UserDataSync, FailedUpdateHoldsBackItsTablesInsertsButNotLaterTables) {
     writeNote("talk-1", "Final");
     writeNote("talk-2", "New");
     services.fail({.method = "PUT"});
+    const NoticeRecorder finished{kKVQDownSyncFinished};
     EXPECT_FALSE(upSync());
     EXPECT_EQ(sent(), QStringList({"PUT notes/" + onService("notes", "oid").value(0), "POST ratings"}));
+    // The notes' notice names the note that failed and the one that was held back.
+    const auto notesIn = [&](const QString &key) {
+        QStringList messages;
+        for (const Notice &notice : finished.notices()) {
+            for (const Value &boxed : notice.userInfo.value(key).toArray()) {
+                if (const auto *note =
+                        dynamic_cast<const TesselItem *>(boxed.object<LFUserAggregateDataObject>().get()))
+                    messages.append(note->message.value_or(QString()));
+            }
+        }
+        return messages;
+    };
+    EXPECT_EQ(notesIn(kUpSyncFailedObjectsKey), QStringList{"Final"});
+    EXPECT_EQ(notesIn(kUpSyncUntriedObjectsKey), QStringList{"New"});
+    EXPECT_EQ(notesIn(kUpSyncSucceededObjectsKey), QStringList());
     EXPECT_FALSE(KVQSyncHelper::fetchSyncEventSetting(kLastUpSyncDateSetting));
 
     EXPECT_TRUE(upSync());
     EXPECT_EQ(onService("notes", "note"), QStringList({"Final", "New"}));
+}
+
+TEST_F(UserDataSync, AShareForTheEventsFeedIsPublishedThereAndOneForElsewhereIsNot) {
+    for (const auto &[text, network] : {std::pair{u"Hello, feed"_s, kTesselItemSocialNetworkKeyTessel},
+                                        std::pair{u"Hello, elsewhere"_s, kTesselItemSocialNetworkKeyTwitter}}) {
+        const auto share = TesselItem::newObjectWithDictionary({{"shareType", "text"}, {"message", text}});
+        share->selectedSocialNetworks = {network};
+        share->updatedBy = kUpdatedByClient;
+        share->saveInDatabaseQueue(database);
+    }
+    ASSERT_TRUE(upSync());
+    EXPECT_EQ(onService("shares", "body"), QStringList({"Hello, elsewhere", "Hello, feed"}));
+    const Value::Array posts = services.send(u"GET"_s, u"/social/events/northlight/feed/all"_s).json["items"].toArray();
+    ASSERT_GE(posts.size(), 2);
+    EXPECT_EQ(posts[0]["object"]["content"], "Hello, feed");
+    EXPECT_EQ(posts[0]["actor"]["ident"], "maya");
+    EXPECT_NE(posts[1]["object"]["content"], "Hello, elsewhere");
 }
 
 TEST_F(UserDataSync, EditAndDeletionDuringAnUploadSurviveIt) {

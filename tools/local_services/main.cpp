@@ -97,7 +97,7 @@ void serve(const Options &options, const sigset_t &endings) {
     FeedService feed(router, state, events, accounts);
     PhotoService photos(router, state, events, accounts, feed);
     PhotoChallengeService photoChallenge(router, state, accounts, server.origin());
-    UserDataService userData(router, state, events, accounts);
+    UserDataService userData(router, state, events, accounts, feed);
     ContactService contacts(router, state, events, accounts);
     SocialConnectionService socialConnections(router, state, events, accounts);
     AnnouncementService announcements(router, state, events);

@@ -95,15 +95,20 @@ KVQSocialContentItem::List KVQSocialContentCache::loadFromCache(const QString &f
         return db.resultsForQuery(u"SELECT feed.* FROM %1 AS feed JOIN %2 AS wanted ON feed.oid = wanted.value "
                                   "ORDER BY wanted.rowid"_s.arg(m_tableName, wanted.table()));
     });
-    KVQSocialContentItem::List items;
+    std::vector<std::pair<QDateTime, KVQSocialContentItem::Ptr>> dated;
+    dated.reserve(rows.size());
     for (const Value::Object &row : rows) {
-        if (auto item = KVQSocialContentItem::socialContentItemWithSocialFeedData(row))
-            items.append(std::move(item));
+        if (auto item = KVQSocialContentItem::socialContentItemWithSocialFeedData(row)) {
+            QDateTime published = item->publishedDate().value_or(QDateTime());
+            dated.emplace_back(std::move(published), std::move(item));
+        }
     }
     // By the instant: texts with different zone offsets do not sort as their times do.
-    std::ranges::stable_sort(items, [](const auto &left, const auto &right) {
-        return left->publishedDate().value_or(QDateTime()) > right->publishedDate().value_or(QDateTime());
-    });
+    std::ranges::stable_sort(dated, std::greater(), [](const auto &entry) { return entry.first; });
+    KVQSocialContentItem::List items;
+    items.reserve(qsizetype(dated.size()));
+    for (auto &entry : dated)
+        items.append(std::move(entry.second));
     return items;
 }
 

@@ -1,4 +1,5 @@
 #include "features/feed/KVQSocialContentModel.h"
+#include "foundation/dates/KVQDateHelper.h"
 #include "model/event/Event.h"
 #include "support/platform/FakeClock.h"
 #include "support/platform/Wait.h"
@@ -175,6 +176,58 @@ TEST_F(FeedModel, AnUnchangedFeedIsShownFromItsOwnCopyAndEachFeedKeepsItsOwnDate
     services.send(u"POST"_s, u"/control/events/northlight/feed/posts"_s, Value::Object{{"content", "Fresh news"}});
     reload(all);
     EXPECT_EQ(all.feed().value(0)->content(), "Fresh news");
+}
+
+TEST_F(FeedModel, MyFeedShowsOnlyTheUsersOwnPostsAndThoseOfThePeopleTheyFollow) {
+    KVQSocialContentModel mine(event);
+    reload(mine);
+    while (nextPage(mine)) {
+    }
+    QSet<QString> followed;
+    for (const auto &item : mine.feed())
+        followed.insert(item->actorIdent());
+    followed.remove(u"maya"_s);
+    ASSERT_FALSE(followed.isEmpty());
+    KVQSocialContentUnfilteredModel all(event);
+    reload(all);
+    QString stranger;
+    for (const auto &item : all.feed()) {
+        if (item->actorIdent().startsWith(u'a') && !followed.contains(item->actorIdent()))
+            stranger = item->actorIdent();
+    }
+    ASSERT_FALSE(stranger.isEmpty());
+
+    const QString friendly = *followed.begin();
+    for (const QString &ident : {u"maya"_s, friendly, stranger})
+        services.send(u"POST"_s, u"/control/events/northlight/feed/posts"_s,
+                      Value::Object{{"ident", ident}, {"content", u"News from "_s + ident}});
+    reload(mine);
+    QStringList news;
+    for (const auto &item : mine.feed()) {
+        if (item->content().startsWith(u"News from "_s))
+            news.append(item->actorIdent());
+    }
+    EXPECT_EQ(QSet(news.begin(), news.end()), QSet<QString>({u"maya"_s, friendly}));
+    reload(all);
+    EXPECT_EQ(all.feed().value(0)->actorIdent(), stranger);
+}
+
+TEST_F(FeedModel, EveryCommentInTheSampleFollowsItsPost) {
+    KVQSocialContentUnfilteredModel all(event);
+    reload(all);
+    int comments = 0;
+    for (const auto &post : all.feed()) {
+        if (post->commentsUrl().isEmpty())
+            continue;
+        const Value page = services.send(u"GET"_s, post->commentsUrl()).json;
+        for (const Value &comment : page[u"data"_s].toArray()) {
+            const auto created = KVQDateHelper::dateFromDbString(comment[u"attributes"_s][u"created_at"_s]);
+            ASSERT_TRUE(created);
+            EXPECT_GE(*created, *post->publishedDate()) << post->shareID().toStdString();
+            ++comments;
+        }
+    }
+    EXPECT_GT(comments, 20);
 }
 
 TEST_F(FeedModel, OfflineEachFeedShowsItsCachedFirstPageNewestFirst) {

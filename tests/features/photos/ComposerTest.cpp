@@ -9,6 +9,7 @@
 #include "detail/actions/LFDetailAction.h"
 #include "kit/controls/Label.h"
 #include "kit/controls/TextView.h"
+#include "model/event/KVQSettingsHelper.h"
 #include "platform/Home.h"
 #include "platform/NotificationCenter.h"
 #include "sync/photos/KVQPendingPhotoShares.h"
@@ -204,12 +205,42 @@ TEST_F(Composer, ASharedSessionIsPostedWithItsLinkAndClosesOnceItsUpSyncNamesIt)
 }
 
 TEST_F(Composer, ABlankShareTakesTheEventsTemplate) {
+    KVQSettingsHelper::setValue(u"Front row at %EVENT%, come along"_s, u"activity_share_template"_s, false);
     compose(ShareType::Entity);
     type(u"sharing_text"_s, u" "_s);
     tap(u"Post"_s);
     ASSERT_TRUE(waitUntil([&] { return stored(u"entity"_s) != nullptr; }));
-    EXPECT_FALSE(stored(u"entity"_s)->message.value_or(QString()).trimmed().isEmpty());
-    EXPECT_NE(stored(u"entity"_s)->message, " ");
+    EXPECT_EQ(stored(u"entity"_s)->message, u"Front row at %1, come along"_s.arg(*event->name));
+}
+
+TEST_F(Composer, ANoteHeldBackByAFailedUploadSaysSoAndCloses) {
+    FakeClock clock;
+    // A note uploaded before and edited since: its update goes first, and fails.
+    auto edited = TesselItem::newObjectWithDictionary({{"shareType", kTesselItemShareTypeNote},
+                                                       {"entityTableName", "activities"},
+                                                       {"entityRecordOid", "talk-1"},
+                                                       {"message", "Draft"},
+                                                       {"updatedBy", kUpdatedByClient}});
+    edited->saveInDatabaseQueue(currentEventDatabaseQueue());
+    runOperations(KVQUpSyncOperation::operations());
+    clock.advance(1s);
+    edited = TesselItem::fetchTesselItemWithShareType(kTesselItemShareTypeNote, u"activities"_s, u"talk-1"_s);
+    edited->message = u"Final"_s;
+    edited->updatedBy = kUpdatedByClient;
+    edited->saveInDatabaseQueue(currentEventDatabaseQueue());
+    services.fail({.method = "PUT", .times = LocalServices::kAlways}, 503);
+
+    compose(ShareType::Note);
+    type(u"sharing_text"_s, u"Bring the slides"_s);
+    tap(u"Save"_s);
+    ASSERT_TRUE(waitUntil([&] { return stored(u"note"_s) != nullptr; }));
+    runOperations(KVQUpSyncOperation::operations());
+    ASSERT_TRUE(waitUntil([&] { return sees(u"Connection Error. We will attempt to sync your note again later."_s); }));
+    EXPECT_TRUE(outcomes.isEmpty());
+    clock.advance(4s);
+    ASSERT_TRUE(waitUntil([&] { return !outcomes.isEmpty(); }));
+    EXPECT_FALSE(outcomes[0].didShare);
+    EXPECT_EQ(stored(u"note"_s)->message, "Bring the slides");
 }
 
 TEST_F(Composer, TheCountDownOfACaptionTurnsRedPastItsLimit) {

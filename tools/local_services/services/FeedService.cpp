@@ -110,9 +110,11 @@ Json sampleComments(int postNumber, int count, const QDateTime &published) {
         Json comment = person(1 + int(seed % unsigned(kSampleAttendeeCount)));
         comment["oid"] = "comment-" + std::to_string(postNumber) + '-' + std::to_string(index + 1);
         comment["body"] = kComments[seed % std::size(kComments)];
-        // After the post, but never in the future.
-        const QDateTime latest = QDateTime::currentDateTimeUtc().addSecs(-60 * (count - index));
-        comment["created_at"] = stampOf(std::min(published.addSecs(120 + 90 * index), latest));
+        // A minute and a half apart from two minutes after the post, or spread over the time since, never in the
+        // future.
+        const qint64 since = std::max<qint64>(0, published.secsTo(QDateTime::currentDateTimeUtc()));
+        comment["created_at"] =
+            stampOf(published.addSecs(std::min<qint64>(120 + 90 * index, since * (index + 1) / (count + 1))));
         comment["flags"] = Json::array();
         comments.push_back(comment);
     }

@@ -414,7 +414,8 @@ void KVQSharingController::upsyncFinished(const Value::Object &userInfo) {
         dismissActivityIndicator();
         const ShareType type = shareType();
         callAfter(kFinishDelay, this, [this, type] { didFinishShare.notify(type); });
-    } else if (namesItem(userInfo.value(kUpSyncFailedObjectsKey), *m_tesselItem)) {
+    } else if (namesItem(userInfo.value(kUpSyncFailedObjectsKey), *m_tesselItem) ||
+               namesItem(userInfo.value(kUpSyncUntriedObjectsKey), *m_tesselItem)) {
         const QString text =
             shareType() == ShareType::Note ? Strings::SharingNoteNoConnection() : Strings::SharingItemNoConnection();
         if (ProgressOverlay *overlay = ProgressOverlay::find(m_sharingView))
