@@ -6,6 +6,7 @@
 
 #include "database/DatabaseContexts.h"
 #include "database/KVQEntityMetadata.h"
+#include "kit/containers/Bars.h"
 #include "kit/controls/Label.h"
 #include "kit/controls/TextView.h"
 #include "platform/Home.h"
@@ -175,6 +176,26 @@ TEST_F(Composer, CancellingAPostedPhotoDropsItWithItsPicture) {
     composer()->sharingViewDidCancel();
     EXPECT_FALSE(stored(u"photo"_s));
     EXPECT_TRUE(waitUntil([&] { return !QFile::exists(picture); }));
+}
+
+TEST_F(Composer, WithoutAKeyboardOnScreenTheMessageTakesTheRoom) {
+    compose(ShareType::Entity);
+    ASSERT_TRUE(sees(u"sharing_text"_s));
+    const KVQSharingView *view = composer()->sharingView();
+    EXPECT_EQ(view->keyboardState(), 1);
+    // It reaches down to the network buttons, which stay in sight.
+    const QWidget *feed = find(u"sharing_network_tessel"_s);
+    ASSERT_TRUE(feed);
+    EXPECT_EQ(view->contentView()->geometry().bottom() + 1 + 8, feed->mapTo(view, QPoint()).y());
+    EXPECT_LE(feed->mapTo(view, QPoint(0, feed->height())).y(), view->height());
+    saveScreenshot(u"composer-without-keyboard"_s);
+
+    // A keyboard counts as on screen where it covers some of the window, or where its place is not known.
+    const QRectF window(0, 0, 390, 844);
+    EXPECT_EQ(KVQSharingView::keyboardStateFor(true, {0, 508, 390, 336}, window), 0);
+    EXPECT_EQ(KVQSharingView::keyboardStateFor(true, {}, window), 0);
+    EXPECT_EQ(KVQSharingView::keyboardStateFor(true, {0, 844, 390, 336}, window), 1);
+    EXPECT_EQ(KVQSharingView::keyboardStateFor(false, {0, 508, 390, 336}, window), 1);
 }
 
 TEST_F(Composer, ASharedSessionIsPostedWithItsLinkAndClosesOnceItsUpSyncNamesIt) {
