@@ -54,6 +54,8 @@ public:
     int refusedSubscriptions = 0;
     /// While set, history requests fail without reaching the broker.
     bool failsHistory = false;
+    /// While set, what is published and what history is asked for go nowhere and are never answered.
+    bool dropsRequests = false;
     int failedHistories = 0;
     qsizetype heldHistories() const { return m_heldHistories.size(); }
     qsizetype heldMessages() const { return m_heldMessages.size(); }
@@ -86,7 +88,8 @@ public:
     void unsubscribe(const QStringList &channels) override { m_inner->unsubscribe(channels); }
     void publish(const QString &channel, const QByteArray &payload,
                  std::function<void(const MaybeError &)> completion) override {
-        m_inner->publish(channel, payload, std::move(completion));
+        if (!dropsRequests)
+            m_inner->publish(channel, payload, std::move(completion));
     }
     void history(const QString &channel, std::optional<qint64> start, std::optional<qint64> end,
                  std::function<void(const ChatHistoryPage &)> page) override {
@@ -97,6 +100,8 @@ public:
                     ++readHistories;
             });
         };
+        if (dropsRequests)
+            return;
         if (failsHistory) {
             ++failedHistories;
             mainQueue().async(m_lifetime, [page] {
@@ -314,6 +319,33 @@ TEST_F(NewConversationTest, AHistoryThatCouldNotBeReadIsReadAgainAndAnnouncesWha
     EXPECT_EQ(jonasTransport->failedHistories, 1);
 }
 
+// Whatever the broker does with a message on its way or a history being read, the caller hears back: at the
+// manager's deadline, or at once when the session ends.
+TEST_F(NewConversationTest, ASendAndAHistoryReadLeftUnansweredFailInTime) {
+    ASSERT_TRUE(mayaPhone->establish(jonas).has_value());
+    ASSERT_TRUE(waitUntil([&] { return jonasPhone->manager.connectionExists(jonas, maya); }));
+    FakeClock clock;
+    jonasTransport->dropsRequests = true;
+    for (const bool endsSession : {false, true}) {
+        SCOPED_TRACE(endsSession);
+        QList<int> codes;
+        const auto failure = [&](const Error &error) { codes << error.code; };
+        jonasPhone->manager.sendMessage(
+            KVQMessage(u"Hi"_s, jonas, maya, {}, kEvent), {}, [&] { codes << 0; }, failure);
+        jonasPhone->manager.history(
+            jonas, maya, [&](const auto &) { codes << 0; }, failure);
+        drainMainQueue();
+        EXPECT_TRUE(codes.isEmpty());
+        if (endsSession)
+            jonasPhone->manager.endSession();
+        else
+            clock.advance(KVQMessagingManager::requestDeadline());
+        ASSERT_TRUE(waitUntil([&] { return codes.size() == 2; }));
+        std::sort(codes.begin(), codes.end());
+        EXPECT_EQ(codes, endsSession ? QList<int>({7, 7}) : QList<int>({6, 8}));
+    }
+}
+
 TEST_F(MessagingTest, HistorySurvivesARestartAndReachesASecondDeviceStoredOnce) {
     {
         Device mayaPhone(services, kAttendee, storePath(u"maya"_s));
@@ -384,7 +416,7 @@ TEST_F(MessagingTest, DropsMessagesThatNameSomeoneOutsideTheConversation) {
         services.send(u"GET"_s, "/api/e/" + kEvent + "/chat/subscriptions?access_token=" + services.accessToken())
             .json[u"results"_s][u"credentials"_s];
     ChatClient forger({credentials[u"subscribe_key"_s].toText(), credentials[u"publish_key"_s].toText(),
-                       credentials[u"auth_key"_s].toText()});
+                       credentials[u"auth_key"_s].toText(), maya});
     const auto publish = [&](const QString &sender, const QString &receiver, const QString &eventOid) {
         const QByteArray payload = u"{\"text\":\"Hi\",\"sender_oid\":\"%1\",\"receiver_oid\":\"%2\","
                                    u"\"event_oid\":\"%3\",\"send_date\":1}"_s.arg(sender, receiver, eventOid)
@@ -399,6 +431,77 @@ TEST_F(MessagingTest, DropsMessagesThatNameSomeoneOutsideTheConversation) {
     drainMainQueue();
     EXPECT_EQ(jonasPhone.stored(maya).size(), 1);
     EXPECT_EQ(jonasPhone.stored(maya)[0].senderId, maya);
+}
+
+// What arrived may still be on its way to the store when the device goes: that ends cleanly, and a device on the same
+// store reads on from what was written.
+TEST_F(MessagingTest, ADeviceTornDownWhileItStoresThousandsOfArrivedMessagesEndsCleanly) {
+    constexpr int kCount = 20'000;
+    Device mayaPhone(services, kAttendee, storePath(u"maya"_s));
+    auto jonasPhone = std::make_unique<Device>(services, kPatron, storePath(u"jonas"_s));
+    ASSERT_TRUE(startConversation(mayaPhone, *jonasPhone));
+    const QString channel = jonasPhone->manager.eventChannel()->channelWithRecipient(maya)->name;
+
+    // Maya's own connection, sending as fast as the broker takes them.
+    const Value credentials =
+        services.send(u"GET"_s, "/api/e/" + kEvent + "/chat/subscriptions?access_token=" + services.accessToken())
+            .json[u"results"_s][u"credentials"_s];
+    ChatClient sender({credentials[u"subscribe_key"_s].toText(), credentials[u"publish_key"_s].toText(),
+                       credentials[u"auth_key"_s].toText(), maya});
+    int answered = 0;
+    for (int index = 0; index < kCount; ++index) {
+        sender.transport->publish(channel, KVQMessage(u"Message %1"_s.arg(index), maya, jonas, {}, kEvent).json(),
+                                  [&](const MaybeError &error) {
+                                      EXPECT_EQ(error, std::nullopt);
+                                      ++answered;
+                                  });
+    }
+    ASSERT_TRUE(waitUntil([&] { return answered == kCount; }, std::chrono::minutes(2)));
+    ASSERT_TRUE(waitUntil([&] { return !jonasPhone->stored(maya).isEmpty(); }));
+    jonasPhone.reset();
+
+    Device jonasAgain(services, kPatron, storePath(u"jonas"_s));
+    ASSERT_TRUE(jonasAgain.startSession(event));
+    const auto stored = jonasAgain.stored(maya);
+    ASSERT_EQ(stored.size(), kCount);
+    EXPECT_EQ(stored.last().text, u"Message %1"_s.arg(kCount - 1));
+}
+
+TEST_F(MessagingTest, AParticipantCannotWriteInTheOthersName) {
+    Device mayaPhone(services, kAttendee, storePath(u"maya"_s));
+    Device jonasPhone(services, kPatron, storePath(u"jonas"_s));
+    ASSERT_TRUE(startConversation(mayaPhone, jonasPhone));
+    const QString channel = jonasPhone.manager.eventChannel()->channelWithRecipient(maya)->name;
+
+    // Maya's own broker credentials, with a message that Jonas would seem to have written to her.
+    const Value credentials =
+        services.send(u"GET"_s, "/api/e/" + kEvent + "/chat/subscriptions?access_token=" + services.accessToken())
+            .json[u"results"_s][u"credentials"_s];
+    ChatClient forger({credentials[u"subscribe_key"_s].toText(), credentials[u"publish_key"_s].toText(),
+                       credentials[u"auth_key"_s].toText(), maya});
+    const QByteArray forged = u"{\"text\":\"I owe you one\",\"sender_oid\":\"%1\",\"receiver_oid\":\"%2\","
+                              u"\"event_oid\":\"%3\",\"send_date\":1}"_s.arg(jonas, maya, kEvent)
+                                  .toUtf8();
+    EXPECT_EQ(forger.publish(channel, forged), std::nullopt);
+    // Nor may she publish under his name.
+    ChatClient impostor({credentials[u"subscribe_key"_s].toText(), credentials[u"publish_key"_s].toText(),
+                         credentials[u"auth_key"_s].toText(), jonas});
+    EXPECT_NE(impostor.publish(channel, forged), std::nullopt);
+
+    // What she sends in her own name afterwards arrives, so the forged one had its chance.
+    ASSERT_EQ(mayaPhone.send(u"Hello"_s, jonas), std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return jonasPhone.stored(maya).size() >= 1 && mayaPhone.stored(jonas).size() >= 1; }));
+    drainMainQueue();
+    // A device that reads the conversation from its history later takes no more from there.
+    Device jonasTablet(services, kPatron, storePath(u"jonas-tablet"_s));
+    ASSERT_TRUE(jonasTablet.startSession(event));
+    for (Device *phone : {&jonasPhone, &mayaPhone, &jonasTablet}) {
+        const QList<KVQMessage> stored = phone->stored(phone == &mayaPhone ? jonas : maya);
+        SCOPED_TRACE(phone->account.userOid.toStdString());
+        ASSERT_EQ(stored.size(), 1);
+        EXPECT_EQ(stored[0].text, u"Hello"_s);
+        EXPECT_EQ(stored[0].senderId, maya);
+    }
 }
 
 TEST_F(MessagingTest, EndingASessionAnnouncesItAndLeavesRoomForANewOne) {

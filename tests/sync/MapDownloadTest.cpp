@@ -96,6 +96,33 @@ TEST_F(MapDownload, InstallsTheArchiveOnceAndThenAnswersThatTheTilesAreCurrent) 
     EXPECT_EQ(archiveRequests(), 1);
 }
 
+// The device keeps the image date of its tiles to the millisecond, as dates are kept, and fetches an image that is
+// more than a second newer.
+TEST_F(MapDownload, AnImageMoreThanASecondNewerIsFetchedAgain) {
+    execute(database, u"UPDATE maps SET image_updated_at = '2026-01-12 09:30:00.250' WHERE oid = 'map-ground'"_s);
+    ASSERT_TRUE(client->checkIfMapNeedsToFetchTiles(map()));
+    ASSERT_EQ(outcome(), int(FileDownloadState::Finished));
+    EXPECT_EQ(column(u"SELECT value || ' ' || updated_by || ' ' || (updated_at IS NOT NULL) FROM map_settings "
+                     "WHERE map_oid = 'map-ground' AND name = 'map.imageLastUpdatedAt'"_s),
+              QStringList{"2026-01-12 09:30:00.250 C 1"});
+
+    const struct {
+        const char *imageDate;
+        bool isFetched;
+    } cases[] = {
+        {"2026-01-12 09:30:01.150", false},
+        {"2026-01-12 09:30:01.250", false},
+        {"2026-01-12 09:30:01.750", true},
+    };
+    for (const auto &[imageDate, isFetched] : cases) {
+        execute(database, u"UPDATE maps SET image_updated_at = '%1' WHERE oid = 'map-ground'"_s.arg(
+                              QLatin1StringView(imageDate)));
+        restart();
+        EXPECT_EQ(client->checkIfMapNeedsToFetchTiles(map()), isFetched) << imageDate;
+    }
+    EXPECT_EQ(outcome(), int(FileDownloadState::Finished));
+}
+
 TEST_F(MapDownload, AfterAPauseAndARestartFetchesOnlyTheRest) {
     const qsizetype length = services.send(u"GET"_s, map()->tilePackageUrl.value()).body.size();
     const int cut = int(length * 0.3);

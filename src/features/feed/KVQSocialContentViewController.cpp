@@ -157,6 +157,10 @@ void KVQSocialContentViewController::socialContentModelDidFailLoad(const MaybeEr
     didShowFeed();
 }
 
+void KVQSocialContentViewController::socialContentModelDidFailLoadNextPage(const MaybeError &) {
+    dismissLoadingActivityFooterView();
+}
+
 QString KVQSocialContentViewController::sourceDescription(const KVQSocialContentItem &item) const {
     if (!item.isShare())
         return {};

@@ -7,7 +7,9 @@
 #include "kit/gestures/Gesture.h"
 #include "platform/Device.h"
 #include "platform/Log.h"
+#include "platform/NotificationCenter.h"
 #include "sync/maps/KVQMapTiles.h"
+#include "sync/operations/KVQMapDownloadOperation.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -71,6 +73,18 @@ KVQMapTileCache &KVQMapTileCache::shared() {
 
 KVQMapTileCache::KVQMapTileCache() {
     m_cache.setMaxCost(kMaximumBytes);
+    // A plan installed again keeps its files' paths, so what was decoded, or found missing, is so no longer.
+    notifications().observe(
+        kKVQFileDownloadStateChanged, Owner::forever().onMainThread(), [this](const Notice &notice) {
+            if (notice.userInfo[kKVQFileDownloadProgressFlag].toInteger() == int(FileDownloadState::Finished))
+                forgetAll();
+        });
+}
+
+void KVQMapTileCache::forgetAll() {
+    m_cache.clear();
+    m_missing.clear();
+    ++m_generation;
 }
 
 const QImage *KVQMapTileCache::tile(const QString &path, QWidget *view) {
@@ -84,14 +98,15 @@ const QImage *KVQMapTileCache::tile(const QString &path, QWidget *view) {
         waiting.append(view);
     if (!isNew)
         return nullptr;
-    decoder(m_nextDecoder++).async([this, path] {
+    decoder(m_nextDecoder++).async([this, path, generation = m_generation] {
         auto image = std::make_shared<QImage>(path);
-        mainQueue().async([this, path, image] {
+        mainQueue().async([this, path, image, generation] {
             const QList<QPointer<QWidget>> views = m_waiting.take(path);
             const qsizetype cost = image->sizeInBytes();
-            if (image->isNull())
+            // A file read before the plan was installed again is asked for anew by the views.
+            if (generation == m_generation && image->isNull())
                 m_missing.insert(path);
-            else
+            else if (generation == m_generation)
                 m_cache.insert(path, new QImage(std::move(*image)), cost);
             for (const QPointer<QWidget> &waitingView : views) {
                 if (waitingView)

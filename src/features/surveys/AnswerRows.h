@@ -42,6 +42,8 @@ public:
     virtual void clearAll() {}
     /// Closes open wheels without committing.
     virtual void closePicker() {}
+    /// Another row opened its wheels: open ones close, keeping what the respondent turned them to.
+    virtual void leavePicker() { closePicker(); }
     /// Whether the row's choice has a stored value.
     bool hasStoredValue() const;
     const TXPQuestion &question() const { return m_binding.question; }

@@ -34,6 +34,11 @@ struct QuestionRules {
     static void storeText(TXPSurveyContext &context, const TXPQuestion &question, const TXPChoice &choice,
                           const QString &text);
 
+    /// Text typed into a choice's "other" field, stored as typed. Text picks the choice as a tap would, with the
+    /// question's rules; a refused pick stores nothing. A blank text lets the choice go.
+    static TapOutcome storeOtherText(TXPSurveyContext &context, const TXPQuestion &question, const TXPChoice &choice,
+                                     const QString &text);
+
     /// The choices in their stored ranks; unranked ones follow in the survey's order.
     static std::vector<TXPChoice> rankOrderedChoices(TXPSurveyContext &context, const TXPQuestion &question);
     /// Stores the order shown as the ranking: each choice its 0-based position, picked.

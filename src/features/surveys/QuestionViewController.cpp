@@ -291,13 +291,16 @@ void BaseQuestionViewController::pickerOpened(QWidget *opened) {
     for (Block &block : m_blocks) {
         for (AnswerRow *row : block.rows) {
             if (row != opened)
-                row->closePicker();
+                row->leavePicker();
         }
     }
 }
 
 void BaseQuestionViewController::closeOpenedPicker() {
-    pickerOpened(nullptr);
+    for (Block &block : m_blocks) {
+        for (AnswerRow *row : block.rows)
+            row->closePicker();
+    }
 }
 
 void BaseQuestionViewController::showToasterWithReason(int reason, const TXPQuestion &question) {
@@ -306,7 +309,9 @@ void BaseQuestionViewController::showToasterWithReason(int reason, const TXPQues
         return;
     if (!QuestionRules::isRankOrderOffer(reason, question))
         return m_toaster->showWithText(*message);
-    m_toaster->showWithText(*message, txpLocalized(u"Accept Default Order"_s), [this, question](bool) {
+    m_toaster->showWithText(*message, txpLocalized(u"Accept Default Order"_s), [this, question](bool affirmed) {
+        if (!affirmed)
+            return;
         for (Block &block : m_blocks) {
             if (block.question._id() == question._id())
                 storeShownRanking(block);

@@ -152,6 +152,7 @@ void BaseSurveyViewController::hideExitView() {
 }
 
 void BaseSurveyViewController::closeSurvey(bool finished) {
+    m_isClosed = true;
     if (m_blocks.surveyFinishedBlock)
         m_blocks.surveyFinishedBlock(surveyId(), finished);
     m_context->response.currentQuestionId.reset();
@@ -160,7 +161,11 @@ void BaseSurveyViewController::closeSurvey(bool finished) {
 }
 
 void BaseSurveyViewController::store() {
-    storeSurveyWithContext(m_context, {});
+    const std::weak_ptr<ViewController> weakSelf = weak_from_this();
+    storeSurveyWithContext(m_context, [weakSelf] {
+        if (const auto self = std::static_pointer_cast<BaseSurveyViewController>(weakSelf.lock()))
+            self->storeFailureDismissed();
+    });
 }
 
 void BaseSurveyViewController::storeSurveyWithContext(const TXPSurveyContextPtr &context,
@@ -393,6 +398,17 @@ void SurveyViewController::navigateWithDirection(PageViewController::Direction d
     });
 }
 
+void SurveyViewController::storeFailureDismissed() {
+    // Answers that could not be kept close the survey, unless it has closed already.
+    if (!std::exchange(m_isClosed, true))
+        dismiss(true);
+}
+
+void SurveyViewController::closePollResults() {
+    m_isClosed = true;
+    dismiss(true);
+}
+
 void SurveyViewController::setNavigationEnabled(bool enabled) {
     m_pageViewController->setSwipeEnabled(enabled);
 }
@@ -411,10 +427,6 @@ void SurveyViewController::navigateToPollResultsWithSender(ViewController *sende
     navigateWithDirection(PageViewController::Direction::Forward, results);
     if (m_blocks.resultsViewedBlock)
         m_blocks.resultsViewedBlock(surveyId(), false);
-}
-
-void SurveyViewController::closePollResults() {
-    dismiss(true);
 }
 
 // The one-page container.
@@ -536,7 +548,9 @@ void PollResultsViewController::startLoading() {
         m_webView->stopLoading();
         failed();
     });
-    m_webView->load(UIUtils::pollResultsAddress(*m_context, m_questionId));
+    // Results change with every vote: a copy kept from an earlier load is never shown.
+    m_webView->load(UIUtils::pollResultsAddress(*m_context, m_questionId),
+                    {{u"Cache-Control"_s, u"no-cache"_s}, {u"Pragma"_s, u"no-cache"_s}});
 }
 
 void PollResultsViewController::failed() {

@@ -34,6 +34,8 @@ public:
     void closeSurvey(bool finished);
     /// Saves the answers, and uploads them when online.
     void store();
+    /// The alert of a failed save was answered.
+    virtual void storeFailureDismissed() {}
     static void storeSurveyWithContext(const TXPSurveyContextPtr &context, std::function<void()> afterFailure);
     void updateProgressView(const std::optional<TXPQuestion> &question);
     void hideHeaderResizeContentView(bool resize);
@@ -61,6 +63,7 @@ protected:
     QWidget *m_content = nullptr;
     Animation m_headerFade;
     Animation m_exitFade;
+    bool m_isClosed = false;
 };
 
 /// A survey or poll one question a page, turned by swiping or by its buttons, with an end page and a poll's results.
@@ -78,6 +81,7 @@ public:
 
     PageViewController *pageViewController() const { return m_pageViewController.get(); }
     bool isViewingPollResults() const { return m_viewingPollResults; }
+    void storeFailureDismissed() override;
 
 protected:
     void viewDidLoad() override;

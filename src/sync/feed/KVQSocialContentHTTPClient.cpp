@@ -186,13 +186,15 @@ void KVQSocialContentHTTPClient::commentOnSocialContentAtUrl(const QString &url,
     if (refuseForeign(url, completion))
         return;
     const Value body = jsonAPIFormattedDictWithType(u"share_comments"_s, {{u"body"_s, comment}});
-    sendWrite(requestSerializer.request(u"POST"_s, appendingToken(url, KVQUserToken().value_or(QString())), body),
-              [completion](const HttpReply &reply) {
-                  if (reply.error)
-                      logError("Error posting comment: %@", reply.error->description());
-                  if (completion)
-                      completion(reply);
-              });
+    // Not kept for later: a comment that failed stays in the user's hands, to be sent again or not.
+    enqueue(operationWithRequest(
+        requestSerializer.request(u"POST"_s, appendingToken(url, KVQUserToken().value_or(QString())), body),
+        [completion](const HttpReply &reply) {
+            if (reply.error)
+                logError("Error posting comment: %@", reply.error->description());
+            if (completion)
+                completion(reply);
+        }));
 }
 
 void KVQSocialContentHTTPClient::fetchCommentPageAtUrl(const QString &url, HttpCompletion completion) {

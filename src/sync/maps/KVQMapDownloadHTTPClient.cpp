@@ -31,8 +31,8 @@ const QString kCurrentRequestExpectedBytes = u"currentRequestExpectedBytes"_s;
 const QString kTotalBytesWritten = u"totalBytesWritten"_s;
 const QString kTotalBytesExpected = u"totalBytesExpected"_s;
 constexpr int kRangeNotSatisfiable = 416;
-/// A cached copy this much older than the server's image still counts as current.
-constexpr qint64 kImageDateTolerance = -1;
+/// A cached copy this many seconds older than the server's image still counts as current.
+constexpr double kImageDateTolerance = -1;
 
 MapDownloadEntryState stateOf(const Value::Object &entry) {
     return MapDownloadEntryState(entry.value(kMapDownloadStateFlagKey).toInteger());
@@ -60,7 +60,8 @@ void removeLogged(const QString &path) {
 bool tilesAreCurrent(const KVQMap &map) {
     const MaybeText folder = tileFolderOfMap(map);
     const std::optional<QDateTime> cached = map.cachedImageLastUpdatedAtSetting();
-    const qint64 interval = cached && map.imageUpdatedAt ? map.imageUpdatedAt->secsTo(*cached) : 0;
+    // In seconds, with their fractions: an image 1.5 s newer is newer.
+    const double interval = cached && map.imageUpdatedAt ? double(map.imageUpdatedAt->msecsTo(*cached)) / 1000 : 0;
     return folder && QFileInfo(*folder).isDir() && entryCount(*folder) >= 3 && cached &&
            interval >= kImageDateTolerance;
 }

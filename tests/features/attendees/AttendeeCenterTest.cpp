@@ -6,6 +6,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/http/Reachability.h"
 #include "support/foundation/FeatureFlags.h"
+#include "sync/accounts/WebAuthFlow.h"
 #include "sync/contacts/ContactSharing.h"
 
 namespace qh::test {
@@ -88,6 +89,19 @@ TEST_F(AttendeeCenterTest, AJoinIntentJoinsOnlyOnTheWayBackFromThisAppsOwnSignIn
     settle();
     EXPECT_FALSE(isPromptShown());
     EXPECT_EQ(associations().size(), 1);
+}
+
+TEST_F(AttendeeCenterTest, AJoinChosenBeforeASignInThatWasLeftCountsForNoLaterLink) {
+    openDirectory();
+    answer("Join Attendee List");
+    answer("Log In");
+    WebAuthFlow({}).didHide(); // the sign-in screen, closed without signing in
+
+    sample.signIn(sample::kNewcomer);
+    openDirectory(u"?join_intent=true&eventOid=%1"_s.arg(sample::kEvent));
+    EXPECT_EQ(promptTexts().value(0), "Join the Attendee List");
+    dismissPrompt();
+    EXPECT_TRUE(associations().isEmpty());
 }
 
 TEST_F(AttendeeCenterTest, AJoinIntentFromAnywhereElseOnlyOffersTheJoin) {

@@ -185,6 +185,7 @@ FeedService::FeedService(Router &router, State &state, Events &events, AccountSe
     }
     router.add("GET", "/social/events/{event}/posts/{post}/comments", this, &FeedService::comments);
     router.add("POST", "/social/events/{event}/posts/{post}/comments", this, &FeedService::comment);
+    router.add("POST", "/control/events/{event}/feed", this, &FeedService::change);
     router.add("POST", "/control/events/{event}/feed/posts", this, &FeedService::publish);
     router.add("DELETE", "/control/events/{event}/feed/posts/{post}", this, &FeedService::removePost);
 }
@@ -270,6 +271,7 @@ Reply FeedService::page(const Request &request, const std::string &user, bool ev
         return unchanged;
     }
     const int limit = before.empty() ? INT_MAX : std::stoi(before);
+    const int pageSize = stored.value("page_size", kPageSize);
 
     Json items = Json::array();
     int last = 0;
@@ -280,7 +282,7 @@ Reply FeedService::page(const Request &request, const std::string &user, bool ev
             continue;
         if (!everyone && !follows(user, textIn(*post, "ident")))
             continue;
-        if (int(items.size()) == kPageSize) {
+        if (int(items.size()) == pageSize) {
             hasMore = true;
             break;
         }
@@ -389,8 +391,35 @@ Reply FeedService::flagComment(const Request &request) {
     throw Refusal{404, "No such comment"};
 }
 
+Reply FeedService::change(const Request &request) {
+    Json &stored = feed(request["event"]);
+    if (request.body.contains("page_size"))
+        stored["page_size"] = std::max(1, request.body["page_size"].get<int>());
+    touch(request["event"]);
+    return Reply::json();
+}
+
 Reply FeedService::publish(const Request &request) {
-    return Reply::json(activity(m_events[request["event"]], publishPost(request["event"], request.body), {}));
+    const int count = request.body.value("count", 0);
+    if (count <= 0)
+        return Reply::json(activity(m_events[request["event"]], publishPost(request["event"], request.body), {}));
+    // So many made-up shares at once, as a crowded event's feed holds.
+    Json &posts = feed(request["event"])["posts"];
+    const std::string published = isoText(QDateTime::currentDateTimeUtc(), 0);
+    int number = posts.back()["n"].get<int>();
+    for (int index = 0; index < count; ++index) {
+        Json post = person(1 + index % kSampleAttendeeCount);
+        post.update({{"n", ++number},
+                     {"published", published},
+                     {"content", kShares[size_t(index) % std::size(kShares)]},
+                     {"baseLikes", index % 24},
+                     {"likes", Json::array()},
+                     {"flags", Json::array()},
+                     {"comments", Json::array()}});
+        posts.push_back(std::move(post));
+    }
+    touch(request["event"]);
+    return Reply::json({{"count", count}});
 }
 
 Json FeedService::publishPost(const std::string &event, const Json &fields) {
