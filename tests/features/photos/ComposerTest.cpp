@@ -3,15 +3,19 @@
 #include "support/platform/FakeClock.h"
 #include "support/platform/Recorders.h"
 #include "support/sync/SampleEvent.h"
+#include "support/theme/TestTheme.h"
 
 #include "database/DatabaseContexts.h"
 #include "database/KVQEntityMetadata.h"
 #include "detail/actions/LFDetailAction.h"
+#include "kit/containers/Bars.h"
 #include "kit/controls/Label.h"
 #include "kit/controls/TextView.h"
 #include "model/event/KVQSettingsHelper.h"
 #include "platform/Home.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Port.h"
+#include "sync/accounts/KVQUserHttpClient.h"
 #include "sync/photos/KVQPendingPhotoShares.h"
 #include "sync/user_data/KVQUpSyncOperation.h"
 #include "sync/user_data/LFUserAggregateSyncController.h"
@@ -177,6 +181,73 @@ TEST_F(Composer, CancellingAPostedPhotoDropsItWithItsPicture) {
     composer()->sharingViewDidCancel();
     EXPECT_FALSE(stored(u"photo"_s));
     EXPECT_TRUE(waitUntil([&] { return !QFile::exists(picture); }));
+}
+
+TEST_F(Composer, WithoutAKeyboardOnScreenTheMessageTakesTheRoom) {
+    compose(ShareType::Entity);
+    ASSERT_TRUE(sees(u"sharing_text"_s));
+    const KVQSharingView *view = composer()->sharingView();
+    EXPECT_EQ(view->keyboardState(), 1);
+    // It reaches down to the network buttons, which stay in sight.
+    const QWidget *feed = find(u"sharing_network_tessel"_s);
+    ASSERT_TRUE(feed);
+    EXPECT_EQ(view->contentView()->geometry().bottom() + 1 + 8, feed->mapTo(view, QPoint()).y());
+    EXPECT_LE(feed->mapTo(view, QPoint(0, feed->height())).y(), view->height());
+    saveScreenshot(u"composer-without-keyboard"_s);
+
+    // A keyboard counts as on screen where it covers some of the window, or where its place is not known.
+    const QRectF window(0, 0, 390, 844);
+    EXPECT_EQ(KVQSharingView::keyboardStateFor(true, {0, 508, 390, 336}, window), 0);
+    EXPECT_EQ(KVQSharingView::keyboardStateFor(true, {}, window), 0);
+    EXPECT_EQ(KVQSharingView::keyboardStateFor(true, {0, 844, 390, 336}, window), 1);
+    EXPECT_EQ(KVQSharingView::keyboardStateFor(false, {0, 508, 390, 336}, window), 1);
+}
+
+TEST_F(Composer, ItsBarTakesTheThemesNewColours) {
+    compose(ShareType::Photo, poster());
+    ASSERT_TRUE(sees(u"sharing_text"_s));
+    applyTheme({{"nav_bar_background", "200,30,60"}, {"nav_bar_text", "250,240,10"}});
+    const NavigationBar *bar = composer()->sharingView()->navigationBar();
+    EXPECT_EQ(bar->barColor(), QColor(200, 30, 60));
+    EXPECT_EQ(bar->titleColor(), QColor(250, 240, 10));
+}
+
+/// Keeps the listener of the last offer to join the attendee list.
+struct JoinOffers final : AttendeeListAccess {
+    void presentRestrictedDialog(const std::shared_ptr<Event> &, AttendeeListJoinListener &heard) override {
+        listener = &heard;
+    }
+    AttendeeListJoinListener *listener = nullptr;
+};
+
+TEST_F(Composer, AnOfferToJoinTheAttendeeListChoosesTheFeedOnlyOnceJoined) {
+    JoinOffers &offers = installPort<AttendeeListAccess, JoinOffers>();
+    signIn(sample::kNewcomer);
+    compose(ShareType::Text);
+    type(u"sharing_text"_s, u"Hello"_s);
+    const auto feed = [&] { return find<KVQSocialButton>(u"sharing_network_tessel"_s); };
+    ASSERT_TRUE(feed());
+    EXPECT_FALSE(feed()->isSelected());
+
+    // Not yet an attendee, she is offered the list, and declines.
+    tap(u"sharing_network_tessel"_s);
+    ASSERT_TRUE(offers.listener);
+    offers.listener->attendeeListJoinDidCancel();
+    EXPECT_FALSE(feed()->isSelected());
+    EXPECT_FALSE(composer()->sharingView()->confirmItem()->isEnabled());
+    EXPECT_FALSE(composer()->socialNetworkSelection().value(kTesselItemSocialNetworkKeyTessel));
+
+    // The next time she joins, and the feed is chosen.
+    offers.listener = nullptr;
+    tap(u"sharing_network_tessel"_s);
+    ASSERT_TRUE(offers.listener);
+    services.changeAccount(sample::kNewcomer, {{"events", Value::Array{sample::kEvent}}});
+    bool refreshed = false;
+    user()->httpClient()->fetchAndPersistUserInfo([&](bool) { refreshed = true; });
+    ASSERT_TRUE(waitUntil([&] { return refreshed; }));
+    offers.listener->attendeeListDidJoin();
+    EXPECT_TRUE(feed()->isSelected());
+    EXPECT_TRUE(composer()->sharingView()->confirmItem()->isEnabled());
 }
 
 TEST_F(Composer, ASharedSessionIsPostedWithItsLinkAndClosesOnceItsUpSyncNamesIt) {

@@ -275,7 +275,7 @@ void KVQSharingController::showUnauthorizedAlert() {
             m_socialNetworkSelection.insert(kTesselItemSocialNetworkKeyTessel, false);
             updateSocialSharingSelectionButtons();
         }
-        port<AttendeeListAccess>().presentRestrictedDialog(m_event);
+        port<AttendeeListAccess>().presentRestrictedDialog(m_event, *this);
         return;
     }
     const auto alert = std::make_shared<Alert>(Strings::UnableToShareMessage(), Strings::AuthorizeServicesMessage());
@@ -287,6 +287,15 @@ void KVQSharingController::showUnauthorizedAlert() {
     alert->addButton(Strings::AuthorizeSevicesEditButtonTitle(),
                      [] { KVQOpenUrl(u"kv://userEdit/?url=profile&anchorTag=social"_s); });
     lf_enqueue(alert);
+}
+
+void KVQSharingController::attendeeListDidJoin() {
+    updateSocialSharingSelectionButtons();
+}
+
+void KVQSharingController::attendeeListJoinDidCancel() {
+    m_socialNetworkSelection.insert(kTesselItemSocialNetworkKeyTessel, false);
+    updateSocialSharingSelectionButtons();
 }
 
 void KVQSharingController::sharingViewDidChangeText(const QString &text) {
