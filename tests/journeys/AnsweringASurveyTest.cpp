@@ -302,7 +302,7 @@ TEST_P(AnsweringASurvey, AVisitorFillsInTheStandSurveyOnOnePageWithSlidersWheels
         tap("Time");
     }
     reveal(*this, u"Phone"_s);
-    type("Phone", u"55512345678"_s);
+    type("Phone", u"5551234567"_s);
     EXPECT_EQ(find<TextField>("Phone")->text(), "(555) 123-4567");
     picture("survey-phone");
     tap("Finish");

@@ -155,9 +155,12 @@ TEST(TXPValidators, PhoneAndEmail) {
     EXPECT_FALSE(phone.isValidAnswer("202 555 014"));
     EXPECT_FALSE(phone.isValidAnswer(std::nullopt));
     const EmailSubtypeDelegate email;
-    EXPECT_TRUE(email.isValidAnswer("maya.lind@harbour.org"));
-    EXPECT_FALSE(email.isValidAnswer("maya@harbour"));
-    EXPECT_FALSE(email.isValidAnswer("maya@harbour.example and more"));
+    for (const char *valid : {"maya.lind@harbour.org", "name@mail.example", "a.b+c@host.museum", "x@sub.domain.company",
+                              "name@host.co", "name@host.xn--p1ai"})
+        EXPECT_TRUE(email.isValidAnswer(valid)) << valid;
+    for (const char *invalid :
+         {"maya@harbour", "maya@harbour.example and more", "name@", "@host.com", "na me@host.com", "name@host.c"})
+        EXPECT_FALSE(email.isValidAnswer(invalid)) << invalid;
     EXPECT_EQ(TXPStringUtils::unicodeString(QString::fromUtf8("e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301"), 4).size(),
               8);
     EXPECT_EQ(TXPStringUtils::unicodeString("abc", 0), "a");

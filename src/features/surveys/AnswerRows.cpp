@@ -319,7 +319,7 @@ public:
             else if (m_validation == TXPChoiceValidation_type_EMAIL)
                 m_field->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase);
             m_field->edited.connect(this, [this](const QString &text) { edited(text); });
-            m_field->submitted.connect(this, [this] { this->host().navigateForward(); });
+            m_field->submitted.connect(this, [this] { this->host().navigateForward(question()); });
         }
         m_counter = new Label({}, style::font(13), style::kSecondaryText);
         m_counter->setAlignment(Qt::AlignRight);

@@ -17,7 +17,7 @@ struct AnswerRowHost {
     virtual void enableDisableNavigationButtons(const TXPQuestion &question) = 0;
     virtual void showToasterWithReason(int reason, const TXPQuestion &question) = 0;
     /// Return in a one-line answer: on to the next question, where there is one.
-    virtual void navigateForward() = 0;
+    virtual void navigateForward(const TXPQuestion &question) = 0;
     /// A date or time row opened its wheels; any other open ones close without committing.
     virtual void pickerOpened(QWidget *row) = 0;
     /// What shows the tablet's popover of wheels.

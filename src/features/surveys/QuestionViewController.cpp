@@ -383,6 +383,16 @@ void SingleQuestionViewController::answerChanged(const TXPQuestion &) {
         m_navigationDelegate->resetNavigationCache();
 }
 
+void SingleQuestionViewController::navigateForward(const TXPQuestion &) {
+    // On the last question Return only ends the typing: finishing is the respondent's own tap.
+    if (m_context->surveyEnded(question())) {
+        if (QWidget *focus = view()->focusWidget())
+            focus->clearFocus();
+        return;
+    }
+    nextTapped();
+}
+
 void SingleQuestionViewController::nextButtonWrapperTocuhed() {
     nextTapped();
 }
@@ -475,6 +485,18 @@ SectionColumn::Spacing MultiQuestionViewController::trailerSpacing() const {
 
 void MultiQuestionViewController::answerChanged(const TXPQuestion &) {}
 
+void MultiQuestionViewController::navigateForward(const TXPQuestion &question) {
+    for (size_t index = 0; index + 1 < m_blocks.size(); ++index) {
+        if (m_blocks[index].question._id() == question._id())
+            return scrollToQuestion(m_blocks[index + 1]);
+    }
+}
+
+void MultiQuestionViewController::scrollToQuestion(const Block &block) {
+    const QRect area(block.title->mapTo(m_scroll->contentView(), QPoint()), block.title->size());
+    m_scroll->setContentOffset(QPoint(0, area.top() - 12), true);
+}
+
 void MultiQuestionViewController::scrollToFirstUnansweredQuestionWithQuestionIndex(int index) {
     for (Block &block : m_blocks) {
         if (block.required && !m_context->isAnswered(block.question))
@@ -483,8 +505,7 @@ void MultiQuestionViewController::scrollToFirstUnansweredQuestionWithQuestionInd
     if (index < 0 || index >= int(m_blocks.size()))
         return;
     Block &target = m_blocks[size_t(index)];
-    const QRect area(target.title->mapTo(m_scroll->contentView(), QPoint()), target.title->size());
-    m_scroll->setContentOffset(QPoint(0, area.top() - 12), true);
+    scrollToQuestion(target);
     showToasterWithReason(kTXPToasterNotAcceptable, target.question);
 }
 
