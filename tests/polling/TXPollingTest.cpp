@@ -157,6 +157,24 @@ TEST_F(Polling, TheSweepNeverSavesItsOlderCopyOverAnswersGivenMeanwhile) {
     EXPECT_EQ(stored->uploadStatus, kTXPWaitingForUpload) << "the new answer still goes out";
 }
 
+TEST_F(Polling, AnAnswerSavedWhileItsUploadIsUnderWayIsWaitingAgainWhenReadBack) {
+    startModule();
+    const TXPSurveyContextPtr context = open(sample::kLivePoll, kSession);
+    answer(*context, 51, 62);
+    services.stall({u"/question/"_s});
+    TXPSyncService::uploadAnswersForSurveyContext(context, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return services.requests("/question/").size() == 1; }));
+    ASSERT_EQ(context->responseForQuestion(*questionNumbered(*context, 51))->uploadStatus, kTXPUploading);
+    ASSERT_TRUE(saved(*context));
+
+    // Read back as after a restart, while the request that the ended app made never answered.
+    const TXPSurveyContextPtr restarted = open(sample::kLivePoll, kSession);
+    EXPECT_EQ(restarted->responseForQuestion(*questionNumbered(*restarted, 51))->uploadStatus, kTXPWaitingForUpload)
+        << "so that the next upload sends it";
+    services.release();
+    ASSERT_TRUE(settle());
+}
+
 TEST_F(Polling, AnUploadCutShortIsSentAgainAndKeptOnce) {
     startModule();
     const TXPSurveyContextPtr context = open(sample::kLivePoll, kSession);
