@@ -5,6 +5,7 @@
 #include "polling/session/TXPScriptEngine.h"
 #include "polling/session/TXPValidators.h"
 #include "polling/store/TXPStorageService.h"
+#include "support/platform/Recorders.h"
 #include "support/platform/Wait.h"
 
 #include <gtest/gtest.h>
@@ -79,6 +80,7 @@ TEST_F(SessionTest, ThePathKeepsOnlyTheUuidTextsOfTheScriptAndItsLastQuestionEnd
 
 TEST_F(SessionTest, AScriptThatNeverEndsIsStoppedWithinItsLimitWhileTheAppGoesOn) {
     TXPScriptEngine::setTimeLimit(0.3s);
+    const LogRecorder log;
     int ticks = 0;
     Timer ticking;
     ticking.startRepeating(0.02s, [&] { ++ticks; });
@@ -89,8 +91,32 @@ TEST_F(SessionTest, AScriptThatNeverEndsIsStoppedWithinItsLimitWhileTheAppGoesOn
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->message, "The workflow script did not finish in time");
     EXPECT_TRUE(context->quesionPathIds.empty());
+    EXPECT_TRUE(log.contains(u"The workflow script was stopped: it ran longer than 0.3 s"_s));
     EXPECT_LT(took, std::chrono::seconds(5));
     EXPECT_GT(ticks, 3) << "the main thread kept serving meanwhile";
+}
+
+TEST_F(SessionTest, AScriptThatKeepsAllocatingIsStoppedAtItsMemoryLimitAndTheLogSaysSo) {
+    // Time enough that only the memory can stop it; it keeps some 200 MiB, then would spin until the time is up.
+    TXPScriptEngine::setTimeLimit(10s);
+    TXPScriptEngine::setMemoryLimit(qint64(32) << 20);
+    const LogRecorder log;
+    const auto context = open(TXPJson::array({question(1, "PICKLIST", 0, 1, {choice(11)})}), R"(
+function SurveyWorkflow(s) {
+    var kept = [];
+    for (var n = 0; n < 2500; ++n) {
+        var piece = new Array(10000);
+        for (var i = 0; i < 10000; ++i)
+            piece[i] = i + 0.5;
+        kept.push(piece);
+    }
+    for (;;) {}
+})");
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->message, "The workflow script used more memory than it may");
+    EXPECT_TRUE(context->quesionPathIds.empty());
+    EXPECT_TRUE(log.contains(u"The workflow script was stopped: it used more than 32 MiB"_s))
+        << log.text().toStdString();
 }
 
 TEST_F(SessionTest, AnswerRules) {
