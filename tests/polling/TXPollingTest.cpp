@@ -1,6 +1,7 @@
 #include "polling/TXPolling.h"
 
 #include "platform/Files.h"
+#include "platform/Port.h"
 #include "platform/http/Reachability.h"
 #include "polling/store/KeychainHelper.h"
 #include "polling/sync/TXPSyncService.h"
@@ -34,7 +35,47 @@ bool saved(const TXPSurveyContext &context) {
     return waitUntil([&] { return done; });
 }
 
+/// Stands in for the screens that show a survey inside one of the host's: it keeps where, and loads at once.
+struct EmbeddingScreens final : TXPSurveyScreens {
+    void embedSurvey(const TXPSurveyContextPtr &context, TXPollingBlocks &blocks, QObject *viewController,
+                     std::optional<QRect> frame) override {
+        host = viewController;
+        where = frame;
+        blocks.completionBlock(context->survey->surveyId().value_or(0), true, std::nullopt);
+    }
+    QObject *host = nullptr;
+    std::optional<QRect> where;
+};
+
 } // namespace
+
+TEST_F(Polling, ASurveyLaunchedIntoAScreenOfTheHostGoesToItsFrameAndNeedsTheScreen) {
+    EmbeddingScreens &screens = installPort<TXPSurveyScreens, EmbeddingScreens>();
+    startModule();
+    QObject host;
+    std::optional<bool> launched;
+    MaybeError error;
+    const auto launch = [&](QObject *into) {
+        launched.reset();
+        TXPolling::launchSurvey(sample::kLivePoll, kSession, TXPJson::object(), into, QRect(0, 120, 320, 400),
+                                [&](qint64, bool success, const MaybeError &failure) {
+                                    launched = success;
+                                    error = failure;
+                                });
+        return waitUntil([&] { return launched.has_value(); });
+    };
+    ASSERT_TRUE(launch(&host));
+    EXPECT_TRUE(*launched);
+    EXPECT_EQ(screens.host, &host);
+    EXPECT_EQ(screens.where, QRect(0, 120, 320, 400));
+
+    screens.host = nullptr;
+    ASSERT_TRUE(launch(nullptr));
+    EXPECT_FALSE(*launched);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code, 2102);
+    EXPECT_EQ(screens.host, nullptr) << "nothing is shown";
+}
 
 TEST_F(Polling, StartDownloadsEverySurveyOnceAndARefreshAsksByItsETag) {
     startModule();
