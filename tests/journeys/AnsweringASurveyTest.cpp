@@ -130,6 +130,7 @@ TEST_P(AnsweringASurvey, AGuestWhoIsNotSignedInIsStoppedByTheRulesAndThenLetThro
 
     EXPECT_TRUE(open(kFeedbackRoute));
     ASSERT_TRUE(sees("How would you rate this session overall?"));
+    picture("survey-question-picture");
     tap("Good");
     tap("Next");
     ASSERT_TRUE(sees("Would you recommend this speaker to a colleague?"));

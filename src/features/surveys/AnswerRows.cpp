@@ -440,7 +440,11 @@ public:
         context().updateAnswers();
         refresh();
     }
-    void closePicker() override { m_picker->hide(); }
+    bool closePicker() override {
+        const bool wasOpen = !m_picker->isHidden();
+        m_picker->hide();
+        return wasOpen;
+    }
     void leavePicker() override {
         if (!m_picker->isHidden() && m_picker->isTurned())
             return commit(m_picker->storedText());

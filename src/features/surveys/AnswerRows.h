@@ -40,8 +40,8 @@ public:
     virtual void refresh() {}
     /// Reset: forgets this row's answer.
     virtual void clearAll() {}
-    /// Closes open wheels without committing.
-    virtual void closePicker() {}
+    /// Closes open wheels without committing; true when they were open.
+    virtual bool closePicker() { return false; }
     /// Another row opened its wheels: open ones close, keeping what the respondent turned them to.
     virtual void leavePicker() { closePicker(); }
     /// Whether the row's choice has a stored value.

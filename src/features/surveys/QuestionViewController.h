@@ -48,7 +48,8 @@ public:
     void enableDisableNavigationButtons(const TXPQuestion &question) override;
     void pickerOpened(QWidget *row) override;
     ViewController *presentingController() override { return this; }
-    void closeOpenedPicker();
+    /// Closes open wheels without committing; true when some were open.
+    bool closeOpenedPicker();
     RedToasterView *toaster() const { return m_toaster; }
 
 protected:

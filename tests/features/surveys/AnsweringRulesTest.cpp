@@ -225,6 +225,30 @@ TEST_F(AnsweringRules, ReturnOnAOnePageSurveyBringsTheNextQuestionUp) {
     EXPECT_LT(third->mapTo(page->view(), QPoint()).y(), 40);
 }
 
+TEST_F(AnsweringRules, ATapThatClosesOpenWheelsGoesNowhere) {
+    const TXPJson date = choice(11, "Date", {{"choiceType", "DATE"}});
+    open({question(1, "DATE_TIME", {date}, 0, 1), question(2, "PICKLIST", {choice(21, "Yes")})}, TXPJson::object(), 0);
+    tap(u"Date"_s);
+    ASSERT_TRUE(sees(u"Date wheels"_s));
+    tap(u"Next"_s);
+    EXPECT_TRUE(doesNotSee(u"Date wheels"_s));
+    EXPECT_TRUE(container.moves.isEmpty()) << "the tap only closed the wheels";
+    tap(u"Next"_s);
+    EXPECT_EQ(container.moves, QList<int>{kTXPDirectionForward});
+}
+
+TEST_F(AnsweringRules, AQuestionsPictureTakesTheShapeOfTheStoredImage) {
+    TXPJson pictured = question(1, "PICKLIST", {choice(11, "Yes")});
+    pictured["imageRef"] = {{"url", "https://example.com/wide.png"}};
+    TXPImageMap images;
+    images.set(u"https://example.com/wide.png"_s, {u"wide.png"_s, QSizeF(300, 100)});
+    open({pictured}, TXPJson::object(), 0, "STANDARD", images);
+    QWidget *picture = find(u"ImageCell"_s);
+    ASSERT_TRUE(picture);
+    EXPECT_GT(picture->width(), 300);
+    EXPECT_EQ(picture->height(), qRound(picture->width() / 3.0)) << "three times as wide as high";
+}
+
 TEST_F(AnsweringRules, OnlyTheAffirmButtonAcceptsTheRankOrderShown) {
     open({question(1, "RANK_ORDER", {choice(11, "Talks"), choice(12, "Food")}),
           question(2, "PICKLIST", {choice(21, "Yes")})},
