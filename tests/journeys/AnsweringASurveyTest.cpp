@@ -130,6 +130,7 @@ TEST_P(AnsweringASurvey, AGuestWhoIsNotSignedInIsStoppedByTheRulesAndThenLetThro
 
     EXPECT_TRUE(open(kFeedbackRoute));
     ASSERT_TRUE(sees("How would you rate this session overall?"));
+    picture("survey-question-picture");
     tap("Good");
     tap("Next");
     ASSERT_TRUE(sees("Would you recommend this speaker to a colleague?"));
@@ -302,7 +303,7 @@ TEST_P(AnsweringASurvey, AVisitorFillsInTheStandSurveyOnOnePageWithSlidersWheels
         tap("Time");
     }
     reveal(*this, u"Phone"_s);
-    type("Phone", u"55512345678"_s);
+    type("Phone", u"5551234567"_s);
     EXPECT_EQ(find<TextField>("Phone")->text(), "(555) 123-4567");
     picture("survey-phone");
     tap("Finish");

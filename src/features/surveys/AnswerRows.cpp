@@ -319,7 +319,7 @@ public:
             else if (m_validation == TXPChoiceValidation_type_EMAIL)
                 m_field->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase);
             m_field->edited.connect(this, [this](const QString &text) { edited(text); });
-            m_field->submitted.connect(this, [this] { this->host().navigateForward(); });
+            m_field->submitted.connect(this, [this] { this->host().navigateForward(question()); });
         }
         m_counter = new Label({}, style::font(13), style::kSecondaryText);
         m_counter->setAlignment(Qt::AlignRight);
@@ -440,7 +440,11 @@ public:
         context().updateAnswers();
         refresh();
     }
-    void closePicker() override { m_picker->hide(); }
+    bool closePicker() override {
+        const bool wasOpen = !m_picker->isHidden();
+        m_picker->hide();
+        return wasOpen;
+    }
     void leavePicker() override {
         if (!m_picker->isHidden() && m_picker->isTurned())
             return commit(m_picker->storedText());

@@ -257,12 +257,16 @@ void QuestionRules::storeRanking(TXPSurveyContext &context, const TXPQuestion &q
 }
 
 QString QuestionRules::formatPhone(const QString &text) {
+    // Only a national number of ten digits is laid out; one in international form, or longer, stays as typed.
+    if (text.trimmed().startsWith(u'+'))
+        return text;
     QString digits;
     for (const QChar c : text) {
         if (c.isDigit())
             digits += QString::number(c.digitValue());
     }
-    digits.truncate(10);
+    if (digits.size() > 10)
+        return text;
     // With no digit left the field is empty again, so that a touched optional answer can be left blank.
     if (digits.isEmpty())
         return {};

@@ -45,7 +45,8 @@ struct QuestionRules {
     static void storeRanking(TXPSurveyContext &context, const TXPQuestion &question,
                              const std::vector<TXPChoice> &order);
 
-    /// A phone number as it is typed: "(123) 456-7890", ten digits at most, and empty without digits.
+    /// A phone number as it is typed: "(123) 456-7890" for up to ten digits, and empty without digits. A number that
+    /// starts with "+" or has more digits is kept as typed.
     static QString formatPhone(const QString &text);
     /// The most characters a text choice takes: its own maximum, else 500 in a box and 140 in a field.
     static qsizetype maxResponseLength(const TXPChoice &choice, bool isLong);

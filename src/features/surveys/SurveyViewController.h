@@ -32,6 +32,8 @@ public:
     void finishSurvey() override { closeSurvey(true); }
     void abandonSurvey() { closeSurvey(false); }
     void closeSurvey(bool finished);
+    /// Out of sight: dismissed, or taken out of the host's screen that it was shown in.
+    void leave();
     /// Saves the answers, and uploads them when online.
     void store();
     /// The alert of a failed save was answered.
@@ -166,5 +168,9 @@ private:
 
 /// Builds the container for the survey's kind, in a navigation stack, and shows it over the visible screen.
 void presentSurveyScreens(const TXPSurveyContextPtr &context, TXPollingBlocks &blocks);
+/// The same, shown inside the host's screen: in the frame of its view, or over all of it. Closing the survey takes
+/// it out again.
+void embedSurveyScreens(const TXPSurveyContextPtr &context, TXPollingBlocks &blocks, ViewController &host,
+                        std::optional<QRect> frame = std::nullopt);
 
 } // namespace qh

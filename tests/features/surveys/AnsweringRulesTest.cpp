@@ -197,6 +197,58 @@ TEST_F(AnsweringRules, ADateTurnedAndLeftForTheTimeIsKeptAndShownInTheOrderOfIts
     EXPECT_TRUE(sees(u"Time wheels"_s));
 }
 
+TEST_F(AnsweringRules, AnAddressOnTheLastQuestionIsAcceptedAndReturnDoesNotFinish) {
+    const TXPJson mail = choice(11, "E-mail", {{"choiceType", "SHORT_TEXT"}, {"validation", {{"type", "EMAIL"}}}});
+    open({question(1, "SHORT_TEXT", {mail}, 0, 1)}, TXPJson::object(), 0);
+    type(u"E-mail"_s, u"name@mail.example"_s);
+    EXPECT_TRUE(find<Button>(u"Next"_s)->isEnabled()) << "any well-formed address";
+    EXPECT_EQ(find<Button>(u"Next"_s)->title(), "Finish");
+    find(u"E-mail"_s)->setFocus(Qt::OtherFocusReason);
+    press(Qt::Key_Return);
+    EXPECT_TRUE(container.moves.isEmpty()) << "finishing takes a tap of its own";
+    tap(u"Finish"_s);
+    EXPECT_EQ(container.moves, QList<int>{kTXPDirectionForward});
+}
+
+TEST_F(AnsweringRules, ReturnOnAOnePageSurveyBringsTheNextQuestionUp) {
+    std::vector<TXPJson> questions;
+    for (int n = 1; n <= 5; ++n)
+        questions.push_back(question(n, "SHORT_TEXT", {choice(10 + n, "Line", {{"choiceType", "SHORT_TEXT"}})}, 0, 1));
+    open(questions, TXPJson::object(), std::nullopt, "SIMPLE");
+    QWidget *third = within(2, u"QuestionCell"_s);
+    const int before = third->mapTo(page->view(), QPoint()).y();
+    within(1, u"Line"_s)->setFocus(Qt::OtherFocusReason);
+    press(Qt::Key_Return);
+    settle();
+    EXPECT_TRUE(waitUntil([&] { return third->mapTo(page->view(), QPoint()).y() < before - 100; }))
+        << "the third question rises towards the top";
+    EXPECT_LT(third->mapTo(page->view(), QPoint()).y(), 40);
+}
+
+TEST_F(AnsweringRules, ATapThatClosesOpenWheelsGoesNowhere) {
+    const TXPJson date = choice(11, "Date", {{"choiceType", "DATE"}});
+    open({question(1, "DATE_TIME", {date}, 0, 1), question(2, "PICKLIST", {choice(21, "Yes")})}, TXPJson::object(), 0);
+    tap(u"Date"_s);
+    ASSERT_TRUE(sees(u"Date wheels"_s));
+    tap(u"Next"_s);
+    EXPECT_TRUE(doesNotSee(u"Date wheels"_s));
+    EXPECT_TRUE(container.moves.isEmpty()) << "the tap only closed the wheels";
+    tap(u"Next"_s);
+    EXPECT_EQ(container.moves, QList<int>{kTXPDirectionForward});
+}
+
+TEST_F(AnsweringRules, AQuestionsPictureTakesTheShapeOfTheStoredImage) {
+    TXPJson pictured = question(1, "PICKLIST", {choice(11, "Yes")});
+    pictured["imageRef"] = {{"url", "https://example.com/wide.png"}};
+    TXPImageMap images;
+    images.set(u"https://example.com/wide.png"_s, {u"wide.png"_s, QSizeF(300, 100)});
+    open({pictured}, TXPJson::object(), 0, "STANDARD", images);
+    QWidget *picture = find(u"ImageCell"_s);
+    ASSERT_TRUE(picture);
+    EXPECT_GT(picture->width(), 300);
+    EXPECT_EQ(picture->height(), qRound(picture->width() / 3.0)) << "three times as wide as high";
+}
+
 TEST_F(AnsweringRules, OnlyTheAffirmButtonAcceptsTheRankOrderShown) {
     open({question(1, "RANK_ORDER", {choice(11, "Talks"), choice(12, "Food")}),
           question(2, "PICKLIST", {choice(21, "Yes")})},

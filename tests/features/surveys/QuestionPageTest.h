@@ -27,8 +27,9 @@ public:
 
     /// Shows one page of the survey's questions, all of them, or one of them with its neighbours on the path.
     void open(std::vector<TXPJson> questions, const TXPJson &surveyStyle, std::optional<int> single = std::nullopt,
-              const char *type = "STANDARD") {
+              const char *type = "STANDARD", std::optional<TXPImageMap> images = std::nullopt) {
         context = std::make_shared<TXPSurveyContext>();
+        context->imageMap = std::move(images);
         context->survey = TXPSurvey::initWithValues(
             {{"id", 42}, {"surveyType", type}, {"style", surveyStyle}, {"questions", std::move(questions)}});
         for (const TXPQuestion &each : context->survey->questions())
