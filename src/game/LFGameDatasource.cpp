@@ -156,8 +156,18 @@ LFPlayer::Ptr LFGameDatasource::currentPlayer() const {
 }
 
 void LFGameDatasource::setCurrentPlayer(LFPlayer::Ptr player) {
-    const std::scoped_lock lock(m_mutex);
-    m_currentPlayer = std::move(player);
+    const auto shown = [](const LFPlayer &player) {
+        return std::tuple(player.uuid, player.score, player.rank, player.visible, player.playerVisible,
+                          player.gameOptOut);
+    };
+    bool changed = false;
+    {
+        const std::scoped_lock lock(m_mutex);
+        changed = m_currentPlayer && shown(*m_currentPlayer) != shown(*player);
+        m_currentPlayer = std::move(player);
+    }
+    if (changed)
+        mainQueue().async([] { notifications().post(kLFGameCurrentPlayerDidChangeNotification); });
 }
 
 LFPlayer::Ptr LFGameDatasource::copyOfCurrentPlayer() const {

@@ -13,6 +13,9 @@ class User;
 /// Posted on the main thread once a sign-in has been handled by the game, whether the players merged or not.
 inline const QString kKVQUserHTTPClientNotificationUserMergeKey = u"KVQUserHTTPClientNotificationUserMergeKey"_s;
 
+/// Posted on the main thread after the current player's score, rank or choices have changed, whoever changed them.
+inline const QString kLFGameCurrentPlayerDidChangeNotification = u"LFGameCurrentPlayerDidChangeNotification"_s;
+
 /// One entry of a leaderboard, never stored.
 struct LFRankedPlayer {
     /// Null unless "score" is a number and "uuid" a text. A player without a picture has no avatar address.

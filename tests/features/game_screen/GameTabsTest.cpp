@@ -330,6 +330,16 @@ TEST_F(GameTab, MyProgressCountsEarnedPointsAndFoldsCategoriesAlsoAcrossARebuild
     EXPECT_EQ(progress->numberOfItemsInSection(2), 0);
 }
 
+TEST_F(GameTab, MyProgressFollowsThePlayerWhoLeavesAndComesBackWithoutWaitingForASync) {
+    const auto progress = load<LFGameProgressViewModel>();
+    ASSERT_EQ(progress->state(), LFGameListViewModelState::Online);
+    game.game()->storePlayersSettings(true, true, {});
+    EXPECT_TRUE(waitUntil([&] { return progress->state() == LFGameListViewModelState::GameOptOut; }));
+    EXPECT_EQ(describe(progress->tableSections()), QStringList(": countdown, disabled"));
+    game.game()->storePlayersSettings(false, true, {});
+    EXPECT_TRUE(waitUntil([&] { return progress->state() == LFGameListViewModelState::Online; }));
+}
+
 TEST_F(GameTab, MyProgressOfAPlayerWhoLeftShowsTwoRowsAndAnEventWithoutAGameEndsItsSpinner) {
     const LFPlayer::Ptr player = game.player();
     player->gameOptOut = true;
