@@ -128,6 +128,10 @@ private:
     void execute(Completion step);
     void registerOfflinePlayer(const LFPlayer::Ptr &player, Completion completion);
     void handlePlayerLogin(const Notice &notice);
+    /// On the serial queue: runs the step now, or once the merge under way has replaced the player.
+    void afterMerge(Step step);
+    /// Runs what the merge held, in order, on the serial queue.
+    void finishMerge();
     void mergeCurrentUserWithAnonymousPlayer(const std::shared_ptr<User> &user,
                                              std::function<void(LFPlayer::Ptr mergedPlayer)> completion);
     /// Takes rank and score from the service's player, and keeps the current player's choices.
@@ -156,6 +160,8 @@ private:
     LFPlayer::Ptr m_currentPlayer;
     /// Those who wait for the registration under way.
     std::optional<QList<Completion>> m_registrationWaiters;
+    /// What waits for the merge under way, if one is.
+    std::optional<QList<Step>> m_heldDuringMerge;
     bool m_isSyncing = false;
     QList<Completion> m_syncWaiters;
 
