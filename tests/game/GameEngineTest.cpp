@@ -284,9 +284,12 @@ TEST(GameLeaderboard, ListsThePlayersByRankWithTheCurrentOne) {
     ASSERT_TRUE(board.currentPlayer);
     EXPECT_EQ(board.currentPlayer->uuid, *game.player()->uuid);
     EXPECT_EQ(board.currentPlayer->score, 10);
+    EXPECT_EQ(board.currentPlayer->rank, 11) << "ten of the sample's players have more";
     EXPECT_EQ(board.currentPlayer->avatarUrl, std::nullopt);
     ASSERT_TRUE(board.rankedPlayers);
-    EXPECT_EQ(board.rankedPlayers->size(), 1);
+    ASSERT_EQ(board.rankedPlayers->size(), 10);
+    EXPECT_EQ(board.rankedPlayers->front().rank, 1);
+    EXPECT_EQ(board.rankedPlayers->front().score, 250);
 
     QStringList entries;
     for (int i = 0; i < 25; ++i)

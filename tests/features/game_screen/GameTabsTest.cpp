@@ -308,11 +308,13 @@ TEST_F(GameTab, TheLeaderboardListsTheOwnPlaceAndOfflineShowsItsRow) {
     game.signIn();
     const auto leaderboard = load<LFLeaderboardViewModel>();
     EXPECT_EQ(leaderboard->state(), LFGameListViewModelState::Online);
-    ASSERT_EQ(leaderboard->numberOfSections(), 2);
-    const auto own = std::dynamic_pointer_cast<LFRankedPlayerCellViewModel>(leaderboard->viewModelForCell({1, 0}));
+    // The sample's eleven other players all have points and Maya none yet, so she has a section of her own below them.
+    ASSERT_EQ(leaderboard->numberOfSections(), 3);
+    EXPECT_EQ(leaderboard->numberOfItemsInSection(1), 10);
+    const auto own = std::dynamic_pointer_cast<LFRankedPlayerCellViewModel>(leaderboard->viewModelForCell({2, 0}));
     ASSERT_TRUE(own);
     EXPECT_TRUE(own->isCurrentUser);
-    EXPECT_EQ(own->formattedRank(), "1");
+    EXPECT_EQ(own->formattedRank(), "12");
 
     game.services.fail({.path = u"/leaderboard"_s});
     const auto offline = load<LFLeaderboardViewModel>();
