@@ -13,7 +13,7 @@
 #include "support/platform/Wait.h"
 #include "sync/attendees/KVQAttendeeListDownloadOperation.h"
 
-#include <QElapsedTimer>
+#include <future>
 
 namespace qh::test {
 namespace {
@@ -108,10 +108,19 @@ TEST_F(InviteePicking, ASearchOfTwentyThousandLeavesTheMainThreadAtOnceAndStopsA
     KVQAppointmentInviteesModel model;
     model.setInvitees(std::make_shared<KVQScheduleItemInvitees>());
     bool isDone = false;
-    QElapsedTimer onMainThread;
-    onMainThread.start();
+    // Another thread holds the directory while the search starts: a search that read it on the main thread would
+    // not come back until the directory is let go.
+    std::promise<void> held, started;
+    auto holder = std::async(std::launch::async, [&] {
+        return currentAttendeeDatabaseQueue().inDatabase([&](KVQDatabase &) {
+            held.set_value();
+            return started.get_future().wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+        });
+    });
+    held.get_future().wait();
     model.filterWithText(u"anna"_s, [&] { isDone = true; });
-    EXPECT_LT(onMainThread.elapsed(), 16);
+    started.set_value();
+    EXPECT_TRUE(holder.get());
     ASSERT_TRUE(waitUntil([&] { return isDone; }));
     ASSERT_EQ(model.numberOfFilteredAttendees(), 500);
     EXPECT_LT(model.appointmentInviteeAtIndex(0)->displayableName(),
