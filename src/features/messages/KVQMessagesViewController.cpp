@@ -157,7 +157,8 @@ void KVQMessagesViewController::messagesViewControllerWithEvent(
 
 void KVQMessagesViewController::messagesViewControllerWithEvent(
     const std::shared_ptr<Event> &event, const std::shared_ptr<LFEntity> &recipient,
-    std::function<void(const std::shared_ptr<KVQMessagesViewController> &)> completion, KVQMessagingManager &manager) {
+    std::function<void(const std::shared_ptr<KVQMessagesViewController> &)> completion, KVQMessagingManager &manager,
+    std::function<void(const Error &)> failure) {
     if (!completion)
         return;
     // Whoever asks is answered, also when there is nobody to chat as.
@@ -173,10 +174,16 @@ void KVQMessagesViewController::messagesViewControllerWithEvent(
             screen->m_remoteStatus = remote ? remote->status : KVQMessagingStatus::Unknown;
             completion(screen);
         },
-        [completion](const Error &error) {
+        [completion, failure](const Error &error) {
             logError("Unable to open the conversation, with error: %@", error.description());
+            if (failure)
+                failure(error);
             completion(nullptr);
         });
+}
+
+bool KVQMessagesViewController::isUnreachable(const Error &error) {
+    return error.domain == kKVQMessagingManagerErrorDomain && error.code == kKVQMessagingErrorNoChannel;
 }
 
 QString KVQMessagesViewController::recipientIdFromRecipient(const LFEntity &recipient) {
