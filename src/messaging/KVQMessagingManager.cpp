@@ -11,6 +11,8 @@
 #include "platform/Port.h"
 #include "sync/accounts/KVQUserHttpClient.h"
 
+#include <QStringDecoder>
+
 namespace qh {
 namespace {
 
@@ -18,6 +20,22 @@ namespace {
 constexpr Seconds kTurnDeadline{60.0};
 
 const QString kNewChannel = u"new channel"_s;
+
+/// What a message of a channel says, as every app writes it: a JSON object in UTF-8. Anything else is dropped with a
+/// word in the log, which names the channel but not the content.
+Value payloadOf(const ChatMessageEvent &event) {
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder(event.payload);
+    if (decoder.hasError()) {
+        logWarn("A chat message on \"%@\" was dropped: its %d bytes are not valid UTF-8", event.channel,
+                event.payload.size());
+        return {};
+    }
+    const Value payload = jsonObject(event.payload);
+    if (!payload.isObject())
+        logWarn("A chat message on \"%@\" was dropped: it is not a JSON object", event.channel);
+    return payload;
+}
 
 } // namespace
 
@@ -504,7 +522,7 @@ void KVQMessagingManager::requestHistory(
                           if (page.error)
                               return failRequest(request, request->lateError);
                           for (const ChatMessageEvent &entry : page.entries) {
-                              const Value payload = jsonObject(entry.payload);
+                              const Value payload = payloadOf(entry);
                               if (payload[u"message_type"_s].toText() == kNewChannel || !payload[u"text"_s].isText())
                                   continue;
                               auto message =
@@ -526,7 +544,7 @@ void KVQMessagingManager::requestHistory(
 // What arrives.
 
 void KVQMessagingManager::didReceiveMessage(const ChatMessageEvent &event) {
-    const Value payload = jsonObject(event.payload);
+    const Value payload = payloadOf(event);
     if (!payload.isObject() || !m_eventChannel)
         return;
     if (payload[u"message_type"_s].toText() == kNewChannel) {
