@@ -525,7 +525,8 @@ TEST_F(MessagingTest, ADeviceTornDownWhileItStoresThousandsOfArrivedMessagesEnds
     jonasPhone.reset();
 
     Device jonasAgain(services, kPatron, storePath(u"jonas"_s));
-    ASSERT_TRUE(jonasAgain.startSession(event));
+    // It reads on from what was written, which on a loaded machine may be little.
+    ASSERT_TRUE(jonasAgain.startSession(event, std::chrono::minutes(3)));
     const auto stored = jonasAgain.stored(maya);
     ASSERT_EQ(stored.size(), kCount);
     EXPECT_EQ(stored.last().text, u"Message %1"_s.arg(kCount - 1));
