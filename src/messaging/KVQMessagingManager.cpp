@@ -276,7 +276,7 @@ void KVQMessagingManager::configureMessagingForEvent(const Event::Ptr &event, co
             const Value credentials = results[u"credentials"_s];
             setClient(m_environment.makeTransport({lf_coalesceString(credentials[u"subscribe_key"_s]),
                                                    lf_coalesceString(credentials[u"publish_key"_s]),
-                                                   lf_coalesceString(credentials[u"auth_key"_s])}));
+                                                   lf_coalesceString(credentials[u"auth_key"_s]), account.userOid}));
             if (!m_client)
                 return completion(false);
             auto eventChannel = KVQEventChannel::channelWithEvent(event);
@@ -527,7 +527,7 @@ void KVQMessagingManager::requestHistory(
                                   continue;
                               auto message =
                                   KVQMessage::messageWithJson(payload, dateFromRealtimeTimeToken(entry.timeToken));
-                              if (!message)
+                              if (!message || message->senderId != entry.sender)
                                   continue;
                               message->timeToken = entry.timeToken;
                               *collected << *message;
@@ -559,7 +559,8 @@ void KVQMessagingManager::didReceiveMessage(const ChatMessageEvent &event) {
     if (!channel)
         return;
     auto message = KVQMessage::messageWithJson(payload, dateFromRealtimeTimeToken(event.timeToken));
-    if (!message)
+    // A payload may name anyone as its sender; the broker tells who published it.
+    if (!message || message->senderId != event.sender)
         return;
     message->timeToken = event.timeToken;
     if (isBetweenParticipants(*message, *channel))

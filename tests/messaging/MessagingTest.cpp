@@ -140,7 +140,7 @@ protected:
                     .json[u"results"_s][u"credentials"_s];
             m_mayasConnection.emplace(ChatCredentials{credentials[u"subscribe_key"_s].toText(),
                                                       credentials[u"publish_key"_s].toText(),
-                                                      credentials[u"auth_key"_s].toText()});
+                                                      credentials[u"auth_key"_s].toText(), maya});
         }
         return *m_mayasConnection;
     }
@@ -549,6 +549,43 @@ TEST_F(MessagingTest, AMessageThatIsNotUtf8IsDroppedWithAWordInTheLog) {
     EXPECT_EQ(jonasPhone.stored(maya)[0].text, u"Row 3"_s);
     EXPECT_TRUE(log.contains(u"not valid UTF-8"_s)) << log.text().toStdString();
     EXPECT_FALSE(log.contains(u"Secret"_s));
+}
+
+TEST_F(MessagingTest, AParticipantCannotWriteInTheOthersName) {
+    Device mayaPhone(services, kAttendee, storePath(u"maya"_s));
+    Device jonasPhone(services, kPatron, storePath(u"jonas"_s));
+    ASSERT_TRUE(startConversation(mayaPhone, jonasPhone));
+    const QString channel = jonasPhone.manager.eventChannel()->channelWithRecipient(maya)->name;
+
+    // Maya's own broker credentials, with a message that Jonas would seem to have written to her.
+    const Value credentials =
+        services.send(u"GET"_s, "/api/e/" + kEvent + "/chat/subscriptions?access_token=" + services.accessToken())
+            .json[u"results"_s][u"credentials"_s];
+    ChatClient forger({credentials[u"subscribe_key"_s].toText(), credentials[u"publish_key"_s].toText(),
+                       credentials[u"auth_key"_s].toText(), maya});
+    const QByteArray forged = u"{\"text\":\"I owe you one\",\"sender_oid\":\"%1\",\"receiver_oid\":\"%2\","
+                              u"\"event_oid\":\"%3\",\"send_date\":1}"_s.arg(jonas, maya, kEvent)
+                                  .toUtf8();
+    EXPECT_EQ(forger.publish(channel, forged), std::nullopt);
+    // Nor may she publish under his name.
+    ChatClient impostor({credentials[u"subscribe_key"_s].toText(), credentials[u"publish_key"_s].toText(),
+                         credentials[u"auth_key"_s].toText(), jonas});
+    EXPECT_NE(impostor.publish(channel, forged), std::nullopt);
+
+    // What she sends in her own name afterwards arrives, so the forged one had its chance.
+    ASSERT_EQ(mayaPhone.send(u"Hello"_s, jonas), std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return jonasPhone.stored(maya).size() >= 1 && mayaPhone.stored(jonas).size() >= 1; }));
+    drainMainQueue();
+    // A device that reads the conversation from its history later takes no more from there.
+    Device jonasTablet(services, kPatron, storePath(u"jonas-tablet"_s));
+    ASSERT_TRUE(jonasTablet.startSession(event));
+    for (Device *phone : {&jonasPhone, &mayaPhone, &jonasTablet}) {
+        const QList<KVQMessage> stored = phone->stored(phone == &mayaPhone ? jonas : maya);
+        SCOPED_TRACE(phone->account.userOid.toStdString());
+        ASSERT_EQ(stored.size(), 1);
+        EXPECT_EQ(stored[0].text, u"Hello"_s);
+        EXPECT_EQ(stored[0].senderId, maya);
+    }
 }
 
 TEST_F(MessagingTest, EndingASessionAnnouncesItAndLeavesRoomForANewOne) {
