@@ -189,11 +189,11 @@ std::optional<ChatAccount> KVQMessagingManager::account() const {
     return m_event ? m_environment.accountOf(m_event) : std::nullopt;
 }
 
-void KVQMessagingManager::writeAside(std::function<void(KVQMessagingDataStore &)> job) {
+void KVQMessagingManager::writeAside(std::function<void(KVQMessagingDataStore &)> job, Copy copy) {
     if (!m_store)
         return;
-    m_storeQueue.async([work = m_storeWork, store = m_store, job = std::move(job)] {
-        if (!work->stopped)
+    m_storeQueue.async([work = m_storeWork, store = m_store, job = std::move(job), copy] {
+        if (copy == Copy::OnlyHere || !work->stopped)
             job(*store);
     });
 }
@@ -993,7 +993,7 @@ void KVQMessagingManager::sendMessage(const KVQMessage &message, std::function<v
                                 logError("A message on its way could not be kept: %@", error->description());
                         };
                     };
-                    writeAside(keep(false));
+                    writeAside(keep(false), Copy::OnlyHere);
                     const auto request = openRequest(unsent, [failure](const Error &error) {
                         if (failure)
                             failure(error);
@@ -1006,7 +1006,7 @@ void KVQMessagingManager::sendMessage(const KVQMessage &message, std::function<v
                                           if (progress)
                                               progress(1.0);
                                           if (!error) {
-                                              writeAside(keep(true));
+                                              writeAside(keep(true), Copy::OnlyHere);
                                               if (completion)
                                                   completion();
                                           } else if (failure) {
@@ -1151,12 +1151,15 @@ void KVQMessagingManager::updateLastReadStatus(const std::optional<QDateTime> &d
         return;
     // Written aside, in order, so that a conversation on screen never waits for the disk; the notice follows the
     // write.
-    writeAside([this, date = date.value_or(QDateTime::currentDateTimeUtc()), user, name = channel->name,
-                event = m_eventChannel->name, owner = Owner(this)](KVQMessagingDataStore &store) {
-        store.updateLastAccessDate(date, user, name, event);
-        mainQueue().async(
-            owner, [this] { notifications().post(kKVQMessagingManagerDidUpdateLastAccessDateNotification, {}, this); });
-    });
+    writeAside(
+        [this, date = date.value_or(QDateTime::currentDateTimeUtc()), user, name = channel->name,
+         event = m_eventChannel->name, owner = Owner(this)](KVQMessagingDataStore &store) {
+            store.updateLastAccessDate(date, user, name, event);
+            mainQueue().async(owner, [this] {
+                notifications().post(kKVQMessagingManagerDidUpdateLastAccessDateNotification, {}, this);
+            });
+        },
+        Copy::OnlyHere);
 }
 
 qsizetype KVQMessagingManager::numberOfUnviewedMessagesForUserOid(const MaybeText &oid) {
