@@ -71,8 +71,12 @@ void respondToMessagingPressed(KVQCardViewButton &button, const EntityPtr &entit
     button.setEnabled(false);
     ProgressOverlay::showIn(controller.view());
     const Job enableButton = guarded(&button, [&button] { button.setEnabled(true); });
-    const auto show = [&controller, enableButton](const ViewControllerPtr &conversation) {
+    const auto show = [&controller, enableButton](const ViewControllerPtr &conversation, const MaybeText &unreachable) {
         ProgressOverlay::dismissIn(controller.view());
+        if (!conversation && unreachable) {
+            KVQPopup(*unreachable, {}, enableButton);
+            return;
+        }
         if (!conversation) {
             KVQPopup(QuillhavenStrings::UnableToEstablishConnection(), QuillhavenStrings::PleaseTryAgain(),
                      enableButton);

@@ -11,6 +11,8 @@
 #include "platform/Port.h"
 #include "sync/accounts/KVQUserHttpClient.h"
 
+#include <QStringDecoder>
+
 namespace qh {
 namespace {
 
@@ -18,6 +20,22 @@ namespace {
 constexpr Seconds kTurnDeadline{60.0};
 
 const QString kNewChannel = u"new channel"_s;
+
+/// What a message of a channel says, as every app writes it: a JSON object in UTF-8. Anything else is dropped with a
+/// word in the log, which names the channel but not the content.
+Value payloadOf(const ChatMessageEvent &event) {
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder(event.payload);
+    if (decoder.hasError()) {
+        logWarn("A chat message on \"%@\" was dropped: its %d bytes are not valid UTF-8", event.channel,
+                event.payload.size());
+        return {};
+    }
+    const Value payload = jsonObject(event.payload);
+    if (!payload.isObject())
+        logWarn("A chat message on \"%@\" was dropped: it is not a JSON object", event.channel);
+    return payload;
+}
 
 } // namespace
 
@@ -171,11 +189,11 @@ std::optional<ChatAccount> KVQMessagingManager::account() const {
     return m_event ? m_environment.accountOf(m_event) : std::nullopt;
 }
 
-void KVQMessagingManager::writeAside(std::function<void(KVQMessagingDataStore &)> job) {
+void KVQMessagingManager::writeAside(std::function<void(KVQMessagingDataStore &)> job, Copy copy) {
     if (!m_store)
         return;
-    m_storeQueue.async([work = m_storeWork, store = m_store, job = std::move(job)] {
-        if (!work->stopped)
+    m_storeQueue.async([work = m_storeWork, store = m_store, job = std::move(job), copy] {
+        if (copy == Copy::OnlyHere || !work->stopped)
             job(*store);
     });
 }
@@ -504,7 +522,7 @@ void KVQMessagingManager::requestHistory(
                           if (page.error)
                               return failRequest(request, request->lateError);
                           for (const ChatMessageEvent &entry : page.entries) {
-                              const Value payload = jsonObject(entry.payload);
+                              const Value payload = payloadOf(entry);
                               if (payload[u"message_type"_s].toText() == kNewChannel || !payload[u"text"_s].isText())
                                   continue;
                               auto message =
@@ -526,7 +544,7 @@ void KVQMessagingManager::requestHistory(
 // What arrives.
 
 void KVQMessagingManager::didReceiveMessage(const ChatMessageEvent &event) {
-    const Value payload = jsonObject(event.payload);
+    const Value payload = payloadOf(event);
     if (!payload.isObject() || !m_eventChannel)
         return;
     if (payload[u"message_type"_s].toText() == kNewChannel) {
@@ -975,7 +993,7 @@ void KVQMessagingManager::sendMessage(const KVQMessage &message, std::function<v
                                 logError("A message on its way could not be kept: %@", error->description());
                         };
                     };
-                    writeAside(keep(false));
+                    writeAside(keep(false), Copy::OnlyHere);
                     const auto request = openRequest(unsent, [failure](const Error &error) {
                         if (failure)
                             failure(error);
@@ -988,7 +1006,7 @@ void KVQMessagingManager::sendMessage(const KVQMessage &message, std::function<v
                                           if (progress)
                                               progress(1.0);
                                           if (!error) {
-                                              writeAside(keep(true));
+                                              writeAside(keep(true), Copy::OnlyHere);
                                               if (completion)
                                                   completion();
                                           } else if (failure) {
@@ -1133,12 +1151,15 @@ void KVQMessagingManager::updateLastReadStatus(const std::optional<QDateTime> &d
         return;
     // Written aside, in order, so that a conversation on screen never waits for the disk; the notice follows the
     // write.
-    writeAside([this, date = date.value_or(QDateTime::currentDateTimeUtc()), user, name = channel->name,
-                event = m_eventChannel->name, owner = Owner(this)](KVQMessagingDataStore &store) {
-        store.updateLastAccessDate(date, user, name, event);
-        mainQueue().async(
-            owner, [this] { notifications().post(kKVQMessagingManagerDidUpdateLastAccessDateNotification, {}, this); });
-    });
+    writeAside(
+        [this, date = date.value_or(QDateTime::currentDateTimeUtc()), user, name = channel->name,
+         event = m_eventChannel->name, owner = Owner(this)](KVQMessagingDataStore &store) {
+            store.updateLastAccessDate(date, user, name, event);
+            mainQueue().async(owner, [this] {
+                notifications().post(kKVQMessagingManagerDidUpdateLastAccessDateNotification, {}, this);
+            });
+        },
+        Copy::OnlyHere);
 }
 
 qsizetype KVQMessagingManager::numberOfUnviewedMessagesForUserOid(const MaybeText &oid) {

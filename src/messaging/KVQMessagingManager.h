@@ -162,10 +162,12 @@ private:
     /// Answers whether the request was still waiting; it waits no longer.
     bool closeRequest(const std::shared_ptr<PendingRequest> &request);
     void failRequest(const std::shared_ptr<PendingRequest> &request, const Error &error);
-    /// Runs the job on the store's queue, unless writing has stopped by then.
-    void writeAside(std::function<void(KVQMessagingDataStore &)> job);
-    /// Writes nothing more, and waits for the write under way: what arrived but is not written yet is read again
-    /// from the history at the next session.
+    /// What a write holds: what the broker keeps too, which the next session reads again, or what only this device has.
+    enum class Copy { AlsoOnTheBroker, OnlyHere };
+    /// Runs the job on the store's queue; one of what the broker keeps too is left out once writing has stopped.
+    void writeAside(std::function<void(KVQMessagingDataStore &)> job, Copy copy = Copy::AlsoOnTheBroker);
+    /// Writes only what this device alone has from now on, and waits for it: what arrived but is not written yet is
+    /// read again from the history at the next session.
     void stopWriting();
     void setClient(std::shared_ptr<ChatTransport> client);
     void resetClient();

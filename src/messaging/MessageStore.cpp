@@ -148,7 +148,15 @@ QList<KVQMessage> KVQMessagingDataStore::storeMessages(MessageChannel &channel, 
     // The messages and their conversation's date are written in one commit: a commit waits for the disk.
     const bool committed =
         m_store.queueFor(MessageRecord::entityClass()).inTransaction([&](KVQDatabase &db, bool &rollback) {
+            QSet<QString> pending = pendingTexts(db, channel);
             for (const KVQMessage &message : messages) {
+                // The broker's copy of a message of the user's that was still kept as on its way: it went after all,
+                // also when the app ended between the broker's word and the forgetting of it.
+                if (message.senderId == channel.localRecipient && pending.remove(message.text) &&
+                    !deletePending(db, channel, message.text, &failed)) {
+                    rollback = true;
+                    return;
+                }
                 Criteria same = {{u"channel"_s, *channel.pk}};
                 if (message.timeToken)
                     same.insert(u"timeToken"_s, *message.timeToken);
@@ -168,11 +176,6 @@ QList<KVQMessage> KVQMessagingDataStore::storeMessages(MessageChannel &channel, 
                     return;
                 }
                 added << message;
-                // The broker's copy of a message of the user's that was still kept as on its way: it went after all.
-                if (message.senderId == channel.localRecipient && !deletePending(db, channel, message.text, &failed)) {
-                    rollback = true;
-                    return;
-                }
                 if (!channel.lastMessageDate || *channel.lastMessageDate < message.date)
                     channel.lastMessageDate = message.date;
             }
@@ -223,6 +226,15 @@ bool KVQMessagingDataStore::deletePending(KVQDatabase &db, const MessageChannel 
     if (error)
         *error = db.lastError();
     return false;
+}
+
+QSet<QString> KVQMessagingDataStore::pendingTexts(KVQDatabase &db, const MessageChannel &channel) {
+    QSet<QString> texts;
+    for (const Value::Object &row :
+         db.resultsForQuery(u"select content from message_records where channel = :channel and sent = 0"_s,
+                            {{u"channel"_s, *channel.pk}}))
+        texts.insert(row.value(u"content"_s).toText());
+    return texts;
 }
 
 MessageRecord::List KVQMessagingDataStore::pendingMessages(const MessageChannel &channel) {

@@ -81,6 +81,8 @@ public:
 private:
     /// Inside a job of the store's queue.
     static bool deletePending(KVQDatabase &db, const MessageChannel &channel, const QString &text, MaybeError *error);
+    /// The texts of the user's messages in the conversation that are on their way.
+    static QSet<QString> pendingTexts(KVQDatabase &db, const MessageChannel &channel);
 
     ObjectStore m_store;
     std::recursive_mutex m_mutex;

@@ -23,6 +23,8 @@ constexpr int kMaxWidth = 440;
 /// Around the card, where its shadow falls.
 constexpr int kRoom = 14;
 constexpr int kCornerRadius = 14;
+/// Between a card at the bottom and the bar that it keeps clear of.
+constexpr int kGapAboveBar = 8;
 
 QWidget *textContent(const QString &title, const MaybeText &description, const Image &icon, bool isOneLongString) {
     ImageView *picture = nullptr;
@@ -108,8 +110,18 @@ private:
         const int width = std::min(room.width(), kMaxWidth);
         const int height = fittingHeight(this, width);
         const int shown = qRound(height * m_progress);
-        setGeometry((room.width() - width) / 2, m_edge == Qt::TopEdge ? shown - height : room.height() - shown, width,
+        setGeometry((room.width() - width) / 2, m_edge == Qt::TopEdge ? shown - height : bottom() - shown, width,
                     height);
+    }
+
+    /// Where a card at the bottom rests: the window's edge, or the top of the bar that it keeps clear of, on which
+    /// its shadow may fall.
+    int bottom() const {
+        const QWidget *bar = sharedInstance().m_bottomBar;
+        const int edge = parentWidget()->height();
+        if (!bar || bar->window() != parentWidget() || !bar->isVisible())
+            return edge;
+        return std::min(edge, bar->mapTo(parentWidget(), QPoint(0, 0)).y() + kRoom - kGapAboveBar);
     }
 
     Qt::Edge m_edge;

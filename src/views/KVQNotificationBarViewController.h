@@ -28,6 +28,9 @@ public:
     /// At the bottom, with content of the caller's, which it takes.
     void showBottomNotificationWithView(std::unique_ptr<QWidget> view, const NotificationBarOptions &options = {},
                                         Job tapped = {});
+    /// Keeps the cards at the bottom above the widget, such as the bar where a message is typed, while it is in sight
+    /// in their window. Main thread only.
+    void keepBottomCardsAbove(QWidget *widget) { m_bottomBar = widget; }
 
 private:
     class Stage;
@@ -46,6 +49,7 @@ private:
 
     std::deque<Entry> m_waiting;
     QPointer<QWidget> m_stage;
+    QPointer<QWidget> m_bottomBar;
 };
 
 } // namespace qh

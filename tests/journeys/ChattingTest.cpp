@@ -116,6 +116,17 @@ TEST_F(Chatting, MessagingSomeoneFromTheirPageAndFindingTheReplyInMyMessages) {
 }
 
 // Two homes are two phones: Maya writes from Jonas's page, Jonas finds it by the banner and answers.
+// Somebody who has no account can never be messaged, and the app says so rather than asking to try again later.
+TEST_F(Chatting, MessagingSomebodyWhoCannotBeMessagedSaysSo) {
+    ASSERT_NO_FATAL_FAILURE(startChatting(kAttendee, u"messaging-a1"_s));
+    ASSERT_TRUE(open(u"kv://detail/?tableName=attendees&oid=%1"_s.arg(attendeeOidOf(u"messaging-a1"_s))));
+    tap("Message");
+    const QStringList prompt = promptTexts();
+    saveScreenshot(u"chat-unreachable"_s);
+    EXPECT_EQ(prompt.value(0), u"Messaging is currently unavailable for this attendee."_s)
+        << prompt.join(u" | ").toStdString();
+}
+
 TEST_F(Chatting, TwoAttendeesChatEachOnTheirOwnPhone) {
     if (step() == u"maya") {
         startChatting(kAttendee, jonas);

@@ -47,5 +47,28 @@ TEST(MessageStoreTest, AMessageStoredThroughAnOlderCopyOfItsConversationKeepsIts
     EXPECT_EQ(KVQMessagingDataStore::messageWithMessageRecord(older, *fresh).status, KVQMessageStatus::Sent);
 }
 
+// A message of the user's is kept as on its way until the broker's copy of it is read, also a copy stored before: the
+// app may have ended between the broker's word and the forgetting of it.
+TEST(MessageStoreTest, AMessageOnItsWayIsForgottenOnceTheBrokersCopyIsRead) {
+    const QTemporaryDir folder;
+    KVQMessagingDataStore store(folder.filePath(u"Messaging.sqlite"_s));
+    const QString jonas = u"user-jonas"_s;
+    const QString maya = u"user-maya"_s;
+    const QString event = u"northlight"_s;
+    const auto channel = store.ensureMessageChannel(jonas, u"chat-1"_s, event, maya);
+    ASSERT_TRUE(channel);
+    const QDateTime nine = QDateTime(QDate(2026, 5, 14), QTime(9, 0), QTimeZone::utc());
+    KVQMessage brokersCopy(u"Row 3?"_s, jonas, maya, nine, event);
+    brokersCopy.timeToken = realtimeTimeToken(nine);
+    ASSERT_TRUE(store.storeMessage(*channel, brokersCopy));
+    ASSERT_EQ(store.storePendingMessage(*channel, KVQMessage(u"Row 3?"_s, jonas, maya, nine.addSecs(-1), event)),
+              std::nullopt);
+    ASSERT_EQ(store.pendingMessages(*channel).size(), 1);
+
+    EXPECT_TRUE(store.storeMessages(*channel, {brokersCopy}).isEmpty());
+    EXPECT_TRUE(store.pendingMessages(*channel).isEmpty());
+    EXPECT_EQ(store.allMessages(*channel).size(), 1);
+}
+
 } // namespace
 } // namespace qh::test

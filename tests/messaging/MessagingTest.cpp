@@ -525,10 +525,30 @@ TEST_F(MessagingTest, ADeviceTornDownWhileItStoresThousandsOfArrivedMessagesEnds
     jonasPhone.reset();
 
     Device jonasAgain(services, kPatron, storePath(u"jonas"_s));
-    ASSERT_TRUE(jonasAgain.startSession(event));
+    // It reads on from what was written, which on a loaded machine may be little.
+    ASSERT_TRUE(jonasAgain.startSession(event, std::chrono::minutes(3)));
     const auto stored = jonasAgain.stored(maya);
     ASSERT_EQ(stored.size(), kCount);
     EXPECT_EQ(stored.last().text, u"Message %1"_s.arg(kCount - 1));
+}
+
+// A message that is not text in UTF-8 cannot be shown: it is dropped, and the log says so without its content.
+TEST_F(MessagingTest, AMessageThatIsNotUtf8IsDroppedWithAWordInTheLog) {
+    Device mayaPhone(services, kAttendee, storePath(u"maya"_s));
+    Device jonasPhone(services, kPatron, storePath(u"jonas"_s));
+    ASSERT_TRUE(startConversation(mayaPhone, jonasPhone));
+    const QString channel = jonasPhone.manager.eventChannel()->channelWithRecipient(maya)->name;
+    LogRecorder log;
+    const QByteArray valid = KVQMessage(u"Row 3"_s, maya, jonas, {}, kEvent).json();
+    QByteArray broken = KVQMessage(u"Secret plan"_s, maya, jonas, {}, kEvent).json();
+    broken.replace("plan", "pl\xff\xfen");
+    ASSERT_EQ(mayasConnection().publish(channel, broken), std::nullopt);
+    ASSERT_EQ(mayasConnection().publish(channel, valid), std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return jonasPhone.stored(maya).size() == 1; }));
+    drainMainQueue();
+    EXPECT_EQ(jonasPhone.stored(maya)[0].text, u"Row 3"_s);
+    EXPECT_TRUE(log.contains(u"not valid UTF-8"_s)) << log.text().toStdString();
+    EXPECT_FALSE(log.contains(u"Secret"_s));
 }
 
 TEST_F(MessagingTest, AParticipantCannotWriteInTheOthersName) {

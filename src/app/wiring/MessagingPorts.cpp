@@ -44,11 +44,19 @@ struct ChatScreens final : MessagingScreens {
 /// The conversation screens that the attendee pages and cards open.
 struct ConversationScreens final : Conversations {
     void makeConversationScreen(const std::shared_ptr<Event> &event, const EntityPtr &recipient,
-                                std::function<void(const ViewControllerPtr &)> completion) override {
+                                std::function<void(const ViewControllerPtr &, const MaybeText &)> completion) override {
         mainQueue().async([event, recipient, completion = std::move(completion)] {
+            auto unreachable = std::make_shared<MaybeText>();
             KVQMessagesViewController::messagesViewControllerWithEvent(
                 event, recipient,
-                [completion](const std::shared_ptr<KVQMessagesViewController> &screen) { completion(screen); });
+                [completion, unreachable](const std::shared_ptr<KVQMessagesViewController> &screen) {
+                    completion(screen, screen ? std::nullopt : *unreachable);
+                },
+                KVQMessagingManager::sharedInstance(),
+                [unreachable](const Error &error) {
+                    if (KVQMessagesViewController::isUnreachable(error))
+                        *unreachable = QuillhavenStrings::MessagingUnavailable();
+                });
         });
     }
     bool connectionExists(const Event &event, const LFEntity &recipient) override {

@@ -75,16 +75,18 @@ void LFDetailActionMessage::perform(QWidget *, const Job &completion) {
         return completion();
 
     const QPointer overlay = ProgressOverlay::showIn(presentationDelegate()->view());
-    const auto finish = [=, this](const ViewControllerPtr &screen) {
+    const auto finish = [=, this](const ViewControllerPtr &screen, const MaybeText &unreachable) {
         if (overlay)
             overlay->dismiss(false);
-        showConversation(screen);
+        showConversation(screen, unreachable);
         completion();
     };
     port<Conversations>().makeConversationScreen(event(), entity(), guarded(Owner::forever().onMainThread(), finish));
 }
 
-void LFDetailActionMessage::showConversation(const ViewControllerPtr &screen) const {
+void LFDetailActionMessage::showConversation(const ViewControllerPtr &screen, const MaybeText &unreachable) const {
+    if (!screen && unreachable)
+        return KVQPopup(*unreachable, {});
     if (!screen)
         return KVQPopup(Strings::UnableToEstablishConnection(), Strings::PleaseTryAgain());
     auto *stack = presentationDelegate() ? presentationDelegate()->navigationController() : nullptr;

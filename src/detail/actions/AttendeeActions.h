@@ -12,10 +12,11 @@ class LFMeetingDefaultSchedule;
 /// Port: the user's conversations.
 struct Conversations {
     virtual ~Conversations() = default;
-    /// Completes on any thread; with null when there is no chat session.
+    /// Completes on any thread; with null when there is no chat session, and then with the text that says so when
+    /// the recipient is one whom the chat cannot reach at all.
     virtual void makeConversationScreen(const std::shared_ptr<Event> &, const EntityPtr & /*recipient*/,
-                                        std::function<void(const ViewControllerPtr &)> completion) {
-        completion(nullptr);
+                                        std::function<void(const ViewControllerPtr &, const MaybeText &)> completion) {
+        completion(nullptr, std::nullopt);
     }
     /// From any thread.
     virtual bool connectionExists(const Event &, const LFEntity & /*recipient*/) { return false; }
@@ -61,7 +62,7 @@ public:
 
 private:
     void perform(QWidget *view, const Job &completion) override;
-    void showConversation(const ViewControllerPtr &screen) const;
+    void showConversation(const ViewControllerPtr &screen, const MaybeText &unreachable) const;
 };
 
 /// Invites an attendee to a meeting.

@@ -31,6 +31,7 @@
 #include "theme/KVQThemeEngine.h"
 #include "theme/Stylesheet.h"
 #include "theme/images/KVQAvatarImageFactory.h"
+#include "views/KVQNotificationBarViewController.h"
 
 #include <QGuiApplication>
 #include <QInputMethod>
@@ -157,7 +158,8 @@ void KVQMessagesViewController::messagesViewControllerWithEvent(
 
 void KVQMessagesViewController::messagesViewControllerWithEvent(
     const std::shared_ptr<Event> &event, const std::shared_ptr<LFEntity> &recipient,
-    std::function<void(const std::shared_ptr<KVQMessagesViewController> &)> completion, KVQMessagingManager &manager) {
+    std::function<void(const std::shared_ptr<KVQMessagesViewController> &)> completion, KVQMessagingManager &manager,
+    std::function<void(const Error &)> failure) {
     if (!completion)
         return;
     // Whoever asks is answered, also when there is nobody to chat as.
@@ -173,10 +175,16 @@ void KVQMessagesViewController::messagesViewControllerWithEvent(
             screen->m_remoteStatus = remote ? remote->status : KVQMessagingStatus::Unknown;
             completion(screen);
         },
-        [completion](const Error &error) {
+        [completion, failure](const Error &error) {
             logError("Unable to open the conversation, with error: %@", error.description());
+            if (failure)
+                failure(error);
             completion(nullptr);
         });
+}
+
+bool KVQMessagesViewController::isUnreachable(const Error &error) {
+    return error.domain == kKVQMessagingManagerErrorDomain && error.code == kKVQMessagingErrorNoChannel;
 }
 
 QString KVQMessagesViewController::recipientIdFromRecipient(const LFEntity &recipient) {
@@ -223,6 +231,7 @@ void KVQMessagesViewController::updateMessagingInterface() {
     const bool canInteract = canReceiveMessages() && canSendMessages();
     m_composer->setReadOnly(!canInteract);
     m_composer->setFocusPolicy(canInteract ? Qt::StrongFocus : Qt::NoFocus);
+    m_composerBar->setFocusPolicy(canInteract ? Qt::ClickFocus : Qt::NoFocus);
     if (!canInteract && m_composer->hasFocus()) {
         m_composer->setText({});
         m_composer->clearFocus();
@@ -263,6 +272,9 @@ QWidget *KVQMessagesViewController::loadView() {
         .spacing(8)
         .margins(8)
         .into(m_composerBar);
+    // A tap on Send, or beside the text box, leaves the keyboard with the text box, so that the next message can be
+    // typed at once; the window would take it otherwise.
+    m_composerBar->setFocusProxy(m_composer);
 
     m_progressView = new ProgressBar(root);
     m_progressView->setObjectName(u"message_send_progress"_s);
@@ -319,6 +331,8 @@ void KVQMessagesViewController::viewWillAppear(bool animated) {
 }
 
 void KVQMessagesViewController::viewDidAppear(bool) {
+    // An achievement won by sending is told above the text box and Send, not over them.
+    KVQNotificationBarViewController::sharedInstance().keepBottomCardsAbove(m_composerBar);
     m_sentMessages = 0;
     logMetricPageView();
     checkValidInputMode();

@@ -72,11 +72,15 @@ public:
     static constexpr int kMaximumTextLength = 500;
 
     /// Opens the conversation with the recipient, and completes with the screen once both sides are known, or with
-    /// null when that fails. It always completes, on the main thread; the caller shows the screen.
+    /// null when that fails, after telling `failure` why. It always completes, on the main thread; the caller shows
+    /// the screen.
     static void
     messagesViewControllerWithEvent(const std::shared_ptr<Event> &event, const std::shared_ptr<LFEntity> &recipient,
                                     std::function<void(const std::shared_ptr<KVQMessagesViewController> &)> completion,
-                                    KVQMessagingManager &manager);
+                                    KVQMessagingManager &manager, std::function<void(const Error &)> failure = {});
+    /// Whether a failure to open a conversation says that the chat service has none for the two, as for somebody
+    /// who cannot be messaged: trying again changes nothing.
+    static bool isUnreachable(const Error &error);
     static void
     messagesViewControllerWithEvent(const std::shared_ptr<Event> &event, const std::shared_ptr<LFEntity> &recipient,
                                     std::function<void(const std::shared_ptr<KVQMessagesViewController> &)> completion);

@@ -13,6 +13,8 @@
 #include "support/model/TestEvent.h"
 #include "support/platform/Broker.h"
 #include "sync/http/ServiceSettings.h"
+#include "views/KVQNotificationBarViewController.h"
+#include "views/LFBottomNotificationView.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -196,6 +198,31 @@ TEST_F(Messages, AMessageThatWasNotSentStaysAndIsOfferedAgainWhenTheConversation
     EXPECT_TRUE(sees("Are you at the keynote?"));
     EXPECT_TRUE(doesNotSee("Not sent"));
     EXPECT_TRUE(again->composer()->text().isEmpty());
+}
+
+// One message follows another as the user types: Send leaves the text box with the keyboard, and the banner of an
+// achievement won by sending keeps clear of both.
+TEST_F(Messages, AfterSendTheNextMessageCanBeTypedAtOnce) {
+    const auto screen = showConversation();
+    ASSERT_TRUE(screen);
+    type("message_composer", u"Row 3"_s);
+    tap("message_send_button");
+    ASSERT_TRUE(waitUntil([&] { return screen->sentMessages() == 1; }));
+    EXPECT_TRUE(screen->composer()->hasFocus());
+    press(Qt::Key_O);
+    press(Qt::Key_K);
+    EXPECT_EQ(screen->composer()->text(), u"ok"_s);
+
+    KVQNotificationBarViewController::sharedInstance().showBottomNotificationWithView(
+        LFBottomNotificationView::notificationView(u"Chatterbox"_s, u"You sent your first message"_s, 10, false));
+    ASSERT_TRUE(sees("achievementBanner"));
+    saveScreenshot(u"conversation-achievement"_s);
+    const auto inWindow = [&](QWidget *widget) {
+        return QRect(widget->mapTo(&window(), QPoint(0, 0)), widget->size());
+    };
+    const QRect banner = inWindow(find("achievementBanner"));
+    EXPECT_FALSE(banner.intersects(inWindow(screen->composer())));
+    EXPECT_FALSE(banner.intersects(inWindow(screen->sendButton())));
 }
 
 TEST_F(Messages, TheComposerTakesFiveHundredUnitsAndRefusesAPasteThatWouldPassThem) {

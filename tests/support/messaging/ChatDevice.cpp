@@ -9,15 +9,17 @@ namespace qh::test {
 
 using namespace sample;
 
-bool ChatDevice::startSession(const Event::Ptr &event) {
+bool ChatDevice::startSession(const Event::Ptr &event, std::chrono::milliseconds limit) {
     NoticeRecorder loaded({kKVQMessagingManagerDidLoadConnectionsForUserNotification});
     manager.beginSessionForEvent(event);
-    return waitUntil([&] {
-        const auto notices = loaded.notices();
-        return std::any_of(notices.begin(), notices.end(), [&](const Notice &notice) {
-            return notice.userInfo.value(kKVQMessagingManagerDidLoadConnectionsUserKey).toText() == account.userOid;
-        });
-    });
+    return waitUntil(
+        [&] {
+            const auto notices = loaded.notices();
+            return std::any_of(notices.begin(), notices.end(), [&](const Notice &notice) {
+                return notice.userInfo.value(kKVQMessagingManagerDidLoadConnectionsUserKey).toText() == account.userOid;
+            });
+        },
+        limit);
 }
 
 std::optional<KVQMessagingChannelUser> ChatDevice::establish(const QString &remote) {

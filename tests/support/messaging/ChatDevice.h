@@ -22,7 +22,7 @@ struct ChatDevice {
     }
 
     /// Waits until the conversations are loaded.
-    bool startSession(const Event::Ptr &event);
+    bool startSession(const Event::Ptr &event, std::chrono::milliseconds limit = std::chrono::seconds(30));
     std::optional<KVQMessagingChannelUser> establish(const QString &remote);
     MaybeError send(const QString &text, const QString &remote);
     QList<KVQMessage> stored(const QString &remote);
