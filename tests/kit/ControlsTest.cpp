@@ -76,6 +76,39 @@ TEST(LabelTest, WrapsUpToItsLineLimit) {
     EXPECT_EQ(label.heightForWidth(200), 0);
 }
 
+TEST(LabelTest, LaysOutABoundedPartOfATextOfAnyLength) {
+    // Unbounded, a word this long takes some 1,800 lines at this width, and its breaking the square of its length.
+    const QString word(60'000, u'w');
+    Label label(word, style::font(), style::kText, 0);
+    EXPECT_LT(label.lineCount(340), 300);
+    label.resize(340, label.heightForWidth(340));
+    EXPECT_TRUE(label.isTruncated());
+
+    const QString laidOut = Label::textToLayOut(word, false);
+    EXPECT_LE(laidOut.size(), Label::kLongestLaidOutText * 5 / 4 + 1);
+    EXPECT_TRUE(laidOut.endsWith(u'…'));
+    qsizetype run = 0, longestRun = 0;
+    for (const QChar character : laidOut) {
+        run = character == QChar(0x200b) ? 0 : run + 1;
+        longestRun = std::max(longestRun, run);
+    }
+    EXPECT_LE(longestRun, Label::kLongestUnbrokenRun);
+
+    // Formats keep to their characters, and short texts and their words are laid out as they are.
+    const QString link = u"See "_s + QString(400, u'x') + u" now"_s;
+    QList<QTextLayout::FormatRange> formats{{.start = int(link.size()) - 3, .length = 3, .format = {}}};
+    const QString placed = Label::textToLayOut(link, false, &formats);
+    EXPECT_EQ(placed.mid(formats[0].start, formats[0].length), "now");
+    EXPECT_EQ(QString(placed).remove(QChar(0x200b)), link);
+    EXPECT_EQ(Label::textToLayOut(kLongText, false), kLongText);
+    // A long run of emoji breaks only between whole ones.
+    const QString family = u"\U0001F468\u200D\U0001F469\u200D\U0001F467"_s;
+    const QStringList pieces = Label::textToLayOut(family.repeated(60), false).split(QChar(0x200b));
+    EXPECT_GT(pieces.size(), 1);
+    for (const QString &piece : pieces)
+        EXPECT_EQ(piece, family.repeated(piece.size() / family.size()));
+}
+
 TEST(LayoutTest, FittingHeightFollowsNestedChangesAtOnce) {
     View card;
     auto *label = new Label(u"Short"_s, style::font(), style::kText, 0);

@@ -1,5 +1,6 @@
 #include "model/event/KVQSettingsHelper.h"
 #include "model/schedule/Activity.h"
+#include "model/schedule/KVQMyScheduleInvitation.h"
 #include "model/schedule/ScheduleItem.h"
 #include "model/schedule/ScheduleItemInvitee.h"
 #include "model/user_data/Bookmark.h"
@@ -160,12 +161,45 @@ TEST_F(UserDataSync, FailedUpdateHoldsBackItsTablesInsertsButNotLaterTables) {
     writeNote("talk-1", "Final");
     writeNote("talk-2", "New");
     services.fail({.method = "PUT"});
+    const NoticeRecorder finished{kKVQDownSyncFinished};
     EXPECT_FALSE(upSync());
     EXPECT_EQ(sent(), QStringList({"PUT notes/" + onService("notes", "oid").value(0), "POST ratings"}));
+    // The notes' notice names the note that failed and the one that was held back.
+    const auto notesIn = [&](const QString &key) {
+        QStringList messages;
+        for (const Notice &notice : finished.notices()) {
+            for (const Value &boxed : notice.userInfo.value(key).toArray()) {
+                if (const auto *note =
+                        dynamic_cast<const TesselItem *>(boxed.object<LFUserAggregateDataObject>().get()))
+                    messages.append(note->message.value_or(QString()));
+            }
+        }
+        return messages;
+    };
+    EXPECT_EQ(notesIn(kUpSyncFailedObjectsKey), QStringList{"Final"});
+    EXPECT_EQ(notesIn(kUpSyncUntriedObjectsKey), QStringList{"New"});
+    EXPECT_EQ(notesIn(kUpSyncSucceededObjectsKey), QStringList());
     EXPECT_FALSE(KVQSyncHelper::fetchSyncEventSetting(kLastUpSyncDateSetting));
 
     EXPECT_TRUE(upSync());
     EXPECT_EQ(onService("notes", "note"), QStringList({"Final", "New"}));
+}
+
+TEST_F(UserDataSync, AShareForTheEventsFeedIsPublishedThereAndOneForElsewhereIsNot) {
+    for (const auto &[text, network] : {std::pair{u"Hello, feed"_s, kTesselItemSocialNetworkKeyTessel},
+                                        std::pair{u"Hello, elsewhere"_s, kTesselItemSocialNetworkKeyTwitter}}) {
+        const auto share = TesselItem::newObjectWithDictionary({{"shareType", "text"}, {"message", text}});
+        share->selectedSocialNetworks = {network};
+        share->updatedBy = kUpdatedByClient;
+        share->saveInDatabaseQueue(database);
+    }
+    ASSERT_TRUE(upSync());
+    EXPECT_EQ(onService("shares", "body"), QStringList({"Hello, elsewhere", "Hello, feed"}));
+    const Value::Array posts = services.send(u"GET"_s, u"/social/events/northlight/feed/all"_s).json["items"].toArray();
+    ASSERT_GE(posts.size(), 2);
+    EXPECT_EQ(posts[0]["object"]["content"], "Hello, feed");
+    EXPECT_EQ(posts[0]["actor"]["ident"], "maya");
+    EXPECT_NE(posts[1]["object"]["content"], "Hello, elsewhere");
 }
 
 TEST_F(UserDataSync, EditAndDeletionDuringAnUploadSurviveIt) {
@@ -234,6 +268,19 @@ TEST_F(UserDataSync, DownSyncRespectsPendingChangesAndKeepsOneEntryPerSession) {
     EXPECT_EQ(column("SELECT oid FROM bookmarks"), QStringList());
     EXPECT_EQ(column("SELECT oid FROM schedule_items"), QStringList{"theirs"});
     EXPECT_EQ(column("SELECT entity_table_name FROM deleted_items"), QStringList{"Bookmark"});
+}
+
+// The planner's appointment comes without organizer, and stays so: it is in Maya's agenda, and no invitation to answer.
+TEST_F(UserDataSync, AnAppointmentWithoutOrganizerIsNoPendingInvitation) {
+    services.putUserRow("schedule_items", {{"oid", "briefing"}, {"activity_name", "Briefing"}, {"organizer", Value()}});
+    services.putUserRow("schedule_item_invitees",
+                        {{"schedule_item_oid", "briefing"}, {"ident", sample::kAttendee}, {"state", "pending"}});
+    ASSERT_TRUE(downSync());
+    EXPECT_EQ(column("SELECT ifnull(organizer, 'none') || is_editable FROM schedule_items"), QStringList{"none0"});
+    EXPECT_EQ(KVQMyScheduleInvitation::numberOfPendingInvitations(sample::kAttendee), 0);
+    const auto invitation = KVQMyScheduleInvitation::invitationForIdent(sample::kAttendee, u"briefing"_s);
+    ASSERT_TRUE(invitation);
+    EXPECT_TRUE(invitation->plannerCreated());
 }
 
 TEST_F(UserDataSync, RowThatCannotBeSavedIsAskedForAgain) {

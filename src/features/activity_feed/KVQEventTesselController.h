@@ -17,6 +17,7 @@ public:
 
     bool isRootController() const override { return true; }
     bool hideNavigationBarShadow() const override { return true; }
+    void setQueryParams(const Value::Object &params) override;
 
 protected:
     void viewDidLoad() override;
@@ -46,6 +47,8 @@ private:
     KVQSegmentedControlHeader *m_header = nullptr;
     QWidget *m_content = nullptr;
     BarButtonItemPtr m_postButton;
+    /// A route has given the query since the screen last appeared.
+    bool m_isRouteNew = false;
     /// Runs from the start of a post, and says so if that takes a while.
     Timer m_slowPost;
 };

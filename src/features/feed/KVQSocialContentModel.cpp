@@ -2,6 +2,8 @@
 
 #include "model/event/Event.h"
 #include "model/users/User.h"
+#include "platform/Clock.h"
+#include "platform/Dispatch.h"
 #include "platform/Log.h"
 
 namespace qh {
@@ -31,13 +33,40 @@ MaybeText KVQSocialContentUnfilteredModel::socialFeedUrl() const {
     return url;
 }
 
-KVQSocialContentItem::List KVQSocialContentModel::itemsOfPage(const Value::Object &page) const {
+KVQSocialContentItem::List KVQSocialContentModel::itemsOfPage(const Value::Object &page) {
     KVQSocialContentItem::List items;
     for (const Value &activity : page.value(u"items"_s).toArray()) {
         if (auto item = KVQSocialContentItem::socialContentItemWithSocialFeedData(activity.toObject()))
             items.append(std::move(item));
     }
     return items;
+}
+
+namespace {
+
+/// Where the copies of the feeds are read and written, one job after another, so that a copy is read only after the
+/// save before it, and the main thread never waits for either, however many posts a page holds.
+SerialQueue &cacheQueue() {
+    static auto &queue = *new SerialQueue(u"Social Content Cache Queue"_s);
+    return queue;
+}
+
+MaybeText nextPageOf(const Value::Object &page) {
+    MaybeText next = page.value(u"next"_s).asText();
+    if (next && next->isEmpty())
+        next.reset();
+    return next;
+}
+
+} // namespace
+
+void KVQSocialContentModel::onCacheQueue(std::function<std::function<void()>()> work) {
+    cacheQueue().async([work = std::move(work), alive = std::weak_ptr(m_alive)] {
+        mainQueue().async([then = work(), alive] {
+            if (!alive.expired())
+                then();
+        });
+    });
 }
 
 void KVQSocialContentModel::reload() {
@@ -50,27 +79,41 @@ void KVQSocialContentModel::reload() {
     }
     m_loading = true;
     // Only a first page whose copy is held may be answered "unchanged".
-    const bool conditional = m_cache.holdsFeed(*url);
+    onCacheQueue([this, cache = m_cache, url = *url] {
+        return [this, conditional = cache.holdsFeed(url), url] { fetchFirstPage(url, conditional); };
+    });
+}
+
+void KVQSocialContentModel::fetchFirstPage(const QString &url, bool conditional) {
     m_httpClient.fetchSocialContentFromURL(
-        *url, conditional, [this, alive = std::weak_ptr(m_alive), url = *url](const SocialContentPage &page) {
+        url, conditional, [this, alive = std::weak_ptr(m_alive), url](const SocialContentPage &page) {
             if (alive.expired())
                 return;
+            KVQSocialContentCache cache = m_cache;
             if (!page.error) {
-                KVQSocialContentItem::List items = itemsOfPage(page.reply);
-                m_nextPageUrl = page.reply.value(u"next"_s).asText();
-                if (m_nextPageUrl && m_nextPageUrl->isEmpty())
-                    m_nextPageUrl.reset();
-                m_cache.saveToCache(url, items, m_nextPageUrl);
-                finishReload(std::move(items), std::nullopt);
+                onCacheQueue([this, cache, url, reply = page.reply]() mutable {
+                    KVQSocialContentItem::List items = itemsOfPage(reply);
+                    MaybeText next = nextPageOf(reply);
+                    cache.saveToCache(url, items, next);
+                    // The reply is let go of here, not on the main thread.
+                    reply = {};
+                    return [this, items = std::move(items), next] {
+                        m_nextPageUrl = next;
+                        finishReload(items, std::nullopt);
+                    };
+                });
             } else if (page.isUnchanged || shouldLoadFromCache()) {
                 if (!page.isUnchanged) {
                     logInfo("Failure in retirieving feed content: %@", page.error->description());
                     logInfo("Loading feed from cache");
                 }
-                if (!m_nextPageUrl)
-                    m_nextPageUrl = m_cache.nextPageOfFeed(url);
-                KVQSocialContentItem::List items = m_cache.loadFromCache(url);
-                finishReload(std::move(items), items.isEmpty() && !page.isUnchanged ? page.error : std::nullopt);
+                onCacheQueue([this, cache, url, page] {
+                    return [this, items = cache.loadFromCache(url), next = cache.nextPageOfFeed(url), page] {
+                        if (!m_nextPageUrl)
+                            m_nextPageUrl = next;
+                        finishReload(items, items.isEmpty() && !page.isUnchanged ? page.error : std::nullopt);
+                    };
+                });
             } else {
                 finishReload({}, page.error);
             }
@@ -80,6 +123,7 @@ void KVQSocialContentModel::reload() {
 void KVQSocialContentModel::finishReload(KVQSocialContentItem::List items, const MaybeError &error) {
     m_feed = std::move(items);
     m_loading = false;
+    m_nextPageHeldUntil.reset();
     if (!delegate)
         return;
     if (m_feed.isEmpty())
@@ -88,8 +132,12 @@ void KVQSocialContentModel::finishReload(KVQSocialContentItem::List items, const
         delegate->socialContentModelDidLoadItems(m_feed, true);
 }
 
+bool KVQSocialContentModel::hasNextPage() const {
+    return m_nextPageUrl && !m_loading && (!m_nextPageHeldUntil || Clock::uptime() >= *m_nextPageHeldUntil);
+}
+
 void KVQSocialContentModel::loadNextPage() {
-    if (m_loading || !m_nextPageUrl)
+    if (!hasNextPage())
         return;
     m_loading = true;
     m_httpClient.fetchSocialContentFromURL(*m_nextPageUrl, false,
@@ -98,13 +146,16 @@ void KVQSocialContentModel::loadNextPage() {
                                                    return;
                                                m_loading = false;
                                                const Value items = page.reply.value(u"items"_s);
-                                               // A failed page, or one without items, is asked for again at the next
-                                               // scroll to the end.
-                                               if (page.error || !items.isArray() || items.toArray().isEmpty())
+                                               if (page.error || !items.isArray() || items.toArray().isEmpty()) {
+                                                   // The same page is asked for again, but not at every scroll near the
+                                                   // end while the service fails.
+                                                   m_nextPageHeldUntil = Clock::uptime() + kNextPageRetryDelay;
+                                                   if (delegate)
+                                                       delegate->socialContentModelDidFailLoadNextPage(page.error);
                                                    return;
-                                               m_nextPageUrl = page.reply.value(u"next"_s).asText();
-                                               if (m_nextPageUrl && m_nextPageUrl->isEmpty())
-                                                   m_nextPageUrl.reset();
+                                               }
+                                               m_nextPageHeldUntil.reset();
+                                               m_nextPageUrl = nextPageOf(page.reply);
                                                KVQSocialContentItem::List added;
                                                for (auto &item : itemsOfPage(page.reply)) {
                                                    if (!indexOfSocialContentItem(*item))

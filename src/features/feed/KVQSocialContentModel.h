@@ -3,6 +3,8 @@
 #include "sync/feed/KVQSocialContentCache.h"
 #include "sync/feed/KVQSocialContentHTTPClient.h"
 
+#include <chrono>
+
 namespace qh {
 
 class Event;
@@ -14,6 +16,8 @@ struct KVQSocialContentModelDelegate {
     virtual void socialContentModelDidLoadItems(const KVQSocialContentItem::List &items, bool replaced) = 0;
     /// A first page left nothing to show. No error when the request succeeded without posts.
     virtual void socialContentModelDidFailLoad(const MaybeError &error) = 0;
+    /// A further page did not come, or came without posts; it is asked for again after a while.
+    virtual void socialContentModelDidFailLoadNextPage(const MaybeError &) {}
 };
 
 /// The posts of the user's own feed, page after page, with the first page kept for offline use. The list shown stays
@@ -32,7 +36,9 @@ public:
 
     void reload();
     void loadNextPage();
-    bool hasNextPage() const { return m_nextPageUrl && !m_loading; }
+    /// A page after a failed one waits this long before it is asked for again.
+    static constexpr std::chrono::milliseconds kNextPageRetryDelay{15'000};
+    bool hasNextPage() const;
     bool isLoading() const { return m_loading; }
 
     const KVQSocialContentItem::List &feed() const { return m_feed; }
@@ -46,7 +52,10 @@ public:
     const std::shared_ptr<Event> &event() const { return m_event; }
 
 private:
-    KVQSocialContentItem::List itemsOfPage(const Value::Object &page) const;
+    static KVQSocialContentItem::List itemsOfPage(const Value::Object &page);
+    /// Runs `work` on the queue of the feed's copies, and what it answers on the main thread while the model lives.
+    void onCacheQueue(std::function<std::function<void()>()> work);
+    void fetchFirstPage(const QString &url, bool conditional);
     void finishReload(KVQSocialContentItem::List items, const MaybeError &error);
 
     std::shared_ptr<Event> m_event;
@@ -55,6 +64,8 @@ private:
     KVQSocialContentItem::List m_feed;
     MaybeText m_nextPageUrl;
     bool m_loading = false;
+    /// After a failed next page.
+    std::optional<std::chrono::milliseconds> m_nextPageHeldUntil;
     /// Lets go of replies that arrive after the model.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

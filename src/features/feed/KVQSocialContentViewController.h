@@ -38,6 +38,7 @@ public:
 
     void socialContentModelDidLoadItems(const KVQSocialContentItem::List &items, bool replaced) override;
     void socialContentModelDidFailLoad(const MaybeError &error) override;
+    void socialContentModelDidFailLoadNextPage(const MaybeError &error) override;
 
 protected:
     void viewDidLoad() override;

@@ -9,6 +9,16 @@ namespace qh {
 namespace {
 
 constexpr int kUnboundedWidth = 100'000;
+/// How often a run too long for a line may break: its lines end at most this many characters short of the edge.
+constexpr qsizetype kBreakInterval = 4;
+const QChar kZeroWidthSpace(0x200b);
+
+/// Whether a break may go before the character at `index` without splitting what is drawn as one.
+bool isGraphemeStart(const QString &text, qsizetype index) {
+    const QChar character = text[index];
+    return !character.isLowSurrogate() && !character.isMark() && character != QChar(0x200d) &&
+           text[index - 1] != QChar(0x200d);
+}
 
 int horizontal(const QMargins &margins) {
     return margins.left() + margins.right();
@@ -130,19 +140,78 @@ const Label::Lines &Label::linesFor(int textWidth) const {
     return kept = breakLines(textWidth);
 }
 
+QString Label::textToLayOut(const QString &text, bool isSingleLine, QList<QTextLayout::FormatRange> *formats) {
+    qsizetype length = text.size();
+    if (length > kLongestLaidOutText) {
+        length = kLongestLaidOutText;
+        while (length > 1 && !isGraphemeStart(text, length))
+            --length;
+    }
+    const auto isBreak = [](QChar character) {
+        return character.isSpace() || character == kZeroWidthSpace || character == u'\r';
+    };
+    QString laidOut;
+    laidOut.reserve(length + length / kBreakInterval + 1);
+    // Where a break was added, by the index of the character after it.
+    QList<qsizetype> added;
+    // Within a run too long for any line, the characters since its start; otherwise none.
+    std::optional<qsizetype> longRun;
+    for (qsizetype index = 0; index < length; ++index) {
+        QChar character = text[index];
+        if (isBreak(character)) {
+            longRun.reset();
+        } else if (!longRun && (index == 0 || isBreak(text[index - 1]))) {
+            qsizetype end = index;
+            while (end < length && !isBreak(text[end]))
+                ++end;
+            if (end - index > kLongestUnbrokenRun)
+                longRun = 0;
+        } else if (longRun && ++*longRun >= kBreakInterval && isGraphemeStart(text, index)) {
+            laidOut.append(kZeroWidthSpace);
+            added.append(index);
+            longRun = 0;
+        }
+        if (character == u'\r')
+            character = kZeroWidthSpace;
+        else if (character == u'\n')
+            character = isSingleLine ? QChar(u' ') : QChar::LineSeparator;
+        laidOut.append(character);
+    }
+    if (length < text.size())
+        laidOut.append(u'…');
+    if (formats) {
+        const auto moved = [&](qsizetype position, bool isStart) {
+            const auto end = isStart ? std::upper_bound(added.begin(), added.end(), position)
+                                     : std::lower_bound(added.begin(), added.end(), position);
+            return int(std::min(position, length) + (end - added.begin()));
+        };
+        QList<QTextLayout::FormatRange> kept;
+        for (QTextLayout::FormatRange format : std::as_const(*formats)) {
+            if (format.start >= length)
+                continue;
+            const int start = moved(format.start, true);
+            format.length = moved(qsizetype(format.start) + format.length, false) - start;
+            format.start = start;
+            kept.append(format);
+        }
+        *formats = kept;
+    }
+    return laidOut;
+}
+
 Label::Lines Label::breakLines(int textWidth) const {
     Lines lines{.width = textWidth};
-    QString text = m_text;
-    text.replace(u'\r', QChar(0x200b)).replace(u'\n', m_numberOfLines == 1 ? QChar(u' ') : QChar::LineSeparator);
+    QList<QTextLayout::FormatRange> formats = m_formats;
+    const QString text = textToLayOut(m_text, m_numberOfLines == 1, &formats);
     QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     lines.layout = std::make_shared<QTextLayout>(text, font());
     lines.layout->setTextOption(option);
-    lines.layout->setFormats(m_formats);
+    lines.layout->setFormats(formats);
     lines.layout->setCacheEnabled(true);
     int covered = 0;
     lines.layout->beginLayout();
-    while (covered < m_text.size() && (m_numberOfLines <= 0 || lines.count < m_numberOfLines)) {
+    while (covered < text.size() && (m_numberOfLines <= 0 || lines.count < m_numberOfLines)) {
         QTextLine line = lines.layout->createLine();
         if (!line.isValid())
             break;
@@ -152,7 +221,8 @@ Label::Lines Label::breakLines(int textWidth) const {
         ++lines.count;
     }
     lines.layout->endLayout();
-    lines.isTruncated = covered < m_text.size();
+    lines.isTruncated = covered < text.size() || m_text.size() > kLongestLaidOutText;
+    lines.formats = std::move(formats);
     return lines;
 }
 
@@ -177,16 +247,17 @@ void Label::draw(QPainter &painter) {
         const QTextLine line = lines.layout->lineAt(index);
         const qreal baseline = std::round(top + ascent);
         if (index == shown - 1 && (lines.isTruncated || shown < lines.count))
-            drawElided(painter, lines.layout->text().mid(line.textStart()), line.textStart(), area, baseline);
+            drawElided(painter, lines.layout->text().mid(line.textStart()), lines.formats, line.textStart(), area,
+                       baseline);
         else
             line.draw(&painter, {alignedLeft(area, line.naturalTextWidth(), m_alignment), baseline - line.ascent()});
     }
 }
 
-void Label::drawElided(QPainter &painter, QString text, int start, const QRectF &area, qreal baseline) const {
+void Label::drawElided(QPainter &painter, QString text, QList<QTextLayout::FormatRange> formats, int start,
+                       const QRectF &area, qreal baseline) const {
     if (const auto end = text.indexOf(QChar::LineSeparator); end >= 0)
         text = text.left(end) + u'…';
-    QList<QTextLayout::FormatRange> formats = m_formats;
     for (auto &format : formats) {
         const int end = format.start + format.length - start;
         format.start = std::max(0, format.start - start);

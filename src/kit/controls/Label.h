@@ -43,6 +43,15 @@ public:
     /// Whether some text is cut off at the present width.
     bool isTruncated() const;
 
+    /// What is handed to the text layout for a text, whatever its length: at most its first few thousand characters,
+    /// then an ellipsis, with a place to break at every few characters of a run too long for any line, since Qt's
+    /// breaking costs the square of a word's length. The formats are moved along with the characters.
+    static QString textToLayOut(const QString &text, bool isSingleLine, QList<QTextLayout::FormatRange> *formats = {});
+    /// The most characters of a text that are laid out.
+    static constexpr qsizetype kLongestLaidOutText = 5'000;
+    /// A run longer than this without a place to break is given one at every few characters.
+    static constexpr qsizetype kLongestUnbrokenRun = 160;
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     int heightForWidth(int width) const override;
@@ -60,13 +69,16 @@ private:
         int count = 0;
         qreal widest = 0;
         bool isTruncated = false;
+        /// The label's formats, placed on the text as it was laid out.
+        QList<QTextLayout::FormatRange> formats;
     };
 
     const Lines &linesFor(int textWidth) const;
     Lines breakLines(int textWidth) const;
     int naturalWidth() const;
     int heightOfLines(int count) const;
-    void drawElided(QPainter &painter, QString text, int start, const QRectF &area, qreal baseline) const;
+    void drawElided(QPainter &painter, QString text, QList<QTextLayout::FormatRange> formats, int start,
+                    const QRectF &area, qreal baseline) const;
     void textChanged();
 
     QString m_text;

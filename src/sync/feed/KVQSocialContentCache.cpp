@@ -2,6 +2,7 @@
 
 #include "database/DatabaseContexts.h"
 #include "database/KVQDatabase.h"
+#include "database/sql/TemporaryValues.h"
 #include "foundation/Json.h"
 #include "model/event/KVQSettingsHelper.h"
 #include "platform/Clock.h"
@@ -15,17 +16,6 @@ const QString kCachedFeedsKey = u"social_content_cached_feeds"_s;
 
 Value::Object cachedFeeds() {
     return KVQSettingsHelper::dictionaryFromSettingValueJsonForSettingKey(kCachedFeedsKey).value_or(Value::Object());
-}
-
-/// ":o0,:o1,…" and their values.
-std::pair<QString, Value::Object> oidParameters(const QStringList &oids) {
-    QStringList names;
-    Value::Object values;
-    for (qsizetype index = 0; index < oids.size(); ++index) {
-        names.append(u":o"_s + QString::number(index));
-        values.insert(u"o"_s + QString::number(index), oids[index]);
-    }
-    return {names.join(u','), values};
 }
 
 } // namespace
@@ -79,9 +69,13 @@ void KVQSocialContentCache::saveToCache(const QString &feedUrl, const KVQSocialC
                 return;
             }
         }
-        const auto [names, values] = oidParameters(kept);
-        if (!db.executeUpdate(u"DELETE FROM %1 WHERE oid NOT IN (%2)"_s.arg(m_tableName, names), values))
+        // However many posts the feeds hold: a statement takes at most 999 parameters.
+        const TemporaryValues keptOids(db, kept);
+        if (!keptOids.isValid() ||
+            !db.executeUpdate(u"DELETE FROM %1 WHERE oid NOT IN (%2)"_s.arg(m_tableName, keptOids.selection()))) {
             logError("No cache items deleted");
+            rollback = true;
+        }
     });
     if (saved)
         KVQSettingsHelper::setValue(jsonString(Value(feeds)), kCachedFeedsKey, true);
@@ -93,19 +87,28 @@ KVQSocialContentItem::List KVQSocialContentCache::loadFromCache(const QString &f
     const QStringList oids = cachedFeeds().value(feedUrl)[u"oids"_s].toTextList();
     if (oids.isEmpty())
         return {};
-    const auto [names, values] = oidParameters(oids);
     const Rows rows = m_queue.inDatabase([&](KVQDatabase &db) {
-        return db.resultsForQuery(u"SELECT * FROM %1 WHERE oid IN (%2)"_s.arg(m_tableName, names), values);
+        const TemporaryValues wanted(db, oids);
+        if (!wanted.isValid())
+            return Rows();
+        // In the order saved, which the sort below keeps among posts of the same instant.
+        return db.resultsForQuery(u"SELECT feed.* FROM %1 AS feed JOIN %2 AS wanted ON feed.oid = wanted.value "
+                                  "ORDER BY wanted.rowid"_s.arg(m_tableName, wanted.table()));
     });
-    KVQSocialContentItem::List items;
+    std::vector<std::pair<QDateTime, KVQSocialContentItem::Ptr>> dated;
+    dated.reserve(rows.size());
     for (const Value::Object &row : rows) {
-        if (auto item = KVQSocialContentItem::socialContentItemWithSocialFeedData(row))
-            items.append(std::move(item));
+        if (auto item = KVQSocialContentItem::socialContentItemWithSocialFeedData(row)) {
+            QDateTime published = item->publishedDate().value_or(QDateTime());
+            dated.emplace_back(std::move(published), std::move(item));
+        }
     }
     // By the instant: texts with different zone offsets do not sort as their times do.
-    std::ranges::stable_sort(items, [](const auto &left, const auto &right) {
-        return left->publishedDate().value_or(QDateTime()) > right->publishedDate().value_or(QDateTime());
-    });
+    std::ranges::stable_sort(dated, std::greater(), [](const auto &entry) { return entry.first; });
+    KVQSocialContentItem::List items;
+    items.reserve(qsizetype(dated.size()));
+    for (auto &entry : dated)
+        items.append(std::move(entry.second));
     return items;
 }
 

@@ -25,7 +25,7 @@ struct SocialContentPage {
 
 /// The one client of the activity feed: feed pages, likes, flags and comments. Every URL is absolute; it comes from
 /// the event's feeds or from links in posts and comments. The access token goes only to the feed service's origin.
-/// Writes that fail for lack of a connection are kept by the offline request cache and sent again later.
+/// Likes and flags that fail for lack of a connection are kept by the offline request cache and sent again later.
 class KVQSocialContentHTTPClient : public LFJSONAPIHttpClient {
 public:
     explicit KVQSocialContentHTTPClient(std::shared_ptr<Event> event);

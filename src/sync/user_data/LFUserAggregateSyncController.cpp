@@ -34,7 +34,8 @@ PendingRows pendingRows(const EntityClass &entityClass, KVQDatabase &db) {
 UpSyncResult announced(UpSyncResult result) {
     const auto boxed = [](const UserRecords &records) { return Value::Array(records.begin(), records.end()); };
     notifications().post(kKVQDownSyncFinished, {{kUpSyncSucceededObjectsKey, boxed(result.succeeded)},
-                                                {kUpSyncFailedObjectsKey, boxed(result.failed)}});
+                                                {kUpSyncFailedObjectsKey, boxed(result.failed)},
+                                                {kUpSyncUntriedObjectsKey, boxed(result.untried)}});
     return result;
 }
 
@@ -73,6 +74,7 @@ void storeAccepted(LFUserAggregateDataObject &accepted, const Value::Object &sen
 void UpSyncResult::append(const UpSyncResult &later) {
     succeeded += later.succeeded;
     failed += later.failed;
+    untried += later.untried;
     if (!error)
         error = later.error;
 }
@@ -100,8 +102,11 @@ UpSyncResult LFUserAggregateSyncController::upsyncEntity(const EntityClass &enti
 UpSyncResult LFUserAggregateSyncController::upsyncEntityInserts(const UserRecords &inserts,
                                                                 const UserRecords &updates) {
     UpSyncResult result = upsyncBatch(updates, Change::Update);
-    if (result.error)
-        return {{}, {}, result.error};
+    // The inserts wait for the next pass, which sends the updates first again.
+    if (result.error) {
+        result.untried = inserts;
+        return result;
+    }
     result.append(upsyncBatch(inserts, Change::Insert));
     return result;
 }
@@ -115,7 +120,8 @@ UpSyncResult LFUserAggregateSyncController::upsyncBatch(const UserRecords &recor
         send(*record, change, [&, record, requests](const HttpReply &reply) {
             const MaybeError error = change == Change::Delete ? handleDeleteReply(*record, reply, start)
                                                               : handleSaveReply(*record, reply, start);
-            result.append(error ? UpSyncResult{{}, {record}, error} : UpSyncResult{{record}, {}, {}});
+            result.append(error ? UpSyncResult{.failed = {record}, .error = error}
+                                : UpSyncResult{.succeeded = {record}});
             requests.leave();
         });
     }

@@ -14,6 +14,8 @@ inline const QString kKVQDownSyncFinished = u"KVQDownSyncFinished"_s;
 // Each an array of boxed `UserRecordPtr`.
 inline const QString kUpSyncSucceededObjectsKey = u"upsync_successfully_synced_objects"_s;
 inline const QString kUpSyncFailedObjectsKey = u"upsync_failed_synced_objects"_s;
+/// The rows that were not sent, since the table's updates failed before them.
+inline const QString kUpSyncUntriedObjectsKey = u"upsync_untried_synced_objects"_s;
 
 inline const QString kUpSyncDeletesErrorDomain = u"com.lanternfield.upsync_deletes"_s;
 /// The row has no address on the service.
@@ -22,6 +24,8 @@ inline constexpr int kUpSyncErrorNoPath = 100;
 struct UpSyncResult {
     UserRecords succeeded;
     UserRecords failed;
+    /// Held back by an earlier failure in the same pass.
+    UserRecords untried;
     /// The first one met.
     MaybeError error;
 

@@ -1,6 +1,7 @@
 #include "features/activity_feed/KVQEventTesselController.h"
 #include "model/content/Notification.h"
 #include "model/event/KVQSettingsHelper.h"
+#include "navigation/KVQNavigator.h"
 #include "platform/Port.h"
 #include "support/model/TestEvent.h"
 #include "support/navigation/NavigationTest.h"
@@ -54,6 +55,20 @@ TEST_F(ActivityFeedTest, RemembersItsSegmentUnlessTheRouteNamesOne) {
     EXPECT_EQ(storedTab(), "7");
     tap("View Event Notifications");
     EXPECT_TRUE(sees("Doors are open"));
+}
+
+TEST_F(ActivityFeedTest, KeepsTheSegmentChosenSinceTheRouteWhenItAppearsAgain) {
+    event.insert("notifications", {"oid", "message", "notification_state", "published_at"},
+                 {{"n", "Doors are open", "unread", "2016-05-01 08:00:00.000"}});
+    openFeed("?fragment=notifications");
+    EXPECT_TRUE(sees("Doors are open"));
+    tap("All Activity");
+    // Back from a post's comments, or from the composer.
+    KVQNavigator::sharedInstance().pushViewController(std::make_shared<ViewController>());
+    settle();
+    goBack();
+    EXPECT_EQ(storedTab(), "1");
+    EXPECT_TRUE(doesNotSee("Doors are open"));
 }
 
 TEST_F(ActivityFeedTest, SlidesToTheComingSessionsOfInterest) {

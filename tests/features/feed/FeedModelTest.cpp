@@ -1,5 +1,7 @@
 #include "features/feed/KVQSocialContentModel.h"
+#include "foundation/dates/KVQDateHelper.h"
 #include "model/event/Event.h"
+#include "support/platform/FakeClock.h"
 #include "support/platform/Wait.h"
 #include "support/sync/SampleEvent.h"
 #include "sync/offline/KVQURLOfflineRequestCache.h"
@@ -17,6 +19,7 @@ struct Loads : KVQSocialContentModelDelegate {
         lastItems = items;
         lastReplaced = replaced;
     }
+    void socialContentModelDidFailLoadNextPage(const MaybeError &) override { ++nextPageFailures; }
     void socialContentModelDidFailLoad(const MaybeError &error) override {
         ++count;
         ++failures;
@@ -24,6 +27,7 @@ struct Loads : KVQSocialContentModelDelegate {
     }
     int count = 0;
     int failures = 0;
+    int nextPageFailures = 0;
     KVQSocialContentItem::List lastItems;
     bool lastReplaced = false;
     MaybeError lastError;
@@ -53,11 +57,13 @@ protected:
         model.loadNextPage();
         return waitUntil([&] { return loads.count > before; });
     }
-    QStringList headersOf(const QString &header, const QString &path) const {
-        QStringList values;
-        for (const auto &request : services.requests(path))
-            values.append(request.headers[header].toText());
-        return values;
+    QList<LocalServices::Request> nextPageRequests() const {
+        QList<LocalServices::Request> pages;
+        for (const auto &request : services.requests(u"/feed"_s)) {
+            if (request.query.toObject().contains(u"before"_s))
+                pages.append(request);
+        }
+        return pages;
     }
     void retryStoredWrites() {
         bool done = false;
@@ -86,8 +92,49 @@ TEST_F(FeedModel, PagesToTheEndNewestFirstWithNoPostTwiceAlsoWhenPostsArriveMean
     EXPECT_FALSE(ids.contains(u"shares:301"_s));
     for (int row = 1; row < model.rowCount(); ++row)
         EXPECT_GE(*model.feed()[row - 1]->publishedDate(), *model.feed()[row]->publishedDate()) << row;
-    // Next pages never ask whether they changed.
-    EXPECT_EQ(headersOf(u"if-modified-since"_s, u"before="_s).join(QString()), QString());
+}
+
+TEST_F(FeedModel, AFeedOfFiveThousandPostsIsKeptWholeAndItsCopyShrinksWithIt) {
+    services.send(u"POST"_s, u"/control/events/northlight/feed"_s, Value::Object{{"page_size", 6000}});
+    services.send(u"POST"_s, u"/control/events/northlight/feed/posts"_s, Value::Object{{"count", 4700}});
+    KVQSocialContentUnfilteredModel all(event);
+    reload(all);
+    ASSERT_EQ(all.rowCount(), 5000);
+
+    services.stop();
+    KVQSocialContentUnfilteredModel offline(event);
+    reload(offline);
+    EXPECT_EQ(offline.rowCount(), 5000);
+    const QStringList online = idsOf(all.feed()), copy = idsOf(offline.feed());
+    EXPECT_EQ(std::set(copy.begin(), copy.end()), std::set(online.begin(), online.end()));
+
+    // A shorter first page leaves no older rows behind.
+    services.start();
+    services.send(u"POST"_s, u"/control/events/northlight/feed"_s, Value::Object{{"page_size", 20}});
+    reload(all);
+    ASSERT_EQ(all.rowCount(), 20);
+    EXPECT_EQ(column(u"SELECT count(*) FROM feed_items"_s), QStringList{u"20"_s});
+}
+
+TEST_F(FeedModel, AFailedNextPageIsToldAndAskedForAgainOnlyAfterAWhile) {
+    FakeClock clock;
+    KVQSocialContentUnfilteredModel all(event);
+    reload(all);
+    services.fail({.path = u"/feed/all"_s, .times = LocalServices::kAlways}, 503);
+    all.delegate = &loads;
+    ASSERT_TRUE(all.hasNextPage());
+    all.loadNextPage();
+    ASSERT_TRUE(waitUntil([&] { return loads.nextPageFailures == 1; }));
+    EXPECT_FALSE(all.isLoading());
+    EXPECT_FALSE(all.hasNextPage());
+    all.loadNextPage();
+    clock.advance(KVQSocialContentModel::kNextPageRetryDelay);
+    ASSERT_TRUE(all.hasNextPage());
+
+    services.clearFaults();
+    ASSERT_TRUE(nextPage(all));
+    EXPECT_EQ(all.rowCount(), 40);
+    EXPECT_EQ(nextPageRequests().size(), 2);
 }
 
 TEST_F(FeedModel, AnUnchangedFeedIsShownFromItsOwnCopyAndEachFeedKeepsItsOwnDate) {
@@ -107,6 +154,16 @@ TEST_F(FeedModel, AnUnchangedFeedIsShownFromItsOwnCopyAndEachFeedKeepsItsOwnDate
     EXPECT_EQ(services.requests(u"/feed/all"_s).value(2).status, 304);
     ASSERT_TRUE(nextPage(later));
     EXPECT_EQ(later.rowCount(), 40);
+    // A next page never asks whether it changed, also when it was fetched before.
+    KVQSocialContentUnfilteredModel again(event);
+    reload(again);
+    ASSERT_TRUE(nextPage(again));
+    EXPECT_EQ(again.rowCount(), 40);
+    const auto pages = nextPageRequests();
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_EQ(pages[1].query, pages[0].query);
+    for (const auto &page : pages)
+        EXPECT_EQ(page.headers["if-modified-since"], Value());
 
     // The user's feed has never been fetched, so it is asked for unconditionally and shows its own posts.
     KVQSocialContentModel mine(event);
@@ -119,6 +176,58 @@ TEST_F(FeedModel, AnUnchangedFeedIsShownFromItsOwnCopyAndEachFeedKeepsItsOwnDate
     services.send(u"POST"_s, u"/control/events/northlight/feed/posts"_s, Value::Object{{"content", "Fresh news"}});
     reload(all);
     EXPECT_EQ(all.feed().value(0)->content(), "Fresh news");
+}
+
+TEST_F(FeedModel, MyFeedShowsOnlyTheUsersOwnPostsAndThoseOfThePeopleTheyFollow) {
+    KVQSocialContentModel mine(event);
+    reload(mine);
+    while (nextPage(mine)) {
+    }
+    QSet<QString> followed;
+    for (const auto &item : mine.feed())
+        followed.insert(item->actorIdent());
+    followed.remove(u"maya"_s);
+    ASSERT_FALSE(followed.isEmpty());
+    KVQSocialContentUnfilteredModel all(event);
+    reload(all);
+    QString stranger;
+    for (const auto &item : all.feed()) {
+        if (item->actorIdent().startsWith(u'a') && !followed.contains(item->actorIdent()))
+            stranger = item->actorIdent();
+    }
+    ASSERT_FALSE(stranger.isEmpty());
+
+    const QString friendly = *followed.begin();
+    for (const QString &ident : {u"maya"_s, friendly, stranger})
+        services.send(u"POST"_s, u"/control/events/northlight/feed/posts"_s,
+                      Value::Object{{"ident", ident}, {"content", u"News from "_s + ident}});
+    reload(mine);
+    QStringList news;
+    for (const auto &item : mine.feed()) {
+        if (item->content().startsWith(u"News from "_s))
+            news.append(item->actorIdent());
+    }
+    EXPECT_EQ(QSet(news.begin(), news.end()), QSet<QString>({u"maya"_s, friendly}));
+    reload(all);
+    EXPECT_EQ(all.feed().value(0)->actorIdent(), stranger);
+}
+
+TEST_F(FeedModel, EveryCommentInTheSampleFollowsItsPost) {
+    KVQSocialContentUnfilteredModel all(event);
+    reload(all);
+    int comments = 0;
+    for (const auto &post : all.feed()) {
+        if (post->commentsUrl().isEmpty())
+            continue;
+        const Value page = services.send(u"GET"_s, post->commentsUrl()).json;
+        for (const Value &comment : page[u"data"_s].toArray()) {
+            const auto created = KVQDateHelper::dateFromDbString(comment[u"attributes"_s][u"created_at"_s]);
+            ASSERT_TRUE(created);
+            EXPECT_GE(*created, *post->publishedDate()) << post->shareID().toStdString();
+            ++comments;
+        }
+    }
+    EXPECT_GT(comments, 20);
 }
 
 TEST_F(FeedModel, OfflineEachFeedShowsItsCachedFirstPageNewestFirst) {

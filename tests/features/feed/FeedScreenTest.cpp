@@ -9,6 +9,7 @@
 #include "kit/controls/ImageView.h"
 #include "kit/controls/Label.h"
 #include "kit/controls/TextView.h"
+#include "kit/scrolling/TableView.h"
 #include "platform/Home.h"
 #include "platform/Port.h"
 #include "support/navigation/NavigationTest.h"
@@ -77,6 +78,24 @@ TEST_F(FeedScreen, ShowsTheNewestPostsAndALikeReachesTheServer) {
     // The shared session opens on a tap of the post's text.
     tap(u"Checked in. Front row today."_s);
     EXPECT_TRUE(lastRoute().startsWith(u"kv://detail/?tableName=activities&oid=talk-"_s));
+}
+
+TEST_F(FeedScreen, ANextPageThatFailsEndsItsSpinnerAndIsNotAskedForAgainAtEveryScroll) {
+    openAllActivity();
+    ASSERT_TRUE(sees(u"Checked in. Front row today."_s));
+    services.fail({.path = u"/feed/all"_s, .times = LocalServices::kAlways}, 503);
+    auto *table = find<TableView>(u"socialContentTable"_s);
+    ASSERT_TRUE(table);
+    const auto nextPages = [&] { return services.requests(u"/feed/all"_s).size() - 1; };
+    table->scrollToBottom();
+    ASSERT_TRUE(waitUntil([&] { return nextPages() == 1 && !table->tableFooterView(); }));
+    for (int scroll = 0; scroll < 5; ++scroll) {
+        table->setContentOffset({0, 0});
+        table->scrollToBottom();
+        settle();
+    }
+    EXPECT_EQ(nextPages(), 1);
+    EXPECT_FALSE(table->tableFooterView());
 }
 
 TEST_F(FeedScreen, TheSearchOverTheFeedEndsOnceItsPostsAreShown) {
@@ -288,6 +307,21 @@ TEST_F(FeedScreen, CommentingOnARemovedPostTakesItOutOfTheFeed) {
     answer(u"OK"_s);
     EXPECT_TRUE(sees(u"My Feed"_s));
     EXPECT_TRUE(doesNotSee(u"45 Comments"_s));
+}
+
+TEST_F(FeedScreen, APostOfOneEndlessWordIsShownWrappedAndCutShort) {
+    const QString word = u"Hello"_s + QString(200'000, u'o');
+    services.send(u"POST"_s, u"/control/events/northlight/feed/posts"_s, Value::Object{{"content", word}});
+    openAllActivity();
+    LFSocialContentTableViewCell *cell = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (cell = cellShowing(word)) != nullptr; }));
+    settle();
+    const Label *caption = cell->captionLabel;
+    EXPECT_TRUE(caption->isTruncated());
+    EXPECT_GT(caption->lineCount(caption->width()), 1);
+    EXPECT_LE(caption->height(), caption->heightForWidth(caption->width()));
+    EXPECT_LT(caption->height(), 40 * caption->lineHeight() * 4);
+    look(u"feed-long-word"_s);
 }
 
 TEST_F(FeedScreen, OnATabletPhotosStaySquareAcrossTheRow) {

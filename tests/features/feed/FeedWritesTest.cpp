@@ -178,6 +178,28 @@ TEST_F(FeedWrites, ACommentsTokenIsEncodedAndACommentWithoutOidEqualsOnlyItself)
     EXPECT_TRUE(anonymous->isEqual(*anonymous));
 }
 
+TEST_F(FeedWrites, ACommentThatFailedIsKeptForTheUserAloneSoThatSendingItAgainPostsItOnce) {
+    const auto post = firstPost();
+    ASSERT_TRUE(post);
+    LFSocialContentCommentsModel comments(post, event);
+    const auto send = [&] {
+        std::optional<HttpReply> answer;
+        comments.postNewComment(u"See you there"_s, [&](const Changeset &, const HttpReply &reply) { answer = reply; });
+        EXPECT_TRUE(waitUntil([&] { return answer.has_value(); }));
+        return answer.value_or(HttpReply());
+    };
+    services.stop();
+    EXPECT_TRUE(send().error);
+    EXPECT_TRUE(send().error);
+    services.start();
+    retryStoredWrites();
+    EXPECT_EQ(services.requests(u"/comments"_s).size(), 0);
+    EXPECT_FALSE(send().error);
+    retryStoredWrites();
+    EXPECT_EQ(services.requests(u"/comments"_s).size(), 1);
+    EXPECT_EQ(storedWrites(), 0);
+}
+
 TEST(CommentLength, IsCutAtFourHundredUnitsWithoutSplittingACharacter) {
     const QString smile = u"\U0001F600"_s;
     const struct {

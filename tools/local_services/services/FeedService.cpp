@@ -110,9 +110,11 @@ Json sampleComments(int postNumber, int count, const QDateTime &published) {
         Json comment = person(1 + int(seed % unsigned(kSampleAttendeeCount)));
         comment["oid"] = "comment-" + std::to_string(postNumber) + '-' + std::to_string(index + 1);
         comment["body"] = kComments[seed % std::size(kComments)];
-        // After the post, but never in the future.
-        const QDateTime latest = QDateTime::currentDateTimeUtc().addSecs(-60 * (count - index));
-        comment["created_at"] = stampOf(std::min(published.addSecs(120 + 90 * index), latest));
+        // A minute and a half apart from two minutes after the post, or spread over the time since, never in the
+        // future.
+        const qint64 since = std::max<qint64>(0, published.secsTo(QDateTime::currentDateTimeUtc()));
+        comment["created_at"] =
+            stampOf(published.addSecs(std::min<qint64>(120 + 90 * index, since * (index + 1) / (count + 1))));
         comment["flags"] = Json::array();
         comments.push_back(comment);
     }
@@ -185,6 +187,7 @@ FeedService::FeedService(Router &router, State &state, Events &events, AccountSe
     }
     router.add("GET", "/social/events/{event}/posts/{post}/comments", this, &FeedService::comments);
     router.add("POST", "/social/events/{event}/posts/{post}/comments", this, &FeedService::comment);
+    router.add("POST", "/control/events/{event}/feed", this, &FeedService::change);
     router.add("POST", "/control/events/{event}/feed/posts", this, &FeedService::publish);
     router.add("DELETE", "/control/events/{event}/feed/posts/{post}", this, &FeedService::removePost);
 }
@@ -270,6 +273,7 @@ Reply FeedService::page(const Request &request, const std::string &user, bool ev
         return unchanged;
     }
     const int limit = before.empty() ? INT_MAX : std::stoi(before);
+    const int pageSize = stored.value("page_size", kPageSize);
 
     Json items = Json::array();
     int last = 0;
@@ -280,7 +284,7 @@ Reply FeedService::page(const Request &request, const std::string &user, bool ev
             continue;
         if (!everyone && !follows(user, textIn(*post, "ident")))
             continue;
-        if (int(items.size()) == kPageSize) {
+        if (int(items.size()) == pageSize) {
             hasMore = true;
             break;
         }
@@ -389,8 +393,35 @@ Reply FeedService::flagComment(const Request &request) {
     throw Refusal{404, "No such comment"};
 }
 
+Reply FeedService::change(const Request &request) {
+    Json &stored = feed(request["event"]);
+    if (request.body.contains("page_size"))
+        stored["page_size"] = std::max(1, request.body["page_size"].get<int>());
+    touch(request["event"]);
+    return Reply::json();
+}
+
 Reply FeedService::publish(const Request &request) {
-    return Reply::json(activity(m_events[request["event"]], publishPost(request["event"], request.body), {}));
+    const int count = request.body.value("count", 0);
+    if (count <= 0)
+        return Reply::json(activity(m_events[request["event"]], publishPost(request["event"], request.body), {}));
+    // So many made-up shares at once, as a crowded event's feed holds.
+    Json &posts = feed(request["event"])["posts"];
+    const std::string published = isoText(QDateTime::currentDateTimeUtc(), 0);
+    int number = posts.back()["n"].get<int>();
+    for (int index = 0; index < count; ++index) {
+        Json post = person(1 + index % kSampleAttendeeCount);
+        post.update({{"n", ++number},
+                     {"published", published},
+                     {"content", kShares[size_t(index) % std::size(kShares)]},
+                     {"baseLikes", index % 24},
+                     {"likes", Json::array()},
+                     {"flags", Json::array()},
+                     {"comments", Json::array()}});
+        posts.push_back(std::move(post));
+    }
+    touch(request["event"]);
+    return Reply::json({{"count", count}});
 }
 
 Json FeedService::publishPost(const std::string &event, const Json &fields) {

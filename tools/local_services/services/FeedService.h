@@ -24,6 +24,9 @@ private:
     Reply comments(const Request &request);
     Reply comment(const Request &request);
     Reply flagComment(const Request &request);
+    /// Settings of the feed: "page_size".
+    Reply change(const Request &request);
+    /// One post from its fields, or "count" made-up shares.
     Reply publish(const Request &request);
     Reply removePost(const Request &request);
 

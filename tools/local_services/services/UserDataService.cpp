@@ -1,5 +1,6 @@
 #include "services/UserDataService.h"
 
+#include "services/FeedService.h"
 #include "services/LeadService.h"
 
 namespace qh::services {
@@ -46,8 +47,9 @@ Tally earlierAudience(Event &event, const std::string &session) {
 
 } // namespace
 
-UserDataService::UserDataService(Router &router, State &state, Events &events, AccountService &accounts)
-    : m_state(state), m_events(events), m_accounts(accounts) {
+UserDataService::UserDataService(Router &router, State &state, Events &events, AccountService &accounts,
+                                 FeedService &feed)
+    : m_state(state), m_events(events), m_accounts(accounts), m_feed(feed) {
     const std::string base = "/client/v3/user/events/{event}/";
     const std::string invitations = base + "schedule_items/{appointment}/schedule_item_invitees";
     router.add("GET", "/client/v3/user/event/{event}/aggregate", this, &UserDataService::aggregate);
@@ -83,7 +85,20 @@ Reply UserDataService::aggregate(const Request &request) {
 Reply UserDataService::insert(const Request &request) {
     UserRows rows = rowsOfSender(request);
     const Collection &collection = uploadCollection(request);
-    return rowReply(collection, rows.put(collection, uploadedFields(request, collection)), 201);
+    const Json row = rows.put(collection, uploadedFields(request, collection));
+    if (collection.name == "shares")
+        publishShare(request, row);
+    return rowReply(collection, row, 201);
+}
+
+void UserDataService::publishShare(const Request &request, const Json &share) {
+    const Json socials = share.value("socials", Json::array());
+    if (!socials.is_array() || std::find(socials.begin(), socials.end(), Json("tessel")) == socials.end())
+        return;
+    Json post = {{"ident", m_accounts.signedInToEvent(request)["ident"]}, {"content", share.value("body", "")}};
+    if (textIn(share, "entity_type") == "Activity" && !textIn(share, "entity_oid").empty())
+        post["target"] = {{"id", share["entity_oid"]}, {"objectType", "activity"}};
+    m_feed.publishPost(request["event"], post);
 }
 
 Reply UserDataService::update(const Request &request) {

@@ -5,11 +5,13 @@
 
 namespace qh::services {
 
+class FeedService;
+
 /// Keeps what attendees upload (bookmarks, schedules, invitations, ratings, notes, check-ins and shares) and hands it
-/// to their other devices and to those they invite.
+/// to their other devices and to those they invite. A share for the event's own feed is published there.
 class UserDataService {
 public:
-    UserDataService(Router &router, State &state, Events &events, AccountService &accounts);
+    UserDataService(Router &router, State &state, Events &events, AccountService &accounts, FeedService &feed);
 
 private:
     Reply aggregate(const Request &request);
@@ -20,6 +22,7 @@ private:
     Reply answerInvitation(const Request &request);
     Reply liveAttributes(const Request &request);
     void addControlRoutes(Router &router);
+    void publishShare(const Request &request, const Json &share);
 
     UserRows rowsOf(const Request &request, const Json &account);
     UserRows rowsOfSender(const Request &request);
@@ -27,6 +30,7 @@ private:
     State &m_state;
     Events &m_events;
     AccountService &m_accounts;
+    FeedService &m_feed;
 };
 
 } // namespace qh::services
