@@ -1,10 +1,12 @@
 // Opening the attendee list to its first painted rows, and searching it, must cost little more in a directory of
-// 20,000 than in one of 200; and downloading 20,000 attendees must leave the main thread free to draw.
+// 20,000 than in one of 200; starting a search in one of 100,000 must not hold up the main thread; and downloading
+// 20,000 attendees must leave the main thread free to draw.
 
 #include "features/attendees/list/KVQAttendeeListController.h"
 #include "features/attendees/list/KVQAttendeeListModel.h"
 #include "kit/scrolling/TableView.h"
 #include "model/people/KVQAttendeeListRequest.h"
+#include "platform/Home.h"
 #include "platform/OperationQueue.h"
 #include "support/Ratio.h"
 #include "support/kit/ScreenTest.h"
@@ -14,6 +16,8 @@
 #include "sync/attendees/KVQAttendeeListDownloadOperation.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
@@ -23,6 +27,8 @@ using namespace qh;
 namespace {
 
 const QString kSearch = u"mar"_s;
+/// The sample event's directory before any are added: 300 made-up people and the five accounts that attend.
+constexpr int kSampleDirectorySize = 305;
 constexpr int kFrameMs = 16;
 
 /// Writes so many attendees into the event's attendee database.
@@ -98,6 +104,19 @@ public:
         table->repaint();
         return table->visibleCells().size();
     }
+    /// Waits for the whole directory, then answers how long in ms the main thread took to start a search over it, as
+    /// a tap on the search bar does; -1 when the directory never came. The search ends again, for the next time.
+    double startSearch() {
+        const KVQAttendeeListModel &model = m_screen->attendeeModel();
+        if (!test::waitUntil([&] { return !model.isLoading() && model.rowCount() > 0; }, std::chrono::minutes(2)))
+            return -1;
+        QElapsedTimer clock;
+        clock.start();
+        m_screen->searchBar()->beganEditing.notify();
+        const double elapsed = double(clock.nsecsElapsed()) / 1e6;
+        m_screen->searchBar()->cancelled.notify();
+        return elapsed;
+    }
     /// Lets the rest of the directory arrive, which the user does not wait for, and closes the screen.
     void close() {
         const KVQAttendeeListModel &model = m_screen->attendeeModel();
@@ -136,7 +155,7 @@ bench::Workload opening(Directory &directory, const MaybeText &term) {
 double longestStallDuringDownload() {
     test::SampleEvent sample;
     sample.services.changeAttendeeDirectory({{"page_size", 500}});
-    sample.services.addAttendees(20'000 - 300);
+    sample.services.addAttendees(20'000 - kSampleDirectorySize);
 
     QElapsedTimer sinceTick;
     qint64 longest = 0;
@@ -155,6 +174,32 @@ double longestStallDuringDownload() {
         return -1;
     }
     return double(longest);
+}
+
+/// The seconds per attendee of a first download of a directory of this size from the local services, in pages of
+/// 500; negative when the download did not store them all.
+double secondsPerAttendeeDownloaded(int size) {
+    // Each in a home of its own, so that none finds the databases of the one before.
+    const QString formerHome = Home::path();
+    const QTemporaryDir home;
+    Home::setPath(home.path());
+    const auto restoreHome = qScopeGuard([&] { Home::setPath(formerHome); });
+    test::SampleEvent sample;
+    sample.services.changeAttendeeDirectory({{"page_size", 500}});
+    sample.services.addAttendees(size - kSampleDirectorySize);
+    const auto run = KVQAttendeeListDownloadOperation::operations().front();
+    OperationQueue queue;
+    QElapsedTimer clock;
+    clock.start();
+    queue.addOperation(run);
+    const bool isDone = test::waitUntil([&] { return run->isFinished(); }, std::chrono::minutes(10));
+    const double seconds = double(clock.nsecsElapsed()) / 1e9;
+    const int count = test::column(sample.attendees, u"SELECT count(*) FROM attendees"_s).value(0).toInt();
+    if (!isDone || count < size) {
+        std::fprintf(stderr, "The download of %d stored %d attendees.\n", size, count);
+        return -1;
+    }
+    return seconds / size;
 }
 
 } // namespace
@@ -183,8 +228,32 @@ int main(int argc, char **argv) {
         small.close();
         bench::reportRatio("attendee_growth_screen", 2, openingTheScreen(large), openingTheScreen(small));
     }
+    {
+        ListScreen huge(100'000);
+        if (huge.open() < 8) {
+            std::fputs("The attendee list of 100,000 painted too few rows to be worth timing.\n", stderr);
+            return 1;
+        }
+        std::vector<double> stalls;
+        for (int round = 0; round < 5; ++round)
+            stalls.push_back(huge.startSearch());
+        huge.close();
+        if (std::ranges::any_of(stalls, [](double stall) { return stall < 0; })) {
+            std::fputs("The attendee list of 100,000 never finished loading.\n", stderr);
+            return 1;
+        }
+        bench::printRatio("attendee_search_stall_ms", bench::median(stalls), 50);
+    }
     const double stall = longestStallDuringDownload();
     if (stall < 0)
         return 1;
     bench::printRatio("attendee_download_stall_ms", stall, 50);
+
+    std::vector<double> small;
+    for (int round = 0; round < 3; ++round)
+        small.push_back(secondsPerAttendeeDownloaded(1'000));
+    const double large = secondsPerAttendeeDownloaded(100'000);
+    if (large < 0 || std::ranges::any_of(small, [](double seconds) { return seconds < 0; }))
+        return 1;
+    bench::printRatio("attendee_download_growth", large / bench::median(small), 1.3);
 }

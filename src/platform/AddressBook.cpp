@@ -15,11 +15,18 @@ namespace {
 constexpr qsizetype kLineLength = 74;
 const QString kAccessKey = u"addressBookAccessGranted"_s;
 
+/// The control characters that a card may not hold; a tab is allowed.
+QString withoutControls(QString text) {
+    static const QRegularExpression controls(uR"([\x{0}-\x{8}\x{a}-\x{1f}\x{7f}-\x{9f}])"_s);
+    return text.remove(controls);
+}
+
 QString escapedList(QStringList values, QChar separator) {
     static const QRegularExpression special(uR"(([\\,;]))"_s);
-    static const QRegularExpression lineBreak(u"\r\n|\r|\n"_s);
+    // Every kind of line break, written as the card's own.
+    static const QRegularExpression lineBreak(uR"(\r\n|[\r\n\x{b}\x{c}\x{85}\x{2028}\x{2029}])"_s);
     for (QString &value : values)
-        value.replace(special, uR"(\\1)"_s).replace(lineBreak, uR"(\n)"_s);
+        value = withoutControls(value.replace(special, uR"(\\1)"_s).replace(lineBreak, uR"(\n)"_s));
     return values.join(separator);
 }
 
@@ -61,7 +68,7 @@ QByteArray line(const QString &name, const QString &value) {
 QByteArray lines(const QString &name, const QList<AddressCard::Labelled> &entries) {
     QByteArray text;
     for (const auto &entry : entries)
-        text += line(name + u";TYPE="_s + entry.label, escaped(entry.value));
+        text += line(name + u";TYPE="_s + withoutControls(entry.label), escaped(entry.value));
     return text;
 }
 

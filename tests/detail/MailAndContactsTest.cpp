@@ -56,5 +56,25 @@ TEST(AddressBookTest, AContactIsFiledUnderItsEventAndFoundThereAgain) {
     EXPECT_FALSE(KVQAddressBookWriter(ada).isDuplicatedInAddressBook(book));
 }
 
+// Line breaks of any kind, vertical tabs and form feeds among them, become the format's own, and the other control
+// characters, which it forbids, are left out.
+TEST(AddressBookTest, ACardCarriesNoRawLineBreaksNorControlCharacters) {
+    AddressCard card;
+    card.firstName = u"Ada"_s + QChar(0) + u"\u000bLove\u000clace"_s;
+    card.organization = u"Analytical\u2028Engines\u0085Ltd\u2029Works"_s;
+    card.jobTitle = u"Tab\tkept"_s;
+    card.phones = {{u"cell\r\nX-INJECTED:1"_s, u"+44 20 7946 0000"_s}};
+    const QByteArray vcard = card.toVCard();
+    EXPECT_TRUE(vcard.contains("\r\nN:;Ada\\nLove\\nlace;;;\r\n")) << vcard.data();
+    EXPECT_TRUE(vcard.contains("\r\nORG:Analytical\\nEngines\\nLtd\\nWorks\r\n")) << vcard.data();
+    EXPECT_TRUE(vcard.contains("\r\nTITLE:Tab\tkept\r\n")) << vcard.data();
+    EXPECT_FALSE(vcard.contains("\r\nX-INJECTED")) << vcard.data();
+    for (const char byte : vcard)
+        EXPECT_TRUE(byte == '\r' || byte == '\n' || byte == '\t' || static_cast<unsigned char>(byte) >= 0x20)
+            << int(byte);
+    for (const char *raw : {"\u2028", "\u2029", "\u0085"})
+        EXPECT_FALSE(vcard.contains(QString::fromUtf8(raw).toUtf8())) << vcard.data();
+}
+
 } // namespace
 } // namespace qh::test

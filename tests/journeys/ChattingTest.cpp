@@ -9,6 +9,8 @@
 #include "navigation/KVQNavigator.h"
 #include "support/messaging/ChatDevice.h"
 #include "support/platform/Broker.h"
+#include "support/platform/Recorders.h"
+#include "sync/attendees/KVQAttendeeListDownloadOperation.h"
 
 #include <QTemporaryDir>
 
@@ -44,7 +46,19 @@ protected:
             holdClock();
         ASSERT_TRUE(
             waitUntil([] { return KVQMessagingManager::sharedInstance().eventHasSession(Event::selectedEvent()); }));
-        ASSERT_TRUE(waitUntil([&] { return !attendeeOidOf(other).isEmpty(); }, std::chrono::minutes(2)));
+        ASSERT_TRUE(waitForDirectoryWith(other));
+    }
+
+    /// Waits for the first directory download that wrote people, which the sign-in asks for at once, and answers
+    /// whether it brought this one.
+    [[nodiscard]] bool waitForDirectoryWith(const QString &messagingId) const {
+        const bool downloaded = waitUntil([&] {
+            return std::ranges::any_of(downloads.notices(), [](const Notice &notice) {
+                return !notice.userInfo.contains(kAttendeeNotificationsErrorKey);
+            });
+        });
+        EXPECT_TRUE(downloaded) << "no directory download wrote anybody";
+        return downloaded && !attendeeOidOf(messagingId).isEmpty();
     }
 
     /// What the side menu's button shows for a count.
@@ -56,6 +70,8 @@ protected:
         return rows.isEmpty() ? QString() : rows.first().value(u"oid"_s).toText();
     }
 
+    /// The directory downloads' notices, from before the app starts.
+    NoticeRecorder downloads{kAttendeeNotificationsAttendeesDidSync};
     QTemporaryDir folder;
     ChatDevice jonasPhone{services, kPatron, folder.filePath(u"jonas.sqlite"_s)};
     Event::Ptr jonasEvent = std::make_shared<Event>();
@@ -72,8 +88,8 @@ TEST_F(Chatting, MessagingSomeoneFromTheirPageAndFindingTheReplyInMyMessages) {
     KVQSidebarBarButtonItem sideMenuButton;
     settle();
     const int othersWaiting = KVQSidebarBarButtonItem::calculateBadgeCount();
-    // The directory comes with the next round of syncing.
-    ASSERT_TRUE(waitUntil([&] { return !attendeeOidOf(jonas).isEmpty(); }, std::chrono::minutes(2)));
+    // The directory comes with the download that the sign-in asks for.
+    ASSERT_TRUE(waitForDirectoryWith(jonas));
 
     ASSERT_TRUE(open(u"kv://detail/?tableName=attendees&oid=%1"_s.arg(attendeeOidOf(jonas))));
     tap("Message");

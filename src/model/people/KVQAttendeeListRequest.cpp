@@ -218,6 +218,11 @@ std::shared_ptr<KVQAttendeeListResult> KVQAttendeeListRequest::read(const KVQDat
     Rows rows;
     qint64 changes = 0;
     queue.inDatabase([&](KVQDatabase &db) {
+        // The orders by name read their first rows from these, as they would from an index on the names themselves.
+        db.executeStatements(
+            u"CREATE INDEX IF NOT EXISTS attendees_by_first_name_key ON attendees (sort_key(first_name), "
+            "sort_key(last_name)); CREATE INDEX IF NOT EXISTS attendees_by_last_name_key ON attendees "
+            "(sort_key(last_name), sort_key(first_name));"_s);
         order = readRowOrder(db, rowOrder, parameters);
         rows.resize(order.rowIds.size());
         readRows(db, order.rowIds, 0, std::min(rowsPerTurn, order.rowIds.size()), rows);

@@ -1,6 +1,7 @@
 #include "sync/attendees/KVQAttendeeListDownloadOperation.h"
 
 #include "database/DatabaseContexts.h"
+#include "database/sql/TemporaryValues.h"
 #include "foundation/strings/Strings.h"
 #include "foundation/urls/UrlText.h"
 #include "model/event/Event.h"
@@ -203,6 +204,21 @@ KVQAttendeeListDownloadOperation::parseAttendeesFromServerAttendeeDirectory(cons
         for (const Contact::Ptr &contact : Contact::allObjectsInDatabase(db))
             contacts.insert(contact->oid.value_or(QString()), contact);
 
+        // The page's stored attendees in one read, however large the directory.
+        QHash<QString, Attendee::Ptr> stored;
+        {
+            Value::Array idents;
+            for (const Value &entry : entries)
+                idents.append(entry["ident"]);
+            const TemporaryValues wanted(db, idents);
+            for (const Attendee::Ptr &attendee :
+                 Attendee::findObjectsInDatabase(db, u"ident IN (%1)"_s.arg(wanted.selection()), {})) {
+                if (attendee->ident && !stored.contains(*attendee->ident))
+                    stored.insert(*attendee->ident, attendee);
+            }
+        }
+
+        QHash<QString, bool> seen;
         std::vector<std::shared_ptr<Attendee>> changed;
         for (const Value &entry : entries) {
             // An entry that could never be stored is passed over, so that it cannot hold the directory back.
@@ -210,7 +226,10 @@ KVQAttendeeListDownloadOperation::parseAttendeesFromServerAttendeeDirectory(cons
                 logError("Skipped an attendee directory entry without ident or oid");
                 continue;
             }
-            Attendee::Ptr attendee = Attendee::findByIdent(db, entry["ident"].asText());
+            // An ident that comes twice in a page is looked up again, as it would be on its own.
+            const QString ident = *entry["ident"].asText();
+            const bool isRepeated = std::exchange(seen[ident], true);
+            Attendee::Ptr attendee = isRepeated ? Attendee::findByIdent(db, ident) : stored.take(ident);
             if (attendee) {
                 if (!Attendee::tryUpdateAttendee(*attendee, entry))
                     continue;

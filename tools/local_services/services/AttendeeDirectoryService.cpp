@@ -176,12 +176,10 @@ Reply AttendeeDirectoryService::sync(const Request &request) {
     const bool isFull = since == 0 || request.parameter("full") == "1";
     const int until = isPage ? numberParameter(request, "until") : stored["sequence"].get<int>();
     std::vector<const Json *> changed;
-    for (const Json &entry : stored["entries"]) {
-        const int sequence = entry["sequence"];
-        if (sequence > since && sequence <= until && !(isFull && entry["removed"] == true))
-            changed.push_back(&entry);
+    for (const Json *entry : entriesInSequence(event, stored, since, until)) {
+        if (!(isFull && entry->at("removed") == true))
+            changed.push_back(entry);
     }
-    std::ranges::sort(changed, {}, [](const Json *entry) { return entry->at("sequence").get<int>(); });
 
     const size_t pageSize = std::max(1, stored["page_size"].get<int>());
     const size_t shown = isPage ? changed.size() : std::min(changed.size(), pageSize);
@@ -201,6 +199,28 @@ Reply AttendeeDirectoryService::sync(const Request &request) {
     reply["remaining"] = remaining;
     reply["next_sync"] = event.origin() + syncPath(event) + "?since=" + std::to_string(until);
     return Reply::json(reply);
+}
+
+std::vector<const Json *> AttendeeDirectoryService::entriesInSequence(const Event &event, const Json &directory,
+                                                                      int since, int until) {
+    const Json &entries = directory.at("entries");
+    SequenceOrder &order = m_orders[event.oid()];
+    const int sequence = directory.at("sequence");
+    if (order.sequence != sequence || order.size != entries.size()) {
+        order.idents.clear();
+        for (const auto &[ident, entry] : entries.items())
+            order.idents.emplace_back(entry.at("sequence").get<int>(), ident);
+        std::ranges::sort(order.idents);
+        order.sequence = sequence;
+        order.size = entries.size();
+    }
+    std::vector<const Json *> found;
+    for (auto entry = std::ranges::lower_bound(order.idents, std::pair(since + 1, std::string()));
+         entry != order.idents.end() && entry->first <= until; ++entry) {
+        if (const auto stored = entries.find(entry->second); stored != entries.end())
+            found.push_back(&*stored);
+    }
+    return found;
 }
 
 void AttendeeDirectoryService::addControlRoutes(Router &router) {

@@ -29,6 +29,17 @@ private:
     Json wireEntry(const Event &event, const Json &entry);
     Json profileOf(const Event &event, const Json &entry);
     void refuseUnlessAllowed(const Request &request, Event &event, bool isFirstPage);
+    /// The directory's entries by their sequence numbers, kept until the directory next changes, so that a page costs
+    /// what its rows do and not what the whole directory does.
+    std::vector<const Json *> entriesInSequence(const Event &event, const Json &directory, int since, int until);
+
+    /// The idents of an event's directory by sequence number, as they stood at a sequence number.
+    struct SequenceOrder {
+        int sequence = -1;
+        size_t size = 0;
+        std::vector<std::pair<int, std::string>> idents;
+    };
+    std::map<std::string, SequenceOrder> m_orders;
 
     State &m_state;
     Events &m_events;

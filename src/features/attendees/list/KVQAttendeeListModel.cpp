@@ -74,6 +74,12 @@ void KVQAttendeeListModel::cancelLoad() {
     m_canceled = true;
 }
 
+void KVQAttendeeListModel::reset() {
+    QList<Section> rows = sections();
+    KVQTableViewModel::reset();
+    globalQueue().async(Owner::forever(), [rows = std::move(rows)]() mutable { rows.clear(); });
+}
+
 QList<KVQTableViewModel::Section>
 KVQAttendeeListModel::buildSectionsForResult(const KVQAttendeeListResult &result) const {
     const KVQContactsListItem::Context context = KVQContactsListItem::Context::current();

@@ -29,6 +29,8 @@ public:
 
     void loadData() override;
     void cancelLoad() override;
+    /// Empties the list at once, and lets its rows go on a worker: tens of thousands take a while to free.
+    void reset() override;
     /// The rows of each group, after the group's title.
     QList<Section> buildSectionsForResult(const KVQAttendeeListResult &result) const;
     void handleAttendeeSyncWithError(const MaybeError &error);
