@@ -4,12 +4,11 @@
 #include "features/maps/KVQImageMapController.h"
 #include "features/maps/KVQImageMapDataSource.h"
 #include "features/maps/KVQMapScrollView.h"
-#include "platform/Files.h"
 #include "support/Ratio.h"
 #include "support/kit/ScreenTest.h"
 #include "support/model/TestEvent.h"
 #include "support/platform/Wait.h"
-#include "sync/maps/KVQMapTiles.h"
+#include "support/sync/FloorPlans.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -26,26 +25,10 @@ constexpr int kRounds = 5;
 /// A 4000 × 3000 plan with its tiles on disk, and so many rooms spread over it, each with a session.
 void addPlan(const test::TestEvent &event, const QString &oid, int rooms) {
     const QSize size(4000, 3000);
-    event.insert("maps", {{"oid", oid},
-                          {"name", "Hall " + oid},
-                          {"map_type", "IMAGE"},
-                          {"tile_package_url", "https://maps.example/" + oid + "/t.zip"}});
-    event.insert("map_settings", {"oid", "map_oid", "name", "value"},
-                 {{oid + "-w", oid, "map.width", size.width()}, {oid + "-h", oid, "map.height", size.height()}});
-    const KVQMap::Ptr map = KVQMap::findInDatabaseQueue(event.database, oid);
-    for (const int level : {-2, -1, 0}) {
-        const qreal side = KVQMapTilingView::tileSideForLevel(level);
-        for (int row = 0; row * side < size.height(); ++row) {
-            for (int column = 0; column * side < size.width(); ++column) {
-                QImage tile(256, 256, QImage::Format_RGB32);
-                tile.fill(QColor::fromHsv((column * 37 + row * 11) % 360, 60, 230));
-                const QString path =
-                    downloadedAssetsFolder() + u'/' + *relativeTileFilenameForZ(*map, level, column, row);
-                makeFolder(QFileInfo(path).path());
-                tile.save(path);
-            }
-        }
-    }
+    test::insertFloorPlan(event, oid, size);
+    test::writeFloorPlanTiles(event, oid, size, [](QImage &tile, int, int column, int row) {
+        tile.fill(QColor::fromHsv((column * 37 + row * 11) % 360, 60, 230));
+    });
     QList<Value::Array> places, sessions;
     for (int i = 0; i < rooms; ++i) {
         const int x = 50 + (i * 7919) % (size.width() - 100), y = 50 + (i * 104729) % (size.height() - 100);
