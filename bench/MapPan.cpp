@@ -3,10 +3,9 @@
 
 #include "features/maps/KVQImageMapDataSource.h"
 #include "features/maps/KVQMapScrollView.h"
-#include "platform/Files.h"
 #include "support/Ratio.h"
 #include "support/model/TestEvent.h"
-#include "sync/maps/KVQMapTiles.h"
+#include "support/sync/FloorPlans.h"
 
 #include <QCoreApplication>
 #include <QPainter>
@@ -22,28 +21,13 @@ const QSize kPhone(390, 700);
 
 /// A floor plan with its tiles on disk and markers spread over it.
 void addPlan(const test::TestEvent &event, const QString &oid, QSize size, int markers) {
-    event.insert("maps",
-                 {{"oid", oid}, {"map_type", "IMAGE"}, {"tile_package_url", "https://maps.example/" + oid + "/t.zip"}});
-    event.insert("map_settings", {"oid", "map_oid", "name", "value"},
-                 {{oid + "-w", oid, "map.width", size.width()}, {oid + "-h", oid, "map.height", size.height()}});
-    const KVQMap::Ptr map = KVQMap::findInDatabaseQueue(event.database, oid);
-    for (const int level : {-2, -1, 0}) {
-        const qreal side = KVQMapTilingView::tileSideForLevel(level);
-        for (int row = 0; row * side < size.height(); ++row) {
-            for (int column = 0; column * side < size.width(); ++column) {
-                QImage tile(256, 256, QImage::Format_RGB32);
-                tile.fill(QColor::fromHsv((column * 37 + row * 11) % 360, 60, 230));
-                QPainter painter(&tile);
-                painter.drawRect(20, 20, 200, 200);
-                painter.drawText(40, 120, u"%1 %2"_s.arg(column).arg(row));
-                painter.end();
-                const QString path =
-                    downloadedAssetsFolder() + u'/' + *relativeTileFilenameForZ(*map, level, column, row);
-                makeFolder(QFileInfo(path).path());
-                tile.save(path);
-            }
-        }
-    }
+    test::insertFloorPlan(event, oid, size);
+    test::writeFloorPlanTiles(event, oid, size, [](QImage &tile, int, int column, int row) {
+        tile.fill(QColor::fromHsv((column * 37 + row * 11) % 360, 60, 230));
+        QPainter painter(&tile);
+        painter.drawRect(20, 20, 200, 200);
+        painter.drawText(40, 120, u"%1 %2"_s.arg(column).arg(row));
+    });
     for (int i = 0; i < markers; ++i) {
         const int x = 50 + (i * 7919) % (size.width() - 100), y = 50 + (i * 104729) % (size.height() - 100);
         event.insert("locations", {{"oid", u"%1-room-%2"_s.arg(oid).arg(i)},

@@ -71,10 +71,13 @@ TEST_P(FindingARoom, APlacesLinkDownloadsItsFloorPlanOnceAndOpensOnThePlaceWithT
     EXPECT_EQ(plan()->contentOffset(), offset);
     EXPECT_EQ(bubbleRows(), sessions.first(3));
 
-    // Opened again, the plan comes from the device.
+    // Opened again through its own item of the side menu, the plan comes from the device.
     goBack();
-    ASSERT_TRUE(open(u"kv://maps?oid=map-first"_s));
+    const Value::Array entries = services.query("SELECT url FROM launch_items WHERE display_name = 'First Floor'");
+    ASSERT_EQ(entries.size(), 1);
+    ASSERT_TRUE(open(entries.first()["url"].toText()));
     ASSERT_TRUE(waitUntil([&] { return plan() && plan()->isVisible(); }));
+    EXPECT_TRUE(sees(u"First Floor"_s));
     picture(u"floor-plan"_s);
     EXPECT_EQ(services.requests(u"first-floor/tiles.zip"_s).size(), 1);
 }
@@ -100,6 +103,7 @@ TEST_P(FindingARoom, AFloorPlanThatCannotDownloadSaysSoOnceAndThenOpensOnceItCan
     ASSERT_TRUE(open(u"kv://maps?oid=map-ground"_s));
     ASSERT_TRUE(waitUntil([&] { return plan() && plan()->isVisible() && plan()->hasMap(); }));
     EXPECT_TRUE(doesNotSee(u"Map not available"_s));
+    picture(u"ground-floor"_s);
 
     services.stop();
     goBack();

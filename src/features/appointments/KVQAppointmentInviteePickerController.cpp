@@ -3,10 +3,18 @@
 #include "features/appointments/KVQAppointmentInviteeTableViewCell.h"
 #include "foundation/texts/LFLocalizationAndAccessibilityManager.h"
 #include "kit/Layout.h"
+#include "kit/containers/Bars.h"
+#include "kit/containers/NavigationController.h"
 #include "kit/controls/ImageView.h"
 #include "kit/controls/Label.h"
 #include "model/people/Attendee.h"
 #include "navigation/screens/BarButtons.h"
+#include "navigation/screens/BarColors.h"
+#include "platform/Device.h"
+#include "platform/NotificationCenter.h"
+#include "theme/KVQThemeEngine.h"
+#include "theme/ThemeKeys.h"
+#include "theme/Theming.h"
 #include "theme/images/Images.h"
 #include "theme/images/KVQAvatarImageFactory.h"
 
@@ -70,9 +78,28 @@ void KVQAppointmentInviteePickerController::viewDidLoad() {
         didFinish.notify(m_invitees);
     });
     navigationItem().setRightBarButtonItem(m_doneButton);
+
+    // On a phone the bar takes the event's colours, and follows them.
+    if (!Device::isTablet()) {
+        notifications().observe(KVQThemeEngineColorsDidChangeNotification, view(), [this](const Notice &notice) {
+            const QStringList keys = notice.userInfo.value(KVQThemeEngineChangeKeys).toTextList();
+            applyBarTheme(keys.contains(themeKey::kNavBarText), keys.contains(themeKey::kNavBarBackground));
+        });
+    }
+}
+
+void KVQAppointmentInviteePickerController::applyBarTheme(bool text, bool background) {
+    NavigationController *stack = navigationController();
+    if (Device::isTablet() || !stack)
+        return;
+    if (background)
+        lf_setTintColor(stack->navigationBar(), themeColor(themeKey::kNavBarBackground));
+    if (text)
+        lf_setNavBarTitleColor(stack->navigationBar(), themeColor(themeKey::kNavBarText));
 }
 
 void KVQAppointmentInviteePickerController::viewWillAppear(bool) {
+    applyBarTheme(true, true);
     m_model.setInvitees(m_invitees);
     m_recipientBar->setMaximumRecipients(m_invitees->maximumInvitees);
     m_model.fetchAttendees();

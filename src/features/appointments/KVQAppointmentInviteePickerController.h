@@ -37,6 +37,9 @@ protected:
     void viewDidLayoutSubviews() override;
 
 private:
+    /// Gives the bar the theme's colour of its text, of its background, or both.
+    void applyBarTheme(bool text, bool background);
+
     void updateWithSearchText(const QString &text);
     void updateDoneButton();
     void reloadBar();

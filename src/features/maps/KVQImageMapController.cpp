@@ -76,8 +76,9 @@ QWidget *KVQImageMapController::loadView() {
     view->setObjectName(u"image_map_content_area"_s);
     if (!m_dataSource)
         m_dataSource = KVQImageMapDataSource::make(nullptr, mapOid());
+    // The places come off the main thread; a plan may hold thousands.
     if (m_dataSource)
-        m_dataSource->loadLocationsForFilter(KVQLocationsFilterAll, m_currentlyFocusedLocation);
+        m_dataSource->loadLocationsForFilterInBackground(KVQLocationsFilterAll, m_currentlyFocusedLocation, {});
     return view;
 }
 
@@ -128,7 +129,6 @@ void KVQImageMapController::buildMap() {
         return;
     }
     initialSetup();
-    setupMapForMapState();
 }
 
 void KVQImageMapController::setupMapScrollView() {
@@ -147,12 +147,13 @@ void KVQImageMapController::setupMapScrollView() {
     m_mapScrollView->setupTiledMapImageWithMapOid(mapOid().value_or(QString()));
     m_mapScrollView->setTilingViewDelegate(this);
     m_mapScrollView->setController(this);
-    m_mapScrollView->setDataSource(m_dataSource);
     m_mapScrollView->setMaxMinZoomScalesForCurrentBounds();
     // The room around the plan is there before the plan is placed, so that it does not move the plan.
     m_mapScrollView->setContentInset(kPlanInset);
     if (m_mapState != KVQMapStateShowingDetail)
         m_mapScrollView->centerAndZoomToInitialScale();
+    // Only now, so that the zooms that place the plan make no markers on their way.
+    m_mapScrollView->setDataSource(m_dataSource);
     m_mapScrollView->clearAnnotationViews();
     setMapArea(m_mapScrollView);
 }
@@ -175,9 +176,15 @@ void KVQImageMapController::initialSetup() {
     if ((overlap > 0.5f && m_mapState == KVQMapStateShowingFilteredResults) ||
         m_mapState == KVQMapStateNavigateToLocation)
         m_lastLocationFilter = KVQLocationsFilterPersisted;
-    if (m_dataSource)
-        m_dataSource->loadLocationsForFilter(m_lastLocationFilter, m_currentlyFocusedLocation);
     updateButtonsInOverlayForFilter(m_lastLocationFilter);
+    if (!m_dataSource)
+        return setupMapForMapState();
+    // The markers follow once the places are in.
+    m_dataSource->loadLocationsForFilterInBackground(m_lastLocationFilter, m_currentlyFocusedLocation,
+                                                     guarded(view(), [this] {
+                                                         if (m_mapScrollView)
+                                                             setupMapForMapState();
+                                                     }));
 }
 
 void KVQImageMapController::setupMapForMapState() {

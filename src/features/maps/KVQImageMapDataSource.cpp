@@ -35,10 +35,9 @@ void KVQImageMapDataSource::setMapScrollView(KVQMapScrollView *mapScrollView) {
     currentlyPresentedAnnotationView = nullptr;
 }
 
-void KVQImageMapDataSource::loadLocationsForFilter(int filter, const Location::Ptr &focusLocation) {
+void KVQImageMapDataSource::willReplaceAnnotations() {
     m_annotationViewsInPrefetchRect.clear();
     m_updates.annotationViewsToAdd.clear();
-    KVQMapDataSource::loadLocationsForFilter(filter, focusLocation);
 }
 
 void KVQImageMapDataSource::setAnnotationViewsInPrefetchRect(QList<KVQImageMapAnnotationView *> views) {
@@ -51,15 +50,12 @@ void KVQImageMapDataSource::refreshAnnotationViewsForRect(const QRectF &givenRec
     m_updates = {};
 
     // Pins are told apart by location and point; a marker by its identity.
-    QList<const KVQImageMapAnnotation *> served;
-    const auto isServed = [&](const KVQImageMapAnnotation &annotation) {
-        return std::ranges::any_of(served, [&](const auto *other) { return other->isSamePlace(annotation); });
-    };
+    KVQPlaceSet<QPointF> served;
     QList<KVQImageMapAnnotationView *> kept;
     for (KVQImageMapAnnotationView *view : std::as_const(m_annotationViewsInPrefetchRect)) {
         const auto annotation = view->imageAnnotation();
         if (annotation)
-            served.append(annotation.get());
+            served.insert(annotation->locationOid, annotation->coordinates);
         if (annotation && containsPoint(rect, annotation->coordinates)) {
             view->repositionWithAnnotationCoords(annotation->coordinates);
             kept.append(view);
@@ -72,12 +68,12 @@ void KVQImageMapDataSource::refreshAnnotationViewsForRect(const QRectF &givenRec
 
     for (const KVQMapAnnotationPtr &pin : std::as_const(m_annotationsForCurrentFilter)) {
         const auto annotation = std::static_pointer_cast<KVQImageMapAnnotation>(pin);
-        if (isServed(*annotation) || !containsPoint(rect, annotation->coordinates))
+        if (!containsPoint(rect, annotation->coordinates) ||
+            !served.insert(annotation->locationOid, annotation->coordinates))
             continue;
         KVQImageMapAnnotationView *view = dequeueAnnotationViewForAnnotation(annotation);
         m_annotationViewsInPrefetchRect.append(view);
         m_updates.annotationViewsToAdd.append(view);
-        served.append(annotation.get());
     }
     // Views removed now enter the pool only now, so that no refresh hands one it has just removed to another pin.
     if (m_annotationViewsRecycled.size() <= kPoolLimit) {

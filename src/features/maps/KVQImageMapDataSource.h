@@ -24,7 +24,6 @@ public:
     KVQMapScrollView *mapScrollView() const { return m_mapScrollView; }
 
     /// Also forgets the markers it gave out; the scroll view has taken them down.
-    void loadLocationsForFilter(int filter, const Location::Ptr &focusLocation) override;
 
     /// Works out which markers the rectangle, in map points, gains and loses.
     void refreshAnnotationViewsForRect(const QRectF &rect, bool incremental);
@@ -48,6 +47,9 @@ public:
     qsizetype recycledCount() const { return m_annotationViewsRecycled.size(); }
     /// Markers made so far, for telling reuse from waste.
     int madeCount() const { return m_madeCount; }
+
+protected:
+    void willReplaceAnnotations() override;
 
 private:
     enum class State { Refreshing = 0, Ready = 1, Taken = 2 };

@@ -219,8 +219,9 @@ void KVQMapController::viewWillAppear(bool animated) {
 }
 
 void KVQMapController::viewDidAppear(bool) {
+    // Off the main thread: a plan of thousands of places has as many lines to read.
     if (const auto dataSource = mapDataSource())
-        dataSource->retrieveCalloutViewItemsForCurrentFilter();
+        dataSource->prefetchCalloutViewItemsForCurrentFilter();
 }
 
 int KVQMapController::numberOfRows(TableView &, int) {

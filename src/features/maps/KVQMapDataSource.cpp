@@ -7,6 +7,7 @@
 #include "foundation/strings/Strings.h"
 #include "model/event/Event.h"
 #include "platform/DateFormatter.h"
+#include "platform/Dispatch.h"
 #include "telemetry/KVQProfiler.h"
 
 #include <QCollator>
@@ -153,8 +154,10 @@ std::optional<QString> KVQMapDataSource::locationsQueryForFilter(int filter) con
     default:
         return std::nullopt;
     }
-    const QString columns =
-        isGeo ? u"location_oid, location_name, latitude, longitude"_s : u"location_oid, location_name, coordinates"_s;
+    // A place's own row has no place name: it is its own name, read here rather than row by row.
+    const QString name = u"COALESCE(location_name, (SELECT name FROM locations WHERE oid = location_oid)) AS "
+                         "location_name"_s;
+    const QString columns = u"location_oid, %1, %2"_s.arg(name, isGeo ? u"latitude, longitude"_s : u"coordinates"_s);
     return u"SELECT DISTINCT %1 FROM (%2) WHERE map_oid = :map_oid AND %3"_s.arg(columns, mapLocationRows(), condition);
 }
 
@@ -171,15 +174,40 @@ QString KVQMapDataSource::calloutViewItemsQueryWithFocusLocation(const Location:
 }
 
 void KVQMapDataSource::loadLocationsForFilter(int filter, const Location::Ptr &focusLocation) {
+    const std::optional<QString> query = locationsQueryForFilter(filter);
+    buildAnnotations(query ? KVQDatabaseQueryHelper::resultsForEventQuery(*query, {{u"map_oid"_s, m_mapOid}}) : Rows(),
+                     filter, focusLocation);
+}
+
+void KVQMapDataSource::loadLocationsForFilterInBackground(int filter, const Location::Ptr &focusLocation, Job done) {
+    const int generation = ++m_loadGeneration;
+    globalQueue().async([query = locationsQueryForFilter(filter), parameters = Value::Object{{u"map_oid"_s, m_mapOid}},
+                         queue = currentEventDatabaseQueue(), owner = Owner(m_lifetime).onMainThread(), generation,
+                         filter, focusLocation, done = std::move(done), this] {
+        Rows rows = query ? KVQDatabaseQueryHelper::resultsForQuery(*query, queue, parameters) : Rows();
+        owner.run([=, this, rows = std::move(rows)] {
+            // A later load, of either kind, has replaced this one.
+            if (generation != m_loadGeneration)
+                return;
+            buildAnnotations(rows, filter, focusLocation);
+            if (done)
+                done();
+        });
+    });
+}
+
+void KVQMapDataSource::buildAnnotations(const Rows &rows, int filter, const Location::Ptr &focusLocation) {
     KVQProfiler_BeginProfileSection(kLoadingSection);
+    ++m_loadGeneration;
+    willReplaceAnnotations();
     m_annotationsForCurrentFilter.clear();
     m_loadedCalloutItemsForCurrentFilter = false;
     m_currentLocationsFilter = filter;
 
-    const std::optional<QString> query = locationsQueryForFilter(filter);
-    const Rows rows = query ? KVQDatabaseQueryHelper::resultsForEventQuery(*query, {{u"map_oid"_s, m_mapOid}}) : Rows();
     bool foundFocus = false;
     const MaybeText eventOid = Event::selectedEventOid();
+    KVQPlaceSet<std::pair<double, double>> geoPlaces;
+    KVQPlaceSet<QPointF> planPlaces;
     for (const Value::Object &row : rows) {
         const MaybeText oid = row.value(u"location_oid"_s).asText();
         MaybeText name = row.value(u"location_name"_s).asText();
@@ -200,11 +228,7 @@ void KVQMapDataSource::loadLocationsForFilter(int filter, const Location::Ptr &f
                 !longitude)
                 continue;
             // A place with sessions comes once with its name and once without; it gets one pin.
-            const bool isListed = std::ranges::any_of(m_annotationsForCurrentFilter, [&](const auto &listed) {
-                const auto &pin = static_cast<const KVQGeoMapAnnotation &>(*listed);
-                return pin.locationOid == *oid && pin.latitude == *latitude && pin.longitude == *longitude;
-            });
-            if (!isListed)
+            if (geoPlaces.insert(*oid, {*latitude, *longitude}))
                 m_annotationsForCurrentFilter.append(
                     std::make_shared<KVQGeoMapAnnotation>(*latitude, *longitude, *oid, name));
         } else {
@@ -213,10 +237,7 @@ void KVQMapDataSource::loadLocationsForFilter(int filter, const Location::Ptr &f
                 continue;
             auto annotation =
                 std::make_shared<KVQImageMapAnnotation>(centerPointFromCoordinateString(coordinates), *oid, name);
-            const bool isListed = std::ranges::any_of(m_annotationsForCurrentFilter, [&](const auto &listed) {
-                return static_cast<const KVQImageMapAnnotation &>(*listed).isSamePlace(*annotation);
-            });
-            if (isListed)
+            if (!planPlaces.insert(annotation->locationOid, annotation->coordinates))
                 continue;
             if (focusLocation && focusLocation->oid == oid) {
                 annotation->hasFocus = true;
@@ -235,13 +256,9 @@ void KVQMapDataSource::loadLocationsForFilter(int filter, const Location::Ptr &f
     KVQProfiler_EndProfileSection(kLoadingSection);
 }
 
-void KVQMapDataSource::retrieveCalloutViewItemsForCurrentFilterWithFocusLocation(const Location::Ptr &focusLocation) {
-    if (std::exchange(m_loadedCalloutItemsForCurrentFilter, true))
-        return;
-    Rows rows = KVQDatabaseQueryHelper::resultsForEventQuery(
-        calloutViewItemsQueryWithFocusLocation(focusLocation),
-        {{u"map_oid"_s, m_mapOid},
-         {u"focus_location_oid"_s, focusLocation && focusLocation->oid ? Value(*focusLocation->oid) : Value()}});
+KVQMapDataSource::CalloutRows KVQMapDataSource::readCalloutRows(const QString &query, const Value::Object &parameters,
+                                                                const KVQDatabaseQueue &queue, KVQMapType mapType) {
+    Rows rows = KVQDatabaseQueryHelper::resultsForQuery(query, queue, parameters);
     // The locations' own lines first, then by place; the query's start order stays within each.
     std::ranges::stable_sort(rows, [](const Value::Object &left, const Value::Object &right) {
         const bool leftIsPlace = left.value(u"entity_table_name"_s).toText() == Location::tableName();
@@ -255,28 +272,61 @@ void KVQMapDataSource::retrieveCalloutViewItemsForCurrentFilterWithFocusLocation
     for (const Value::Object &row : rows)
         ++rowsOfLocation[row.value(u"location_oid"_s).toText()];
 
+    CalloutRows lines;
     for (const Value::Object &row : rows) {
         const MaybeText table = row.value(u"entity_table_name"_s).asText();
         const MaybeText oid = row.value(u"entity_record_oid"_s).asText();
         if (!lf_hasText(table) || !lf_hasText(oid))
             continue;
         const QString locationOid = row.value(u"location_oid"_s).toText();
-        const bool isPlace = *table == Location::tableName();
         // On a floor plan a place lists itself only when nothing else happens there.
-        if (isPlace && m_mapType == KVQMapTypeImage && rowsOfLocation.value(locationOid) > 1)
+        if (*table == Location::tableName() && mapType == KVQMapTypeImage && rowsOfLocation.value(locationOid) > 1)
             continue;
         const QString time = timeText(row);
         const MaybeText placeName = row.value(u"location_name"_s).asText();
-        for (const KVQMapAnnotationPtr &annotation : m_annotationsForCurrentFilter) {
-            if (annotation->locationOid != locationOid)
-                continue;
-            const MaybeText title = row.value(u"entity_name"_s).asText();
-            annotation->addCalloutViewItem(
-                time.isEmpty()
-                    ? KVQMapCalloutViewItem::itemWithEntityTableName(*table, *oid, annotation, title, placeName,
-                                                                     std::nullopt)
-                    : KVQMapCalloutViewItem::itemWithEntityTableName(*table, *oid, annotation, title, time, placeName));
-        }
+        const MaybeText title = row.value(u"entity_name"_s).asText();
+        lines.append({*table, *oid, locationOid, title, time.isEmpty() ? placeName : time,
+                      time.isEmpty() ? std::nullopt : placeName});
+    }
+    return lines;
+}
+
+Value::Object KVQMapDataSource::calloutParameters(const Location::Ptr &focusLocation) const {
+    return {{u"map_oid"_s, m_mapOid},
+            {u"focus_location_oid"_s, focusLocation && focusLocation->oid ? Value(*focusLocation->oid) : Value()}};
+}
+
+void KVQMapDataSource::retrieveCalloutViewItemsForCurrentFilterWithFocusLocation(const Location::Ptr &focusLocation) {
+    if (std::exchange(m_loadedCalloutItemsForCurrentFilter, true))
+        return;
+    attachCalloutRows(readCalloutRows(calloutViewItemsQueryWithFocusLocation(focusLocation),
+                                      calloutParameters(focusLocation), currentEventDatabaseQueue(), m_mapType));
+}
+
+void KVQMapDataSource::prefetchCalloutViewItemsForCurrentFilter() {
+    if (m_loadedCalloutItemsForCurrentFilter)
+        return;
+    globalQueue().async([query = calloutViewItemsQueryWithFocusLocation({}), parameters = calloutParameters({}),
+                         queue = currentEventDatabaseQueue(), mapType = m_mapType, generation = m_loadGeneration,
+                         owner = Owner(m_lifetime).onMainThread(), this] {
+        CalloutRows lines = readCalloutRows(query, parameters, queue, mapType);
+        owner.run([this, lines = std::move(lines), generation] {
+            // Pins loaded again meanwhile, or lines asked for at once, make these stale.
+            if (generation != m_loadGeneration || std::exchange(m_loadedCalloutItemsForCurrentFilter, true))
+                return;
+            attachCalloutRows(lines);
+        });
+    });
+}
+
+void KVQMapDataSource::attachCalloutRows(const CalloutRows &lines) {
+    QHash<QString, QList<KVQMapAnnotationPtr>> annotationsOfLocation;
+    for (const KVQMapAnnotationPtr &annotation : std::as_const(m_annotationsForCurrentFilter))
+        annotationsOfLocation[annotation->locationOid].append(annotation);
+    for (const CalloutRow &line : lines) {
+        for (const KVQMapAnnotationPtr &annotation : annotationsOfLocation.value(line.locationOid))
+            annotation->addCalloutViewItem(KVQMapCalloutViewItem::itemWithEntityTableName(
+                line.table, line.oid, annotation, line.title, line.subtitle, line.extraSubtitle));
     }
 }
 

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "database/KVQDatabaseQueue.h"
 #include "model/places/Location.h"
+#include "platform/Dispatch.h"
+#include "platform/Owner.h"
 
+#include <QHash>
 #include <QPointF>
 #include <QPointer>
 
@@ -94,6 +98,26 @@ public:
 };
 
 /// The locations of one map for one filter, the lines of their callouts, and the location search.
+/// Places told apart by location and point, looked up by location: pins are many, and one place has few points.
+template <class Point>
+class KVQPlaceSet {
+public:
+    bool contains(const QString &locationOid, const Point &point) const {
+        return m_points.value(locationOid).contains(point);
+    }
+    /// False when the place was in already.
+    bool insert(const QString &locationOid, const Point &point) {
+        QList<Point> &points = m_points[locationOid];
+        if (points.contains(point))
+            return false;
+        points.append(point);
+        return true;
+    }
+
+private:
+    QHash<QString, QList<Point>> m_points;
+};
+
 class KVQMapDataSource {
 public:
     KVQMapDataSource(QString mapOid, KVQMapType mapType);
@@ -108,9 +132,14 @@ public:
 
     /// Replaces the pins. A focus location always has its pin, marked.
     virtual void loadLocationsForFilter(int filter, const Location::Ptr &focusLocation);
+    /// The same, with the places read off the main thread: the pins change, and `done` runs, on a later turn of the
+    /// main thread, unless another load has come meanwhile.
+    void loadLocationsForFilterInBackground(int filter, const Location::Ptr &focusLocation, Job done);
     /// Attaches the callout lines to the pins, once a load.
     void retrieveCalloutViewItemsForCurrentFilter() { retrieveCalloutViewItemsForCurrentFilterWithFocusLocation({}); }
     void retrieveCalloutViewItemsForCurrentFilterWithFocusLocation(const Location::Ptr &focusLocation);
+    /// The same, read off the main thread: the lines come on a later turn, unless they are asked for before.
+    void prefetchCalloutViewItemsForCurrentFilter();
     void setLoadedCalloutItemsForCurrentFilter(bool loaded) { m_loadedCalloutItemsForCurrentFilter = loaded; }
     bool loadedCalloutItemsForCurrentFilter() const { return m_loadedCalloutItemsForCurrentFilter; }
 
@@ -133,15 +162,34 @@ public:
     QString calloutViewItemsQueryWithFocusLocation(const Location::Ptr &focusLocation) const;
 
 protected:
+    /// Before the pins are replaced.
+    virtual void willReplaceAnnotations() {}
+
     QList<KVQMapAnnotationPtr> m_annotationsForCurrentFilter;
 
 private:
+    /// One callout line, read and worded, waiting for its pins.
+    struct CalloutRow {
+        QString table, oid, locationOid;
+        MaybeText title, subtitle, extraSubtitle;
+    };
+    using CalloutRows = QList<CalloutRow>;
+    /// Any thread.
+    static CalloutRows readCalloutRows(const QString &query, const Value::Object &parameters,
+                                       const KVQDatabaseQueue &queue, KVQMapType mapType);
+    Value::Object calloutParameters(const Location::Ptr &focusLocation) const;
+    void buildAnnotations(const Rows &rows, int filter, const Location::Ptr &focusLocation);
+    void attachCalloutRows(const CalloutRows &lines);
+
     QString m_mapOid;
     KVQMapType m_mapType;
     int m_currentLocationsFilter = KVQLocationsFilterAll;
     bool m_loadedCalloutItemsForCurrentFilter = false;
+    /// Counts the loads of pins, so that lines read for earlier pins are dropped.
+    int m_loadGeneration = 0;
     KVQMapCalloutViewItems m_searchResultsItems;
     KVQMapCalloutViewItems m_tableViewCalloutViewCellItems;
+    Lifetime m_lifetime;
 };
 
 } // namespace qh

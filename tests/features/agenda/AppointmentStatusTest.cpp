@@ -1,9 +1,11 @@
+#include "features/agenda/timeline/KVQMyScheduleAppointmentCardView.h"
 #include "features/agenda/timeline/KVQMyScheduleAppointmentStatus.h"
 #include "foundation/texts/QuillhavenStrings.h"
 #include "kit/controls/ImageView.h"
 #include "kit/controls/Label.h"
 #include "support/model/TestEvent.h"
 #include "support/platform/Printers.h"
+#include "theme/images/Images.h"
 
 #include <gtest/gtest.h>
 
@@ -94,6 +96,33 @@ TEST_F(AppointmentStatusTest, AReusedCardTakesTheNewStateWholly) {
 
     updateWithScheduleItemOid(card, "hosted");
     EXPECT_FALSE(card.group.isHidden());
+}
+
+// The card stacks its four lines under the title; none runs under the group icon of a hosted meeting.
+TEST(AppointmentCard, StacksItsLinesAndKeepsThemClearOfTheGroupIcon) {
+    KVQMyScheduleAppointmentCardView card;
+    EXPECT_EQ(card.size(), QSize(260, 100));
+    EXPECT_EQ(card.statusLabel()->text(), "Not Responded/Accepted/Declined");
+    EXPECT_EQ(card.groupImageView()->size(), lf_bundleImageNamed(u"myschedule/group-icon.png"_s).size().toSize());
+    card.titleLabel()->setText(u"A title long enough to run past the corner of the card where the icon sits"_s);
+    card.startEndTimeLabel()->setText(u"10:00 AM - 11:00 AM"_s);
+    const auto right = [](const QWidget *view) { return view->x() + view->width(); };
+    for (const bool isHosted : {false, true}) {
+        card.groupImageView()->setVisible(isHosted);
+        card.setNeedsLayout();
+        card.layoutIfNeeded();
+        const QWidget *icon = card.groupImageView();
+        EXPECT_EQ(icon->pos(), QPoint(260 - 15 - icon->width(), 15));
+        const int limit = isHosted ? icon->x() - 8 : right(icon);
+        EXPECT_EQ(right(card.titleLabel()), limit) << isHosted;
+        const QList<const QWidget *> lines{card.titleLabel(), card.startEndTimeLabel(), card.locationLabel(),
+                                           card.statusLabel()};
+        for (qsizetype line = 0; line < lines.size(); ++line) {
+            EXPECT_EQ(lines[line]->x(), 15);
+            EXPECT_LE(right(lines[line]), limit);
+            EXPECT_EQ(lines[line]->y(), line ? lines[line - 1]->y() + lines[line - 1]->height() : 15) << line;
+        }
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "features/appointments/KVQAppointmentInviteeListViewController.h"
 #include "features/appointments/KVQAppointmentInviteePickerController.h"
 #include "features/appointments/KVQAppointmentInviteeTableViewCell.h"
+#include "kit/containers/Bars.h"
 #include "kit/controls/Label.h"
 #include "model/people/Attendee.h"
 #include "platform/NotificationCenter.h"
@@ -11,6 +12,7 @@
 #include "support/kit/ScreenTest.h"
 #include "support/model/TestEvent.h"
 #include "support/platform/Wait.h"
+#include "support/theme/TestTheme.h"
 #include "sync/attendees/KVQAttendeeListDownloadOperation.h"
 
 #include <future>
@@ -191,6 +193,18 @@ TEST_F(InviteePicking, PickingAddsTokensAndBackspaceRemovesOnlyThoseNotSent) {
     tap(m_picker->recipientBar()->cellAt(0));
     EXPECT_EQ(m_picker->recipientBar()->selectedIndex(), std::nullopt);
     EXPECT_EQ(m_picker->invitees()->numberOfInvitees(), 1);
+}
+
+// On a phone the picker's bar takes the event's colours, and follows them when they change.
+TEST_F(InviteePicking, OnAPhoneTheBarTakesTheEventsColours) {
+    applyTheme({{"nav_bar_background", "10,20,30"}, {"nav_bar_text", "200,210,220"}});
+    openPicker();
+    NavigationBar *bar = m_picker->navigationController()->navigationBar();
+    EXPECT_EQ(bar->barColor(), QColor(10, 20, 30));
+    EXPECT_EQ(bar->titleColor(), QColor(200, 210, 220));
+    EXPECT_EQ(bar->tintColor(), QColor(200, 210, 220));
+    applyTheme({{"nav_bar_background", "40,50,60"}, {"nav_bar_text", "200,210,220"}});
+    EXPECT_EQ(bar->barColor(), QColor(40, 50, 60));
 }
 
 /// Tokens of so many made-up names.

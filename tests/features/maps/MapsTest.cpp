@@ -9,6 +9,7 @@
 #include "support/model/TestEvent.h"
 #include "support/navigation/NavigationTest.h"
 #include "support/platform/LoopbackServer.h"
+#include "support/sync/FloorPlans.h"
 #include "sync/maps/KVQMapTiles.h"
 #include "sync/operations/KVQMapDownloadOperation.h"
 
@@ -26,32 +27,16 @@ namespace {
 class MapsTest : public NavigationTest {
 protected:
     void addPlan(const QString &oid, QSize size, bool withTiles = true) {
-        event.insert("maps", {{"oid", oid},
-                              {"name", "Hall " + oid},
-                              {"map_type", "image"},
-                              {"tile_package_url", "https://maps.example/" + oid + "/tiles.zip"}});
-        event.insert("map_settings", {"oid", "map_oid", "name", "value"},
-                     {{oid + "-w", oid, "map.width", size.width()}, {oid + "-h", oid, "map.height", size.height()}});
+        insertFloorPlan(event, oid, size);
         if (withTiles)
             writeTiles(oid, size);
     }
 
     /// The tile at column c and row r of a level l is of the colour (shade + 10 l, c, r).
     void writeTiles(const QString &oid, QSize size, int shade = 40) {
-        const KVQMap::Ptr map = KVQMap::findInDatabaseQueue(event.database, oid);
-        for (const int level : {-2, -1, 0}) {
-            const qreal side = KVQMapTilingView::tileSideForLevel(level);
-            for (int row = 0; row * side < size.height(); ++row) {
-                for (int column = 0; column * side < size.width(); ++column) {
-                    QImage tile(256, 256, QImage::Format_RGB32);
-                    tile.fill(QColor(shade + level * 10, column, row));
-                    const QString path =
-                        downloadedAssetsFolder() + u'/' + *relativeTileFilenameForZ(*map, level, column, row);
-                    makeFolder(QFileInfo(path).path());
-                    tile.save(path);
-                }
-            }
-        }
+        writeFloorPlanTiles(event, oid, size, [shade](QImage &tile, int level, int column, int row) {
+            tile.fill(QColor(shade + level * 10, column, row));
+        });
     }
 
     void addRoom(const QString &oid, const QString &mapOid, const QString &coordinates) {

@@ -133,21 +133,23 @@ void drawGroundFloor(QPainter &painter, const EventProfile &event) {
     drawSeats(painter, QRect(200, 560, 740, 320), 6, 14);
     painter.setBrush(blend(accent, Qt::white, 0.55));
     painter.drawRect(QRect(260, 420, 620, 110)); // The stage.
-    // Stands of the exhibitors, by rows A to C.
+    // Stands of the exhibitors, by rows A to C, in lines that leave the hall's middle to its marker.
+    constexpr int kStandLineTops[] = {520, 700, 790, 880, 970, 1060};
     for (int row = 0; row < 3; ++row) {
         for (int stand = 0; stand < 8; ++stand) {
-            const QRect box(1720 + (stand % 4) * 140, 540 + row * 200 + (stand / 4) * 95, 110, 80);
+            const QRect box(1720 + (stand % 4) * 140, kStandLineTops[row * 2 + stand / 4], 110, 80);
             painter.setBrush(blend(accent, Qt::white, 0.75));
             painter.drawRect(box);
             drawLabel(painter, box, std::string(1, char('A' + row)) + std::to_string(stand + 1), 26, kWall);
         }
     }
-    drawLabel(painter, QRect(120, 1290, 2160, 180), roomName(event, "room-quay"), 56, QColor(0x42685a));
+    // To the left of the quay's marker, which stands at its middle.
+    drawLabel(painter, QRect(160, 1290, 760, 180), roomName(event, "room-quay"), 56, QColor(0x42685a));
     drawFixtures(painter, {{QRect(1140, 960, 180, 160), "Stairs"},
                            {QRect(1360, 960, 140, 160), "Lifts"},
                            {QRect(700, 960, 200, 160), "WC"},
                            {QRect(300, 960, 300, 160), "Cloakroom"},
-                           {QRect(1540, 960, 260, 160), "Help desk"}});
+                           {QRect(1520, 960, 140, 160), "Help desk"}});
     painter.setBrush(kWall);
     painter.drawRect(QRect(1000, 1160, 400, 24));
     drawLabel(painter, QRect(960, 1180, 480, 60), "Entrance", 34, kWall);

@@ -1,6 +1,7 @@
 #include "features/agenda/timeline/KVQMyScheduleAppointmentCardView.h"
 
 #include "features/agenda/timeline/KVQMyScheduleAppointmentStatus.h"
+#include "foundation/texts/QuillhavenStrings.h"
 #include "kit/controls/ImageView.h"
 #include "kit/controls/Label.h"
 #include "theme/images/Images.h"
@@ -8,40 +9,52 @@
 namespace qh {
 namespace {
 
-constexpr int kInset = 15;
-constexpr int kIconSize = 18;
+constexpr QColor kLightGray{170, 170, 170};
+/// Between the text lines and the group icon.
+constexpr int kIconGap = 8;
 
 } // namespace
 
 KVQMyScheduleAppointmentCardView::KVQMyScheduleAppointmentCardView()
     : KVQMyScheduleCardView(defaultSize()),
-      m_statusLabel(new Label({}, style::font(13), defaultScheduleAppointmentStatusTextColor())),
-      m_groupImageView(new ImageView(lf_bundleImageNamed(u"appointment_invitees/icon-appointment.png"_s))) {
+      m_statusLabel(
+          new Label(QuillhavenStrings::MyScheduleAppointmentStatusPlaceholder(), style::font(13), kLightGray)),
+      m_groupImageView(new ImageView(lf_bundleImageNamed(u"myschedule/group-icon.png"_s))) {
+    // The status line takes the place line's frame, until the layout puts it under that line.
+    m_statusLabel->setGeometry(locationLabel()->geometry());
+    m_statusLabel->setElideMode(Qt::ElideRight);
     m_statusLabel->setParent(this);
     m_statusLabel->setObjectName(u"my_schedule_card_view_status_label"_s);
     m_groupImageView->setParent(this);
     m_groupImageView->setTintColor(defaultScheduleAppointmentStatusTextColor());
+    m_groupImageView->resize(m_groupImageView->image().size().toSize());
     m_groupImageView->hide();
     setNeedsLayout();
 }
 
 void KVQMyScheduleAppointmentCardView::layoutSubviews() {
     KVQMyScheduleCardView::layoutSubviews();
-    if (!m_groupImageView->isHidden()) {
-        QRect title = titleLabel()->geometry();
-        title.setRight(title.right() - kIconSize - 4);
-        titleLabel()->setGeometry(title);
+    Label *title = titleLabel();
+    const int top = title->y();
+    m_statusLabel->move(title->x(), title->y() + title->height());
+    m_groupImageView->move(width() - top - m_groupImageView->width(), top);
+    const int limit = m_groupImageView->isHidden() ? m_groupImageView->x() + m_groupImageView->width()
+                                                   : m_groupImageView->x() - kIconGap;
+    // Each line under the one before, and none under the icon.
+    int running = top;
+    for (Label *line : {title, startEndTimeLabel(), locationLabel(), m_statusLabel}) {
+        QRect frame = line->geometry();
+        frame.moveTop(running);
+        if (frame.x() + frame.width() >= limit)
+            frame.setWidth(limit - frame.x());
+        line->setGeometry(frame);
+        running = frame.y() + frame.height();
     }
-    m_groupImageView->setGeometry(width() - kInset - kIconSize, kInset, kIconSize, kIconSize);
-    // Without a place the status moves up into its line, instead of leaving a gap in the card.
-    const QRect location = locationLabel()->geometry();
-    const int statusTop = locationLabel()->text().isEmpty() ? location.top() : location.bottom() + 1;
-    m_statusLabel->setGeometry(kInset, statusTop, width() - 2 * kInset, lineHeight());
 }
 
 void KVQMyScheduleAppointmentCardView::prepareForReuse() {
     KVQMyScheduleCardView::prepareForReuse();
-    m_statusLabel->setText({});
+    m_statusLabel->setText(QuillhavenStrings::MyScheduleAppointmentStatusPlaceholder());
     m_groupImageView->hide();
 }
 

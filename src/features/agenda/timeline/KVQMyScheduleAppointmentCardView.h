@@ -6,8 +6,8 @@ namespace qh {
 
 class ImageView;
 
-/// The card of a personal item or an appointment: the plain card with a line for the user's answer and an icon for
-/// a meeting with invitees.
+/// The card of a personal item or an appointment: the plain card with a fourth line for the user's answer, and an
+/// icon in the top right corner for a meeting that the user hosts with invitees.
 class KVQMyScheduleAppointmentCardView : public KVQMyScheduleCardView {
 public:
     KVQMyScheduleAppointmentCardView();
