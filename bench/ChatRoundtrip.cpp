@@ -334,10 +334,12 @@ int main(int argc, char **argv) {
                   "/api/e/" + sample::kEvent + "/chat/subscriptions?access_token=" + services.accessToken(ident))
             .json[u"results"_s];
     };
-    const QByteArray subject = "chat." + maya.manager.eventChannel()->channelWithRecipient(kJonas)->name.toUtf8();
+    // Each sender publishes on the channel's subject of their own.
+    const QByteArray channel = "chat." + maya.manager.eventChannel()->channelWithRecipient(kJonas)->name.toUtf8();
+    const QByteArray subject = channel + "." + maya.account.userOid.toUtf8();
     BareClient sender(results(sample::kAttendee));
     BareClient receiver(results(sample::kPatron));
-    receiver.subscribe(subject);
+    receiver.subscribe(channel + ".*");
 
     int number = 0;
     int sent = mayaPhone.screen->sentMessages();

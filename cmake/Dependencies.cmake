@@ -1,4 +1,4 @@
-find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Network Widgets Svg Qml Test WebEngineWidgets Multimedia Bluetooth)
+find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Network Widgets Svg Qml Test WebEngineWidgets Multimedia Bluetooth Sensors)
 find_package(GTest REQUIRED)
 find_package(benchmark REQUIRED)
 find_package(nlohmann_json REQUIRED)

@@ -100,8 +100,7 @@ bool KVQCardTableViewController::cardViewButtonShouldBeActive(CardButtonType typ
     const KVQDatabaseQueue queue = currentEventDatabaseQueue();
     switch (type) {
     case CardButtonType::Notes:
-        return TesselItem::fetchTesselItemWithShareType(kTesselItemShareTypeNote, entity.dbTableName(), entity.oid) !=
-               nullptr;
+        return TesselItem::fetchNoteForEntity(entity, queue) != nullptr;
     case CardButtonType::Bookmark:
         return queue.inDatabase([&](KVQDatabase &db) { return entity.hasBookmarkInDatabase(db); });
     case CardButtonType::Reminder:

@@ -3,6 +3,7 @@
 #include "DatabasePassphrase.h"
 #include "database/CipherKey.h"
 #include "database/DatabaseTimestamp.h"
+#include "database/sql/Collation.h"
 #include "platform/Log.h"
 #include "telemetry/KVQBugReporterManager.h"
 
@@ -94,8 +95,10 @@ bool KVQDatabase::openWithFlags(int flags) {
     if (isOpen())
         return true;
     for (const Attempt attempt : {Attempt::Plain, Attempt::Keyed, Attempt::Migrated}) {
-        if (tryToOpen(flags, attempt))
+        if (tryToOpen(flags, attempt)) {
+            addSortKeyFunction(m_handle);
             return true;
+        }
         close();
         if (m_lastError->code == SQLITE_CANTOPEN)
             break;

@@ -31,7 +31,6 @@ void LFActionHandler::actionOccured(const std::shared_ptr<LFPlayerAction> &actio
         const LFPlayer::Ptr player = datasource->currentPlayer();
         if (player->gameOptOut.value_or(false))
             return;
-        action->playerUuid = player->uuid;
         datasource->recordAction(action, [](const LFAchievement::List &completed) {
             showNotificationsForCompletedAchievements(completed);
             runEventProcess(kLFGameUserProgressOperation);

@@ -156,8 +156,18 @@ LFPlayer::Ptr LFGameDatasource::currentPlayer() const {
 }
 
 void LFGameDatasource::setCurrentPlayer(LFPlayer::Ptr player) {
-    const std::scoped_lock lock(m_mutex);
-    m_currentPlayer = std::move(player);
+    const auto shown = [](const LFPlayer &player) {
+        return std::tuple(player.uuid, player.score, player.rank, player.visible, player.playerVisible,
+                          player.gameOptOut);
+    };
+    bool changed = false;
+    {
+        const std::scoped_lock lock(m_mutex);
+        changed = m_currentPlayer && shown(*m_currentPlayer) != shown(*player);
+        m_currentPlayer = std::move(player);
+    }
+    if (changed)
+        mainQueue().async([] { notifications().post(kLFGameCurrentPlayerDidChangeNotification); });
 }
 
 LFPlayer::Ptr LFGameDatasource::copyOfCurrentPlayer() const {
@@ -341,53 +351,80 @@ void LFGameDatasource::recordAction(const std::shared_ptr<LFPlayerAction> &actio
     };
     later(
         [action, deliver](const Self &self) {
-            const LFPlayer::Ptr player = self->copyOfCurrentPlayer();
-            LFAchievement::List completed;
-            DataObjects changed;
-            const bool committed = self->m_databaseQueue.inTransaction([&](KVQDatabase &db, bool &rollback) {
-                ResultSet rows = db.executeQuery(kAchievementsForTrigger,
-                                                 {{u"triggerName"_s, action->triggerName.value_or(QString())}});
-                if (!rows) {
-                    logError("Could not get achievements from db so we can't save or check progress.");
-                    rollback = true;
+            self->afterMerge([action, deliver](const Self &self) {
+                const LFPlayer::Ptr player = self->copyOfCurrentPlayer();
+                // The action belongs to the player who counts it, which a merge may have made another since its report.
+                action->playerUuid = player->uuid;
+                LFAchievement::List completed;
+                DataObjects changed;
+                const bool committed = self->m_databaseQueue.inTransaction([&](KVQDatabase &db, bool &rollback) {
+                    ResultSet rows = db.executeQuery(kAchievementsForTrigger,
+                                                     {{u"triggerName"_s, action->triggerName.value_or(QString())}});
+                    if (!rows) {
+                        logError("Could not get achievements from db so we can't save or check progress.");
+                        rollback = true;
+                        return;
+                    }
+                    qint64 points = 0;
+                    for (const auto &achievement : achievementsOfRows(rows, action->eventOid, player->uuid)) {
+                        if (!achievement->ruleAction || achievement->complete())
+                            continue;
+                        if (!achievement->progress) {
+                            auto record = std::make_shared<LFPlayerProgressRecord>();
+                            record->eventOid = action->eventOid;
+                            record->playerUuid = player->uuid;
+                            record->achievementUid = achievement->uid;
+                            record->triggerName = action->triggerName;
+                            record->total = achievement->ruleAction->times;
+                            achievement->progress = std::move(record);
+                        }
+                        auto &progress = *achievement->progress;
+                        progress.completed = progress.completed.value_or(0) + 1;
+                        if (progress.completed == progress.total) {
+                            completed.append(achievement);
+                            points += achievement->points.value_or(0);
+                        }
+                        changed.append(achievement->progress);
+                    }
+                    if (changed.isEmpty())
+                        return;
+                    changed.append(action);
+                    player->score = player->score.value_or(0) + points;
+                    rollback = !writeAll(db, changed, false) || !writeAll(db, {player}, false);
+                });
+                if (!committed) {
+                    deliver({});
                     return;
                 }
-                qint64 points = 0;
-                for (const auto &achievement : achievementsOfRows(rows, action->eventOid, player->uuid)) {
-                    if (!achievement->ruleAction || achievement->complete())
-                        continue;
-                    if (!achievement->progress) {
-                        auto record = std::make_shared<LFPlayerProgressRecord>();
-                        record->eventOid = action->eventOid;
-                        record->playerUuid = player->uuid;
-                        record->achievementUid = achievement->uid;
-                        record->triggerName = action->triggerName;
-                        record->total = achievement->ruleAction->times;
-                        achievement->progress = std::move(record);
-                    }
-                    auto &progress = *achievement->progress;
-                    progress.completed = progress.completed.value_or(0) + 1;
-                    if (progress.completed == progress.total) {
-                        completed.append(achievement);
-                        points += achievement->points.value_or(0);
-                    }
-                    changed.append(achievement->progress);
-                }
-                if (changed.isEmpty())
-                    return;
-                changed.append(action);
-                player->score = player->score.value_or(0) + points;
-                rollback = !writeAll(db, changed, false) || !writeAll(db, {player}, false);
+                if (!changed.isEmpty())
+                    self->setCurrentPlayer(player);
+                deliver(completed);
             });
-            if (!committed) {
-                deliver({});
-                return;
-            }
-            if (!changed.isEmpty())
-                self->setCurrentPlayer(player);
-            deliver(completed);
         },
         [deliver] { deliver({}); });
+}
+
+void LFGameDatasource::afterMerge(Step step) {
+    {
+        const std::scoped_lock lock(m_mutex);
+        if (m_heldDuringMerge) {
+            m_heldDuringMerge->append(std::move(step));
+            return;
+        }
+    }
+    step(shared_from_this());
+}
+
+void LFGameDatasource::finishMerge() {
+    later([](const Self &self) {
+        std::optional<QList<Step>> held;
+        {
+            const std::scoped_lock lock(self->m_mutex);
+            held = std::exchange(self->m_heldDuringMerge, std::nullopt);
+        }
+        for (const Step &step : held.value_or(QList<Step>()))
+            step(self);
+    });
 }
 
 void LFGameDatasource::syncGameProgress(Completion completion) {
@@ -621,9 +658,20 @@ void LFGameDatasource::mergeCurrentUserWithAnonymousPlayer(const std::shared_ptr
         completion(nullptr);
         return;
     }
+    // What is counted from here on would be counted for the anonymous player, whose progress the merge replaces.
+    {
+        const std::scoped_lock lock(m_mutex);
+        if (!m_heldDuringMerge)
+            m_heldDuringMerge.emplace();
+    }
     syncGameProgress([weak = weak_from_this(), userToken, anonymousToken, completion](bool synced) {
         const Self self = weak.lock();
-        if (!synced || !self) {
+        if (!self) {
+            completion(nullptr);
+            return;
+        }
+        if (!synced) {
+            self->finishMerge();
             completion(nullptr);
             return;
         }
@@ -642,6 +690,7 @@ void LFGameDatasource::mergeCurrentUserWithAnonymousPlayer(const std::shared_ptr
                             logError("There's been an error handling player merge: %@",
                                      self->m_databaseQueue.inDatabase([](KVQDatabase &db) { return db.lastError(); }));
                     }
+                    self->finishMerge();
                     completion(self->currentPlayer());
                 });
             });

@@ -13,6 +13,9 @@ class User;
 /// Posted on the main thread once a sign-in has been handled by the game, whether the players merged or not.
 inline const QString kKVQUserHTTPClientNotificationUserMergeKey = u"KVQUserHTTPClientNotificationUserMergeKey"_s;
 
+/// Posted on the main thread after the current player's score, rank or choices have changed, whoever changed them.
+inline const QString kLFGameCurrentPlayerDidChangeNotification = u"LFGameCurrentPlayerDidChangeNotification"_s;
+
 /// One entry of a leaderboard, never stored.
 struct LFRankedPlayer {
     /// Null unless "score" is a number and "uuid" a text. A player without a picture has no avatar address.
@@ -125,6 +128,10 @@ private:
     void execute(Completion step);
     void registerOfflinePlayer(const LFPlayer::Ptr &player, Completion completion);
     void handlePlayerLogin(const Notice &notice);
+    /// On the serial queue: runs the step now, or once the merge under way has replaced the player.
+    void afterMerge(Step step);
+    /// Runs what the merge held, in order, on the serial queue.
+    void finishMerge();
     void mergeCurrentUserWithAnonymousPlayer(const std::shared_ptr<User> &user,
                                              std::function<void(LFPlayer::Ptr mergedPlayer)> completion);
     /// Takes rank and score from the service's player, and keeps the current player's choices.
@@ -153,6 +160,8 @@ private:
     LFPlayer::Ptr m_currentPlayer;
     /// Those who wait for the registration under way.
     std::optional<QList<Completion>> m_registrationWaiters;
+    /// What waits for the merge under way, if one is.
+    std::optional<QList<Step>> m_heldDuringMerge;
     bool m_isSyncing = false;
     QList<Completion> m_syncWaiters;
 

@@ -33,11 +33,50 @@ struct KVQMessagingManager::PendingSubscription {
     }
 };
 
-KVQMessagingManager::KVQMessagingManager(Environment environment) : m_environment(std::move(environment)) {}
+/// A publish or a history read that waits for the broker's answer.
+struct KVQMessagingManager::PendingRequest {
+    std::function<void(const Error &)> failure;
+    Error lateError;
+    /// Pages of a history read so far; each one gives the next its own deadline.
+    quint64 answers = 0;
+
+    bool isOpen() const { return failure != nullptr; }
+};
+
+/// What the store's queue is yet to write. The messages that arrive while a write waits for its turn join it, so that
+/// a burst of them takes a few commits rather than one each.
+struct KVQMessagingManager::StoreWork {
+    struct Arrival {
+        KVQMessage message;
+        QString user;
+        QString channel;
+        QString remote;
+    };
+
+    std::mutex mutex;
+    std::vector<Arrival> arrivals;
+    std::atomic<bool> stopped = false;
+
+    /// Answers whether a write must be queued for it: none is waiting yet.
+    bool add(Arrival arrival) {
+        const std::scoped_lock lock(mutex);
+        arrivals.push_back(std::move(arrival));
+        return arrivals.size() == 1;
+    }
+    std::vector<Arrival> take() {
+        const std::scoped_lock lock(mutex);
+        return std::exchange(arrivals, {});
+    }
+};
+
+KVQMessagingManager::KVQMessagingManager(Environment environment)
+    : m_environment(std::move(environment)), m_storeWork(std::make_shared<StoreWork>()) {}
 
 KVQMessagingManager::~KVQMessagingManager() {
+    stopWriting();
     // What waits now is dropped unanswered: its callers go with the manager.
     m_pendingSubscriptions.clear();
+    m_pendingRequests.clear();
     resetClient();
 }
 
@@ -105,6 +144,8 @@ void KVQMessagingManager::registerToNotificationCenter() {
         if (account && notice.userInfo.value(u"user"_s).toText() == account->userOid)
             beginSessionForEvent(m_event);
     });
+    // The process ends soon after: a write left running would meet what is being torn down.
+    notifications().observe(kApplicationWillTerminate, this, [this](const Notice &) { stopWriting(); });
     notifications().observe(kApplicationDidEnterBackground, this, [this](const Notice &) {
         m_isInBackground = true;
         if (m_retryTimer.isActive())
@@ -128,6 +169,20 @@ QString KVQMessagingManager::userOid() const {
 
 std::optional<ChatAccount> KVQMessagingManager::account() const {
     return m_event ? m_environment.accountOf(m_event) : std::nullopt;
+}
+
+void KVQMessagingManager::writeAside(std::function<void(KVQMessagingDataStore &)> job) {
+    if (!m_store)
+        return;
+    m_storeQueue.async([work = m_storeWork, store = m_store, job = std::move(job)] {
+        if (!work->stopped)
+            job(*store);
+    });
+}
+
+void KVQMessagingManager::stopWriting() {
+    m_storeWork->stopped = true;
+    m_storeQueue.sync([] {});
 }
 
 // The session.
@@ -203,7 +258,7 @@ void KVQMessagingManager::configureMessagingForEvent(const Event::Ptr &event, co
             const Value credentials = results[u"credentials"_s];
             setClient(m_environment.makeTransport({lf_coalesceString(credentials[u"subscribe_key"_s]),
                                                    lf_coalesceString(credentials[u"publish_key"_s]),
-                                                   lf_coalesceString(credentials[u"auth_key"_s])}));
+                                                   lf_coalesceString(credentials[u"auth_key"_s]), account.userOid}));
             if (!m_client)
                 return completion(false);
             auto eventChannel = KVQEventChannel::channelWithEvent(event);
@@ -334,6 +389,38 @@ void KVQMessagingManager::resetClient() {
     m_client.reset();
     for (const auto &pending : std::exchange(m_pendingSubscriptions, {}))
         pending->finish(false);
+    // Whatever the old client still answers is not waited for.
+    for (const auto &request : std::vector(m_pendingRequests))
+        failRequest(request, messagingManagerErrorWithCode(kKVQMessagingErrorNoClient));
+}
+
+std::shared_ptr<KVQMessagingManager::PendingRequest>
+KVQMessagingManager::openRequest(Error lateError, std::function<void(const Error &)> failure) {
+    auto request = std::make_shared<PendingRequest>(PendingRequest{std::move(failure), std::move(lateError)});
+    m_pendingRequests.push_back(request);
+    armDeadline(request);
+    return request;
+}
+
+void KVQMessagingManager::armDeadline(const std::shared_ptr<PendingRequest> &request) {
+    callAfter(requestDeadline(), this, [this, request, answers = request->answers] {
+        if (request->answers == answers)
+            failRequest(request, request->lateError);
+    });
+}
+
+bool KVQMessagingManager::closeRequest(const std::shared_ptr<PendingRequest> &request) {
+    if (!request->isOpen())
+        return false;
+    request->failure = nullptr;
+    std::erase(m_pendingRequests, request);
+    return true;
+}
+
+void KVQMessagingManager::failRequest(const std::shared_ptr<PendingRequest> &request, const Error &error) {
+    const auto failure = request->failure;
+    if (closeRequest(request))
+        failure(error);
 }
 
 // The transport.
@@ -405,24 +492,35 @@ void KVQMessagingManager::requestHistory(
     if (!m_client)
         return completion({}, messagingManagerErrorWithCode(kKVQMessagingErrorNoClient));
     auto collected = std::make_shared<QList<KVQMessage>>();
-    m_client->history(channel, startToken, endToken, [channel, collected, completion](const ChatHistoryPage &page) {
-        if (page.error) {
-            logError("Unable to fulfill history request for \"%@\"", channel);
-            return completion({}, messagingManagerErrorWithCode(kKVQMessagingErrorHistoryFailed));
-        }
-        for (const ChatMessageEvent &entry : page.entries) {
-            const Value payload = jsonObject(entry.payload);
-            if (payload[u"message_type"_s].toText() == kNewChannel || !payload[u"text"_s].isText())
-                continue;
-            auto message = KVQMessage::messageWithJson(payload, dateFromRealtimeTimeToken(entry.timeToken));
-            if (!message)
-                continue;
-            message->timeToken = entry.timeToken;
-            *collected << *message;
-        }
-        if (page.isLast)
-            completion(*collected, {});
-    });
+    const auto request = openRequest(messagingManagerErrorWithCode(kKVQMessagingErrorHistoryFailed),
+                                     [channel, completion](const Error &error) {
+                                         logError("Unable to fulfill history request for \"%@\"", channel);
+                                         completion({}, error);
+                                     });
+    m_client->history(channel, startToken, endToken,
+                      guarded(this, [this, request, collected, completion](const ChatHistoryPage &page) {
+                          if (!request->isOpen())
+                              return;
+                          if (page.error)
+                              return failRequest(request, request->lateError);
+                          for (const ChatMessageEvent &entry : page.entries) {
+                              const Value payload = jsonObject(entry.payload);
+                              if (payload[u"message_type"_s].toText() == kNewChannel || !payload[u"text"_s].isText())
+                                  continue;
+                              auto message =
+                                  KVQMessage::messageWithJson(payload, dateFromRealtimeTimeToken(entry.timeToken));
+                              if (!message || message->senderId != entry.sender)
+                                  continue;
+                              message->timeToken = entry.timeToken;
+                              *collected << *message;
+                          }
+                          if (!page.isLast) {
+                              ++request->answers;
+                              return armDeadline(request);
+                          }
+                          closeRequest(request);
+                          completion(*collected, {});
+                      }));
 }
 
 // What arrives.
@@ -443,15 +541,29 @@ void KVQMessagingManager::didReceiveMessage(const ChatMessageEvent &event) {
     if (!channel)
         return;
     auto message = KVQMessage::messageWithJson(payload, dateFromRealtimeTimeToken(event.timeToken));
-    if (!message)
+    // A payload may name anyone as its sender; the broker tells who published it.
+    if (!message || message->senderId != event.sender)
         return;
     message->timeToken = event.timeToken;
+    if (isBetweenParticipants(*message, *channel))
+        processReceivedMessage(*message, *channel);
+}
+
+bool KVQMessagingManager::isBetweenParticipants(const KVQMessage &message, const KVQConnectionChannel &channel) const {
     // Only the two participants speak on a conversation, each to the other, in this event.
-    const bool fromLocal = message->senderId == channel->local.oid && message->recipient == channel->remote.oid;
-    const bool fromRemote = message->senderId == channel->remote.oid && message->recipient == channel->local.oid;
-    if ((!fromLocal && !fromRemote) || message->eventOid != m_eventChannel->name)
-        return;
-    processReceivedMessage(*message, *channel);
+    const bool fromLocal = message.senderId == channel.local.oid && message.recipient == channel.remote.oid;
+    const bool fromRemote = message.senderId == channel.remote.oid && message.recipient == channel.local.oid;
+    return (fromLocal || fromRemote) && m_eventChannel && message.eventOid == m_eventChannel->name;
+}
+
+QList<KVQMessage> KVQMessagingManager::betweenParticipants(const QList<KVQMessage> &messages,
+                                                           const KVQConnectionChannel &channel) const {
+    QList<KVQMessage> kept;
+    for (const KVQMessage &message : messages) {
+        if (isBetweenParticipants(message, channel))
+            kept << message;
+    }
+    return kept;
 }
 
 void KVQMessagingManager::processReceivedMessage(KVQMessage message, const KVQConnectionChannel &channel) {
@@ -460,19 +572,32 @@ void KVQMessagingManager::processReceivedMessage(KVQMessage message, const KVQCo
         return;
     // Announced at once, and written aside: the screens need not wait for the disk. The write is queued first, so
     // that what the announcement leads to (the conversation marking itself read) is written after it.
-    m_storeQueue.async([this, store = m_store, message, user = channel.local.oid, name = channel.name,
-                        remote = channel.remote.oid, owner = Owner(this)] {
-        MaybeError error;
-        const auto stored = store->ensureMessageChannel(user, name, message.eventOid, remote, &error);
-        if (!stored || !store->storeMessage(*stored, message, &error)) {
-            // Told already, but not kept: the next reading of the conversation's history stores it.
-            if (error)
-                logError("A message could not be stored: %@", error->description());
-            return;
-        }
-        mainQueue().async(owner,
-                          [this] { notifications().post(kKVQMessagingManagerDidStoreMessageNotification, {}, this); });
-    });
+    if (m_storeWork->add({message, channel.local.oid, channel.name, channel.remote.oid})) {
+        writeAside([work = m_storeWork, owner = Owner(this), this](KVQMessagingDataStore &store) {
+            std::map<QString, QList<KVQMessage>> byChannel;
+            std::map<QString, StoreWork::Arrival> firstOf;
+            for (StoreWork::Arrival &arrival : work->take()) {
+                byChannel[arrival.channel] << arrival.message;
+                firstOf.try_emplace(arrival.channel, std::move(arrival));
+            }
+            bool stored = false;
+            for (const auto &[name, messages] : byChannel) {
+                const StoreWork::Arrival &first = firstOf.at(name);
+                MaybeError error;
+                const auto channel =
+                    store.ensureMessageChannel(first.user, name, first.message.eventOid, first.remote, &error);
+                if (channel)
+                    stored = !store.storeMessages(*channel, messages, &error).isEmpty() || stored;
+                // Told already, but not kept: the next reading of the conversation's history stores it.
+                if (error)
+                    logError("A message could not be stored: %@", error->description());
+            }
+            if (stored) {
+                mainQueue().async(
+                    owner, [this] { notifications().post(kKVQMessagingManagerDidStoreMessageNotification, {}, this); });
+            }
+        });
+    }
     postNewMessageNotification(message);
 }
 
@@ -638,27 +763,39 @@ void KVQMessagingManager::readOnConnectionChannel(
         return completion(error, {}, {});
     logDebug("Channel %@ exists, updating history...", channel->name);
     // Reading on from the latest stored message finds what arrived while the device was away; what is stored
-    // already is told apart by its broker time.
-    const auto records = m_store->allMessages(*stored);
-    const std::optional<qint64> start = records.isEmpty() ? std::nullopt : records.last()->timeToken;
+    // already is told apart by its broker time. It is found before anything that arrives live from now on is
+    // stored, which could otherwise pass over what the history alone holds.
+    const std::optional<qint64> start = m_store->latestTimeToken(*stored);
+    auto written = guarded(this, [this, announces, completion](const QString &name, const QList<KVQMessage> &stored,
+                                                               const MaybeError &failed, const MaybeError &read) {
+        QList<KVQMessage> added;
+        for (const KVQMessage &message : stored) {
+            // One that arrived live meanwhile was announced then.
+            if (claimMessage(name, message))
+                added << message;
+        }
+        if (!added.isEmpty() && announces) {
+            mainQueue().async(
+                this, [this] { notifications().post(kKVQMessagingManagerDidSyncMessagesNotification, {}, this); });
+        }
+        completion(failed, read, added);
+    });
     requestHistory(channel->name, start, {},
-                   guarded(this, [this, stored, announces, completion](const std::optional<QList<KVQMessage>> &messages,
-                                                                       const MaybeError &read) {
-                       QList<KVQMessage> added;
-                       MaybeError failed;
-                       for (KVQMessage message : messages.value_or(QList<KVQMessage>())) {
-                           message.status = KVQMessageStatus::Sent;
-                           // One that arrived live meanwhile was announced then, and may be on its way to the store.
-                           if (m_store->storeMessage(*stored, message, &failed) &&
-                               claimMessage(stored->name.value_or(QString()), message))
-                               added << message;
-                       }
-                       if (!added.isEmpty() && announces) {
-                           mainQueue().async(this, [this] {
-                               notifications().post(kKVQMessagingManagerDidSyncMessagesNotification, {}, this);
-                           });
-                       }
-                       completion(failed, read, added);
+                   guarded(this, [this, channel, stored, written](const std::optional<QList<KVQMessage>> &messages,
+                                                                  const MaybeError &read) {
+                       const QList<KVQMessage> kept =
+                           betweenParticipants(messages.value_or(QList<KVQMessage>()), *channel);
+                       if (kept.isEmpty())
+                           return written(channel->name, QList<KVQMessage>(), MaybeError(), read);
+                       // The whole history in one commit, written aside: a long one never holds up the main thread.
+                       writeAside([stored, name = channel->name, kept, read, written](KVQMessagingDataStore &store) {
+                           QList<KVQMessage> sent = kept;
+                           for (KVQMessage &message : sent)
+                               message.status = KVQMessageStatus::Sent;
+                           MaybeError failed;
+                           const QList<KVQMessage> added = store.storeMessages(*stored, sent, &failed);
+                           written(name, added, failed, read);
+                       });
                    }));
 }
 
@@ -821,18 +958,43 @@ void KVQMessagingManager::sendMessage(const KVQMessage &message, std::function<v
                             failure(messagingManagerErrorWithCode(kKVQMessagingErrorNoClient));
                         return;
                     }
-                    m_client->publish(
-                        channel->name, json, [json, progress, completion, failure](const MaybeError &error) {
-                            if (progress)
-                                progress(1.0);
-                            if (!error) {
-                                if (completion)
-                                    completion();
-                            } else if (failure) {
-                                failure(messagingManagerErrorWithCode(kKVQMessagingErrorPublishFailed,
-                                                                      {{u"message"_s, QString::fromUtf8(json)}}));
+                    const Error unsent = messagingManagerErrorWithCode(kKVQMessagingErrorPublishFailed,
+                                                                       {{u"message"_s, QString::fromUtf8(json)}});
+                    // Kept until the broker has it, so that neither a failure nor the app's end loses its text.
+                    const auto keep = [user = channel->local.oid, name = channel->name,
+                                       event = m_eventChannel ? m_eventChannel->name : message.eventOid,
+                                       remote = channel->remote.oid, message](bool went) {
+                        return [=](KVQMessagingDataStore &store) {
+                            MaybeError error;
+                            const auto stored = store.ensureMessageChannel(user, name, event, remote, &error);
+                            if (stored) {
+                                error = went ? store.removePendingMessages(*stored, message.text)
+                                             : store.storePendingMessage(*stored, message);
                             }
-                        });
+                            if (error)
+                                logError("A message on its way could not be kept: %@", error->description());
+                        };
+                    };
+                    writeAside(keep(false));
+                    const auto request = openRequest(unsent, [failure](const Error &error) {
+                        if (failure)
+                            failure(error);
+                    });
+                    m_client->publish(channel->name, json,
+                                      guarded(this, [this, request, unsent, keep, progress, completion,
+                                                     failure](const MaybeError &error) {
+                                          if (!closeRequest(request))
+                                              return;
+                                          if (progress)
+                                              progress(1.0);
+                                          if (!error) {
+                                              writeAside(keep(true));
+                                              if (completion)
+                                                  completion();
+                                          } else if (failure) {
+                                              failure(unsent);
+                                          }
+                                      }));
                 }),
         failure);
 }
@@ -861,18 +1023,27 @@ void KVQMessagingManager::history(const QString &local, const QString &remote,
                                             failure(*error);
                                         return;
                                     }
-                                    if (messages && !messages->isEmpty())
-                                        return completion(messages);
                                     const auto stored =
                                         m_store && m_eventChannel
                                             ? m_store->messageChannel(local, channel->name, m_eventChannel->name)
                                             : nullptr;
-                                    if (!stored)
+                                    const bool fromBroker = messages && !messages->isEmpty();
+                                    if (!fromBroker && !stored)
                                         return completion({});
-                                    QList<KVQMessage> fromStore;
-                                    for (const auto &record : m_store->allMessages(*stored))
-                                        fromStore << KVQMessagingDataStore::messageWithMessageRecord(*record, *stored);
-                                    completion(fromStore);
+                                    QList<KVQMessage> shown =
+                                        fromBroker ? betweenParticipants(*messages, *channel) : QList<KVQMessage>();
+                                    // What the user wrote that the broker does not have is shown among the rest, as
+                                    // not sent.
+                                    const auto records = !stored      ? MessageRecord::List()
+                                                         : fromBroker ? m_store->pendingMessages(*stored)
+                                                                      : m_store->allMessages(*stored);
+                                    for (const auto &record : records)
+                                        shown << KVQMessagingDataStore::messageWithMessageRecord(*record, *stored);
+                                    std::stable_sort(shown.begin(), shown.end(),
+                                                     [](const KVQMessage &first, const KVQMessage &second) {
+                                                         return first.date < second.date;
+                                                     });
+                                    completion(shown);
                                 }));
                         }));
                 }),
@@ -908,20 +1079,19 @@ void KVQMessagingManager::activeConnections(std::function<void(const QList<KVQMe
             continue;
         }
         // The stored messages are kept up to date by the session; read on from the latest.
-        syncConnectionChannel(
-            channel, true,
-            guarded(this, [this, channel, stored, account, eventChannel, records, finishOne,
-                           failure](const MaybeError &error) {
-                if (error && failure)
-                    failure(*error);
-                const auto fresh = m_store->messageChannel(account->userOid, channel->name, eventChannel->name);
-                const auto messages = fresh ? m_store->allMessages(*fresh) : MessageRecord::List();
-                if (!messages.isEmpty()) {
-                    records->append({KVQMessagingDataStore::messageWithMessageRecord(*messages.last(), *fresh),
-                                     fresh->lastAccessDate, channel->remote.oid});
-                }
-                finishOne();
-            }));
+        syncConnectionChannel(channel, true,
+                              guarded(this, [this, channel, stored, account, eventChannel, records, finishOne,
+                                             failure](const MaybeError &error) {
+                                  if (error && failure)
+                                      failure(*error);
+                                  const auto fresh =
+                                      m_store->messageChannel(account->userOid, channel->name, eventChannel->name);
+                                  if (const auto last = fresh ? m_store->lastMessage(*fresh) : nullptr) {
+                                      records->append({KVQMessagingDataStore::messageWithMessageRecord(*last, *fresh),
+                                                       fresh->lastAccessDate, channel->remote.oid});
+                                  }
+                                  finishOne();
+                              }));
     }
     mainQueue().async(this, finishOne);
 }
@@ -963,9 +1133,9 @@ void KVQMessagingManager::updateLastReadStatus(const std::optional<QDateTime> &d
         return;
     // Written aside, in order, so that a conversation on screen never waits for the disk; the notice follows the
     // write.
-    m_storeQueue.async([this, store = m_store, date = date.value_or(QDateTime::currentDateTimeUtc()), user,
-                        name = channel->name, event = m_eventChannel->name, owner = Owner(this)] {
-        store->updateLastAccessDate(date, user, name, event);
+    writeAside([this, date = date.value_or(QDateTime::currentDateTimeUtc()), user, name = channel->name,
+                event = m_eventChannel->name, owner = Owner(this)](KVQMessagingDataStore &store) {
+        store.updateLastAccessDate(date, user, name, event);
         mainQueue().async(
             owner, [this] { notifications().post(kKVQMessagingManagerDidUpdateLastAccessDateNotification, {}, this); });
     });

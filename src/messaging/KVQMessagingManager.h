@@ -67,6 +67,8 @@ public:
     static int defaultConnectionRetryLimit() { return 8; }
     /// How long a subscription may wait for the broker's word.
     static Seconds subscriptionDeadline() { return Seconds(10.0); }
+    /// How long a message on its way, or a page of a history, may wait for the broker's answer.
+    static Seconds requestDeadline() { return Seconds(15.0); }
 
     using Environment = MessagingEnvironment;
 
@@ -139,6 +141,8 @@ public:
 
 private:
     struct PendingSubscription;
+    struct PendingRequest;
+    struct StoreWork;
     using Turn = std::function<void(Job done)>;
 
     /// Set-up, teardown and channel creation take turns, one at a time and in order, each within a deadline.
@@ -151,6 +155,18 @@ private:
     void cleanupEventChannel(Job completion);
     bool shouldRetryBeginSessionForEvent(const Event::Ptr &event) const;
     void retryBeginSessionForEvent(const Event::Ptr &event, Seconds delay);
+    /// Waits for the transport's answer to a publish or a history read; the caller hears `lateError` through
+    /// `failure` when none has come by the deadline, and that there is no client once the session ends.
+    std::shared_ptr<PendingRequest> openRequest(Error lateError, std::function<void(const Error &)> failure);
+    void armDeadline(const std::shared_ptr<PendingRequest> &request);
+    /// Answers whether the request was still waiting; it waits no longer.
+    bool closeRequest(const std::shared_ptr<PendingRequest> &request);
+    void failRequest(const std::shared_ptr<PendingRequest> &request, const Error &error);
+    /// Runs the job on the store's queue, unless writing has stopped by then.
+    void writeAside(std::function<void(KVQMessagingDataStore &)> job);
+    /// Writes nothing more, and waits for the write under way: what arrived but is not written yet is read again
+    /// from the history at the next session.
+    void stopWriting();
     void setClient(std::shared_ptr<ChatTransport> client);
     void resetClient();
 
@@ -168,6 +184,9 @@ private:
     void retryForNewConversation(const std::shared_ptr<KVQEventChannel> &eventChannel, int retries, const QString &step,
                                  Job attempt);
     void processReceivedMessage(KVQMessage message, const KVQConnectionChannel &channel);
+    /// Whether the message is one of the two participants' to the other, in the session's event.
+    bool isBetweenParticipants(const KVQMessage &message, const KVQConnectionChannel &channel) const;
+    QList<KVQMessage> betweenParticipants(const QList<KVQMessage> &messages, const KVQConnectionChannel &channel) const;
     void postNewMessageNotification(const KVQMessage &message);
     /// Whether the message is new to this session, which it then counts as seen: the live copy and the history's
     /// both bring it, and only the first is announced.
@@ -197,11 +216,13 @@ private:
     std::shared_ptr<KVQEventChannel> m_eventChannel;
     std::optional<QDateTime> m_sessionStart;
     std::vector<std::shared_ptr<PendingSubscription>> m_pendingSubscriptions;
+    std::vector<std::shared_ptr<PendingRequest>> m_pendingRequests;
     std::deque<Turn> m_turns;
     bool m_isTakingTurn = false;
     quint64 m_turnNumber = 0;
     /// Writes that the main thread need not wait for, one at a time.
     SerialQueue m_storeQueue{u"message store"_s};
+    std::shared_ptr<StoreWork> m_storeWork;
     /// By conversation, the broker times of the messages that this session has announced or stored.
     QHash<QString, QSet<qint64>> m_claimedTimeTokens;
     Timer m_retryTimer;

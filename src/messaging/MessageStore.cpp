@@ -100,57 +100,135 @@ MessageRecord::List KVQMessagingDataStore::allMessages(const MessageChannel &cha
                                              {{u"timestamp"_s, true}, {u"timeToken"_s, true}});
 }
 
-bool KVQMessagingDataStore::storeMessage(MessageChannel &channel, const KVQMessage &message, MaybeError *error) {
-    const std::scoped_lock lock(m_mutex);
+MessageRecord::Ptr KVQMessagingDataStore::lastMessage(const MessageChannel &channel) {
     if (!channel.pk)
-        return false;
-    Criteria same = {{u"channel"_s, *channel.pk}};
-    if (message.timeToken)
-        same.insert(u"timeToken"_s, *message.timeToken);
-    else
-        same.insert(u"timestamp"_s, message.date);
-    if (m_store.countOfItems<MessageRecord>(same).value_or(0) > 0)
-        return false;
+        return nullptr;
+    const EntityClass &type = MessageRecord::entityClass();
+    const Criteria criteria = {{u"channel"_s, *channel.pk}};
+    const MaybeText sql = type.queryStatementWithCriteria(criteria);
+    if (!sql)
+        return nullptr;
+    return m_store.queueFor(type).inDatabase([&](KVQDatabase &db) {
+        return MessageRecord::objectsForQuery(
+                   db, *sql + u" order by timestamp desc, time_token desc, pk desc limit 1"_s, criteria)
+            .value(0);
+    });
+}
+
+std::optional<qint64> KVQMessagingDataStore::latestTimeToken(const MessageChannel &channel) {
+    if (!channel.pk)
+        return std::nullopt;
+    return m_store.queueFor(MessageRecord::entityClass()).inDatabase([&](KVQDatabase &db) {
+        return db
+            .valueForQuery(u"select max(time_token) from message_records where channel = :channel"_s,
+                           {{u"channel"_s, *channel.pk}})
+            .asInteger();
+    });
+}
+
+bool KVQMessagingDataStore::storeMessage(MessageChannel &channel, const KVQMessage &message, MaybeError *error) {
+    return !storeMessages(channel, {message}, error).isEmpty();
+}
+
+QList<KVQMessage> KVQMessagingDataStore::storeMessages(MessageChannel &channel, const QList<KVQMessage> &messages,
+                                                       MaybeError *error) {
+    const std::scoped_lock lock(m_mutex);
+    if (!channel.pk || messages.isEmpty())
+        return {};
     // The conversation may have been written through another copy of it since this one was read: its dates are read
     // afresh, so that neither goes back when this copy is saved.
     if (const auto fresh = m_store.fetchItems<MessageChannel>({{u"pk"_s, *channel.pk}}).value(0)) {
         channel.lastMessageDate = fresh->lastMessageDate;
         channel.lastAccessDate = fresh->lastAccessDate;
     }
+    const std::optional<QDateTime> previous = channel.lastMessageDate;
+    QList<KVQMessage> added;
+    MaybeError failed;
+    m_store.queueFor(MessageChannel::entityClass());
+    // The messages and their conversation's date are written in one commit: a commit waits for the disk.
+    const bool committed =
+        m_store.queueFor(MessageRecord::entityClass()).inTransaction([&](KVQDatabase &db, bool &rollback) {
+            for (const KVQMessage &message : messages) {
+                Criteria same = {{u"channel"_s, *channel.pk}};
+                if (message.timeToken)
+                    same.insert(u"timeToken"_s, *message.timeToken);
+                else
+                    same.insert(u"timestamp"_s, message.date);
+                if (MessageRecord::entityClass().countOfObjects(db, same) > 0)
+                    continue;
+                MessageRecord record;
+                record.channel = channel.pk;
+                record.content = message.text;
+                record.timestamp = message.date;
+                record.timeToken = message.timeToken;
+                record.sender = message.senderId;
+                record.sent = 1;
+                if (!record.saveInDatabase(db, &failed)) {
+                    rollback = true;
+                    return;
+                }
+                added << message;
+                // The broker's copy of a message of the user's that was still kept as on its way: it went after all.
+                if (message.senderId == channel.localRecipient && !deletePending(db, channel, message.text, &failed)) {
+                    rollback = true;
+                    return;
+                }
+                if (!channel.lastMessageDate || *channel.lastMessageDate < message.date)
+                    channel.lastMessageDate = message.date;
+            }
+            if (channel.lastMessageDate != previous && !channel.saveInDatabase(db, &failed))
+                rollback = true;
+        });
+    if (committed)
+        return added;
+    channel.lastMessageDate = previous;
+    if (!failed)
+        failed = Error{kKVQMessagingManagerErrorDomain, 0, {}, {}};
+    logDebug("CoreData error while saving: %@", failed->description());
+    if (error)
+        *error = failed;
+    return {};
+}
+
+MaybeError KVQMessagingDataStore::storePendingMessage(const MessageChannel &channel, const KVQMessage &message) {
+    if (!channel.pk)
+        return Error{kKVQMessagingManagerErrorDomain, kKVQMessagingErrorNoChannel, {}, {}};
     MessageRecord record;
     record.channel = channel.pk;
     record.content = message.text;
     record.timestamp = message.date;
-    record.timeToken = message.timeToken;
     record.sender = message.senderId;
-    // The message and its conversation's date are written in one commit: a commit waits for the disk, and a message
-    // on its way to the screen waits for the commit.
-    const std::optional<QDateTime> previous = channel.lastMessageDate;
-    if (!previous || *previous < message.date)
-        channel.lastMessageDate = message.date;
-    MaybeError failed;
-    m_store.queueFor(MessageChannel::entityClass());
-    const bool committed =
-        m_store.queueFor(MessageRecord::entityClass()).inTransaction([&](KVQDatabase &db, bool &rollback) {
-            MaybeError error;
-            const bool saved = record.saveInDatabase(db, &error) &&
-                               (channel.lastMessageDate == previous || channel.saveInDatabase(db, &error));
-            if (!saved) {
-                failed = error.value_or(Error{kKVQMessagingManagerErrorDomain, 0, {}, {}});
-                rollback = true;
-            }
-        });
-    if (!committed && !failed)
-        failed = Error{kKVQMessagingManagerErrorDomain, 0, {}, {}};
-    if (failed)
-        channel.lastMessageDate = previous;
-    if (failed) {
-        logDebug("CoreData error while saving: %@", failed->description());
-        if (error)
-            *error = failed;
-        return false;
-    }
-    return true;
+    record.sent = 0;
+    return m_store.save(record);
+}
+
+MaybeError KVQMessagingDataStore::removePendingMessages(const MessageChannel &channel, const QString &text) {
+    if (!channel.pk)
+        return std::nullopt;
+    MaybeError error;
+    m_store.queueFor(MessageRecord::entityClass()).inDatabase([&](KVQDatabase &db) {
+        deletePending(db, channel, text, &error);
+    });
+    return error;
+}
+
+bool KVQMessagingDataStore::deletePending(KVQDatabase &db, const MessageChannel &channel, const QString &text,
+                                          MaybeError *error) {
+    if (db.executeUpdate(u"delete from message_records where channel = :channel and sent = 0 and sender = :sender "
+                         "and content = :text"_s,
+                         {{u"channel"_s, *channel.pk},
+                          {u"sender"_s, channel.localRecipient.value_or(QString())},
+                          {u"text"_s, text}}))
+        return true;
+    if (error)
+        *error = db.lastError();
+    return false;
+}
+
+MessageRecord::List KVQMessagingDataStore::pendingMessages(const MessageChannel &channel) {
+    if (!channel.pk)
+        return {};
+    return m_store.fetchItems<MessageRecord>({{u"channel"_s, *channel.pk}, {u"sent"_s, 0}}, {{u"timestamp"_s, true}});
 }
 
 qsizetype KVQMessagingDataStore::numberOfUnviewedMessages(const MessageChannel &channel, const QString &user) {
@@ -161,19 +239,29 @@ qsizetype KVQMessagingDataStore::numberOfUnviewedMessages(const MessageChannel &
 
 qsizetype KVQMessagingDataStore::numberOfNewMessages(const MessageChannel &channel, const QString &user,
                                                      const std::optional<QDateTime> &since) {
-    qsizetype count = 0;
-    for (const auto &record : allMessages(channel)) {
-        if (record->sender != user && (!since || (record->timestamp && *record->timestamp >= *since)))
-            ++count;
+    if (!channel.pk)
+        return 0;
+    // Counted where they are kept: a conversation's messages are not read for it.
+    Value::Object parameters = {{u"channel"_s, *channel.pk}, {u"user"_s, user}};
+    QString where = u"channel = :channel and ifnull(sender, '') != :user"_s;
+    if (since) {
+        where += u" and timestamp >= :since"_s;
+        parameters.insert(u"since"_s, *since);
     }
-    return count;
+    return m_store.queueFor(MessageRecord::entityClass()).inDatabase([&](KVQDatabase &db) {
+        return qsizetype(db.valueForQuery(u"select count(*) from message_records where "_s + where, parameters)
+                             .asInteger()
+                             .value_or(0));
+    });
 }
 
 KVQMessage KVQMessagingDataStore::messageWithMessageRecord(const MessageRecord &record, const MessageChannel &channel) {
     KVQMessage message = KVQMessage::messageWithText(
         record.content.value_or(QString()), record.sender.value_or(QString()),
         channel.remoteRecipient.value_or(QString()), record.timestamp, channel.event.value_or(QString()));
-    message.status = record.sent.value_or(0) ? KVQMessageStatus::Sent : KVQMessageStatus::Failed;
+    // Records written before the mark was kept all came from the broker, which gave each its time.
+    const bool sent = record.sent ? *record.sent != 0 : record.timeToken.has_value();
+    message.status = sent ? KVQMessageStatus::Sent : KVQMessageStatus::Failed;
     message.timeToken = record.timeToken;
     return message;
 }

@@ -31,7 +31,7 @@ public:
     /// The broker's time of the message, which tells stored messages apart.
     std::optional<qint64> timeToken;
     MaybeText sender;
-    /// Left unset: messages are stored once the broker has them.
+    /// 1 for a message that the broker has, 0 for one of the user's on its way.
     std::optional<qint64> sent;
 };
 
@@ -52,9 +52,24 @@ public:
 
     /// Oldest first.
     MessageRecord::List allMessages(const MessageChannel &channel);
+    /// Its latest message; null when it holds none.
+    MessageRecord::Ptr lastMessage(const MessageChannel &channel);
+    /// The broker time of its latest message; none when it holds none.
+    std::optional<qint64> latestTimeToken(const MessageChannel &channel);
     /// Stores the message unless one with its time token is there; answers whether it was new. The conversation's
     /// last message date never moves back.
     bool storeMessage(MessageChannel &channel, const KVQMessage &message, MaybeError *error = nullptr);
+    /// Stores those of the messages that are not there yet, all in one transaction, and answers them; none when the
+    /// transaction fails, which `error` then tells.
+    QList<KVQMessage> storeMessages(MessageChannel &channel, const QList<KVQMessage> &messages,
+                                    MaybeError *error = nullptr);
+    /// Keeps a message of the user's that is on its way until the broker has it; it reads back as not sent, and
+    /// leaves the conversation's dates as they are.
+    MaybeError storePendingMessage(const MessageChannel &channel, const KVQMessage &message);
+    /// Forgets the user's messages of that text that were on their way: the broker has one of them now.
+    MaybeError removePendingMessages(const MessageChannel &channel, const QString &text);
+    /// The user's messages that the broker does not have, oldest first.
+    MessageRecord::List pendingMessages(const MessageChannel &channel);
     /// The other participant's messages since the user last read the conversation; 0 once read after the last one.
     qsizetype numberOfUnviewedMessages(const MessageChannel &channel, const QString &user);
     /// The other participant's messages at or after the date, read or not.
@@ -64,6 +79,9 @@ public:
     static KVQMessage messageWithMessageRecord(const MessageRecord &record, const MessageChannel &channel);
 
 private:
+    /// Inside a job of the store's queue.
+    static bool deletePending(KVQDatabase &db, const MessageChannel &channel, const QString &text, MaybeError *error);
+
     ObjectStore m_store;
     std::recursive_mutex m_mutex;
 };

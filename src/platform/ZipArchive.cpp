@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <QTemporaryFile>
 
 #include <minizip/unzip.h>
@@ -19,6 +20,12 @@ namespace qh {
 namespace {
 
 constexpr int kChunkSize = 1 << 16;
+// What the files of a genuine archive add up to at the most: pictures hardly shrink, and a database shrinks some
+// tenfold, while a crafted archive expands a thousandfold.
+constexpr qint64 kMaximumExpansion = 100;
+constexpr qint64 kSmallArchiveAllowance = qint64(256) << 20;
+// Left free on the disk after unpacking, so that the app can still write its databases.
+constexpr qint64 kFreeSpaceReserve = qint64(64) << 20;
 
 struct Entry {
     QString path;
@@ -30,35 +37,64 @@ Error damaged() {
     return Error{kZipErrorDomain, kZipDamaged, u"The archive is damaged."_s};
 }
 
-MaybeText currentEntryName(unzFile zip) {
+/// The current entry's name and the size that it declares.
+std::optional<std::pair<QString, quint64>> currentEntry(unzFile zip) {
     unz_file_info64 info{};
     if (unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
         return std::nullopt;
     QByteArray name(qsizetype(info.size_filename), '\0');
     if (unzGetCurrentFileInfo64(zip, nullptr, name.data(), info.size_filename, nullptr, 0, nullptr, 0) != UNZ_OK)
         return std::nullopt;
-    return QString::fromUtf8(name.constData(), name.size()).replace(u'\\', u'/');
+    return std::pair{QString::fromUtf8(name.constData(), name.size()).replace(u'\\', u'/'), info.uncompressed_size};
 }
 
-MaybeError listEntries(unzFile zip, const QString &folder, std::vector<Entry> &entries) {
+/// The bytes that the volume of `folder`, or of its nearest existing parent, has free.
+qint64 freeSpaceFor(const QString &folder) {
+    QFileInfo existing(folder);
+    while (!existing.exists() && !existing.isRoot())
+        existing.setFile(existing.absolutePath());
+    return QStorageInfo(existing.absoluteFilePath()).bytesAvailable();
+}
+
+MaybeError checkTotal(quint64 total, qint64 archiveSize, const QString &folder) {
+    const quint64 sane = quint64(std::max(kSmallArchiveAllowance, archiveSize * kMaximumExpansion));
+    if (total > sane)
+        return Error{kZipErrorDomain, kZipTooLarge,
+                     u"The archive would unpack to %1 bytes, far more than an archive of %2 bytes holds."_s.arg(
+                         QString::number(total), QString::number(archiveSize))};
+    const qint64 free = freeSpaceFor(folder);
+    if (free >= 0 && total + quint64(kFreeSpaceReserve) > quint64(free))
+        return Error{kZipErrorDomain, kZipTooLarge,
+                     u"The archive would unpack to %1 bytes, and %2 has only %3 free."_s.arg(
+                         QString::number(total), folder, QString::number(free))};
+    return std::nullopt;
+}
+
+MaybeError listEntries(unzFile zip, const QString &folder, qint64 archiveSize, std::vector<Entry> &entries) {
     unz_global_info64 info{};
     if (unzGetGlobalInfo64(zip, &info) != UNZ_OK)
         return damaged();
+    quint64 total = 0;
     for (ZPOS64_T index = 0; index < info.number_entry; ++index) {
         if ((index == 0 ? unzGoToFirstFile(zip) : unzGoToNextFile(zip)) != UNZ_OK)
             return damaged();
-        const auto name = currentEntryName(zip);
+        const auto current = currentEntry(zip);
         unz64_file_pos position{};
-        if (!name || unzGetFilePos64(zip, &position) != UNZ_OK)
+        if (!current || unzGetFilePos64(zip, &position) != UNZ_OK)
             return damaged();
-        if (QDir::cleanPath(*name) == u".")
+        const auto &[name, size] = *current;
+        // Past this a sum could wrap; no genuine archive comes near it.
+        if (size > (quint64(1) << 62) || total + size < total)
+            return damaged();
+        total += size;
+        if (QDir::cleanPath(name) == u".")
             continue;
-        const auto path = confinedPath(folder, *name);
-        if (!path || name->startsWith(u'/'))
-            return Error{kZipErrorDomain, kZipUnsafeEntry, u"The entry \"%1\" lies outside its folder."_s.arg(*name)};
-        entries.push_back({*path, name->endsWith(u'/'), position});
+        const auto path = confinedPath(folder, name);
+        if (!path || name.startsWith(u'/'))
+            return Error{kZipErrorDomain, kZipUnsafeEntry, u"The entry \"%1\" lies outside its folder."_s.arg(name)};
+        entries.push_back({*path, name.endsWith(u'/'), position});
     }
-    return std::nullopt;
+    return checkTotal(total, archiveSize, folder);
 }
 
 /// A link's entry comes out as a plain file too, so no later entry can be led out of the folder through it.
@@ -100,7 +136,7 @@ ZipExtraction extractZip(const QString &archivePath, const QString &folder, bool
 
     ZipExtraction result;
     std::vector<Entry> entries;
-    result.error = listEntries(zip.get(), folder, entries);
+    result.error = listEntries(zip.get(), folder, QFileInfo(archivePath).size(), entries);
     if (!result.error)
         result.error = makeFolder(folder);
 

@@ -52,6 +52,11 @@ void TXPSurveyScreens::presentSurvey(const TXPSurveyContextPtr &context, TXPolli
                                launchError(2102, u"Presenting controller is nil"_s));
 }
 
+void TXPSurveyScreens::embedSurvey(const TXPSurveyContextPtr &context, TXPollingBlocks &blocks, QObject *,
+                                   std::optional<QRect>) {
+    presentSurvey(context, blocks);
+}
+
 TXPStyleOverrides TXPStyleOverrides::currentOverrides() {
     const TXPolling *instance = TXPolling::sharedInstance();
     return instance ? instance->styleOverrides : TXPStyleOverrides{};
@@ -326,24 +331,53 @@ void TXPolling::openSurvey(qint64 surveyId, const TXPSessionContext &context,
         failure);
 }
 
-void TXPolling::launchSurvey(qint64 surveyId, const TXPSessionContext &context, const TXPJson &metaData,
-                             TXPollingBlocks::Completion completion) {
+namespace {
+
+/// Opens the survey, readies it and hands it to `show`, the presentation that the launch asked for.
+void launch(qint64 surveyId, const TXPSessionContext &context, const TXPJson &metaData,
+            TXPollingBlocks::Completion completion,
+            std::function<void(const TXPSurveyContextPtr &, TXPollingBlocks &)> show) {
     const auto fail = [surveyId, completion](const Error &error) {
         if (completion)
             completion(surveyId, false, error);
     };
-    openSurvey(
+    TXPolling::openSurvey(
         surveyId, context,
-        [metaData, completion](const TXPSurveyContextPtr &opened) {
-            TXPolling *instance = sharedInstance();
+        [metaData, completion, show](const TXPSurveyContextPtr &opened) {
+            TXPolling *instance = TXPolling::sharedInstance();
             if (!instance)
                 return;
             opened->response.metaData = metaData;
             TXPStyleUtils::applyStyle(opened->survey->style());
             instance->blocks.completionBlock = completion;
-            port<TXPSurveyScreens>().presentSurvey(opened, instance->blocks);
+            show(opened, instance->blocks);
         },
         fail);
+}
+
+} // namespace
+
+void TXPolling::launchSurvey(qint64 surveyId, const TXPSessionContext &context, const TXPJson &metaData,
+                             TXPollingBlocks::Completion completion) {
+    launch(surveyId, context, metaData, std::move(completion),
+           [](const TXPSurveyContextPtr &opened, TXPollingBlocks &blocks) {
+               port<TXPSurveyScreens>().presentSurvey(opened, blocks);
+           });
+}
+
+void TXPolling::launchSurvey(qint64 surveyId, const TXPSessionContext &context, const TXPJson &metaData,
+                             QObject *inViewController, std::optional<QRect> inView,
+                             TXPollingBlocks::Completion completion) {
+    launch(surveyId, context, metaData, std::move(completion),
+           [host = QPointer(inViewController), inView](const TXPSurveyContextPtr &opened, TXPollingBlocks &blocks) {
+               if (!host) {
+                   if (blocks.completionBlock)
+                       blocks.completionBlock(opened->survey->surveyId().value_or(0), false,
+                                              launchError(2102, u"Presenting controller is nil"_s));
+                   return;
+               }
+               port<TXPSurveyScreens>().embedSurvey(opened, blocks, host, inView);
+           });
 }
 
 void TXPolling::checkIfResponsesAreUploadedForSurveyId(qint64 surveyId, const TXPSessionContext &context,

@@ -7,6 +7,8 @@
 #include "polling/store/TXPStorageService.h"
 
 #include <QImage>
+#include <QPointer>
+#include <QRect>
 
 namespace qh {
 
@@ -45,6 +47,9 @@ struct TXPollingBlocks {
 struct TXPSurveyScreens {
     virtual ~TXPSurveyScreens() = default;
     virtual void presentSurvey(const TXPSurveyContextPtr &context, TXPollingBlocks &blocks);
+    /// Shows the survey inside a screen of the host, in the given frame of its view or over all of it.
+    virtual void embedSurvey(const TXPSurveyContextPtr &context, TXPollingBlocks &blocks, QObject *viewController,
+                             std::optional<QRect> frame);
 };
 
 /// The live-polling module's interface to its host: starts it for one respondent and their surveys, keeps and
@@ -61,6 +66,11 @@ public:
     /// Opens the survey and hands it to the screens. The completion reports failure at once, or success when the
     /// screen has loaded.
     static void launchSurvey(qint64 surveyId, const TXPSessionContext &context, const TXPJson &metaData,
+                             TXPollingBlocks::Completion completion);
+    /// The same, with the survey shown inside the host's screen, a view controller: in the frame `inView` of its
+    /// view, or over all of it. Without a screen the completion reports that nothing could be shown.
+    static void launchSurvey(qint64 surveyId, const TXPSessionContext &context, const TXPJson &metaData,
+                             QObject *inViewController, std::optional<QRect> inView,
                              TXPollingBlocks::Completion completion);
     static void checkIfResponsesAreUploadedForSurveyId(qint64 surveyId, const TXPSessionContext &context,
                                                        Completion completion);

@@ -232,6 +232,36 @@ TEST(GameSync, SigningInKeepsWhatWasEarnedAnonymouslyAndASecondHomeSeesIt) {
     EXPECT_EQ(game.player()->score, 60);
 }
 
+TEST(GameSync, AnActionReportedWhilePlayersMergeCountsForTheAttendeeAndIsSent) {
+    GameEvent game;
+    game.eventManager->holdRuns();
+    game.report(GameTrigger::ViewSchedule);
+    game.settle();
+    game.signIn(sample::kAttendee);
+    const auto isMerge = [](const LocalServices::Request &request) {
+        return request.method == "POST" && request.path.endsWith(u"/players/"_s);
+    };
+    // The merge first sends the stored action, then posts the anonymous player's token.
+    game.services.stall({.path = u"/games/northlight/players"_s, .method = u"POST"_s, .nth = 2});
+    bool merged = false;
+    const Lifetime lifetime;
+    notifications().observe(kKVQUserHTTPClientNotificationUserMergeKey, lifetime,
+                            [&](const Notice &) { merged = true; });
+    notifications().post(kLFWebAuthControllerDidHideNotification, {{"success", true}});
+    ASSERT_TRUE(waitUntil([&] { return std::ranges::any_of(game.services.requests(u"/players"_s), isMerge); }));
+
+    game.report(GameTrigger::AddSession);
+    game.settle();
+    game.services.release();
+    ASSERT_TRUE(waitUntil([&] { return merged; }));
+    game.settle();
+    ASSERT_TRUE(game.sync());
+    EXPECT_EQ(game.player()->uuid, u"player-maya"_s);
+    // The schedule's 10 points, the session's 20 and the sign-in's 50, as the service counts them.
+    EXPECT_EQ(game.player()->score, 80);
+    EXPECT_EQ(game.column(u"SELECT count(*) FROM player_actions"_s), QStringList("0")) << "an action was never sent";
+}
+
 TEST(GameLeaderboard, ListsThePlayersByRankWithTheCurrentOne) {
     GameEvent game;
     game.report(GameTrigger::ViewSchedule);
@@ -254,9 +284,12 @@ TEST(GameLeaderboard, ListsThePlayersByRankWithTheCurrentOne) {
     ASSERT_TRUE(board.currentPlayer);
     EXPECT_EQ(board.currentPlayer->uuid, *game.player()->uuid);
     EXPECT_EQ(board.currentPlayer->score, 10);
+    EXPECT_EQ(board.currentPlayer->rank, 11) << "ten of the sample's players have more";
     EXPECT_EQ(board.currentPlayer->avatarUrl, std::nullopt);
     ASSERT_TRUE(board.rankedPlayers);
-    EXPECT_EQ(board.rankedPlayers->size(), 1);
+    ASSERT_EQ(board.rankedPlayers->size(), 10);
+    EXPECT_EQ(board.rankedPlayers->front().rank, 1);
+    EXPECT_EQ(board.rankedPlayers->front().score, 250);
 
     QStringList entries;
     for (int i = 0; i < 25; ++i)

@@ -124,6 +124,67 @@ TEST_P(AnsweringASurvey, AnAttendeeAnswersTheSessionFeedbackAlongItsBranchesAndT
         "No");
 }
 
+TEST_P(AnsweringASurvey, AGuestWhoIsNotSignedInIsStoppedByTheRulesAndThenLetThrough) {
+    startInSampleEvent();
+    ASSERT_TRUE(waitUntil(everySurveyIsReady, std::chrono::seconds(60))) << "a guest is a respondent too";
+
+    EXPECT_TRUE(open(kFeedbackRoute));
+    ASSERT_TRUE(sees("How would you rate this session overall?"));
+    picture("survey-question-picture");
+    tap("Good");
+    tap("Next");
+    ASSERT_TRUE(sees("Would you recommend this speaker to a colleague?"));
+    // One answer: what is typed in "It depends" replaces the tapped "Yes", and is all that is kept of it.
+    tap("Yes");
+    type("It depends text", u"If the talk is on their topic"_s);
+    EXPECT_FALSE(find<QWidget>(u"Yes"_s)->accessibleDescription().contains(u"selected"_s));
+    EXPECT_EQ(find<QWidget>(u"It depends"_s)->accessibleDescription(), "selected");
+    picture("survey-other");
+    tap("Next");
+    ASSERT_TRUE(sees("What did you value most? Put them in order."));
+    tap("Next");
+    ASSERT_TRUE(sees("How relevant was the session to your work?"));
+    picture("survey-slider-untouched");
+
+    // The slider shows its middle, but an untouched one is no answer: neither Next nor a swipe passes it.
+    tap("Next");
+    EXPECT_TRUE(sees("Please select a value using the slider."));
+    const QPoint middle = window().rect().center();
+    drag(middle + QPoint(120, 0), middle - QPoint(140, 0));
+    EXPECT_TRUE(sees("How relevant was the session to your work?"));
+    EXPECT_TRUE(doesNotSee("Anything else you would like the organisers to know?"));
+    auto *relevance = find<Slider>(u"Relevance"_s);
+    ASSERT_TRUE(relevance);
+    relevance->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Right);
+    tap("Reset");
+    EXPECT_TRUE(sees("Not yet answered"));
+    tap("Next");
+    EXPECT_TRUE(sees("Please select a value using the slider.")) << "after Reset it must be moved again";
+    relevance->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_End);
+    tap("Next");
+    ASSERT_TRUE(sees("Anything else you would like the organisers to know?"));
+    tap("Next");
+    ASSERT_TRUE(sees("May the speaker send you the slides? Your e-mail address:"));
+    tap("Finish");
+    ASSERT_TRUE(sees("Thank you! Your feedback goes straight to the speakers."));
+    tap("Exit Survey");
+    ASSERT_TRUE(doesNotSee("Exit Survey"));
+
+    Value answers;
+    ASSERT_TRUE(waitUntil([&] {
+        const Value sets = services.send("GET", "/control/polling/answers").json["answerSets"]["101"];
+        answers = sets.toObject().isEmpty() ? Value() : sets.toObject().first().toObject().first()["answers"];
+        return answers.toObject().contains(u"5E0F1A2B-0000-4000-8000-000000000014"_s);
+    }));
+    const Value recommended = answers["5E0F1A2B-0000-4000-8000-000000000012"]["answerChoices"];
+    ASSERT_EQ(recommended.toArray().size(), 1);
+    EXPECT_EQ(recommended.toArray().first()["value"].toText(), "If the talk is on their topic");
+    EXPECT_EQ(answers["5E0F1A2B-0000-4000-8000-000000000014"]["answerChoices"].toArray().value(0)["value"].toInteger(),
+              10);
+}
+
 TEST_P(AnsweringASurvey, LeavingHalfWayAndComingBackResumesOnTheSameQuestion) {
     startInSampleEvent();
     signIn();
@@ -242,7 +303,7 @@ TEST_P(AnsweringASurvey, AVisitorFillsInTheStandSurveyOnOnePageWithSlidersWheels
         tap("Time");
     }
     reveal(*this, u"Phone"_s);
-    type("Phone", u"55512345678"_s);
+    type("Phone", u"5551234567"_s);
     EXPECT_EQ(find<TextField>("Phone")->text(), "(555) 123-4567");
     picture("survey-phone");
     tap("Finish");
@@ -326,6 +387,7 @@ TEST_P(AnsweringASurvey, AVoteInThePollLeadsToItsResultsWhichComeFirstWhenItIsOp
     picture("survey-results");
     const LocalServices::Request results = services.requests("/auth/login/").first();
     EXPECT_EQ(results.status, 200);
+    EXPECT_EQ(results.headers["cache-control"].toText(), "no-cache") << "never a kept copy";
     EXPECT_EQ(results.query["type"].toText(), "BEARER");
     EXPECT_EQ(results.query["platform"].toText(), "SDK");
     EXPECT_TRUE(results.query["redirect"].toText().contains(u"/polling/v1/views/survey/102/context/"_s));

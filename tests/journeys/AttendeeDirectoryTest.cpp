@@ -1,6 +1,10 @@
 #include "support/app/AppTest.h"
 
 #include "database/KVQDatabaseQueryHelper.h"
+#include "features/home/launcher/KVQLauncherView.h"
+#include "platform/Device.h"
+#include "support/nearby/BluetoothRoom.h"
+#include "support/platform/FakeClock.h"
 
 namespace qh::test {
 
@@ -29,6 +33,22 @@ protected:
             return KVQDatabaseQueryHelper::countForQuery(u"SELECT oid FROM attendees WHERE last_name = 'Achterberg'"_s,
                                                          DatabaseType::Attendees) == 1;
         });
+    }
+    /// Taps the guide's launch item of this name: on a phone in the launcher rather than the side menu, which a tablet
+    /// keeps in sight in its place.
+    void tapLaunchItem(const QString &name) {
+        if (Device::isTablet()) {
+            tap(name);
+            return;
+        }
+        ASSERT_TRUE(waitUntil([&] { return !findAll<KVQLauncherView>().isEmpty(); }));
+        const QWidget *launcher = findAll<KVQLauncherView>().first();
+        ASSERT_TRUE(waitUntil([&] {
+            const QList<QWidget *> namesakes = findAll(name);
+            return std::ranges::any_of(namesakes, [&](QWidget *view) { return launcher->isAncestorOf(view); });
+        }));
+        const QList<QWidget *> namesakes = findAll(name);
+        tap(*std::ranges::find_if(namesakes, [&](QWidget *view) { return launcher->isAncestorOf(view); }));
     }
     void search(const QString &field, const QString &text) {
         type(field, text);
@@ -96,6 +116,42 @@ TEST_P(AttendeeDirectory, ADirectoryThatIsOnlySearchedStartsWithItsLanding) {
     search("attendee_landing_search_field", "achterberg");
     EXPECT_TRUE(sees("Ines Achterberg"));
     picture("attendees-landing-search");
+}
+
+// The guide leads to the directory, whose Nearby segment says why nobody is listed yet.
+TEST_P(AttendeeDirectory, TheGuideLeadsToTheDirectoryAndItsNearbySegment) {
+    FakeClock clock{onTheMiddleDayAt(QTime(11, 0))};
+    BluetoothRoom room;
+    addSomeAttendees();
+    startInSampleEvent();
+    answer("Got It"); // to the beacons' word, which a powered radio brings
+    signIn();
+    ASSERT_TRUE(waitForDirectory());
+    tapLaunchItem("Attendees");
+    ASSERT_TRUE(sees("attendees_title"));
+    EXPECT_TRUE(sees("attendee_table_view"));
+    dismissAchievementBanner();
+    picture("attendees-from-launcher");
+
+    tap("Nearby");
+    EXPECT_TRUE(seesTextContaining("See which of your contacts and fellow attendees are nearby."));
+    EXPECT_TRUE(doesNotSee("nearby_enable_bluetooth"));
+    picture("nearby-nobody-near");
+
+    room.setState(RadioState::PoweredOff);
+    EXPECT_TRUE(sees("nearby_enable_bluetooth"));
+    picture("nearby-bluetooth-off");
+    room.setState(RadioState::PoweredOn);
+    EXPECT_TRUE(doesNotSee("nearby_enable_bluetooth"));
+
+    // Before the event opens, the segment waits for it.
+    clock.setNow(onTheMiddleDayAt(QTime(11, 0)).addDays(-7));
+    goBack();
+    ASSERT_TRUE(doesNotSee("attendees_title"));
+    tapLaunchItem("Attendees");
+    tap("Nearby");
+    EXPECT_TRUE(seesTextContaining("This feature only works while your event is live."));
+    picture("nearby-before-the-event");
 }
 
 INSTANTIATE_TEST_SUITE_P(On, AttendeeDirectory, testing::Values("phone", "tablet"), deviceName);

@@ -1,4 +1,6 @@
 #include "app/Quillhaven.h"
+#include "features/game_screen/GameRows.h"
+#include "features/game_screen/LFGameListController.h"
 #include "features/game_screen/LFGameTabBarController.h"
 #include "game/LFGameDatasource.h"
 #include "navigation/KVQNavigator.h"
@@ -68,6 +70,29 @@ TEST_P(PlayingTheGame, TheGameShowsProgressLeaderboardAndRulesAndCanBeLeftInTheS
     tap("Leaderboard");
     ASSERT_TRUE(sees("Top 10"));
     EXPECT_TRUE(sees("Maya Lindqvist"));
+    {
+        // Ten of the sample's twelve players, Maya's 60 points eighth among them, and three without a picture.
+        const auto game =
+            std::dynamic_pointer_cast<LFGameTabBarController>(KVQNavigator::sharedInstance().visibleViewController());
+        ASSERT_TRUE(game);
+        const auto board = std::dynamic_pointer_cast<LFGameListController>(game->selectedViewController());
+        ASSERT_TRUE(board && board->viewModel());
+        const LFGameListViewModel &places = *board->viewModel();
+        ASSERT_EQ(places.numberOfSections(), 2);
+        ASSERT_EQ(places.numberOfItemsInSection(1), 10);
+        QStringList own, pictureless;
+        for (int row = 0; row < 10; ++row) {
+            const auto place =
+                std::dynamic_pointer_cast<LFRankedPlayerCellViewModel>(places.viewModelForCell({1, row}));
+            ASSERT_TRUE(place);
+            if (place->isCurrentUser)
+                own.append(place->formattedRank() + u' ' + place->playerName());
+            if (!place->rankedPlayer.avatarUrl)
+                pictureless.append(place->playerName());
+        }
+        EXPECT_EQ(own, QStringList("8 Maya Lindqvist"));
+        EXPECT_EQ(pictureless.size(), 3) << pictureless.join(u", "_s).toStdString();
+    }
     picture("game-leaderboard");
     tap("Rules");
     ASSERT_TRUE(sees("game_rules_learnMoreButton"));

@@ -2,6 +2,10 @@
 
 #include "features/photos/camera/KVQCameraPreviewView.h"
 #include "features/photos/gallery/KVQGalleryDetailScrollView.h"
+#include "model/user_data/TesselItem.h"
+#include "platform/http/Reachability.h"
+
+#include <QFile>
 
 #include <QPainter>
 #include <QTemporaryDir>
@@ -82,6 +86,44 @@ TEST_P(SharingPhotos, APhotoPostedFromASessionIsInTheFeedAndTheGalleryOfAnotherH
         const QTemporaryDir second;
         ASSERT_TRUE(runStep(u"first"_s, first.path()));
         ASSERT_TRUE(runStep(u"second"_s, second.path()));
+    }
+}
+
+// The app ends while a posted photo still waits for the network; at the next start it goes, caption and all.
+TEST_P(SharingPhotos, APhotoPostedOfflineGoesAtTheNextStart) {
+    if (step() == u"post") {
+        startInSampleEvent();
+        signIn();
+        ASSERT_TRUE(open(u"kv://detail/?tableName=activities&oid="_s + sample::kKeynote));
+        tap(u"detailPage_actionBar_photo"_s);
+        ASSERT_TRUE(waitUntil([&] { return camera && camera->isActive(); }));
+        camera->push(stage());
+        settle();
+        tap(u"camera_shutter"_s);
+        ASSERT_TRUE(sees(u"sharing_photo"_s));
+        Reachability::setAirplaneMode(true);
+        type(u"sharing_text"_s, kCaption);
+        tap(u"Post"_s);
+        ASSERT_TRUE(waitUntil([&] {
+            return TesselItem::fetchTesselItemWithShareType(u"photo"_s, u"activities"_s, sample::kKeynote) != nullptr;
+        }));
+        quit();
+    } else if (step() == u"restarted") {
+        launch();
+        waitForGuide();
+        ASSERT_TRUE(waitUntil([&] { return !posted().isEmpty(); }));
+        const TesselItem::Ptr photo =
+            TesselItem::fetchTesselItemWithShareType(u"photo"_s, u"activities"_s, sample::kKeynote);
+        ASSERT_TRUE(waitUntil([&] {
+            return TesselItem::fetchTesselItemWithShareType(u"photo"_s, u"activities"_s, sample::kKeynote)
+                       ->attachmentStatusPrimitive() == AttachmentStatus::Finalized;
+        }));
+        EXPECT_TRUE(waitUntil([&] { return !QFile::exists(photo->attachmentPath.value_or(QString())); }));
+    } else {
+        const QTemporaryDir home;
+        ASSERT_TRUE(runStep(u"post"_s, home.path()));
+        EXPECT_TRUE(posted().isEmpty());
+        ASSERT_TRUE(runStep(u"restarted"_s, home.path()));
     }
 }
 

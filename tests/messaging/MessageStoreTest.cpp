@@ -36,7 +36,15 @@ TEST(MessageStoreTest, AMessageStoredThroughAnOlderCopyOfItsConversationKeepsIts
     EXPECT_EQ(fresh->lastMessageDate, nine.addSecs(300));
     EXPECT_EQ(fresh->lastAccessDate, nine.addSecs(360));
     EXPECT_EQ(store.numberOfUnviewedMessages(*fresh, jonas), 0);
-    EXPECT_EQ(store.allMessages(*fresh).size(), 2);
+    const auto records = store.allMessages(*fresh);
+    ASSERT_EQ(records.size(), 2);
+    // What the store holds came from the broker, and reads back as sent.
+    for (const auto &record : records)
+        EXPECT_EQ(KVQMessagingDataStore::messageWithMessageRecord(*record, *fresh).status, KVQMessageStatus::Sent);
+    // So does one that a file written before the mark was kept holds: the broker dated it.
+    MessageRecord older;
+    older.timeToken = realtimeTimeToken(nine);
+    EXPECT_EQ(KVQMessagingDataStore::messageWithMessageRecord(older, *fresh).status, KVQMessageStatus::Sent);
 }
 
 } // namespace

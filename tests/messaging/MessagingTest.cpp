@@ -54,6 +54,8 @@ public:
     int refusedSubscriptions = 0;
     /// While set, history requests fail without reaching the broker.
     bool failsHistory = false;
+    /// While set, what is published and what history is asked for go nowhere and are never answered.
+    bool dropsRequests = false;
     int failedHistories = 0;
     qsizetype heldHistories() const { return m_heldHistories.size(); }
     qsizetype heldMessages() const { return m_heldMessages.size(); }
@@ -86,7 +88,8 @@ public:
     void unsubscribe(const QStringList &channels) override { m_inner->unsubscribe(channels); }
     void publish(const QString &channel, const QByteArray &payload,
                  std::function<void(const MaybeError &)> completion) override {
-        m_inner->publish(channel, payload, std::move(completion));
+        if (!dropsRequests)
+            m_inner->publish(channel, payload, std::move(completion));
     }
     void history(const QString &channel, std::optional<qint64> start, std::optional<qint64> end,
                  std::function<void(const ChatHistoryPage &)> page) override {
@@ -97,6 +100,8 @@ public:
                     ++readHistories;
             });
         };
+        if (dropsRequests)
+            return;
         if (failsHistory) {
             ++failedHistories;
             mainQueue().async(m_lifetime, [page] {
@@ -126,6 +131,35 @@ protected:
 
     QString storePath(const QString &name) const { return folder.filePath(name + u".sqlite"_s); }
 
+    /// Maya's own connection, which can write what her app never would.
+    ChatClient &mayasConnection() {
+        if (!m_mayasConnection) {
+            const Value credentials =
+                services
+                    .send(u"GET"_s, "/api/e/" + kEvent + "/chat/subscriptions?access_token=" + services.accessToken())
+                    .json[u"results"_s][u"credentials"_s];
+            m_mayasConnection.emplace(ChatCredentials{credentials[u"subscribe_key"_s].toText(),
+                                                      credentials[u"publish_key"_s].toText(),
+                                                      credentials[u"auth_key"_s].toText(), maya});
+        }
+        return *m_mayasConnection;
+    }
+
+    /// Publishes a "Hi" on the channel from Maya's connection, naming whom it pleases: the one true message, then three
+    /// that name someone outside the conversation or another event.
+    void forgeAndSend(const QString &channel) {
+        const auto publish = [&](const QString &sender, const QString &receiver, const QString &eventOid) {
+            const QByteArray payload = u"{\"text\":\"Hi\",\"sender_oid\":\"%1\",\"receiver_oid\":\"%2\","
+                                       u"\"event_oid\":\"%3\",\"send_date\":1}"_s.arg(sender, receiver, eventOid)
+                                           .toUtf8();
+            EXPECT_EQ(mayasConnection().publish(channel, payload), std::nullopt);
+        };
+        publish(u"user-tomas"_s, jonas, kEvent);
+        publish(maya, u"user-tomas"_s, kEvent);
+        publish(maya, jonas, u"tidewater"_s);
+        publish(maya, jonas, kEvent);
+    }
+
     /// Both in session, and the first has opened a conversation that the second knows of.
     bool startConversation(Device &opener, Device &other) {
         return opener.startSession(event) && other.startSession(event) &&
@@ -140,6 +174,9 @@ protected:
     Event::Ptr event = std::make_shared<Event>();
     const QString maya = u"user-maya"_s;
     const QString jonas = u"user-jonas"_s;
+
+private:
+    std::optional<ChatClient> m_mayasConnection;
 };
 
 TEST_F(MessagingTest, AMessageSentOnOneDeviceArrivesOnTheOtherAndCountsAsUnreadThere) {
@@ -272,6 +309,22 @@ TEST_F(NewConversationTest, AMessageThatTheHistoryBringsBeforeItArrivesLiveIsAnn
     sendWhileJonasReadsTheHistory(false);
 }
 
+// The history of a new conversation may still be on its way when its first messages arrive live, and then brings them
+// too: it keeps only what the two participants wrote to each other in this event, as the live path does.
+TEST_F(NewConversationTest, AHistoryReadWhileTheConversationIsSetUpKeepsOnlyWhatItsParticipantsWrote) {
+    jonasTransport->holdsHistory = true;
+    ASSERT_TRUE(mayaPhone->establish(jonas).has_value());
+    ASSERT_TRUE(waitUntil([&] { return jonasTransport->heldHistories() == 1; }));
+    forgeAndSend(mayaPhone->manager.eventChannel()->channelWithRecipient(jonas)->name);
+    ASSERT_TRUE(waitUntil([&] { return jonasPhone->stored(maya).size() == 1; }));
+    jonasTransport->releaseHistory();
+    ASSERT_TRUE(waitUntil([&] { return jonasTransport->readHistories == 1; }));
+    drainMainQueue();
+    const auto stored = jonasPhone->stored(maya);
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored[0].senderId, maya);
+}
+
 TEST_F(NewConversationTest, ASubscriptionThatFailsIsTriedAgainAndBringsWhatWasSentMeanwhile) {
     FakeClock clock;
     const Seconds interval = jonasPhone->manager.connectionRetryInterval;
@@ -308,10 +361,72 @@ TEST_F(NewConversationTest, AHistoryThatCouldNotBeReadIsReadAgainAndAnnouncesWha
 
     jonasTransport->failsHistory = false;
     clock.advance(interval);
-    ASSERT_TRUE(waitUntil([&] { return jonasPhone->stored(maya).size() == 1; }));
+    // Written aside, then announced.
+    ASSERT_TRUE(waitUntil([&] { return !screens.banners.isEmpty(); }));
     drainMainQueue();
+    EXPECT_EQ(jonasPhone->stored(maya).size(), 1);
     EXPECT_EQ(screens.banners.size(), 1);
     EXPECT_EQ(jonasTransport->failedHistories, 1);
+}
+
+// Whatever the broker does with a message on its way or a history being read, the caller hears back: at the
+// manager's deadline, or at once when the session ends.
+TEST_F(NewConversationTest, ASendAndAHistoryReadLeftUnansweredFailInTime) {
+    ASSERT_TRUE(mayaPhone->establish(jonas).has_value());
+    ASSERT_TRUE(waitUntil([&] { return jonasPhone->manager.connectionExists(jonas, maya); }));
+    FakeClock clock;
+    jonasTransport->dropsRequests = true;
+    for (const bool endsSession : {false, true}) {
+        SCOPED_TRACE(endsSession);
+        QList<int> codes;
+        const auto failure = [&](const Error &error) { codes << error.code; };
+        jonasPhone->manager.sendMessage(
+            KVQMessage(u"Hi"_s, jonas, maya, {}, kEvent), {}, [&] { codes << 0; }, failure);
+        jonasPhone->manager.history(
+            jonas, maya, [&](const auto &) { codes << 0; }, failure);
+        drainMainQueue();
+        EXPECT_TRUE(codes.isEmpty());
+        if (endsSession)
+            jonasPhone->manager.endSession();
+        else
+            clock.advance(KVQMessagingManager::requestDeadline());
+        ASSERT_TRUE(waitUntil([&] { return codes.size() == 2; }));
+        std::sort(codes.begin(), codes.end());
+        EXPECT_EQ(codes, endsSession ? QList<int>({7, 7}) : QList<int>({6, 8}));
+    }
+}
+
+// A message on its way is kept until the broker has it: ended before that, the app shows it again as not sent, and
+// once it has gone it is shown once, as sent.
+TEST_F(NewConversationTest, AMessageOnItsWayWhenTheAppEndsIsThereAgainAfterARestart) {
+    ASSERT_TRUE(mayaPhone->establish(jonas).has_value());
+    ASSERT_TRUE(waitUntil([&] { return jonasPhone->manager.connectionExists(jonas, maya); }));
+    jonasTransport->dropsRequests = true;
+    jonasPhone->manager.sendMessage(KVQMessage(u"Row 3?"_s, jonas, maya, {}, kEvent), {}, {}, {});
+    ASSERT_TRUE(waitUntil([&] { return jonasPhone->stored(maya).size() == 1; }));
+    jonasPhone.reset();
+
+    jonasPhone.emplace(services, kPatron, storePath(u"jonas"_s));
+    ASSERT_TRUE(jonasPhone->startSession(event));
+    const auto history = [&] {
+        std::optional<QList<KVQMessage>> messages;
+        jonasPhone->manager.history(
+            jonas, maya, [&](const auto &read) { messages = read.value_or(QList<KVQMessage>()); },
+            [](const Error &error) { ADD_FAILURE() << error.description().toStdString(); });
+        EXPECT_TRUE(waitUntil([&] { return messages.has_value(); }));
+        return messages.value_or(QList<KVQMessage>());
+    };
+    const auto shown = history();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].text, u"Row 3?"_s);
+    EXPECT_EQ(shown[0].status, KVQMessageStatus::Failed);
+
+    ASSERT_EQ(jonasPhone->send(u"Row 3?"_s, maya), std::nullopt);
+    ASSERT_TRUE(waitUntil([&] {
+        const auto again = history();
+        return again.size() == 1 && again[0].status == KVQMessageStatus::Sent;
+    }));
+    EXPECT_EQ(jonasPhone->stored(maya).size(), 1);
 }
 
 TEST_F(MessagingTest, HistorySurvivesARestartAndReachesASecondDeviceStoredOnce) {
@@ -379,26 +494,78 @@ TEST_F(MessagingTest, DropsMessagesThatNameSomeoneOutsideTheConversation) {
     ASSERT_TRUE(startConversation(mayaPhone, jonasPhone));
     const QString channel = jonasPhone.manager.eventChannel()->channelWithRecipient(maya)->name;
 
-    // Maya's own connection, writing what her app never would.
-    const Value credentials =
-        services.send(u"GET"_s, "/api/e/" + kEvent + "/chat/subscriptions?access_token=" + services.accessToken())
-            .json[u"results"_s][u"credentials"_s];
-    ChatClient forger({credentials[u"subscribe_key"_s].toText(), credentials[u"publish_key"_s].toText(),
-                       credentials[u"auth_key"_s].toText()});
-    const auto publish = [&](const QString &sender, const QString &receiver, const QString &eventOid) {
-        const QByteArray payload = u"{\"text\":\"Hi\",\"sender_oid\":\"%1\",\"receiver_oid\":\"%2\","
-                                   u"\"event_oid\":\"%3\",\"send_date\":1}"_s.arg(sender, receiver, eventOid)
-                                       .toUtf8();
-        EXPECT_EQ(forger.publish(channel, payload), std::nullopt);
-    };
-    publish(u"user-tomas"_s, jonas, kEvent);
-    publish(maya, u"user-tomas"_s, kEvent);
-    publish(maya, jonas, u"tidewater"_s);
-    publish(maya, jonas, kEvent);
+    forgeAndSend(channel);
     ASSERT_TRUE(waitUntil([&] { return jonasPhone.stored(maya).size() == 1; }));
     drainMainQueue();
     EXPECT_EQ(jonasPhone.stored(maya).size(), 1);
     EXPECT_EQ(jonasPhone.stored(maya)[0].senderId, maya);
+}
+
+// What arrived may still be on its way to the store when the device goes: that ends cleanly, and a device on the same
+// store reads on from what was written.
+TEST_F(MessagingTest, ADeviceTornDownWhileItStoresThousandsOfArrivedMessagesEndsCleanly) {
+    constexpr int kCount = 20'000;
+    Device mayaPhone(services, kAttendee, storePath(u"maya"_s));
+    auto jonasPhone = std::make_unique<Device>(services, kPatron, storePath(u"jonas"_s));
+    ASSERT_TRUE(startConversation(mayaPhone, *jonasPhone));
+    const QString channel = jonasPhone->manager.eventChannel()->channelWithRecipient(maya)->name;
+
+    // Maya's own connection, sending as fast as the broker takes them.
+    ChatClient &sender = mayasConnection();
+    int answered = 0;
+    for (int index = 0; index < kCount; ++index) {
+        sender.transport->publish(channel, KVQMessage(u"Message %1"_s.arg(index), maya, jonas, {}, kEvent).json(),
+                                  [&](const MaybeError &error) {
+                                      EXPECT_EQ(error, std::nullopt);
+                                      ++answered;
+                                  });
+    }
+    ASSERT_TRUE(waitUntil([&] { return answered == kCount; }, std::chrono::minutes(2)));
+    ASSERT_TRUE(waitUntil([&] { return !jonasPhone->stored(maya).isEmpty(); }));
+    jonasPhone.reset();
+
+    Device jonasAgain(services, kPatron, storePath(u"jonas"_s));
+    ASSERT_TRUE(jonasAgain.startSession(event));
+    const auto stored = jonasAgain.stored(maya);
+    ASSERT_EQ(stored.size(), kCount);
+    EXPECT_EQ(stored.last().text, u"Message %1"_s.arg(kCount - 1));
+}
+
+TEST_F(MessagingTest, AParticipantCannotWriteInTheOthersName) {
+    Device mayaPhone(services, kAttendee, storePath(u"maya"_s));
+    Device jonasPhone(services, kPatron, storePath(u"jonas"_s));
+    ASSERT_TRUE(startConversation(mayaPhone, jonasPhone));
+    const QString channel = jonasPhone.manager.eventChannel()->channelWithRecipient(maya)->name;
+
+    // Maya's own broker credentials, with a message that Jonas would seem to have written to her.
+    const Value credentials =
+        services.send(u"GET"_s, "/api/e/" + kEvent + "/chat/subscriptions?access_token=" + services.accessToken())
+            .json[u"results"_s][u"credentials"_s];
+    ChatClient forger({credentials[u"subscribe_key"_s].toText(), credentials[u"publish_key"_s].toText(),
+                       credentials[u"auth_key"_s].toText(), maya});
+    const QByteArray forged = u"{\"text\":\"I owe you one\",\"sender_oid\":\"%1\",\"receiver_oid\":\"%2\","
+                              u"\"event_oid\":\"%3\",\"send_date\":1}"_s.arg(jonas, maya, kEvent)
+                                  .toUtf8();
+    EXPECT_EQ(forger.publish(channel, forged), std::nullopt);
+    // Nor may she publish under his name.
+    ChatClient impostor({credentials[u"subscribe_key"_s].toText(), credentials[u"publish_key"_s].toText(),
+                         credentials[u"auth_key"_s].toText(), jonas});
+    EXPECT_NE(impostor.publish(channel, forged), std::nullopt);
+
+    // What she sends in her own name afterwards arrives, so the forged one had its chance.
+    ASSERT_EQ(mayaPhone.send(u"Hello"_s, jonas), std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return jonasPhone.stored(maya).size() >= 1 && mayaPhone.stored(jonas).size() >= 1; }));
+    drainMainQueue();
+    // A device that reads the conversation from its history later takes no more from there.
+    Device jonasTablet(services, kPatron, storePath(u"jonas-tablet"_s));
+    ASSERT_TRUE(jonasTablet.startSession(event));
+    for (Device *phone : {&jonasPhone, &mayaPhone, &jonasTablet}) {
+        const QList<KVQMessage> stored = phone->stored(phone == &mayaPhone ? jonas : maya);
+        SCOPED_TRACE(phone->account.userOid.toStdString());
+        ASSERT_EQ(stored.size(), 1);
+        EXPECT_EQ(stored[0].text, u"Hello"_s);
+        EXPECT_EQ(stored[0].senderId, maya);
+    }
 }
 
 TEST_F(MessagingTest, EndingASessionAnnouncesItAndLeavesRoomForANewOne) {

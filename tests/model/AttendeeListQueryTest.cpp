@@ -139,6 +139,78 @@ TEST_F(AttendeeListQuery, ASearchShowsAtMostFiveHundredAndTheGroupsCountThoseSho
     writer.join();
 }
 
+/// Whether every group holds as many rows as it counts, each under its own letter.
+::testing::AssertionResult isConsistent(const KVQAttendeeListResult &result, const QString &column) {
+    qsizetype rows = 0;
+    for (qsizetype group = 0; group < result.numberOfGroups(); ++group) {
+        const Rows members = result.attendeesForGroup(group);
+        if (members.size() != result.numberOfAttendesInGroup(group))
+            return ::testing::AssertionFailure()
+                   << result.headerForGroup(group).toStdString() << " counts " << result.numberOfAttendesInGroup(group)
+                   << " but holds " << members.size();
+        for (const Value::Object &row : members) {
+            if (row.value(column).toText().left(1).toUpper() != result.headerForGroup(group))
+                return ::testing::AssertionFailure() << row.value(column).toText().toStdString() << " stands under "
+                                                     << result.headerForGroup(group).toStdString();
+        }
+        rows += members.size();
+    }
+    if (rows != result.totalAttendees())
+        return ::testing::AssertionFailure() << rows << " rows of " << result.totalAttendees();
+    return ::testing::AssertionSuccess();
+}
+
+// A download that deletes or re-letters people while a long list is read leaves the list as it was when read.
+TEST_F(AttendeeListQuery, ALongListIsReadAsOneWholeAgainstDownloadsLandingMeanwhile) {
+    QList<QStringList> people;
+    for (int index = 0; index < 2500; ++index)
+        people.append({u"Ada"_s, u"%1ward %2"_s.arg(QChar(u'A' + index * 26 / 2500)).arg(index, 4, 10, QChar(u'0'))});
+    addPeople(people);
+
+    // The first page is one read, however many rows it asks for.
+    auto request = KVQAttendeeListRequest::attendeeListRequestWithSearchTerm({}, AttendeeSortType::LastName);
+    const auto page = request.firstPage(300);
+    execute(attendees, "DELETE FROM attendees WHERE oid = 'p250'");
+    execute(attendees, "UPDATE attendees SET last_name = 'Zed' WHERE oid = 'p150'");
+    EXPECT_TRUE(isConsistent(*page, u"last_name"_s));
+
+    // The whole list, while a download deletes and re-letters people one slice after another.
+    std::atomic<bool> isDone = false;
+    std::thread writer([&] {
+        for (int slice = 0; slice < 200 && !isDone; ++slice) {
+            attendees.inTransaction([&](KVQDatabase &db, bool &) {
+                db.executeUpdate(u"DELETE FROM attendees WHERE oid = :oid"_s, {{"oid", u"p%1"_s.arg(2500 - slice)}});
+                db.executeUpdate(u"UPDATE attendees SET last_name = :name WHERE oid = :oid"_s,
+                                 {{"oid", u"p%1"_s.arg(300 + slice)}, {"name", u"Zed %1"_s.arg(slice)}});
+            });
+        }
+    });
+    for (int read = 0; read < 20; ++read) {
+        const auto consistent = isConsistent(*list({}, AttendeeSortType::LastName), u"last_name"_s);
+        EXPECT_TRUE(consistent) << "read " << read;
+        if (!consistent)
+            break;
+    }
+    isDone = true;
+    writer.join();
+}
+
+// Accents and case do not move a name out of its letter, in the order or in the groups.
+TEST_F(AttendeeListQuery, AccentedNamesStandUnderTheirLetter) {
+    addPeople({{"Zoë", "Øster", "Zenith"},
+               {"Jordan", "Lund", "Ølhus"},
+               {"João", "Łukasiewicz", "Érable"},
+               {"anna", "ärlig", "Ecole"},
+               {"Ágnes", "Zúñiga", "Eagle"}});
+    EXPECT_EQ(grouped(*list({}, AttendeeSortType::FirstName)),
+              "A: Ágnes Zúñiga, anna ärlig | J: João Łukasiewicz, Jordan Lund | Z: Zoë Øster");
+    EXPECT_EQ(grouped(*list({}, AttendeeSortType::LastName)),
+              "A: anna ärlig | L: João Łukasiewicz, Jordan Lund | O: Zoë Øster | Z: Ágnes Zúñiga");
+    EXPECT_EQ(grouped(*list({}, AttendeeSortType::Company)),
+              "EAGLE: Ágnes Zúñiga | ECOLE: anna ärlig | ÉRABLE: João Łukasiewicz | ØLHUS: Jordan Lund | "
+              "ZENITH: Zoë Øster");
+}
+
 TEST_F(AttendeeListQuery, HiddenPeopleAreLeftOutWhenTheEventHidesThem) {
     addPeople({{"Ada", "Byron", "", "", "1"}, {"Bea", "Hidden", "", "", "0"}, {"Cy", "Unsaid"}});
     setFeatureFlag(u"Attendee List Flag"_s, true);

@@ -32,10 +32,10 @@ protected:
         return reply.json[u"results"_s];
     }
 
-    static ChatCredentials credentialsOf(const Value &results) {
+    static ChatCredentials credentialsOf(const Value &results, const QString &ident) {
         const Value credentials = results[u"credentials"_s];
         return {credentials[u"subscribe_key"_s].toText(), credentials[u"publish_key"_s].toText(),
-                credentials[u"auth_key"_s].toText()};
+                credentials[u"auth_key"_s].toText(), u"user-"_s + ident};
     }
 
     Broker broker;
@@ -48,8 +48,8 @@ TEST_F(ChatServiceTest, GrantsEachAttendeeTheirChannelsAndNoOthers) {
     EXPECT_TRUE(maya[u"channels"_s].toArray().isEmpty());
     const Value jonas = subscriptions(kPatron);
 
-    ChatClient mayaClient(credentialsOf(maya));
-    ChatClient jonasClient(credentialsOf(jonas));
+    ChatClient mayaClient(credentialsOf(maya, kAttendee));
+    ChatClient jonasClient(credentialsOf(jonas, kPatron));
     EXPECT_EQ(jonasClient.subscribe({kEvent, jonas[u"targeted_channel_id"_s].toText()}),
               ChatStatusEvent::Category::Connected);
     EXPECT_EQ(jonasClient.subscribe({maya[u"targeted_channel_id"_s].toText()}), ChatStatusEvent::Category::Refused);
@@ -70,6 +70,7 @@ TEST_F(ChatServiceTest, GrantsEachAttendeeTheirChannelsAndNoOthers) {
     EXPECT_EQ(jonasClient.subscribe({channel}), ChatStatusEvent::Category::Connected);
     EXPECT_EQ(mayaClient.publish(channel, R"({"text":"Hello"})"), std::nullopt);
     ASSERT_TRUE(waitUntil([&] { return jonasClient.messages.size() == 2; }));
+    EXPECT_EQ(jonasClient.messages[1].sender, u"user-maya"_s);
 
     // Asking again gives the same conversation, which both now list.
     const auto again =
@@ -78,7 +79,7 @@ TEST_F(ChatServiceTest, GrantsEachAttendeeTheirChannelsAndNoOthers) {
     EXPECT_EQ(subscriptions(kPatron)[u"channels"_s].toArray().value(0)[u"channel_oid"_s].toText(), channel);
 
     // A third attendee may not read it.
-    ChatClient tomasClient(credentialsOf(subscriptions(kEventOnly)));
+    ChatClient tomasClient(credentialsOf(subscriptions(kEventOnly), kEventOnly));
     EXPECT_EQ(tomasClient.subscribe({channel}), ChatStatusEvent::Category::Refused);
 }
 

@@ -55,6 +55,16 @@ TEST_F(ChatTransportTest, RefusesChannelsThatTheUserWasNotGranted) {
     EXPECT_NE(pages.last().error, std::nullopt);
 }
 
+TEST_F(ChatTransportTest, AnswersWhatItWasAskedAlsoOnceItIsDropped) {
+    auto transport = makeBrokerTransport(broker.credentials(maya));
+    std::optional<MaybeError> published;
+    bool read = false;
+    transport->publish(u"c1"_s, "{}", [&](const MaybeError &error) { published = error; });
+    transport->history(u"c1"_s, {}, {}, [&](const ChatHistoryPage &page) { read = page.isLast; });
+    transport.reset();
+    EXPECT_TRUE(waitUntil([&] { return published.has_value() && read; }));
+}
+
 TEST_F(ChatTransportTest, ReadsHistoryInPagesOfAHundredOldestFirst) {
     ChatClient client(broker.credentials(maya));
     for (int index = 0; index < 250; ++index)

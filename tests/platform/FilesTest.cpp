@@ -56,6 +56,31 @@ TEST_F(ZipArchive, RefusesAHostileArchiveBeforeWritingAnything) {
     }
 }
 
+TEST_F(ZipArchive, RefusesAnArchiveThatWouldFillTheDiskBeforeWritingAnything) {
+    writeFileAtomically(folder + "/tiles/old.png", "old");
+    const auto onlyTheOldTile = [&] {
+        return QDir(folder + "/tiles").entryList(QDir::Files | QDir::Hidden) == QStringList{"old.png"};
+    };
+    // Some hundred kilobytes that unpack to 300 MiB.
+    writeZipOfZeros(archive, "tiles/huge.png", qint64(300) << 20);
+    ZipExtraction extraction = extractZip(archive, folder);
+    EXPECT_EQ(extraction.error.value_or(Error{}).code, kZipTooLarge);
+    EXPECT_TRUE(extraction.files.isEmpty());
+    EXPECT_TRUE(onlyTheOldTile());
+    // One that declares more than any disk holds.
+    writeZipDeclaring(archive, "tiles/huge.png", QByteArray(1 << 20, 'x'), quint64(1) << 60);
+    EXPECT_EQ(extractZip(archive, folder).error.value_or(Error{}).code, kZipTooLarge);
+    EXPECT_TRUE(onlyTheOldTile());
+    // What an entry declares is all that it may write.
+    writeZipDeclaring(archive, "tiles/huge.png", QByteArray(1 << 20, 'x'), 10);
+    EXPECT_EQ(extractZip(archive, folder).error.value_or(Error{}).code, kZipDamaged);
+    EXPECT_TRUE(onlyTheOldTile());
+    // As much as genuine content takes goes through.
+    writeZipDeclaring(archive, "tiles/new.png", QByteArray(1 << 20, 'x'), 1 << 20);
+    EXPECT_EQ(extractZip(archive, folder).error, std::nullopt);
+    EXPECT_EQ(readFile(folder + "/tiles/new.png")->size(), 1 << 20);
+}
+
 TEST_F(ZipArchive, ADamagedEntryNeverReplacesAFile) {
     writeZip(archive, {{"data", "intact"}});
     QByteArray bytes = *readFile(archive);

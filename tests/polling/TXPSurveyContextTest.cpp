@@ -5,6 +5,7 @@
 #include "polling/session/TXPScriptEngine.h"
 #include "polling/session/TXPValidators.h"
 #include "polling/store/TXPStorageService.h"
+#include "support/platform/Recorders.h"
 #include "support/platform/Wait.h"
 
 #include <gtest/gtest.h>
@@ -79,6 +80,7 @@ TEST_F(SessionTest, ThePathKeepsOnlyTheUuidTextsOfTheScriptAndItsLastQuestionEnd
 
 TEST_F(SessionTest, AScriptThatNeverEndsIsStoppedWithinItsLimitWhileTheAppGoesOn) {
     TXPScriptEngine::setTimeLimit(0.3s);
+    const LogRecorder log;
     int ticks = 0;
     Timer ticking;
     ticking.startRepeating(0.02s, [&] { ++ticks; });
@@ -89,8 +91,32 @@ TEST_F(SessionTest, AScriptThatNeverEndsIsStoppedWithinItsLimitWhileTheAppGoesOn
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->message, "The workflow script did not finish in time");
     EXPECT_TRUE(context->quesionPathIds.empty());
+    EXPECT_TRUE(log.contains(u"The workflow script was stopped: it ran longer than 0.3 s"_s));
     EXPECT_LT(took, std::chrono::seconds(5));
     EXPECT_GT(ticks, 3) << "the main thread kept serving meanwhile";
+}
+
+TEST_F(SessionTest, AScriptThatKeepsAllocatingIsStoppedAtItsMemoryLimitAndTheLogSaysSo) {
+    // Time enough that only the memory can stop it; it keeps some 200 MiB, then would spin until the time is up.
+    TXPScriptEngine::setTimeLimit(10s);
+    TXPScriptEngine::setMemoryLimit(qint64(32) << 20);
+    const LogRecorder log;
+    const auto context = open(TXPJson::array({question(1, "PICKLIST", 0, 1, {choice(11)})}), R"(
+function SurveyWorkflow(s) {
+    var kept = [];
+    for (var n = 0; n < 2500; ++n) {
+        var piece = new Array(10000);
+        for (var i = 0; i < 10000; ++i)
+            piece[i] = i + 0.5;
+        kept.push(piece);
+    }
+    for (;;) {}
+})");
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->message, "The workflow script used more memory than it may");
+    EXPECT_TRUE(context->quesionPathIds.empty());
+    EXPECT_TRUE(log.contains(u"The workflow script was stopped: it used more than 32 MiB"_s))
+        << log.text().toStdString();
 }
 
 TEST_F(SessionTest, AnswerRules) {
@@ -155,9 +181,12 @@ TEST(TXPValidators, PhoneAndEmail) {
     EXPECT_FALSE(phone.isValidAnswer("202 555 014"));
     EXPECT_FALSE(phone.isValidAnswer(std::nullopt));
     const EmailSubtypeDelegate email;
-    EXPECT_TRUE(email.isValidAnswer("maya.lind@harbour.org"));
-    EXPECT_FALSE(email.isValidAnswer("maya@harbour"));
-    EXPECT_FALSE(email.isValidAnswer("maya@harbour.example and more"));
+    for (const char *valid : {"maya.lind@harbour.org", "name@mail.example", "a.b+c@host.museum", "x@sub.domain.company",
+                              "name@host.co", "name@host.xn--p1ai"})
+        EXPECT_TRUE(email.isValidAnswer(valid)) << valid;
+    for (const char *invalid :
+         {"maya@harbour", "maya@harbour.example and more", "name@", "@host.com", "na me@host.com", "name@host.c"})
+        EXPECT_FALSE(email.isValidAnswer(invalid)) << invalid;
     EXPECT_EQ(TXPStringUtils::unicodeString(QString::fromUtf8("e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301"), 4).size(),
               8);
     EXPECT_EQ(TXPStringUtils::unicodeString("abc", 0), "a");

@@ -1,6 +1,7 @@
 #include "polling/TXPolling.h"
 
 #include "platform/Files.h"
+#include "platform/Port.h"
 #include "platform/http/Reachability.h"
 #include "polling/store/KeychainHelper.h"
 #include "polling/sync/TXPSyncService.h"
@@ -34,7 +35,47 @@ bool saved(const TXPSurveyContext &context) {
     return waitUntil([&] { return done; });
 }
 
+/// Stands in for the screens that show a survey inside one of the host's: it keeps where, and loads at once.
+struct EmbeddingScreens final : TXPSurveyScreens {
+    void embedSurvey(const TXPSurveyContextPtr &context, TXPollingBlocks &blocks, QObject *viewController,
+                     std::optional<QRect> frame) override {
+        host = viewController;
+        where = frame;
+        blocks.completionBlock(context->survey->surveyId().value_or(0), true, std::nullopt);
+    }
+    QObject *host = nullptr;
+    std::optional<QRect> where;
+};
+
 } // namespace
+
+TEST_F(Polling, ASurveyLaunchedIntoAScreenOfTheHostGoesToItsFrameAndNeedsTheScreen) {
+    EmbeddingScreens &screens = installPort<TXPSurveyScreens, EmbeddingScreens>();
+    startModule();
+    QObject host;
+    std::optional<bool> launched;
+    MaybeError error;
+    const auto launch = [&](QObject *into) {
+        launched.reset();
+        TXPolling::launchSurvey(sample::kLivePoll, kSession, TXPJson::object(), into, QRect(0, 120, 320, 400),
+                                [&](qint64, bool success, const MaybeError &failure) {
+                                    launched = success;
+                                    error = failure;
+                                });
+        return waitUntil([&] { return launched.has_value(); });
+    };
+    ASSERT_TRUE(launch(&host));
+    EXPECT_TRUE(*launched);
+    EXPECT_EQ(screens.host, &host);
+    EXPECT_EQ(screens.where, QRect(0, 120, 320, 400));
+
+    screens.host = nullptr;
+    ASSERT_TRUE(launch(nullptr));
+    EXPECT_FALSE(*launched);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code, 2102);
+    EXPECT_EQ(screens.host, nullptr) << "nothing is shown";
+}
 
 TEST_F(Polling, StartDownloadsEverySurveyOnceAndARefreshAsksByItsETag) {
     startModule();
@@ -155,6 +196,24 @@ TEST_F(Polling, TheSweepNeverSavesItsOlderCopyOverAnswersGivenMeanwhile) {
     EXPECT_TRUE(stored->choiceResponses->find(sample::surveyUuid(33)));
     EXPECT_FALSE(stored->choiceResponses->find(sample::surveyUuid(31)));
     EXPECT_EQ(stored->uploadStatus, kTXPWaitingForUpload) << "the new answer still goes out";
+}
+
+TEST_F(Polling, AnAnswerSavedWhileItsUploadIsUnderWayIsWaitingAgainWhenReadBack) {
+    startModule();
+    const TXPSurveyContextPtr context = open(sample::kLivePoll, kSession);
+    answer(*context, 51, 62);
+    services.stall({u"/question/"_s});
+    TXPSyncService::uploadAnswersForSurveyContext(context, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return services.requests("/question/").size() == 1; }));
+    ASSERT_EQ(context->responseForQuestion(*questionNumbered(*context, 51))->uploadStatus, kTXPUploading);
+    ASSERT_TRUE(saved(*context));
+
+    // Read back as after a restart, while the request that the ended app made never answered.
+    const TXPSurveyContextPtr restarted = open(sample::kLivePoll, kSession);
+    EXPECT_EQ(restarted->responseForQuestion(*questionNumbered(*restarted, 51))->uploadStatus, kTXPWaitingForUpload)
+        << "so that the next upload sends it";
+    services.release();
+    ASSERT_TRUE(settle());
 }
 
 TEST_F(Polling, AnUploadCutShortIsSentAgainAndKeptOnce) {

@@ -41,7 +41,8 @@ TEST_F(ContactSharing, ListsAreStoredAndCopiedOntoAttendees) {
     services.shareContact(sample::kAttendee, sample::kPatron);
     services.shareContact(sample::kAttendee, sample::kOrganizer);
     sync();
-    EXPECT_EQ(stored(), QStringList({"contact-jonas shared accepted", "contact-priya shared requested",
+    // A share stands as requested until the service says it was accepted, whether the profile is public or not.
+    EXPECT_EQ(stored(), QStringList({"contact-jonas shared requested", "contact-priya shared requested",
                                      "contact-tomas received pending"}));
     EXPECT_EQ(test::column(attendees, "SELECT account_email FROM attendees"),
               QStringList{Value(services.profile(sample::kEventOnly))["info"]["email"].toText()});
@@ -58,7 +59,8 @@ TEST_F(ContactSharing, OnlyWholeResultsRemoveContactsAndNeverScannedOnes) {
     ASSERT_EQ(syncs.count(), 2);
     EXPECT_EQ(syncs.notices()[1].userInfo[kContactShareSuccessKey], false);
 
-    services.answer({.path = "list_shared"}, R"([7, {"contact": {"oid": "t", "is_public": true}}])");
+    services.answer({.path = "list_shared"},
+                    R"([7, {"contact": {"oid": "t", "is_public": true, "status": "accepted"}}])");
     sync();
     EXPECT_EQ(stored(), QStringList({"r received accepted", "t shared accepted", "x scan"}));
     sync();
@@ -74,7 +76,7 @@ TEST_F(ContactSharing, ActionsChangeTheRowsOnceConfirmed) {
     EXPECT_EQ(outcomeOf(&Helper::acceptContactRequest, "contact-tomas").action, ContactShareAction::Accept);
     services.fail({.method = "DELETE"});
     EXPECT_EQ(outcomeOf(&Helper::deleteContactWithOid, "contact-jonas").errorType, KVQErrorType::Other);
-    EXPECT_EQ(stored(), QStringList({"contact-jonas shared accepted", "contact-tomas received accepted"}));
+    EXPECT_EQ(stored(), QStringList({"contact-jonas shared requested", "contact-tomas received accepted"}));
 
     EXPECT_EQ(outcomeOf(&Helper::deleteContactWithOid, "contact-jonas").action, ContactShareAction::UndoShare);
     EXPECT_EQ(outcomeOf(&Helper::deleteContactWithOid, "contact-tomas").action, ContactShareAction::Ignore);

@@ -1,5 +1,7 @@
 #include "database/DatabaseContexts.h"
+#include "foundation/strings/Strings.h"
 #include "model/places/KVQMap.h"
+#include "platform/ApplicationState.h"
 #include "platform/Files.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Port.h"
@@ -19,6 +21,14 @@
 
 namespace qh::test {
 namespace {
+
+/// What the downloader last told of a transfer.
+struct Progress final : KVQMapDownloadHttpClientDelegate {
+    void clientDidUpdateDownloadProgress(KVQMapDownloadHTTPClient &, float progress, const QString &) override {
+        latest = progress;
+    }
+    float latest = 0;
+};
 
 /// The map operation hands its transfers to whichever downloader the test has made last.
 struct TestMapTiles final : MapTileDownloader {
@@ -96,6 +106,33 @@ TEST_F(MapDownload, InstallsTheArchiveOnceAndThenAnswersThatTheTilesAreCurrent) 
     EXPECT_EQ(archiveRequests(), 1);
 }
 
+// The device keeps the image date of its tiles to the millisecond, as dates are kept, and fetches an image that is
+// more than a second newer.
+TEST_F(MapDownload, AnImageMoreThanASecondNewerIsFetchedAgain) {
+    execute(database, u"UPDATE maps SET image_updated_at = '2026-01-12 09:30:00.250' WHERE oid = 'map-ground'"_s);
+    ASSERT_TRUE(client->checkIfMapNeedsToFetchTiles(map()));
+    ASSERT_EQ(outcome(), int(FileDownloadState::Finished));
+    EXPECT_EQ(column(u"SELECT value || ' ' || updated_by || ' ' || (updated_at IS NOT NULL) FROM map_settings "
+                     "WHERE map_oid = 'map-ground' AND name = 'map.imageLastUpdatedAt'"_s),
+              QStringList{"2026-01-12 09:30:00.250 C 1"});
+
+    const struct {
+        const char *imageDate;
+        bool isFetched;
+    } cases[] = {
+        {"2026-01-12 09:30:01.150", false},
+        {"2026-01-12 09:30:01.250", false},
+        {"2026-01-12 09:30:01.750", true},
+    };
+    for (const auto &[imageDate, isFetched] : cases) {
+        execute(database, u"UPDATE maps SET image_updated_at = '%1' WHERE oid = 'map-ground'"_s.arg(
+                              QLatin1StringView(imageDate)));
+        restart();
+        EXPECT_EQ(client->checkIfMapNeedsToFetchTiles(map()), isFetched) << imageDate;
+    }
+    EXPECT_EQ(outcome(), int(FileDownloadState::Finished));
+}
+
 TEST_F(MapDownload, AfterAPauseAndARestartFetchesOnlyTheRest) {
     const qsizetype length = services.send(u"GET"_s, map()->tilePackageUrl.value()).body.size();
     const int cut = int(length * 0.3);
@@ -148,20 +185,41 @@ TEST_F(MapDownload, AFailedUpdateKeepsTheTilesThatWork) {
     EXPECT_EQ(folders, QStringList{u"ground-floor"_s});
 }
 
-TEST_F(MapDownload, ADownloadCutShortByTheEndOfTheAppInstallsNothingAndStartsAfresh) {
-    services.stall({.path = u"ground-floor/tiles.zip"_s}, 5000);
-    ASSERT_TRUE(client->checkIfMapNeedsToFetchTiles(map()));
+// The app ends, or the event with its downloader closes, in the middle of a transfer: the partial archive and its
+// pause are kept, and the next start fetches only the rest.
+TEST_F(MapDownload, ADownloadCutShortByTheEndOfTheAppIsContinuedAtTheNextStart) {
     const QString archive = *KVQMapDownloadHTTPClient::archivePathForMap(u"map-ground"_s);
-    ASSERT_TRUE(waitUntil([&] { return QFileInfo(archive).size() == 5000; }));
-    client.reset();
-    EXPECT_EQ(outcome(), int(FileDownloadState::Paused));
-    EXPECT_FALSE(QFileInfo::exists(*tileFolderOfMap(*map())));
+    const std::function<void()> endings[] = {
+        [&] { notifications().post(kApplicationWillTerminate); },
+        [&] { client.reset(); },
+    };
+    for (const auto &end : endings) {
+        removePath(archive);
+        services.stall({.path = u"ground-floor/tiles.zip"_s}, 5000);
+        services.clearRequests();
+        restart();
+        const auto progress = std::make_shared<Progress>();
+        client->setDelegate(progress);
+        ASSERT_TRUE(client->checkIfMapNeedsToFetchTiles(map()));
+        ASSERT_TRUE(waitUntil([&] { return progress->latest > 0; }));
+        end();
+        // A new downloader, before the event loop has had another turn.
+        restart();
+        EXPECT_FALSE(QFileInfo::exists(*tileFolderOfMap(*map())));
+        EXPECT_EQ(outcome(), int(FileDownloadState::Paused));
 
-    services.clearFaults();
-    restart();
-    ASSERT_TRUE(client->checkIfMapNeedsToFetchTiles(map()));
-    EXPECT_EQ(outcome(), int(FileDownloadState::Finished));
-    EXPECT_FALSE(services.requests(u"ground-floor/tiles.zip"_s).last().headers.contains(u"range"_s));
+        services.clearFaults();
+        ASSERT_TRUE(client->checkIfMapNeedsToFetchTiles(map()));
+        EXPECT_EQ(outcome(), int(FileDownloadState::Finished));
+        const auto requests = services.requests(u"ground-floor/tiles.zip"_s);
+        ASSERT_EQ(requests.size(), 2);
+        EXPECT_EQ(requests.last().headers[u"range"_s].toText(), u"bytes=5000-"_s);
+        EXPECT_TRUE(lf_hasText(requests.last().headers[u"if-range"_s].asText()));
+        EXPECT_EQ(requests.last().status, 206);
+        EXPECT_FALSE(QImage(tile(u"tiles100/z0x0y0.png"_s)).isNull());
+        removePath(*tileFolderOfMap(*map()));
+        execute(database, u"DELETE FROM map_settings WHERE name = 'map.imageLastUpdatedAt'"_s);
+    }
 }
 
 TEST_F(MapDownload, NamesTileFoldersOnlyAfterPlainComponents) {

@@ -1,4 +1,5 @@
 #include "support/platform/FakeClock.h"
+#include "support/platform/LoopbackServer.h"
 #include "support/platform/Recorders.h"
 #include "support/platform/Wait.h"
 #include "support/sync/SampleEvent.h"
@@ -6,7 +7,9 @@
 #include "sync/photos/KVQTesselItemAttachmentHTTPClient.h"
 
 #include "database/KVQOidGenerator.h"
+#include "foundation/Json.h"
 #include "platform/Home.h"
+#include "sync/http/LFWebServices.h"
 
 #include <QFile>
 #include <QImage>
@@ -52,6 +55,24 @@ protected:
         return {};
     }
 
+    /// The uploads that reached the store, which takes them at the target's last path component.
+    QList<LocalServices::Request> storedUploads() const {
+        QList<LocalServices::Request> stored = services.requests("/photo-uploads");
+        stored.removeIf([](const LocalServices::Request &request) { return request.path != u"/photo-uploads"; });
+        return stored;
+    }
+
+    /// Makes every reservation name that storage target.
+    void reserveAt(const QString &target) const {
+        const Value reply(Value::Object{
+            {"photo", Value::Object{{"oid", "photo-elsewhere"}, {"asset_thumb_path", "/elsewhere/:size.jpg"}}},
+            {"_upload_form",
+             Value::Object{{"target", target}, {"params", Value::Object{{"key", "uploads/elsewhere.jpg"}}}}}});
+        services.answer(
+            {.path = "/client/v3/user/events/northlight/photos", .method = "POST", .times = LocalServices::kAlways},
+            jsonString(reply)->toUtf8(), 201);
+    }
+
     std::unique_ptr<KVQTesselItemAttachmentHTTPClient> uploader = KVQTesselItemAttachmentHTTPClient::make();
     QList<ItemPtr> finalized;
     QList<ItemPtr> failed;
@@ -84,7 +105,7 @@ TEST_F(PhotoUpload, AReservedAndUploadedPhotoIsFinalisedWithItsCaptionAndNetwork
     const LocalServices::Reply original =
         services.send(u"GET"_s, u"/photos/northlight/%1/original.jpg"_s.arg(*item->attachmentOid));
     EXPECT_EQ(QImage::fromData(original.body).size(), QSize(1600, 800));
-    const QList<LocalServices::Request> stored = services.requests("/storage/photo-uploads");
+    const QList<LocalServices::Request> stored = storedUploads();
     ASSERT_EQ(stored.size(), 1);
     EXPECT_EQ(stored[0].query["key"].toText(), photo["key"].toText());
 
@@ -153,12 +174,12 @@ TEST_F(PhotoUpload, ThreeFailedReservationsEndInOneFailureAndKeepThePicture) {
 }
 
 TEST_F(PhotoUpload, ARefusedUploadIsTriedAgainFromTheReservationAndThenFails) {
-    services.fail({.path = "/storage/photo-uploads", .times = LocalServices::kAlways}, 403);
+    services.fail({.path = "/photo-uploads", .times = LocalServices::kAlways}, 403);
     const ItemPtr item = photoItem();
     uploader->queueUploadForTesselItem(item);
     uploader->finalizeAttachmentForTesselItem(item);
     ASSERT_TRUE(waitUntil([&] { return !failed.isEmpty(); }));
-    EXPECT_EQ(services.requests("/storage/photo-uploads").size(), 3);
+    EXPECT_EQ(storedUploads().size(), 3);
     EXPECT_TRUE(services.requests("/upload").isEmpty());
     EXPECT_TRUE(QFile::exists(*item->attachmentPath));
 }
@@ -175,7 +196,7 @@ TEST_F(PhotoUpload, FailuresThatSendNothingAreReportedToo) {
     QFile::remove(*missing->attachmentPath);
     uploader->queueUploadForTesselItem(missing);
     ASSERT_TRUE(waitUntil([&] { return failed.contains(missing); }));
-    EXPECT_TRUE(services.requests("/storage/photo-uploads").isEmpty());
+    EXPECT_TRUE(services.requests("/photo-uploads").isEmpty());
 
     // Nobody signed in.
     user()->logout();
@@ -183,6 +204,48 @@ TEST_F(PhotoUpload, FailuresThatSendNothingAreReportedToo) {
     uploader->queueUploadForTesselItem(anonymous);
     ASSERT_TRUE(waitUntil([&] { return failed.contains(anonymous); }));
     EXPECT_EQ(anonymous->attachmentStatusPrimitive(), AttachmentStatus::Failed);
+}
+
+TEST_F(PhotoUpload, AForeignStorageLearnsNothingOfTheDeviceAndNoRedirectOfItsCarriesTheToken) {
+    // The storage sends the upload on to a page of the hub that answers only with the user's token.
+    const QString hubPage =
+        services.origin() + u"/client/v3/user/events/northlight/photos/for_entity/Activity/"_s + sample::kKeynote;
+    LoopbackServer storage({.status = 303, .body = {}, .headers = {{u"Location"_s, hubPage}}});
+    reserveAt(storage.url(u"/bucket/photo-uploads"_s));
+    const ItemPtr item = photoItem();
+    uploader->queueUploadForTesselItem(item);
+    ASSERT_TRUE(waitUntil(
+        [&] { return !failed.isEmpty() || item->attachmentStatusPrimitive() == AttachmentStatus::UploadFinished; }));
+    EXPECT_EQ(failed, QList{item});
+
+    const QList<HttpRequest> uploads = storage.requests();
+    ASSERT_EQ(uploads.size(), 3);
+    for (const HttpRequest &upload : uploads) {
+        EXPECT_EQ(upload.url, "/photo-uploads");
+        EXPECT_FALSE(upload.headers.value(kHTTPHeaderKeyUDID));
+        EXPECT_NE(upload.headers.value(kHTTPHeaderKeyUserAgent), LFWebServices::clientUserAgent());
+    }
+    const QList<LocalServices::Request> followed = services.requests("/for_entity/");
+    ASSERT_EQ(followed.size(), 3);
+    for (const LocalServices::Request &request : followed) {
+        EXPECT_EQ(request.method, "GET");
+        EXPECT_FALSE(request.query["access_token"].isText());
+    }
+}
+
+TEST_F(PhotoUpload, AStorageThatMovesTheUploadDoesNotGetItSentTwice) {
+    for (const int status : {307, 308}) {
+        LoopbackServer storage(
+            {.status = status, .body = {}, .headers = {{u"Location"_s, services.origin() + u"/photo-uploads"_s}}});
+        reserveAt(storage.url(u"/photo-uploads"_s));
+        const ItemPtr item = photoItem();
+        uploader->queueUploadForTesselItem(item);
+        ASSERT_TRUE(waitUntil([&] { return failed.contains(item); })) << status;
+        EXPECT_EQ(storage.requests().size(), 3) << status;
+        EXPECT_TRUE(storedUploads().isEmpty()) << status;
+        EXPECT_TRUE(QFile::exists(*item->attachmentPath));
+        services.clearFaults();
+    }
 }
 
 TEST(GalleryHelper, CachedFilesAreNamedAfterTheWholePath) {

@@ -1,5 +1,6 @@
 #include "model/event/KVQSettingsHelper.h"
 #include "model/schedule/Activity.h"
+#include "model/schedule/KVQMyScheduleInvitation.h"
 #include "model/schedule/ScheduleItem.h"
 #include "model/schedule/ScheduleItemInvitee.h"
 #include "model/user_data/Bookmark.h"
@@ -267,6 +268,19 @@ TEST_F(UserDataSync, DownSyncRespectsPendingChangesAndKeepsOneEntryPerSession) {
     EXPECT_EQ(column("SELECT oid FROM bookmarks"), QStringList());
     EXPECT_EQ(column("SELECT oid FROM schedule_items"), QStringList{"theirs"});
     EXPECT_EQ(column("SELECT entity_table_name FROM deleted_items"), QStringList{"Bookmark"});
+}
+
+// The planner's appointment comes without organizer, and stays so: it is in Maya's agenda, and no invitation to answer.
+TEST_F(UserDataSync, AnAppointmentWithoutOrganizerIsNoPendingInvitation) {
+    services.putUserRow("schedule_items", {{"oid", "briefing"}, {"activity_name", "Briefing"}, {"organizer", Value()}});
+    services.putUserRow("schedule_item_invitees",
+                        {{"schedule_item_oid", "briefing"}, {"ident", sample::kAttendee}, {"state", "pending"}});
+    ASSERT_TRUE(downSync());
+    EXPECT_EQ(column("SELECT ifnull(organizer, 'none') || is_editable FROM schedule_items"), QStringList{"none0"});
+    EXPECT_EQ(KVQMyScheduleInvitation::numberOfPendingInvitations(sample::kAttendee), 0);
+    const auto invitation = KVQMyScheduleInvitation::invitationForIdent(sample::kAttendee, u"briefing"_s);
+    ASSERT_TRUE(invitation);
+    EXPECT_TRUE(invitation->plannerCreated());
 }
 
 TEST_F(UserDataSync, RowThatCannotBeSavedIsAskedForAgain) {

@@ -38,6 +38,9 @@ TEST(ImageTable, EveryLineAndEveryThemeDefaultGivesAPicture) {
         EXPECT_FALSE(lf_bundleImageNamed(name).toImage().isNull()) << name.toStdString();
     // Every emblem finds its glyph.
     EXPECT_EQ(log.text(), "");
+    // A name may hold spaces.
+    EXPECT_TRUE(ImageTable::shared().contains(u"myschedule/Invitations white.png"_s));
+    EXPECT_FALSE(lf_bundleImageNamed(u"myschedule/Invitations white.png"_s).toImage().isNull());
 
     EXPECT_FALSE(KVQThemeDefaults::defaultImageExistsForKey("unheard_of"));
     EXPECT_FALSE(lf_bundleImageNamed({}));

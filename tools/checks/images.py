@@ -33,9 +33,15 @@ def glyph_names():
     return names
 
 
+def name_of(line):
+    """The first word of a line of the table, or the text in the double quotes that it starts with."""
+    line = line.strip()
+    return line[1 : line.index('"', 1)] if line.startswith('"') else line.split()[0]
+
+
 def main():
     table = (ROOT / "resources/images.txt").read_text().splitlines()
-    known = {line.split()[0] for line in table if line.strip()}
+    known = {name_of(line) for line in table if line.strip() and not line.startswith("#")}
     glyphs = glyph_names()
     sources = [path for path in sorted((ROOT / "src").rglob("*")) if path.suffix in (".h", ".cpp")]
     problems = [

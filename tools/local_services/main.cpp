@@ -23,7 +23,9 @@
 #include <QGuiApplication>
 #include <QLoggingCategory>
 
+#include <csignal>
 #include <iostream>
+#include <thread>
 
 using namespace qh::services;
 
@@ -70,7 +72,17 @@ Options parseOptions() {
                                    : std::nullopt};
 }
 
-void serve(const Options &options) {
+/// Writes the last changes and ends the program when one of the signals comes.
+void endOnSignal(const sigset_t &signals, Server &server, State &state) {
+    std::thread([&server, &state, signals] {
+        int signal = 0;
+        sigwait(&signals, &signal);
+        server.exclusively([&] { state.save(); });
+        std::_Exit(EXIT_SUCCESS);
+    }).detach();
+}
+
+void serve(const Options &options, const sigset_t &endings) {
     Server server(options.port);
     Router &router = server.router();
     State state(options.data);
@@ -98,20 +110,28 @@ void serve(const Options &options) {
     LeadService leads(router, state, events, accounts);
 
     state.save();
+    state.saveInBackground([&](const std::function<void()> &job) { server.exclusively(job); });
+    endOnSignal(endings, server, state);
     std::cout << server.origin() << std::endl;
-    server.run([&] { state.save(); });
+    server.run([&] { state.touched(); });
 }
 
 } // namespace
 
 int main(int argc, char **argv) {
+    // Every thread leaves these to the one that writes the state before the end.
+    sigset_t endings;
+    sigemptyset(&endings);
+    sigaddset(&endings, SIGTERM);
+    sigaddset(&endings, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &endings, nullptr);
     // Pictures need fonts, but no display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // Qt would complain of a missing runtime folder, which nothing here uses.
     QLoggingCategory::setFilterRules("default.warning=false");
     const QGuiApplication application(argc, argv);
     try {
-        serve(parseOptions());
+        serve(parseOptions(), endings);
     } catch (const std::exception &error) {
         std::cerr << "quillhaven-services: " << error.what() << '\n';
     }

@@ -201,6 +201,12 @@ struct NavigatorSurveyScreens final : TXPSurveyScreens {
     void presentSurvey(const TXPSurveyContextPtr &context, TXPollingBlocks &blocks) override {
         presentSurveyScreens(context, blocks);
     }
+    void embedSurvey(const TXPSurveyContextPtr &context, TXPollingBlocks &blocks, QObject *viewController,
+                     std::optional<QRect> frame) override {
+        if (auto *host = dynamic_cast<ViewController *>(viewController))
+            return embedSurveyScreens(context, blocks, *host, frame);
+        TXPSurveyScreens::embedSurvey(context, blocks, viewController, frame);
+    }
 };
 
 struct EventSurveyCredentials final : SurveyCredentials {

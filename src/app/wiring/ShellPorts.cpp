@@ -117,10 +117,36 @@ struct PendingInvitations final : WaitingItems {
 
 /// The detail actions, cards and meeting invitees offer the join through the attendee list's own policy.
 struct AttendeeListJoinOffer final : AttendeeListAccess {
+    /// Passes the policy's outcome on to a listener, for as long as that policy may tell one.
+    struct Relay final : KVQAttendeeListPolicyDelegate {
+        explicit Relay(AttendeeListJoinListener &listener) : listener(&listener) {}
+        void attendeeListPolicyDidJoinAttendeeList(KVQAttendeeListPolicy &) override {
+            if (AttendeeListJoinListener *heard = listener.get())
+                heard->attendeeListDidJoin();
+        }
+        void attendeeListPolicyDidCancelJoiningAttendeeList(KVQAttendeeListPolicy &) override {
+            if (AttendeeListJoinListener *heard = listener.get())
+                heard->attendeeListJoinDidCancel();
+        }
+        DelegateRef<AttendeeListJoinListener> listener;
+    };
+
     void presentRestrictedDialog(const std::shared_ptr<Event> &event) override {
         if (event)
             std::make_shared<KVQAttendeeListPolicy>(false, event->user(), event)->presentRestrictedDialog();
     }
+
+    void presentRestrictedDialog(const std::shared_ptr<Event> &event, AttendeeListJoinListener &listener) override {
+        if (!event)
+            return;
+        // A relay lives until its listener has gone; the policy only points at it.
+        std::erase_if(m_relays, [](const std::unique_ptr<Relay> &relay) { return !relay->listener.get(); });
+        const auto policy = std::make_shared<KVQAttendeeListPolicy>(false, event->user(), event);
+        policy->setDelegate(m_relays.emplace_back(std::make_unique<Relay>(listener)).get());
+        policy->presentRestrictedDialog();
+    }
+
+    std::vector<std::unique_ptr<Relay>> m_relays;
 };
 
 /// The two feeds of the open event: the user's own, and everybody's.

@@ -16,7 +16,9 @@
 #include "navigation/alerts/KVQLoginAlertView.h"
 #include "platform/Device.h"
 #include "platform/Format.h"
+#include "platform/NotificationCenter.h"
 #include "platform/Port.h"
+#include "sync/contacts/ContactSharing.h"
 #include "sync/contacts/KVQContactSharingHelper.h"
 #include "views/KVQToastView.h"
 
@@ -143,11 +145,24 @@ void LFDetailActionAddContact::sendRequest() {
         return;
 
     setRequestState(RequestState::Requested);
+    // The page tells what the service made of the request; one that it refused is taken back.
+    m_outcome.disconnect();
+    m_outcome = notifications().observe(
+        kKVQContactShareAction, Owner(shared_from_this()).onMainThread(),
+        [this, contactOid = *contactOid](const Notice &notice) {
+            const ContactShareOutcome outcome = ContactShareOutcome::fromUserInfo(notice.userInfo);
+            if (outcome.action != ContactShareAction::Share || outcome.contactOid != contactOid)
+                return;
+            m_outcome.disconnect();
+            if (outcome.errorType)
+                setRequestState(RequestState::None);
+            if (QWidget *page = presentationDelegate() ? presentationDelegate()->view() : nullptr) {
+                KVQToastView::toastWithText(outcome.errorType ? outcome.toastText()
+                                                              : u"Contact request sent. Waiting for approval"_s,
+                                            page, (page->height() + 3) / 4);
+            }
+        });
     services->contactHelper()->shareWith(*contactOid);
-    if (KVQRequireConnection() && presentationDelegate()) {
-        QWidget *page = presentationDelegate()->view();
-        KVQToastView::toastWithText(u"Contact request sent. Waiting for approval"_s, page, (page->height() + 3) / 4);
-    }
 }
 
 void LFDetailActionAddContact::setRequestState(RequestState state) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "detail/actions/LFDetailAction.h"
+#include "kit/scrolling/Delegate.h"
 
 namespace qh {
 
@@ -30,10 +31,20 @@ struct MeetingEditor {
     }
 };
 
+/// Hears how an offer to join the attendee list ended, when it ended in a join or a refusal.
+struct AttendeeListJoinListener : Delegate {
+    virtual void attendeeListDidJoin() {}
+    virtual void attendeeListJoinDidCancel() {}
+};
+
 /// Port: tells a signed-in user who is no attendee how to become one. Main thread only.
 struct AttendeeListAccess {
     virtual ~AttendeeListAccess() = default;
     virtual void presentRestrictedDialog(const std::shared_ptr<Event> &) {}
+    /// The same, and `listener`, held weakly, hears how the offer ends.
+    virtual void presentRestrictedDialog(const std::shared_ptr<Event> &event, AttendeeListJoinListener & /*listener*/) {
+        presentRestrictedDialog(event);
+    }
 };
 
 /// Decides what the action bar of an attendee's page offers.
@@ -79,6 +90,7 @@ private:
     void setRequestState(RequestState state);
 
     std::atomic<RequestState> m_requestState = RequestState::None;
+    Connection m_outcome;
 };
 
 } // namespace qh

@@ -60,10 +60,7 @@ void ComposingAction::compose(ShareType type, const QImage &photo, const Job &co
 }
 
 void LFDetailActionNote::refresh() {
-    setHighlighted(eventQueue().inDatabase([&](KVQDatabase &db) {
-        return TesselItem::fetchTesselItemWithShareType(kTesselItemShareTypeNote, entity()->dbTableName(),
-                                                        entity()->oid, db) != nullptr;
-    }));
+    setHighlighted(TesselItem::fetchNoteForEntity(*entity(), eventQueue()) != nullptr);
 }
 
 void LFDetailActionNote::perform(QWidget *, const Job &completion) {

@@ -14,6 +14,7 @@
 #include "sync/notifications/KVQNotificationSyncOperation.h"
 #include "sync/operations/AccountOperations.h"
 #include "sync/operations/KVQMapDownloadOperation.h"
+#include "sync/photos/KVQPendingPhotoShares.h"
 #include "sync/scheduler/ProcessIdentifiers.h"
 #include "sync/user_data/KVQSyncDownUserAggregateOperation.h"
 #include "sync/user_data/KVQUpSyncOperation.h"
@@ -100,6 +101,7 @@ void KVQEventContextStore::configureSingletons() {
     m_reminderManager = std::make_shared<KVQReminderManager>();
     m_contactHelper = std::make_shared<KVQContactSharingHelper>();
     m_bannerManager = std::make_shared<KVQBannerManager>();
+    m_pendingPhotoShares = std::make_shared<KVQPendingPhotoShares>();
     m_socialSharing = factory.makeSocialSharing();
     if (m_event->gameEnabled())
         m_gameDatasource = factory.makeGameDatasource(m_event);

@@ -8,6 +8,7 @@ class Event;
 class KVQBannerManager;
 class KVQContactSharingHelper;
 class KVQMapDownloadHTTPClient;
+class KVQPendingPhotoShares;
 class KVQReminderManager;
 class KVQSocialSharing;
 class KVQSurveyManager;
@@ -42,10 +43,11 @@ public:
     const std::shared_ptr<Event> &event() const { return m_event; }
     std::shared_ptr<User> eventUser() const;
 
-    // These three are never null.
+    // These four are never null.
     const std::shared_ptr<KVQReminderManager> &reminderManager() const { return m_reminderManager; }
     const std::shared_ptr<KVQContactSharingHelper> &contactHelper() const { return m_contactHelper; }
     const std::shared_ptr<KVQBannerManager> &bannerManager() const { return m_bannerManager; }
+    const std::shared_ptr<KVQPendingPhotoShares> &pendingPhotoShares() const { return m_pendingPhotoShares; }
 
     const std::shared_ptr<KVQMapDownloadHTTPClient> &mapDownloader() const { return m_mapDownloader; }
     const std::shared_ptr<KVQSocialSharing> &socialSharing() const { return m_socialSharing; }
@@ -62,6 +64,7 @@ private:
     std::shared_ptr<KVQReminderManager> m_reminderManager;
     std::shared_ptr<KVQContactSharingHelper> m_contactHelper;
     std::shared_ptr<KVQBannerManager> m_bannerManager;
+    std::shared_ptr<KVQPendingPhotoShares> m_pendingPhotoShares;
     std::shared_ptr<KVQMapDownloadHTTPClient> m_mapDownloader;
     std::shared_ptr<KVQSocialSharing> m_socialSharing;
     std::shared_ptr<KVQSurveyManager> m_surveyManager;

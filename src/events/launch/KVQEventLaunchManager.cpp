@@ -11,6 +11,7 @@
 #include "model/users/User.h"
 #include "platform/Files.h"
 #include "platform/Port.h"
+#include "sync/photos/KVQPendingPhotoShares.h"
 #include "sync/scheduler/ProcessIdentifiers.h"
 
 #include <QStringDecoder>
@@ -138,6 +139,7 @@ void KVQEventLaunchManager::open(const Event::Ptr &event) {
     applyTheme(*event);
     if (const UserPtr user = event->user(); user && user->isAuthenticated())
         runEventProcess(kKVQAggregateSync);
+    KVQEventContextStore::current()->pendingPhotoShares()->resume();
     KVQOneTimeAction::purgePerSessionKeysForEvent(event->oid.value_or(QString()));
     port<EventTheme>().fetchThemeJson();
 }

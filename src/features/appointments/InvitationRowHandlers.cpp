@@ -150,6 +150,21 @@ void AlertTableRowHandler::didSelectRow(TableView &table, IndexPath indexPath) {
 }
 
 void AlertTableRowHandler::showHideAlertPicker(TableView &table, IndexPath indexPath) {
+    if (!tableSection())
+        return;
+    togglePicker(table, indexPath);
+    table.scrollToItem(indexPath, ScrollPosition::Center, true);
+}
+
+void AlertTableRowHandler::answerDidChange(TableView &table, IndexPath indexPath) {
+    if (m_alertPicker && invitation()->status != InviteeStatus::Accepted)
+        return togglePicker(table, indexPath);
+    Changeset changes;
+    changes.changedIndexPaths = {indexPath};
+    table.applyChanges(changes);
+}
+
+void AlertTableRowHandler::togglePicker(TableView &table, IndexPath indexPath) {
     TableSection *section = tableSection();
     if (!section)
         return;
@@ -166,7 +181,6 @@ void AlertTableRowHandler::showHideAlertPicker(TableView &table, IndexPath index
         changes.addedIndexPaths = {below};
     }
     table.applyChanges(changes);
-    table.scrollToItem(indexPath, ScrollPosition::Center, true);
 }
 
 void AlertTableRowHandler::alertPickertTableRowHandler(int offset) {

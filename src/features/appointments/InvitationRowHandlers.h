@@ -65,8 +65,11 @@ public:
 
     void showHideAlertPicker(TableView &table, IndexPath indexPath);
     void alertPickertTableRowHandler(int offset);
+    /// The row shows whether a reminder can be chosen, which only an accepted invitation allows.
+    void answerDidChange(TableView &table, IndexPath indexPath);
 
 private:
+    void togglePicker(TableView &table, IndexPath indexPath);
     void updateAlertReminder() const;
 
     int m_alertOffset = 0;

@@ -5,6 +5,7 @@
 #include "kit/Layout.h"
 #include "model/event/Event.h"
 #include "model/users/User.h"
+#include "platform/NotificationCenter.h"
 
 namespace qh {
 
@@ -28,6 +29,19 @@ void KVQAppointmentInvitationDetailViewController::viewDidLoad() {
     m_tableView->setDelegate(this);
     fill(view(), m_tableView);
     configureTableDefinition();
+    // The head row stores the answer; the alert row follows it while the page is shown.
+    notifications().observeFrom(m_invitation.get(), kKVQMyScheduleInvitationStatusDidChangeNotification, view(),
+                                [this](const Notice &) { updateAlertRows(); });
+}
+
+void KVQAppointmentInvitationDetailViewController::updateAlertRows() {
+    for (int section = 0; section < m_tableDefinition.size(); ++section) {
+        const auto &rows = m_tableDefinition[section]->rows();
+        for (int row = 0; row < rows.size(); ++row) {
+            if (auto *alert = dynamic_cast<AlertTableRowHandler *>(rows[row].get()))
+                alert->answerDidChange(*m_tableView, {section, row});
+        }
+    }
 }
 
 void KVQAppointmentInvitationDetailViewController::viewWillAppear(bool) {

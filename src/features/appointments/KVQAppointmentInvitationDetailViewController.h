@@ -27,6 +27,7 @@ protected:
 
 private:
     void configureTableDefinition();
+    void updateAlertRows();
     TableSectionRowHandler *handlerAt(IndexPath indexPath) const;
 
     int numberOfSections(TableView &) override { return int(m_tableDefinition.size()); }

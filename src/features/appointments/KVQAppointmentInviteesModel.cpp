@@ -35,10 +35,8 @@ MaybeText textOf(const Value::Object &row, const char *key) {
     return row.value(QString::fromLatin1(key)).asText();
 }
 
-QList<Value::Object> sortedMatches(const QString &term, const MaybeText &searcher, const QSet<QString> &taken,
-                                   const KVQDatabaseQueue &attendees) {
+QList<Value::Object> sortedMatches(const QString &term, const MaybeText &searcher, const KVQDatabaseQueue &attendees) {
     QList<Value::Object> rows = KVQAppointmentInvitee::appointmentInviteesWithFilterTerm(term, searcher, attendees);
-    rows.removeIf([&](const Value::Object &row) { return taken.contains(textOf(row, "ident").value_or(QString())); });
     const KVQNameFormatter formatter = nameFormatter();
     std::ranges::stable_sort(rows, [&](const Value::Object &left, const Value::Object &right) {
         return formatter.nameFromObject(left).compare(formatter.nameFromObject(right), Qt::CaseInsensitive) < 0;
@@ -98,20 +96,22 @@ void KVQAppointmentInviteesModel::reloadFilteredAttendees(Job done) {
             done();
         return;
     }
-    // What the worker needs is taken here, on the main thread, where the invitee list lives.
-    QSet<QString> taken;
-    if (m_invitees) {
-        for (const auto &invitee : m_invitees->allInvitees())
-            taken.insert(invitee->ident.value_or(QString()));
-    }
-    m_filterQueue->async([term = m_filterText, searcher = signedInIdent(), taken = std::move(taken),
-                          attendees = currentAttendeeDatabaseQueue(), owner = Owner(m_lifetime).onMainThread(),
-                          generation, this, done = std::move(done)] {
-        QList<Value::Object> rows = sortedMatches(term, searcher, taken, attendees);
-        owner.run([this, rows = std::move(rows), generation, done] {
+    m_filterQueue->async([term = m_filterText, searcher = signedInIdent(), attendees = currentAttendeeDatabaseQueue(),
+                          owner = Owner(m_lifetime).onMainThread(), generation, this, done = std::move(done)] {
+        QList<Value::Object> rows = sortedMatches(term, searcher, attendees);
+        owner.run([this, rows = std::move(rows), generation, done]() mutable {
             if (generation != m_generation)
                 return;
-            m_filteredAttendees = rows;
+            // Those on the list are left out only now, on the main thread where it lives: a person may have been
+            // picked while the search ran.
+            QSet<QString> taken;
+            if (m_invitees) {
+                for (const auto &invitee : m_invitees->allInvitees())
+                    taken.insert(invitee->ident.value_or(QString()));
+            }
+            rows.removeIf(
+                [&](const Value::Object &row) { return taken.contains(textOf(row, "ident").value_or(QString())); });
+            m_filteredAttendees = std::move(rows);
             if (done)
                 done();
         });

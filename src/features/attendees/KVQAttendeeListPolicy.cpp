@@ -10,8 +10,10 @@
 #include "navigation/alerts/KVQAlertQueue.h"
 #include "navigation/alerts/KVQLoginAlertView.h"
 #include "platform/Format.h"
+#include "platform/NotificationCenter.h"
 #include "platform/Timer.h"
 #include "sync/accounts/KVQUserHttpClient.h"
+#include "sync/accounts/WebAuthFlow.h"
 #include "views/KVQNotificationBarViewController.h"
 
 #include <QPointer>
@@ -26,9 +28,17 @@ using namespace QuillhavenStrings;
 /// A quicker answer would only make the overlay flicker.
 constexpr Seconds kMinimumOverlayTime{1};
 
-/// The events whose list the user chose to join on the way to this app's sign-in.
+/// The events whose list the user chose to join on the way to this app's sign-in. A choice counts for that sign-in
+/// alone: when its screen closes without anybody signed in, it is forgotten.
 QSet<QString> &pendingJoins() {
-    static QSet<QString> events;
+    static QSet<QString> &events = []() -> QSet<QString> & {
+        static QSet<QString> chosen;
+        notifications().observe(kLFWebAuthControllerDidHideNotification, Owner::forever(), [](const Notice &notice) {
+            if (notice.userInfo.value(u"success"_s) != Value(true))
+                chosen.clear();
+        });
+        return chosen;
+    }();
     return events;
 }
 

@@ -2,6 +2,8 @@
 
 #include "kit/controllers/Window.h"
 #include "kit/controls/ZoomingImageView.h"
+#include "platform/Device.h"
+#include "platform/Port.h"
 #include "telemetry/KVQMetricsManager.h"
 
 #include <QGuiApplication>
@@ -53,7 +55,40 @@ void KVQSocialContentPhotoViewerController::viewWillAppear(bool) {
 }
 
 void KVQSocialContentPhotoViewerController::viewDidAppear(bool) {
+    handleMotionTracking();
     KVQMetricsManager::sharedInstance().logMetric(u"event_photo_viewed"_s);
+}
+
+void KVQSocialContentPhotoViewerController::handleMotionTracking() {
+    if (m_motion)
+        return;
+    std::unique_ptr<MotionSource> motion = port<PhotoViewerMotion>().makeMotionSource();
+    if (!motion || !motion->isAvailable())
+        return;
+    m_previousAcceleration = {};
+    if (motion->start(kMotionInterval, [this](const Acceleration &reading) { motionDidRead(reading); }))
+        m_motion = std::move(motion);
+}
+
+void KVQSocialContentPhotoViewerController::motionDidRead(const Acceleration &acceleration) {
+    constexpr double kWeight = 0.2;
+    const double x = kWeight * acceleration.x + (1 - kWeight) * m_previousAcceleration.x;
+    const double y = kWeight * acceleration.y + (1 - kWeight) * m_previousAcceleration.y;
+    m_previousAcceleration = acceleration;
+    if (shouldUseMotionTracking())
+        panByTilt(10 * x, 10 * y);
+}
+
+bool KVQSocialContentPhotoViewerController::shouldUseMotionTracking() const {
+    return m_scrollView && !m_scrollView->isDragging() && m_scrollView->contentSize().width() > m_scrollView->width();
+}
+
+void KVQSocialContentPhotoViewerController::panByTilt(double dx, double dy) {
+    // On its side the device tilts along its own vertical axis; a phone stays upright.
+    const double shift = Device::isLandscape() ? dy : -dx;
+    const qreal maximum = m_scrollView->contentSize().width() - m_scrollView->width();
+    const qreal x = std::clamp(m_scrollView->contentOffset().x() + shift, qreal(0), std::max(maximum, qreal(0)));
+    m_scrollView->setContentOffset({x, m_scrollView->contentOffset().y()});
 }
 
 void KVQSocialContentPhotoViewerController::zoomIn() {
@@ -65,6 +100,10 @@ void KVQSocialContentPhotoViewerController::zoomOut() {
 }
 
 void KVQSocialContentPhotoViewerController::dismissViewer() {
+    if (m_motion) {
+        m_motion->stop();
+        m_motion.reset();
+    }
     if (Job completion = std::exchange(m_completionBlock, nullptr))
         completion();
 }

@@ -185,7 +185,7 @@ Cell *KVQSocialContentViewController::cellForRow(TableView &table, IndexPath ind
     if (!item)
         return cell;
     cell->configure(*item, sourceDescription(*item), KVQFeatureFlags::activityFeedCommentsEnabled());
-    KVQAvatarImageFactory::loadAvatar(cell->avatarView, item->actorImage(), {40, 40});
+    KVQAvatarImageFactory::loadAvatar(cell->avatarView, item->avatarURL(), {40, 40});
     const std::weak_ptr<KVQSocialContentItem> weakItem = item;
     cell->likeButtonTapped.connect(cell->untilReuse(), [this, weakItem] {
         KVQSocialContentActions::likeButtonTapped(weakItem.lock(), m_model->event(), view());

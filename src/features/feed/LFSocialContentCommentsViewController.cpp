@@ -122,7 +122,7 @@ Cell *LFSocialContentCommentsViewController::cellForRow(TableView &table, IndexP
         const KVQSocialContentItem::Ptr item = m_model.contentItem();
         auto *cell = table.dequeue<LFSocialContentTableViewCell>();
         cell->configure(*item, {}, false);
-        KVQAvatarImageFactory::loadAvatar(cell->avatarView, item->actorImage(), {40, 40});
+        KVQAvatarImageFactory::loadAvatar(cell->avatarView, item->avatarURL(), {40, 40});
         cell->likeButtonTapped.connect(
             cell->untilReuse(), [this, item] { KVQSocialContentActions::likeButtonTapped(item, m_event, view()); });
         cell->flagButtonTapped.connect(

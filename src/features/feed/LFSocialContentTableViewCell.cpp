@@ -120,7 +120,9 @@ void LFSocialContentTableViewCell::configure(const KVQSocialContentItem &item, c
         socialIconView->setImage(Image::glyph(u"instagram"_s, 20));
         break;
     case KVQSocialContentItem::Kind::Flickr:
-        socialIconView->setImage(Image::glyph(u"image-multiple"_s, 20));
+        // Without its photo the post shows its network greyed.
+        socialIconView->setImage(item.hasPhoto() ? Image::glyph(u"image-multiple"_s, 20)
+                                                 : Image::glyph(u"image-multiple"_s, 20).tinted(style::kPlaceholder));
         break;
     default:
         socialIconView->setImage({});

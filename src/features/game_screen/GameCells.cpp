@@ -74,16 +74,18 @@ public:
         column({m_onlineUIContainerView, m_gameOfflineMessageLabel}).margins(style::kMargin, 12).into(this);
     }
 
-    void didFetchData(LFGameEntityCellViewModel &) override {
-        const auto countdown = rowModel<LFGameCountdownClockCellViewModel>();
-        if (!countdown)
-            return;
-        m_onlineUIContainerView->setHidden(countdown->gameOver());
-        m_gameOfflineMessageLabel->setVisible(countdown->gameOver());
-        m_timeLabel->setText(countdown->formattedText());
-    }
+    void didFetchData(LFGameEntityCellViewModel &) override { configureView(); }
 
 protected:
+    /// Also when the cell is reused: until its own row's configuration arrives, it shows what that row has so far.
+    void configureView() override {
+        const auto countdown = rowModel<LFGameCountdownClockCellViewModel>();
+        const bool gameOver = countdown && countdown->gameOver();
+        m_onlineUIContainerView->setHidden(gameOver);
+        m_gameOfflineMessageLabel->setVisible(gameOver);
+        m_timeLabel->setText(countdown ? countdown->formattedText() : QString());
+    }
+
     void themeView() override {
         setBackgroundColor(themeColor(themeKey::kNavBarBackground, style::kTint));
         const QColor text = themeColor(themeKey::kNavBarText, Qt::white);

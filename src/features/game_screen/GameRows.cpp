@@ -145,7 +145,8 @@ QString LFGameStatsCellViewModel::formattedAchievementsText() const {
 }
 
 QString LFGameStatsCellViewModel::rankText() const {
-    return m_authenticated && m_player->visible.value_or(false) ? decimal(m_player->rank.value_or(0)) : u"-"_s;
+    // A player whose listing is not known is listed, as the leaderboard takes it too.
+    return m_authenticated && m_player->visible.value_or(true) ? decimal(m_player->rank.value_or(0)) : u"-"_s;
 }
 
 QString LFGameStatsCellViewModel::formattedCategoriesText() const {

@@ -2,6 +2,7 @@
 
 #include "features/game_screen/GameCells.h"
 #include "kit/overlays/ProgressOverlay.h"
+#include "kit/scrolling/CollectionLayout.h"
 #include "telemetry/KVQMetricsManager.h"
 
 namespace qh {
@@ -62,6 +63,25 @@ void LFGameListController::didLoadData() {
         if (QWidget *view = self->viewIfLoaded())
             ProgressOverlay::dismissIn(view);
         self->refresh();
+    });
+}
+
+void LFGameListController::didUpdateData() {
+    // The rows are asked for again where they are, so that the table keeps its place.
+    LFPerformOnMainThread([self = QPointer(this)] {
+        if (!self)
+            return;
+        if (QWidget *view = self->viewIfLoaded())
+            ProgressOverlay::dismissIn(view);
+        if (!self->m_tableView || !self->m_viewModel)
+            return;
+        QList<IndexPath> rows;
+        for (int section = 0; section < self->m_viewModel->numberOfSections(); ++section) {
+            for (int row = 0; row < self->m_viewModel->numberOfItemsInSection(section); ++row)
+                rows.append({section, row});
+        }
+        self->m_tableView->reloadItems(rows);
+        self->m_tableView->reloadSupplementaryViews(kSectionHeader);
     });
 }
 

@@ -25,6 +25,7 @@ public:
     void addRows(LFGameListViewModel &, const QList<IndexPath> &rows) override;
     void removeRows(LFGameListViewModel &, const QList<IndexPath> &rows) override;
     void didLoadData() override;
+    void didUpdateData() override;
 
 protected:
     QWidget *loadView() override;

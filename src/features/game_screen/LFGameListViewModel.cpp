@@ -65,6 +65,31 @@ bool LFGameListViewModel::hasHeaderForSection(int section) const {
     return section >= 0 && section < m_tableSections.size() && m_tableSections[section]->viewModel;
 }
 
+namespace {
+
+template <class Object>
+bool isOfTheSameKind(const std::shared_ptr<Object> &left, const std::shared_ptr<Object> &right) {
+    return left && right ? typeid(*left) == typeid(*right) : !left && !right;
+}
+
+bool haveTheSameShape(const LFGameTableSections &shown, const LFGameTableSections &made) {
+    if (shown.isEmpty() || shown.size() != made.size())
+        return false;
+    for (int section = 0; section < shown.size(); ++section) {
+        const LFGameTableSection &was = *shown[section], &is = *made[section];
+        if (typeid(was) != typeid(is) || !isOfTheSameKind(was.viewModel, is.viewModel) ||
+            was.cellViewModels.size() != is.cellViewModels.size())
+            return false;
+        for (int row = 0; row < was.cellViewModels.size(); ++row) {
+            if (!isOfTheSameKind(was.cellViewModels[row], is.cellViewModels[row]))
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 void LFGameListViewModel::publish(std::function<Content()> build) {
     globalQueue().async([weakSelf = weak_from_this(), build = std::move(build)] {
         if (weakSelf.expired())
@@ -74,10 +99,19 @@ void LFGameListViewModel::publish(std::function<Content()> build) {
             const Ptr self = weakSelf.lock();
             if (!self)
                 return;
+            const bool inPlace = (!content->state || *content->state == self->m_state) &&
+                                 haveTheSameShape(self->m_tableSections, content->sections);
+            if (inPlace) {
+                for (int section = 0; section < content->sections.size(); ++section)
+                    content->sections[section]->sectionCollapsed = self->m_tableSections[section]->sectionCollapsed;
+            }
             self->m_tableSections = std::move(content->sections);
             if (content->state)
                 self->m_state = *content->state;
-            self->m_delegate->didLoadData();
+            if (inPlace)
+                self->m_delegate->didUpdateData();
+            else
+                self->m_delegate->didLoadData();
         });
     });
 }

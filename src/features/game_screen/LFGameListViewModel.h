@@ -45,6 +45,9 @@ struct LFGameListViewModelDelegate : Delegate {
     virtual void removeRows(LFGameListViewModel &, const QList<IndexPath> & /*rows*/) {}
     /// The sections were replaced.
     virtual void didLoadData() {}
+    /// The sections were replaced by ones of the same shape, each row and header where one of its kind was, and folded
+    /// as before: what the rows and headers show may have changed.
+    virtual void didUpdateData() { didLoadData(); }
 };
 
 struct LFGameTableSectionDelegate : Delegate {
@@ -117,7 +120,8 @@ protected:
         std::optional<LFGameListViewModelState> state;
     };
     /// Builds the content on a worker, then on the main thread replaces the sections and the state with it and tells
-    /// the delegate, unless the view model is gone by then.
+    /// the delegate, unless the view model is gone by then. Content of the same shape and state as the one shown keeps
+    /// its sections folded as they are, and is told as an update.
     void publish(std::function<Content()> build);
     /// Tells the delegate on the main thread that loading ended, and keeps the sections.
     void finishWithoutChange();

@@ -32,6 +32,9 @@ void LFMyProgressCategorySection::headerExpansionStateChanged(LFCategoryHeaderVi
 LFGameProgressViewModel::LFGameProgressViewModel(Event::Ptr event) : LFGameListViewModel(std::move(event)) {
     notifications().observe(kLFGameProgressSyncOperationCompleteNotification, m_lifetime,
                             [this](const Notice &) { loadProgressFromDb(); });
+    // The player's choices are stored on the game's queue, which may be after the sync of the tab's first load.
+    notifications().observe(kLFGameCurrentPlayerDidChangeNotification, m_lifetime,
+                            [this](const Notice &) { loadProgressFromDb(); });
 }
 
 void LFGameProgressViewModel::fetchData() {

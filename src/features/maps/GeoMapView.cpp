@@ -5,8 +5,11 @@
 #include "kit/gestures/TwoFingers.h"
 #include "platform/Files.h"
 #include "platform/Home.h"
+#include "platform/NotificationCenter.h"
 #include "platform/http/HttpTransfer.h"
+#include "platform/http/Reachability.h"
 
+#include <QCryptographicHash>
 #include <QKeyEvent>
 #include <QNativeGestureEvent>
 #include <QTouchEvent>
@@ -33,18 +36,37 @@ QString tileKey(int zoom, int column, int row) {
 
 GeoTileSource::GeoTileSource(std::optional<QString> urlTemplate) : m_urlTemplate(std::move(urlTemplate)) {
     m_cache.setMaxCost(kTileCacheBytes);
+    // Tiles that could not come offline are asked for again once the device is online.
+    notifications().observe(kReachabilityStatusChanged, Owner(m_lifetime).onMainThread(), [this](const Notice &notice) {
+        if (!notice.userInfo[kReachabilityIsOnlineKey].toBool())
+            return;
+        for (const QList<QPointer<QWidget>> &views : std::exchange(m_failed, {})) {
+            for (const QPointer<QWidget> &view : views) {
+                if (view)
+                    view->update();
+            }
+        }
+    });
 }
 
 QString GeoTileSource::cachedPath(int zoom, int column, int row) const {
-    return Home::cachesFolder() + u"/geo_tiles/%1-%2-%3.png"_s.arg(zoom).arg(column).arg(row);
+    // Each server's tiles in a folder of their own, named after its template.
+    if (!m_urlTemplate)
+        return {};
+    const QByteArray server = QCryptographicHash::hash(m_urlTemplate->toUtf8(), QCryptographicHash::Sha1).toHex();
+    return Home::cachesFolder() +
+           u"/geo_tiles/%1/%2-%3-%4.png"_s.arg(QString::fromLatin1(server.left(16))).arg(zoom).arg(column).arg(row);
 }
 
 const QImage *GeoTileSource::tile(int zoom, int column, int row, QWidget *view) {
     const QString key = tileKey(zoom, column, row);
     if (const QImage *image = m_cache.object(key))
         return image;
-    if (m_failed.contains(key))
+    if (const auto failed = m_failed.find(key); failed != m_failed.end()) {
+        if (!failed->contains(view))
+            failed->append(view);
         return nullptr;
+    }
     const bool isNew = !m_waiting.contains(key);
     QList<QPointer<QWidget>> &waiting = m_waiting[key];
     if (!waiting.contains(view))
@@ -64,7 +86,7 @@ void GeoTileSource::fetch(const QString &key, int zoom, int column, int row) {
                 return;
             const QList<QPointer<QWidget>> views = self->m_waiting.take(key);
             if (image->isNull())
-                self->m_failed.insert(key);
+                self->m_failed.insert(key, views);
             else
                 self->m_cache.insert(key, new QImage(*image), image->sizeInBytes());
             for (const QPointer<QWidget> &view : views) {
@@ -75,8 +97,8 @@ void GeoTileSource::fetch(const QString &key, int zoom, int column, int row) {
     };
     globalQueue().async([=] {
         // The copy on disk first; then the server, whose tile is kept for the next time.
-        auto image = std::make_shared<QImage>(path);
-        if (!image->isNull() || !urlTemplate)
+        auto image = std::make_shared<QImage>();
+        if ((!path.isEmpty() && image->load(path)) || !urlTemplate)
             return arrived(image);
         QString url = *urlTemplate;
         url.replace(u"{z}"_s, QString::number(zoom))

@@ -25,6 +25,8 @@ public:
     /// The tile, or null while it comes; `view` is repainted once it has come.
     const QImage *tile(int zoom, int column, int row, QWidget *view);
     bool hasTemplate() const { return m_urlTemplate.has_value(); }
+    /// Whether no tile is coming.
+    bool isIdle() const { return m_waiting.isEmpty(); }
 
 private:
     void fetch(const QString &key, int zoom, int column, int row);
@@ -33,7 +35,9 @@ private:
     std::optional<QString> m_urlTemplate;
     QCache<QString, QImage> m_cache;
     QHash<QString, QList<QPointer<QWidget>>> m_waiting;
-    QSet<QString> m_failed;
+    /// Those that could not come, with the views that asked for them.
+    QHash<QString, QList<QPointer<QWidget>>> m_failed;
+    Lifetime m_lifetime;
 };
 
 /// A street map that pans and zooms, with pins at coordinates and their bubbles. Its region is a centre and a span

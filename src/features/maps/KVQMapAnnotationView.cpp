@@ -97,7 +97,7 @@ KVQMapCalloutView *KVQMapAnnotationView::makeCallout() {
     const KVQMapCalloutViewItems items =
         dataSource ? dataSource->tableViewCalloutViewCellItems() : KVQMapCalloutViewItems();
     const int style = m_mapAnnotation && m_mapAnnotation->entityType == 1 ? 1 : 0;
-    QWidget *layer = m_mapView ? m_mapView->annotationLayer() : parentWidget();
+    QWidget *layer = m_mapView ? m_mapView->calloutLayer() : parentWidget();
     if (items.size() >= 2)
         return new KVQMapTableViewCalloutView(this, style, items, layer);
     auto *callout = new KVQMapCalloutView(this, style, layer);
@@ -112,6 +112,14 @@ KVQMapCalloutView *KVQMapAnnotationView::makeCallout() {
     return callout;
 }
 
+QPoint KVQMapAnnotationView::calloutLayerOffset() const {
+    if (!m_mapView)
+        return {};
+    QWidget *pins = m_mapView->annotationLayer();
+    QWidget *bubbles = m_mapView->calloutLayer();
+    return pins == bubbles ? QPoint() : pins->mapTo(bubbles, QPoint());
+}
+
 KVQMapCalloutView *KVQMapAnnotationView::createCalloutView() {
     if (const auto dataSource = m_dataSource.lock())
         dataSource->retrieveCalloutViewItemsForCurrentFilter();
@@ -123,7 +131,7 @@ KVQMapCalloutView *KVQMapAnnotationView::createCalloutView() {
     QRect frame(tip.x() - width / 2, tip.y() + KVQMapCalloutView::kStemTipAboveFoot - height, width, height);
     const QRect room = m_mapView ? m_mapView->visibleAnnotationBounds() : QRect();
     frame.translate(sidewaysShift(frame.left(), frame.right(), room.left(), room.right(), width), 0);
-    callout->setGeometry(frame);
+    callout->setGeometry(frame.translated(calloutLayerOffset()));
     callout->setCalloutViewStemOffsetX(tip.x() - frame.x());
     return callout;
 }
@@ -131,7 +139,6 @@ KVQMapCalloutView *KVQMapAnnotationView::createCalloutView() {
 void KVQMapAnnotationView::presentCalloutView() {
     removeCalloutView();
     KVQMapCalloutView *callout = createCalloutView();
-    willPresentCalloutView(callout->geometry());
     m_calloutView = callout;
     callout->show();
     callout->raise();
@@ -139,6 +146,8 @@ void KVQMapAnnotationView::presentCalloutView() {
         dataSource->currentlyPresentedAnnotationView = this;
         dataSource->currentlyPresentedAnnotation = m_mapAnnotation;
     }
+    // Once the bubble is this pin's, so that a floor plan moves it along as it pans.
+    willPresentCalloutView(callout->geometry().translated(-calloutLayerOffset()));
     logNavigation(isOnFloorPlan() ? u"image_map"_s : u"geo_map"_s);
 }
 
@@ -314,7 +323,7 @@ KVQMapCalloutView *KVQImageMapAnnotationView::createCalloutView() {
     QRect frame(int(stemRect.center().x() - width * 0.5), int(stemRect.top() - height), width, height + stem.height());
     const QRect room = m_mapView ? m_mapView->visibleAnnotationBounds() : QRect();
     frame.translate(sidewaysShift(frame.left(), frame.right(), room.left(), room.right(), width), 0);
-    callout->setGeometry(frame);
+    callout->setGeometry(frame.translated(calloutLayerOffset()));
     callout->setCalloutViewStemOffsetX(stemRect.center().x() - frame.x());
     return callout;
 }

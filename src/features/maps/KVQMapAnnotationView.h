@@ -14,8 +14,10 @@ class KVQMapScrollView;
 class KVQAnnotationMap {
 public:
     virtual ~KVQAnnotationMap() = default;
-    /// The widget that pins and bubbles are children of.
+    /// The widget that pins are children of.
     virtual QWidget *annotationLayer() = 0;
+    /// The widget that bubbles are children of: the pins' own, unless that ends where the map does.
+    virtual QWidget *calloutLayer() { return annotationLayer(); }
     /// The part of the annotation layer in sight.
     virtual QRect visibleAnnotationBounds() const = 0;
     /// Moves what is in sight by the offset, animated.
@@ -73,6 +75,8 @@ protected:
     void willPresentCalloutView(const QRect &calloutFrame);
     /// The bubble for the pin's lines: simple for one or none, a table for more.
     KVQMapCalloutView *makeCallout();
+    /// What to add to a point of the pins' layer for the same point in the bubbles' layer.
+    QPoint calloutLayerOffset() const;
     void logNavigation(const QString &mapType) const;
     void showEvent(QShowEvent *event) override;
     void draw(QPainter &painter) override;

@@ -7,7 +7,9 @@
 #include "kit/gestures/Gesture.h"
 #include "platform/Device.h"
 #include "platform/Log.h"
+#include "platform/NotificationCenter.h"
 #include "sync/maps/KVQMapTiles.h"
+#include "sync/operations/KVQMapDownloadOperation.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -71,6 +73,18 @@ KVQMapTileCache &KVQMapTileCache::shared() {
 
 KVQMapTileCache::KVQMapTileCache() {
     m_cache.setMaxCost(kMaximumBytes);
+    // A plan installed again keeps its files' paths, so what was decoded, or found missing, is so no longer.
+    notifications().observe(
+        kKVQFileDownloadStateChanged, Owner::forever().onMainThread(), [this](const Notice &notice) {
+            if (notice.userInfo[kKVQFileDownloadProgressFlag].toInteger() == int(FileDownloadState::Finished))
+                forgetAll();
+        });
+}
+
+void KVQMapTileCache::forgetAll() {
+    m_cache.clear();
+    m_missing.clear();
+    ++m_generation;
 }
 
 const QImage *KVQMapTileCache::tile(const QString &path, QWidget *view) {
@@ -84,14 +98,15 @@ const QImage *KVQMapTileCache::tile(const QString &path, QWidget *view) {
         waiting.append(view);
     if (!isNew)
         return nullptr;
-    decoder(m_nextDecoder++).async([this, path] {
+    decoder(m_nextDecoder++).async([this, path, generation = m_generation] {
         auto image = std::make_shared<QImage>(path);
-        mainQueue().async([this, path, image] {
+        mainQueue().async([this, path, image, generation] {
             const QList<QPointer<QWidget>> views = m_waiting.take(path);
             const qsizetype cost = image->sizeInBytes();
-            if (image->isNull())
+            // A file read before the plan was installed again is asked for anew by the views.
+            if (generation == m_generation && image->isNull())
                 m_missing.insert(path);
-            else
+            else if (generation == m_generation)
                 m_cache.insert(path, new QImage(std::move(*image)), cost);
             for (const QPointer<QWidget> &waitingView : views) {
                 if (waitingView)
@@ -309,6 +324,9 @@ bool KVQMapScrollView::shouldAllowAddOrRemoveAnnotationViews() const {
 
 void KVQMapScrollView::scrollViewDidScroll() {
     addCurrentlyPresentedAnnotationView();
+    // The bubble is no child of the plan, so it follows its marker by hand.
+    if (KVQImageMapAnnotationView *presented = presentedView())
+        attachCallout(presented);
     if (!shouldAllowAddOrRemoveAnnotationViews())
         updatePrefetchAnnotationViewPositions();
     else
@@ -431,8 +449,10 @@ void KVQMapScrollView::attachCallout(KVQImageMapAnnotationView *view) {
         return;
     // The stem's tip stays just above the marker's middle.
     const qreal stemBottom = view->height() * 0.1 + KVQMapCalloutView::kStemSize.height() * 0.5;
-    callout->move(int(std::lround(view->x() + view->width() / 2.0 - callout->calloutViewStemOffsetX())),
-                  int(std::lround(view->y() + stemBottom)) - callout->height());
+    const QPoint content = contentView()->mapTo(this, QPoint());
+    callout->move(content +
+                  QPoint(int(std::lround(view->x() + view->width() / 2.0 - callout->calloutViewStemOffsetX())),
+                         int(std::lround(view->y() + stemBottom)) - callout->height()));
 }
 
 void KVQMapScrollView::updatePrefetchAnnotationViewPositions() {
@@ -491,7 +511,8 @@ void KVQMapScrollView::addCurrentlyPresentedAnnotationView() {
 }
 
 void KVQMapScrollView::removeAllAnnotationCallouts() {
-    for (QWidget *child : contentView()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+    for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly) +
+                              contentView()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
         auto *callout = dynamic_cast<KVQMapCalloutView *>(child);
         if (!callout)
             continue;

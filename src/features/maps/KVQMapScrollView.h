@@ -51,15 +51,19 @@ public:
     /// The tile, or null while it is not decoded; a missing file stays null. `view` is repainted once it is.
     const QImage *tile(const QString &path, QWidget *view);
     qint64 heldBytes() const { return m_cache.totalCost(); }
+    /// Whether no file is being decoded.
+    bool isIdle() const { return m_waiting.isEmpty(); }
     void clear() { m_cache.clear(); }
 
 private:
     KVQMapTileCache();
+    void forgetAll();
 
     QCache<QString, QImage> m_cache;
     QHash<QString, QList<QPointer<QWidget>>> m_waiting;
     QSet<QString> m_missing;
     int m_nextDecoder = 0;
+    int m_generation = 0;
 };
 
 /// The zoomed view of a floor plan: it draws the tiles of the level that its drawing scale picks, and turns taps into
@@ -140,6 +144,8 @@ public:
 
     // KVQAnnotationMap
     QWidget *annotationLayer() override { return contentView(); }
+    /// The view itself, so that a bubble above the plan's top edge still shows in the room around the plan.
+    QWidget *calloutLayer() override { return this; }
     QRect visibleAnnotationBounds() const override { return visibleRect(); }
     void panWithAnimationForOffset(QPoint offset) override;
     void removeAllAnnotationCallouts() override;

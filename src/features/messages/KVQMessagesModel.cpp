@@ -63,6 +63,14 @@ const KVQMessage *KVQMessagesModel::lastBrokerDatedMessage() const {
     return nullptr;
 }
 
+const KVQMessage *KVQMessagesModel::lastUnsentMessage() const {
+    for (auto message = m_messages.rbegin(); message != m_messages.rend(); ++message) {
+        if (message->status == KVQMessageStatus::Failed && message->senderId == m_localId)
+            return &*message;
+    }
+    return nullptr;
+}
+
 qsizetype KVQMessagesModel::removeFailedMessages(const QString &text) {
     return m_messages.removeIf(
         [&](const KVQMessage &message) { return message.status == KVQMessageStatus::Failed && message.text == text; });

@@ -29,6 +29,8 @@ public:
     std::optional<Move> adoptBrokerCopy(const KVQMessage &copy);
     /// The latest message that the broker has dated; null when there is none.
     const KVQMessage *lastBrokerDatedMessage() const;
+    /// The latest of the user's messages that did not go; null when all went.
+    const KVQMessage *lastUnsentMessage() const;
     /// Takes out the failed messages of that text, once it has been sent after all; answers how many.
     qsizetype removeFailedMessages(const QString &text);
     qsizetype numberOfMessages() const { return m_messages.size(); }

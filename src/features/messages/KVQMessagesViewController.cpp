@@ -425,6 +425,10 @@ void KVQMessagesViewController::configureMessaging() {
     m_model.loadMessagesForRecipient(recipientId(), guarded(this, [this] {
                                          if (ProgressOverlay *overlay = ProgressOverlay::find(view()))
                                              overlay->dismiss();
+                                         // What did not go is offered again, as it is right after a failed send.
+                                         const KVQMessage *unsent = m_model.lastUnsentMessage();
+                                         if (unsent && m_composer->text().isEmpty())
+                                             m_composer->setText(unsent->text);
                                          m_messagesView->reloadData();
                                          scrollToBottom(true);
                                          updateMessagingInterface();

@@ -81,8 +81,12 @@ std::optional<QDateTime> KVQNotesItem::updatedAt() const {
 QString KVQNotesItem::associatedItemTitle() const {
     if (!entityTableName)
         return {};
-    const EntityPtr entity =
-        KVQEntityMetadata::entityWithTableName(*entityTableName, entityRecordOid, currentEventDatabaseQueue());
+    // Attendees and contacts are kept in the event's attendee database, everything else in its own.
+    const EntityClass *modelClass = KVQEntityMetadata::modelClassForTableName(*entityTableName);
+    const bool isPerson =
+        modelClass && (modelClass->inherits(Contact::entityClass()) || modelClass->inherits(Attendee::entityClass()));
+    const EntityPtr entity = KVQEntityMetadata::entityWithTableName(
+        *entityTableName, entityRecordOid, isPerson ? currentAttendeeDatabaseQueue() : currentEventDatabaseQueue());
     const auto *displayable = dynamic_cast<const KVQDisplayable *>(entity.get());
     return displayable ? displayable->displayableName().value_or(QString()) : QString();
 }

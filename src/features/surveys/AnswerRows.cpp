@@ -110,6 +110,18 @@ protected:
         setBackgroundColor(style::kClear);
     }
     void showSelected(bool selected) { m_face->setSelected(selected); }
+    /// What is typed into the choice's "other" field; false, with the field emptied and the reason shown, when the
+    /// question's rules refuse to pick the choice.
+    bool storeOtherText(TextField &field, const QString &text) {
+        if (QuestionRules::storeOtherText(context(), question(), *choice(), text) ==
+            QuestionRules::TapOutcome::Refused) {
+            field.clear();
+            host().showToasterWithReason(kTXPToasterMaxResponses, question());
+            return false;
+        }
+        host().enableDisableNavigationButtons(question());
+        return true;
+    }
     void keyPressEvent(QKeyEvent *event) override {
         if (isActivationKey(event))
             return tapped();
@@ -145,13 +157,12 @@ public:
         QWidget *field = nullptr;
         if (otherIsLong) {
             const qsizetype limit = QuestionRules::maxResponseLength(*choice(), false);
-            m_field = new TextField(txpLocalized(u"One liner"_s));
+            m_field = new TextField;
             m_field->setObjectName(choiceText(choice()) + u" text"_s);
             m_field->setMaxLength(int(limit));
             m_field->edited.connect(this, [this](const QString &text) {
-                QuestionRules::storeText(context(), question(), *choice(), text);
-                refreshTick();
-                host().enableDisableNavigationButtons(question());
+                if (storeOtherText(*m_field, text))
+                    refreshTick();
             });
             field = m_field;
         }
@@ -175,12 +186,17 @@ private:
     void tapped() override {
         const auto outcome = QuestionRules::tapChoice(context(), question(), *choice(), true);
         if (outcome == QuestionRules::TapOutcome::Refused) {
-            host().showToasterWithReason(1, question());
+            host().showToasterWithReason(kTXPToasterMaxResponses, question());
         } else if (m_field) {
-            if (outcome == QuestionRules::TapOutcome::Selected)
+            // The field holds what the respondent types, never the choice's own value.
+            if (outcome == QuestionRules::TapOutcome::Selected) {
+                context().setChoiceResponseValue(Value(m_field->text()), *choice(), question());
                 m_field->setFocus(Qt::OtherFocusReason);
-            else if (TXPChoiceResponse *stored = response())
-                stored->value = Value(QString());
+            } else {
+                m_field->clear();
+                if (TXPChoiceResponse *stored = response())
+                    stored->value = Value(QString());
+            }
         }
         refreshTick(true);
         host().enableDisableNavigationButtons(question());
@@ -205,13 +221,12 @@ public:
         m_label->setAlignment(Qt::AlignCenter);
         QWidget *field = nullptr;
         if (withOther) {
-            m_field = new TextField(txpLocalized(u"One liner"_s));
+            m_field = new TextField;
             m_field->setObjectName(choiceText(choice()) + u" text"_s);
             m_field->setMaxLength(int(QuestionRules::maxResponseLength(*choice(), false)));
             m_field->edited.connect(this, [this](const QString &text) {
-                QuestionRules::storeText(context(), question(), *choice(), text);
-                refresh();
-                host().enableDisableNavigationButtons(question());
+                if (storeOtherText(*m_field, text))
+                    refresh();
             });
             field = m_field;
         }
@@ -255,9 +270,17 @@ private:
         });
     }
     void tapped() override {
-        const TXPChoiceResponse *stored = response();
-        QuestionRules::tapChoice(context(), question(), *choice(), false);
-        QuestionRules::setImageChoiceSelected(context(), question(), *choice(), !(stored && stored->selected));
+        // The tap may add or drop stored answers, so what it needs of this one is read first.
+        const bool wasSelected = isSelected();
+        // A plain picture does not count against the maximum; one with a field does.
+        if (QuestionRules::tapChoice(context(), question(), *choice(), m_field != nullptr) ==
+            QuestionRules::TapOutcome::Refused) {
+            refresh();
+            return host().showToasterWithReason(kTXPToasterMaxResponses, question());
+        }
+        QuestionRules::setImageChoiceSelected(context(), question(), *choice(), !wasSelected);
+        if (m_field && wasSelected)
+            m_field->clear();
         host().enableDisableNavigationButtons(question());
     }
 
@@ -296,7 +319,7 @@ public:
             else if (m_validation == TXPChoiceValidation_type_EMAIL)
                 m_field->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase);
             m_field->edited.connect(this, [this](const QString &text) { edited(text); });
-            m_field->submitted.connect(this, [this] { this->host().navigateForward(); });
+            m_field->submitted.connect(this, [this] { this->host().navigateForward(question()); });
         }
         m_counter = new Label({}, style::font(13), style::kSecondaryText);
         m_counter->setAlignment(Qt::AlignRight);
@@ -417,15 +440,19 @@ public:
         context().updateAnswers();
         refresh();
     }
-    void closePicker() override { m_picker->hide(); }
+    bool closePicker() override {
+        const bool wasOpen = !m_picker->isHidden();
+        m_picker->hide();
+        return wasOpen;
+    }
+    void leavePicker() override {
+        if (!m_picker->isHidden() && m_picker->isTurned())
+            return commit(m_picker->storedText());
+        closePicker();
+    }
 
 private:
-    QString shown(const QString &stored) const {
-        if (!m_isDate)
-            return stored;
-        const QDate day = QDate::fromString(stored, u"dd/MM/yyyy"_s);
-        return day.isValid() ? QLocale().toString(day, QLocale::ShortFormat) : stored;
-    }
+    QString shown(const QString &stored) const { return DatePickerView::displayText(m_isDate, *choice(), stored); }
     void tapped() {
         const TXPChoiceResponse *current = response();
         const MaybeText value = current && current->value.isText() ? MaybeText(current->value.toText()) : std::nullopt;
@@ -499,6 +526,10 @@ public:
             .into(this);
         m_slider->valueChanged.connect(this, [this](double value) { moved(value); });
         m_slider->touchEnded.connect(this, [this](double) { host().enableDisableNavigationButtons(question()); });
+        // A slider shown marks its choice picked without a value, so that a required one counts as answered only
+        // once it is moved. The value shown until then is not stored.
+        if (!response())
+            context().getOrInsertChoiceResponseForChoice(*choice(), question()).selected = true;
         refresh();
     }
     void refresh() override {
@@ -513,8 +544,9 @@ public:
         }
     }
     void clearAll() override {
-        context().removeChoiceResponseForChoice(*choice(), question());
-        context().updateAnswers();
+        // Back to the start value, shown but not stored; the choice stays picked, so it must be moved again.
+        context().setChoiceResponseValue(Value(), *choice(), question());
+        context().setChoiceResponseSelected(true, *choice(), question());
         refresh();
     }
 

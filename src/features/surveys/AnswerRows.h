@@ -17,7 +17,7 @@ struct AnswerRowHost {
     virtual void enableDisableNavigationButtons(const TXPQuestion &question) = 0;
     virtual void showToasterWithReason(int reason, const TXPQuestion &question) = 0;
     /// Return in a one-line answer: on to the next question, where there is one.
-    virtual void navigateForward() = 0;
+    virtual void navigateForward(const TXPQuestion &question) = 0;
     /// A date or time row opened its wheels; any other open ones close without committing.
     virtual void pickerOpened(QWidget *row) = 0;
     /// What shows the tablet's popover of wheels.
@@ -40,8 +40,10 @@ public:
     virtual void refresh() {}
     /// Reset: forgets this row's answer.
     virtual void clearAll() {}
-    /// Closes open wheels without committing.
-    virtual void closePicker() {}
+    /// Closes open wheels without committing; true when they were open.
+    virtual bool closePicker() { return false; }
+    /// Another row opened its wheels: open ones close, keeping what the respondent turned them to.
+    virtual void leavePicker() { closePicker(); }
     /// Whether the row's choice has a stored value.
     bool hasStoredValue() const;
     const TXPQuestion &question() const { return m_binding.question; }

@@ -21,7 +21,49 @@ QStringList numbers(int from, int to, bool padded = true) {
     return texts;
 }
 
+enum class Part { Month, Day, Year };
+
+/// The order of a date's wheels: month, day, year unless the choice says otherwise.
+std::vector<Part> wheelOrder(const TXPChoice &choice) {
+    const TXPRecordPtr options = choice.record().nested("dateChoiceOptions");
+    const auto position = [&](const char *key, int fallback) {
+        const TXPJson *value = options ? options->plain(key) : nullptr;
+        return value && value->is_number() ? value->get<int>() : fallback;
+    };
+    std::vector<std::pair<int, Part>> order = {{position("monthPosition", 0), Part::Month},
+                                               {position("dayPosition", 1), Part::Day},
+                                               {position("yearPosition", 2), Part::Year}};
+    std::stable_sort(order.begin(), order.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::vector<Part> parts;
+    for (const auto &[place, part] : order)
+        parts.push_back(part);
+    return parts;
+}
+
+bool uses24Hours(const TXPChoice &choice) {
+    const TXPRecordPtr options = choice.record().nested("timeChoiceOptions");
+    const TXPJson *is24 = options ? options->plain("time24Hours") : nullptr;
+    return !is24 || !is24->is_boolean() || is24->get<bool>();
+}
+
 } // namespace
+
+QString DatePickerView::displayText(bool isDate, const TXPChoice &choice, const QString &stored) {
+    if (!isDate) {
+        const QTime time = QTime::fromString(stored, u"HH:mm"_s);
+        if (!time.isValid() || uses24Hours(choice))
+            return stored;
+        return QLocale().toString(time, QLocale::ShortFormat);
+    }
+    const QDate day = QDate::fromString(stored, u"dd/MM/yyyy"_s);
+    if (!day.isValid())
+        return stored;
+    // The parts in the order of the wheels, as "Mar-05-2016".
+    QStringList format;
+    for (const Part part : wheelOrder(choice))
+        format << (part == Part::Month ? u"MMM"_s : part == Part::Day ? u"dd"_s : u"yyyy"_s);
+    return QLocale().toString(day, format.join(u'-'));
+}
 
 DatePickerView::DatePickerView(bool isDate, const TXPChoice &choice) : m_isDate(isDate) {
     setBackgroundColor(Qt::white);
@@ -37,27 +79,16 @@ DatePickerView::DatePickerView(bool isDate, const TXPChoice &choice) : m_isDate(
         m_day = new Wheel(u"Day"_s);
         m_month = new Wheel(u"Month"_s);
         m_year = new Wheel(u"Year"_s);
-        const TXPRecordPtr options = choice.record().nested("dateChoiceOptions");
-        const auto position = [&](const char *key, int fallback) {
-            const TXPJson *value = options ? options->plain(key) : nullptr;
-            return value && value->is_number() ? value->get<int>() : fallback;
-        };
-        // Month, day, year unless the choice says otherwise.
-        std::vector<std::pair<int, Wheel *>> order = {{position("monthPosition", 0), m_month},
-                                                      {position("dayPosition", 1), m_day},
-                                                      {position("yearPosition", 2), m_year}};
-        std::stable_sort(order.begin(), order.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
         auto stack = row({}).spacing(4).margins(8, 4);
-        for (const auto &[place, wheel] : order) {
+        for (const Part part : wheelOrder(choice)) {
+            Wheel *wheel = part == Part::Month ? m_month : part == Part::Day ? m_day : m_year;
             stack.add(grow(wheel));
             wheel->turned.connect(this, [this](int) { read(); });
         }
         stack.into(this);
         m_date = sensibleDate();
     } else {
-        const TXPRecordPtr options = choice.record().nested("timeChoiceOptions");
-        const TXPJson *is24 = options ? options->plain("time24Hours") : nullptr;
-        m_is24Hours = !is24 || !is24->is_boolean() || is24->get<bool>();
+        m_is24Hours = uses24Hours(choice);
         m_hour = new Wheel(u"Hour"_s);
         m_minute = new Wheel(u"Minute"_s);
         auto stack = row({grow(m_hour), grow(m_minute)}).spacing(4).margins(8, 4);
@@ -83,6 +114,7 @@ QDate DatePickerView::sensibleDate() const {
 }
 
 void DatePickerView::setStoredValue(const MaybeText &stored) {
+    m_isTurned = false;
     if (m_isDate) {
         const QDate day = stored ? QDate::fromString(*stored, u"dd/MM/yyyy"_s) : QDate();
         setDate(day.isValid() ? day : sensibleDate());
@@ -139,6 +171,7 @@ void DatePickerView::rebuild() {
 void DatePickerView::read() {
     if (m_isRebuilding)
         return;
+    m_isTurned = true;
     if (m_isDate) {
         const int year = m_minimum.year() + m_year->currentIndex();
         const int firstMonth = year == m_minimum.year() ? m_minimum.month() : 1;

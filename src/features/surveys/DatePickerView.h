@@ -17,10 +17,16 @@ class DatePickerView : public View {
 public:
     DatePickerView(bool isDate, const TXPChoice &choice);
 
+    /// A stored "dd/MM/yyyy" or "HH:mm" as the choice shows it: a date's parts in the order of its wheels, the
+    /// month by name; a time on the choice's clock.
+    static QString displayText(bool isDate, const TXPChoice &choice, const QString &stored);
+
     /// Turns the wheels to a stored "dd/MM/yyyy" or "HH:mm", or to a sensible start without one.
     void setStoredValue(const MaybeText &stored);
     /// What the wheels show, as it is stored.
     QString storedText() const;
+    /// Whether the respondent turned a wheel since the value was last set.
+    bool isTurned() const { return m_isTurned; }
     QDate date() const { return m_date; }
     QTime time() const { return m_time; }
     void setDate(QDate date);
@@ -44,6 +50,7 @@ private:
     Wheel *m_day = nullptr, *m_month = nullptr, *m_year = nullptr;
     Wheel *m_hour = nullptr, *m_minute = nullptr, *m_meridiem = nullptr;
     bool m_isRebuilding = false;
+    bool m_isTurned = false;
 };
 
 } // namespace qh

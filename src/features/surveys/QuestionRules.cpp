@@ -174,7 +174,8 @@ QuestionRules::TapOutcome QuestionRules::tapChoice(TXPSurveyContext &context, co
             }
         }
     }
-    if (selecting && selectable && question.maxResponses() >= 0 &&
+    // A question without a maximum, or with -1, takes any number of answers.
+    if (selecting && selectable && question.maxResponses() > 0 &&
         quint64(context.selectedChoicesCount(question)) >= quint64(question.maxResponses()))
         return TapOutcome::Refused;
     context.setChoiceResponseSelected(selecting, choice, question);
@@ -208,6 +209,27 @@ void QuestionRules::storeText(TXPSurveyContext &context, const TXPQuestion &ques
         context.setChoiceResponseSelected(true, choice, question);
 }
 
+QuestionRules::TapOutcome QuestionRules::storeOtherText(TXPSurveyContext &context, const TXPQuestion &question,
+                                                        const TXPChoice &choice, const QString &text) {
+    const TXPChoiceResponse *stored = context.responseForChoice(choice, question);
+    const bool wasSelected = stored && stored->selected;
+    if (text.trimmed().isEmpty()) {
+        if (wasSelected)
+            tapChoice(context, question, choice, true);
+        if (TXPChoiceResponse *kept = context.responseForChoice(choice, question))
+            kept->value = Value(QString());
+        return TapOutcome::Deselected;
+    }
+    if (!wasSelected) {
+        if (tapChoice(context, question, choice, true) == TapOutcome::Refused)
+            return TapOutcome::Refused;
+        if (question.questionType() == TXPQuestion_questionType_PICKLIST_IMAGE)
+            setImageChoiceSelected(context, question, choice, true);
+    }
+    context.setChoiceResponseValue(Value(text), choice, question);
+    return TapOutcome::Selected;
+}
+
 std::vector<TXPChoice> QuestionRules::rankOrderedChoices(TXPSurveyContext &context, const TXPQuestion &question) {
     std::vector<TXPChoice> choices = question.choices();
     const auto rank = [&](const TXPChoice &choice) -> std::optional<qint64> {
@@ -235,12 +257,16 @@ void QuestionRules::storeRanking(TXPSurveyContext &context, const TXPQuestion &q
 }
 
 QString QuestionRules::formatPhone(const QString &text) {
+    // Only a national number of ten digits is laid out; one in international form, or longer, stays as typed.
+    if (text.trimmed().startsWith(u'+'))
+        return text;
     QString digits;
     for (const QChar c : text) {
         if (c.isDigit())
             digits += QString::number(c.digitValue());
     }
-    digits.truncate(10);
+    if (digits.size() > 10)
+        return text;
     // With no digit left the field is empty again, so that a touched optional answer can be left blank.
     if (digits.isEmpty())
         return {};

@@ -34,13 +34,19 @@ struct QuestionRules {
     static void storeText(TXPSurveyContext &context, const TXPQuestion &question, const TXPChoice &choice,
                           const QString &text);
 
+    /// Text typed into a choice's "other" field, stored as typed. Text picks the choice as a tap would, with the
+    /// question's rules; a refused pick stores nothing. A blank text lets the choice go.
+    static TapOutcome storeOtherText(TXPSurveyContext &context, const TXPQuestion &question, const TXPChoice &choice,
+                                     const QString &text);
+
     /// The choices in their stored ranks; unranked ones follow in the survey's order.
     static std::vector<TXPChoice> rankOrderedChoices(TXPSurveyContext &context, const TXPQuestion &question);
     /// Stores the order shown as the ranking: each choice its 0-based position, picked.
     static void storeRanking(TXPSurveyContext &context, const TXPQuestion &question,
                              const std::vector<TXPChoice> &order);
 
-    /// A phone number as it is typed: "(123) 456-7890", ten digits at most, and empty without digits.
+    /// A phone number as it is typed: "(123) 456-7890" for up to ten digits, and empty without digits. A number that
+    /// starts with "+" or has more digits is kept as typed.
     static QString formatPhone(const QString &text);
     /// The most characters a text choice takes: its own maximum, else 500 in a box and 140 in a field.
     static qsizetype maxResponseLength(const TXPChoice &choice, bool isLong);

@@ -35,6 +35,35 @@ int sideInset() {
 
 constexpr int kLineSpacing = 5;
 
+/// The question's picture, whole: as wide as the question and as high as its shape makes it. A tall one stops at
+/// two fifths of the screen, so that the answers stay in sight, and then shows narrower.
+class QuestionPicture : public ImageView {
+public:
+    explicit QuestionPicture(QSizeF stored) : m_stored(stored) {}
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override {
+        QSizeF shape = m_stored;
+        if (shape.isEmpty())
+            shape = image().size();
+        // Until its size is known, the room that a picture of the usual shape takes.
+        if (shape.isEmpty())
+            return Device::isTablet() ? 240 : 160;
+        return std::min(qRound(width * shape.height() / shape.width()), ceiling());
+    }
+    QSize sizeHint() const override { return {0, heightForWidth(width())}; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override {
+        ImageView::resizeEvent(event);
+        setContentMode(height() >= ceiling() ? ContentMode::AspectFit : ContentMode::AspectFill);
+    }
+
+private:
+    static int ceiling() { return Device::screenSize().height() * 2 / 5; }
+
+    QSizeF m_stored;
+};
+
 } // namespace
 
 RequiredMarker::RequiredMarker() : m_label(new Label(txpLocalized(u"Required"_s), style::boldFont(12), Qt::white)) {
@@ -154,19 +183,20 @@ void BaseQuestionViewController::makeBlock(Block &block) {
     ImageView *picture = nullptr;
     if (const MaybeText url = question.imageUrl(); url && m_context->imageMap) {
         if (const TXPImageInfo *info = m_context->imageMap->find(*url); info && info->imageName) {
-            picture = new ImageView;
+            picture = new QuestionPicture(m_context->imageMap->sizeForImageAtURL(*url));
             picture->setObjectName(u"ImageCell"_s);
             picture->setContentMode(ContentMode::AspectFill);
             picture->setCornerRadius(10);
-            picture->setFixedHeight(Device::isTablet() ? 240 : 160);
             const QString path =
                 TXPStorageService::pathForDirectoryWithSurveyId(m_context->survey->surveyId().value_or(0)) + u"/"_s +
                 *info->imageName;
             TXPStorageService::launchIoQueue().async([path, guard = QPointer(picture)] {
                 const Image image = Image::fromFile(path);
                 mainQueue().async([guard, image] {
-                    if (guard)
-                        guard->setImage(image);
+                    if (!guard)
+                        return;
+                    guard->setImage(image);
+                    guard->updateGeometry();
                 });
             });
         }
@@ -291,13 +321,18 @@ void BaseQuestionViewController::pickerOpened(QWidget *opened) {
     for (Block &block : m_blocks) {
         for (AnswerRow *row : block.rows) {
             if (row != opened)
-                row->closePicker();
+                row->leavePicker();
         }
     }
 }
 
-void BaseQuestionViewController::closeOpenedPicker() {
-    pickerOpened(nullptr);
+bool BaseQuestionViewController::closeOpenedPicker() {
+    bool closed = false;
+    for (Block &block : m_blocks) {
+        for (AnswerRow *row : block.rows)
+            closed = row->closePicker() || closed;
+    }
+    return closed;
 }
 
 void BaseQuestionViewController::showToasterWithReason(int reason, const TXPQuestion &question) {
@@ -306,7 +341,9 @@ void BaseQuestionViewController::showToasterWithReason(int reason, const TXPQues
         return;
     if (!QuestionRules::isRankOrderOffer(reason, question))
         return m_toaster->showWithText(*message);
-    m_toaster->showWithText(*message, txpLocalized(u"Accept Default Order"_s), [this, question](bool) {
+    m_toaster->showWithText(*message, txpLocalized(u"Accept Default Order"_s), [this, question](bool affirmed) {
+        if (!affirmed)
+            return;
         for (Block &block : m_blocks) {
             if (block.question._id() == question._id())
                 storeShownRanking(block);
@@ -378,18 +415,31 @@ void SingleQuestionViewController::answerChanged(const TXPQuestion &) {
         m_navigationDelegate->resetNavigationCache();
 }
 
+void SingleQuestionViewController::navigateForward(const TXPQuestion &) {
+    // On the last question Return only ends the typing: finishing is the respondent's own tap.
+    if (m_context->surveyEnded(question())) {
+        if (QWidget *focus = view()->focusWidget())
+            focus->clearFocus();
+        return;
+    }
+    nextTapped();
+}
+
 void SingleQuestionViewController::nextButtonWrapperTocuhed() {
     nextTapped();
 }
 
 void SingleQuestionViewController::previosButtonPressed() {
-    closeOpenedPicker();
+    // A tap that closes open wheels does only that.
+    if (closeOpenedPicker())
+        return;
     if (m_navigationDelegate)
         m_navigationDelegate->navigateWithDirection(kTXPDirectionBackward, this);
 }
 
 void SingleQuestionViewController::nextTapped() {
-    closeOpenedPicker();
+    if (closeOpenedPicker())
+        return;
     const TXPQuestionResponse *stored = m_context->responseForQuestion(question());
     if (stored && stored->validationStatus == 1)
         return showToasterWithReason(kTXPToasterInvalid, question());
@@ -470,6 +520,18 @@ SectionColumn::Spacing MultiQuestionViewController::trailerSpacing() const {
 
 void MultiQuestionViewController::answerChanged(const TXPQuestion &) {}
 
+void MultiQuestionViewController::navigateForward(const TXPQuestion &question) {
+    for (size_t index = 0; index + 1 < m_blocks.size(); ++index) {
+        if (m_blocks[index].question._id() == question._id())
+            return scrollToQuestion(m_blocks[index + 1]);
+    }
+}
+
+void MultiQuestionViewController::scrollToQuestion(const Block &block) {
+    const QRect area(block.title->mapTo(m_scroll->contentView(), QPoint()), block.title->size());
+    m_scroll->setContentOffset(QPoint(0, area.top() - 12), true);
+}
+
 void MultiQuestionViewController::scrollToFirstUnansweredQuestionWithQuestionIndex(int index) {
     for (Block &block : m_blocks) {
         if (block.required && !m_context->isAnswered(block.question))
@@ -478,8 +540,7 @@ void MultiQuestionViewController::scrollToFirstUnansweredQuestionWithQuestionInd
     if (index < 0 || index >= int(m_blocks.size()))
         return;
     Block &target = m_blocks[size_t(index)];
-    const QRect area(target.title->mapTo(m_scroll->contentView(), QPoint()), target.title->size());
-    m_scroll->setContentOffset(QPoint(0, area.top() - 12), true);
+    scrollToQuestion(target);
     showToasterWithReason(kTXPToasterNotAcceptable, target.question);
 }
 

@@ -48,7 +48,8 @@ public:
     void enableDisableNavigationButtons(const TXPQuestion &question) override;
     void pickerOpened(QWidget *row) override;
     ViewController *presentingController() override { return this; }
-    void closeOpenedPicker();
+    /// Closes open wheels without committing; true when some were open.
+    bool closeOpenedPicker();
     RedToasterView *toaster() const { return m_toaster; }
 
 protected:
@@ -102,7 +103,7 @@ public:
     SingleQuestionViewController(TXPSurveyContextPtr context, TXPQuestion question,
                                  SurveyNavigationDelegate *navigationDelegate);
     const TXPQuestion &question() const { return m_questions.front(); }
-    void navigateForward() override { nextTapped(); }
+    void navigateForward(const TXPQuestion &question) override;
     /// The next button's rule: an unanswered or invalid answer is explained and stays.
     void nextTapped();
     /// A tap around the next button, as on it.
@@ -127,7 +128,8 @@ class MultiQuestionViewController : public BaseQuestionViewController {
 public:
     MultiQuestionViewController(TXPSurveyContextPtr context, std::vector<TXPQuestion> questions,
                                 SurveyNavigationDelegate *navigationDelegate);
-    void navigateForward() override {}
+    /// Return in an answer brings the next question to the top.
+    void navigateForward(const TXPQuestion &question) override;
     /// Scrolls to the question and marks every unanswered required question red.
     void scrollToFirstUnansweredQuestionWithQuestionIndex(int index);
 
@@ -141,6 +143,7 @@ protected:
 
 private:
     Button *makeFinishButton();
+    void scrollToQuestion(const Block &block);
     void onFinishButtonTap();
 
     /// Whether the host keeps the finish button fixed to the bottom, instead of after the questions.

@@ -152,15 +152,30 @@ void BaseSurveyViewController::hideExitView() {
 }
 
 void BaseSurveyViewController::closeSurvey(bool finished) {
+    m_isClosed = true;
     if (m_blocks.surveyFinishedBlock)
         m_blocks.surveyFinishedBlock(surveyId(), finished);
     m_context->response.currentQuestionId.reset();
     store();
+    leave();
+}
+
+void BaseSurveyViewController::leave() {
+    NavigationController *stack = navigationController();
+    // Shown inside a screen of the host, the survey takes itself out of it, once the tap that closed it is done.
+    if (stack && stack->parentController()) {
+        mainQueue().async([held = stack->shared_from_this()] { held->removeFromParent(); });
+        return;
+    }
     dismiss(true);
 }
 
 void BaseSurveyViewController::store() {
-    storeSurveyWithContext(m_context, {});
+    const std::weak_ptr<ViewController> weakSelf = weak_from_this();
+    storeSurveyWithContext(m_context, [weakSelf] {
+        if (const auto self = std::static_pointer_cast<BaseSurveyViewController>(weakSelf.lock()))
+            self->storeFailureDismissed();
+    });
 }
 
 void BaseSurveyViewController::storeSurveyWithContext(const TXPSurveyContextPtr &context,
@@ -393,6 +408,17 @@ void SurveyViewController::navigateWithDirection(PageViewController::Direction d
     });
 }
 
+void SurveyViewController::storeFailureDismissed() {
+    // Answers that could not be kept close the survey, unless it has closed already.
+    if (!std::exchange(m_isClosed, true))
+        leave();
+}
+
+void SurveyViewController::closePollResults() {
+    m_isClosed = true;
+    leave();
+}
+
 void SurveyViewController::setNavigationEnabled(bool enabled) {
     m_pageViewController->setSwipeEnabled(enabled);
 }
@@ -411,10 +437,6 @@ void SurveyViewController::navigateToPollResultsWithSender(ViewController *sende
     navigateWithDirection(PageViewController::Direction::Forward, results);
     if (m_blocks.resultsViewedBlock)
         m_blocks.resultsViewedBlock(surveyId(), false);
-}
-
-void SurveyViewController::closePollResults() {
-    dismiss(true);
 }
 
 // The one-page container.
@@ -536,7 +558,9 @@ void PollResultsViewController::startLoading() {
         m_webView->stopLoading();
         failed();
     });
-    m_webView->load(UIUtils::pollResultsAddress(*m_context, m_questionId));
+    // Results change with every vote: a copy kept from an earlier load is never shown.
+    m_webView->load(UIUtils::pollResultsAddress(*m_context, m_questionId),
+                    {{u"Cache-Control"_s, u"no-cache"_s}, {u"Pragma"_s, u"no-cache"_s}});
 }
 
 void PollResultsViewController::failed() {
@@ -556,6 +580,22 @@ void PollResultsViewController::exitPressed() {
         m_delegate->closePollResults();
 }
 
+namespace {
+
+/// The container for the survey's kind, in a styled navigation stack.
+std::shared_ptr<NavigationController> surveyStack(const TXPSurveyContextPtr &context, TXPollingBlocks &blocks) {
+    ViewControllerPtr container;
+    if (context->survey->surveyTypeEnum() == 1)
+        container = std::make_shared<SimpleSurveyViewController>(context, blocks);
+    else
+        container = std::make_shared<SurveyViewController>(context, blocks);
+    auto stack = std::make_shared<NavigationController>(container);
+    SurveyStyle::styleNavigationController(*stack);
+    return stack;
+}
+
+} // namespace
+
 void presentSurveyScreens(const TXPSurveyContextPtr &context, TXPollingBlocks &blocks) {
     Window *window = Window::current();
     const ViewControllerPtr presenter = window ? window->topmostViewController() : nullptr;
@@ -565,15 +605,20 @@ void presentSurveyScreens(const TXPSurveyContextPtr &context, TXPollingBlocks &b
                                    txpError(TXP_SURVEY_ERROR_DOMAIN, 2102, u"Presenting controller is nil"_s));
         return;
     }
-    ViewControllerPtr container;
-    if (context->survey->surveyTypeEnum() == 1)
-        container = std::make_shared<SimpleSurveyViewController>(context, blocks);
-    else
-        container = std::make_shared<SurveyViewController>(context, blocks);
-    auto stack = std::make_shared<NavigationController>(container);
-    SurveyStyle::styleNavigationController(*stack);
+    const auto stack = surveyStack(context, blocks);
     stack->setModalInPresentation(true);
     presenter->present(stack, true);
+}
+
+void embedSurveyScreens(const TXPSurveyContextPtr &context, TXPollingBlocks &blocks, ViewController &host,
+                        std::optional<QRect> frame) {
+    const auto stack = surveyStack(context, blocks);
+    host.addChild(stack);
+    QWidget *view = stack->view();
+    view->setParent(host.view());
+    view->setGeometry(frame.value_or(host.view()->rect()));
+    view->raise();
+    view->show();
 }
 
 } // namespace qh

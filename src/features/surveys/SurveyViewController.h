@@ -32,8 +32,12 @@ public:
     void finishSurvey() override { closeSurvey(true); }
     void abandonSurvey() { closeSurvey(false); }
     void closeSurvey(bool finished);
+    /// Out of sight: dismissed, or taken out of the host's screen that it was shown in.
+    void leave();
     /// Saves the answers, and uploads them when online.
     void store();
+    /// The alert of a failed save was answered.
+    virtual void storeFailureDismissed() {}
     static void storeSurveyWithContext(const TXPSurveyContextPtr &context, std::function<void()> afterFailure);
     void updateProgressView(const std::optional<TXPQuestion> &question);
     void hideHeaderResizeContentView(bool resize);
@@ -61,6 +65,7 @@ protected:
     QWidget *m_content = nullptr;
     Animation m_headerFade;
     Animation m_exitFade;
+    bool m_isClosed = false;
 };
 
 /// A survey or poll one question a page, turned by swiping or by its buttons, with an end page and a poll's results.
@@ -78,6 +83,7 @@ public:
 
     PageViewController *pageViewController() const { return m_pageViewController.get(); }
     bool isViewingPollResults() const { return m_viewingPollResults; }
+    void storeFailureDismissed() override;
 
 protected:
     void viewDidLoad() override;
@@ -162,5 +168,9 @@ private:
 
 /// Builds the container for the survey's kind, in a navigation stack, and shows it over the visible screen.
 void presentSurveyScreens(const TXPSurveyContextPtr &context, TXPollingBlocks &blocks);
+/// The same, shown inside the host's screen: in the frame of its view, or over all of it. Closing the survey takes
+/// it out again.
+void embedSurveyScreens(const TXPSurveyContextPtr &context, TXPollingBlocks &blocks, ViewController &host,
+                        std::optional<QRect> frame = std::nullopt);
 
 } // namespace qh

@@ -26,7 +26,13 @@ RedToasterView::RedToasterView(QWidget *parent)
     m_label->setAlignment(Qt::AlignCenter);
     m_affirm->setTitleColor(kToasterRed);
     m_affirm->hide();
-    m_affirm->tapped.connect(this, [this] { hideToaster(true); });
+    m_affirm->tapped.connect(this, [this] {
+        // Only the button acts; a press anywhere else only hides the message.
+        const std::function<void(bool)> action = m_action;
+        hideToaster();
+        if (action)
+            action(true);
+    });
     column({m_label, aligned(m_affirm, Qt::AlignHCenter)}).spacing(8).margins(16, 12).into(this);
     hide();
 }
@@ -75,7 +81,7 @@ void RedToasterView::appear() {
     }
 }
 
-void RedToasterView::hideToaster(bool affirmed) {
+void RedToasterView::hideToaster() {
     m_timer.stop();
     qApp->removeEventFilter(this);
     if (!std::exchange(m_isShowing, false))
@@ -83,8 +89,6 @@ void RedToasterView::hideToaster(bool affirmed) {
     m_fade.start(
         kFadeDuration, [this](qreal progress) { setAlpha(this, 1 - progress); }, [this] { hide(); },
         QEasingCurve::Linear);
-    if (auto action = std::exchange(m_action, nullptr))
-        action(affirmed);
 }
 
 bool RedToasterView::eventFilter(QObject *watched, QEvent *event) {
@@ -93,7 +97,7 @@ bool RedToasterView::eventFilter(QObject *watched, QEvent *event) {
         if (widget != m_affirm && !m_affirm->isAncestorOf(widget))
             mainQueue().async([guard = QPointer(this)] {
                 if (guard)
-                    guard->hideToaster(false);
+                    guard->hideToaster();
             });
     }
     return false;

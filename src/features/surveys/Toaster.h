@@ -11,15 +11,15 @@ class Label;
 
 /// A red strip of text along the bottom of a page that explains why something was refused. It hides by itself after
 /// two seconds; a new message starts the two seconds again. With an affirm button it stays until the button, or a tap
-/// elsewhere, hides it.
+/// elsewhere, hides it; only the button runs its action.
 class RedToasterView : public View {
 public:
     explicit RedToasterView(QWidget *parent);
 
     void showWithText(const QString &text);
-    /// The callback learns whether the button was what hid it.
+    /// The callback runs when the button is tapped, and learns that it was.
     void showWithText(const QString &text, const QString &affirmButtonText, std::function<void(bool)> actionBlock);
-    void hideToaster(bool affirmed = false);
+    void hideToaster();
     bool isShowing() const { return m_isShowing; }
     QString text() const;
     /// Keeps it above a bar at the bottom of its page.

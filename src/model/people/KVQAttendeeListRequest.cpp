@@ -1,6 +1,7 @@
 #include "model/people/KVQAttendeeListRequest.h"
 
 #include "database/DatabaseContexts.h"
+#include "database/sql/TemporaryValues.h"
 #include "foundation/KVQFeatureFlags.h"
 #include "foundation/strings/Strings.h"
 #include "platform/Format.h"
@@ -10,7 +11,7 @@ namespace {
 
 const QString kLikeEscape = u"¶"_s;
 const QString kVisibleCondition = u"(visible_on_attendee_list = 1 OR visible_on_attendee_list IS NULL)"_s;
-const QString kByLastName = u"upper(last_name), upper(first_name)"_s;
+const QString kByLastName = u"sort_key(last_name), sort_key(first_name)"_s;
 /// Searched after the name, in this order.
 const QStringList kSearchedColumns{u"suffix"_s, u"organization_name"_s,        u"job_title"_s, u"city"_s,
                                    u"state"_s,  u"custom_fields_search_data"_s};
@@ -29,13 +30,16 @@ struct Ordering {
     QString groupExpression;
 };
 
+// Names are ordered and lettered by their sort keys, so that accents and case keep a name under its letter. A state
+// or company groups under its own name in capitals, and its key keeps those that differ only by accents together.
 Ordering orderingFor(AttendeeSortType sortType) {
     const auto byColumn = [](const QString &expression) {
-        return Ordering{formatText("ORDER BY upper(%@), %@ ASC, %@", expression, expression, kByLastName), expression};
+        return Ordering{formatText("ORDER BY sort_key(%@), %@ ASC, %@", expression, expression, kByLastName),
+                        expression};
     };
     switch (sortType) {
     case AttendeeSortType::LastName:
-        return {formatText("ORDER BY %@", kByLastName), u"upper(substr(last_name, 1, 1))"_s};
+        return {formatText("ORDER BY %@", kByLastName), u"substr(sort_key(last_name), 1, 1)"_s};
     case AttendeeSortType::State:
         return byColumn(u"upper(ifnull(state, ''))"_s);
     case AttendeeSortType::Company:
@@ -43,7 +47,7 @@ Ordering orderingFor(AttendeeSortType sortType) {
     case AttendeeSortType::FirstName:
         break;
     }
-    return {u"ORDER BY upper(first_name), upper(last_name)"_s, u"upper(substr(first_name, 1, 1))"_s};
+    return {u"ORDER BY sort_key(first_name), sort_key(last_name)"_s, u"substr(sort_key(first_name), 1, 1)"_s};
 }
 
 } // namespace
@@ -120,10 +124,6 @@ QString KVQAttendeeListRequest::rowOrderQuery(std::optional<qsizetype> limit) co
     return sql;
 }
 
-QString KVQAttendeeListRequest::rowsQuery(qsizetype limit) const {
-    return formatText("SELECT %@ FROM attendees %@ %@ LIMIT %i", m_fields.join(u','), m_wherePart, m_orderPart, limit);
-}
-
 void KVQAttendeeListRequest::clearQueries() {
     m_rowOrderQuery.clear();
 }
@@ -145,43 +145,104 @@ std::shared_ptr<KVQAttendeeListResult> KVQAttendeeListRequest::firstPageInDataba
                                                                                         qsizetype rowCount) {
     createQueries();
     const qsizetype limit = lf_hasVisibleText(m_searchTerm) ? std::min<qsizetype>(rowCount, kSearchLimit) : rowCount;
-    return read(queue, rowOrderQuery(limit), std::min(limit, kWindowLimit));
+    return read(queue, rowOrderQuery(limit), limit);
 }
 
-std::shared_ptr<KVQAttendeeListResult> KVQAttendeeListRequest::read(const KVQDatabaseQueue &queue,
-                                                                    const QString &rowOrder, qsizetype firstRows) {
-    const bool hasTerm = lf_hasText(m_searchTerm);
-    Value::Object parameters;
-    if (hasTerm)
-        parameters[u"searchTerm"_s] = sqlLikeEscape(*m_searchTerm);
-    const QString firstRowsQuery =
-        rowsQuery(lf_hasVisibleText(m_searchTerm) ? std::min<qsizetype>(firstRows, kSearchLimit) : firstRows);
+namespace {
 
-    // One job, so that a download cannot land between the counts and the rows.
-    KVQAttendeeListResult::Snapshot snapshot{.queue = queue, .fields = m_fields};
-    queue.inDatabase([&](KVQDatabase &db) {
-        std::optional<Value> group;
-        qint64 count = 0;
-        const auto endGroup = [&] {
-            if (count > 0)
-                snapshot.groupRows.append({{u"count"_s, count}, {u"group_field"_s, *group}});
-        };
-        for (ResultSet rows = db.executeQuery(rowOrder, parameters); rows.next();) {
-            snapshot.rowIds.append(rows.value(0).toInteger());
-            Value field = rows.value(1);
-            if (!group || field != *group) {
-                endGroup();
-                group = std::move(field);
-                count = 0;
-            }
-            ++count;
+/// What one job read of the order of the rows: their database rows, and their groups in order.
+struct RowOrder {
+    QList<qint64> rowIds;
+    Rows groupRows;
+};
+
+RowOrder readRowOrder(KVQDatabase &db, const QString &sql, const Value::Object &parameters) {
+    RowOrder order;
+    std::optional<Value> group;
+    qint64 count = 0;
+    const auto endGroup = [&] {
+        if (count > 0)
+            order.groupRows.append({{u"count"_s, count}, {u"group_field"_s, *group}});
+    };
+    for (ResultSet rows = db.executeQuery(sql, parameters); rows.next();) {
+        order.rowIds.append(rows.value(0).toInteger());
+        Value field = rows.value(1);
+        if (!group || field != *group) {
+            endGroup();
+            group = std::move(field);
+            count = 0;
         }
-        endGroup();
-        snapshot.firstRows = db.resultsForQuery(firstRowsQuery, parameters);
+        ++count;
+    }
+    endGroup();
+    return order;
+}
+
+/// Every change that this connection made, the download's writes among them; when it has not moved between two jobs,
+/// nothing was written in between.
+qint64 changeCount(KVQDatabase &db) {
+    return db.valueForQuery(u"SELECT total_changes()"_s).toInteger();
+}
+
+} // namespace
+
+std::shared_ptr<KVQAttendeeListResult> KVQAttendeeListRequest::read(const KVQDatabaseQueue &queue,
+                                                                    const QString &rowOrder, qsizetype rowsPerTurn) {
+    Value::Object parameters;
+    if (lf_hasText(m_searchTerm))
+        parameters[u"searchTerm"_s] = sqlLikeEscape(*m_searchTerm);
+    const QString fields = m_fields.join(u',');
+    // Fills the rows of these positions, read by their database rows in one statement however many they are.
+    const auto readRows = [&fields](KVQDatabase &db, const QList<qint64> &rowIds, qsizetype from, qsizetype to,
+                                    Rows &rows) {
+        Value::Array wanted;
+        QHash<qint64, qsizetype> positions;
+        for (qsizetype index = from; index < to; ++index) {
+            wanted.append(rowIds[index]);
+            positions.insert(rowIds[index], index);
+        }
+        const TemporaryValues kept(db, wanted);
+        const QString sql =
+            u"SELECT rowid AS list_row_id, %1 FROM attendees WHERE rowid IN (%2)"_s.arg(fields, kept.selection());
+        for (Value::Object &row : db.resultsForQuery(sql)) {
+            const qsizetype index = positions.value(row.take(u"list_row_id"_s).toInteger(), -1);
+            if (index >= 0)
+                rows[index] = std::move(row);
+        }
+    };
+
+    // The order and the first rows in one job, then the rest a window a job, so that a download writing meanwhile
+    // waits little. A write landing between two jobs would leave rows out or under their old letter, so then the whole
+    // list is read again in one job.
+    RowOrder order;
+    Rows rows;
+    qint64 changes = 0;
+    queue.inDatabase([&](KVQDatabase &db) {
+        order = readRowOrder(db, rowOrder, parameters);
+        rows.resize(order.rowIds.size());
+        readRows(db, order.rowIds, 0, std::min(rowsPerTurn, order.rowIds.size()), rows);
+        changes = changeCount(db);
     });
-    return KVQAttendeeListResult::attendeeListResultWithSnapshot(std::move(snapshot),
-                                                                 hasTerm ? KVQAttendeeListResult::ResultType::Search
-                                                                         : KVQAttendeeListResult::ResultType::List);
+    bool isCurrent = true;
+    for (qsizetype from = rowsPerTurn; isCurrent && from < order.rowIds.size(); from += rowsPerTurn) {
+        queue.inDatabase([&](KVQDatabase &db) {
+            isCurrent = changeCount(db) == changes;
+            if (isCurrent) {
+                readRows(db, order.rowIds, from, std::min(from + rowsPerTurn, order.rowIds.size()), rows);
+                changes = changeCount(db);
+            }
+        });
+    }
+    if (!isCurrent) {
+        queue.inDatabase([&](KVQDatabase &db) {
+            order = readRowOrder(db, rowOrder, parameters);
+            rows = Rows(order.rowIds.size());
+            readRows(db, order.rowIds, 0, order.rowIds.size(), rows);
+        });
+    }
+    return KVQAttendeeListResult::attendeeListResultWithGroups(
+        order.groupRows, std::move(rows),
+        lf_hasText(m_searchTerm) ? KVQAttendeeListResult::ResultType::Search : KVQAttendeeListResult::ResultType::List);
 }
 
 } // namespace qh

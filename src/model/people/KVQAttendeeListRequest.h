@@ -28,9 +28,9 @@ public:
     void createQueries();
     void clearQueries();
 
-    /// Reads the groups, the order of the rows and their first window in one job of the selected event's attendee
-    /// database, so that a download cannot make the counts disagree with the rows. Blocks; never call it from that
-    /// database's queue.
+    /// Reads the groups and every row of the selected event's attendee database as they stand at one moment, so that a
+    /// download cannot make the counts disagree with the rows, nor show a row under its old letter. Blocks; never call
+    /// it from that database's queue.
     std::shared_ptr<KVQAttendeeListResult> result();
     /// The same on a given queue.
     std::shared_ptr<KVQAttendeeListResult> resultInDatabaseQueue(const KVQDatabaseQueue &queue);
@@ -43,9 +43,8 @@ private:
     static constexpr qsizetype kWindowLimit = KVQAttendeeListResult::kWindowSize;
 
     QString rowOrderQuery(std::optional<qsizetype> limit) const;
-    QString rowsQuery(qsizetype limit) const;
     std::shared_ptr<KVQAttendeeListResult> read(const KVQDatabaseQueue &queue, const QString &rowOrder,
-                                                qsizetype firstRows);
+                                                qsizetype rowsPerTurn);
 
     MaybeText m_searchTerm;
     AttendeeSortType m_sortType = AttendeeSortType::FirstName;

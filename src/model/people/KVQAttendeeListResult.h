@@ -15,36 +15,22 @@ struct KVQAttendeeListResultGroup {
     qsizetype length = 0;
 };
 
-/// The attendee list as one query read it: rows in display order, and the groups that cut them.
-///
-/// A directory may hold tens of thousands, so a result read from the database keeps only the order of its rows and
-/// reads their columns a window at a time, when asked. A row deleted since the query is left out of its window. Use it
-/// from one thread at a time, never from a job of the attendee database.
+/// The attendee list as one query read it: rows in display order, and the groups that cut them, all as they stood at
+/// one moment of the attendee database.
 class KVQAttendeeListResult {
 public:
     enum class ResultType { List = 0, Search = 1 };
-
-    /// The rows in order, and the database rows that they stand for, with the columns to read for them.
-    struct Snapshot {
-        Rows groupRows;
-        QList<qint64> rowIds;
-        KVQDatabaseQueue queue;
-        QStringList fields;
-        /// The first window, read along with the rest.
-        Rows firstRows;
-    };
 
     /// `groupRows` hold "count" and "group_field" in order. A group without a value for its field becomes "Other",
     /// which goes last while its rows stay where they are.
     static std::shared_ptr<KVQAttendeeListResult> attendeeListResultWithGroups(const Rows &groupRows, Rows attendees,
                                                                                ResultType resultType);
-    static std::shared_ptr<KVQAttendeeListResult> attendeeListResultWithSnapshot(Snapshot snapshot,
-                                                                                 ResultType resultType);
 
+    /// How many rows one turn of the attendee database reads, so that a download waits little between its slices.
     static constexpr qsizetype kWindowSize = 100;
 
-    /// Each row maps column names to text; NULL columns are absent. This reads every row.
-    Rows attendees() const { return attendeesInRange(0, totalAttendees()); }
+    /// Each row maps column names to text; NULL columns are absent.
+    const Rows &attendees() const { return m_rows; }
     Rows attendeesInRange(qsizetype location, qsizetype length) const;
     const QList<KVQAttendeeListResultGroup> &groups() const { return m_groups; }
     ResultType resultType() const { return m_resultType; }
@@ -60,16 +46,10 @@ public:
 
 private:
     void parseGroupsInfo(const Rows &groupRows);
-    void loadWindow(qsizetype window) const;
 
     QList<KVQAttendeeListResultGroup> m_groups;
     ResultType m_resultType = ResultType::List;
-    /// Absent until its window is read; a row deleted meanwhile stays absent.
-    mutable QList<std::optional<Value::Object>> m_rows;
-    mutable QList<bool> m_isWindowLoaded;
-    QList<qint64> m_rowIds;
-    KVQDatabaseQueue m_queue;
-    QStringList m_fields;
+    Rows m_rows;
 };
 
 /// Whether the event's directory is browsed, or only searched.

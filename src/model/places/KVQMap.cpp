@@ -105,7 +105,9 @@ void KVQMap::setCachedImageLastUpdatedAtSetting(const QDateTime &date) const {
         setting->mapOid = oid;
         setting->name = kImageLastUpdatedAtSetting;
     }
-    setting->value = KVQDateHelper::dbDateFormatter().stringFromDate(date);
+    // Written by the device, to the millisecond, as the database keeps its dates.
+    setting->value = KVQDateHelper::dbDateWithMillisecondsFormatter().stringFromDate(date);
+    setting->updatedBy = kUpdatedByClient;
     setting->saveInDatabaseQueue(queue);
 }
 

@@ -14,6 +14,11 @@ bool isSame(const ScheduleItemInvitee::Ptr &left, const ScheduleItemInvitee::Ptr
     return left == right || (lf_hasText(left->oid) && left->oid == right->oid);
 }
 
+/// A person not yet asked is asked once: a second new invitee for someone on the list is a duplicate.
+bool asksAgain(const ScheduleItemInvitee::Ptr &listed, const ScheduleItemInvitee::Ptr &added) {
+    return !added->isInvited() && lf_hasText(added->ident) && listed->ident == added->ident;
+}
+
 } // namespace
 
 KVQScheduleItemInvitees KVQScheduleItemInvitees::scheduleItemInviteesForScheduleItemWithOid(const MaybeText &oid) {
@@ -40,8 +45,9 @@ KVQScheduleItemInvitees::List KVQScheduleItemInvitees::inviteesWithStatus(Invite
 }
 
 bool KVQScheduleItemInvitees::addInvitee(const ScheduleItemInvitee::Ptr &invitee) {
-    if (numberOfInvitees() >= maximumInvitees ||
-        std::ranges::any_of(m_invitees, [&](const auto &other) { return isSame(other, invitee); }))
+    if (numberOfInvitees() >= maximumInvitees || std::ranges::any_of(m_invitees, [&](const auto &other) {
+            return isSame(other, invitee) || asksAgain(other, invitee);
+        }))
         return false;
     m_invitees.append(invitee);
     return true;

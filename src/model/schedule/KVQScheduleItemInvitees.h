@@ -26,7 +26,7 @@ public:
     List acceptedInvitees() const { return inviteesWithStatus(InviteeStatus::Accepted); }
     List deniedInvitees() const { return inviteesWithStatus(InviteeStatus::Declined); }
 
-    /// Refuses a duplicate, and one too many.
+    /// Refuses a duplicate, a new invitee for someone already on the list, and one too many.
     bool addInvitee(const ScheduleItemInvitee::Ptr &invitee);
     /// Refuses one whose invitation has been sent.
     bool removeInvitee(const ScheduleItemInvitee::Ptr &invitee);

@@ -40,7 +40,9 @@ const EntityClass &ScheduleItem::entityClass() {
                                    text("longitude", "longitude", &ScheduleItem::longitude),
                                    text("location", "location", &ScheduleItem::location),
                                    plain("isEditable", "is_editable", &ScheduleItem::isEditable),
-                                   text("organizer", "organizer", &ScheduleItem::organizer),
+                                   // NULL when absent, as the planner's appointments come: the pending
+                                   // invitations are those with an organizer.
+                                   plain("organizer", "organizer", &ScheduleItem::organizer),
                                },
                                {.remoteCollectionName = kSerializableScheduleItemTableName});
     return description;

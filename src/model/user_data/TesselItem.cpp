@@ -7,6 +7,8 @@
 #include "foundation/strings/Strings.h"
 #include "model/RecordJson.h"
 #include "model/event/KVQSettingsHelper.h"
+#include "model/people/Attendee.h"
+#include "model/people/Contact.h"
 #include "model/schedule/Activity.h"
 #include "platform/Dispatch.h"
 #include "platform/Format.h"
@@ -64,6 +66,24 @@ TesselItem::Ptr TesselItem::fetchTesselItemWithShareType(const QString &shareTyp
                                                          const MaybeText &oid, KVQDatabase &db) {
     return findFirstInDatabase(db,
                                {{"shareType", shareType}, {"entityTableName", tableName}, {"entityRecordOid", oid}});
+}
+
+TesselItem::Ptr TesselItem::fetchNoteForEntity(const LFEntity &entity, const KVQDatabaseQueue &eventQueue) {
+    QList<std::pair<QString, MaybeText>> records{{entity.dbTableName(), entity.oid}};
+    if (const auto *attendee = dynamic_cast<const Attendee *>(&entity); attendee && lf_hasText(attendee->contactId)) {
+        records.append({Contact::tableName(), attendee->contactId});
+    } else if (dynamic_cast<const Contact *>(&entity) && lf_hasText(entity.oid)) {
+        for (const Attendee::Ptr &same :
+             Attendee::findObjectsInDatabaseQueue(currentAttendeeDatabaseQueue(), {{"contactId", entity.oid}}))
+            records.append({Attendee::tableName(), same->oid});
+    }
+    return (eventQueue ? eventQueue : currentEventDatabaseQueue()).inDatabase([&](KVQDatabase &db) -> Ptr {
+        for (const auto &[table, oid] : records) {
+            if (Ptr note = fetchTesselItemWithShareType(kTesselItemShareTypeNote, table, oid, db))
+                return note;
+        }
+        return nullptr;
+    });
 }
 
 MaybeText TesselItem::remoteCollectionNameForEntityType(const MaybeText &type) {

@@ -42,6 +42,9 @@ public:
     static Ptr fetchTesselItemWithShareType(const QString &shareType, const QString &tableName, const MaybeText &oid);
     static Ptr fetchTesselItemWithShareType(const QString &shareType, const QString &tableName, const MaybeText &oid,
                                             KVQDatabase &db);
+    /// The user's note on the record. A person has one note, kept under their attendee or their contact record,
+    /// whichever page it was first written on. Without a queue, it goes through the selected event's.
+    static Ptr fetchNoteForEntity(const LFEntity &entity, const KVQDatabaseQueue &eventQueue = {});
 
     /// The type is a share type or a tombstone's kind name.
     static MaybeText remoteCollectionNameForEntityType(const MaybeText &type);

@@ -27,8 +27,24 @@ Error brokerError(natsStatus status, const QString &detail = {}) {
     return {kChatTransportErrorDomain, int(status), message, {}};
 }
 
-QByteArray subjectOf(const QString &channel) {
-    return (kSubjectPrefix + channel).toUtf8();
+/// A channel's messages are published on a subject of their own for each sender, which the broker grants to that sender
+/// alone.
+QByteArray subjectOf(const QString &channel, const QString &sender) {
+    return (kSubjectPrefix + channel + u'.' + sender).toUtf8();
+}
+
+/// All of a channel's messages, whoever sent them.
+QByteArray everySenderOf(const QString &channel) {
+    return (kSubjectPrefix + channel + u".*"_s).toUtf8();
+}
+
+/// The channel and the sender that a message's subject names.
+std::pair<QString, QString> channelAndSender(const char *subject) {
+    const QString name = QString::fromUtf8(subject).mid(kSubjectPrefix.size());
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot < 0)
+        return {name, {}};
+    return {name.left(dot), name.mid(dot + 1)};
 }
 
 /// A consumer's name may hold no dots or wildcards.
@@ -79,7 +95,8 @@ public:
                  std::function<void(const MaybeError &)> completion) override {
         m_state->queue.async([state = m_state, credentials = m_credentials, channel, payload, completion] {
             const MaybeError error = state->publish(credentials, channel, payload);
-            state->onMain([completion, error](BrokerTransport &) {
+            // Answered also once the transport has been dropped: the caller waits for it.
+            mainQueue().async([completion, error] {
                 if (completion)
                     completion(error);
             });
@@ -89,8 +106,8 @@ public:
     void history(const QString &channel, std::optional<qint64> start, std::optional<qint64> end,
                  std::function<void(const ChatHistoryPage &)> page) override {
         m_state->queue.async([state = m_state, credentials = m_credentials, channel, start, end, page] {
-            state->readHistory(credentials, channel, start, end, [state, page](const ChatHistoryPage &one) {
-                state->onMain([page, one](BrokerTransport &) {
+            state->readHistory(credentials, channel, start, end, [page](const ChatHistoryPage &one) {
+                mainQueue().async([page, one] {
                     if (page)
                         page(one);
                 });
@@ -198,7 +215,7 @@ private:
                 return;
             }
             ChatMessageEvent event;
-            event.channel = QString::fromUtf8(natsMsg_GetSubject(message)).mid(kSubjectPrefix.size());
+            std::tie(event.channel, event.sender) = channelAndSender(natsMsg_GetSubject(message));
             event.payload = QByteArray(natsMsg_GetData(message), natsMsg_GetDataLength(message));
             jsMsgMetaData *meta = nullptr;
             if (natsMsg_GetMetaData(&meta, message) == NATS_OK) {
@@ -298,7 +315,7 @@ private:
                     refused << channel;
                     continue;
                 }
-                const QByteArray subject = subjectOf(channel);
+                const QByteArray subject = everySenderOf(channel);
                 const QByteArray name = consumerName(credentials.user, channel);
                 jsSubOptions options;
                 jsSubOptions_Init(&options);
@@ -346,7 +363,7 @@ private:
         MaybeError publish(const ChatCredentials &credentials, const QString &channel, const QByteArray &payload) {
             if (const MaybeError error = connect(credentials))
                 return error;
-            if (!isValidChannelName(channel))
+            if (!isValidChannelName(channel) || !isValidChannelName(credentials.identity))
                 return brokerError(NATS_INVALID_SUBJECT, channel);
             // While reconnecting the library would keep the message and send it later, after it was reported lost.
             if (natsConnection_Status(connection) != NATS_CONN_STATUS_CONNECTED)
@@ -356,8 +373,8 @@ private:
             options.MaxWait = kRequestMilliseconds;
             jsPubAck *ack = nullptr;
             jsErrCode code = jsErrCode(0);
-            const natsStatus status = js_Publish(&ack, jetStream, subjectOf(channel).constData(), payload.constData(),
-                                                 int(payload.size()), &options, &code);
+            const natsStatus status = js_Publish(&ack, jetStream, subjectOf(channel, credentials.identity).constData(),
+                                                 payload.constData(), int(payload.size()), &options, &code);
             jsPubAck_Destroy(ack);
             if (status != NATS_OK)
                 return brokerError(status);
@@ -390,7 +407,7 @@ private:
             }
             natsSubscription *subscription = nullptr;
             jsErrCode code = jsErrCode(0);
-            natsStatus status = js_PullSubscribe(&subscription, jetStream, subjectOf(channel).constData(), nullptr,
+            natsStatus status = js_PullSubscribe(&subscription, jetStream, everySenderOf(channel).constData(), nullptr,
                                                  nullptr, &options, &code);
             const auto finish = [&] {
                 natsSubscription_Unsubscribe(subscription);
@@ -447,8 +464,8 @@ private:
                         ended = true;
                         break;
                     }
-                    page.entries.append(
-                        {channel, QByteArray(natsMsg_GetData(message), natsMsg_GetDataLength(message)), token});
+                    page.entries.append({channel, channelAndSender(natsMsg_GetSubject(message)).second,
+                                         QByteArray(natsMsg_GetData(message), natsMsg_GetDataLength(message)), token});
                     ended = pending == 0;
                 }
                 natsMsgList_Destroy(&list);

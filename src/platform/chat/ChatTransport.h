@@ -10,17 +10,21 @@
 
 namespace qh {
 
-/// What the chat service hands out for reaching the broker: its address, the user's name there and its secret.
-/// The secret is never written to a log.
+/// What the chat service hands out for reaching the broker: its address, the user's name there and its secret; and
+/// the user's messaging id, under which the broker lets them publish. The secret is never written to a log.
 struct ChatCredentials {
     QString server;
     QString user;
     QString secret;
+    QString identity;
 };
 
 /// One message of a channel: live, or read back from its history.
 struct ChatMessageEvent {
     QString channel;
+    /// The messaging id under which it was published. The broker lets each user publish under their own id only, so
+    /// unlike what the payload says, this is who wrote it.
+    QString sender;
     QByteArray payload;
     /// When the broker stored it, in units of 100 ns since 1970.
     qint64 timeToken = 0;

@@ -165,6 +165,8 @@ struct HttpTransfer::State : std::enable_shared_from_this<State> {
             result.bytesExpected = result.response ? result.response->expectedContentLength() : std::nullopt;
             if (const auto failure = openOutput())
                 return failure;
+            if (result.response && options.head)
+                options.head(*result.response);
             if (result.response) {
                 decoder = std::make_unique<ContentDecoder>(
                     result.response->headers.value(u"Content-Encoding"_s).value_or(QString()));

@@ -32,6 +32,8 @@ public:
         std::function<void(qint64 bytesRead, std::optional<qint64> bytesExpected)> progress{};
         /// Called exactly once, after the file has been closed.
         std::function<void(HttpResult)> completion{};
+        /// Called once, when the head of the reply has arrived.
+        std::function<void(const HttpResponse &)> head{};
     };
 
     static HttpTransfer start(HttpRequest request, Options options);

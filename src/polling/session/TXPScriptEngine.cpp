@@ -7,7 +7,10 @@
 #include "platform/script/ScriptEngine.h"
 #include "polling/TXPTexts.h"
 
+#include <QFile>
 #include <QUuid>
+
+#include <unistd.h>
 
 #include <condition_variable>
 #include <deque>
@@ -18,7 +21,26 @@ namespace qh {
 namespace {
 
 std::atomic<double> gTimeLimitSeconds = 2.0;
+std::atomic<qint64> gMemoryLimit = qint64(256) << 20;
 std::atomic<int> gPending = 0;
+
+/// How often a running evaluation's memory is looked at.
+constexpr std::chrono::milliseconds kMemoryCheckInterval{10};
+
+/// The memory that the process holds now, in bytes; none where the system does not tell.
+std::optional<qint64> residentBytes() {
+    QFile statm(u"/proc/self/statm"_s);
+    if (!statm.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QList<QByteArray> fields = statm.readAll().simplified().split(' ');
+    bool ok = false;
+    const qint64 pages = fields.value(1).toLongLong(&ok);
+    static const qint64 pageSize = sysconf(_SC_PAGESIZE);
+    return ok ? std::optional(pages * pageSize) : std::nullopt;
+}
+
+/// What stopped an evaluation.
+enum class Stop { None, Time, Memory };
 
 /// The one thread of every engine, and the watchdog that interrupts an evaluation that runs too long.
 class ScriptThread {
@@ -57,22 +79,25 @@ public:
         m_changed.notify_all();
     }
 
-    /// Runs the evaluation with the watchdog armed. Script thread only. True when it had to be interrupted.
-    bool guarded(ScriptEngine &engine, const std::function<void()> &evaluation) {
+    /// Runs the evaluation with the watchdog armed: it stops when it runs past the time limit, or when the memory
+    /// of the process grows past the memory limit meanwhile. Script thread only. Answers what stopped it.
+    Stop guarded(ScriptEngine &engine, const std::function<void()> &evaluation) {
+        const std::optional<qint64> baseline = residentBytes();
         {
             const std::scoped_lock lock(m_mutex);
             engine.setInterrupted(false);
             m_armed = &engine;
             m_deadline = std::chrono::steady_clock::now() +
                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(Seconds(gTimeLimitSeconds));
-            m_interrupted = false;
+            m_memoryCeiling = baseline ? std::optional(*baseline + gMemoryLimit) : std::nullopt;
+            m_stop = Stop::None;
             m_changed.notify_all();
         }
         evaluation();
         const std::scoped_lock lock(m_mutex);
         m_armed = nullptr;
         engine.setInterrupted(false);
-        return m_interrupted;
+        return m_stop;
     }
 
 private:
@@ -101,10 +126,18 @@ private:
                 m_changed.wait(lock);
                 continue;
             }
-            if (m_changed.wait_until(lock, m_deadline) == std::cv_status::timeout && m_armed &&
-                std::chrono::steady_clock::now() >= m_deadline) {
+            const auto next = std::min(m_deadline, std::chrono::steady_clock::now() + kMemoryCheckInterval);
+            if (m_changed.wait_until(lock, next) != std::cv_status::timeout || !m_armed)
+                continue;
+            Stop stop = Stop::None;
+            if (std::chrono::steady_clock::now() >= m_deadline)
+                stop = Stop::Time;
+            else if (const std::optional<qint64> used = residentBytes();
+                     used && m_memoryCeiling && *used > *m_memoryCeiling)
+                stop = Stop::Memory;
+            if (stop != Stop::None) {
                 m_armed->setInterrupted(true);
-                m_interrupted = true;
+                m_stop = stop;
                 m_armed = nullptr;
             }
         }
@@ -116,14 +149,21 @@ private:
     std::vector<std::weak_ptr<TXPScriptEngine::State>> m_states;
     ScriptEngine *m_armed = nullptr;
     std::chrono::steady_clock::time_point m_deadline;
-    bool m_interrupted = false;
+    std::optional<qint64> m_memoryCeiling;
+    Stop m_stop = Stop::None;
 };
 
 const QString kSetUp = u"var global = this;\n"
                        "var __txpLogs = [];\n"
                        "function consoleLog(message) { __txpLogs.push(String(message)); }\n"_s;
 
-Error timedOut() {
+/// The error of an evaluation that had to be stopped, which the log tells as well.
+Error stopped(Stop stop) {
+    if (stop == Stop::Memory) {
+        logWarn("The workflow script was stopped: it used more than %lld MiB", qlonglong(gMemoryLimit >> 20));
+        return txpError(TXP_GENERAL_DOMAIN, -3, u"The workflow script used more memory than it may"_s);
+    }
+    logWarn("The workflow script was stopped: it ran longer than %.1f s", double(gTimeLimitSeconds));
     return txpError(TXP_GENERAL_DOMAIN, -3, u"The workflow script did not finish in time"_s);
 }
 
@@ -186,7 +226,7 @@ struct TXPScriptEngine::State {
         TXPScriptResult result;
         if (isBroken || !engine)
             return result;
-        const bool interrupted = ScriptThread::shared().guarded(*engine, [&] {
+        const Stop stop = ScriptThread::shared().guarded(*engine, [&] {
             const auto workflow = engine->globalObject()->property(u"surveyWorkflow"_s);
             const auto method = workflow->property(u"getQuestionPathIds"_s);
             if (!method->isCallable())
@@ -196,8 +236,8 @@ struct TXPScriptEngine::State {
             if (!value->isError())
                 result.path = uuidTexts(*value);
         });
-        if (interrupted) {
-            result = {{}, timedOut()};
+        if (stop != Stop::None) {
+            result = {{}, stopped(stop)};
             isBroken = true;
         }
         return result;
@@ -251,6 +291,14 @@ void TXPScriptEngine::setTimeLimit(Seconds limit) {
     gTimeLimitSeconds = limit.count();
 }
 
+qint64 TXPScriptEngine::memoryLimit() {
+    return gMemoryLimit;
+}
+
+void TXPScriptEngine::setMemoryLimit(qint64 bytes) {
+    gMemoryLimit = bytes;
+}
+
 void TXPScriptEngine::start(const QString &script, const QByteArray &surveyJson, const QByteArray &answersJson,
                             std::function<void(TXPScriptResult)> done) {
     ScriptThread::shared().post([state = m_state, script, surveyJson, answersJson, done = std::move(done)]() mutable {
@@ -263,16 +311,16 @@ void TXPScriptEngine::start(const QString &script, const QByteArray &surveyJson,
             return;
         }
         ScriptEngine &engine = *state->engine;
-        const bool interrupted = ScriptThread::shared().guarded(engine, [&] {
+        const Stop stop = ScriptThread::shared().guarded(engine, [&] {
             evaluate(engine, kSetUp);
             evaluate(engine, script);
             engine.globalObject()->setProperty(u"survey"_s, *parsed(engine, surveyJson));
             evaluate(engine, u"var respondent = {};"_s);
             evaluate(engine, u"var surveyWorkflow = new SurveyWorkflow(survey);"_s);
         });
-        if (interrupted) {
+        if (stop != Stop::None) {
             state->isBroken = true;
-            answer(std::move(done), {{}, timedOut()});
+            answer(std::move(done), {{}, stopped(stop)});
             return;
         }
         answer(std::move(done), state->path(answersJson));
@@ -294,7 +342,7 @@ void TXPScriptEngine::validateBundle(const QString &script, std::function<void(b
         }
         ScriptEngine &engine = *made;
         bool isValid = false;
-        const bool interrupted = ScriptThread::shared().guarded(engine, [&] {
+        const Stop stop = ScriptThread::shared().guarded(engine, [&] {
             evaluate(engine, kSetUp);
             if (evaluate(engine, script)->isError())
                 return;
@@ -305,7 +353,7 @@ void TXPScriptEngine::validateBundle(const QString &script, std::function<void(b
                     ->toVariant(0);
             isValid = check.typeId() == QMetaType::Bool && check.toBool();
         });
-        mainQueue().async([done = std::move(done), isValid = isValid && !interrupted] { done(isValid); });
+        mainQueue().async([done = std::move(done), isValid = isValid && stop == Stop::None] { done(isValid); });
     });
 }
 

@@ -17,7 +17,8 @@ struct TXPScriptResult {
 };
 
 /// The branching script of one answering session, in a JavaScript engine of its own. Every engine runs on the one
-/// script thread, one evaluation at a time, each stopped when it runs past the time limit. The script gets no host
+/// script thread, one evaluation at a time, each stopped when it runs past the time limit or makes the process grow
+/// past the memory limit. The script gets no host
 /// object but `consoleLog`, and the survey and answers come to it as JSON texts that it parses, never as code.
 /// Results arrive on the main thread.
 class TXPScriptEngine : public std::enable_shared_from_this<TXPScriptEngine> {
@@ -28,6 +29,9 @@ public:
     /// How long one evaluation may run; 2 s unless set.
     static Seconds timeLimit();
     static void setTimeLimit(Seconds limit);
+    /// How much the process may grow while one evaluation runs; 256 MiB unless set.
+    static qint64 memoryLimit();
+    static void setMemoryLimit(qint64 bytes);
 
     /// Evaluates the script and makes the workflow for the survey, then answers the first path.
     void start(const QString &script, const QByteArray &surveyJson, const QByteArray &answersJson,

@@ -17,8 +17,9 @@ bool PhoneSubtypeDelegate::isValidAnswer(const MaybeText &text) const {
 bool EmailSubtypeDelegate::isValidAnswer(const MaybeText &text) const {
     if (!text)
         return false;
-    static const QRegularExpression address(
-        QRegularExpression::anchoredPattern(u"[A-Z0-9a-z\\._%+-]+@([A-Za-z0-9-]+\\.)+[A-Za-z]{2,4}"_s));
+    // Any top-level domain of letters, however long, or one written in its international form.
+    static const QRegularExpression address(QRegularExpression::anchoredPattern(
+        u"[A-Z0-9a-z\\._%+-]+@([A-Za-z0-9-]+\\.)+([A-Za-z]{2,63}|xn--[A-Za-z0-9-]{2,59})"_s));
     return address.match(*text).hasMatch();
 }
 

@@ -81,7 +81,16 @@ std::optional<TXPSurveyResponse> readResponse(const QString &folder, MaybeError 
     const std::optional<TXPJson> json = TXPStorageService::readJsonWithPath(folder + u'/' + kResponse, true, error);
     if (!json)
         return std::nullopt;
-    return TXPSurveyResponse::initWithValues(*json);
+    TXPSurveyResponse response = TXPSurveyResponse::initWithValues(*json);
+    // An answer saved while its upload was under way may never have had its reply, if the app ended meanwhile: it
+    // waits to be sent again. A reply that does come marks it uploaded all the same.
+    if (response.questionResponses) {
+        for (auto &[id, question] : *response.questionResponses) {
+            if (question.uploadStatus == kTXPUploading)
+                question.uploadStatus = kTXPWaitingForUpload;
+        }
+    }
+    return response;
 }
 
 /// The same answer as was uploaded: same choices, same values.

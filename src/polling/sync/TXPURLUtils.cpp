@@ -1,5 +1,7 @@
 #include "polling/sync/TXPURLUtils.h"
 
+#include "platform/http/Origin.h"
+
 #include <QUrl>
 
 #include <mutex>
@@ -67,10 +69,7 @@ HttpRequest TXPURLUtils::requestWithURL(const QString &url, const MaybeText &rat
 }
 
 bool TXPURLUtils::isServiceOrigin(const QString &url) {
-    const QUrl target(url), service(basePath());
-    return target.scheme() == service.scheme() && target.host().compare(service.host(), Qt::CaseInsensitive) == 0 &&
-           target.port(target.scheme() == u"https"_s ? 443 : 80) ==
-               service.port(service.scheme() == u"https"_s ? 443 : 80);
+    return isSameOrigin(QUrl(url), QUrl(basePath()));
 }
 
 } // namespace qh

@@ -12,6 +12,7 @@
 #include "platform/Format.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
+#include "platform/http/Origin.h"
 #include "platform/http/UrlError.h"
 #include "sync/http/KVQWebServiceClientHelper.h"
 #include "sync/scheduler/KVQSyncHelper.h"
@@ -30,10 +31,6 @@ const QString kAccessTokenHeader = u"Access-Token"_s;
 void replaceUserSetting(const QString &key, const QString &value) {
     KVQSettingsHelper::removeSettingForKey(key);
     KVQSettingsHelper::setValue(value, key, true);
-}
-
-int defaultPort(const QUrl &url) {
-    return url.port(url.scheme() == u"https"_s ? 443 : 80);
 }
 
 Error unsafeUrlError(const QString &url) {
@@ -114,10 +111,7 @@ void KVQAttendeeListDownloadOperation::downloadAttendees() {
 }
 
 bool KVQAttendeeListDownloadOperation::isServiceUrl(const QString &url) const {
-    const QUrl service(m_httpClient.baseUrl());
-    const QUrl target(m_httpClient.absoluteUrl(url));
-    return target.isValid() && !service.host().isEmpty() && target.scheme() == service.scheme() &&
-           target.host() == service.host() && defaultPort(target) == defaultPort(service);
+    return isSameOrigin(QUrl(m_httpClient.absoluteUrl(url)), QUrl(m_httpClient.baseUrl()));
 }
 
 void KVQAttendeeListDownloadOperation::fetchNextPage(const QString &url, bool isInitialSyncRequest) {

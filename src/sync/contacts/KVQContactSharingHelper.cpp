@@ -26,7 +26,8 @@ ContactsListType listToCull(const ContactLists &lists) {
 
 bool saveShared(Contact &contact, KVQDatabase &db) {
     contact.sharedOrReceived = kContactShared;
-    contact.status = contact.isPrivate() ? kContactStatusRequested : kContactStatusAccepted;
+    // Exchanged only once the service says so; until then the request waits for its answer, public profile or not.
+    contact.status = contact.isAcceptedStatus() ? kContactStatusAccepted : kContactStatusRequested;
     return contact.saveInDatabase(db);
 }
 

@@ -7,6 +7,7 @@
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/http/HttpTransfer.h"
+#include "platform/http/Origin.h"
 #include "platform/http/UrlError.h"
 #include "sync/offline/OfflineRequests.h"
 
@@ -21,10 +22,6 @@ const QString kAccessToken = u"access_token"_s;
 /// For logs: the URL without its query, where a token may be.
 QString withoutQuery(const QString &url) {
     return QUrl(url).adjusted(QUrl::RemoveQuery | QUrl::RemoveUserInfo).toString();
-}
-
-QString originOf(const QUrl &url) {
-    return url.scheme().toLower() + u"://"_s + url.host().toLower() + u':' + QString::number(url.port(-1));
 }
 
 QString appendingToken(const QString &url, const QString &token) {
@@ -127,7 +124,7 @@ bool KVQSocialContentHTTPClient::isFeedOrigin(const QString &url) const {
     if (!m_event)
         return false;
     for (const MaybeText &feed : {m_event->commonSocialFeedUrl(), m_event->userSocialFeedUrl()}) {
-        if (feed && originOf(QUrl(*feed)) == originOf(link))
+        if (feed && isSameOrigin(QUrl(*feed), link))
             return true;
     }
     return false;

@@ -1,6 +1,10 @@
 #include "sync/feed/KVQSocialContentItem.h"
 
+#include "database/DatabaseContexts.h"
 #include "foundation/Json.h"
+#include "foundation/strings/ImagePaths.h"
+#include "foundation/strings/Strings.h"
+#include "model/people/Attendee.h"
 #include "model/users/User.h"
 
 namespace qh {
@@ -67,6 +71,24 @@ std::optional<qint64> KVQSocialContentItem::commentsTotalComments() const {
     bool isNumber = false;
     const qint64 parsed = total.toText().trimmed().toLongLong(&isNumber);
     return isNumber ? std::optional(parsed) : std::nullopt;
+}
+
+MaybeText KVQSocialContentItem::avatarURL() const {
+    if (m_avatarURL)
+        return *m_avatarURL;
+    if (const MaybeText image = actorImage(); lf_hasText(image)) {
+        m_avatarURL = image;
+        return image;
+    }
+    const Attendee::Ptr author =
+        actorIdent().isEmpty() ? nullptr : Attendee::findByIdent(currentAttendeeDatabaseQueue(), actorIdent());
+    if (!author)
+        return std::nullopt;
+    const std::optional<Url> scaled = author->avatarUrl && author->avatarUrl->startsWith(u"http"_s)
+                                          ? urlWithScaledAssetUrlString(author->avatarUrl)
+                                          : std::nullopt;
+    m_avatarURL = scaled ? MaybeText(scaled->absoluteString()) : std::nullopt;
+    return *m_avatarURL;
 }
 
 QString KVQSocialContentItem::uniqueIdentifier() const {

@@ -35,6 +35,10 @@ public:
     QString displayName() const { return actor()[u"displayName"_s].toText(); }
     QString actorIdent() const { return actor()[u"ident"_s].toText(); }
     MaybeText actorImage() const { return actor()[u"image"_s].asText(); }
+    /// The author's picture: the post's own, else that of the attendee with the author's ident in the selected event,
+    /// scaled for the screen. Kept once found; an attendee not found yet is looked up again the next time. Main thread
+    /// only, and not from within a job of the attendee database.
+    MaybeText avatarURL() const;
     /// Without the blanks and line breaks around it.
     QString content() const { return object()[u"content"_s].toText().trimmed(); }
     QString objectID() const { return object()[u"id"_s].toText(); }
@@ -75,6 +79,8 @@ private:
     Kind m_kind;
     Value::Object m_data;
     std::optional<qint64> m_commentsTotal;
+    /// Set once the author's picture is known, to none when there is none.
+    mutable std::optional<MaybeText> m_avatarURL;
 };
 
 } // namespace qh

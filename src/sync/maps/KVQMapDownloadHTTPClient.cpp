@@ -31,8 +31,8 @@ const QString kCurrentRequestExpectedBytes = u"currentRequestExpectedBytes"_s;
 const QString kTotalBytesWritten = u"totalBytesWritten"_s;
 const QString kTotalBytesExpected = u"totalBytesExpected"_s;
 constexpr int kRangeNotSatisfiable = 416;
-/// A cached copy this much older than the server's image still counts as current.
-constexpr qint64 kImageDateTolerance = -1;
+/// A cached copy this many seconds older than the server's image still counts as current.
+constexpr double kImageDateTolerance = -1;
 
 MapDownloadEntryState stateOf(const Value::Object &entry) {
     return MapDownloadEntryState(entry.value(kMapDownloadStateFlagKey).toInteger());
@@ -60,7 +60,8 @@ void removeLogged(const QString &path) {
 bool tilesAreCurrent(const KVQMap &map) {
     const MaybeText folder = tileFolderOfMap(map);
     const std::optional<QDateTime> cached = map.cachedImageLastUpdatedAtSetting();
-    const qint64 interval = cached && map.imageUpdatedAt ? map.imageUpdatedAt->secsTo(*cached) : 0;
+    // In seconds, with their fractions: an image 1.5 s newer is newer.
+    const double interval = cached && map.imageUpdatedAt ? double(map.imageUpdatedAt->msecsTo(*cached)) / 1000 : 0;
     return folder && QFileInfo(*folder).isDir() && entryCount(*folder) >= 3 && cached &&
            interval >= kImageDateTolerance;
 }
@@ -75,7 +76,8 @@ KVQMapDownloadHTTPClient::KVQMapDownloadHTTPClient() {
 
 KVQMapDownloadHTTPClient::~KVQMapDownloadHTTPClient() {
     m_lifetime.reset();
-    // Whoever waits for these transfers hears that they stopped; their partial archives stay on disk.
+    // Whoever waits for these transfers hears that they stopped; their partial archives stay on disk, to be continued.
+    recordPauses();
     for (const auto &[oid, transfer] : m_transfers) {
         transfer.handle.cancel();
         post(oid, int(FileDownloadState::Paused));
@@ -219,6 +221,13 @@ bool KVQMapDownloadHTTPClient::startTransfer(const KVQMap::Ptr &map, const QStri
     const qint64 startSize = fileSize(*archive);
     const std::weak_ptr weak = weak_from_this();
     HttpTransfer::Options options{.outputPath = *archive};
+    // The archive may be continued only while the server serves the same file.
+    options.head = [weak, oid](const HttpResponse &response) {
+        mainQueue().async([=] {
+            if (const auto self = weak.lock(); self && response.isSuccess())
+                self->rememberEtag(oid, response.headers.value(u"ETag"_s));
+        });
+    };
     options.progress = [weak, oid, startSize](qint64 read, std::optional<qint64> expected) {
         mainQueue().async([=] {
             if (const auto self = weak.lock())
@@ -376,6 +385,35 @@ void KVQMapDownloadHTTPClient::downloadDidCancelForMap(const KVQMap::Ptr &map,
     persistDownloadInfo();
 }
 
+void KVQMapDownloadHTTPClient::rememberEtag(const QString &mapOid, const MaybeText &etag) {
+    const std::scoped_lock lock(m_mutex);
+    if (const auto found = m_downloadInfoTable.find(mapOid); found != m_downloadInfoTable.end())
+        found->second[kEtagKey] = etag;
+}
+
+void KVQMapDownloadHTTPClient::recordPauses() {
+    bool isPaused = false;
+    {
+        const std::scoped_lock lock(m_mutex);
+        for (const auto &[oid, transfer] : m_transfers) {
+            const auto found = m_downloadInfoTable.find(oid);
+            const MaybeText archive = archivePathForMap(oid);
+            if (found == m_downloadInfoTable.end() || !archive)
+                continue;
+            Value::Object &entry = found->second;
+            Value::Object record = entry.value(kMapDownloadProgressInfoKey).toObject();
+            record[kTotalBytesWritten] = fileSize(*archive);
+            record[kCurrentRequestBytesWritten] = 0;
+            entry[kMapDownloadProgressInfoKey] = record;
+            entry[kOidKey] = oid;
+            setState(entry, MapDownloadEntryState::Paused);
+            isPaused = true;
+        }
+    }
+    if (isPaused)
+        persistDownloadInfo();
+}
+
 void KVQMapDownloadHTTPClient::cancelDownload(const QString &url) {
     const std::scoped_lock lock(m_mutex);
     for (const auto &[oid, transfer] : m_transfers) {
@@ -429,6 +467,8 @@ void KVQMapDownloadHTTPClient::willResignActive() {
 
 void KVQMapDownloadHTTPClient::willTerminate() {
     m_shouldAllowFetching = false;
+    // The cancellations are answered on a later turn of the event loop, which does not come at the end.
+    recordPauses();
     pauseDownloads();
 }
 

@@ -68,6 +68,9 @@ private:
     void installTiles(const KVQMap::Ptr &map);
     void failTransfer(const KVQMap::Ptr &map, const QString &why);
     void downloadDidCancelForMap(const KVQMap::Ptr &map, const std::optional<HttpResponse> &response);
+    void rememberEtag(const QString &mapOid, const MaybeText &etag);
+    /// Marks every running transfer paused at what its archive holds, and stores that at once.
+    void recordPauses();
     void persistDownloadInfo();
     void loadDownloadInfoTableFromDatabase();
     void post(const QString &mapOid, int flag);

@@ -9,7 +9,9 @@
 #include "platform/Format.h"
 #include "platform/Log.h"
 #include "platform/Timer.h"
+#include "platform/http/Origin.h"
 #include "sync/http/KVQWebServiceClientHelper.h"
+#include "sync/http/LFWebServices.h"
 #include "sync/photos/KVQGalleryHelper.h"
 
 #include <QBuffer>
@@ -44,10 +46,17 @@ bool isRedirect(int status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
-/// Scheme, host and port; the host without regard to case.
-bool isSameOrigin(const QUrl &one, const QUrl &other) {
-    return one.scheme() == other.scheme() && one.host().compare(other.host(), Qt::CaseInsensitive) == 0 &&
-           one.port(one.scheme() == u"https" ? 443 : 80) == other.port(other.scheme() == u"https" ? 443 : 80);
+/// Where a reservation's storage target takes the upload: its last path component on the target's own origin.
+std::optional<QString> uploadUrlOfTarget(const QString &target) {
+    const QUrl url(target);
+    if (!url.isValid() || url.host().isEmpty() || (url.scheme() != u"https" && url.scheme() != u"http"))
+        return std::nullopt;
+    QUrl origin;
+    origin.setScheme(url.scheme());
+    origin.setHost(url.host());
+    origin.setPort(url.port());
+    const QString path = url.path(QUrl::FullyEncoded);
+    return origin.resolved(QUrl(u"/"_s + path.mid(path.lastIndexOf(u'/') + 1))).toString(QUrl::FullyEncoded);
 }
 
 } // namespace
@@ -130,14 +139,14 @@ void KVQTesselItemAttachmentHTTPClient::reservePlaceholderPhotoForTesselItem(con
 void KVQTesselItemAttachmentHTTPClient::uploadAttachmentForTesselItem(const ItemPtr &item) {
     const UploadOperation *operation = operationFor(*item);
     const Value form = operation ? operation->reservationResponse["_upload_form"] : Value();
-    const QString target = form["target"].toText();
-    if (!QUrl(target).isValid() || QUrl(target).isRelative())
+    const std::optional<QString> target = uploadUrlOfTarget(form["target"].toText());
+    if (!target)
         return didFailUploadOfTesselItem(item);
     item->setAttachmentStatusPrimitive(AttachmentStatus::Uploading);
     const Value::Object params = form["params"].toObject();
     const QString path = item->attachmentPath.value_or(QString());
     // Scaling a large picture takes a while, so it happens on a worker.
-    globalQueue().async([this, item, target, params, path, owner = Owner(this)] {
+    globalQueue().async([this, item, target = *target, params, path, owner = Owner(this)] {
         std::optional<QByteArray> photo = scaledPhotoToUploadFromImagePath(path);
         owner.run([=, this] {
             if (!photo) {
@@ -147,32 +156,43 @@ void KVQTesselItemAttachmentHTTPClient::uploadAttachmentForTesselItem(const Item
             const FormFile file{u"file"_s, params.value(u"key"_s).toText(), u"image/jpg"_s, *photo};
             HttpRequest request = m_uploadClient.requestSerializer.multipartRequest(target, params, {file});
             request.followsRedirects = false;
-            sendUpload(item, std::move(request), 0);
+            // The storage is another party's: it learns nothing of the device.
+            for (const QString &name : {kHTTPHeaderKeyUserAgent, kHTTPHeaderKeyUDID, kHTTPHeaderKeyLanternFieldRelease})
+                request.headers.set(name, std::nullopt);
+            const bool fromBackOffice = isSameOrigin(QUrl(target), QUrl(KVQWebServiceClientHelper::plinthworksUrl()));
+            sendUpload(item, std::move(request), 0, fromBackOffice);
         });
     });
 }
 
-void KVQTesselItemAttachmentHTTPClient::sendUpload(const ItemPtr &item, HttpRequest request, int redirects) {
+void KVQTesselItemAttachmentHTTPClient::sendUpload(const ItemPtr &item, HttpRequest request, int redirects,
+                                                   bool onlyBackOffice) {
     const HttpRequest sent = request;
     m_uploadClient.enqueue(m_uploadClient.operationWithRequest(
         std::move(request), guarded(this, [=, this](const HttpReply &reply) {
             const MaybeText location = reply.response ? reply.response->headers.value(u"Location"_s) : std::nullopt;
-            if (isRedirect(reply.statusCode()) && lf_hasText(location) && redirects < kRedirectLimit) {
+            const int status = reply.statusCode();
+            if (isRedirect(status) && lf_hasText(location) && redirects < kRedirectLimit) {
+                if (status == 307 || status == 308) {
+                    // That would send the picture again, to wherever the storage says.
+                    logError("The storage moved the photo of tessel item %@ elsewhere; it is not sent again",
+                             item->oid);
+                    return uploadDidFail(item);
+                }
                 QUrl next = QUrl(sent.url).resolved(QUrl(*location));
-                // The user's token goes along only to the back office itself.
                 const QUrl backOffice(KVQWebServiceClientHelper::plinthworksUrl());
-                if (isSameOrigin(next, backOffice) && KVQUserToken()) {
+                const bool stillBackOffice = onlyBackOffice && isSameOrigin(next, backOffice);
+                // The user's token goes along only where the back office itself sends the request on to itself.
+                if (stillBackOffice && KVQUserToken()) {
                     next = QUrl(lf_stringByAddingQueryParameters(next.toString(QUrl::FullyEncoded),
                                                                  {{kUserAccessTokenKey, *KVQUserToken()}}));
                 }
                 HttpRequest follow = sent;
                 follow.url = next.toString(QUrl::FullyEncoded);
-                if (reply.statusCode() != 307 && reply.statusCode() != 308) {
-                    follow.method = u"GET"_s;
-                    follow.body.clear();
-                    follow.headers.set(u"Content-Type"_s, std::nullopt);
-                }
-                return sendUpload(item, std::move(follow), redirects + 1);
+                follow.method = u"GET"_s;
+                follow.body.clear();
+                follow.headers.set(kHTTPHeaderKeyContentType, std::nullopt);
+                return sendUpload(item, std::move(follow), redirects + 1, stillBackOffice);
             }
             if (reply.error) {
                 logError("ERROR: %@ %@", reply.error->description(), QString::fromUtf8(reply.body.left(200)));

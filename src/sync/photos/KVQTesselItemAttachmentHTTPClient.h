@@ -54,7 +54,8 @@ private:
 
     void reservePlaceholderPhotoForTesselItem(const ItemPtr &item);
     void uploadAttachmentForTesselItem(const ItemPtr &item);
-    void sendUpload(const ItemPtr &item, HttpRequest request, int redirects);
+    /// `onlyBackOffice`: every request of the chain so far went to the back office.
+    void sendUpload(const ItemPtr &item, HttpRequest request, int redirects, bool onlyBackOffice);
     void uploadDidSucceed(const ItemPtr &item);
     void uploadDidFail(const ItemPtr &item);
     void saveThumbnailForTesselItem(const ItemPtr &item);

@@ -10,6 +10,7 @@
 #include "platform/Format.h"
 #include "platform/Log.h"
 #include "platform/Port.h"
+#include "platform/http/Origin.h"
 #include "sync/ScreenPorts.h"
 #include "sync/http/KVQWebServiceClientHelper.h"
 
@@ -54,11 +55,6 @@ Value::Object tokenParameters() {
     if (!user || !user->isAuthenticated() || !user->accessToken())
         return {};
     return {{kUserAccessTokenKey, *user->accessToken()}};
-}
-
-bool isSameOrigin(const QUrl &one, const QUrl &other) {
-    return one.scheme() == other.scheme() && one.host() == other.host() &&
-           one.port(one.scheme() == u"https"_s ? 443 : 80) == other.port(other.scheme() == u"https"_s ? 443 : 80);
 }
 
 } // namespace

@@ -134,8 +134,14 @@ ImageTable::ImageTable() {
         const QStringView words = line.trimmed();
         if (words.isEmpty() || line.startsWith(u'#'))
             continue;
-        const qsizetype nameEnd = words.indexOf(u' ');
-        m_recipes.insert(words.left(nameEnd).toString(), nameEnd < 0 ? QString() : words.mid(nameEnd + 1).toString());
+        // A name in double quotes may hold spaces.
+        const bool isQuoted = words.startsWith(u'"');
+        const qsizetype nameEnd = isQuoted ? words.indexOf(u'"', 1) : words.indexOf(u' ');
+        if (isQuoted && nameEnd < 0)
+            continue;
+        const QStringView name = isQuoted ? words.mid(1, nameEnd - 1) : words.left(nameEnd);
+        const qsizetype recipe = isQuoted ? nameEnd + 1 : nameEnd;
+        m_recipes.insert(name.toString(), nameEnd < 0 ? QString() : words.mid(recipe).trimmed().toString());
     }
 }
 

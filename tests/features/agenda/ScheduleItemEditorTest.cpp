@@ -3,6 +3,7 @@
 #include "features/agenda/editor/KVQScheduleItemViewController.h"
 #include "features/agenda/editor/PushedMeetingEditor.h"
 #include "foundation/dates/KVQDateHelper.h"
+#include "kit/controls/TextField.h"
 #include "model/people/Attendee.h"
 #include "platform/Clock.h"
 #include "support/events/EventServices.h"
@@ -98,7 +99,10 @@ TEST_F(ScheduleItemEditorTest, AFailedSaveIsNotReportedAsDone) {
     type("Title", "Coffee");
     test.column("CREATE TRIGGER full BEFORE INSERT ON schedule_items BEGIN SELECT RAISE(FAIL, 'full'); END");
     tap("Done");
+    EXPECT_TRUE(promptTexts().contains("The activity could not be saved. Please try again."));
+    answer("OK");
     EXPECT_EQ(saves, 0);
+    EXPECT_EQ(editor->form().activityName->text(), "Coffee");
     test.column("DROP TRIGGER full");
     tap("Done");
     EXPECT_EQ(test.column("SELECT name FROM schedule_items"), QStringList{"Coffee"});

@@ -1,8 +1,10 @@
 #include "features/appointments/AppointmentScreens.h"
 #include "features/appointments/KVQAppointmentInvitationDetailViewController.h"
 #include "features/appointments/KVQAppointmentInviteeTableViewCell.h"
+#include "kit/controls/Label.h"
 #include "kit/controls/SegmentedControl.h"
 #include "kit/forms/Wheel.h"
+#include "kit/scrolling/TableCell.h"
 #include "kit/scrolling/TableView.h"
 #include "platform/Port.h"
 #include "support/events/EventServices.h"
@@ -156,6 +158,26 @@ TEST_F(InvitationPage, AcceptingIsStoredForTheUpSyncAndOnlyThenOpensTheReminder)
     find<Wheel>("invitation_alert_picker")->setCurrentIndex(0);
     find<Wheel>("invitation_alert_picker")->turned.notify(0);
     EXPECT_EQ(m_event.column(u"SELECT count(*) FROM reminders"_s), QStringList{"0"});
+}
+
+// On a tablet the alert row is in sight while the answer is given, and follows it at once.
+TEST_F(InvitationPage, TheAlertRowInSightOpensAndClosesWithTheAnswer) {
+    useTablet();
+    open("coffee");
+    const auto alertRowIsOpen = [&] {
+        auto *row = find<TableCell>("invitation_alert_row");
+        EXPECT_TRUE(row);
+        return row && row->accessory() == TableCell::Accessory::Disclosure &&
+               row->titleLabel()->textColor() == style::kText;
+    };
+    ASSERT_TRUE(sees("invitation_alert_row"));
+    EXPECT_FALSE(alertRowIsOpen());
+    tap("invitation_accept_button");
+    EXPECT_TRUE(alertRowIsOpen());
+    tap("invitation_alert_row");
+    EXPECT_TRUE(sees("invitation_alert_picker"));
+    tap("invitation_decline_button");
+    EXPECT_FALSE(alertRowIsOpen());
 }
 
 TEST_F(InvitationPage, AnAnswerThatCannotBeStoredSaysSoAndShowsTheAnswerBefore) {

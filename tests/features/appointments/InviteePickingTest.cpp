@@ -1,13 +1,17 @@
+#include "database/DatabaseContexts.h"
 #include "features/appointments/AppointmentScreens.h"
 #include "features/appointments/KVQAppointmentInviteeListViewController.h"
 #include "features/appointments/KVQAppointmentInviteePickerController.h"
 #include "features/appointments/KVQAppointmentInviteeTableViewCell.h"
 #include "kit/controls/Label.h"
+#include "model/people/Attendee.h"
+#include "platform/NotificationCenter.h"
 #include "platform/Port.h"
 #include "support/events/EventServices.h"
 #include "support/kit/ScreenTest.h"
 #include "support/model/TestEvent.h"
 #include "support/platform/Wait.h"
+#include "sync/attendees/KVQAttendeeListDownloadOperation.h"
 
 #include <QElapsedTimer>
 
@@ -112,6 +116,34 @@ TEST_F(InviteePicking, ASearchOfTwentyThousandLeavesTheMainThreadAtOnceAndStopsA
     ASSERT_EQ(model.numberOfFilteredAttendees(), 500);
     EXPECT_LT(model.appointmentInviteeAtIndex(0)->displayableName(),
               model.appointmentInviteeAtIndex(499)->displayableName());
+}
+
+// The directory syncs while the picker is open, so a search is running when Anne is picked; when it comes in, she is
+// no match any more, and a second pick of her, from a row shown before, is refused.
+TEST_F(InviteePicking, APersonPickedWhileTheDirectorySyncsIsInvitedOnce) {
+    const auto invitees = std::make_shared<KVQScheduleItemInvitees>();
+    KVQAppointmentInviteesModel model;
+    model.setInvitees(invitees);
+    bool isDone = false;
+    model.filterWithText(u"an"_s, [&] { isDone = true; });
+    ASSERT_TRUE(waitUntil([&] { return isDone; }));
+    int updates = 0;
+    const Lifetime lifetime;
+    model.didUpdate.connect(lifetime, [&] { ++updates; });
+
+    notifications().post(kAttendeeNotificationsAttendeesDidSync);
+    const auto anne = Attendee::findByIdent(currentAttendeeDatabaseQueue(), u"anne"_s);
+    ASSERT_TRUE(anne);
+    ASSERT_TRUE(model.addInvitee(ScheduleItemInvitee::scheduleItemInviteeWithAttendee(*anne)));
+    EXPECT_TRUE(model.removeFilteredAttendee(anne->ident));
+    ASSERT_TRUE(waitUntil([&] { return updates == 1; }));
+    QStringList names;
+    for (qsizetype index = 0; index < model.numberOfFilteredAttendees(); ++index)
+        names.append(model.appointmentInviteeAtIndex(index)->displayableName());
+    EXPECT_EQ(names, QStringList({"Dan Brandt", "Joan Anders"}));
+
+    EXPECT_FALSE(model.addInvitee(ScheduleItemInvitee::scheduleItemInviteeWithAttendee(*anne)));
+    EXPECT_EQ(invitees->numberOfInvitees(), 1);
 }
 
 TEST_F(InviteePicking, PickingAddsTokensAndBackspaceRemovesOnlyThoseNotSent) {

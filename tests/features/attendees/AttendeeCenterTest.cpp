@@ -1,11 +1,14 @@
 #include "AttendeeTest.h"
 
+#include "events/launch/KVQEventContextStore.h"
 #include "features/entity_pages/EntityPages.h"
 #include "features/entity_pages/KVQAttendeeDetailViewController.h"
 #include "kit/overlays/Prompt.h"
 #include "platform/NotificationCenter.h"
 #include "platform/http/Reachability.h"
 #include "support/foundation/FeatureFlags.h"
+#include "sync/accounts/WebAuthFlow.h"
+#include "sync/attendees/KVQAttendeeListDownloadOperation.h"
 #include "sync/contacts/ContactSharing.h"
 
 namespace qh::test {
@@ -90,6 +93,19 @@ TEST_F(AttendeeCenterTest, AJoinIntentJoinsOnlyOnTheWayBackFromThisAppsOwnSignIn
     EXPECT_EQ(associations().size(), 1);
 }
 
+TEST_F(AttendeeCenterTest, AJoinChosenBeforeASignInThatWasLeftCountsForNoLaterLink) {
+    openDirectory();
+    answer("Join Attendee List");
+    answer("Log In");
+    WebAuthFlow({}).didHide(); // the sign-in screen, closed without signing in
+
+    sample.signIn(sample::kNewcomer);
+    openDirectory(u"?join_intent=true&eventOid=%1"_s.arg(sample::kEvent));
+    EXPECT_EQ(promptTexts().value(0), "Join the Attendee List");
+    dismissPrompt();
+    EXPECT_TRUE(associations().isEmpty());
+}
+
 TEST_F(AttendeeCenterTest, AJoinIntentFromAnywhereElseOnlyOffersTheJoin) {
     sample.signIn(sample::kNewcomer);
     openDirectory("?join_intent=true");
@@ -139,6 +155,38 @@ TEST_F(AttendeeCenterTest, WithoutNearbyAttendeesThereIsNoSegment) {
     openDirectory("?fragment=nearby");
     EXPECT_TRUE(sees("attendee_table_view"));
     EXPECT_TRUE(doesNotSee("Nearby"));
+}
+
+// A request stands on an attendee's page only as the service took it: refused, it says so and may be asked again.
+TEST_F(AttendeeCenterTest, AContactRequestShowsWhatTheServiceMadeOfIt) {
+    addEntityPageRoutes(routes());
+    sample.signIn(sample::kAttendee);
+    KVQEventContextStore::setCurrent(std::make_shared<KVQEventContextStore>(sample.event));
+    runOperations(KVQAttendeeListDownloadOperation::operations());
+    const auto page = [](const QString &ident) {
+        return u"kv://detail/?tableName=attendees&oid=attendee-%1"_s.arg(ident);
+    };
+
+    ASSERT_TRUE(open(page(u"a1"_s)));
+    tap("Add Contact");
+    answer("Confirm");
+    EXPECT_TRUE(sees("Couldn't share Contact right now"));
+    EXPECT_TRUE(doesNotSee("Contact request sent. Waiting for approval"));
+    EXPECT_TRUE(sees("Add Contact"));
+    goBack();
+
+    ASSERT_TRUE(open(page(sample::kPatron)));
+    tap("Add Contact");
+    answer("Confirm");
+    EXPECT_TRUE(sees("Contact request sent. Waiting for approval"));
+    EXPECT_TRUE(sees("Pending"));
+    ASSERT_TRUE(waitUntil(
+        [&] { return test::column(sample.attendees, u"SELECT status FROM contacts"_s) == QStringList{"requested"}; }));
+    goBack();
+    ASSERT_TRUE(open(page(sample::kPatron)));
+    EXPECT_TRUE(sees("Pending"));
+    EXPECT_TRUE(doesNotSee("Connected"));
+    KVQEventContextStore::setCurrent(nullptr);
 }
 
 TEST_F(AttendeeCenterTest, WhileTheNewerPagesAreOffAnAttendeeOpensAsCardsThatFollowContactExchanges) {

@@ -60,7 +60,7 @@ TEST_F(DebugDevices, MockLeadsReachTheExhibitorsLeadService) {
 
     event.signIn(sample::kPatron);
     tap("Generate Leads");
-    ASSERT_TRUE(waitUntil([&] { return event.services.leads().size() == 1000; }, std::chrono::seconds(90)));
+    ASSERT_TRUE(waitForCount([&] { return event.services.leadCount(); }, 1000));
     QStringList scans;
     for (const Value &lead : event.services.leads())
         scans.append(lead["raw_data"].toText());

@@ -1,8 +1,11 @@
+#include "features/game_screen/GameCells.h"
 #include "features/game_screen/GameRows.h"
 #include "features/game_screen/LFGameProgressViewModel.h"
 #include "features/game_screen/LFGameRulesViewModel.h"
 #include "features/game_screen/LFLeaderboardViewModel.h"
 #include "game/GameOperations.h"
+#include "kit/controls/Label.h"
+#include "kit/scrolling/TableView.h"
 #include "platform/Clock.h"
 #include "support/game/GameEvent.h"
 #include "support/platform/Wait.h"
@@ -24,8 +27,10 @@ struct RecordingController final : LFGameListViewModelDelegate {
         EXPECT_TRUE(isMainThread());
         ++loads;
     }
+    void didUpdateData() override { ++updates; }
 
     int loads = 0;
+    int updates = 0;
     QList<std::pair<QString, QList<IndexPath>>> changes;
 };
 
@@ -116,6 +121,8 @@ TEST(GameStats, CountAchievementsAndCategoriesAndShowTheRankOnlyWhenListed) {
     EXPECT_EQ(LFGameStatsCellViewModel(player, true, {}).totalPointsText(), "1,250");
     EXPECT_EQ(LFGameStatsCellViewModel(player, true, {}).rankText(), "7");
     EXPECT_EQ(LFGameStatsCellViewModel(player, false, {}).rankText(), "-") << "anonymous";
+    player->visible = std::nullopt;
+    EXPECT_EQ(LFGameStatsCellViewModel(player, true, {}).rankText(), "7") << "listed, as the leaderboard takes it";
     player->visible = false;
     EXPECT_EQ(LFGameStatsCellViewModel(player, true, {}).rankText(), "-") << "hidden from the leaderboard";
 }
@@ -161,6 +168,26 @@ TEST(GameCountdown, ShowsTheEndInTheGamesOwnZoneUntilItHasPassed) {
     EXPECT_FALSE(countdown.gameOver());
     EXPECT_TRUE(countdown.formattedText().startsWith(u"Ends "_s)) << countdown.formattedText().toStdString();
     EXPECT_TRUE(countdown.formattedText().contains(u"5:00"_s)) << countdown.formattedText().toStdString();
+
+    // A cell that showed this row and is reused for a row still loading shows no end until its own arrives.
+    TableView table;
+    registerGameCells(table);
+    auto *cell = dynamic_cast<LFGameCell *>(table.dequeueCell(gameCell::kCountdown));
+    ASSERT_TRUE(cell);
+    const auto shown = std::make_shared<LFGameCountdownClockCellViewModel>(nullptr);
+    shown->applyConfiguration(game);
+    const auto texts = [cell] {
+        QStringList all;
+        for (const QWidget *child : cell->findChildren<QWidget *>()) {
+            if (const auto *label = dynamic_cast<const Label *>(child))
+                all.append(label->text());
+        }
+        return all.join(u" | "_s);
+    };
+    cell->setViewModel(shown);
+    EXPECT_TRUE(texts().contains(u"Ends "_s));
+    cell->setViewModel(std::make_shared<LFGameCountdownClockCellViewModel>(nullptr));
+    EXPECT_FALSE(texts().contains(u"Ends "_s)) << texts().toStdString();
 
     Clock::freeze(*game.endsAt);
     countdown.applyConfiguration(game);
@@ -281,11 +308,13 @@ TEST_F(GameTab, TheLeaderboardListsTheOwnPlaceAndOfflineShowsItsRow) {
     game.signIn();
     const auto leaderboard = load<LFLeaderboardViewModel>();
     EXPECT_EQ(leaderboard->state(), LFGameListViewModelState::Online);
-    ASSERT_EQ(leaderboard->numberOfSections(), 2);
-    const auto own = std::dynamic_pointer_cast<LFRankedPlayerCellViewModel>(leaderboard->viewModelForCell({1, 0}));
+    // The sample's eleven other players all have points and Maya none yet, so she has a section of her own below them.
+    ASSERT_EQ(leaderboard->numberOfSections(), 3);
+    EXPECT_EQ(leaderboard->numberOfItemsInSection(1), 10);
+    const auto own = std::dynamic_pointer_cast<LFRankedPlayerCellViewModel>(leaderboard->viewModelForCell({2, 0}));
     ASSERT_TRUE(own);
     EXPECT_TRUE(own->isCurrentUser);
-    EXPECT_EQ(own->formattedRank(), "1");
+    EXPECT_EQ(own->formattedRank(), "12");
 
     game.services.fail({.path = u"/leaderboard"_s});
     const auto offline = load<LFLeaderboardViewModel>();
@@ -294,7 +323,7 @@ TEST_F(GameTab, TheLeaderboardListsTheOwnPlaceAndOfflineShowsItsRow) {
     EXPECT_EQ(offline->separatorColor(), QColor(Qt::white));
 }
 
-TEST_F(GameTab, MyProgressCountsEarnedPointsAndFoldsCategoriesAlsoAcrossARebuild) {
+TEST_F(GameTab, MyProgressCountsEarnedPointsAndKeepsItsFoldsAcrossASync) {
     game.signIn();
     for (int i = 0; i < 3; ++i)
         game.report(GameTrigger::ViewSchedule);
@@ -320,14 +349,25 @@ TEST_F(GameTab, MyProgressCountsEarnedPointsAndFoldsCategoriesAlsoAcrossARebuild
     EXPECT_EQ(controller.changes[0].second.size(), 5);
     EXPECT_EQ(controller.changes[0].second.last(), (IndexPath{1, 4}));
 
-    // A sync that ends while the user folds a category replaces the sections whole, after the fold.
+    // A sync that ends while the user folds a category updates the rows where they are, folded as the user left them.
     const int loads = controller.loads;
     notifications().post(kLFGameProgressSyncOperationCompleteNotification);
     progress->sectionShouldExpand(*progress->tableSections()[2]);
     EXPECT_EQ(controller.changes.last().first, "add");
-    ASSERT_TRUE(waitUntil([&] { return controller.loads > loads; }));
-    EXPECT_EQ(progress->numberOfItemsInSection(1), 5);
-    EXPECT_EQ(progress->numberOfItemsInSection(2), 0);
+    ASSERT_TRUE(waitUntil([&] { return controller.updates > 0; }));
+    EXPECT_EQ(controller.loads, loads) << "the table was reloaded whole";
+    EXPECT_EQ(progress->numberOfItemsInSection(1), 0);
+    EXPECT_EQ(progress->numberOfItemsInSection(2), 5);
+}
+
+TEST_F(GameTab, MyProgressFollowsThePlayerWhoLeavesAndComesBackWithoutWaitingForASync) {
+    const auto progress = load<LFGameProgressViewModel>();
+    ASSERT_EQ(progress->state(), LFGameListViewModelState::Online);
+    game.game()->storePlayersSettings(true, true, {});
+    EXPECT_TRUE(waitUntil([&] { return progress->state() == LFGameListViewModelState::GameOptOut; }));
+    EXPECT_EQ(describe(progress->tableSections()), QStringList(": countdown, disabled"));
+    game.game()->storePlayersSettings(false, true, {});
+    EXPECT_TRUE(waitUntil([&] { return progress->state() == LFGameListViewModelState::Online; }));
 }
 
 TEST_F(GameTab, MyProgressOfAPlayerWhoLeftShowsTwoRowsAndAnEventWithoutAGameEndsItsSpinner) {

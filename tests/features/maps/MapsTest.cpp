@@ -3,11 +3,16 @@
 #include "features/maps/KVQMapDispatchHelper.h"
 #include "foundation/strings/Strings.h"
 #include "platform/Files.h"
+#include "platform/NotificationCenter.h"
+#include "platform/http/Reachability.h"
 #include "support/kit/ScreenTest.h"
 #include "support/model/TestEvent.h"
 #include "support/navigation/NavigationTest.h"
+#include "support/platform/LoopbackServer.h"
 #include "sync/maps/KVQMapTiles.h"
+#include "sync/operations/KVQMapDownloadOperation.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QNativeGestureEvent>
 #include <QPainter>
@@ -27,15 +32,19 @@ protected:
                               {"tile_package_url", "https://maps.example/" + oid + "/tiles.zip"}});
         event.insert("map_settings", {"oid", "map_oid", "name", "value"},
                      {{oid + "-w", oid, "map.width", size.width()}, {oid + "-h", oid, "map.height", size.height()}});
-        if (!withTiles)
-            return;
+        if (withTiles)
+            writeTiles(oid, size);
+    }
+
+    /// The tile at column c and row r of a level l is of the colour (shade + 10 l, c, r).
+    void writeTiles(const QString &oid, QSize size, int shade = 40) {
         const KVQMap::Ptr map = KVQMap::findInDatabaseQueue(event.database, oid);
         for (const int level : {-2, -1, 0}) {
             const qreal side = KVQMapTilingView::tileSideForLevel(level);
             for (int row = 0; row * side < size.height(); ++row) {
                 for (int column = 0; column * side < size.width(); ++column) {
                     QImage tile(256, 256, QImage::Format_RGB32);
-                    tile.fill(QColor(40 + level * 10, column, row));
+                    tile.fill(QColor(shade + level * 10, column, row));
                     const QString path =
                         downloadedAssetsFolder() + u'/' + *relativeTileFilenameForZ(*map, level, column, row);
                     makeFolder(QFileInfo(path).path());
@@ -181,6 +190,45 @@ protected:
     GeoMapView *map = new GeoMapView;
 };
 
+QByteArray pngOf(const QColor &colour) {
+    QImage tile(256, 256, QImage::Format_RGB32);
+    tile.fill(colour);
+    QByteArray png;
+    QBuffer buffer(&png);
+    tile.save(&buffer, "PNG");
+    return png;
+}
+
+// A tile asked for offline comes once the device is online again; and a street map of another server draws that
+// server's tiles, not those kept on disk from the first.
+TEST(GeoTiles, ATileThatFailedOfflineComesWithTheConnectionAndEachServerKeepsItsOwn) {
+    const TestEvent event;
+    LoopbackServer red({.body = pngOf(Qt::red), .headers = {{"Content-Type", "image/png"}}});
+    LoopbackServer blue({.body = pngOf(Qt::blue), .headers = {{"Content-Type", "image/png"}}});
+    QWidget view;
+    const auto colourFrom = [&](GeoTileSource &source) {
+        const QImage *tile = nullptr;
+        EXPECT_TRUE(waitUntil([&] { return (tile = source.tile(3, 1, 2, &view)) != nullptr; }));
+        return tile ? tile->pixelColor(0, 0) : QColor();
+    };
+
+    Reachability::setAirplaneMode(true);
+    const auto first = std::make_shared<GeoTileSource>(red.url(u"/{z}/{x}/{y}.png"_s));
+    EXPECT_FALSE(first->tile(3, 1, 2, &view));
+    ASSERT_TRUE(waitUntil([&] { return first->isIdle(); }));
+    EXPECT_FALSE(first->tile(3, 1, 2, &view));
+    EXPECT_TRUE(red.requests().isEmpty());
+    Reachability::setAirplaneMode(false);
+    EXPECT_EQ(colourFrom(*first), QColor(Qt::red));
+
+    const auto second = std::make_shared<GeoTileSource>(blue.url(u"/{z}/{x}/{y}.png"_s));
+    EXPECT_EQ(colourFrom(*second), QColor(Qt::blue));
+    // Each kept its tile: offline, a source of the first server draws from disk what that server gave.
+    Reachability::setAirplaneMode(true);
+    EXPECT_EQ(colourFrom(*std::make_shared<GeoTileSource>(red.url(u"/{z}/{x}/{y}.png"_s))), QColor(Qt::red));
+    Reachability::setAirplaneMode(false);
+}
+
 TEST_F(GeoMapTest, PinchesOfTwoFingersOrOfATouchpadZoomAboutThePinch) {
     const double zoom = map->zoom();
     const QPointF middle(120, 200);
@@ -267,6 +315,38 @@ TEST_F(MapsTest, ALargePlanOpensCentredAcrossZoomsToOneAndAHalfAndCropsItsEdgeTi
     EXPECT_EQ(QColor(canvas.pixel(500, 10)), QColor(40, 1, 0));
 }
 
+// A plan installed again keeps the files' paths; its new tiles are drawn, also where a tile was missing before.
+TEST_F(MapsTest, APlanInstalledAgainDrawsItsNewTiles) {
+    addPlan("narrow", {600, 300});
+    const KVQMap::Ptr map = KVQMap::findInDatabaseQueue(event.database, u"narrow"_s);
+    const QString lost = downloadedAssetsFolder() + u'/' + *relativeTileFilenameForZ(*map, 0, 1, 0);
+    ASSERT_TRUE(QFile::remove(lost));
+    QImage canvas(600, 300, QImage::Format_RGB32);
+    const auto drawn = [&](QPoint point) {
+        KVQMapTilingView tiles(std::make_shared<KVQImageMapTileDataSource>(u"narrow"_s));
+        tiles.resize(600, 300);
+        std::optional<QColor> colour;
+        // Drawn again until the tiles asked for are decoded, or known to be missing.
+        EXPECT_TRUE(waitUntil([&] {
+            canvas.fill(Qt::black);
+            QPainter painter(&canvas);
+            tiles.drawTiles(painter, canvas.rect());
+            colour = QColor(canvas.pixel(10, 10));
+            return *colour != Qt::black && KVQMapTileCache::shared().isIdle();
+        }));
+        return QColor(canvas.pixel(point));
+    };
+    EXPECT_EQ(drawn({10, 10}), QColor(40, 0, 0));
+    EXPECT_EQ(drawn({300, 10}), QColor(Qt::black));
+
+    writeTiles(u"narrow"_s, {600, 300}, 80);
+    notifications().post(
+        kKVQFileDownloadStateChanged,
+        {{kKVQFileDownloadProgressFlag, int(FileDownloadState::Finished)}, {kKVQFileDownloadIdentifierKey, "narrow"}});
+    EXPECT_EQ(drawn({10, 10}), QColor(80, 0, 0));
+    EXPECT_EQ(drawn({300, 10}), QColor(80, 1, 0));
+}
+
 TEST_F(MapsTest, APlanWithoutASizeSaysThatItIsNotAvailable) {
     event.insert("maps", {{"oid", "blank"}, {"name", "Blank"}, {"map_type", "IMAGE"}});
     routes().from("kv://maps").toViewController([](const Url &url) {
@@ -302,6 +382,32 @@ TEST_F(MapsTest, OpenedForAPlaceItShowsOnlyThatMarkerWithItsBubbleAtFullSize) {
     KVQImageMapAnnotationView *marker = screen->dataSource()->annotationViewForAnnotation(twin);
     ASSERT_TRUE(marker);
     EXPECT_EQ(marker->imageAnnotation(), twin) << "a place at the same point as another keeps its own marker";
+}
+
+// A room along the plan's top edge: its bubble opens above the plan, and the map pans to show all of it.
+TEST_F(MapsTest, TheBubbleOfAPlaceAtThePlansTopIsWhollyInSight) {
+    addPlan("hall", {4000, 3000});
+    addRoom("top", "hall", "{{1900,0},{200,30}}");
+    addSession("s1", "top", "2016-05-01 09:00:00");
+    const auto screen = openPlan("kv://maps?oid=hall");
+    KVQMapScrollView *plan = screen->mapScrollView();
+    plan->setZoomScale(1.0);
+    plan->setContentOffset({2000 - plan->width() / 2, 0});
+    settle();
+    KVQImageMapAnnotationView *marker = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (KVQImageMapAnnotationView *view : screen->dataSource()->annotationViewsInPrefetchRect())
+            if (view->isVisible() && view->imageAnnotation()->locationOid == u"top"_s)
+                marker = view;
+        return marker != nullptr;
+    }));
+    tap(marker);
+    QWidget *bubble = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (bubble = find(u"map_bubble_view"_s)) != nullptr; }));
+    EXPECT_TRUE(sees(u"Talk s1"_s));
+    EXPECT_TRUE(waitUntil([&] { return bubble->visibleRegion().boundingRect() == bubble->rect(); }))
+        << "in sight: " << bubble->visibleRegion().boundingRect().height() << " of " << bubble->height();
+    saveScreenshot(u"floor-plan-top-bubble"_s);
 }
 
 TEST_F(MapsTest, PanningALargePlanReusesItsMarkers) {

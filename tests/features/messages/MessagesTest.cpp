@@ -162,6 +162,42 @@ TEST_F(Messages, AMessageThatCouldNotBeSentIsMarkedAndKeepsItsTextUntilItGoes) {
     EXPECT_EQ(jonasPhone.stored(maya).last().text, u"Are you at the keynote?"_s);
 }
 
+TEST_F(Messages, AMessageThatWasNotSentStaysAndIsOfferedAgainWhenTheConversationReopens) {
+    const auto screen = showConversation();
+    ASSERT_TRUE(screen);
+    broker.stop();
+    type("message_composer", u"Are you at the keynote?"_s);
+    tap("message_send_button");
+    ASSERT_TRUE(sees("Not sent"));
+    screen->composer()->setText({});
+    broker.start();
+    ASSERT_TRUE(waitUntil([&] { return mayaPhone.send(u"Back online"_s, jonas) == std::nullopt; }));
+
+    const auto reopen = [&] {
+        const auto reopened = conversation(mayaPhone, jonasCard);
+        if (reopened) {
+            showInStack(reopened);
+            EXPECT_TRUE(doesNotSee("progress_overlay"));
+        }
+        return reopened;
+    };
+    const auto reopened = reopen();
+    ASSERT_TRUE(reopened);
+    EXPECT_TRUE(sees("Not sent"));
+    EXPECT_TRUE(sees("Back online"));
+    EXPECT_EQ(reopened->composer()->text(), u"Are you at the keynote?"_s);
+    saveScreenshot(u"conversation-offered-again"_s);
+
+    tap("message_send_button");
+    ASSERT_TRUE(waitUntil([&] { return reopened->composer()->text().isEmpty(); }));
+    EXPECT_TRUE(doesNotSee("Not sent"));
+    const auto again = reopen();
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(sees("Are you at the keynote?"));
+    EXPECT_TRUE(doesNotSee("Not sent"));
+    EXPECT_TRUE(again->composer()->text().isEmpty());
+}
+
 TEST_F(Messages, TheComposerTakesFiveHundredUnitsAndRefusesAPasteThatWouldPassThem) {
     const auto screen = showConversation();
     ASSERT_TRUE(screen);

@@ -292,6 +292,7 @@ TEST_F(Notes, TheMailHoldsEveryNoteEscaped) {
     auto &mail = installPort<MailProgram, RecordingMailProgram>();
     writeNote(kSessions, sample::kKeynote, "a < b & c\nsecond line", "2016-05-03 09:00:00.000");
     writeNote("contacts", "c-1", "Met at the booth", "2016-05-03 10:00:00.000");
+    sample.insert("contacts", {{"oid", "c-1"}, {"first_name", "Ola"}, {"last_name", "Nordmann & Søn"}});
     const auto screen = openNotes();
     tap("Share");
     ASSERT_EQ(mail.drafts.size(), 1);
@@ -309,7 +310,7 @@ TEST_F(Notes, TheMailHoldsEveryNoteEscaped) {
     const QString expected = "Here are notes I have taken at <a href=\"" + event.eventUrl->toHtmlEscaped() + "\">" +
                              event.name->toHtmlEscaped() +
                              "</a>.\n<hr/>\n"
-                             "<p><br/>\nLast updated " +
+                             "<p>Ola Nordmann &amp; Søn<br/>\nLast updated " +
                              exporter.dateStringForNotesItem(contact) +
                              "<br/>\n<p>Met at the booth</p>\n</p><hr/>"
                              "<p><a href=\"" +

@@ -3,17 +3,25 @@
 #include "support/platform/FakeClock.h"
 #include "support/platform/Recorders.h"
 #include "support/sync/SampleEvent.h"
+#include "support/theme/TestTheme.h"
 
 #include "database/DatabaseContexts.h"
 #include "database/KVQEntityMetadata.h"
+#include "detail/actions/LFDetailAction.h"
+#include "kit/containers/Bars.h"
 #include "kit/controls/Label.h"
 #include "kit/controls/TextView.h"
 #include "model/event/KVQSettingsHelper.h"
+#include "platform/Home.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Port.h"
+#include "sync/accounts/KVQUserHttpClient.h"
+#include "sync/photos/KVQPendingPhotoShares.h"
 #include "sync/user_data/KVQUpSyncOperation.h"
 #include "sync/user_data/LFUserAggregateSyncController.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 
 namespace qh::test {
@@ -56,7 +64,7 @@ TEST_F(Composer, APhotoUploadsWhileTheCaptionIsWrittenAndIsPostedWithIt) {
     EXPECT_TRUE(sees(u"Photo"_s));
     EXPECT_EQ(find<Label>(u"sharing_count_down"_s)->text(), "420");
     // The upload has begun before the caption is done.
-    EXPECT_TRUE(waitUntil([&] { return services.requests("/storage/photo-uploads").size() == 1; }));
+    EXPECT_TRUE(waitUntil([&] { return services.requests("/photo-uploads").size() == 1; }));
     type(u"sharing_text"_s, u"Full house for the keynote"_s);
     EXPECT_EQ(find<Label>(u"sharing_count_down"_s)->text(), "394");
     saveScreenshot(u"composer-photo"_s);
@@ -115,6 +123,131 @@ TEST_F(Composer, WithTheServicesDownSayingThatThePhotoFailedAndShareAgainRetries
     EXPECT_TRUE(outcomes[0].didShare);
     const Value::Array photos = services.send(u"GET"_s, u"/control/events/northlight/photos"_s).json.toArray();
     EXPECT_EQ(photos.last()["caption"].toText(), "Stage lights");
+}
+
+TEST_F(Composer, APostedPhotoOutlivesARunThatEndsBeforeItsUploadAndGoesAtTheNextOpening) {
+    FakeClock clock;
+    const QString reservations = u"/client/v3/user/events/northlight/photos"_s;
+    services.fail({.path = reservations, .method = "POST", .times = LocalServices::kAlways}, 503);
+    const LogRecorder log;
+    compose(ShareType::Photo, poster());
+    ASSERT_TRUE(waitUntil([&] { return log.text().count(u"Unsuccessful at reserving"_s) == 1; }));
+    type(u"sharing_text"_s, u"Stage lights"_s);
+    tap(u"Post"_s);
+    ASSERT_TRUE(waitUntil([&] { return log.text().count(u"Unsuccessful at reserving"_s) == 2; }));
+    // The run ends here, before any retry.
+    const QString picture = composer()->tesselItem()->attachmentPath.value_or(QString());
+    const TesselItem::Ptr kept = stored(u"photo"_s);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->message, "Stage lights");
+    EXPECT_EQ(kept->selectedSocialNetworks, QStringList{kTesselItemSocialNetworkKeyTessel});
+    EXPECT_EQ(kept->attachmentPath, picture);
+    runOperations(KVQUpSyncOperation::operations());
+    EXPECT_TRUE(services.userRows(u"photos"_s).isEmpty());
+
+    // Pictures that nothing holds: one of a composer that was never posted, and one left loose by an earlier run.
+    const QString folder = QFileInfo(picture).path();
+    const QString abandoned = folder + u"/20261229101010-abandoned0.jpg"_s;
+    const QString loose = Home::temporaryFolder() + u"/20261229101010-loosephoto.jpg"_s;
+    const QString other = Home::temporaryFolder() + u"/download.part"_s;
+    for (const QString &path : {abandoned, loose, other})
+        ASSERT_TRUE(poster({40, 30}).save(path, "JPEG"));
+
+    services.clearFaults();
+    KVQPendingPhotoShares next;
+    QList<TesselItem::Ptr> posted;
+    next.didFinalize.connect(Owner::forever(), [&](const TesselItem::Ptr &photo) { posted.append(photo); });
+    next.resume();
+    EXPECT_FALSE(QFile::exists(abandoned));
+    EXPECT_FALSE(QFile::exists(loose));
+    EXPECT_TRUE(QFile::exists(other));
+    ASSERT_TRUE(waitUntil([&] { return !posted.isEmpty(); }));
+    const Value::Array photos = services.send(u"GET"_s, u"/control/events/northlight/photos"_s).json.toArray();
+    EXPECT_EQ(photos.last()["caption"].toText(), "Stage lights");
+    EXPECT_EQ(photos.last()["state"].toText(), "finalized");
+    EXPECT_EQ(photos.last()["socials"].toTextList(), QStringList{"tessel"});
+    EXPECT_EQ(stored(u"photo"_s)->attachmentStatusPrimitive(), AttachmentStatus::Finalized);
+    EXPECT_TRUE(waitUntil([&] { return !QFile::exists(picture); }));
+}
+
+TEST_F(Composer, CancellingAPostedPhotoDropsItWithItsPicture) {
+    services.fail(
+        {.path = u"/client/v3/user/events/northlight/photos"_s, .method = "POST", .times = LocalServices::kAlways},
+        503);
+    compose(ShareType::Photo, poster());
+    tap(u"Post"_s);
+    ASSERT_TRUE(waitUntil([&] { return stored(u"photo"_s) != nullptr; }));
+    const QString picture = composer()->tesselItem()->attachmentPath.value_or(QString());
+    composer()->sharingViewDidCancel();
+    EXPECT_FALSE(stored(u"photo"_s));
+    EXPECT_TRUE(waitUntil([&] { return !QFile::exists(picture); }));
+}
+
+TEST_F(Composer, WithoutAKeyboardOnScreenTheMessageTakesTheRoom) {
+    compose(ShareType::Entity);
+    ASSERT_TRUE(sees(u"sharing_text"_s));
+    const KVQSharingView *view = composer()->sharingView();
+    EXPECT_EQ(view->keyboardState(), 1);
+    // It reaches down to the network buttons, which stay in sight.
+    const QWidget *feed = find(u"sharing_network_tessel"_s);
+    ASSERT_TRUE(feed);
+    EXPECT_EQ(view->contentView()->geometry().bottom() + 1 + 8, feed->mapTo(view, QPoint()).y());
+    EXPECT_LE(feed->mapTo(view, QPoint(0, feed->height())).y(), view->height());
+    saveScreenshot(u"composer-without-keyboard"_s);
+
+    // A keyboard counts as on screen where it covers some of the window, or where its place is not known.
+    const QRectF window(0, 0, 390, 844);
+    EXPECT_EQ(KVQSharingView::keyboardStateFor(true, {0, 508, 390, 336}, window), 0);
+    EXPECT_EQ(KVQSharingView::keyboardStateFor(true, {}, window), 0);
+    EXPECT_EQ(KVQSharingView::keyboardStateFor(true, {0, 844, 390, 336}, window), 1);
+    EXPECT_EQ(KVQSharingView::keyboardStateFor(false, {0, 508, 390, 336}, window), 1);
+}
+
+TEST_F(Composer, ItsBarTakesTheThemesNewColours) {
+    compose(ShareType::Photo, poster());
+    ASSERT_TRUE(sees(u"sharing_text"_s));
+    applyTheme({{"nav_bar_background", "200,30,60"}, {"nav_bar_text", "250,240,10"}});
+    const NavigationBar *bar = composer()->sharingView()->navigationBar();
+    EXPECT_EQ(bar->barColor(), QColor(200, 30, 60));
+    EXPECT_EQ(bar->titleColor(), QColor(250, 240, 10));
+}
+
+/// Keeps the listener of the last offer to join the attendee list.
+struct JoinOffers final : AttendeeListAccess {
+    void presentRestrictedDialog(const std::shared_ptr<Event> &, AttendeeListJoinListener &heard) override {
+        listener = &heard;
+    }
+    AttendeeListJoinListener *listener = nullptr;
+};
+
+TEST_F(Composer, AnOfferToJoinTheAttendeeListChoosesTheFeedOnlyOnceJoined) {
+    JoinOffers &offers = installPort<AttendeeListAccess, JoinOffers>();
+    signIn(sample::kNewcomer);
+    compose(ShareType::Text);
+    type(u"sharing_text"_s, u"Hello"_s);
+    const auto feed = [&] { return find<KVQSocialButton>(u"sharing_network_tessel"_s); };
+    ASSERT_TRUE(feed());
+    EXPECT_FALSE(feed()->isSelected());
+
+    // Not yet an attendee, she is offered the list, and declines.
+    tap(u"sharing_network_tessel"_s);
+    ASSERT_TRUE(offers.listener);
+    offers.listener->attendeeListJoinDidCancel();
+    EXPECT_FALSE(feed()->isSelected());
+    EXPECT_FALSE(composer()->sharingView()->confirmItem()->isEnabled());
+    EXPECT_FALSE(composer()->socialNetworkSelection().value(kTesselItemSocialNetworkKeyTessel));
+
+    // The next time she joins, and the feed is chosen.
+    offers.listener = nullptr;
+    tap(u"sharing_network_tessel"_s);
+    ASSERT_TRUE(offers.listener);
+    services.changeAccount(sample::kNewcomer, {{"events", Value::Array{sample::kEvent}}});
+    bool refreshed = false;
+    user()->httpClient()->fetchAndPersistUserInfo([&](bool) { refreshed = true; });
+    ASSERT_TRUE(waitUntil([&] { return refreshed; }));
+    offers.listener->attendeeListDidJoin();
+    EXPECT_TRUE(feed()->isSelected());
+    EXPECT_TRUE(composer()->sharingView()->confirmItem()->isEnabled());
 }
 
 TEST_F(Composer, ASharedSessionIsPostedWithItsLinkAndClosesOnceItsUpSyncNamesIt) {
@@ -195,6 +328,32 @@ TEST_F(Composer, TheCountDownOfACaptionTurnsRedPastItsLimit) {
 TEST(SharingView, FitsAPictureIntoItsBox) {
     EXPECT_EQ(KVQSharingView::scaleSize({3000, 2000}, {176, 120}), QSize(176, 117));
     EXPECT_EQ(KVQSharingView::scaleSize({100, 50}, {200, 200}), QSize(200, 100));
+}
+
+} // namespace
+} // namespace qh::test
+
+namespace qh::test {
+namespace {
+
+// One person has one note, whether it was written on their attendee page or on their contact page.
+TEST_F(Composer, APersonsNoteOpensFromTheirContactAndAttendeePagesAlike) {
+    insert("contacts", {{"oid", "contact-ines"}, {"status", "accepted"}, {"first_name", "Ines"}});
+    insert("attendees", {{"oid", "attendee-ines"}, {"ident", "ines"}, {"contact_id", "contact-ines"}});
+    const EntityPtr attendee =
+        KVQEntityMetadata::entityWithTableName(u"attendees"_s, u"attendee-ines"_s, currentAttendeeDatabaseQueue());
+    const EntityPtr contact =
+        KVQEntityMetadata::entityWithTableName(u"contacts"_s, u"contact-ines"_s, currentAttendeeDatabaseQueue());
+    ASSERT_TRUE(attendee && contact);
+
+    const auto note = KVQSharingController(attendee, {}, ShareType::Note).tesselItem();
+    note->message = u"Met at the booth"_s;
+    ASSERT_TRUE(note->saveInDatabaseQueue(database));
+    EXPECT_EQ(KVQSharingController(contact, {}, ShareType::Note).tesselItem()->oid, note->oid);
+    EXPECT_EQ(KVQSharingController(attendee, {}, ShareType::Note).tesselItem()->oid, note->oid);
+    const auto action = LFDetailAction::detailActionWithType(DetailActionType::Note, contact, event, nullptr);
+    action->refresh();
+    EXPECT_TRUE(action->isHighlighted());
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "detail/sections/photos/KVQGalleryDataSource.h"
 #include "features/photos/gallery/KVQGalleryContainerController.h"
 #include "features/photos/gallery/KVQGalleryGrid.h"
 #include "features/photos/gallery/KVQPhotoCaptionView.h"
@@ -105,6 +106,29 @@ TEST_F(Gallery, ARecordThatIsNoSessionShowsOnlyItsOwnPictures) {
     ASSERT_TRUE(waitUntil([&] { return !gallery->dataSource()->loadedEntityAssets().isEmpty(); }));
     EXPECT_FALSE(gallery->dataSource()->isFetchingUserPhotos());
     EXPECT_TRUE(services.requests(u"/photos/for_entity/"_s).isEmpty());
+}
+
+TEST(GalleryOrder, NewestFirstWithUndatedPhotosLastInTheirOrder) {
+    const auto item = [](const QString &oid, std::optional<QDateTime> createdAt) {
+        KVQGalleryItem photo;
+        photo.oid = oid;
+        photo.createdAt = std::move(createdAt);
+        return photo;
+    };
+    const QDateTime morning(QDate(2026, 5, 4), QTime(9, 0), Qt::UTC);
+    GalleryItems items{
+        item(u"a"_s, morning),
+        item(u"undated-1"_s, std::nullopt),
+        item(u"c"_s, morning.addSecs(3600)),
+        item(u"undated-2"_s, std::nullopt),
+        item(u"b"_s, morning.addSecs(60)),
+        item(u"d"_s, morning.addSecs(60)),
+    };
+    KVQGalleryDataSource::sortByDate(items);
+    QStringList order;
+    for (const KVQGalleryItem &photo : items)
+        order.append(photo.oid);
+    EXPECT_EQ(order, (QStringList{"c", "b", "d", "a", "undated-1", "undated-2"}));
 }
 
 TEST(PhotoCaption, ALongCaptionShowsTwoLinesWithShowMoreAndRevealsOverTheWholePhoto) {

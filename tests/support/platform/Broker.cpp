@@ -244,9 +244,10 @@ void Broker::grant(const QList<User> &users) const {
         QStringList publish = {u"$JS.API.CONSUMER.MSG.NEXT.CHAT.*"_s, u"$JS.API.CONSUMER.INFO.CHAT.*"_s,
                                u"$JS.API.CONSUMER.DELETE.CHAT.*"_s};
         for (const QString &channel : user.readable)
-            publish << u"$JS.API.CONSUMER.CREATE.CHAT.*.chat."_s + channel;
+            publish << u"$JS.API.CONSUMER.CREATE.CHAT.*.chat."_s + channel + u".*"_s;
+        // Each user publishes under their own name, as the chat service has it.
         for (const QString &channel : user.writable)
-            publish << u"chat."_s + channel;
+            publish << u"chat."_s + channel + u'.' + user.name;
         text += "  { user: " + quoted(user.name) + ", password: " + quoted(user.secret) +
                 ", permissions: { publish: { allow: " + list(publish) +
                 " }, subscribe: { allow: " + list({u"_INBOX_"_s + user.name + u".>"_s}) + " } } }\n";

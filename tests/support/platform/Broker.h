@@ -31,7 +31,7 @@ public:
 
     /// Replaces every user's rights and waits until the running broker has taken them up.
     void grant(const QList<User> &users) const;
-    ChatCredentials credentials(const User &user) const { return {url(), user.name, user.secret}; }
+    ChatCredentials credentials(const User &user) const { return {url(), user.name, user.secret, user.name}; }
 
 private:
     void writeSettings() const;

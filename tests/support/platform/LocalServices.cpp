@@ -128,8 +128,9 @@ void LocalServices::stop() {
         giveUp("they run in another process");
     if (!m_process)
         return;
-    m_process->kill();
-    m_process->waitForFinished();
+    // Asked to end, the program writes what it has not written yet, so that `start` finds it.
+    m_process->terminate();
+    m_process->waitForFinished(-1);
     m_process.reset();
 }
 
@@ -237,6 +238,10 @@ void LocalServices::changeAccount(const QString &ident, const Value::Object &fie
 
 Value::Array LocalServices::leads(const QString &event) const {
     return control("GET", u"events/%1/leads"_s.arg(event)).toArray();
+}
+
+int LocalServices::leadCount(const QString &event) const {
+    return int(control("GET", u"events/%1/leads/count"_s.arg(event))[u"count"_s].toInteger());
 }
 
 Value::Array LocalServices::userRows(const QString &collection, const QString &ident, const QString &event) const {

@@ -152,6 +152,8 @@ public:
 
     /// The leads that the event's exhibitors have received, each with "received", the number of times it was sent.
     Value::Array leads(const QString &event = sample::kEvent) const;
+    /// How many there are, without them.
+    int leadCount(const QString &event = sample::kEvent) const;
     /// The text of an attendee's badge, as its code holds it.
     static QString badgeCode(const QString &ident, const QString &event = sample::kEvent) {
         return event + u":user-"_s + ident;

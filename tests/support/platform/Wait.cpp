@@ -27,6 +27,26 @@ bool waitUntil(const std::function<bool()> &condition, std::chrono::milliseconds
     return true;
 }
 
+bool waitForCount(const std::function<qint64()> &count, qint64 goal, std::chrono::milliseconds stall) {
+    constexpr std::chrono::milliseconds kRest{20};
+    qint64 reached = count();
+    QDeadlineTimer progressDeadline(stall);
+    while (reached < goal) {
+        if (progressDeadline.hasExpired())
+            return false;
+        const QDeadlineTimer rest(kRest);
+        while (!rest.hasExpired()) {
+            turnEventLoop();
+            QThread::usleep(500);
+        }
+        if (const qint64 now = count(); now > reached) {
+            reached = now;
+            progressDeadline.setRemainingTime(stall);
+        }
+    }
+    return true;
+}
+
 void drainMainQueue() {
     constexpr int kTurns = 10;
     for (int turn = 0; turn < kTurns; ++turn)

@@ -105,6 +105,11 @@ Server::Server(int port) : m_listener(std::make_unique<Listener>()) {
 
 Server::~Server() = default;
 
+void Server::exclusively(const std::function<void()> &job) {
+    const std::lock_guard lock(m_handlerMutex);
+    job();
+}
+
 void Server::run(const std::function<void()> &afterRequest) {
     const auto answer = [&](const Request &request) {
         const std::lock_guard lock(m_handlerMutex);
@@ -136,7 +141,35 @@ void Server::run(const std::function<void()> &afterRequest) {
         }
         send(std::move(reply), response, std::move(pause));
     };
-    m_listener->Get(".*", serve).Post(".*", serve).Put(".*", serve).Delete(".*", serve);
+    // The library would refuse a form without fields, which a client sends when it has nothing to say yet.
+    const auto serveWithBody = [&](const httplib::Request &raw, httplib::Response &response,
+                                   const httplib::ContentReader &read) {
+        auto &filled = const_cast<httplib::Request &>(raw);
+        if (raw.is_multipart_form_data()) {
+            std::string field;
+            read(
+                [&](const httplib::MultipartFormData &part) {
+                    field = part.name;
+                    filled.files.emplace(part.name, part);
+                    return true;
+                },
+                [&](const char *data, size_t length) {
+                    if (const auto part = filled.files.find(field); part != filled.files.end())
+                        part->second.content.append(data, length);
+                    return true;
+                });
+        } else {
+            read([&](const char *data, size_t length) {
+                filled.body.append(data, length);
+                return true;
+            });
+            // What the library does for a form that it reads itself.
+            if (raw.get_header_value("Content-Type").starts_with("application/x-www-form-urlencoded"))
+                httplib::detail::parse_query_text(filled.body, filled.params);
+        }
+        serve(raw, response);
+    };
+    m_listener->Get(".*", serve).Post(".*", serveWithBody).Put(".*", serveWithBody).Delete(".*", serve);
     m_listener->listen_after_bind();
 }
 

@@ -18,6 +18,8 @@ public:
 
     /// Serves until the process ends. `afterRequest` runs after every handler, before its reply is sent.
     void run(const std::function<void()> &afterRequest);
+    /// Runs a job while no handler runs.
+    void exclusively(const std::function<void()> &job);
 
 private:
     class Listener;

@@ -20,6 +20,7 @@ void writeLaunchItems(ContentWriter &writer) {
     const LaunchItem items[] = {
         {"schedule", "Schedule", "activities", "kv://activities"},
         {"speakers", "Speakers", "speakers", listRoute("Speakers")},
+        {"attendees", "Attendees", "attendees", "kv://attendees"},
         {"tracks", "Tracks", "panels", listRoute("ScheduleByTrack")},
         {"exhibitors", "Exhibitors", "exhibitors", listRoute("Exhibitors")},
         {"sponsors", "Sponsors", "sponsors", "kv://sponsors"},

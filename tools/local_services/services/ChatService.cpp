@@ -111,10 +111,10 @@ struct ChatService::Broker {
         hasStream = true;
     }
 
-    /// Publishes a notice on a channel, stored with the channel's messages.
-    void publish(const std::string &channel, const std::string &payload) {
+    /// Publishes a notice on a channel in the name of `sender`, stored with the channel's messages.
+    void publish(const std::string &channel, const std::string &sender, const std::string &payload) {
         connect();
-        const std::string subject = "chat." + channel;
+        const std::string subject = "chat." + channel + "." + sender;
         if (natsConnection_Publish(connection, subject.c_str(), payload.data(), int(payload.size())) != NATS_OK ||
             natsConnection_FlushTimeout(connection, 2000) != NATS_OK)
             throw Refusal{503, "The broker did not take the notice"};
@@ -194,10 +194,12 @@ void ChatService::grant() {
             }
             Json publish = Json::array(
                 {"$JS.API.CONSUMER.MSG.NEXT.CHAT.*", "$JS.API.CONSUMER.INFO.CHAT.*", "$JS.API.CONSUMER.DELETE.CHAT.*"});
+            // A channel's messages go out on one subject for each sender, and each user may publish only on their
+            // own: the broker, not the payload, says who wrote a message.
             for (const std::string &channel : readable)
-                publish.push_back("$JS.API.CONSUMER.CREATE.CHAT.*.chat." + channel);
+                publish.push_back("$JS.API.CONSUMER.CREATE.CHAT.*.chat." + channel + ".*");
             for (const std::string &channel : writable)
-                publish.push_back("chat." + channel);
+                publish.push_back("chat." + channel + "." + user);
             text += "  { user: " + jsonText(event + "." + user) + ", password: " + jsonText(secret) +
                     ", permissions: { publish: { allow: " + publish.dump() +
                     " }, subscribe: { allow: " + Json::array({"_INBOX_" + event + "_" + user + ".>"}).dump() +
@@ -272,13 +274,14 @@ Reply ChatService::openChannel(const Request &request) {
     if (!chat["users"].contains(other))
         chat["users"][other] = State::newIdentifier();
     grant();
-    m_broker->publish(targetedChannel(event, other), Json({{"message_type", "new channel"},
-                                                           {"metadata",
-                                                            {{"sender_oid", user},
-                                                             {"receiver_oid", other},
-                                                             {"event_oid", event},
-                                                             {"channel", channel["channel_oid"]}}}})
-                                                         .dump());
+    m_broker->publish(targetedChannel(event, other), user,
+                      Json({{"message_type", "new channel"},
+                            {"metadata",
+                             {{"sender_oid", user},
+                              {"receiver_oid", other},
+                              {"event_oid", event},
+                              {"channel", channel["channel_oid"]}}}})
+                          .dump());
     return Reply::json({{"results", {{"channel_oid", channel["channel_oid"]}, {"users", participants(channel)}}}});
 }
 

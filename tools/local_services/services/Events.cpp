@@ -79,6 +79,8 @@ Json Event::record() {
         record["features"].push_back("attendee_messaging");
         record["features"].push_back("lead_retrieval");
         record["features"].push_back("beacon_triggers");
+        // Attendees near each other see who is about, where the app's nearby switch is on.
+        record["features"].push_back("proximity");
         // Attendees post to the feed and photograph the sessions.
         record["features"].push_back("internal_sharing");
         record["game_settings_url"] = m_origin + "/games/" + oid() + "/settings";

@@ -1,5 +1,8 @@
 #include "services/GameService.h"
 
+#include "sample/Assets.h"
+#include "sample/Attendees.h"
+
 namespace qh::services {
 namespace {
 
@@ -89,6 +92,61 @@ Json sampleGame(const Event &event) {
             {"rule_actions", rules}};
 }
 
+/// Made-up attendees of the sample event who play too, by directory number, with what they have done. Three have no
+/// portrait.
+const std::pair<int, std::vector<std::pair<const char *, int>>> kSamplePlayers[] = {
+    {3,
+     {{"VIEW_SCHEDULE", 1},
+      {"ADD_SESSION", 5},
+      {"VIEW_SESSION_DETAIL", 5},
+      {"SIGNUP_LOGIN", 1},
+      {"SOCIAL_SHARE", 3},
+      {"ACTIVITY_FEED_POST_PHOTO", 1}}},
+    {7,
+     {{"VIEW_SCHEDULE", 1},
+      {"ADD_SESSION", 5},
+      {"SIGNUP_LOGIN", 1},
+      {"VIEW_ATTENDEE_PROFILE", 3},
+      {"SEND_MESSAGE", 1}}},
+    {12,
+     {{"VIEW_SCHEDULE", 1},
+      {"ADD_SESSION", 1},
+      {"SIGNUP_LOGIN", 1},
+      {"VIEW_ACTIVITY_FEED", 5},
+      {"VIEW_SPEAKER_DETAIL", 3}}},
+    {18,
+     {{"VIEW_SCHEDULE", 1},
+      {"SIGNUP_LOGIN", 1},
+      {"VIEW_ATTENDEE_LIST", 1},
+      {"VIEW_SPONSOR_DETAIL", 2},
+      {"VIEW_ORG_DETAIL", 2}}},
+    {23, {{"VIEW_SCHEDULE", 1}, {"ADD_SESSION", 1}, {"SIGNUP_LOGIN", 1}, {"VIEW_EVENT_GUIDE", 3}}},
+    {27, {{"SIGNUP_LOGIN", 1}, {"VIEW_ACTIVITY_FEED", 1}, {"VIEW_YOUR_PROFILE", 1}}},
+    {31, {{"VIEW_SCHEDULE", 1}, {"ADD_SESSION", 1}, {"SEND_MESSAGE", 1}, {"TAP_BANNER", 1}}},
+    {44, {{"VIEW_SCHEDULE", 1}, {"VIEW_ATTENDEE_LIST", 1}, {"SOCIAL_SHARE", 1}}},
+    {52, {{"VIEW_SCHEDULE", 1}, {"ADD_SESSION", 1}}},
+    {58, {{"VIEW_ACTIVITY_FEED", 1}, {"TAP_BANNER", 1}}},
+    {66, {{"VIEW_SCHEDULE", 1}}},
+};
+
+/// The sample players, who have no token, so that nobody speaks for them.
+Json samplePlayers() {
+    Json players = Json::object();
+    for (const auto &[number, done] : kSamplePlayers) {
+        const std::string uuid = "player-a" + std::to_string(number);
+        Json actions = Json::array();
+        for (const auto &[trigger, times] : done) {
+            for (int time = 0; time < times; ++time) {
+                actions.push_back({{"uuid", uuid + '-' + trigger + '-' + std::to_string(time)},
+                                   {"trigger_name", trigger},
+                                   {"triggered_at", "2020-01-01T09:00:00Z"}});
+            }
+        }
+        players[uuid] = {{"uuid", uuid}, {"attendee", number}, {"actions", actions}};
+    }
+    return players;
+}
+
 Reply noContent() {
     return {204, "", "", {}};
 }
@@ -125,7 +183,7 @@ Json GameService::game(const std::string &event) {
 Json &GameService::players(const std::string &event) {
     Json &players = m_state["game_players"][event];
     if (players.is_null())
-        players = Json::object();
+        players = event == kSampleEventOid ? samplePlayers() : Json::object();
     return players;
 }
 
@@ -249,6 +307,13 @@ Reply GameService::leaderboard(const Request &request) {
             const Json &account = m_accounts.account(player["ident"]);
             made["name"] = textIn(account, "first_name") + ' ' + textIn(account, "last_name");
             made["avatar_url"] = m_accounts.avatarUrl(account);
+        } else if (player.contains("attendee")) {
+            const Json profile = sampleAttendeeProfile(player["attendee"].get<int>());
+            made["name"] = textIn(profile, "first_name") + ' ' + textIn(profile, "last_name");
+            if (profile.contains("portrait")) {
+                made["avatar_url"] = m_events[event].origin() + "/assets/events/" + kSampleEventOid + "/ios-2x/" +
+                                     assetName("portrait", profile["portrait"].get<int>());
+            }
         } else {
             made["name"] = "Anonymous attendee";
         }

@@ -45,6 +45,13 @@ LeadService::LeadService(Router &router, State &state, Events &events, AccountSe
         }
         return Reply::json(leads);
     });
+    // What a test polls while many leads come in, at the cost of one lookup an exhibitor.
+    router.add("GET", "/control/events/{event}/leads/count", [this](const Request &request) {
+        size_t count = 0;
+        for (const auto &[exhibitor, received] : m_state["leads"][m_events[request["event"]].oid()].items())
+            count += received.size();
+        return Reply::json({{"count", count}});
+    });
 }
 
 std::string LeadService::submitPath(const std::string &event, const std::string &exhibitor) {

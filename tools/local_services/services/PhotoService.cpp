@@ -12,7 +12,10 @@
 namespace qh::services {
 namespace {
 
+/// The storage target that a reservation names. The client posts to its last path component on its host, so that is
+/// where the store takes uploads.
 constexpr char kUploadTarget[] = "/storage/photo-uploads";
+constexpr char kUploadPath[] = "/photo-uploads";
 
 const char *const kCaptions[] = {
     "Full house for the opening keynote.",
@@ -59,7 +62,7 @@ PhotoService::PhotoService(Router &router, State &state, Events &events, Account
     router.add("POST", base, this, &PhotoService::reserve);
     router.add("PUT", base + "/{oid}/upload", this, &PhotoService::finalize);
     router.add("GET", base + "/for_entity/Activity/{oid}", this, &PhotoService::forEntity);
-    router.add("POST", kUploadTarget, this, &PhotoService::store);
+    router.add("POST", kUploadPath, this, &PhotoService::store);
     router.add("GET", "/photos/{event}/{oid}/{size}.jpg", this, &PhotoService::picture);
     router.add("GET", "/control/events/{event}/photos",
                [this](const Request &request) { return Reply::json(photos(request["event"])); });

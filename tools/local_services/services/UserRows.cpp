@@ -155,9 +155,11 @@ std::vector<std::string> UserRows::inviteesOf(const std::string &appointment) {
 Json UserRows::presented(const Collection &collection, Json row) const {
     const std::string session = textIn(row, "activity_oid");
     if (&collection == &kScheduleItems) {
-        row["is_editable"] = session.empty() && row["owner"] == m_ident;
+        // An appointment put with a null organizer stands for one that the event's planner put into the agenda.
+        const bool isPlanned = row.contains("organizer") && row["organizer"].is_null();
+        row["is_editable"] = session.empty() && !isPlanned && row["owner"] == m_ident;
         if (session.empty())
-            row.update({{"activity_oid", nullptr}, {"organizer", row["owner"]}});
+            row.update({{"activity_oid", nullptr}, {"organizer", isPlanned ? Json() : row["owner"]}});
     } else if (!session.empty()) {
         row.update({{"entity_type", "Activity"}, {"entity_oid", session}});
     }

@@ -8,6 +8,12 @@ namespace qh::services {
 namespace {
 
 constexpr char kFileName[] = "state.json";
+/// How long a change may wait for its write: the pace of a burst of requests, well below a person's.
+constexpr std::chrono::milliseconds kSaveDelay{200};
+
+std::string textOf(const Json &document) {
+    return document.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
 
 } // namespace
 
@@ -25,15 +31,60 @@ std::string stampOfUrlDate(const std::string &date) {
 
 State::State(std::filesystem::path folder) : m_folder(std::move(folder)) {
     std::filesystem::create_directories(m_folder);
-    if (std::filesystem::exists(m_folder / kFileName))
-        m_document = Json::parse(readFile(m_folder / kFileName));
+    if (std::filesystem::exists(m_folder / kFileName)) {
+        m_written = readFile(m_folder / kFileName);
+        m_document = Json::parse(m_written);
+    }
+}
+
+State::~State() {
+    if (!m_saver.joinable())
+        return;
+    {
+        const std::lock_guard lock(m_saverMutex);
+        m_isEnding = true;
+    }
+    m_saverWake.notify_one();
+    m_saver.join();
 }
 
 void State::save() {
-    if (m_document == m_saved)
+    write(textOf(m_document));
+}
+
+void State::write(const std::string &text) {
+    const std::lock_guard lock(m_writeMutex);
+    if (text == m_written)
         return;
-    writeFile(m_folder / kFileName, m_document.dump(-1, ' ', false, Json::error_handler_t::replace));
-    m_saved = m_document;
+    writeFile(m_folder / kFileName, text);
+    m_written = text;
+}
+
+void State::saveInBackground(std::function<void(const std::function<void()> &)> exclusively) {
+    m_saver = std::thread([this, exclusively = std::move(exclusively)] {
+        std::unique_lock lock(m_saverMutex);
+        while (!m_isEnding) {
+            m_saverWake.wait(lock, [this] { return m_isTouched || m_isEnding; });
+            if (m_isEnding)
+                break;
+            m_saverWake.wait_for(lock, kSaveDelay, [this] { return m_isEnding; });
+            m_isTouched = false;
+            lock.unlock();
+            // Only the text is made while requests wait; the comparison and the write are the saver's own.
+            std::string text;
+            exclusively([&] { text = textOf(m_document); });
+            write(text);
+            lock.lock();
+        }
+    });
+}
+
+void State::touched() {
+    {
+        const std::lock_guard lock(m_saverMutex);
+        m_isTouched = true;
+    }
+    m_saverWake.notify_one();
 }
 
 std::string State::nextStamp() {

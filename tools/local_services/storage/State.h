@@ -4,7 +4,9 @@
 
 #include <QDateTime>
 
+#include <condition_variable>
 #include <filesystem>
+#include <thread>
 
 namespace qh::services {
 
@@ -18,11 +20,18 @@ std::string stampOfUrlDate(const std::string &date);
 class State {
 public:
     explicit State(std::filesystem::path folder);
+    ~State();
 
     const std::filesystem::path &folder() const { return m_folder; }
     Json &operator[](const std::string &section) { return m_document[section]; }
-    /// Writes the document if it has changed.
+    /// Writes the document if it has changed. Called where nothing else touches the document.
     void save();
+
+    /// Saves from a thread of its own, a while after `touched`, so that a burst of requests costs one write and a
+    /// request costs the same however much is stored. `exclusively` runs a job while nothing else touches the document.
+    void saveInBackground(std::function<void(const std::function<void()> &)> exclusively);
+    /// Says that the document may have changed.
+    void touched();
 
     /// The stamp of a change. Clients ask "since" in whole seconds, so each change gets a second of its own, running
     /// ahead of the clock if need be; that way none is missed and none is sent twice.
@@ -32,9 +41,18 @@ public:
     static std::string newIdentifier();
 
 private:
+    void write(const std::string &text);
+
     std::filesystem::path m_folder;
     Json m_document = Json::object();
-    Json m_saved;
+    std::mutex m_writeMutex;
+    std::string m_written; ///< What the file holds.
+
+    std::mutex m_saverMutex;
+    std::condition_variable m_saverWake;
+    bool m_isTouched = false;
+    bool m_isEnding = false;
+    std::thread m_saver;
 };
 
 } // namespace qh::services

@@ -122,7 +122,10 @@ void KVQGalleryDataSource::loadUserSubmittedPhotos() {
 
 void KVQGalleryDataSource::sortByDate(GalleryItems &items) {
     std::ranges::stable_sort(items, [](const KVQGalleryItem &one, const KVQGalleryItem &other) {
-        return one.createdAt && other.createdAt && *one.createdAt > *other.createdAt;
+        // An undated photo counts as older than any dated one, so that the order is one that sorting can keep.
+        if (!one.createdAt || !other.createdAt)
+            return one.createdAt.has_value() && !other.createdAt;
+        return *one.createdAt > *other.createdAt;
     });
 }
 

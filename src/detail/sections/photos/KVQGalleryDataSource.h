@@ -77,7 +77,7 @@ public:
 
     /// Once in an event's session, however many photos fail.
     static void presentCouldNotLoadPhotosAlert();
-    /// Newest first; a missing date is equal to any other.
+    /// Newest first, then the undated photos in the order they came.
     static void sortByDate(GalleryItems &items);
 
 private:

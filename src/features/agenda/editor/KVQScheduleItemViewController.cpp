@@ -180,8 +180,11 @@ void KVQScheduleItemViewController::finish() {
 
     const qsizetype storedInvitees = ScheduleItemInvitee::numberOfScheduleItemInviteesForScheduleItemWithOid(item->oid);
     MaybeError error;
-    if (!item->saveInDatabaseQueue(currentEventDatabaseQueue(), &error))
-        return logError("%@ failed to save schedule items with error %@", "finish", describeFailure(error));
+    if (!item->saveInDatabaseQueue(currentEventDatabaseQueue(), &error)) {
+        logError("%@ failed to save schedule items with error %@", "finish", describeFailure(error));
+        // The form stays as it is, so that Done can be tried again.
+        return KVQPopup({}, Strings::ScheduleItemNotSaved());
+    }
     if (numberOfInvitees() > 0 && !m_invitees->saveWithScheduleItem(*item, &error)) {
         logError("%@ failed to save %lu schedule item invitees with error %@", "finish", numberOfInvitees(),
                  describeFailure(error));

@@ -27,7 +27,7 @@ constexpr int kInvitationsTabTag = 1768846963;
 
 KVQMyScheduleInvitationsViewController::KVQMyScheduleInvitationsViewController() {
     setTitle(QuillhavenStrings::MyScheduleInvitationsTitle());
-    tabBarItem().setIcon(lf_bundleImageNamed(u"nav/icons/invitations.png"_s));
+    tabBarItem().setIcon(lf_bundleImageNamed(u"myschedule/Invitations white.png"_s));
     setTabTag(kInvitationsTabTag);
     updateTabBarBadge();
 }

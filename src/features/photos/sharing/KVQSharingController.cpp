@@ -26,10 +26,12 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Port.h"
 #include "sync/accounts/KVQUserHttpClient.h"
+#include "sync/photos/KVQPendingPhotoShares.h"
 #include "sync/photos/KVQTesselItemAttachmentHTTPClient.h"
 #include "sync/user_data/LFUserAggregateSyncController.h"
 #include "telemetry/KVQMetricsManager.h"
 
+#include <QDir>
 #include <QTextCursor>
 
 namespace qh {
@@ -76,8 +78,7 @@ KVQSharingController::KVQSharingController(const EntityPtr &entity, const QImage
         m_uploader->didFailUpload.connect(this, [this](const TesselItem::Ptr &) { photoDidFail(); });
     }
     if (shareType == ShareType::Note && entity) {
-        m_tesselItem =
-            TesselItem::fetchTesselItemWithShareType(kTesselItemShareTypeNote, entity->dbTableName(), entity->oid);
+        m_tesselItem = TesselItem::fetchNoteForEntity(*entity);
         if (m_tesselItem)
             return;
     }
@@ -186,7 +187,9 @@ void KVQSharingController::preparePhoto() {
     m_sharingView->textView()->setFocus();
     m_sharingView->setupPhotoImageViewWithSize(m_photo.size());
     const QString name = Clock::now().toString(u"yyyyMMddHHmmss"_s) + u'-' + m_tesselItem->oid.value_or(QString());
-    const QString path = Home::temporaryFolder() + u'/' + name + u".jpg"_s;
+    const QString folder = KVQPendingPhotoShares::pictureFolder(m_event ? m_event->oid.value_or(QString()) : QString());
+    QDir().mkpath(folder);
+    const QString path = folder + u'/' + name + u".jpg"_s;
     m_tesselItem->attachmentPath = path;
     m_tesselItem->setAttachmentTypePrimitive(AttachmentType::Photo);
     // Written on a worker; the upload starts once the preview shows the photo.
@@ -272,7 +275,7 @@ void KVQSharingController::showUnauthorizedAlert() {
             m_socialNetworkSelection.insert(kTesselItemSocialNetworkKeyTessel, false);
             updateSocialSharingSelectionButtons();
         }
-        port<AttendeeListAccess>().presentRestrictedDialog(m_event);
+        port<AttendeeListAccess>().presentRestrictedDialog(m_event, *this);
         return;
     }
     const auto alert = std::make_shared<Alert>(Strings::UnableToShareMessage(), Strings::AuthorizeServicesMessage());
@@ -284,6 +287,15 @@ void KVQSharingController::showUnauthorizedAlert() {
     alert->addButton(Strings::AuthorizeSevicesEditButtonTitle(),
                      [] { KVQOpenUrl(u"kv://userEdit/?url=profile&anchorTag=social"_s); });
     lf_enqueue(alert);
+}
+
+void KVQSharingController::attendeeListDidJoin() {
+    updateSocialSharingSelectionButtons();
+}
+
+void KVQSharingController::attendeeListJoinDidCancel() {
+    m_socialNetworkSelection.insert(kTesselItemSocialNetworkKeyTessel, false);
+    updateSocialSharingSelectionButtons();
 }
 
 void KVQSharingController::sharingViewDidChangeText(const QString &text) {
@@ -335,6 +347,8 @@ void KVQSharingController::sharingViewDidPressShare() {
     if (!userIsAuthedForSelectedSocialNetworks())
         return showUnauthorizedAlert();
     mergeSelectedNetworks();
+    // From here on the photo must go, also when this run ends before it has.
+    KVQPendingPhotoShares::keep(*m_tesselItem);
     if (m_uploader) {
         switch (m_tesselItem->attachmentStatusPrimitive()) {
         case AttachmentStatus::Failed:
@@ -372,7 +386,7 @@ void KVQSharingController::sharingViewDidPressDone() {
 void KVQSharingController::sharingViewDidCancel() {
     // A photo that was never posted takes its picture along.
     if (shareType() == ShareType::Photo && m_tesselItem->attachmentStatusPrimitive() != AttachmentStatus::Finalized)
-        KVQTesselItemAttachmentHTTPClient::removeAttachment(*m_tesselItem);
+        KVQPendingPhotoShares::discard(*m_tesselItem);
     didCancel.notify();
 }
 
@@ -426,10 +440,7 @@ void KVQSharingController::photoDidFinalize() {
     m_shareState = PhotoFinalized;
     // The hub has the photo: saved as synced, the up-sync leaves it be.
     m_tesselItem->message = m_sharingView ? m_sharingView->textView()->text() : m_tesselItem->message;
-    m_tesselItem->setAttachmentStatusPrimitive(AttachmentStatus::Finalized);
-    m_tesselItem->updatedBy = kUpdatedByServer;
-    m_tesselItem->lastSync = Clock::now();
-    m_tesselItem->saveInDatabaseQueue(currentEventDatabaseQueue());
+    KVQPendingPhotoShares::keepFinalized(*m_tesselItem);
     KVQMetricsManager &metrics = KVQMetricsManager::sharedInstance();
     metrics.logMetric(u"event_photo_taken"_s, {{"word_count", wordCount(m_tesselItem->message.value_or(QString()))},
                                                {"entity_table_name", m_tesselItem->entityTableName.value_or(QString())},

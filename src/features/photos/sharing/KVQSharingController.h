@@ -1,5 +1,6 @@
 #pragma once
 
+#include "detail/actions/AttendeeActions.h"
 #include "detail/actions/SharingActions.h"
 #include "features/activity_feed/FeedPorts.h"
 #include "features/photos/sharing/KVQSharingView.h"
@@ -17,7 +18,7 @@ class KVQTesselItemAttachmentHTTPClient;
 /// The composer through which the user shares a record into the feed and to networks, writes a note, posts a text,
 /// or posts a photo with a caption. A photo starts uploading as soon as the composer appears, while the user writes;
 /// Share finalises it. The item is saved, which starts the up-sync, and the composer hears how that went.
-class KVQSharingController : public ViewController, public KVQSharingViewDelegate {
+class KVQSharingController : public ViewController, public KVQSharingViewDelegate, public AttendeeListJoinListener {
 public:
     enum ShareState { Idle = 0, PreparingPhoto = 1, PhotoUploadStarted = 2, PhotoFinalized = 3, SharePressed = 4 };
     static constexpr int kMaximumPhotoCaptionLength = 420;
@@ -52,6 +53,11 @@ public:
     void sharingViewDidSelectSocialNetwork(const QString &key) override;
     void sharingViewDidUnselectSocialNetwork(const QString &key) override;
     void sharingViewDidChangeText(const QString &text) override;
+
+    /// The user has joined the attendee list, so the feed may now be chosen.
+    void attendeeListDidJoin() override;
+    /// The user would rather not join, so the feed is not chosen.
+    void attendeeListJoinDidCancel() override;
 
 protected:
     QWidget *loadView() override;

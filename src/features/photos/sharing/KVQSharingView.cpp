@@ -14,6 +14,8 @@
 #include "theme/images/Images.h"
 #include "views/KVQTiledTextureView.h"
 
+#include <QGuiApplication>
+#include <QInputMethod>
 #include <QPainter>
 #include <QPointer>
 
@@ -89,6 +91,26 @@ KVQSharingView::KVQSharingView(TesselItem::Ptr tesselItem, KVQSharingViewDelegat
     setObjectName(u"sharing_view"_s);
     buildSubviews();
     buildNavigationBar();
+    if (QInputMethod *method = QGuiApplication::inputMethod()) {
+        QObject::connect(method, &QInputMethod::visibleChanged, this, [this] { updateKeyboardState(); });
+        QObject::connect(method, &QInputMethod::keyboardRectangleChanged, this, [this] { updateKeyboardState(); });
+    }
+    updateKeyboardState();
+}
+
+int KVQSharingView::keyboardStateFor(bool visible, const QRectF &keyboard, const QRectF &window) {
+    // A keyboard whose place is not known is taken to be over the window.
+    return visible && (keyboard.isEmpty() || keyboard.intersects(window)) ? 0 : 1;
+}
+
+void KVQSharingView::updateKeyboardState() {
+    const QInputMethod *method = QGuiApplication::inputMethod();
+    const QWidget *root = window();
+    const int state = method ? keyboardStateFor(method->isVisible(), method->keyboardRectangle(), root->rect()) : 1;
+    if (state == m_keyboardState)
+        return;
+    m_keyboardState = state;
+    setNeedsLayout();
 }
 
 KVQSharingView::~KVQSharingView() = default;
@@ -216,8 +238,9 @@ int KVQSharingView::contentHeight(ShareType type, bool keyboardOnScreen, bool po
             return height - 310;
         }
     }
+    // Without a keyboard the network buttons below stay in sight.
     if (!keyboardOnScreen)
-        return isTablet ? height - 200 : height;
+        return isTablet ? height - 200 : height - (kGap + kButtonRowHeight + kGap);
     if (portrait)
         return isTablet ? height - 240 : height - 384;
     return isTablet ? height - 390 : height;
@@ -237,7 +260,8 @@ QSize KVQSharingView::scaleSize(QSizeF size, QSizeF box) {
 }
 
 void KVQSharingView::layoutSubviews() {
-    const int barHeight = kBarHeight;
+    // The kit's bar keeps a height of its own, which may be more than a phone's.
+    const int barHeight = std::max(kBarHeight, m_navigationBar->height());
     m_navigationBar->setGeometry(0, 0, width(), barHeight);
     const int H = height() - barHeight;
     const bool portrait = height() >= width();

@@ -90,6 +90,9 @@ public:
     static QSize scaleSize(QSizeF size, QSizeF box);
     /// The height of the message area, by share type, keyboard, orientation and device.
     static int contentHeight(ShareType type, bool keyboardOnScreen, bool portrait, int height);
+    /// 0 while the input method's keyboard is on screen over the window, 1 while it is not.
+    static int keyboardStateFor(bool visible, const QRectF &keyboard, const QRectF &window);
+    int keyboardState() const { return m_keyboardState; }
 
 protected:
     void layoutSubviews() override;
@@ -99,6 +102,7 @@ private:
     void buildNavigationBar();
     void donePressedWhileKeyboardShown();
     void placeCountDownLabel();
+    void updateKeyboardState();
     ShareType shareType() const;
 
     TesselItem::Ptr m_tesselItem;
@@ -116,7 +120,7 @@ private:
     QSize m_photoSize;
     View *m_buttonContainer = nullptr;
     QMap<QString, KVQSocialButton *> m_socialButtons;
-    /// 0 while a keyboard is on screen; there is never one here, so the layout keeps room for it, as at the start.
+    /// As the input method has it; a machine with a keyboard of its own shows none on screen.
     int m_keyboardState = 0;
 };
 

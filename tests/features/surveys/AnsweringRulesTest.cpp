@@ -1,0 +1,270 @@
+#include "QuestionPageTest.h"
+
+#include "features/surveys/Toaster.h"
+#include "kit/controls/Button.h"
+#include "kit/controls/Label.h"
+#include "kit/controls/Slider.h"
+#include "kit/controls/TextField.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace qh::test {
+namespace {
+
+QString id(int n) {
+    return surveyItemId(3, n);
+}
+
+TXPJson choice(int n, const char *label, const TXPJson &extra = TXPJson::object()) {
+    return choiceJson(id(n), label, extra);
+}
+
+TXPJson other(int n, const char *label) {
+    return choice(n, label, {{"choiceType", "SHORT_TEXT"}});
+}
+
+/// A question; a maximum below -1 leaves it out.
+TXPJson question(int n, const char *type, std::vector<TXPJson> choices, int minimum = 1, int maximum = 1) {
+    TXPJson made = {{"id", id(n).toStdString()}, {"questionType", type}, {"label", "Question " + std::to_string(n)},
+                    {"minResponses", minimum},   {"status", "ACTIVE"},   {"choices", TXPJson(std::move(choices))}};
+    if (maximum >= -1)
+        made["maxResponses"] = maximum;
+    return made;
+}
+
+TXPJson slider(int n, const char *label) {
+    return choice(n, label,
+                  {{"choiceStyle",
+                    {{"name", "SLIDING_SCALE"},
+                     {"hasFixedBounds", true},
+                     {"lowerBound", {{"value", 0}}},
+                     {"upperBound", {{"value", 10}}}}}});
+}
+
+class AnsweringRules : public QuestionPageTest {
+protected:
+    TXPQuestion shownQuestion(int index = 0) { return context->survey->questions()[size_t(index)]; }
+    TXPChoiceResponse *stored(int question, int choiceIndex) {
+        const TXPQuestion asked = shownQuestion(question);
+        return context->responseForChoice(asked.choices()[size_t(choiceIndex)], asked);
+    }
+    bool isPicked(int question, int choiceIndex) {
+        const TXPChoiceResponse *response = stored(question, choiceIndex);
+        return response && response->selected;
+    }
+    QString toasterText() {
+        return questionPage().toaster()->isShowing() ? questionPage().toaster()->text() : QString();
+    }
+    void hideToaster() { questionPage().toaster()->hideToaster(); }
+};
+
+} // namespace
+
+TEST_F(AnsweringRules, ARequiredSliderIsAnsweredOnlyOnceMovedAndNoLongerAfterReset) {
+    open({question(1, "SLIDING_SCALE", {slider(11, "How useful?")}), question(2, "PICKLIST", {choice(21, "Yes")})},
+         TXPJson::object(), 0);
+    const auto refusesToLeave = [&](const char *when) {
+        SCOPED_TRACE(when);
+        hideToaster();
+        tap(u"Next"_s);
+        EXPECT_EQ(toasterText(), "Please select a value using the slider.");
+        EXPECT_TRUE(container.moves.isEmpty());
+        EXPECT_FALSE(context->nextQuestion(shownQuestion())) << "a swipe asks the same";
+    };
+    refusesToLeave("untouched");
+    EXPECT_EQ(find<Slider>(u"How useful?"_s)->value(), 5) << "the middle is shown";
+
+    find<Slider>(u"How useful?"_s)->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Right);
+    ASSERT_TRUE(stored(0, 0) && stored(0, 0)->value.isNumber());
+    EXPECT_EQ(stored(0, 0)->value.toInteger(), 6);
+    EXPECT_TRUE(context->nextQuestion(shownQuestion()));
+    tap(u"Next"_s);
+    EXPECT_EQ(container.moves, QList<int>{kTXPDirectionForward});
+
+    container.moves.clear();
+    tap(u"Reset"_s);
+    EXPECT_TRUE(sees(u"Not yet answered"_s));
+    EXPECT_EQ(find<Slider>(u"How useful?"_s)->value(), 5);
+    refusesToLeave("after Reset");
+}
+
+TEST_F(AnsweringRules, TypingInAnOtherFieldPicksItsChoiceByTheQuestionsRules) {
+    open({question(1, "PICKLIST", {choice(11, "Morning"), other(12, "Another time")}, 1, 1)}, TXPJson::object(), 0);
+    tap(u"Morning"_s);
+    type(u"Another time text"_s, u"After the budget review"_s);
+    EXPECT_FALSE(isPicked(0, 0)) << "one answer: the typed one replaces the tapped one";
+    EXPECT_TRUE(isPicked(0, 1));
+    EXPECT_EQ(context->selectedChoicesCount(shownQuestion()), 1);
+    ASSERT_TRUE(stored(0, 1));
+    EXPECT_EQ(stored(0, 1)->value.toText(), "After the budget review") << "what was typed, and only that";
+    EXPECT_TRUE(context->isAnswered(shownQuestion()));
+    tap(u"Next"_s);
+    EXPECT_EQ(container.moves, QList<int>{kTXPDirectionForward});
+}
+
+TEST_F(AnsweringRules, TickingAnOtherChoiceKeepsItsFieldForWhatIsTyped) {
+    open({question(1, "PICKLIST", {choice(11, "Morning"), other(12, "Another time")}, 1, 1)}, TXPJson::object(), 0);
+    // On its label, above the field.
+    QWidget *tile = find(u"Another time"_s);
+    tapAt(tile->mapTo(&window(), QPoint(tile->width() / 3, 18)));
+    auto *field = find<TextField>(u"Another time text"_s);
+    EXPECT_EQ(field->placeholderText(), "");
+    ASSERT_TRUE(stored(0, 1));
+    EXPECT_EQ(stored(0, 1)->value.toText(), "") << "not the choice's label";
+    questionPage().enableDisableNavigationButtons(shownQuestion());
+    EXPECT_EQ(field->text(), "") << "shown again as stored";
+    field->setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(field, u"After the budget review"_s);
+    EXPECT_EQ(field->text(), "After the budget review");
+    EXPECT_EQ(stored(0, 1)->value.toText(), "After the budget review");
+}
+
+TEST_F(AnsweringRules, AFullQuestionRefusesTheOtherFieldAndThePictureWithAField) {
+    open({question(1, "PICKLIST", {choice(11, "A"), choice(12, "B"), other(13, "Else")}, 1, 2),
+          question(2, "PICKLIST_IMAGE", {choice(21, "X"), choice(22, "Y"), other(23, "Own")}, 1, 2)},
+         TXPJson::object(), std::nullopt, "SIMPLE");
+    tap(u"A"_s);
+    tap(u"B"_s);
+    type(u"Else text"_s, u"C"_s);
+    EXPECT_EQ(toasterText(), "You may choose at most 2 options for this question.");
+    EXPECT_FALSE(isPicked(0, 2));
+    EXPECT_EQ(find<TextField>(u"Else text"_s)->text(), "") << "the refused text is not kept";
+    EXPECT_EQ(context->selectedChoicesCount(shownQuestion(0)), 2);
+
+    hideToaster();
+    tap(u"X"_s);
+    tap(u"Y"_s);
+    tap(u"Own"_s);
+    EXPECT_EQ(toasterText(), "You may choose at most 2 options for this question.");
+    EXPECT_FALSE(isPicked(1, 2));
+    EXPECT_EQ(context->selectedChoicesCount(shownQuestion(1)), 2);
+}
+
+TEST_F(AnsweringRules, AQuestionWithoutAMaximumTakesAnyNumberOfAnswers) {
+    open({question(1, "PICKLIST", {choice(11, "A"), choice(12, "B"), choice(13, "C")}, 1, -2)}, TXPJson::object(), 0);
+    for (const QString &name : {u"A"_s, u"B"_s, u"C"_s})
+        tap(name);
+    EXPECT_EQ(context->selectedChoicesCount(shownQuestion()), 3);
+    EXPECT_EQ(toasterText(), "");
+}
+
+TEST_F(AnsweringRules, APictureLetGoStaysLetGoBesideAnUnpickedOne) {
+    open({question(1, "PICKLIST_IMAGE", {choice(11, "X"), other(12, "Own")}, 0, -1)}, TXPJson::object(), 0);
+    tap(u"X"_s);
+    // A blank text keeps the tile with a field answered but unpicked, after the picked one.
+    context->setChoiceResponseValue(Value(u" "_s), shownQuestion().choices()[1], shownQuestion());
+    tap(u"X"_s);
+    EXPECT_FALSE(isPicked(0, 0));
+    EXPECT_EQ(context->selectedChoicesCount(shownQuestion()), 0);
+}
+
+TEST_F(AnsweringRules, ADateTurnedAndLeftForTheTimeIsKeptAndShownInTheOrderOfItsWheels) {
+    const TXPJson date = choice(11, "Date",
+                                {{"choiceType", "DATE"},
+                                 {"dateChoiceOptions",
+                                  {{"minimumDateAllowed", "2016-03-01T12:00:00.000+0000"},
+                                   {"maximumDateAllowed", "2016-03-31T12:00:00.000+0000"},
+                                   {"monthPosition", 1},
+                                   {"dayPosition", 0},
+                                   {"yearPosition", 2}}}});
+    const TXPJson time = choice(12, "Time", {{"choiceType", "TIME"}, {"timeChoiceOptions", {{"time24Hours", true}}}});
+    open({question(1, "DATE_TIME", {date, time}, 0, 2)}, TXPJson::object(), 0);
+    const auto wheel = [&](const QString &name) {
+        for (QWidget *widget : find(u"Date wheels"_s)->findChildren<QWidget *>()) {
+            if (widget->accessibleName() == name)
+                return widget;
+        }
+        return static_cast<QWidget *>(nullptr);
+    };
+
+    tap(u"Date"_s);
+    ASSERT_TRUE(sees(u"Date wheels"_s));
+    tap(u"Time"_s);
+    EXPECT_FALSE(stored(0, 0)) << "wheels only opened store nothing";
+    EXPECT_TRUE(doesNotSee(u"Date wheels"_s));
+
+    tap(u"Date"_s);
+    ASSERT_TRUE(sees(u"Date wheels"_s));
+    wheel(u"Day"_s)->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Up); // From the last allowed day, 31 March, to the 30th.
+    tap(u"Time"_s);
+    ASSERT_TRUE(stored(0, 0));
+    EXPECT_EQ(stored(0, 0)->value.toText(), "30/03/2016") << "turned, then left for the time";
+    EXPECT_EQ(find<Button>(u"Date"_s)->title(), u"Set Date:  30-Mar-2016"_s);
+    EXPECT_TRUE(sees(u"Time wheels"_s));
+}
+
+TEST_F(AnsweringRules, AnAddressOnTheLastQuestionIsAcceptedAndReturnDoesNotFinish) {
+    const TXPJson mail = choice(11, "E-mail", {{"choiceType", "SHORT_TEXT"}, {"validation", {{"type", "EMAIL"}}}});
+    open({question(1, "SHORT_TEXT", {mail}, 0, 1)}, TXPJson::object(), 0);
+    type(u"E-mail"_s, u"name@mail.example"_s);
+    EXPECT_TRUE(find<Button>(u"Next"_s)->isEnabled()) << "any well-formed address";
+    EXPECT_EQ(find<Button>(u"Next"_s)->title(), "Finish");
+    find(u"E-mail"_s)->setFocus(Qt::OtherFocusReason);
+    press(Qt::Key_Return);
+    EXPECT_TRUE(container.moves.isEmpty()) << "finishing takes a tap of its own";
+    tap(u"Finish"_s);
+    EXPECT_EQ(container.moves, QList<int>{kTXPDirectionForward});
+}
+
+TEST_F(AnsweringRules, ReturnOnAOnePageSurveyBringsTheNextQuestionUp) {
+    std::vector<TXPJson> questions;
+    for (int n = 1; n <= 5; ++n)
+        questions.push_back(question(n, "SHORT_TEXT", {choice(10 + n, "Line", {{"choiceType", "SHORT_TEXT"}})}, 0, 1));
+    open(questions, TXPJson::object(), std::nullopt, "SIMPLE");
+    QWidget *third = within(2, u"QuestionCell"_s);
+    const int before = third->mapTo(page->view(), QPoint()).y();
+    within(1, u"Line"_s)->setFocus(Qt::OtherFocusReason);
+    press(Qt::Key_Return);
+    settle();
+    EXPECT_TRUE(waitUntil([&] { return third->mapTo(page->view(), QPoint()).y() < before - 100; }))
+        << "the third question rises towards the top";
+    EXPECT_LT(third->mapTo(page->view(), QPoint()).y(), 40);
+}
+
+TEST_F(AnsweringRules, ATapThatClosesOpenWheelsGoesNowhere) {
+    const TXPJson date = choice(11, "Date", {{"choiceType", "DATE"}});
+    open({question(1, "DATE_TIME", {date}, 0, 1), question(2, "PICKLIST", {choice(21, "Yes")})}, TXPJson::object(), 0);
+    tap(u"Date"_s);
+    ASSERT_TRUE(sees(u"Date wheels"_s));
+    tap(u"Next"_s);
+    EXPECT_TRUE(doesNotSee(u"Date wheels"_s));
+    EXPECT_TRUE(container.moves.isEmpty()) << "the tap only closed the wheels";
+    tap(u"Next"_s);
+    EXPECT_EQ(container.moves, QList<int>{kTXPDirectionForward});
+}
+
+TEST_F(AnsweringRules, AQuestionsPictureTakesTheShapeOfTheStoredImage) {
+    TXPJson pictured = question(1, "PICKLIST", {choice(11, "Yes")});
+    pictured["imageRef"] = {{"url", "https://example.com/wide.png"}};
+    TXPImageMap images;
+    images.set(u"https://example.com/wide.png"_s, {u"wide.png"_s, QSizeF(300, 100)});
+    open({pictured}, TXPJson::object(), 0, "STANDARD", images);
+    QWidget *picture = find(u"ImageCell"_s);
+    ASSERT_TRUE(picture);
+    EXPECT_GT(picture->width(), 300);
+    EXPECT_EQ(picture->height(), qRound(picture->width() / 3.0)) << "three times as wide as high";
+}
+
+TEST_F(AnsweringRules, OnlyTheAffirmButtonAcceptsTheRankOrderShown) {
+    open({question(1, "RANK_ORDER", {choice(11, "Talks"), choice(12, "Food")}),
+          question(2, "PICKLIST", {choice(21, "Yes")})},
+         TXPJson::object(), 0);
+    tap(u"Next"_s);
+    EXPECT_TRUE(sees(u"Accept Default Order"_s));
+    tap(u"QuestionCell"_s);
+    EXPECT_TRUE(doesNotSee(u"Accept Default Order"_s)) << "a tap elsewhere hides it";
+    EXPECT_FALSE(stored(0, 0)) << "and stores nothing";
+    EXPECT_TRUE(container.moves.isEmpty());
+
+    tap(u"Next"_s);
+    tap(u"Accept Default Order"_s);
+    ASSERT_TRUE(stored(0, 1));
+    EXPECT_EQ(stored(0, 1)->value.toInteger(), 1);
+    EXPECT_EQ(container.moves, QList<int>{kTXPDirectionForward});
+}
+
+} // namespace qh::test

@@ -1,0 +1,114 @@
+#include "features/surveys/SurveyViewController.h"
+#include "kit/containers/NavigationController.h"
+#include "kit/controls/Label.h"
+#include "support/kit/ScreenTest.h"
+#include "support/polling/SurveyJson.h"
+
+#include <gtest/gtest.h>
+
+namespace qh::test {
+namespace {
+
+TXPJson question(int n, const char *label, const char *answer) {
+    return {{"id", surveyItemId(4, n).toStdString()},
+            {"questionType", "PICKLIST"},
+            {"label", label},
+            {"minResponses", 1},
+            {"maxResponses", 1},
+            {"status", "ACTIVE"},
+            {"choices", {choiceJson(surveyItemId(4, n + 50), answer)}}};
+}
+
+} // namespace
+
+class SurveyContainer : public ScreenTest {
+protected:
+    /// A paged survey over a plain screen. Its respondent is unknown to the store, so every save fails.
+    void present() {
+        context = std::make_shared<TXPSurveyContext>();
+        context->survey = TXPSurvey::initWithValues(
+            {{"id", 42},
+             {"surveyType", "STANDARD"},
+             {"questions", {question(1, "First question", "Yes"), question(2, "Second question", "No")}}});
+        for (const TXPQuestion &each : context->survey->questions())
+            context->quesionPathIds.push_back(*each._id());
+        show(root);
+        root->present(std::make_shared<NavigationController>(std::make_shared<SurveyViewController>(context, blocks)),
+                      false);
+        settle();
+    }
+
+    ViewControllerPtr root = std::make_shared<ViewController>();
+    TXPSurveyContextPtr context;
+    TXPollingBlocks blocks;
+};
+
+TEST_F(SurveyContainer, AFailedSaveOfAPagedSurveySaysSoAndClosesIt) {
+    present();
+    tap(u"Yes"_s);
+    tap(u"Next"_s);
+    ASSERT_TRUE(sees(u"Second question"_s));
+    EXPECT_EQ(promptTexts(), (QStringList{u"Error"_s, u"General application error"_s, u"Dismiss"_s}));
+    answer(u"Dismiss"_s);
+    EXPECT_TRUE(doesNotSee(u"Second question"_s));
+    EXPECT_FALSE(root->presentedController());
+}
+
+/// A host's screen with a survey inside it, below a heading of its own.
+class EmbeddedSurvey : public testing::TestWithParam<const char *>, public ScreenDriver {
+protected:
+    void SetUp() override {
+        if (QString::fromUtf8(GetParam()) == u"tablet"_s)
+            useTablet();
+    }
+};
+
+TEST_P(EmbeddedSurvey, ShowsInsideTheHostsScreenAndTakesItselfOutWhenClosed) {
+    auto host = std::make_shared<ViewController>();
+    host->setBackgroundColor(Qt::white);
+    show(host);
+    auto *heading = new Label(u"Stand A12 · Harbour Robotics"_s, style::boldFont(20), style::kText);
+    heading->setParent(host->view());
+    heading->setGeometry(16, 16, host->view()->width() - 32, 40);
+    heading->show();
+    auto context = std::make_shared<TXPSurveyContext>();
+    context->survey = TXPSurvey::initWithValues(
+        {{"id", 42},
+         {"name", "Stand visitor"},
+         {"surveyType", "STANDARD"},
+         {"style",
+          {{"backgroundColor", "#F7F5F2"},
+           {"questionStyle", {{"fontColor", "#1E2235"}, {"bold", true}}},
+           {"responseStyle", {{"fontColor", "#1E2235"}, {"backgroundColor", "#FFFFFF"}}},
+           {"buttonStyle", {{"fontColor", "#FFFFFF"}, {"backgroundColor", "#0E7C86"}}}}},
+         {"questions", {question(1, "First question", "Yes"), question(2, "Second question", "No")}}});
+    for (const TXPQuestion &each : context->survey->questions())
+        context->quesionPathIds.push_back(*each._id());
+    std::optional<bool> loaded, finished;
+    TXPollingBlocks blocks;
+    blocks.completionBlock = [&](qint64, bool success, const MaybeError &) { loaded = success; };
+    blocks.surveyFinishedBlock = [&](qint64, bool done) { finished = done; };
+    const QRect frame(0, 72, host->view()->width(), host->view()->height() - 72);
+
+    TXPStyleUtils::applyStyle(context->survey->style());
+    embedSurveyScreens(context, blocks, *host, frame);
+    ASSERT_TRUE(sees(u"First question"_s));
+    EXPECT_EQ(loaded, true);
+    ASSERT_EQ(host->childControllers().size(), 1u);
+    EXPECT_EQ(host->childControllers().front()->view()->geometry(), frame);
+    EXPECT_FALSE(host->presentedController()) << "inside the screen, not over it";
+    saveScreenshot(QString::fromUtf8(GetParam()) + u"-survey-embedded"_s);
+
+    tap(u"x"_s);
+    tap(u"Exit Survey"_s);
+    EXPECT_TRUE(doesNotSee(u"First question"_s));
+    EXPECT_EQ(finished, false);
+    EXPECT_TRUE(host->childControllers().empty());
+    answer(u"Dismiss"_s); // The bare session's respondent is unknown to the store.
+    EXPECT_TRUE(sees(u"Stand A12 · Harbour Robotics"_s)) << "the host's screen stays";
+    TXPStyleUtils::applyStyle(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(On, EmbeddedSurvey, testing::Values("phone", "tablet"));
+
+} // namespace qh::test
