@@ -103,10 +103,10 @@ TEST(LabelTest, LaysOutABoundedPartOfATextOfAnyLength) {
     EXPECT_EQ(Label::textToLayOut(kLongText, false), kLongText);
     // A long run of emoji breaks only between whole ones.
     const QString family = u"\U0001F468\u200D\U0001F469\u200D\U0001F467"_s;
-    const QStringList pieces = Label::textToLayOut(family.repeated(60), false).split(QChar(0x200b));
-    EXPECT_GT(pieces.size(), 1);
-    for (const QString &piece : pieces)
-        EXPECT_EQ(piece, family.repeated(piece.size() / family.size()));
+    const QStringList runs = Label::textToLayOut(family.repeated(60), false).split(QChar(0x200b));
+    EXPECT_GT(runs.size(), 1);
+    for (const QString &stretch : runs)
+        EXPECT_EQ(stretch, family.repeated(stretch.size() / family.size()));
 }
 
 TEST(LayoutTest, FittingHeightFollowsNestedChangesAtOnce) {
