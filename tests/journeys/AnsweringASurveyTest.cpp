@@ -191,6 +191,7 @@ TEST_P(AnsweringASurvey, ANewcomerReachesTheFeedbackAndThePollFromTheSideMenu) {
         settle();
     };
     openMenuAtItsEnd();
+    picture("side-menu-surveys");
     tap("Session Feedback");
     ASSERT_TRUE(sees("How would you rate this session overall?"));
     tap("x");
