@@ -402,6 +402,10 @@ TEST_P(AnsweringASurvey, AVoteInThePollLeadsToItsResultsWhichComeFirstWhenItIsOp
     EXPECT_TRUE(doesNotSee("Loading poll results from network..."));
     EXPECT_TRUE(doesNotSee("Poll results failed to load."));
     picture("survey-results");
+    std::optional<QString> shown;
+    page->evaluateScript(u"document.body.innerText"_s, [&](const Value &text) { shown = text.toText(); });
+    ASSERT_TRUE(waitUntil([&] { return shown.has_value(); }));
+    EXPECT_TRUE(shown->contains(u"1 vote"_s) && !shown->contains(u"1 votes"_s)) << shown->toStdString();
     const LocalServices::Request results = services.requests("/auth/login/").first();
     EXPECT_EQ(results.status, 200);
     EXPECT_EQ(results.headers["cache-control"].toText(), "no-cache") << "never a kept copy";
