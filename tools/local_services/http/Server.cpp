@@ -158,6 +158,9 @@ void Server::run(const std::function<void()> &afterRequest) {
                 filled.body.append(data, length);
                 return true;
             });
+            // The fields of a plain form, as the library gives them to a handler that has it read the body.
+            if (raw.get_header_value("Content-Type").starts_with("application/x-www-form-urlencoded"))
+                httplib::detail::parse_query_text(filled.body, filled.params);
         }
         serve(raw, response);
     };
