@@ -105,6 +105,13 @@ TEST_F(SurveyManagerTest, OpeningTheEventStartsTheModuleAndASurveyLinkOpensTheSu
 
     manager.initializeSurveySDK();
     EXPECT_TRUE(log.contains("Skipping Survey Initialization... RAT and Survey IDs have not changed."));
+
+    // A survey's own detail link names its row.
+    EXPECT_EQ(follow(u"kv://detail/?tableName=surveys&oid=survey-102"_s), true);
+    ASSERT_EQ(screens.shown.size(), 2u);
+    EXPECT_EQ(screens.shown.back()->survey->surveyId(), 102);
+    EXPECT_EQ(screens.shown.back()->sessionContext._id,
+              KVQSurveyManager::contextUUIDSeededWithEventOid(sample::kEvent, "102", std::nullopt));
 }
 
 TEST_F(SurveyManagerTest, TheRespondentRequestMadeAheadWaitsToBeStartedThenStoresTheCredentials) {

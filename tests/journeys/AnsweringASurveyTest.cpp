@@ -32,12 +32,6 @@ protected:
 
 namespace {
 
-bool everySurveyIsReady() {
-    const auto states = TXPolling::getSurveyState();
-    return states && states->size() == 3 &&
-           std::all_of(states->begin(), states->end(), [](const auto &entry) { return entry.second.surveyState == 0; });
-}
-
 const QString kFeedbackRoute =
     u"kv://detail?tableName=surveys&external_id=101&entity_oid=talk-1&entity_table_name=activities"_s;
 
@@ -183,6 +177,29 @@ TEST_P(AnsweringASurvey, AGuestWhoIsNotSignedInIsStoppedByTheRulesAndThenLetThro
     EXPECT_EQ(recommended.toArray().first()["value"].toText(), "If the talk is on their topic");
     EXPECT_EQ(answers["5E0F1A2B-0000-4000-8000-000000000014"]["answerChoices"].toArray().value(0)["value"].toInteger(),
               10);
+}
+
+TEST_P(AnsweringASurvey, ANewcomerReachesTheFeedbackAndThePollFromTheSideMenu) {
+    startInSampleEvent();
+    ASSERT_TRUE(waitUntil(everySurveyIsReady, std::chrono::seconds(60)));
+    // Far down the menu, as a person would scroll to them.
+    const auto openMenuAtItsEnd = [&] {
+        openSideMenu();
+        auto *menu = find<ScrollView>(u"sidebar_table_view"_s);
+        ASSERT_TRUE(menu);
+        menu->scrollToBottom();
+        settle();
+    };
+    openMenuAtItsEnd();
+    picture("side-menu-surveys");
+    tap("Session Feedback");
+    ASSERT_TRUE(sees("How would you rate this session overall?"));
+    tap("x");
+    tap("Exit Survey");
+    ASSERT_TRUE(doesNotSee("How would you rate this session overall?"));
+    openMenuAtItsEnd();
+    tap("Live Poll");
+    EXPECT_TRUE(sees("Vote for the track that should get one more workshop"));
 }
 
 TEST_P(AnsweringASurvey, LeavingHalfWayAndComingBackResumesOnTheSameQuestion) {
@@ -385,6 +402,10 @@ TEST_P(AnsweringASurvey, AVoteInThePollLeadsToItsResultsWhichComeFirstWhenItIsOp
     EXPECT_TRUE(doesNotSee("Loading poll results from network..."));
     EXPECT_TRUE(doesNotSee("Poll results failed to load."));
     picture("survey-results");
+    std::optional<QString> shown;
+    page->evaluateScript(u"document.body.innerText"_s, [&](const Value &text) { shown = text.toText(); });
+    ASSERT_TRUE(waitUntil([&] { return shown.has_value(); }));
+    EXPECT_TRUE(shown->contains(u"1 vote"_s) && !shown->contains(u"1 votes"_s)) << shown->toStdString();
     const LocalServices::Request results = services.requests("/auth/login/").first();
     EXPECT_EQ(results.status, 200);
     EXPECT_EQ(results.headers["cache-control"].toText(), "no-cache") << "never a kept copy";

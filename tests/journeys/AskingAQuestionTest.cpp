@@ -45,6 +45,8 @@ TEST_F(AskingAQuestion, AQuestionReachesTheModeratorAndOfflineItStaysToBeSentAga
 
     tap("liveQA_question_submit");
     ASSERT_TRUE(sees("Your question has been submitted"));
+    EXPECT_FALSE(visibleTexts().join(u'|').contains(u"characters remaining"_s)) << "nothing more is typed there";
+    saveScreenshot("live-qa-submitted");
     ASSERT_TRUE(doesNotSee("Ask a Question"));
 
     EXPECT_TRUE(open(talkRoute(true).url(u"kv://questionsModeration"_s)));

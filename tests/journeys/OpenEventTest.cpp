@@ -75,6 +75,8 @@ TEST_F(OpenEvent, ListsOpenFromTheLauncherAndRoutesWithoutAScreenReportFailure) 
 TEST_F(OpenEvent, EveryLaunchItemOfTheSampleLeadsToAScreen) {
     startInSampleEvent();
     signIn(sample::kPatron);
+    // Some items launch surveys, which open once they have come down.
+    ASSERT_TRUE(waitUntil(everySurveyIsReady, std::chrono::seconds(60)));
     const Value::Array items = services.query("SELECT url FROM launch_items WHERE url LIKE 'kv:%'");
     ASSERT_GE(items.size(), 10);
     for (const Value &item : items) {

@@ -126,6 +126,8 @@ void LFQAQuestionSubmissionViewController::submit() {
             }
             m_text->setText({});
             m_text->setReadOnly(true);
+            // Nothing more is typed here, so no count is left to show.
+            m_remaining->hide();
             m_status->setText(QuillhavenStrings::LiveQAQuestionSubmittedLabel());
             notifications().post(kSessionQuestionSubmittedNotificationKey, {{kSessionOidParamKey, m_route.sessionOid}});
             callAfter(Seconds(1.5), this, [this] { dismiss(true); });

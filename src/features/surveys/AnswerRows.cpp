@@ -529,7 +529,7 @@ public:
         // A slider shown marks its choice picked without a value, so that a required one counts as answered only
         // once it is moved. The value shown until then is not stored.
         if (!response())
-            context().getOrInsertChoiceResponseForChoice(*choice(), question()).selected = true;
+            context().setChoiceResponseSelected(true, *choice(), question());
         refresh();
     }
     void refresh() override {

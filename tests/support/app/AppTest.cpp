@@ -13,6 +13,7 @@
 #include "platform/Dispatch.h"
 #include "platform/Home.h"
 #include "platform/NotificationCenter.h"
+#include "polling/TXPolling.h"
 #include "support/model/TestEvent.h"
 #include "sync/accounts/KVQUserHttpClient.h"
 #include "sync/http/ServiceSettings.h"
@@ -214,6 +215,12 @@ void DeviceJourney::receiveInvitation() {
 QString DeviceJourney::firstSessionTitle() {
     const auto *title = find<Label>("schedule_card_title_label");
     return title ? title->text() : QString();
+}
+
+bool AppTest::everySurveyIsReady() {
+    const auto states = TXPolling::getSurveyState();
+    return states && states->size() == 3 &&
+           std::all_of(states->begin(), states->end(), [](const auto &entry) { return entry.second.surveyState == 0; });
 }
 
 } // namespace qh::test

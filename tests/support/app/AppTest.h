@@ -40,6 +40,8 @@ protected:
     void dismissAchievementBanner();
     /// Opens a route once the stack is at rest, and answers whether it opened.
     bool open(const QString &route);
+    /// Whether the open event's surveys have all come down and may be launched.
+    static bool everySurveyIsReady();
     void holdClock() { m_clockDriver.stop(); }
     /// The instant at which the clocks of the sample event read `wallClock` on its middle day.
     QDateTime onTheMiddleDayAt(QTime wallClock) const;

@@ -163,7 +163,7 @@ void Server::run(const std::function<void()> &afterRequest) {
                 filled.body.append(data, length);
                 return true;
             });
-            // What the library does for a form that it reads itself.
+            // The fields of a plain form, as the library gives them to a handler that has it read the body.
             if (raw.get_header_value("Content-Type").starts_with("application/x-www-form-urlencoded"))
                 httplib::detail::parse_query_text(filled.body, filled.params);
         }

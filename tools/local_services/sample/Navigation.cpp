@@ -34,6 +34,8 @@ void writeLaunchItems(ContentWriter &writer) {
         {"city", "Around Town", "poi", listRoute("AroundTown")},
         {"perks", "Perks", "awards", detailRoute("pages", "page-perks"), true},
         {"lounge", "Patron Lounge", "reception_cocktails", detailRoute("pages", "page-lounge"), true},
+        {"feedback", "Session Feedback", "survey", detailRoute("surveys", "survey-101")},
+        {"poll", "Live Poll", "polling", detailRoute("surveys", "survey-102")},
         {"game", "Game", "competition", "kv://game"},
         {"hunt", "Photo Hunt", "pexlo", "kv://pexlo/photo-hunt", true},
     };

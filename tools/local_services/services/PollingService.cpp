@@ -381,7 +381,7 @@ Reply PollingService::results(const Request &request) {
         ".row{margin:18px 0}.row b{float:right}.bar{height:10px;border-radius:5px;background:#0E7C86;margin-top:6px}"
         "</style></head><body><h2>" +
         question["label"].get<std::string>() + "</h2>" + rows + "<p>" + std::to_string(total) +
-        " votes</p></body></html>";
+        (total == 1 ? " vote" : " votes") + "</p></body></html>";
     return {200, "text/html", page};
 }
 
