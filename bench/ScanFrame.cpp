@@ -39,7 +39,7 @@ bench::Workload withTheLibraryAlone(const QImage &frame) {
                                                      ZXing::BarcodeFormat::EAN8 | ZXing::BarcodeFormat::Code93 |
                                                      ZXing::BarcodeFormat::Code128 | ZXing::BarcodeFormat::PDF417 |
                                                      ZXing::BarcodeFormat::QRCode | ZXing::BarcodeFormat::Aztec);
-        hints.setTryHarder(false).setTryRotate(false);
+        hints.setTryHarder(false).setTryRotate(false).setValidateCode39CheckSum(true);
         for (auto _ : state) {
             const ZXing::Results results = ZXing::ReadBarcodes(view, hints);
             benchmark::DoNotOptimize(results);

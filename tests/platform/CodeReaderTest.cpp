@@ -71,6 +71,18 @@ TEST(CodeReader, ReadsEveryCodeOfAFrameAndLeavesOutOtherKinds) {
     EXPECT_TRUE(reader->write(CodeSymbology::Ean13, u"not digits"_s, {300, 100}).isNull());
 }
 
+TEST(CodeReader, ReadsCode39ByItsCheckDigitAndRefusesAWrongOne) {
+    const auto reader = CodeReader::shared();
+    // N L 2 6 - 4 1 7 count 23 + 21 + 2 + 6 + 36 + 4 + 1 + 7 = 100, and 100 mod 43 is 14, an E.
+    const QList<ReadCode> checked =
+        reader->read(BadgeFrame::make(CodeSymbology::Code39, u"NL26-417E"_s, BadgeFrame::Look::Straight), true);
+    ASSERT_EQ(checked.size(), 1);
+    EXPECT_EQ(checked[0].symbology, CodeSymbology::Code39Mod43);
+    EXPECT_EQ(checked[0].text, "NL26-417");
+    EXPECT_TRUE(reader->read(BadgeFrame::make(CodeSymbology::Code39, u"NL26-417F"_s, BadgeFrame::Look::Straight), true)
+                    .isEmpty());
+}
+
 TEST(CodeScanner, ReadsOnAWorkerAndDropsFramesMeanwhile) {
     const auto reader = std::make_shared<WatchedReader>();
     CodeScanner scanner(reader);

@@ -21,6 +21,7 @@ const EntityClass &Lead::entityClass() {
                                     plain("lastName", "last_name", &Lead::lastName),
                                     plain("company", "company", &Lead::company),
                                     plain("email", "email", &Lead::email),
+                                    plain("refusal", "refusal", &Lead::refusal),
                                 });
     return description;
 }

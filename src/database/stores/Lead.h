@@ -35,6 +35,8 @@ public:
     MaybeText lastName;
     MaybeText company;
     MaybeText email;
+    /// Why the lead service refused the last upload, until one succeeds; absent when it never did.
+    MaybeText refusal;
 };
 
 inline const QString kLeadScannedAtAttribute = u"scannedAt"_s;

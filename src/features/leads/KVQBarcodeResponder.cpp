@@ -94,12 +94,16 @@ KVQBarcodeResponder::KVQBarcodeResponder()
 KVQBarcodeResponder::~KVQBarcodeResponder() = default;
 
 void KVQBarcodeResponder::setScanType(CodeSymbology symbology) {
-    static const std::map<CodeSymbology, QString> names{
-        {CodeSymbology::UpcE, u"upc_e"_s},     {CodeSymbology::Code39, u"code_39"_s},
-        {CodeSymbology::Ean13, u"ean_13"_s},   {CodeSymbology::Ean8, u"ean_8"_s},
-        {CodeSymbology::Code93, u"code_93"_s}, {CodeSymbology::Code128, u"code_128"_s},
-        {CodeSymbology::Pdf417, u"pdf417"_s},  {CodeSymbology::Qr, u"qr"_s},
-        {CodeSymbology::Aztec, u"aztec"_s}};
+    static const std::map<CodeSymbology, QString> names{{CodeSymbology::UpcE, u"upc_e"_s},
+                                                        {CodeSymbology::Code39, u"code_39"_s},
+                                                        {CodeSymbology::Code39Mod43, u"code_39_mod_43"_s},
+                                                        {CodeSymbology::Ean13, u"ean_13"_s},
+                                                        {CodeSymbology::Ean8, u"ean_8"_s},
+                                                        {CodeSymbology::Code93, u"code_93"_s},
+                                                        {CodeSymbology::Code128, u"code_128"_s},
+                                                        {CodeSymbology::Pdf417, u"pdf417"_s},
+                                                        {CodeSymbology::Qr, u"qr"_s},
+                                                        {CodeSymbology::Aztec, u"aztec"_s}};
     const auto found = names.find(symbology);
     m_scanType = found == names.end() ? QString() : found->second;
 }

@@ -8,6 +8,7 @@
 #include "kit/Layout.h"
 #include "kit/controls/ImageView.h"
 #include "kit/controls/Label.h"
+#include "platform/Format.h"
 #include "platform/NotificationCenter.h"
 #include "sync/leads/KVQLeadGatheringManager.h"
 #include "theme/images/Images.h"
@@ -35,8 +36,11 @@ KVQLeadItemPtr KVQLeadItem::leadItemWithLead(const Lead &lead) {
     item->managedObjectURI = Lead::store().recordIdentifier(lead).value_or(QString());
     item->leadOid = lead.oid;
     item->isUploaded = lead.uploadedAt.has_value();
+    item->isRefused = !item->isUploaded && lf_hasText(lead.refusal);
     item->leadStatus = item->isUploaded ? QuillhavenStrings::LeadGatheringUploadedToZIRAdminCenter()
-                                        : QuillhavenStrings::LeadGatheringNoConnectionUploadPending();
+                       : item->isRefused
+                           ? formatText(QuillhavenStrings::LeadGatheringRefusedByLeadService(), *lead.refusal)
+                           : QuillhavenStrings::LeadGatheringNoConnectionUploadPending();
     return item;
 }
 
@@ -55,8 +59,9 @@ KVQLeadCardCell::KVQLeadCardCell()
 }
 
 void KVQLeadCardCell::configure(const KVQLeadItem &item) {
-    m_leadStatusIcon->setImage(lf_bundleImageNamed(item.isUploaded ? u"lead-gathering/lead-uploaded.png"_s
-                                                                   : u"lead-gathering/lead-pending.png"_s));
+    m_leadStatusIcon->setImage(lf_bundleImageNamed(item.isUploaded  ? u"lead-gathering/lead-uploaded.png"_s
+                                                   : item.isRefused ? u"lead-gathering/lead-refused.png"_s
+                                                                    : u"lead-gathering/lead-pending.png"_s));
     // The title's carriage return starts the company's line.
     m_leadTitleLabel->setText(QString(item.title).replace(u'\r', QChar::LineSeparator));
     m_leadStatusLabel->setText(item.leadStatus);
@@ -70,52 +75,75 @@ KVQLeadsListModel::KVQLeadsListModel() {
     });
 }
 
+namespace {
+
+const KVQLeadItem &leadItem(const KVQTableItemPtr &row) {
+    return static_cast<const KVQLeadItem &>(*row);
+}
+
+/// How the rows of one load become those of the next, by record identifier, at one lookup a lead.
+Changeset changesBetween(const KVQTableItems &before, const KVQTableItems &after) {
+    Changeset changes;
+    QHash<QString, int> earlierIndexes;
+    earlierIndexes.reserve(before.size());
+    for (int index = 0; index < before.size(); ++index)
+        earlierIndexes.insert(leadItem(before[index]).managedObjectURI, index);
+    QSet<QString> now;
+    now.reserve(after.size());
+    for (const KVQTableItemPtr &row : after)
+        now.insert(leadItem(row).managedObjectURI);
+    // Leads come newest first and are never deleted here, so only the filter's change takes rows away.
+    for (int index = 0; index < before.size(); ++index) {
+        if (!now.contains(leadItem(before[index]).managedObjectURI))
+            changes.removedIndexPaths.append({0, index});
+    }
+    for (int index = 0; index < after.size(); ++index) {
+        const KVQLeadItem &item = leadItem(after[index]);
+        const auto earlier = earlierIndexes.constFind(item.managedObjectURI);
+        if (earlier == earlierIndexes.cend()) {
+            changes.addedIndexPaths.append({0, index});
+            continue;
+        }
+        const KVQLeadItem &was = leadItem(before[*earlier]);
+        if (was.title != item.title || was.isUploaded != item.isUploaded || was.leadStatus != item.leadStatus)
+            changes.changedIndexPaths.append({0, *earlier});
+    }
+    return changes;
+}
+
+} // namespace
+
 void KVQLeadsListModel::loadData() {
     didStartLoad();
     const std::uint64_t generation = ++m_generation;
-    const auto loaded =
-        guarded(this, [this, generation](const QList<KVQLeadItemPtr> &items) { apply(items, generation); });
-    KVQLeadGatheringManager::leadQueue().async([filter = submitUrl, loaded] {
-        QList<KVQLeadItemPtr> items;
+    const auto loaded = guarded(this, [this, generation](const Load &load) { apply(load, generation); });
+    KVQLeadGatheringManager::leadQueue().async([filter = submitUrl, loaded, last = m_lastLoad, generation] {
+        Load load;
         for (const Lead::Ptr &lead :
              Lead::store().fetchItems<Lead>(Lead::predicateForSubmitUrl(filter), {{kLeadScannedAtAttribute, false}}))
-            items.append(KVQLeadItem::leadItemWithLead(*lead));
-        loaded(items);
+            load.rows.append(KVQLeadItem::leadItemWithLead(*lead));
+        load.changes = changesBetween(last->rows, load.rows);
+        load.since = last->generation;
+        *last = {load.rows, generation};
+        loaded(load);
     });
 }
 
-void KVQLeadsListModel::apply(const QList<KVQLeadItemPtr> &items, std::uint64_t generation) {
+void KVQLeadsListModel::apply(const Load &load, std::uint64_t generation) {
+    // A later load is on its way, and will reload the table since its changes are not from what this one shows.
     if (generation != m_generation)
         return;
-    const QList<KVQLeadItemPtr> before = leads();
-    compileListWithItems({items.begin(), items.end()});
+    KVQTableItems replaced = rowsInSection(0);
+    compileListWithItems(load.rows);
     TableView *table = controller() ? controller()->tableView() : nullptr;
-    if (table && m_hasLoaded) {
-        Changeset changes;
-        QStringList old;
-        for (const KVQLeadItemPtr &item : before)
-            old.append(item->managedObjectURI);
-        QStringList now;
-        for (const KVQLeadItemPtr &item : items)
-            now.append(item->managedObjectURI);
-        // Leads come newest first and are never deleted here, so only the filter's change takes rows away.
-        for (int index = 0; index < old.size(); ++index) {
-            if (!now.contains(old[index]))
-                changes.removedIndexPaths.append({0, index});
-        }
-        for (int index = 0; index < now.size(); ++index) {
-            const qsizetype earlier = old.indexOf(now[index]);
-            if (earlier < 0)
-                changes.addedIndexPaths.append({0, index});
-            else if (before[earlier]->title != items[index]->title ||
-                     before[earlier]->isUploaded != items[index]->isUploaded)
-                changes.changedIndexPaths.append({0, int(earlier)});
-        }
-        table->applyChanges(changes);
-    } else if (table) {
+    if (table && m_hasLoaded && load.since == m_shownGeneration)
+        table->applyChanges(load.changes);
+    else if (table)
         table->reloadData();
-    }
+    m_shownGeneration = generation;
     m_hasLoaded = true;
+    // A long list's rows are let go on the lead queue, so that the main thread does not free them one by one.
+    KVQLeadGatheringManager::leadQueue().async([replaced = std::move(replaced)] {});
     didFinishLoad();
 }
 

@@ -2,6 +2,7 @@
 
 #include "cards/cells/KVQCardViewCell.h"
 #include "database/stores/Lead.h"
+#include "kit/scrolling/Changeset.h"
 #include "lists/table_list/KVQTableViewModel.h"
 
 namespace qh {
@@ -17,6 +18,8 @@ public:
     QString title;
     QString leadStatus;
     bool isUploaded = false;
+    /// The lead service refused its last upload; the status says why.
+    bool isRefused = false;
     /// The lead's record identifier.
     QString managedObjectURI;
     MaybeText leadOid;
@@ -59,11 +62,26 @@ protected:
     Cell *cellForTableView(TableView &table, IndexPath indexPath, const KVQTableItemPtr &item) override;
 
 private:
-    void apply(const QList<KVQLeadItemPtr> &items, std::uint64_t generation);
+    /// The rows of one load, and how they differ from those of the load before, worked out on the lead queue.
+    struct Load {
+        KVQTableItems rows;
+        Changeset changes;
+        /// The load that the changes start from.
+        std::uint64_t since = 0;
+    };
+    struct LastLoad {
+        KVQTableItems rows;
+        std::uint64_t generation = 0;
+    };
+    void apply(const Load &load, std::uint64_t generation);
 
     bool m_hasLoaded = false;
     /// A reply to an earlier load that comes late is dropped.
     std::uint64_t m_generation = 0;
+    /// The load that the table shows.
+    std::uint64_t m_shownGeneration = 0;
+    /// Touched on the lead queue only.
+    std::shared_ptr<LastLoad> m_lastLoad = std::make_shared<LastLoad>();
 };
 
 } // namespace qh

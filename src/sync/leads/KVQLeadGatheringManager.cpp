@@ -74,7 +74,7 @@ HttpOperationPtr KVQLeadGatheringManager::uploadOperation(const Lead &lead, Job 
         m_client, uploadRequest(lead), shared_from_this(), tagOf(*identifier),
         [self = shared_from_this(), identifier = *identifier, afterReply](const HttpReply &reply) {
             if (reply.error)
-                logError("Error Uploaded Lead: %@", reply.error->localizedDescription());
+                self->leadUploadFailedWithLeadId(identifier, reply);
             else
                 self->leadWasUploadedWithLeadId(identifier, reply.object);
             if (afterReply)
@@ -93,7 +93,8 @@ void KVQLeadGatheringManager::uploadLeadWithId(const QString &identifier) {
         OfflineRequests::send(self->m_client, self->uploadRequest(*lead), self, tagOf(identifier),
                               [self, identifier](const HttpReply &reply) {
                                   if (reply.error) {
-                                      logError("Error Uploaded Lead: %@", reply.error->localizedDescription());
+                                      self->leadUploadFailedWithLeadId(identifier, reply);
+                                      self->saveChanges();
                                       return;
                                   }
                                   logError("Lead upload success");
@@ -103,8 +104,8 @@ void KVQLeadGatheringManager::uploadLeadWithId(const QString &identifier) {
     });
 }
 
-void KVQLeadGatheringManager::leadWasUploadedWithLeadId(const QString &identifier, const Value &reply) {
-    leadQueue().async([changes = m_changes, identifier, reply] {
+void KVQLeadGatheringManager::changeLead(const QString &identifier, std::function<void(Lead &)> change) {
+    leadQueue().async([changes = m_changes, identifier, change = std::move(change)] {
         Lead::Ptr &lead = (*changes)[identifier];
         if (!lead)
             lead = Lead::store().fetchItemWithIdentifier<Lead>(identifier);
@@ -113,9 +114,34 @@ void KVQLeadGatheringManager::leadWasUploadedWithLeadId(const QString &identifie
             logError("Uploaded a lead that is no longer stored: %@", identifier);
             return;
         }
-        lead->updateWithJsonDictionary(reply);
-        lead->uploadedAt = Clock::now();
+        change(*lead);
     });
+}
+
+void KVQLeadGatheringManager::leadWasUploadedWithLeadId(const QString &identifier, const Value &reply) {
+    changeLead(identifier, [reply](Lead &lead) {
+        lead.updateWithJsonDictionary(reply);
+        lead.uploadedAt = Clock::now();
+        lead.refusal.reset();
+    });
+}
+
+void KVQLeadGatheringManager::leadUploadFailedWithLeadId(const QString &identifier, const HttpReply &reply) {
+    logError("Error Uploaded Lead: %@", reply.error->localizedDescription());
+    if (const MaybeText refusal = refusalOfReply(reply))
+        changeLead(identifier, [refusal](Lead &lead) { lead.refusal = refusal; });
+}
+
+MaybeText KVQLeadGatheringManager::refusalOfReply(const HttpReply &reply) {
+    constexpr int kRequestTimeout = 408, kTooManyRequests = 429;
+    const int status = reply.statusCode();
+    if (status < 400 || status > 499 || status == kRequestTimeout || status == kTooManyRequests)
+        return std::nullopt;
+    for (const QString &key : {u"error"_s, u"message"_s}) {
+        if (const MaybeText reason = reply.object[key].asText(); lf_hasText(reason))
+            return reason;
+    }
+    return formatText("HTTP %i", status);
 }
 
 void KVQLeadGatheringManager::saveChanges() {
@@ -155,15 +181,17 @@ MaybeText KVQLeadGatheringManager::surveyUrlForLeadOid(const QString &leadOid, c
 
 HttpOperationPtr KVQLeadGatheringManager::retryHTTPRequestOperation(const RequestCacheItem &item) {
     const MaybeText identifier = item.tag().identifier;
-    return OfflineRequests::retryOperation(m_client, item, shared_from_this(),
-                                           [self = shared_from_this(), identifier](const HttpReply &reply) {
-                                               if (reply.error) {
-                                                   logError("Error during retry");
-                                                   logError("--> %@", reply.error->localizedDescription());
-                                               } else if (identifier) {
-                                                   self->leadWasUploadedWithLeadId(*identifier, reply.object);
-                                               }
-                                           });
+    return OfflineRequests::retryOperation(
+        m_client, item, shared_from_this(), [self = shared_from_this(), identifier](const HttpReply &reply) {
+            if (reply.error) {
+                logError("Error during retry");
+                logError("--> %@", reply.error->localizedDescription());
+                if (const MaybeText refusal = refusalOfReply(reply); identifier && refusal)
+                    self->changeLead(*identifier, [refusal](Lead &lead) { lead.refusal = refusal; });
+            } else if (identifier) {
+                self->leadWasUploadedWithLeadId(*identifier, reply.object);
+            }
+        });
 }
 
 void KVQLeadGatheringManager::enqueBatchOfRetryRequests(const std::vector<HttpOperationPtr> &operations,

@@ -34,6 +34,12 @@ public:
     HttpOperationPtr leadUploadRequestOperationWithLead(const Lead &lead);
     /// Takes in a successful reply and marks the lead uploaded, to be saved with the next save.
     void leadWasUploadedWithLeadId(const QString &identifier, const Value &reply);
+    /// Takes in a failed reply. When the lead service refused the lead, keeps its reason with the lead, which still
+    /// waits, to be saved with the next save.
+    void leadUploadFailedWithLeadId(const QString &identifier, const HttpReply &reply);
+    /// The lead service's reason when the reply refuses the lead: a status of 400 to 499 other than those that ask to
+    /// try later. The reason is the body's "error" or "message" text, else the status.
+    static MaybeText refusalOfReply(const HttpReply &reply);
 
     /// Where the user's leads in the event go: the submit URL of each lead-gatherer role, in role order.
     static QStringList submitUrlsForUser(const User &user, const QString &eventOid);
@@ -57,6 +63,8 @@ private:
     using Changes = std::map<QString, Lead::Ptr>;
 
     HttpRequest uploadRequest(const Lead &lead) const;
+    /// Changes the lead, from the pending changes or the store, on the lead queue.
+    void changeLead(const QString &identifier, std::function<void(Lead &)> change);
     HttpOperationPtr uploadOperation(const Lead &lead, Job afterReply);
     static OfflineRequestTag tagOf(const QString &identifier) { return {kKVQNewLeadHTTPRequestIdentifier, identifier}; }
     static bool isHeldByCache(const QString &identifier);

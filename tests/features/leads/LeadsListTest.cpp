@@ -83,6 +83,24 @@ TEST_F(LeadsList, ShowsTheLeadsOfTheCurrentSubmitUrlNewestFirst) {
                                           u"VISITOR-0000000001 | Uploaded to the ZIR Admin Center."_s}));
 }
 
+TEST_F(LeadsList, ALeadTheServiceRefusesShowsItsReasonAndIsKeptUntilAnUploadSucceeds) {
+    store(u"VISITOR-0000000001"_s, QDateTime::currentDateTimeUtc(), std::nullopt);
+    const auto list = open<KVQLeadsListViewController>(KVURLLeadsList);
+    EXPECT_TRUE(sees(u"VISITOR-0000000001"_s));
+    sample.services.answer({.path = u"/leads"_s}, R"({"error": "The stand's lead sheet is closed"})", 422);
+    std::make_shared<KVQLeadGatheringManager>()->uploadLeads();
+    EXPECT_TRUE(sees(u"Refused by the lead service: The stand's lead sheet is closed"_s));
+    ASSERT_EQ(leads().size(), 1);
+    EXPECT_FALSE(leads()[0]->uploadedAt);
+    saveScreenshot(u"leads-refused"_s);
+
+    // The next activation sends it again.
+    std::make_shared<KVQLeadGatheringManager>()->uploadLeads();
+    EXPECT_TRUE(sees(u"Uploaded to the ZIR Admin Center."_s));
+    EXPECT_EQ(titles(*list), QStringList{u"VISITOR-0000000001 | Uploaded to the ZIR Admin Center."_s});
+    EXPECT_EQ(sample.services.leads().size(), 1);
+}
+
 TEST_F(LeadsList, FollowsTheSubmitUrlOfARoleThatChanges) {
     store(u"VISITOR-0000000001"_s, QDateTime::currentDateTimeUtc(), std::nullopt);
     const auto list = open<KVQLeadsListViewController>(KVURLLeadsList);

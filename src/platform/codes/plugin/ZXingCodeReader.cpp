@@ -15,9 +15,10 @@ namespace {
 
 using ZXing::BarcodeFormat;
 
-constexpr std::array<std::pair<BarcodeFormat, CodeSymbology>, 10> kSymbologies{{
+constexpr std::array<std::pair<BarcodeFormat, CodeSymbology>, 11> kSymbologies{{
     {BarcodeFormat::UPCE, CodeSymbology::UpcE},
     {BarcodeFormat::Code39, CodeSymbology::Code39},
+    {BarcodeFormat::Code39, CodeSymbology::Code39Mod43},
     {BarcodeFormat::EAN13, CodeSymbology::Ean13},
     // A UPC-A code is an EAN-13 code that begins with 0, and is reported as one.
     {BarcodeFormat::UPCA, CodeSymbology::Ean13},
@@ -74,7 +75,12 @@ public:
         const auto [pixels, format] = pixelsOf(picture);
         const ZXing::ImageView view(pixels.constBits(), pixels.width(), pixels.height(), format,
                                     int(pixels.bytesPerLine()));
-        const auto hints = ZXing::DecodeHints().setFormats(readFormats()).setTryHarder(thorough).setTryRotate(thorough);
+        // A Code 39 code is taken only when its last character is its check digit, which the text then leaves out.
+        const auto hints = ZXing::DecodeHints()
+                               .setFormats(readFormats())
+                               .setTryHarder(thorough)
+                               .setTryRotate(thorough)
+                               .setValidateCode39CheckSum(true);
         QList<ReadCode> codes;
         for (const ZXing::Result &result : ZXing::ReadBarcodes(view, hints)) {
             if (!result.isValid())
@@ -84,7 +90,9 @@ public:
             for (const auto &point :
                  {position.topLeft(), position.topRight(), position.bottomRight(), position.bottomLeft()})
                 corners.append(QPoint(point.x, point.y));
-            codes.append({symbologyOf(result.format()), QString::fromStdString(result.text()), corners});
+            const CodeSymbology symbology =
+                result.format() == BarcodeFormat::Code39 ? CodeSymbology::Code39Mod43 : symbologyOf(result.format());
+            codes.append({symbology, QString::fromStdString(result.text()), corners});
         }
         return codes;
     }
