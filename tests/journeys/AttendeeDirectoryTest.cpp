@@ -127,6 +127,7 @@ TEST_P(AttendeeDirectory, TheGuideLeadsToTheDirectoryAndItsNearbySegment) {
     answer("Got It"); // to the beacons' word, which a powered radio brings
     signIn();
     ASSERT_TRUE(waitForDirectory());
+    picture("guide-with-attendees");
     tapLaunchItem("Attendees");
     ASSERT_TRUE(sees("attendees_title"));
     EXPECT_TRUE(sees("attendee_table_view"));

@@ -167,9 +167,9 @@ TEST_F(AttendeeListQuery, ALongListIsReadAsOneWholeAgainstDownloadsLandingMeanwh
         people.append({u"Ada"_s, u"%1ward %2"_s.arg(QChar(u'A' + index * 26 / 2500)).arg(index, 4, 10, QChar(u'0'))});
     addPeople(people);
 
-    // The first page is one read, however many rows it asks for.
+    // The first page is one read, however many rows it asks for: more than a statement could bind one by one.
     auto request = KVQAttendeeListRequest::attendeeListRequestWithSearchTerm({}, AttendeeSortType::LastName);
-    const auto page = request.firstPage(300);
+    const auto page = request.firstPage(1200);
     execute(attendees, "DELETE FROM attendees WHERE oid = 'p250'");
     execute(attendees, "UPDATE attendees SET last_name = 'Zed' WHERE oid = 'p150'");
     EXPECT_TRUE(isConsistent(*page, u"last_name"_s));
