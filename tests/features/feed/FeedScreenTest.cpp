@@ -316,11 +316,13 @@ TEST_F(FeedScreen, APostOfOneEndlessWordIsShownWrappedAndCutShort) {
     LFSocialContentTableViewCell *cell = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (cell = cellShowing(word)) != nullptr; }));
     settle();
+    // Its beginning, broken at the row's width and ended by an ellipsis: whole, it would take some 4,500 lines.
     const Label *caption = cell->captionLabel;
     EXPECT_TRUE(caption->isTruncated());
-    EXPECT_GT(caption->lineCount(caption->width()), 1);
-    EXPECT_LE(caption->height(), caption->heightForWidth(caption->width()));
-    EXPECT_LT(caption->height(), 40 * caption->lineHeight() * 4);
+    const int lines = caption->lineCount(caption->width());
+    EXPECT_GT(lines, 1);
+    EXPECT_LT(lines, 200);
+    EXPECT_EQ(caption->height(), caption->heightForWidth(caption->width()));
     look(u"feed-long-word"_s);
 }
 
