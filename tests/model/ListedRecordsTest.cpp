@@ -101,7 +101,7 @@ TEST_F(ListedRecords, AMapKeepsOneDateOfItsCachedImage) {
     const QDateTime later = test::instant("2016-05-02T09:30:00Z");
     map.setCachedImageLastUpdatedAtSetting(later.addDays(-1));
     map.setCachedImageLastUpdatedAtSetting(later);
-    EXPECT_EQ(test::column(database, "select value from map_settings"), QStringList{"2016-05-02T09:30:00Z"});
+    EXPECT_EQ(test::column(database, "select value from map_settings"), QStringList{"2016-05-02 09:30:00.000"});
     EXPECT_EQ(map.cachedImageLastUpdatedAtSetting(), later);
 }
 
