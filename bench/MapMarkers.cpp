@@ -20,7 +20,7 @@ using namespace qh;
 namespace {
 
 constexpr int kTickMs = 4;
-constexpr int kRounds = 5;
+constexpr int kRounds = 9;
 
 /// A 4000 × 3000 plan with its tiles on disk, and so many rooms spread over it, each with a session.
 void addPlan(const test::TestEvent &event, const QString &oid, int rooms) {

@@ -3,6 +3,7 @@
 #include "database/DatabaseContexts.h"
 #include "foundation/Json.h"
 #include "foundation/strings/Strings.h"
+#include "model/event/Event.h"
 #include "model/event/KVQSettingsHelper.h"
 #include "platform/ApplicationState.h"
 #include "platform/Files.h"
@@ -68,7 +69,7 @@ bool tilesAreCurrent(const KVQMap &map) {
 
 } // namespace
 
-KVQMapDownloadHTTPClient::KVQMapDownloadHTTPClient() {
+KVQMapDownloadHTTPClient::KVQMapDownloadHTTPClient() : m_eventOid(Event::selectedEventOid()) {
     notifications().observe(kApplicationWillResignActive, m_lifetime, [this](const Notice &) { willResignActive(); });
     notifications().observe(kApplicationWillTerminate, m_lifetime, [this](const Notice &) { willTerminate(); });
     notifications().observe(kApplicationDidBecomeActive, m_lifetime, [this](const Notice &) { didBecomeActive(); });
@@ -392,6 +393,8 @@ void KVQMapDownloadHTTPClient::rememberEtag(const QString &mapOid, const MaybeTe
 }
 
 void KVQMapDownloadHTTPClient::recordPauses() {
+    if (Event::selectedEventOid() != m_eventOid)
+        return;
     bool isPaused = false;
     {
         const std::scoped_lock lock(m_mutex);

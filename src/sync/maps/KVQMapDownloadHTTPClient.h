@@ -89,6 +89,8 @@ private:
     QSet<QString> m_requested;
     std::weak_ptr<KVQMapDownloadHttpClientDelegate> m_delegate;
     std::atomic<bool> m_shouldAllowFetching = true;
+    /// The event whose settings hold the table: once another is selected, they are not this downloader's to write.
+    MaybeText m_eventOid;
     Lifetime m_lifetime;
 };
 
