@@ -12,37 +12,59 @@ tools/build.sh "$preset" quillhaven quillhaven-services
 bin=build/$preset/bin
 mkdir -p .local/services
 
-# The chat broker, with its store of messages in .local/broker, for the services' chat. Without it, chat is off.
+# Every app that this script opens holds this lock, shared, for as long as it runs. The last to end takes it alone and
+# stops the services and the broker; one that starts meanwhile waits for that, and then starts them again.
+exec {apps}>.local/apps.lock
+flock -s "$apps"
+
+# The chat broker, with its store of messages in .local/broker, for the services' chat. Without it, chat is off. Its
+# ports, secret and users stay from one run to the next, as the services' port does, so that an app left open finds it
+# again.
 start_broker() {
-    local server ports secret
+    local server folder=$PWD/.local/broker ports=() secret pid
     server=$(PATH=$PATH:/usr/sbin:/usr/local/sbin command -v nats-server) || {
         echo "nats-server is not installed, so attendees cannot chat." >&2
         return 1
     }
-    mkdir -p .local/broker
-    read -r -a ports < <(python3 -c 'import socket
+    mkdir -p "$folder"
+    if [[ ! -s $folder/secret ]]; then
+        od -An -N16 -tx1 /dev/urandom | tr -d ' \n' >"$folder/secret"
+        echo "authorization { users = [ { user: \"chat-service\", password: \"$(<"$folder/secret")\" } ] }" \
+            >"$folder/users.conf"
+    fi
+    secret=$(<"$folder/secret")
+    read -r -a ports 2>/dev/null <"$folder/ports" || true
+    for _ in 1 2; do
+        if ((${#ports[@]} != 2)); then
+            read -r -a ports < <(python3 -c 'import socket
 s=[socket.socket() for _ in range(2)]
 [x.bind(("127.0.0.1", 0)) for x in s]
 print(*[x.getsockname()[1] for x in s])')
-    secret=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
-    local folder=$PWD/.local/broker
-    cat >"$folder/nats.conf" <<CONF
+        fi
+        echo "${ports[*]}" >"$folder/ports"
+        cat >"$folder/nats.conf" <<CONF
 listen: 127.0.0.1:${ports[0]}
 http: 127.0.0.1:${ports[1]}
 jetstream { store_dir: "$folder/store" }
 pid_file: "$folder/nats.pid"
 include users.conf
 CONF
-    echo "authorization { users = [ { user: \"chat-service\", password: \"$secret\" } ] }" >"$folder/users.conf"
-    cat >"$folder/broker.json" <<JSON
+        cat >"$folder/broker.json" <<JSON
 {"url": "nats://127.0.0.1:${ports[0]}", "admin_user": "chat-service", "admin_secret": "$secret",
  "users_file": "$folder/users.conf", "pid_file": "$folder/nats.pid", "monitor": "http://127.0.0.1:${ports[1]}"}
 JSON
-    "$server" -c "$folder/nats.conf" >"$folder/nats.log" 2>&1 &
-    echo $! >.local/broker.pid
-    for _ in $(seq 100); do
-        python3 -c "import socket; socket.create_connection(('127.0.0.1', ${ports[0]}), 0.2)" 2>/dev/null && return 0
-        sleep 0.05
+        # In a session of its own, so that the end of this terminal's app does not end it.
+        setsid "$server" -c "$folder/nats.conf" >"$folder/nats.log" 2>&1 {apps}>&- &
+        pid=$!
+        echo "$pid" >.local/broker.pid
+        for _ in $(seq 200); do
+            grep -q "Server is ready" "$folder/nats.log" && return 0
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.05
+        done
+        # Another program took one of its ports meanwhile: it moves to others.
+        grep -q "address already in use" "$folder/nats.log" || break
+        ports=()
     done
     echo "The chat broker did not start; see $folder/nats.log." >&2
     return 1
@@ -55,7 +77,7 @@ exec {lock}>.local/services.lock
 if flock -n "$lock"; then
     broker=()
     start_broker && broker=(--broker .local/broker)
-    coproc services { exec "$bin/quillhaven-services" --port "$port" --data .local/services "${broker[@]}"; }
+    coproc services { exec setsid "$bin/quillhaven-services" --port "$port" --data .local/services "${broker[@]}" {apps}>&-; }
     echo "$services_PID" >.local/services.pid
     read -r origin <&"${services[0]}" || { echo "The local services could not start on port $port." >&2; exit 1; }
     port=${origin##*:}
@@ -63,19 +85,22 @@ if flock -n "$lock"; then
 fi
 exec {lock}>&-
 
-# A second app hands its arguments to the first and ends, so the services stop only with the last app.
+# A second app on the same home hands its arguments to the first and ends; apps on other homes run beside it. The
+# services and the broker stop only with the last app of any home.
 stop_services() {
-    local app probe
-    app=$(head -n 1 .local/home/instance.lock 2>/dev/null) || true
-    if [[ -n $app ]] && kill -0 "$app" 2>/dev/null; then
-        return
-    fi
+    local probe broker
+    flock -n -x "$apps" || return 0
+    kill "$(cat .local/services.pid 2>/dev/null)" 2>/dev/null || true
+    broker=$(cat .local/broker.pid 2>/dev/null) || true
+    [[ -n $broker ]] && kill "$broker" 2>/dev/null || true
+    # Gone before the next run looks for them.
     exec {probe}>.local/services.lock
-    if ! flock -n "$probe"; then
-        kill "$(cat .local/services.pid)" 2>/dev/null || true
-        kill "$(cat .local/broker.pid 2>/dev/null)" 2>/dev/null || true
-    fi
+    flock -x "$probe"
+    [[ -n $broker ]] && wait "$broker" 2>/dev/null || true
+    while [[ -n $broker ]] && kill -0 "$broker" 2>/dev/null; do
+        sleep 0.05
+    done
 }
 trap stop_services EXIT
 
-"$bin/quillhaven" --home .local/home --service-origin "http://127.0.0.1:$port" "$@"
+"$bin/quillhaven" --home .local/home --service-origin "http://127.0.0.1:$port" "$@" {apps}>&-

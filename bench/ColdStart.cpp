@@ -8,6 +8,10 @@
 
 #include <QElapsedTimer>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -16,11 +20,25 @@ namespace qh::bench {
 namespace {
 
 constexpr int kRounds = 15;
+/// A run that fails is said and made again, so many times at most for each program.
+constexpr int kRetries = 5;
 
 struct Samples {
     std::vector<double> times, peaks;
+    int failures = 0;
 
-    void addRunOf(const QStringList &command) {
+    /// Whether a run came to its end; a failed one is said, and tried again while retries remain. However slow it
+    /// is, a run is waited for.
+    bool addRunOf(const QStringList &command) {
+        while (!tryRunOf(command)) {
+            if (++failures > kRetries)
+                return false;
+        }
+        return true;
+    }
+
+private:
+    bool tryRunOf(const QStringList &command) {
         std::vector<QByteArray> words;
         for (const QString &word : command)
             words.push_back(word.toLocal8Bit());
@@ -34,11 +52,28 @@ struct Samples {
         pid_t process = 0;
         int status = 0;
         rusage usage{};
-        if (posix_spawn(&process, arguments[0], nullptr, nullptr, arguments.data(), environ) != 0 ||
-            wait4(process, &status, 0, &usage) < 0 || status != 0)
-            qFatal("%s did not run to its end", arguments[0]);
+        if (posix_spawn(&process, arguments[0], nullptr, nullptr, arguments.data(), environ) != 0) {
+            std::fprintf(stderr, "%s could not be started\n", arguments[0]);
+            return false;
+        }
+        while (wait4(process, &status, 0, &usage) < 0) {
+            if (errno != EINTR) {
+                std::fprintf(stderr, "%s could not be waited for\n", arguments[0]);
+                return false;
+            }
+        }
+        if (WIFSIGNALED(status)) {
+            std::fprintf(stderr, "%s ended by signal %d (%s)\n", arguments[0], WTERMSIG(status),
+                         strsignal(WTERMSIG(status)));
+            return false;
+        }
+        if (WEXITSTATUS(status) != 0) {
+            std::fprintf(stderr, "%s ended with status %d\n", arguments[0], WEXITSTATUS(status));
+            return false;
+        }
         times.push_back(double(timer.nsecsElapsed()));
         peaks.push_back(double(usage.ru_maxrss));
+        return true;
     }
 };
 
@@ -56,11 +91,16 @@ int main(int argc, char **argv) {
     Samples app, splash, bare;
     const QStringList child{QCoreApplication::applicationDirPath() + "/app-start", home.path(), services.origin()};
     for (int round = 0; round < kRounds; ++round) {
-        app.addRunOf(child + QStringList{"search_bar"});
-        splash.addRunOf(child + QStringList{"Application Splash Screen"});
-        bare.addRunOf({QCoreApplication::applicationDirPath() + "/bare-window"});
+        if (!app.addRunOf(child + QStringList{"search_bar"}) ||
+            !splash.addRunOf(child + QStringList{"Application Splash Screen"}) ||
+            !bare.addRunOf({QCoreApplication::applicationDirPath() + "/bare-window"})) {
+            std::fprintf(stderr, "cold_start: too many runs failed\n");
+            return EXIT_FAILURE;
+        }
     }
     printRatio("cold_start", median(app.times) / median(bare.times), 4);
     printRatio("start_memory", median(app.peaks) / median(bare.peaks), 3);
     printRatio("first_frame", median(splash.times) / median(bare.times), 1.5);
+    // Measured, but a run that failed is a fault all the same.
+    return app.failures + splash.failures + bare.failures > 0 ? EXIT_FAILURE : EXIT_SUCCESS;
 }

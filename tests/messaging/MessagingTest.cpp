@@ -1,5 +1,6 @@
 #include "messaging/KVQMessagingManager.h"
 
+#include "foundation/Json.h"
 #include "platform/Dispatch.h"
 #include "platform/Port.h"
 #include "support/messaging/ChatDevice.h"
@@ -123,7 +124,7 @@ private:
 
 class MessagingTest : public ::testing::Test {
 protected:
-    MessagingTest() {
+    explicit MessagingTest(int brokerServers = 1) : broker(brokerServers) {
         EXPECT_EQ(ServiceSettings::setServiceOrigin(services.origin()), std::nullopt);
         event->oid = kEvent;
         event->features = {u"attendee_messaging"_s};
@@ -133,15 +134,8 @@ protected:
 
     /// Maya's own connection, which can write what her app never would.
     ChatClient &mayasConnection() {
-        if (!m_mayasConnection) {
-            const Value credentials =
-                services
-                    .send(u"GET"_s, "/api/e/" + kEvent + "/chat/subscriptions?access_token=" + services.accessToken())
-                    .json[u"results"_s][u"credentials"_s];
-            m_mayasConnection.emplace(ChatCredentials{credentials[u"subscribe_key"_s].toText(),
-                                                      credentials[u"publish_key"_s].toText(),
-                                                      credentials[u"auth_key"_s].toText(), maya});
-        }
+        if (!m_mayasConnection)
+            m_mayasConnection.emplace(mayasCredentials(maya));
         return *m_mayasConnection;
     }
 
@@ -165,6 +159,15 @@ protected:
         return opener.startSession(event) && other.startSession(event) &&
                opener.establish(other.account.userOid).has_value() &&
                waitUntil([&] { return other.manager.connectionExists(other.account.userOid, opener.account.userOid); });
+    }
+
+    /// The broker credentials that the chat service hands Maya, used to publish under `identity`.
+    ChatCredentials mayasCredentials(const QString &identity) const {
+        const Value credentials =
+            services.send(u"GET"_s, "/api/e/" + kEvent + "/chat/subscriptions?access_token=" + services.accessToken())
+                .json[u"results"_s][u"credentials"_s];
+        return {credentials[u"subscribe_key"_s].toText(), credentials[u"publish_key"_s].toText(),
+                credentials[u"auth_key"_s].toText(), identity};
     }
 
     RecordingScreens &screens = installPort<MessagingScreens, RecordingScreens>();
@@ -558,18 +561,13 @@ TEST_F(MessagingTest, AParticipantCannotWriteInTheOthersName) {
     const QString channel = jonasPhone.manager.eventChannel()->channelWithRecipient(maya)->name;
 
     // Maya's own broker credentials, with a message that Jonas would seem to have written to her.
-    const Value credentials =
-        services.send(u"GET"_s, "/api/e/" + kEvent + "/chat/subscriptions?access_token=" + services.accessToken())
-            .json[u"results"_s][u"credentials"_s];
-    ChatClient forger({credentials[u"subscribe_key"_s].toText(), credentials[u"publish_key"_s].toText(),
-                       credentials[u"auth_key"_s].toText(), maya});
+    ChatClient forger(mayasCredentials(maya));
     const QByteArray forged = u"{\"text\":\"I owe you one\",\"sender_oid\":\"%1\",\"receiver_oid\":\"%2\","
                               u"\"event_oid\":\"%3\",\"send_date\":1}"_s.arg(jonas, maya, kEvent)
                                   .toUtf8();
     EXPECT_EQ(forger.publish(channel, forged), std::nullopt);
     // Nor may she publish under his name.
-    ChatClient impostor({credentials[u"subscribe_key"_s].toText(), credentials[u"publish_key"_s].toText(),
-                         credentials[u"auth_key"_s].toText(), jonas});
+    ChatClient impostor(mayasCredentials(jonas));
     EXPECT_NE(impostor.publish(channel, forged), std::nullopt);
 
     // What she sends in her own name afterwards arrives, so the forged one had its chance.
@@ -636,6 +634,57 @@ TEST_F(MessagingTest, RetriesWhileTheBrokerIsDownAndSetsUpWhenItReturns) {
     ASSERT_TRUE(waitUntil([&] { return services.requests(u"chat/subscriptions"_s).size() == 3; }));
     ASSERT_TRUE(waitUntil([&] { return !jonasPhone.manager.isRetryPending(); }));
     EXPECT_EQ(jonasPhone.manager.connectionRetryCount, 2);
+}
+
+/// The broker as a cluster of three servers, each of which keeps every message.
+class ClusterTest : public MessagingTest {
+protected:
+    ClusterTest() : MessagingTest(3) {}
+};
+
+TEST_F(ClusterTest, AConversationGoesOnThroughAnotherServerWhenOneEnds) {
+    Device mayaPhone(services, kAttendee, storePath(u"maya"_s));
+    Device jonasPhone(services, kPatron, storePath(u"jonas"_s));
+    ASSERT_TRUE(startConversation(mayaPhone, jonasPhone));
+    ASSERT_EQ(mayaPhone.send(u"Are you at the keynote?"_s, jonas), std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return jonasPhone.stored(maya).size() == 1; }));
+
+    // The server that Jonas's phone is connected to ends in mid-conversation.
+    const auto server = broker.serverOf(kEvent + u".user-jonas"_s);
+    ASSERT_TRUE(server.has_value());
+    broker.stopServer(*server);
+    ASSERT_EQ(mayaPhone.send(u"Row five, on the left"_s, jonas), std::nullopt);
+    ASSERT_EQ(jonasPhone.send(u"On my way"_s, maya), std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return jonasPhone.stored(maya).size() == 3 && mayaPhone.stored(jonas).size() == 3; }));
+    EXPECT_NE(broker.serverOf(kEvent + u".user-jonas"_s), server);
+
+    // Each has every message once, in order.
+    drainMainQueue();
+    const QStringList conversation = {u"Are you at the keynote?"_s, u"Row five, on the left"_s, u"On my way"_s};
+    for (Device *device : {&mayaPhone, &jonasPhone}) {
+        SCOPED_TRACE(device->account.userOid.toStdString());
+        QStringList texts;
+        for (const KVQMessage &message : device->stored(device == &jonasPhone ? maya : jonas))
+            texts << message.text;
+        EXPECT_EQ(texts, conversation);
+    }
+
+    // So has the history that the cluster keeps. Until it has settled on who keeps what, it may not answer.
+    ChatClient reader(mayasCredentials(maya));
+    const QString channel = mayaPhone.manager.eventChannel()->channelWithRecipient(jonas)->name;
+    QList<ChatHistoryPage> pages;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            pages = reader.history(channel);
+            return !pages.last().error;
+        },
+        std::chrono::minutes(3)));
+    QStringList texts;
+    for (const ChatHistoryPage &page : pages) {
+        for (const ChatMessageEvent &entry : page.entries)
+            texts << jsonObject(entry.payload)[u"text"_s].toText();
+    }
+    EXPECT_EQ(texts, conversation);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "platform/camera/FrameSource.h"
 
+#include "support/platform/Recorders.h"
+
 #include <gtest/gtest.h>
 
 namespace qh::test {
@@ -53,13 +55,23 @@ TEST(FrameSource, AFlipKeepsTheFlashOnlyWhereTheDeviceHasOne) {
 }
 
 TEST(FrameSource, AMachineWithoutACameraListsNoneAndNeverStarts) {
-    const auto camera = FrameSource::create();
-    ASSERT_TRUE(camera);
+    const LogRecorder log;
+    std::unique_ptr<FrameSource> camera;
+    const QByteArray console = standardErrorOf([&] {
+        camera = FrameSource::create();
+        ASSERT_TRUE(camera);
+        if (!camera->devices().isEmpty())
+            return;
+        EXPECT_FALSE(camera->start(CameraPosition::Back));
+        EXPECT_FALSE(camera->isActive());
+        EXPECT_FALSE(camera->flip());
+        FrameSource::create()->start(CameraPosition::Front);
+    });
     if (!camera->devices().isEmpty())
         GTEST_SKIP() << "this machine has a camera";
-    EXPECT_FALSE(camera->start(CameraPosition::Back));
-    EXPECT_FALSE(camera->isActive());
-    EXPECT_FALSE(camera->flip());
+    // Said once in the log, and not on the console.
+    EXPECT_EQ(console, QByteArray());
+    EXPECT_EQ(log.text().count(u"no camera"_s), 1) << log.text().toStdString();
 }
 
 } // namespace qh::test

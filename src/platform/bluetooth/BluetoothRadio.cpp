@@ -38,7 +38,27 @@ private:
     RadioState m_state = RadioState::Unknown;
 };
 
+QtMessageHandler formerHandler = nullptr;
+
+/// Qt says on the console, at every start, that this machine has no Bluetooth service or adapter. That is said once in
+/// this log instead; every other message goes where it went.
+void sayNoAdapterOnce(QtMsgType type, const QMessageLogContext &context, const QString &message) {
+    static const QStringList notices = {u"Cannot find a compatible running Bluez"_s,
+                                        u"Cannot open Bluetooth Management socket"_s, u"Cannot find Bluez 5 adapter"_s};
+    const bool isNotice =
+        type == QtWarningMsg &&
+        std::any_of(notices.begin(), notices.end(), [&](const QString &notice) { return message.startsWith(notice); });
+    if (!isNotice) {
+        if (formerHandler)
+            formerHandler(type, context, message);
+        return;
+    }
+    static std::once_flag said;
+    std::call_once(said, [&] { logInfo("Bluetooth is unavailable here: %@", message); });
+}
+
 Factory loadFactory() {
+    formerHandler = qInstallMessageHandler(&sayNoAdapterOnce);
     QLibrary plugin(QCoreApplication::applicationDirPath() + u"/../lib/quillhaven/qh_bluetooth"_s);
     const auto factory = reinterpret_cast<Factory>(plugin.resolve(BluetoothRadio::kEntryPoint));
     if (!factory)

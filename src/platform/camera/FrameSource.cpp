@@ -42,9 +42,12 @@ Factory resolve(const char *entryPoint) {
 
 std::unique_ptr<FrameSource> FrameSource::create() {
     static const Factory factory = resolve(kEntryPoint);
-    if (factory)
-        return std::unique_ptr<FrameSource>(factory());
-    return none();
+    auto source = factory ? std::unique_ptr<FrameSource>(factory()) : none();
+    if (source->devices().isEmpty()) {
+        static std::once_flag said;
+        std::call_once(said, [] { logInfo("This machine has no camera; codes and photos come from pictures only."); });
+    }
+    return source;
 }
 
 std::unique_ptr<FrameSource> FrameSource::none() {

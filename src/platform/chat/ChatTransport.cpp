@@ -4,6 +4,7 @@
 #include "platform/Log.h"
 
 #include <QRegularExpression>
+#include <QThread>
 #include <QUrl>
 #include <QUuid>
 
@@ -19,6 +20,14 @@ const QString kSubjectPrefix = u"chat."_s;
 constexpr int64_t kRequestMilliseconds = 2000;
 /// How long the broker keeps a consumer whose reader has gone.
 constexpr int64_t kIdleConsumerNanoseconds = 30'000'000'000;
+/// How often a live subscription hears from the broker when no message comes. A server of a cluster that ends takes
+/// the consumers it held with it, which only this silence tells.
+constexpr int64_t kHeartbeatNanoseconds = 1'000'000'000;
+/// How long a publication may wait for the broker to be reachable again and to take it, as when a server of a cluster
+/// has ended and another takes over.
+constexpr std::chrono::milliseconds kPublishPatience{15000};
+/// How long a lost consumer is tried again: a cluster whose server has crashed may place new ones there for a while.
+constexpr std::chrono::milliseconds kRenewalPatience{60000};
 
 Error brokerError(natsStatus status, const QString &detail = {}) {
     QString message = QString::fromUtf8(natsStatus_GetText(status));
@@ -57,7 +66,9 @@ QByteArray consumerName(const QString &user, const QString &purpose) {
 class BrokerTransport final : public ChatTransport, public std::enable_shared_from_this<BrokerTransport> {
 public:
     explicit BrokerTransport(ChatCredentials credentials)
-        : m_credentials(std::move(credentials)), m_state(std::make_shared<State>()) {}
+        : m_credentials(std::move(credentials)), m_state(std::make_shared<State>()) {
+        m_state->credentials = m_credentials;
+    }
 
     ~BrokerTransport() override {
         // The connection is closed on the broker's queue, after the requests still waiting there.
@@ -70,7 +81,7 @@ public:
         m_state->queue.async([state = m_state, credentials = m_credentials] { state->connect(credentials); });
     }
 
-    QString origin() const override { return QUrl(m_credentials.server).host(); }
+    QString origin() const override { return QUrl(m_credentials.server.section(u',', 0, 0).trimmed()).host(); }
 
     bool isConnected() const override {
         const std::scoped_lock lock(m_state->mutex);
@@ -151,18 +162,42 @@ private:
     }
 
     /// What the broker's threads and the queue share. It outlives the transport until the connection is closed.
-    struct State {
+    struct State : std::enable_shared_from_this<State> {
         ~State() {
             if (key)
                 stateTable().remove(key);
+            for (void *token : tokens)
+                stateTable().remove(token);
         }
 
+        /// One consumer's deliveries, named by the token that its callbacks carry. It numbers them without gaps,
+        /// so a gap says that it pushed messages that never came, as while the connection was away; from then on
+        /// it is passed over until a new one takes its place.
+        struct Feed {
+            void *token = nullptr;
+            uint64_t lastNumber = 0;
+            bool hasGap = false;
+        };
+
+        /// Where a channel's live messages come from: its consumer, and while one is being made to take its place,
+        /// that one too, since a new consumer may deliver before its subscription is made. What either delivers is
+        /// taken once, in the stream's order, up to the last message of the stream that was taken, from which a
+        /// new consumer goes on.
+        struct Delivery {
+            std::optional<Feed> current;
+            std::optional<Feed> coming;
+            uint64_t lastSequence = 0;
+        };
+
         void *key = nullptr;
+        ChatCredentials credentials;
         SerialQueue queue{u"broker connection"_s};
         mutable std::mutex mutex;
         natsConnection *connection = nullptr;
         jsCtx *jetStream = nullptr;
         std::map<QString, natsSubscription *> subscriptions;
+        std::map<QString, Delivery> deliveries;
+        std::vector<void *> tokens;
         std::weak_ptr<BrokerTransport> owner;
 
         void onMain(std::function<void(BrokerTransport &)> job) {
@@ -198,14 +233,42 @@ private:
             const auto state = stateTable().find(closure);
             if (!state)
                 return;
+            // What the consumers pushed while the connection was away is lost, and a consumer may have gone with the
+            // server that held it, so each subscription goes on from the last message it delivered.
+            state->queue.async([state] {
+                for (const QString &channel : state->subscribedChannels())
+                    state->renew(channel, nullptr, std::chrono::steady_clock::now() + kRenewalPatience);
+            });
             state->tellStatus({ChatStatusEvent::Category::Connected,
                                ChatStatusEvent::Operation::Connection,
                                {},
                                state->subscribedChannels()});
         }
 
-        static void onAsyncError(natsConnection *, natsSubscription *, natsStatus status, void *) {
+        static void onAsyncError(natsConnection *, natsSubscription *subscription, natsStatus status, void *closure) {
             logDebug("Broker reported %@", QString::fromUtf8(natsStatus_GetText(status)));
+            const auto state = stateTable().find(closure);
+            if (!state || !subscription || (status != NATS_MISSED_HEARTBEAT && status != NATS_MISMATCH))
+                return;
+            // Its consumer is gone or has skipped messages.
+            state->queue.async([state, subscription] {
+                if (const auto channel = state->channelOf(subscription))
+                    state->renew(*channel, subscription, std::chrono::steady_clock::now() + kRenewalPatience);
+            });
+        }
+
+        bool isOpen() const {
+            const std::scoped_lock lock(mutex);
+            return connection != nullptr;
+        }
+
+        std::optional<QString> channelOf(natsSubscription *handle) const {
+            const std::scoped_lock lock(mutex);
+            for (const auto &[name, subscription] : subscriptions) {
+                if (subscription == handle)
+                    return name;
+            }
+            return std::nullopt;
         }
 
         static void onMessage(natsConnection *, natsSubscription *, natsMsg *message, void *closure) {
@@ -217,15 +280,52 @@ private:
             ChatMessageEvent event;
             std::tie(event.channel, event.sender) = channelAndSender(natsMsg_GetSubject(message));
             event.payload = QByteArray(natsMsg_GetData(message), natsMsg_GetDataLength(message));
+            uint64_t sequence = 0;
+            uint64_t number = 0;
             jsMsgMetaData *meta = nullptr;
             if (natsMsg_GetMetaData(&meta, message) == NATS_OK) {
                 event.timeToken = meta->Timestamp / 100;
+                sequence = meta->Sequence.Stream;
+                number = meta->Sequence.Consumer;
                 jsMsgMetaData_Destroy(meta);
             }
             natsMsg_Destroy(message);
             if (event.timeToken == 0)
                 return; // Not from the stream.
+            if (!state->take(event.channel, closure, sequence, number))
+                return;
             state->onMain([event](BrokerTransport &transport) { transport.messageReceived.notify(event); });
+        }
+
+        /// Whether a message that a consumer delivered is to be told: it comes from a consumer of the channel in
+        /// its order, and was not told yet.
+        bool take(const QString &channel, void *token, uint64_t sequence, uint64_t number) {
+            const std::scoped_lock lock(mutex);
+            const auto found = deliveries.find(channel);
+            if (found == deliveries.end())
+                return false;
+            Delivery &delivery = found->second;
+            Feed *feed = nullptr;
+            for (std::optional<Feed> *candidate : {&delivery.current, &delivery.coming}) {
+                if (*candidate && (*candidate)->token == token)
+                    feed = &**candidate;
+            }
+            if (!feed || feed->hasGap)
+                return false;
+            if (number != feed->lastNumber + 1) {
+                feed->hasGap = true;
+                if (delivery.current && feed == &*delivery.current && !delivery.coming) {
+                    queue.async([state = shared_from_this(), channel] {
+                        state->renew(channel, nullptr, std::chrono::steady_clock::now() + kRenewalPatience);
+                    });
+                }
+                return false;
+            }
+            feed->lastNumber = number;
+            if (sequence <= delivery.lastSequence)
+                return false;
+            delivery.lastSequence = sequence;
+            return true;
         }
 
         MaybeError connect(const ChatCredentials &credentials) {
@@ -236,13 +336,19 @@ private:
             }
             natsOptions *options = nullptr;
             natsStatus status = natsOptions_Create(&options);
-            const QByteArray url = credentials.server.toUtf8();
+            // The broker may be a cluster, whose servers' addresses are separated by commas.
+            std::vector<QByteArray> urls;
+            for (const QString &url : credentials.server.split(u',', Qt::SkipEmptyParts))
+                urls.push_back(url.trimmed().toUtf8());
+            std::vector<const char *> servers;
+            for (const QByteArray &url : urls)
+                servers.push_back(url.constData());
             const QByteArray user = credentials.user.toUtf8();
             const QByteArray secret = credentials.secret.toUtf8();
             const QByteArray inbox =
                 "_INBOX_" + QString(credentials.user).replace(QRegularExpression(u"[^A-Za-z0-9_-]"_s), u"_"_s).toUtf8();
             if (status == NATS_OK)
-                status = natsOptions_SetURL(options, url.constData());
+                status = natsOptions_SetServers(options, servers.data(), int(servers.size()));
             if (status == NATS_OK)
                 status = natsOptions_SetUserInfo(options, user.constData(), secret.constData());
             if (status == NATS_OK)
@@ -289,6 +395,7 @@ private:
             {
                 const std::scoped_lock lock(mutex);
                 ending.swap(subscriptions);
+                deliveries.clear();
                 std::swap(closing, connection);
                 std::swap(context, jetStream);
             }
@@ -315,22 +422,10 @@ private:
                     refused << channel;
                     continue;
                 }
-                const QByteArray subject = everySenderOf(channel);
-                const QByteArray name = consumerName(credentials.user, channel);
-                jsSubOptions options;
-                jsSubOptions_Init(&options);
-                options.Stream = kStream;
-                options.Config.Name = name.constData();
-                options.Config.DeliverPolicy = js_DeliverNew;
-                options.Config.AckPolicy = js_AckNone;
-                options.Config.InactiveThreshold = kIdleConsumerNanoseconds;
                 natsSubscription *subscription = nullptr;
-                jsErrCode code = jsErrCode(0);
-                const natsStatus status = js_Subscribe(&subscription, jetStream, subject.constData(), &State::onMessage,
-                                                       key, nullptr, &options, &code);
-                if (status != NATS_OK) {
+                if (const natsStatus status = consume(credentials, channel, std::nullopt, subscription);
+                    status != NATS_OK) {
                     logDebug("Subscribing %@ failed: %@", channel, QString::fromUtf8(natsStatus_GetText(status)));
-                    natsSubscription_Destroy(subscription);
                     refused << channel;
                     continue;
                 }
@@ -340,6 +435,109 @@ private:
             tellStatus({refused.isEmpty() ? ChatStatusEvent::Category::Connected : ChatStatusEvent::Category::Refused,
                         ChatStatusEvent::Operation::Subscribe, refused.isEmpty() ? channels : refused,
                         subscribedChannels()});
+        }
+
+        /// Makes a consumer of the channel's messages that delivers them live, and takes its messages from then on:
+        /// those after `after` (a stream sequence), or those from now on.
+        natsStatus consume(const ChatCredentials &credentials, const QString &channel, std::optional<uint64_t> after,
+                           natsSubscription *&made) {
+            void *const token = stateTable().add(shared_from_this());
+            {
+                const std::scoped_lock lock(mutex);
+                tokens.push_back(token);
+                deliveries[channel].coming = Feed{token};
+            }
+            const QByteArray subject = everySenderOf(channel);
+            const QByteArray name = consumerName(credentials.user, channel);
+            jsSubOptions options;
+            jsSubOptions_Init(&options);
+            options.Stream = kStream;
+            options.Config.Name = name.constData();
+            if (after) {
+                options.Config.DeliverPolicy = js_DeliverByStartSequence;
+                options.Config.OptStartSeq = *after + 1;
+            } else {
+                options.Config.DeliverPolicy = js_DeliverNew;
+            }
+            options.Config.AckPolicy = js_AckNone;
+            options.Config.InactiveThreshold = kIdleConsumerNanoseconds;
+            options.Config.Heartbeat = kHeartbeatNanoseconds;
+            // Kept by one server, in memory: one that is lost is made again from where it was, which a cluster that
+            // has just lost a server does far sooner than it agrees on a consumer kept by several.
+            options.Config.Replicas = 1;
+            options.Config.MemoryStorage = true;
+            jsErrCode code = jsErrCode(0);
+            natsSubscription *handle = nullptr;
+            natsStatus status = js_Subscribe(&handle, jetStream, subject.constData(), &State::onMessage, token, nullptr,
+                                             &options, &code);
+            if (status == NATS_OK && !after) {
+                // A new consumer starts after the stream's last message, which a successor must know.
+                jsConsumerInfo *info = nullptr;
+                status = natsSubscription_GetConsumerInfo(&info, handle, nullptr, &code);
+                if (info) {
+                    const std::scoped_lock lock(mutex);
+                    Delivery &delivery = deliveries[channel];
+                    delivery.lastSequence = std::max(delivery.lastSequence, info->Delivered.Stream);
+                }
+                jsConsumerInfo_Destroy(info);
+                if (status != NATS_OK)
+                    natsSubscription_Unsubscribe(handle);
+            }
+            {
+                const std::scoped_lock lock(mutex);
+                Delivery &delivery = deliveries[channel];
+                if (status == NATS_OK) {
+                    delivery.current = std::exchange(delivery.coming, std::nullopt);
+                    made = handle;
+                    return NATS_OK;
+                }
+                // The consumer before it, if any, goes on speaking for the channel.
+                delivery.coming.reset();
+                if (!delivery.current)
+                    deliveries.erase(channel);
+            }
+            natsSubscription_Destroy(handle);
+            return status;
+        }
+
+        /// Replaces a subscription's consumer by one that goes on after the last message taken; `lost`, when given,
+        /// is the consumer that was found wanting, so that a renewal is not made twice. While a cluster chooses who
+        /// keeps the messages it cannot be made, so it is tried again until `patience` has passed.
+        void renew(const QString &channel, natsSubscription *lost, std::chrono::steady_clock::time_point patience) {
+            uint64_t lastSequence = 0;
+            {
+                const std::scoped_lock lock(mutex);
+                const auto found = subscriptions.find(channel);
+                if (found == subscriptions.end() || (lost && found->second != lost))
+                    return;
+                lastSequence = deliveries[channel].lastSequence;
+            }
+            natsSubscription *renewed = nullptr;
+            if (const natsStatus status = consume(credentials, channel, lastSequence, renewed); status != NATS_OK) {
+                logDebug("Renewing the subscription of %@ failed: %@", channel,
+                         QString::fromUtf8(natsStatus_GetText(status)));
+                if (std::chrono::steady_clock::now() < patience) {
+                    QThread::msleep(100);
+                    // Behind what else waits for the connection; unless it has been closed meanwhile.
+                    queue.async([state = shared_from_this(), channel, lost, patience] {
+                        if (state->isOpen())
+                            state->renew(channel, lost, patience);
+                    });
+                }
+                return;
+            }
+            natsSubscription *old = nullptr;
+            {
+                const std::scoped_lock lock(mutex);
+                const auto found = subscriptions.find(channel);
+                if (found == subscriptions.end())
+                    old = renewed;
+                else
+                    old = std::exchange(found->second, renewed);
+            }
+            logDebug("Renewed the subscription of %@ after %@", channel, qulonglong(lastSequence));
+            // Its consumer, if it still exists, ends by itself once no one reads it.
+            natsSubscription_Destroy(old);
         }
 
         void unsubscribe(const QStringList &channels) {
@@ -352,6 +550,7 @@ private:
                         continue;
                     subscription = found->second;
                     subscriptions.erase(found);
+                    deliveries.erase(channel);
                 }
                 natsSubscription_Unsubscribe(subscription);
                 natsSubscription_Destroy(subscription);
@@ -365,20 +564,38 @@ private:
                 return error;
             if (!isValidChannelName(channel) || !isValidChannelName(credentials.identity))
                 return brokerError(NATS_INVALID_SUBJECT, channel);
-            // While reconnecting the library would keep the message and send it later, after it was reported lost.
-            if (natsConnection_Status(connection) != NATS_CONN_STATUS_CONNECTED)
-                return brokerError(NATS_CONNECTION_DISCONNECTED);
-            jsPubOptions options;
-            jsPubOptions_Init(&options);
-            options.MaxWait = kRequestMilliseconds;
-            jsPubAck *ack = nullptr;
-            jsErrCode code = jsErrCode(0);
-            const natsStatus status = js_Publish(&ack, jetStream, subjectOf(channel, credentials.identity).constData(),
-                                                 payload.constData(), int(payload.size()), &options, &code);
-            jsPubAck_Destroy(ack);
-            if (status != NATS_OK)
-                return brokerError(status);
-            return {};
+            // The broker keeps one copy of a message under its id, however often it is offered, so an attempt whose
+            // answer was lost can be made again.
+            const QByteArray id = QUuid::createUuid().toByteArray(QUuid::Id128);
+            const auto deadline = std::chrono::steady_clock::now() + kPublishPatience;
+            for (;;) {
+                // While reconnecting the library would keep the message and send it later, after it was reported
+                // lost; so it waits here for the connection instead.
+                while (natsConnection_Status(connection) != NATS_CONN_STATUS_CONNECTED) {
+                    if (natsConnection_IsClosed(connection) || std::chrono::steady_clock::now() > deadline)
+                        return brokerError(NATS_CONNECTION_DISCONNECTED);
+                    QThread::msleep(20);
+                }
+                jsPubOptions options;
+                jsPubOptions_Init(&options);
+                options.MaxWait = kRequestMilliseconds;
+                options.MsgId = id.constData();
+                jsPubAck *ack = nullptr;
+                jsErrCode code = jsErrCode(0);
+                const natsStatus status =
+                    js_Publish(&ack, jetStream, subjectOf(channel, credentials.identity).constData(),
+                               payload.constData(), int(payload.size()), &options, &code);
+                jsPubAck_Destroy(ack);
+                if (status == NATS_OK)
+                    return {};
+                // A server that went away, or a cluster that is choosing who keeps the messages, answers so for a
+                // while; anything else is an answer.
+                const bool mayPass = status == NATS_TIMEOUT || status == NATS_NO_RESPONDERS ||
+                                     status == NATS_CONNECTION_DISCONNECTED ||
+                                     (status == NATS_ERR && code == JSClusterNotAvailErr);
+                if (!mayPass || std::chrono::steady_clock::now() > deadline)
+                    return brokerError(status);
+            }
         }
 
         void readHistory(const ChatCredentials &credentials, const QString &channel, std::optional<qint64> start,
@@ -396,6 +613,8 @@ private:
             options.Config.Name = name.constData();
             options.Config.AckPolicy = js_AckNone;
             options.Config.InactiveThreshold = kIdleConsumerNanoseconds;
+            options.Config.Replicas = 1;
+            options.Config.MemoryStorage = true;
             if (start) {
                 options.Config.DeliverPolicy = js_DeliverByStartTime;
                 // The library writes the start time in a form whose fraction of a second the broker can misread, so

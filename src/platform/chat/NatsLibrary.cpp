@@ -74,6 +74,10 @@ natsStatus natsConnection_JetStream(jsCtx **js, natsConnection *nc, jsOptions *o
     return QH_CALL_DEFERRED(library, natsConnection_JetStream, js, nc, opts);
 }
 
+bool natsConnection_IsClosed(natsConnection *nc) {
+    return QH_CALL_DEFERRED(library, natsConnection_IsClosed, nc);
+}
+
 natsConnStatus natsConnection_Status(natsConnection *nc) {
     return QH_CALL_DEFERRED(library, natsConnection_Status, nc);
 }
@@ -138,8 +142,8 @@ natsStatus natsOptions_SetTimeout(natsOptions *opts, int64_t timeout) {
     return QH_CALL_DEFERRED(library, natsOptions_SetTimeout, opts, timeout);
 }
 
-natsStatus natsOptions_SetURL(natsOptions *opts, const char *url) {
-    return QH_CALL_DEFERRED(library, natsOptions_SetURL, opts, url);
+natsStatus natsOptions_SetServers(natsOptions *opts, const char **servers, int serversCount) {
+    return QH_CALL_DEFERRED(library, natsOptions_SetServers, opts, servers, serversCount);
 }
 
 natsStatus natsOptions_SetUserInfo(natsOptions *opts, const char *user, const char *password) {

@@ -27,14 +27,18 @@ const QString kAdmin = u"chat-service"_s;
     throw std::runtime_error("Broker: " + reason.toStdString());
 }
 
-/// Two ports that nothing listens on now. Both are held at once, so that they differ; either can still be taken
-/// before the broker binds it, which `launch` notices.
-std::pair<int, int> freePorts() {
-    QTcpServer first;
-    QTcpServer second;
-    if (!first.listen(QHostAddress::LocalHost, 0) || !second.listen(QHostAddress::LocalHost, 0))
-        giveUp("no free port");
-    return {first.serverPort(), second.serverPort()};
+/// Ports that nothing listens on now. All are held at once, so that they differ; any can still be taken before the
+/// broker binds it, which `launch` notices.
+std::vector<int> freePorts(int count) {
+    std::vector<std::unique_ptr<QTcpServer>> held;
+    std::vector<int> ports;
+    for (int index = 0; index < count; ++index) {
+        held.push_back(std::make_unique<QTcpServer>());
+        if (!held.back()->listen(QHostAddress::LocalHost, 0))
+            giveUp("no free port");
+        ports.push_back(held.back()->serverPort());
+    }
+    return ports;
 }
 
 void write(const QString &path, const QByteArray &content) {
@@ -92,17 +96,25 @@ bool isNotReadyYet(natsStatus status, jsErrCode code) {
     case NATS_STALE_CONNECTION:
         return true;
     case NATS_ERR:
-        return code == JSClusterNotAvailErr || code == JSNotEnabledErr || code == JSNotEnabledForAccountErr;
+        // A cluster also answers so until its servers have found each other and chosen who leads.
+        return code == JSClusterNotAvailErr || code == JSNotEnabledErr || code == JSNotEnabledForAccountErr ||
+               code == JSClusterNoPeersErr || code == JSInsufficientResourcesErr;
     default:
         return false;
     }
 }
 
 /// The broker's own stream of every channel, made as the chat service's user.
-natsStatus addStream(const QString &url, const QString &secret, jsErrCode &code) {
+natsStatus addStream(const QString &url, const QString &secret, int replicas, jsErrCode &code) {
     natsOptions *options = nullptr;
     natsOptions_Create(&options);
-    natsOptions_SetURL(options, url.toUtf8().constData());
+    std::vector<QByteArray> urls;
+    for (const QString &one : url.split(u','))
+        urls.push_back(one.toUtf8());
+    std::vector<const char *> servers;
+    for (const QByteArray &one : urls)
+        servers.push_back(one.constData());
+    natsOptions_SetServers(options, servers.data(), int(servers.size()));
     natsOptions_SetUserInfo(options, kAdmin.toUtf8().constData(), secret.toUtf8().constData());
     natsOptions_SetTimeout(options, 5000);
     natsConnection *connection = nullptr;
@@ -119,6 +131,7 @@ natsStatus addStream(const QString &url, const QString &secret, jsErrCode &code)
         config.Subjects = subjects;
         config.SubjectsLen = 1;
         config.Storage = js_FileStorage;
+        config.Replicas = replicas;
         jsStreamInfo *info = nullptr;
         status = js_AddStream(&info, context, &config, nullptr, &code);
         jsStreamInfo_Destroy(info);
@@ -130,11 +143,36 @@ natsStatus addStream(const QString &url, const QString &secret, jsErrCode &code)
 
 } // namespace
 
-Broker::Broker() : m_adminSecret(QUuid::createUuid().toString(QUuid::Id128)) {
-    std::tie(m_port, m_monitorPort) = freePorts();
+/// One server of the broker and its three ports: for clients, for its monitor and for the other servers.
+struct Broker::Server {
+    int index = 0;
+    int port = 0;
+    int monitorPort = 0;
+    int routePort = 0;
+    std::unique_ptr<QProcess> process;
+
+    QString url() const { return u"nats://127.0.0.1:%1"_s.arg(port); }
+    QString monitor() const { return u"http://127.0.0.1:%1"_s.arg(monitorPort); }
+    bool isRunning() const { return process && process->state() == QProcess::Running; }
+
+    ~Server() { end(); }
+
+    void end() {
+        if (!process)
+            return;
+        process->kill();
+        process->waitForFinished();
+        process.reset();
+    }
+};
+
+Broker::Broker(int servers) : m_adminSecret(QUuid::createUuid().toString(QUuid::Id128)) {
+    for (int index = 0; index < servers; ++index) {
+        m_servers.push_back(std::make_unique<Server>());
+        m_servers.back()->index = index;
+    }
     write(folder() + "/users.conf",
           "authorization { users = [ { user: " + quoted(kAdmin) + ", password: " + quoted(m_adminSecret) + " } ] }\n");
-    writeSettings();
     launch(true);
     makeStream();
 }
@@ -144,22 +182,47 @@ Broker::~Broker() {
 }
 
 QString Broker::url() const {
-    return u"nats://127.0.0.1:%1"_s.arg(m_port);
+    QStringList urls;
+    for (const auto &server : m_servers)
+        urls << server->url();
+    return urls.join(u',');
 }
 
 void Broker::writeSettings() const {
     const QString folder = this->folder();
-    write(folder + "/nats.conf", "listen: 127.0.0.1:" + QByteArray::number(m_port) +
-                                     "\nhttp: 127.0.0.1:" + QByteArray::number(m_monitorPort) +
-                                     "\njetstream { store_dir: " + quoted(folder + "/store") + " }\n" +
-                                     "pid_file: " + quoted(folder + "/nats.pid") + "\n" + "include users.conf\n");
-    write(folder + "/broker.json", QJsonDocument(QJsonObject{{"url", url()},
-                                                             {"admin_user", kAdmin},
-                                                             {"admin_secret", m_adminSecret},
-                                                             {"users_file", folder + "/users.conf"},
-                                                             {"pid_file", folder + "/nats.pid"},
-                                                             {"monitor", u"http://127.0.0.1:%1"_s.arg(m_monitorPort)}})
-                                       .toJson());
+    const bool isCluster = m_servers.size() > 1;
+    QJsonArray pidFiles;
+    QJsonArray monitors;
+    for (const auto &server : m_servers) {
+        const QString name = isCluster ? u"nats-%1"_s.arg(server->index) : u"nats"_s;
+        QByteArray config = "listen: 127.0.0.1:" + QByteArray::number(server->port) +
+                            "\nhttp: 127.0.0.1:" + QByteArray::number(server->monitorPort) +
+                            "\njetstream { store_dir: " + quoted(folder + "/store" + name.mid(4)) + " }\n" +
+                            "pid_file: " + quoted(folder + "/" + name + ".pid") + "\ninclude users.conf\n";
+        if (isCluster) {
+            QStringList routes;
+            for (const auto &other : m_servers) {
+                if (other != server)
+                    routes << u"nats-route://127.0.0.1:%1"_s.arg(other->routePort);
+            }
+            config += "server_name: " + quoted(name) +
+                      "\ncluster { name: chat, listen: 127.0.0.1:" + QByteArray::number(server->routePort) +
+                      ", routes: " + list(routes) + " }\n";
+        }
+        write(folder + "/" + name + ".conf", config);
+        pidFiles.append(folder + "/" + name + ".pid");
+        monitors.append(server->monitor());
+    }
+    // One server is named by plain values, a cluster by lists.
+    QJsonObject settings{{"url", url()},
+                         {"admin_user", kAdmin},
+                         {"admin_secret", m_adminSecret},
+                         {"users_file", folder + "/users.conf"},
+                         {"pid_file", isCluster ? QJsonValue(pidFiles) : pidFiles[0]},
+                         {"monitor", isCluster ? QJsonValue(monitors) : monitors[0]}};
+    if (isCluster)
+        settings.insert(u"replicas"_s, int(m_servers.size()));
+    write(folder + "/broker.json", QJsonDocument(settings).toJson());
 }
 
 void Broker::start() {
@@ -175,43 +238,79 @@ void Broker::launch(bool mayMovePorts) {
     if (program.isEmpty())
         giveUp("nats-server is not installed");
     const Deadline deadline = generousDeadline();
-    for (;;) {
-        m_process = std::make_unique<QProcess>();
-        m_process->setProcessChannelMode(QProcess::MergedChannels);
-        m_process->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
-        m_process->start(program, {"-c", folder() + "/nats.conf"});
-        if (!m_process->waitForStarted(60000))
-            giveUp("nats-server did not start: " + m_process->errorString());
-        // It says so once it listens on both ports with its message store open, and ends if it cannot bind one.
-        QByteArray output;
-        while (!output.contains("Server is ready") && m_process->state() == QProcess::Running) {
-            if (hasPassed(deadline))
-                giveUp("nats-server is not ready: " + QString::fromUtf8(output));
-            m_process->waitForReadyRead(100);
-            output += m_process->readAll();
+    const bool isCluster = m_servers.size() > 1;
+    if (mayMovePorts) {
+        const std::vector<int> ports = freePorts(int(m_servers.size()) * 3);
+        for (const auto &server : m_servers) {
+            server->port = ports[server->index * 3];
+            server->monitorPort = ports[server->index * 3 + 1];
+            server->routePort = ports[server->index * 3 + 2];
         }
-        if (m_process->state() == QProcess::Running)
+        writeSettings();
+    }
+    for (;;) {
+        bool portWasTaken = false;
+        for (const auto &server : m_servers) {
+            if (server->isRunning())
+                continue;
+            server->process = std::make_unique<QProcess>();
+            QProcess &process = *server->process;
+            process.setProcessChannelMode(QProcess::MergedChannels);
+            process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
+            process.start(program,
+                          {"-c", folder() + (isCluster ? u"/nats-%1.conf"_s.arg(server->index) : u"/nats.conf"_s)});
+            if (!process.waitForStarted(60000))
+                giveUp("nats-server did not start: " + process.errorString());
+            // It says so once it listens on its ports with its message store open, and ends if it cannot bind one.
+            QByteArray output;
+            while (!output.contains("Server is ready") && process.state() == QProcess::Running) {
+                if (hasPassed(deadline))
+                    giveUp("nats-server is not ready: " + QString::fromUtf8(output));
+                process.waitForReadyRead(100);
+                output += process.readAll();
+            }
+            if (process.state() == QProcess::Running)
+                continue;
+            process.waitForFinished();
+            output += process.readAll();
+            server->process.reset();
+            // Another program took a port between its choice and the broker's start.
+            if (!output.contains("address already in use") || hasPassed(deadline))
+                giveUp("nats-server ended: " + QString::fromUtf8(output));
+            portWasTaken = true;
             break;
-        m_process->waitForFinished();
-        output += m_process->readAll();
-        // Another program took a port between its choice and the broker's start.
-        if (!output.contains("address already in use") || hasPassed(deadline))
-            giveUp("nats-server ended: " + QString::fromUtf8(output));
+        }
+        if (!portWasTaken)
+            break;
         if (mayMovePorts) {
-            std::tie(m_port, m_monitorPort) = freePorts();
+            // The servers of a cluster know each other's ports, so all of them move.
+            for (const auto &server : m_servers)
+                server->end();
+            const std::vector<int> ports = freePorts(int(m_servers.size()) * 3);
+            for (const auto &server : m_servers) {
+                server->port = ports[server->index * 3];
+                server->monitorPort = ports[server->index * 3 + 1];
+                server->routePort = ports[server->index * 3 + 2];
+            }
             writeSettings();
         } else {
             // Taken by a connection of the moment, most likely: it comes free again.
             const auto isFree = [](int port) { return QTcpServer().listen(QHostAddress::LocalHost, quint16(port)); };
-            while (!(isFree(m_port) && isFree(m_monitorPort)) && !hasPassed(deadline))
-                QThread::msleep(20);
+            for (const auto &server : m_servers) {
+                while (!server->isRunning() &&
+                       !(isFree(server->port) && isFree(server->monitorPort) && isFree(server->routePort)) &&
+                       !hasPassed(deadline))
+                    QThread::msleep(20);
+            }
         }
     }
-    while (!monitor(m_monitorPort, "/healthz")) {
-        if (hasPassed(deadline))
-            giveUp("nats-server is not healthy: " + QString::fromUtf8(m_process->readAll()));
-        if (m_process->waitForFinished(5))
-            giveUp("nats-server ended: " + QString::fromUtf8(m_process->readAll()));
+    for (const auto &server : m_servers) {
+        while (!monitor(server->monitorPort, "/healthz")) {
+            if (hasPassed(deadline))
+                giveUp("nats-server is not healthy: " + QString::fromUtf8(server->process->readAll()));
+            if (server->process->waitForFinished(5))
+                giveUp("nats-server ended: " + QString::fromUtf8(server->process->readAll()));
+        }
     }
 }
 
@@ -219,10 +318,12 @@ void Broker::makeStream() const {
     const Deadline deadline = generousDeadline();
     for (;;) {
         jsErrCode code = jsErrCode(0);
-        const natsStatus status = addStream(url(), m_adminSecret, code);
+        const natsStatus status = addStream(url(), m_adminSecret, int(m_servers.size()), code);
         if (status == NATS_OK)
             return;
-        if (!isNotReadyYet(status, code) || hasPassed(deadline) || m_process->waitForFinished(5)) {
+        const bool hasEnded = std::any_of(m_servers.begin(), m_servers.end(),
+                                          [](const auto &server) { return server->process->waitForFinished(5); });
+        if (!isNotReadyYet(status, code) || hasPassed(deadline) || hasEnded) {
             giveUp(
                 u"cannot make the stream: %1 (%2)"_s.arg(QString::fromUtf8(natsStatus_GetText(status))).arg(int(code)));
         }
@@ -230,11 +331,27 @@ void Broker::makeStream() const {
 }
 
 void Broker::stop() {
-    if (!m_process)
-        return;
-    m_process->kill();
-    m_process->waitForFinished();
-    m_process.reset();
+    for (const auto &server : m_servers)
+        server->end();
+}
+
+void Broker::stopServer(int index) {
+    m_servers.at(index)->end();
+}
+
+std::optional<int> Broker::serverOf(const QString &user) const {
+    for (const auto &server : m_servers) {
+        if (!server->isRunning())
+            continue;
+        const auto connections = monitor(server->monitorPort, "/connz?auth=1");
+        if (!connections)
+            continue;
+        for (const QJsonValue connection : (*connections)[u"connections"_s].toArray()) {
+            if (connection[u"authorized_user"_s].toString() == user)
+                return server->index;
+        }
+    }
+    return std::nullopt;
 }
 
 void Broker::grant(const QList<User> &users) const {
@@ -253,22 +370,24 @@ void Broker::grant(const QList<User> &users) const {
                 " }, subscribe: { allow: " + list({u"_INBOX_"_s + user.name + u".>"_s}) + " } } }\n";
     }
     write(folder() + "/users.conf", text + "] }\n");
-    reload();
+    // Each server keeps the rights it read last.
+    for (const auto &server : m_servers)
+        reload(*server);
 }
 
-void Broker::reload() const {
-    if (!m_process)
+void Broker::reload(const Server &server) const {
+    if (!server.isRunning())
         return;
     const Deadline deadline = generousDeadline();
     // A monitor that does not answer in time tells nothing of when it read the file last.
     QString before;
-    while ((before = configLoadTime(m_monitorPort)).isEmpty()) {
+    while ((before = configLoadTime(server.monitorPort)).isEmpty()) {
         if (hasPassed(deadline))
             giveUp("the broker's monitor does not answer");
         QThread::msleep(2);
     }
-    ::kill(pid_t(m_process->processId()), SIGHUP);
-    for (QString now = before; now.isEmpty() || now == before; now = configLoadTime(m_monitorPort)) {
+    ::kill(pid_t(server.process->processId()), SIGHUP);
+    for (QString now = before; now.isEmpty() || now == before; now = configLoadTime(server.monitorPort)) {
         if (hasPassed(deadline))
             giveUp("the broker did not reload");
         QThread::msleep(2);

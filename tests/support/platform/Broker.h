@@ -4,15 +4,19 @@
 
 #include <QTemporaryDir>
 
+#include <optional>
+#include <vector>
+
 class QProcess;
 
 namespace qh::test {
 
-/// Runs a chat broker with a message store on free loopback ports and a temporary folder, for as long as it lives.
-/// Its folder holds "broker.json", which tells the chat service where the broker is and how to grant rights.
+/// Runs a chat broker with a message store on free loopback ports and a temporary folder, for as long as it lives:
+/// one server, or a cluster of several that keeps every message on each. Its folder holds "broker.json", which tells
+/// the chat service where the broker is and how to grant rights.
 class Broker {
 public:
-    /// Rights of one user: the channels it may read (live and history) and those it may publish on.
+    /// Rights of one user: the channels it may read (live and history) and those it may publish on, under its name.
     struct User {
         QString name;
         QString secret;
@@ -20,31 +24,37 @@ public:
         QStringList writable;
     };
 
-    Broker();
+    explicit Broker(int servers = 1);
     ~Broker();
 
+    /// Every server's address, separated by commas.
     QString url() const;
     QString folder() const { return m_folder.path(); }
-    /// Ends the broker, as a crash would; `start` brings it back with its port and its stored messages.
+    /// Ends every server, as a crash would; `start` brings them back with their ports and their stored messages.
     void stop();
     void start();
+    /// Ends one server of a cluster, as a crash would.
+    void stopServer(int index);
+    /// The server to which the user has a connection, if any.
+    std::optional<int> serverOf(const QString &user) const;
 
-    /// Replaces every user's rights and waits until the running broker has taken them up.
+    /// Replaces every user's rights and waits until every running server has taken them up.
     void grant(const QList<User> &users) const;
     ChatCredentials credentials(const User &user) const { return {url(), user.name, user.secret, user.name}; }
 
 private:
+    struct Server;
+
     void writeSettings() const;
-    /// Starts the broker and waits until it serves; `mayMovePorts` lets it take other ports when one was taken.
+    /// Starts the servers that do not run and waits until they serve; `mayMovePorts` lets them take other ports when
+    /// one was taken.
     void launch(bool mayMovePorts);
     /// Makes the message store's stream, trying again while the broker answers that it is not ready for it.
     void makeStream() const;
-    void reload() const;
+    void reload(const Server &server) const;
 
     QTemporaryDir m_folder;
-    std::unique_ptr<QProcess> m_process;
-    int m_port = 0;
-    int m_monitorPort = 0;
+    std::vector<std::unique_ptr<Server>> m_servers;
     QString m_adminSecret;
 };
 

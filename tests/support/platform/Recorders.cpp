@@ -1,5 +1,10 @@
 #include "support/platform/Recorders.h"
 
+#include <QTemporaryFile>
+
+#include <cstdio>
+#include <unistd.h>
+
 namespace qh::test {
 
 NoticeRecorder::NoticeRecorder(std::initializer_list<QString> names) {
@@ -37,6 +42,21 @@ LogRecorder::~LogRecorder() {
 QString LogRecorder::text() const {
     const std::scoped_lock lock(m_mutex);
     return m_text;
+}
+
+QByteArray standardErrorOf(const std::function<void()> &job) {
+    std::fflush(stderr);
+    QTemporaryFile file;
+    if (!file.open())
+        throw std::runtime_error("no file for standard error");
+    const int kept = ::dup(STDERR_FILENO);
+    ::dup2(file.handle(), STDERR_FILENO);
+    job();
+    std::fflush(stderr);
+    ::dup2(kept, STDERR_FILENO);
+    ::close(kept);
+    file.seek(0);
+    return file.readAll();
 }
 
 } // namespace qh::test

@@ -35,4 +35,7 @@ private:
     LogSink m_formerSink;
 };
 
+/// What the job writes to standard error, by any means, while it runs.
+QByteArray standardErrorOf(const std::function<void()> &job);
+
 } // namespace qh::test

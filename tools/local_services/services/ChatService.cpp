@@ -27,16 +27,59 @@ std::string jsonText(const std::string &text) {
     return Json(text).dump();
 }
 
+/// A value of the broker's settings that names one thing or lists several.
+std::vector<std::string> oneOrMore(const Json &value) {
+    if (value.is_array())
+        return value.get<std::vector<std::string>>();
+    return {value.get<std::string>()};
+}
+
+/// Has a server read its configuration again, if it runs; whether it does.
+bool reloadServer(const std::filesystem::path &pidFile, const std::string &monitor) {
+    std::ifstream file(pidFile);
+    pid_t pid = 0;
+    if (!(file >> pid) || pid <= 0 || ::kill(pid, 0) != 0)
+        return false;
+    const auto configLoadTime = [&monitor]() -> std::string {
+        httplib::Client client(monitor);
+        client.set_read_timeout(2);
+        const auto result = client.Get("/varz");
+        if (!result || result->status != 200)
+            return {};
+        return Json::parse(result->body, nullptr, false).value("config_load_time", "");
+    };
+    // Generous, for a loaded machine. A monitor that does not answer in time tells nothing of when the broker
+    // read its rights last, so neither side of the comparison may be such a silence.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    std::string before;
+    while ((before = configLoadTime()).empty()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            throw Refusal{503, "The broker's monitor does not answer"};
+        QThread::msleep(2);
+    }
+    ::kill(pid, SIGHUP);
+    for (std::string now = before; now.empty() || now == before; now = configLoadTime()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            throw Refusal{503, "The broker did not take up the new rights"};
+        QThread::msleep(2);
+    }
+    return true;
+}
+
 } // namespace
 
-/// Where the broker is, and the one connection of the service to it, as its administrator.
+/// Where the broker is, and the one connection of the service to it, as its administrator. The broker may be a cluster
+/// whose servers all read the one users file, each with its own pid file and monitor.
 struct ChatService::Broker {
+    /// One server's address, or several separated by commas.
     std::string url;
     std::string adminUser;
     std::string adminSecret;
     std::filesystem::path usersFile;
-    std::filesystem::path pidFile;
-    std::string monitor;
+    std::vector<std::string> pidFiles;
+    std::vector<std::string> monitors;
+    /// On how many servers each message is kept.
+    int replicas = 1;
     natsConnection *connection = nullptr;
 
     explicit Broker(const std::filesystem::path &folder) {
@@ -46,41 +89,22 @@ struct ChatService::Broker {
         adminUser = settings.at("admin_user");
         adminSecret = settings.at("admin_secret");
         usersFile = settings.at("users_file").get<std::string>();
-        pidFile = settings.at("pid_file").get<std::string>();
-        monitor = settings.at("monitor");
+        pidFiles = oneOrMore(settings.at("pid_file"));
+        monitors = oneOrMore(settings.at("monitor"));
+        replicas = settings.value("replicas", 1);
+        if (pidFiles.size() != monitors.size())
+            throw std::runtime_error("broker.json must name a monitor for each pid file");
     }
 
     ~Broker() { natsConnection_Destroy(connection); }
 
-    std::string configLoadTime() const {
-        httplib::Client client(monitor);
-        client.set_read_timeout(2);
-        const auto result = client.Get("/varz");
-        if (!result || result->status != 200)
-            return {};
-        return Json::parse(result->body, nullptr, false).value("config_load_time", "");
-    }
-
+    /// Has every server that runs read the users file again; one that is down reads it when it starts.
     void reload() const {
-        std::ifstream file(pidFile);
-        pid_t pid = 0;
-        if (!(file >> pid) || pid <= 0 || ::kill(pid, 0) != 0)
+        bool anyRuns = false;
+        for (size_t index = 0; index < pidFiles.size(); ++index)
+            anyRuns = reloadServer(pidFiles[index], monitors[index]) || anyRuns;
+        if (!anyRuns)
             throw Refusal{503, "The broker is not running"};
-        // Generous, for a loaded machine. A monitor that does not answer in time tells nothing of when the broker
-        // read its rights last, so neither side of the comparison may be such a silence.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        std::string before;
-        while ((before = configLoadTime()).empty()) {
-            if (std::chrono::steady_clock::now() > deadline)
-                throw Refusal{503, "The broker's monitor does not answer"};
-            QThread::msleep(2);
-        }
-        ::kill(pid, SIGHUP);
-        for (std::string now = before; now.empty() || now == before; now = configLoadTime()) {
-            if (std::chrono::steady_clock::now() > deadline)
-                throw Refusal{503, "The broker did not take up the new rights"};
-            QThread::msleep(2);
-        }
     }
 
     /// The broker's store of every channel's messages, made unless it is there.
@@ -98,6 +122,7 @@ struct ChatService::Broker {
             config.Subjects = subjects;
             config.SubjectsLen = 1;
             config.Storage = js_FileStorage;
+            config.Replicas = replicas;
             jsStreamInfo *info = nullptr;
             jsErrCode code = jsErrCode(0);
             status = js_AddStream(&info, context, &config, nullptr, &code);
@@ -127,7 +152,16 @@ private:
         if (!connection) {
             natsOptions *options = nullptr;
             natsOptions_Create(&options);
-            natsOptions_SetURL(options, url.c_str());
+            std::vector<std::string> urls;
+            for (size_t from = 0; from <= url.size();) {
+                const size_t comma = std::min(url.find(',', from), url.size());
+                urls.push_back(url.substr(from, comma - from));
+                from = comma + 1;
+            }
+            std::vector<const char *> servers;
+            for (const std::string &one : urls)
+                servers.push_back(one.c_str());
+            natsOptions_SetServers(options, servers.data(), int(servers.size()));
             natsOptions_SetUserInfo(options, adminUser.c_str(), adminSecret.c_str());
             natsOptions_SetTimeout(options, 2000);
             natsOptions_SetMaxReconnect(options, -1);

@@ -83,7 +83,6 @@ private:
 
 class CameraSource final : public FrameSource {
 public:
-    CameraSource() { m_session.setVideoSink(&m_frames.sink); }
     ~CameraSource() override {
         m_frames.listener = {};
         stop();
@@ -112,7 +111,7 @@ public:
         if (m_camera) {
             m_camera->disconnect(&m_frames.context);
             m_camera->stop();
-            m_session.setCamera(nullptr);
+            m_session->setCamera(nullptr);
             m_camera.reset();
         }
         m_frames.setActive(false);
@@ -171,7 +170,11 @@ private:
                          [this](bool active) { m_frames.setActive(active); });
         QObject::connect(m_camera.get(), &QCamera::errorOccurred, &m_frames.context,
                          [this](QCamera::Error, const QString &message) { m_frames.report(message); });
-        m_session.setCamera(m_camera.get());
+        if (!m_session) {
+            m_session = std::make_unique<QMediaCaptureSession>();
+            m_session->setVideoSink(&m_frames.sink);
+        }
+        m_session->setCamera(m_camera.get());
         if (m_camera->error() != QCamera::NoError) {
             m_frames.report(m_camera->errorString());
             return;
@@ -200,7 +203,8 @@ private:
     }
 
     SinkFrames m_frames;
-    QMediaCaptureSession m_session;
+    /// Made for the first device: where there is none, making it only has the media framework complain on the console.
+    std::unique_ptr<QMediaCaptureSession> m_session;
     std::unique_ptr<QCamera> m_camera;
 };
 
