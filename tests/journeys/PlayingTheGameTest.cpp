@@ -146,6 +146,18 @@ TEST_P(PlayingTheGame, AFirstVisitCountsOnceAsAVisitToTheGuide) {
     EXPECT_EQ(visits, 1);
 }
 
+TEST_P(PlayingTheGame, TheRulesTellMoreOnTheGamesOwnPage) {
+    startInSampleEvent();
+    dismissAchievementBanner();
+    ASSERT_TRUE(open("kv://game"));
+    tap("Rules");
+    ASSERT_TRUE(sees("game_rules_learnMoreButton"));
+    tap("game_rules_learnMoreButton");
+    EXPECT_TRUE(sees("How the Game Works"));
+    EXPECT_TRUE(seesTextContaining("collect their prizes at the registration desk"));
+    picture("game-rules-page");
+}
+
 INSTANTIATE_TEST_SUITE_P(On, PlayingTheGame, testing::Values("phone", "tablet"), deviceName);
 
 } // namespace qh::test

@@ -33,6 +33,7 @@ void writeLaunchItems(ContentWriter &writer) {
         {"perks", "Perks", "awards", detailRoute("pages", "page-perks"), true},
         {"lounge", "Patron Lounge", "reception_cocktails", detailRoute("pages", "page-lounge"), true},
         {"game", "Game", "competition", "kv://game"},
+        {"scan", "Scan a Contact", "scan", "kv://qrScan"},
         {"hunt", "Photo Hunt", "pexlo", "kv://pexlo/photo-hunt", true},
     };
     int position = 0;
