@@ -84,31 +84,45 @@ bool upsertByOid(KVQDatabase &db, const QString &table, const Value::Object &row
 }
 
 /// Answers whether every batch was committed.
-bool writeUserRows(const KVQDatabaseQueue &queue, const QString &table, const QStringList &texts) {
+/// Whether the rows' transaction committed, and whether every row was in it.
+struct WrittenBack {
+    bool isCommitted = true;
+    bool isComplete = true;
+};
+
+WrittenBack writeUserRows(const KVQDatabaseQueue &queue, const QString &table, const QStringList &texts) {
     const QString failureTag = u"restore_user_data_error"_s;
     const QStringList columns = queue.inDatabase([&](KVQDatabase &db) { return db.columnsOfTable(table); });
+    bool isComplete = true;
     const auto write = [&](KVQDatabase &db, bool &, const QString &text) {
         Value::Object row = objectFromJSONString(text).toObject();
         // The new schema may have dropped a column.
         row.removeIf([&](Value::Object::iterator field) { return !columns.contains(field.key()); });
-        if (!upsertByOid(db, table, row))
+        if (!upsertByOid(db, table, row)) {
             reportLoss(table, db.lastError(), failureTag);
+            isComplete = false;
+        }
     };
     const bool isCommitted = queue.batchItemsInTransaction(texts, kRestoreBatchSize, write);
     if (!isCommitted)
         reportLoss(table, std::nullopt, failureTag);
-    return isCommitted;
+    return {isCommitted, isCommitted && isComplete};
 }
 
-bool writeBack(bool isAppDb, const KVQDatabaseQueue &queue) {
+WrittenBack writeBack(bool isAppDb, const KVQDatabaseQueue &queue) {
     const Value saved = readPropertyList(KVQMigrationManger::carryOverPath()).value_or(Value());
-    bool isCommitted = true;
+    WrittenBack all;
     for (const QString &table : carriedTables(isAppDb)) {
-        if (saved.contains(table))
-            isCommitted &= writeUserRows(queue, table, saved[table].toTextList());
+        if (saved.contains(table)) {
+            const WrittenBack written = writeUserRows(queue, table, saved[table].toTextList());
+            all.isCommitted &= written.isCommitted;
+            all.isComplete &= written.isComplete;
+        }
     }
-    KVQMigrationManger::discardUserData();
-    return isCommitted;
+    // Rows that were not written back are in the file alone, which stays for another try.
+    if (all.isComplete)
+        KVQMigrationManger::discardUserData();
+    return all;
 }
 
 } // namespace
@@ -133,15 +147,15 @@ MaybeError KVQMigrationManger::saveUserData(bool isAppDb, KVQDatabase &db) {
     return writePropertyList(carryOverPath(), saved);
 }
 
-void KVQMigrationManger::restoreUserData(bool isAppDb) {
-    writeBack(isAppDb, liveQueue(isAppDb));
+bool KVQMigrationManger::restoreUserData(bool isAppDb) {
+    return writeBack(isAppDb, liveQueue(isAppDb)).isComplete;
 }
 
 bool KVQMigrationManger::restoreUserData(bool isAppDb, const QString &databasePath) {
     if (!QFile::exists(carryOverPath()))
         return true;
     return !LFDataObjectManagedContextManager::existingQueueForPath(databasePath) &&
-           writeBack(isAppDb, KVQDatabaseQueue::databaseQueueWithPath(databasePath));
+           writeBack(isAppDb, KVQDatabaseQueue::databaseQueueWithPath(databasePath)).isCommitted;
 }
 
 MaybeError KVQMigrationManger::mirrorUserData(KVQDatabase &live, KVQDatabase &copy) {

@@ -12,8 +12,9 @@ struct KVQMigrationManger {
     /// Writes the user's rows of the application database, or of the selected event's, to the carry-over file.
     static MaybeError saveUserData(bool isAppDb);
     static MaybeError saveUserData(bool isAppDb, KVQDatabase &db);
-    /// Writes the saved rows into the live database and removes the file. A row that fails is reported and skipped.
-    static void restoreUserData(bool isAppDb);
+    /// Writes the saved rows into the live database and removes the file. A row that fails is reported and skipped,
+    /// and then the file stays; answers whether every row was written.
+    static bool restoreUserData(bool isAppDb);
     /// The same for a file that is not live yet; it does nothing for one that is. Answers false when the file could
     /// not be written to at all, as on a full disk.
     static bool restoreUserData(bool isAppDb, const QString &databasePath);

@@ -355,6 +355,13 @@ void LFGameDatasource::recordAction(const std::shared_ptr<LFPlayerAction> &actio
                 const LFPlayer::Ptr player = self->copyOfCurrentPlayer();
                 // The action belongs to the player who counts it, which a merge may have made another since its report.
                 action->playerUuid = player->uuid;
+                // The guide reports itself at every appearance of its menu and every news of the user; a visit is
+                // an opening of the event, or a first one would count as a third.
+                const bool isGuideVisit = action->triggerName == triggerWireName(GameTrigger::ViewEventGuide);
+                if (isGuideVisit && self->m_hasCountedGuideVisit) {
+                    deliver({});
+                    return;
+                }
                 LFAchievement::List completed;
                 DataObjects changed;
                 const bool committed = self->m_databaseQueue.inTransaction([&](KVQDatabase &db, bool &rollback) {
@@ -398,6 +405,7 @@ void LFGameDatasource::recordAction(const std::shared_ptr<LFPlayerAction> &actio
                 }
                 if (!changed.isEmpty())
                     self->setCurrentPlayer(player);
+                self->m_hasCountedGuideVisit = self->m_hasCountedGuideVisit || (isGuideVisit && !changed.isEmpty());
                 deliver(completed);
             });
         },

@@ -51,6 +51,10 @@ QString Home::documentsFolder() {
     return folderInHome(u"Documents"_s);
 }
 
+QString Home::albumFolder() {
+    return documentsFolder() + u"/Photos"_s;
+}
+
 QString Home::libraryFolder() {
     return folderInHome(u"Library"_s);
 }

@@ -14,6 +14,8 @@ public:
 
     static QString temporaryFolder();
     static QString documentsFolder();
+    /// The photo album: where the camera keeps its photos and pictures are picked from.
+    static QString albumFolder();
     static QString libraryFolder();
     static QString cachesFolder();
     /// Where databases and downloaded assets live.

@@ -1,10 +1,13 @@
 #include "features/leads/KVQBarcodeScanningViewController.h"
 
 #include "navigation/KVQNavigator.h"
+#include "platform/Home.h"
 #include "platform/http/Reachability.h"
 #include "support/app/AppTest.h"
 #include "support/platform/BadgeFrames.h"
 
+#include <QDir>
+#include <QFileDialog>
 #include <QTemporaryDir>
 
 namespace qh::test {
@@ -33,8 +36,20 @@ TEST_F(LeadRetrieval, ALeadScannedOfflineGoesUpAfterARestartAndTheBadgeShowsOffl
                 KVQNavigator::sharedInstance().visibleViewController().get());
             return scanner && scanner->isScanning();
         }));
-        // This machine has no camera: the badge comes as a picture.
-        EXPECT_TRUE(sees("Scan a Picture"));
+        // This machine has no camera: the badge comes as a picture, picked from the album.
+        EXPECT_TRUE(sees(QString::fromLatin1(KVQBarcodeScanningViewController::kNoCameraText)));
+        saveScreenshot("scanner-without-camera");
+        tap("barcode_pick_picture");
+        QFileDialog *dialog = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (dialog = scanner->view()->window()->findChild<QFileDialog *>()); }));
+        EXPECT_EQ(dialog->directory().absolutePath(), QDir(Home::albumFolder()).absolutePath());
+        EXPECT_TRUE(dialog->selectedFiles().isEmpty()) << "a name is typed in for the file";
+        dialog->reject();
+        // A picture of no code says so, and the scanner goes on.
+        scanner->scanPicture(QImage(400, 300, QImage::Format_RGB32));
+        ASSERT_TRUE(
+            waitUntil([&] { return promptTexts().contains("There is no code in this picture that can be read."); }));
+        answer("OK");
         scanner->scanPicture(BadgeFrame::make(CodeSymbology::Pdf417, LocalServices::badgeCode(sample::kAttendee)));
         ASSERT_TRUE(sees("Lead successfully added."));
         // Then the lead's survey is asked for, which has no screens yet.

@@ -5,6 +5,7 @@
 #include "game/LFGameDatasource.h"
 #include "navigation/KVQNavigator.h"
 #include "support/app/AppTest.h"
+#include "sync/accounts/KVQUserHttpClient.h"
 #include "sync/accounts/WebAuthFlow.h"
 
 namespace qh::test {
@@ -120,6 +121,41 @@ TEST_P(PlayingTheGame, TheGameShowsProgressLeaderboardAndRulesAndCanBeLeftInTheS
     tap("My Progress");
     EXPECT_TRUE(sees("game_disabled"));
     picture("game-left");
+}
+
+TEST_P(PlayingTheGame, AFirstVisitCountsOnceAsAVisitToTheGuide) {
+    startInSampleEvent();
+    // The first fetch of a new home's user info, then the menu opened and opened again.
+    notifications().post(kKVQUserHTTPClientUserUpdatedNotification, {});
+    openSideMenu();
+    ASSERT_TRUE(open("kv://eventGuide?root=true"));
+    openSideMenu();
+    settle();
+    ASSERT_TRUE(waitForWorkers(std::chrono::seconds(30)));
+    const auto game = LFGameDatasource::forEvent(*Event::selectedEvent());
+    ASSERT_TRUE(game);
+    std::optional<qint64> visits;
+    game->fetchAchievementsForCurrentPlayerWithProgress(
+        u"VIEW_EVENT_GUIDE"_s, false, [&](const LFAchievement::List &achievements) {
+            for (const LFAchievement::Ptr &achievement : achievements) {
+                if (achievement->uid == u"guide-regular"_s)
+                    visits = achievement->progress ? achievement->progress->completed : 0;
+            }
+        });
+    ASSERT_TRUE(waitUntil([&] { return visits.has_value(); }));
+    EXPECT_EQ(visits, 1);
+}
+
+TEST_P(PlayingTheGame, TheRulesTellMoreOnTheGamesOwnPage) {
+    startInSampleEvent();
+    dismissAchievementBanner();
+    ASSERT_TRUE(open("kv://game"));
+    tap("Rules");
+    ASSERT_TRUE(sees("game_rules_learnMoreButton"));
+    tap("game_rules_learnMoreButton");
+    EXPECT_TRUE(sees("How the Game Works"));
+    EXPECT_TRUE(seesTextContaining("collect their prizes at the registration desk"));
+    picture("game-rules-page");
 }
 
 INSTANTIATE_TEST_SUITE_P(On, PlayingTheGame, testing::Values("phone", "tablet"), deviceName);

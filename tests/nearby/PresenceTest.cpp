@@ -235,6 +235,41 @@ TEST_F(PresenceStore, PassersByOfThreeHoursWithFewerThanThreeSightingsAreForgott
     EXPECT_EQ(remaining, (QStringList{kBobOid, kCarlOid}));
 }
 
+TEST_F(PresenceStore, CountsAnAttendeesEncountersInAnEventWithTheirWeakestStrongestAndAverageSignal) {
+    const QByteArray ann = kAnnOid.toUtf8(), event = kEventOid.toUtf8();
+    for (const double rssi : {-80.0, -60.0, -70.0}) {
+        store.updateWithPresenceObjects({device(ann, event, rssi), device(ann, "zq4bw8ncy3", -40)});
+        clock.advance(60s);
+    }
+    EXPECT_EQ(store.minimumProximityForAttendee(kAnnOid, kEventOid), -80);
+    EXPECT_EQ(store.maximumProximityForAttendee(kAnnOid, kEventOid), -60);
+    EXPECT_EQ(store.averageProximityForAttendee(kAnnOid, kEventOid), -70);
+    EXPECT_EQ(store.countOfItemsForAttendee(kAnnOid, kEventOid), 3);
+    // Nobody met: no signal, which reads as 127, and no encounters.
+    EXPECT_EQ(store.minimumProximityForAttendee(kBobOid, kEventOid), 127);
+    EXPECT_EQ(store.maximumProximityForAttendee(kBobOid, kEventOid), 127);
+    EXPECT_EQ(store.averageProximityForAttendee(kBobOid, kEventOid), 127);
+    EXPECT_EQ(store.countOfItemsForAttendee(kBobOid, kEventOid), 0);
+}
+
+TEST_F(PresenceStore, ARegisteredReceiverHearsThisStoresBatchesUntilItUnregisters) {
+    KVQNearbyAttendeePresence other;
+    const QObject receiver;
+    int heard = 0;
+    store.registerUpdatesNotificationReceiver(&receiver, [&](const Notice &) { ++heard; });
+    other.updateWithPresenceObjects({});
+    store.updateWithPresenceObjects({});
+    ASSERT_TRUE(waitUntil([&] { return heard == 1; }));
+    drainMainQueue();
+    EXPECT_EQ(heard, 1) << "it heard another store";
+
+    store.unregisterUpdatesNotificationReceiver(&receiver);
+    store.unregisterUpdatesNotificationReceiver(nullptr);
+    store.updateWithPresenceObjects({});
+    drainMainQueue();
+    EXPECT_EQ(heard, 1);
+}
+
 class SmartNetworking : public testing::Test {
 protected:
     SmartNetworking() { test.signIn({{"oid", kAnnOid}}); }

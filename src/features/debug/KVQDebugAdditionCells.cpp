@@ -23,8 +23,10 @@
 #include "platform/Files.h"
 #include "platform/Home.h"
 #include "platform/Log.h"
+#include "platform/Port.h"
 #include "sync/down_sync/LFPostSyncOperation.h"
 #include "sync/leads/KVQLeadGatheringManager.h"
+#include "sync/scheduler/KVQBackgroundManager.h"
 #include "telemetry/KVQProfiler.h"
 #include "telemetry/LFCrashReporter.h"
 
@@ -66,9 +68,25 @@ void KVQDebugUserDataMigrationCollectionViewCell::testUserMigration() {
         const Event::Ptr event = Event::selectedEvent();
         if (!event)
             return;
-        globalQueue().async([owner, event] {
-            if (const MaybeError error = migrateUserData(*event))
-                showAlertLater(owner, u"No worky"_s, error->localizedDescription());
+        const auto migrate = [owner, event](Job done) {
+            globalQueue().async([owner, event, done] {
+                if (const MaybeError error = migrateUserData(*event))
+                    showAlertLater(owner, u"No worky"_s, error->localizedDescription());
+                mainQueue().async(done);
+            });
+        };
+        // A sync that replaced the database meanwhile would discard the exported rows before they are back.
+        const auto manager = port<BackgroundManagers>().eventBackgroundManager();
+        if (!manager)
+            return migrate({});
+        const bool wasRunning = manager->isRunning();
+        manager->holdRuns();
+        manager->stopProcessing([manager, wasRunning, migrate] {
+            migrate([manager, wasRunning] {
+                manager->releaseRuns();
+                if (wasRunning)
+                    manager->startProcessing();
+            });
         });
     });
     lf_enqueue(alert);
@@ -80,7 +98,11 @@ MaybeError KVQDebugUserDataMigrationCollectionViewCell::migrateUserData(const Ev
         return error;
     }
     event.deleteEventDatabaseUserData();
-    KVQMigrationManger::restoreUserData(false);
+    if (!KVQMigrationManger::restoreUserData(false)) {
+        logError("Some of the user data could not be written back; it is kept at %@ for another try",
+                 KVQMigrationManger::carryOverPath());
+        return fileError(EIO, KVQMigrationManger::carryOverPath());
+    }
     return {};
 }
 

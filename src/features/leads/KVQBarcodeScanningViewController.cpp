@@ -5,18 +5,22 @@
 #include "kit/Layout.h"
 #include "kit/containers/Bars.h"
 #include "kit/containers/NavigationController.h"
+#include "kit/controls/Button.h"
+#include "kit/controls/ImageView.h"
 #include "kit/controls/Label.h"
+#include "navigation/alerts/KVQAlertQueue.h"
 #include "navigation/containers/KVQNavigationController.h"
 #include "navigation/screens/BarButtons.h"
 #include "platform/Device.h"
 #include "platform/Dispatch.h"
+#include "platform/Home.h"
 #include "platform/Log.h"
 #include "platform/Port.h"
 #include "theme/images/Images.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QPainter>
-#include <QStandardPaths>
 
 namespace qh {
 namespace {
@@ -86,7 +90,8 @@ void KVQBarcodeVideoStreamView::draw(QPainter &painter) {
 
 KVQBarcodeScanningViewController::KVQBarcodeScanningViewController()
     : m_frameSource(port<BarcodeCamera>().makeFrameSource()), m_hasCamera(!m_frameSource->devices().isEmpty()) {
-    m_scanner.setListener([this](const QList<ReadCode> &codes, QSize) { didReadCodes(codes); });
+    m_scanner.setListener(
+        [this](const QList<ReadCode> &codes, QSize) { didReadCodes(codes, std::exchange(m_isReadingPicture, false)); });
     m_frameSource->setListener({.frame =
                                     [this](const QImage &frame) {
                                         if (!m_isRunning)
@@ -112,9 +117,23 @@ QWidget *KVQBarcodeScanningViewController::loadView() {
     auto *root = new View(Qt::black);
     root->setObjectName(u"barcode_scanner"_s);
     m_videoStreamView = new KVQBarcodeVideoStreamView;
-    m_helpMessage = new Label(QString::fromLatin1(kHelpText), style::font(13), Qt::white, 0);
+    m_helpMessage =
+        new Label(QString::fromLatin1(m_hasCamera ? kHelpText : kNoCameraText), style::font(13), Qt::white, 0);
     m_helpMessage->setAlignment(Qt::AlignHCenter);
     m_helpMessage->setObjectName(u"barcode_help"_s);
+    if (!m_hasCamera) {
+        // In the camera's place, the way to a picture; it goes once a picture shows.
+        auto *icon = new ImageView(lf_bundleImageNamed(u"nav/icons/nav-pick-picture.png"_s));
+        icon->setTintColor(style::faded(Qt::white, 0.6));
+        icon->setFixedSize(48, 48);
+        auto *pick = Button::outlined(u"Scan a Picture"_s, Qt::white);
+        pick->setObjectName(u"barcode_pick_picture"_s);
+        pick->tapped.connect(this, [this] { pickPicture(); });
+        m_noCameraView = new View;
+        column({stretch(), centered(icon), centered(pick), stretch()}).spacing(16).into(m_noCameraView);
+        m_noCameraView->setParent(m_videoStreamView);
+        fill(m_videoStreamView, m_noCameraView);
+    }
     column({grow(m_videoStreamView.data()), space(kHelpTop),
             row({m_helpMessage.data()}).margins(kHelpLeftRightPadding - kPadding, 0)})
         .margins(QMargins(kPadding, kPadding, kPadding, kHelpBottom))
@@ -202,20 +221,32 @@ void KVQBarcodeScanningViewController::stopScanning() {
 }
 
 void KVQBarcodeScanningViewController::scanPicture(const QImage &picture) {
-    if (!m_isRunning || picture.isNull())
+    if (!m_isRunning)
         return;
+    if (picture.isNull())
+        return didReadCodes({}, true);
+    if (m_noCameraView)
+        m_noCameraView->hide();
     if (m_videoStreamView)
         m_videoStreamView->setFrame(picture);
-    m_scanner.scanPicture(picture);
+    m_isReadingPicture = m_scanner.scanPicture(picture);
 }
 
-void KVQBarcodeScanningViewController::didReadCodes(const QList<ReadCode> &codes) {
+void KVQBarcodeScanningViewController::didReadCodes(const QList<ReadCode> &codes, bool fromPicture) {
     if (!m_isRunning || !isOnScreen())
         return;
     // Of several codes in one frame, the last one counts.
     const ReadCode *chosen = codes.isEmpty() ? nullptr : &codes.last();
     if (m_videoStreamView)
         m_videoStreamView->setHighlight(chosen ? chosen->corners.boundingRect() : QRect());
+    // A camera's frame without a code is one of many; a picture is the only one.
+    if (!chosen && fromPicture) {
+        const auto alert =
+            lf_alertWithTitle(u"No Code Found"_s, u"There is no code in this picture that can be read."_s);
+        alert->addButton(u"OK"_s);
+        lf_enqueue(alert);
+        return;
+    }
     if (!chosen || chosen->text.isEmpty() || !m_barcodeResponder)
         return;
     stopScanning();
@@ -253,9 +284,11 @@ void KVQBarcodeScanningViewController::pickPicture() {
     if (m_pictureDialog)
         return;
     // Not modal to the event loop: the dialog answers through its signal.
-    m_pictureDialog = new QFileDialog(view()->window(), u"Scan a Picture"_s,
-                                      QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
-                                      u"Pictures (*.png *.jpg *.jpeg *.bmp *.gif)"_s);
+    // The dialog takes a folder that is not there for the name of a file in its parent.
+    const QString album = Home::albumFolder();
+    QDir().mkpath(album);
+    m_pictureDialog =
+        new QFileDialog(view()->window(), u"Scan a Picture"_s, album, u"Pictures (*.png *.jpg *.jpeg *.bmp *.gif)"_s);
     m_pictureDialog->setAttribute(Qt::WA_DeleteOnClose);
     m_pictureDialog->setFileMode(QFileDialog::ExistingFile);
     QObject::connect(m_pictureDialog, &QFileDialog::fileSelected, this,

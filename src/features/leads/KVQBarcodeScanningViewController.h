@@ -67,6 +67,7 @@ private:
 class KVQBarcodeScanningViewController final : public ViewController, public KVQBarcodeScanningProtocol {
 public:
     static constexpr char kHelpText[] = "Place a barcode inside the viewfinder rectangle to scan it.";
+    static constexpr char kNoCameraText[] = "There is no camera here. Scan a picture of the code from the album.";
 
     KVQBarcodeScanningViewController();
     ~KVQBarcodeScanningViewController() override;
@@ -99,7 +100,8 @@ protected:
 
 private:
     void stopScanning();
-    void didReadCodes(const QList<ReadCode> &codes);
+    /// A read of a picture that finds no code says so.
+    void didReadCodes(const QList<ReadCode> &codes, bool fromPicture);
     void setLightOn(bool on);
     void applyTorch();
     void updateBarItems();
@@ -116,6 +118,10 @@ private:
     BarButtonItemPtr m_pictureItem;
     QPointer<QWidget> m_viewForDisablingUserInteraction;
     QPointer<QFileDialog> m_pictureDialog;
+    /// Where the picture will be that has no camera to show.
+    QPointer<QWidget> m_noCameraView;
+    /// A picture is being read, and finding no code in it is worth saying.
+    bool m_isReadingPicture = false;
     bool m_lightOn = false;
     bool m_shouldBeScanning = true;
     bool m_allowUserInteraction = true;

@@ -16,7 +16,6 @@ namespace {
 
 const QString kGameEnabledCell = u"GameEnabledCell"_s;
 const QString kCompeteOnLeaderboardCell = u"CompeteOnLeaderboardCell"_s;
-constexpr int kHeaderHeight = 50;
 /// On a tablet the cards keep to a readable width in the middle of the screen.
 constexpr int kTabletCardWidth = 640;
 
@@ -27,7 +26,7 @@ void placeCentred(QWidget *parent, QWidget *content, const QMargins &margins) {
 }
 
 /// A switch with its title on a rounded card, and an optional text under it.
-class LFGameSettingCell : public Cell {
+class LFGameSettingCell : public LFListCell {
 public:
     explicit LFGameSettingCell(const LFLocalizationAndAccessibility &title)
         : m_switch(new Switch(title.localizedString.value_or(QString()))) {
@@ -36,7 +35,8 @@ public:
         auto *titleLabel = new Label({}, style::font(17));
         lf_applyLocalizationAndAccessibility(titleLabel, title);
         m_switch->setObjectName(title.accessibilityIdentifier.value_or(QString()) + u"Switch"_s);
-        followTheme(m_switch, [toggle = m_switch] { toggle->setOnColor(themeAccentColor()); });
+        setShouldTheme(true);
+        themeView();
 
         const bool tablet = Device::isTablet();
         auto *card = new View(style::kBackground);
@@ -51,14 +51,19 @@ public:
         placeCentred(this, content, {side, tablet ? 13 : 8, side, tablet ? 20 : 13});
     }
 
-    void setViewModel(const LFListCellViewModel::Ptr &viewModel, const QString &key, bool isOn,
-                      std::optional<std::pair<QString, QString>> help) {
+protected:
+    /// Shows the switch's state and the text under it, and hands the switch's changes to the row's view model.
+    void show(const QString &key, bool isOn, std::optional<std::pair<QString, QString>> help) {
         m_switch->setOn(isOn);
-        m_switch->changed.connect(untilReuse(), [viewModel, key](bool on) { viewModel->valuesChanged({{key, on}}); });
+        m_switch->changed.connect(untilReuse(), [row = viewModel(), key](bool on) {
+            if (row)
+                row->valuesChanged({{key, on}});
+        });
         m_helpLabel->setText(help ? help->first : QString());
         m_helpLabel->setObjectName(help ? help->second : QString());
         m_helpLabel->parentWidget()->setHidden(!help);
     }
+    void themeView() override { m_switch->setOnColor(themeAccentColor()); }
 
 private:
     Switch *m_switch;
@@ -68,115 +73,24 @@ private:
 class GameEnabledSettingCell final : public LFGameSettingCell {
 public:
     GameEnabledSettingCell() : LFGameSettingCell(LFLocalizationAndAccessibilityManager::SettingsGameToggle()) {}
+    void configureView() override {
+        if (const auto game = std::dynamic_pointer_cast<LFGameEnabledCellViewModel>(viewModel()))
+            show(LFGameEnabledCellViewModel::kKey, game->gameEnabled,
+                 std::pair{game->helpText(), game->helpIdentifier()});
+    }
 };
 
 class CompeteOnLeaderboardCell final : public LFGameSettingCell {
 public:
     CompeteOnLeaderboardCell()
         : LFGameSettingCell(LFLocalizationAndAccessibilityManager::SettingsGameLeaderboardToggle()) {}
-};
-
-/// A group's title over its rows.
-class LFBasicHeaderView : public View {
-public:
-    explicit LFBasicHeaderView(const QString &title) : View(style::kGroupedBackground) {
-        setFixedHeight(kHeaderHeight);
-        auto *label = new Label(title, style::font(13), style::kSecondaryText);
-        lf_applyLocalizationAndAccessibility(label,
-                                             LFLocalizationAndAccessibilityManager::SettingsGameSettingsHeader());
-        label->setText(title);
-        auto *content = new View;
-        column({stretch(), label}).margins({style::kMargin, 0, style::kMargin, 6}).into(content);
-        const int side = Device::isTablet() ? 35 : 13;
-        placeCentred(this, content, {side, 0, side, 0});
+    void configureView() override {
+        if (const auto compete = std::dynamic_pointer_cast<LFCompeteOnLeaderboardCellViewModel>(viewModel()))
+            show(LFCompeteOnLeaderboardCellViewModel::kKey, compete->competeOnLeaderboard, std::nullopt);
     }
 };
 
 } // namespace
-
-void LFListViewController::setViewModel(std::shared_ptr<LFListViewModel> viewModel) {
-    if (m_viewModel)
-        m_viewModel->setDelegate(nullptr);
-    m_viewModel = std::move(viewModel);
-    m_mappings = createViewModelToCellMappings();
-    if (m_tableView)
-        m_tableView->reloadData();
-    if (m_viewModel) {
-        m_viewModel->setDelegate(this);
-        m_viewModel->createListOnBackgroundThread();
-    }
-}
-
-QWidget *LFListViewController::loadView() {
-    m_tableView = new TableView(TableView::Style::Grouped);
-    return m_tableView;
-}
-
-void LFListViewController::viewDidLoad() {
-    m_tableView->registerCell<GameEnabledSettingCell>(kGameEnabledCell);
-    m_tableView->registerCell<CompeteOnLeaderboardCell>(kCompeteOnLeaderboardCell);
-    m_tableView->setSeparatorColor(style::kClear);
-    m_tableView->setDataSource(this);
-    m_tableView->setDelegate(this);
-    m_mappings = createViewModelToCellMappings();
-    followTheme(this, [this] {
-        if (NavigationController *stack = navigationController())
-            applyThemeColors(stack->navigationBar());
-    });
-}
-
-void LFListViewController::viewDidAppear(bool animated) {
-    KVQViewController::viewDidAppear(animated);
-    if (m_viewModel && m_viewModel->loaded() && m_tableView)
-        m_tableView->reloadData();
-}
-
-void LFListViewController::viewModelDidFinishLoading(LFListViewModel &model) {
-    if (&model == m_viewModel.get() && m_tableView)
-        m_tableView->reloadData();
-}
-
-void LFListViewController::viewModel(LFListViewModel &model, const std::optional<QList<IndexPath>> &shouldAdd,
-                                     const std::optional<QList<IndexPath>> &shouldRemove,
-                                     const std::optional<QList<IndexPath>> &shouldUpdate) {
-    if (&model != m_viewModel.get() || !m_tableView)
-        return;
-    m_tableView->applyChanges({.changedIndexPaths = shouldUpdate.value_or(QList<IndexPath>()),
-                               .removedIndexPaths = shouldRemove.value_or(QList<IndexPath>()),
-                               .addedIndexPaths = shouldAdd.value_or(QList<IndexPath>())});
-}
-
-int LFListViewController::numberOfSections(TableView &) {
-    return m_viewModel ? int(m_viewModel->sections().size()) : 0;
-}
-
-int LFListViewController::numberOfRows(TableView &, int section) {
-    return m_viewModel ? int(m_viewModel->sections().value(section).items.size()) : 0;
-}
-
-Cell *LFListViewController::cellForRow(TableView &table, IndexPath indexPath) {
-    const LFListCellViewModel::Ptr row =
-        m_viewModel ? m_viewModel->sections().value(indexPath.section).items.value(indexPath.row) : nullptr;
-    const LFListCellViewModel *type = row.get();
-    const auto identifier = type ? m_mappings.find(typeid(*type)) : m_mappings.end();
-    if (identifier == m_mappings.end())
-        return new Cell;
-    auto *cell = dynamic_cast<LFGameSettingCell *>(table.dequeueCell(identifier->second));
-    if (!cell)
-        return new Cell;
-    if (const auto game = std::dynamic_pointer_cast<LFGameEnabledCellViewModel>(row)) {
-        cell->setViewModel(row, LFGameEnabledCellViewModel::kKey, game->gameEnabled,
-                           std::pair{game->helpText(), game->helpIdentifier()});
-    } else if (const auto compete = std::dynamic_pointer_cast<LFCompeteOnLeaderboardCellViewModel>(row)) {
-        cell->setViewModel(row, LFCompeteOnLeaderboardCellViewModel::kKey, compete->competeOnLeaderboard, std::nullopt);
-    }
-    return cell;
-}
-
-QWidget *LFListViewController::viewForHeader(TableView &, int section) {
-    const QString title = m_viewModel ? m_viewModel->sections().value(section).title : QString();
-    return title.isEmpty() ? nullptr : new LFBasicHeaderView(title);
-}
 
 ViewControllerPtr LFSettingsViewController::inNavigationController(const Event::Ptr &event,
                                                                    LFSettingsViewControllerDelegate *delegate) {
@@ -197,6 +111,8 @@ void LFSettingsViewController::doneButtonPressed() {
 
 void LFSettingsViewController::viewDidLoad() {
     LFListViewController::viewDidLoad();
+    tableView()->registerCell<GameEnabledSettingCell>(kGameEnabledCell);
+    tableView()->registerCell<CompeteOnLeaderboardCell>(kCompeteOnLeaderboardCell);
     const auto done = BarButtonItem::withTitle(
         QuillhavenStrings::DoneButtonTitle(), this, [this] { doneButtonPressed(); }, BarButtonItem::Role::Done);
     navigationItem().setRightBarButtonItem(done);
@@ -210,6 +126,23 @@ void LFSettingsViewController::viewDidLoad() {
 LFListViewController::CellIdentifiers LFSettingsViewController::createViewModelToCellMappings() const {
     return {{typeid(LFGameEnabledCellViewModel), kGameEnabledCell},
             {typeid(LFCompeteOnLeaderboardCellViewModel), kCompeteOnLeaderboardCell}};
+}
+
+QWidget *LFSettingsViewController::viewForHeader(TableView &table, int section) {
+    auto *header = dynamic_cast<LFBasicHeaderView *>(LFListViewController::viewForHeader(table, section));
+    if (!header)
+        return nullptr;
+    // The game's group, the one group of the screen, is known to tests and readers by the header's identifier.
+    const QString title = header->titleLabel()->text();
+    lf_applyLocalizationAndAccessibility(header->titleLabel(),
+                                         LFLocalizationAndAccessibilityManager::SettingsGameSettingsHeader());
+    header->titleLabel()->setText(title);
+    // The title lines up with the cards, which on a tablet keep to a readable width in the middle.
+    auto *band = new View(style::kGroupedBackground);
+    band->setFixedHeight(LFBasicHeaderView::kHeaderHeight);
+    const int side = Device::isTablet() ? 35 : 13;
+    placeCentred(band, header, {side, 0, side, 0});
+    return band;
 }
 
 } // namespace qh

@@ -251,4 +251,52 @@ QDateTime KVQNearbyAttendeePresence::lastUpdate() {
     return QDateTime::fromMSecsSinceEpoch(last, QTimeZone::utc());
 }
 
+void KVQNearbyAttendeePresence::registerUpdatesNotificationReceiver(const QObject *receiver,
+                                                                    NotificationCenter::Observer observer) {
+    if (!receiver || !observer)
+        return;
+    const std::scoped_lock lock(m_receiversMutex);
+    if (const auto known = m_receivers.find(receiver); known != m_receivers.end())
+        known->second.disconnect();
+    m_receivers[receiver] =
+        notifications().observeFrom(this, kKVQPresenceDidReceiveUpdatesNotification, receiver, std::move(observer));
+}
+
+void KVQNearbyAttendeePresence::unregisterUpdatesNotificationReceiver(const QObject *receiver) {
+    const std::scoped_lock lock(m_receiversMutex);
+    if (const auto known = m_receivers.find(receiver); known != m_receivers.end()) {
+        known->second.disconnect();
+        m_receivers.erase(known);
+    }
+}
+
+Value KVQNearbyAttendeePresence::aggregateOfEncounters(const QString &aggregate, const QString &attendeeOid,
+                                                       const QString &eventOid) {
+    if (!m_store)
+        return {};
+    // The aggregate is one of this file's own texts; the oids go in as parameters.
+    return m_store.inDatabase([&](KVQDatabase &db) {
+        return db.valueForQuery(
+            u"select %1 from nearby_attendee_encounters e join nearby_attendees a on "
+            "e.attendee = a.id where a.attendee_oid = :attendee and a.event_oid = :event"_s.arg(aggregate),
+            {{u"attendee"_s, attendeeOid}, {u"event"_s, eventOid}});
+    });
+}
+
+float KVQNearbyAttendeePresence::minimumProximityForAttendee(const QString &attendeeOid, const QString &eventOid) {
+    return float(aggregateOfEncounters(u"min(e.proximity)"_s, attendeeOid, eventOid).asReal().value_or(kNoProximity));
+}
+
+float KVQNearbyAttendeePresence::maximumProximityForAttendee(const QString &attendeeOid, const QString &eventOid) {
+    return float(aggregateOfEncounters(u"max(e.proximity)"_s, attendeeOid, eventOid).asReal().value_or(kNoProximity));
+}
+
+float KVQNearbyAttendeePresence::averageProximityForAttendee(const QString &attendeeOid, const QString &eventOid) {
+    return float(aggregateOfEncounters(u"avg(e.proximity)"_s, attendeeOid, eventOid).asReal().value_or(kNoProximity));
+}
+
+qint64 KVQNearbyAttendeePresence::countOfItemsForAttendee(const QString &attendeeOid, const QString &eventOid) {
+    return aggregateOfEncounters(u"count(*)"_s, attendeeOid, eventOid).asInteger().value_or(0);
+}
+
 } // namespace qh

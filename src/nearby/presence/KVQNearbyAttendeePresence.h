@@ -33,6 +33,11 @@ struct KVQPresence {
     virtual std::optional<Value::Array> presenceObjectsBetweenDate(const QDateTime &from, const QDateTime &to) = 0;
     /// The distant past before the first batch.
     virtual QDateTime lastUpdate() = 0;
+    /// Calls the observer on the main thread after each batch of this store, until the receiver unregisters or ends.
+    virtual void registerUpdatesNotificationReceiver(const QObject *receiver,
+                                                     NotificationCenter::Observer observer) = 0;
+    /// Ends the receiver's observation; none does nothing.
+    virtual void unregisterUpdatesNotificationReceiver(const QObject *receiver) = 0;
 };
 
 /// Keeps which attendees were near, and when, in "NearbyAttendees.sqlite" of the documents folder: per attendee and
@@ -50,6 +55,16 @@ public:
     Value::Array mostRecentPresenceObjects() override;
     std::optional<Value::Array> presenceObjectsBetweenDate(const QDateTime &from, const QDateTime &to) override;
     QDateTime lastUpdate() override;
+    void registerUpdatesNotificationReceiver(const QObject *receiver, NotificationCenter::Observer observer) override;
+    void unregisterUpdatesNotificationReceiver(const QObject *receiver) override;
+
+    /// The signals of the attendee's encounters in the event: the weakest, the strongest and their average, in dBm,
+    /// and 127 when there are none.
+    float minimumProximityForAttendee(const QString &attendeeOid, const QString &eventOid);
+    float maximumProximityForAttendee(const QString &attendeeOid, const QString &eventOid);
+    float averageProximityForAttendee(const QString &attendeeOid, const QString &eventOid);
+    /// The number of the attendee's encounters in the event; 0 also when they cannot be counted.
+    qint64 countOfItemsForAttendee(const QString &attendeeOid, const QString &eventOid);
 
     void bluetoothManager(KVQBluetoothManager &, const Value::Array &devices) override {
         updateWithPresenceObjects(devices);
@@ -58,9 +73,13 @@ public:
 private:
     bool prepareNearbyAttendeePresenceObject();
     void persistObjects(const QList<Value::Object> &presences, const QDateTime &timestamp);
+    /// The result of one aggregate of the attendee's encounters, such as "min(e.proximity)".
+    Value aggregateOfEncounters(const QString &aggregate, const QString &attendeeOid, const QString &eventOid);
 
     KVQDatabaseQueue m_store;
     SerialQueue m_presenceQueue{u"attendee presence queue"_s};
+    std::mutex m_receiversMutex;
+    std::map<const QObject *, Connection> m_receivers;
 };
 
 } // namespace qh

@@ -31,6 +31,8 @@ struct GivenPresence final : KVQPresence {
         return records;
     }
     QDateTime lastUpdate() override { return {}; }
+    void registerUpdatesNotificationReceiver(const QObject *, NotificationCenter::Observer) override {}
+    void unregisterUpdatesNotificationReceiver(const QObject *) override {}
     Value::Array records;
 };
 

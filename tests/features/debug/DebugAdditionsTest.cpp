@@ -1,4 +1,5 @@
 #include "database/DatabaseContexts.h"
+#include "database/KVQMigrationManger.h"
 #include "features/debug/KVQDebugAdditionCells.h"
 #include "features/debug/KVQDebugMockData.h"
 #include "kit/controls/TextField.h"
@@ -48,6 +49,24 @@ TEST_F(DebugAdditions, TheMigrationTestKeepsTheUsersDataAlsoWhenItsExportFails) 
     ASSERT_TRUE(inTheWay.open(QIODevice::WriteOnly));
     EXPECT_TRUE(KVQDebugUserDataMigrationCollectionViewCell::migrateUserData(*test.event));
     EXPECT_EQ(everything(), before);
+}
+
+TEST_F(DebugAdditions, TheMigrationTestSaysWhenRowsCannotBeWrittenBackAndKeepsThemForAnotherTry) {
+    test.insert("bookmarks", {{"oid", "b1"}, {"entity_table_name", "activities"}, {"entity_record_oid", "a1"}});
+    test.insert("schedule_items", {{"oid", "s1"}, {"name", "Lunch with Ada"}, {"updated_by", "C"}});
+    // The database takes no more bookmarks, as a full disk would.
+    test.database.inDatabase([](KVQDatabase &db) {
+        ASSERT_TRUE(db.executeUpdate(
+            u"CREATE TRIGGER refuse BEFORE INSERT ON bookmarks BEGIN SELECT RAISE(ABORT, 'no room'); END"_s));
+    });
+    EXPECT_TRUE(KVQDebugUserDataMigrationCollectionViewCell::migrateUserData(*test.event));
+    EXPECT_TRUE(QFile::exists(KVQMigrationManger::carryOverPath())) << "the rows that were not written back are gone";
+    EXPECT_EQ(test.column(u"SELECT oid FROM schedule_items"_s), QStringList("s1"));
+
+    test.database.inDatabase([](KVQDatabase &db) { ASSERT_TRUE(db.executeUpdate(u"DROP TRIGGER refuse"_s)); });
+    EXPECT_TRUE(KVQMigrationManger::restoreUserData(false));
+    EXPECT_EQ(test.column(u"SELECT oid FROM bookmarks"_s), QStringList("b1"));
+    EXPECT_FALSE(QFile::exists(KVQMigrationManger::carryOverPath()));
 }
 
 TEST_F(DebugAdditions, TheMigrationTestAsksFirstAndEscapeMeansCancel) {

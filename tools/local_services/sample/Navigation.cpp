@@ -37,6 +37,7 @@ void writeLaunchItems(ContentWriter &writer) {
         {"feedback", "Session Feedback", "survey", detailRoute("surveys", "survey-101")},
         {"poll", "Live Poll", "polling", detailRoute("surveys", "survey-102")},
         {"game", "Game", "competition", "kv://game"},
+        {"scan", "Scan a Contact", "scan", "kv://qrScan"},
         {"hunt", "Photo Hunt", "pexlo", "kv://pexlo/photo-hunt", true},
     };
     int position = 0;

@@ -371,6 +371,15 @@ const std::vector<PageText> &pages() {
          "<p>Thank you for supporting our scholarship tickets. The lounge on the top floor is yours from 8:00 to "
          "19:00, "
          "with desks, good chairs and a view of the harbour.</p>"},
+        // The page that the game's rules open with "Learn More".
+        {"game-rules", "How the Game Works", "",
+         "<p>Everything you do in the guide can earn points: planning your days, meeting people, visiting the "
+         "stands and sharing what you saw. Each achievement pays its points once, the moment it is complete.</p>"
+         "<h3>The leaderboard</h3><p>Sign in to keep your points on every device and to appear on the "
+         "leaderboard. You can leave the leaderboard, or the whole game, in the Settings of the side menu; your "
+         "progress is kept for when you come back.</p><h3>Prizes</h3><p>The game ends on the last afternoon. The "
+         "three players with the most points collect their prizes at the registration desk before the closing "
+         "keynote.</p>"},
     };
     return kPages;
 }

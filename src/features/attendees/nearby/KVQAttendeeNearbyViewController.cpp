@@ -83,12 +83,9 @@ KVQAttendeeOverlayView *KVQAttendeeOverlayView::overlayForScreen(int screen, Ran
 
 KVQAttendeeNearbyViewController::KVQAttendeeNearbyViewController() {
     notifications().observe(kCBCentralManagerDidChangeStateNotification, this, [this](const Notice &) { reload(); });
-    const std::shared_ptr<KVQNearbyAttendeePresence> presence = KVQSmartNetworkingService::sharedInstance().presence();
-    notifications().observe(kKVQPresenceDidReceiveUpdatesNotification, this,
-                            [this, sender = static_cast<const void *>(presence.get())](const Notice &notice) {
-                                if (!sender || notice.sender == sender)
-                                    reload();
-                            });
+    if (const std::shared_ptr<KVQNearbyAttendeePresence> presence =
+            KVQSmartNetworkingService::sharedInstance().presence())
+        presence->registerUpdatesNotificationReceiver(this, [this](const Notice &) { reload(); });
 }
 
 void KVQAttendeeNearbyViewController::viewDidLoad() {

@@ -12,7 +12,7 @@
 namespace qh {
 
 QString KVQPhotoAlbum::folder() {
-    return Home::documentsFolder() + u"/Photos"_s;
+    return Home::albumFolder();
 }
 
 QStringList KVQPhotoAlbum::photoPaths() {
