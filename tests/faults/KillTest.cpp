@@ -287,9 +287,11 @@ TEST_F(AppProcesses, KillsWhileTheGameCountsImportsAndSyncsLeaveItsDatabaseWhole
 TEST_F(AppProcesses, NoTokenOrCodeAppearsInTheLogsOfARunThatSignsInAndSyncs) {
     environment.insert("QUILLHAVEN_LOG", "verbose");
     const QString home = newHome();
-    ASSERT_TRUE(run(home, u"install"_s).has("done"));
+    const ChildRun install = run(home, u"install"_s);
+    ASSERT_TRUE(install.has("done")) << install.story();
     const QString code = services.authorizationCode(sample::kAttendee, sample::kEvent);
-    ASSERT_TRUE(run(home, u"upsync"_s, {}, {code}).has("done"));
+    const ChildRun upsync = run(home, u"upsync"_s, {}, {code});
+    ASSERT_TRUE(upsync.has("done")) << upsync.story();
     expectWholeAfterRestart(home, 0);
 
     QStringList secrets{code};

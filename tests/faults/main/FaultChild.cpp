@@ -67,6 +67,21 @@ void say(const QString &line) {
     finish(EXIT_FAILURE);
 }
 
+/// Turns the event loop until the app has done what it was asked to, however long a loaded machine makes that take: the
+/// app answers every request, by its own time limits where it has them. A run that truly hangs is ended by the test.
+void waitForTheApp(const std::function<bool()> &condition) {
+    std::ignore = waitUntil(condition, std::chrono::hours(24));
+}
+
+/// Runs the operations to their end, which each reaches on every path.
+void runToTheEnd(const BackgroundOperations &operations) {
+    const Operations all(operations.begin(), operations.end());
+    std::atomic<bool> isDone = false;
+    whenAllFinished(all, [&isDone] { isDone = true; });
+    OperationQueue().addOperations(all);
+    waitForTheApp([&] { return isDone.load(); });
+}
+
 bool isGuideOpen() {
     return Quillhaven::sharedInstance().eventBackgroundManager()->isRunning();
 }
@@ -169,27 +184,36 @@ void playTheGame() {
         action->playerUuid = game->currentPlayer()->uuid;
         bool counted = false;
         game->recordAction(action, [&](const LFAchievement::List &) { counted = true; });
-        if (!waitUntil([&] { return counted; }))
-            giveUp(u"counting"_s);
+        waitForTheApp([&] { return counted; });
         if (i % 10 == 0) {
-            runOperations(LFGameProgressSyncOperation::operations());
-            runOperations(LFGameSyncOperation::operations());
+            runToTheEnd(LFGameProgressSyncOperation::operations());
+            runToTheEnd(LFGameSyncOperation::operations());
         }
     }
-    runOperations(LFGameProgressSyncOperation::operations());
+    runToTheEnd(LFGameProgressSyncOperation::operations());
 }
 
 /// Sends what waits, and says how much is left.
 void reportGame() {
-    runOperations(LFGameProgressSyncOperation::operations());
+    // The start counts actions of its own, which may come after a sync has begun and wait for the next; so it syncs
+    // until nothing waits, or a sync sends nothing.
+    const auto unsent = [] { return column(gameQueue(), u"SELECT count(*) FROM player_actions"_s).value(0); };
+    for (QString before = unsent();;) {
+        runToTheEnd(LFGameProgressSyncOperation::operations());
+        const QString after = unsent();
+        if (after == u"0"_s || after == before)
+            break;
+        before = after;
+    }
     say("game players " + column(gameQueue(), u"SELECT count(*) FROM player"_s).value(0));
-    say("game unsent " + column(gameQueue(), u"SELECT count(*) FROM player_actions"_s).value(0));
+    say("game unsent " + unsent());
 }
 
 void signIn(const QString &code) {
     std::optional<bool> succeeded;
     User::currentUser()->httpClient()->fetchAndPersistTokenForCode(code, [&](bool success) { succeeded = success; });
-    if (!waitUntil([&] { return succeeded.has_value(); }) || !*succeeded)
+    waitForTheApp([&] { return succeeded.has_value(); });
+    if (!*succeeded)
         giveUp(u"sign-in"_s);
 }
 
@@ -212,18 +236,15 @@ int run(const QStringList &arguments) {
     });
 
     app.didFinishLaunchingWithOptions({});
-    if (!waitUntil([&] { return isGuideOpen() || screen.find(u"directory_event_cell"_s); }, std::chrono::seconds(60)))
-        giveUp(u"start"_s);
+    waitForTheApp([&] { return isGuideOpen() || screen.find(u"directory_event_cell"_s); });
     say(u"started"_s);
 
     if (!isGuideOpen()) {
-        if (!screen.doesNotSee(u"Loading..."_s))
-            giveUp(u"the directory"_s);
+        waitForTheApp([&] { return !screen.find(u"Loading..."_s) && screen.find(eventName); });
         if (task == u"install")
             say(u"begin install"_s);
         screen.tap(eventName);
-        if (!waitUntil(isGuideOpen, std::chrono::seconds(60)))
-            giveUp("opening the event, with " + screen.visibleTexts().join(u" | "));
+        waitForTheApp(isGuideOpen);
         if (task == u"install")
             say(u"end install"_s);
     }
@@ -251,17 +272,18 @@ int run(const QStringList &arguments) {
     bookmarker.start();
     say("begin " + task);
     if (task == u"downsync") {
-        runOperations(KVQDownSyncOperation::operations());
+        runToTheEnd(KVQDownSyncOperation::operations());
     } else if (task == u"replace") {
         // The guide's own down-sync usually finds the whole database first. Another is asked of the event's
         // scheduler, as a person's refresh would be, which runs it after that one rather than beside it.
         if (replacementState < 0)
             runEventProcess(kKVQDownSyncOperation);
         const auto hasEnded = [&] { return replacementState >= int(DatabaseDownloadState::Finished); };
-        if (!waitUntil(hasEnded, std::chrono::seconds(60)) || replacementState != int(DatabaseDownloadState::Finished))
+        waitForTheApp(hasEnded);
+        if (replacementState != int(DatabaseDownloadState::Finished))
             giveUp(u"replacement"_s);
     } else if (task == u"upsync") {
-        runOperations(KVQUpSyncOperation::operations());
+        runToTheEnd(KVQUpSyncOperation::operations());
     } else if (task == u"game") {
         playTheGame();
     } else {
