@@ -59,6 +59,15 @@ protected:
         return questionPage().toaster()->isShowing() ? questionPage().toaster()->text() : QString();
     }
     void hideToaster() { questionPage().toaster()->hideToaster(); }
+    /// Shows one question with a picture, whose stored image has this shape.
+    ImageView *openWithPicture(QSizeF shape) {
+        TXPJson pictured = question(1, "PICKLIST", {choice(11, "Yes")});
+        pictured["imageRef"] = {{"url", "https://example.com/picture.png"}};
+        TXPImageMap images;
+        images.set(u"https://example.com/picture.png"_s, {u"picture.png"_s, shape});
+        open({pictured}, TXPJson::object(), 0, "STANDARD", images);
+        return dynamic_cast<ImageView *>(find(u"ImageCell"_s));
+    }
 };
 
 } // namespace
@@ -239,12 +248,7 @@ TEST_F(AnsweringRules, ATapThatClosesOpenWheelsGoesNowhere) {
 }
 
 TEST_F(AnsweringRules, AQuestionsPictureTakesTheShapeOfTheStoredImage) {
-    TXPJson pictured = question(1, "PICKLIST", {choice(11, "Yes")});
-    pictured["imageRef"] = {{"url", "https://example.com/wide.png"}};
-    TXPImageMap images;
-    images.set(u"https://example.com/wide.png"_s, {u"wide.png"_s, QSizeF(300, 100)});
-    open({pictured}, TXPJson::object(), 0, "STANDARD", images);
-    QWidget *picture = find(u"ImageCell"_s);
+    QWidget *picture = openWithPicture({300, 100});
     ASSERT_TRUE(picture);
     EXPECT_GT(picture->width(), 300);
     EXPECT_EQ(picture->height(), qRound(picture->width() / 3.0)) << "three times as wide as high";
@@ -253,12 +257,7 @@ TEST_F(AnsweringRules, AQuestionsPictureTakesTheShapeOfTheStoredImage) {
 // Too tall to be shown whole at the question's width, the picture shows narrower than its frame: the rounding
 // is the picture's, not that of the empty frame around it.
 TEST_F(AnsweringRules, ATallPictureShownNarrowerKeepsItsRoundedCorners) {
-    TXPJson pictured = question(1, "PICKLIST", {choice(11, "Yes")});
-    pictured["imageRef"] = {{"url", "https://example.com/tall.png"}};
-    TXPImageMap images;
-    images.set(u"https://example.com/tall.png"_s, {u"tall.png"_s, QSizeF(100, 300)});
-    open({pictured}, TXPJson::object(), 0, "STANDARD", images);
-    auto *picture = dynamic_cast<ImageView *>(find(u"ImageCell"_s));
+    ImageView *picture = openWithPicture({100, 300});
     ASSERT_TRUE(picture);
     picture->setImage(Image::filled(Qt::red, {100, 300}));
     const QImage shown = picture->grab().toImage();
