@@ -21,6 +21,7 @@
 #include "polling/store/TXPStorageService.h"
 
 #include <QGridLayout>
+#include <QPainterPath>
 
 namespace qh {
 
@@ -56,6 +57,17 @@ protected:
     void resizeEvent(QResizeEvent *event) override {
         ImageView::resizeEvent(event);
         setContentMode(height() >= ceiling() ? ContentMode::AspectFit : ContentMode::AspectFill);
+    }
+    // Shown narrower than its frame, the picture itself has the rounded corners.
+    QPainterPath pictureOutline() const override {
+        if (contentMode() != ContentMode::AspectFit || image().size().isEmpty())
+            return ImageView::pictureOutline();
+        const QRectF frame = contentsRect();
+        QRectF drawn({}, image().size().scaled(frame.size(), Qt::KeepAspectRatio));
+        drawn.moveCenter(frame.center());
+        QPainterPath path;
+        path.addRoundedRect(drawn, cornerRadius(), cornerRadius());
+        return path;
     }
 
 private:

@@ -49,7 +49,11 @@ void ImageView::draw(QPainter &painter) {
     }
     QBrush brush(picture);
     brush.setTransform(QTransform::fromScale(1 / scale, 1 / scale));
-    painter.fillPath(outline(), brush);
+    painter.fillPath(pictureOutline(), brush);
+}
+
+QPainterPath ImageView::pictureOutline() const {
+    return outline();
 }
 
 void ImageView::drawImage(QPainter &painter) const {

@@ -25,6 +25,8 @@ public:
 
 protected:
     void draw(QPainter &painter) override;
+    /// The shape that a rounded view cuts the picture to: its own outline, unless a subclass knows better.
+    virtual QPainterPath pictureOutline() const;
 
 private:
     void drawImage(QPainter &painter) const;

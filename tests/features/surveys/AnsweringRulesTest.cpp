@@ -2,6 +2,7 @@
 
 #include "features/surveys/Toaster.h"
 #include "kit/controls/Button.h"
+#include "kit/controls/ImageView.h"
 #include "kit/controls/Label.h"
 #include "kit/controls/Slider.h"
 #include "kit/controls/TextField.h"
@@ -58,6 +59,15 @@ protected:
         return questionPage().toaster()->isShowing() ? questionPage().toaster()->text() : QString();
     }
     void hideToaster() { questionPage().toaster()->hideToaster(); }
+    /// Shows one question with a picture, whose stored image has this shape.
+    ImageView *openWithPicture(QSizeF shape) {
+        TXPJson pictured = question(1, "PICKLIST", {choice(11, "Yes")});
+        pictured["imageRef"] = {{"url", "https://example.com/picture.png"}};
+        TXPImageMap images;
+        images.set(u"https://example.com/picture.png"_s, {u"picture.png"_s, shape});
+        open({pictured}, TXPJson::object(), 0, "STANDARD", images);
+        return dynamic_cast<ImageView *>(find(u"ImageCell"_s));
+    }
 };
 
 } // namespace
@@ -238,15 +248,26 @@ TEST_F(AnsweringRules, ATapThatClosesOpenWheelsGoesNowhere) {
 }
 
 TEST_F(AnsweringRules, AQuestionsPictureTakesTheShapeOfTheStoredImage) {
-    TXPJson pictured = question(1, "PICKLIST", {choice(11, "Yes")});
-    pictured["imageRef"] = {{"url", "https://example.com/wide.png"}};
-    TXPImageMap images;
-    images.set(u"https://example.com/wide.png"_s, {u"wide.png"_s, QSizeF(300, 100)});
-    open({pictured}, TXPJson::object(), 0, "STANDARD", images);
-    QWidget *picture = find(u"ImageCell"_s);
+    QWidget *picture = openWithPicture({300, 100});
     ASSERT_TRUE(picture);
     EXPECT_GT(picture->width(), 300);
     EXPECT_EQ(picture->height(), qRound(picture->width() / 3.0)) << "three times as wide as high";
+}
+
+// Too tall to be shown whole at the question's width, the picture shows narrower than its frame: the rounding
+// is the picture's, not that of the empty frame around it.
+TEST_F(AnsweringRules, ATallPictureShownNarrowerKeepsItsRoundedCorners) {
+    ImageView *picture = openWithPicture({100, 300});
+    ASSERT_TRUE(picture);
+    picture->setImage(Image::filled(Qt::red, {100, 300}));
+    const QImage shown = picture->grab().toImage();
+    const QRect drawn(QPoint((picture->width() - picture->height() / 3) / 2, 0),
+                      QSize(picture->height() / 3, picture->height()));
+    ASSERT_LT(drawn.width(), picture->width() / 2) << "shown narrower than its frame";
+    EXPECT_EQ(shown.pixelColor(drawn.center()), QColor(Qt::red));
+    for (const QPoint corner : {drawn.topLeft() + QPoint(1, 1), drawn.bottomRight() - QPoint(1, 1)})
+        EXPECT_NE(shown.pixelColor(corner), QColor(Qt::red))
+            << "a square corner at " << corner.x() << "," << corner.y();
 }
 
 TEST_F(AnsweringRules, OnlyTheAffirmButtonAcceptsTheRankOrderShown) {
