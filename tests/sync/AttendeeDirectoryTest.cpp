@@ -248,6 +248,55 @@ TEST_F(AttendeeDirectory, TheDisplayModeAndResumeStateKeepOneRowEach) {
     }
 }
 
+enum class MeanwhileTheApp { GoesOn, StopsAndStarts, OpensTheEventAgain };
+
+std::string meanwhileName(const testing::TestParamInfo<MeanwhileTheApp> &info) {
+    static const char *const names[] = {"GoesOn", "StopsAndStarts", "OpensTheEventAgain"};
+    return names[int(info.param)];
+}
+
+// A visitor's first download is refused, since it starts before the sign-in, which asks for another at once.
+class DirectoryAfterSignIn : public AttendeeDirectory, public testing::WithParamInterface<MeanwhileTheApp> {
+protected:
+    DirectoryAfterSignIn() : AttendeeDirectory({.ident = std::nullopt}) { registerProcess(); }
+
+    /// As the open event's context does.
+    void registerProcess() const {
+        eventManager->addTimedBackgroundProcessClass(KVQAttendeeListDownloadOperation::operations,
+                                                     u"attendee_list_sync"_s, 60s);
+    }
+};
+
+TEST_P(DirectoryAfterSignIn, TheRefusedRunIsFollowedByOneThatBringsTheDirectory) {
+    services.stall({.path = "attendee_directory"});
+    eventManager->startProcessing();
+    ASSERT_TRUE(waitUntil([&] { return services.requests("attendee_directory").size() == 1; }));
+    signIn();
+    if (GetParam() == MeanwhileTheApp::StopsAndStarts) {
+        eventManager->stopProcessing();
+        eventManager->startProcessing();
+    } else if (GetParam() == MeanwhileTheApp::OpensTheEventAgain) {
+        eventManager->removeBackgroundProcessWithIdentifier(u"attendee_list_sync"_s);
+        registerProcess();
+        eventManager->startProcessing();
+    }
+    eventManager->runBackgroundProcessWithIdentifier(u"attendee_list_sync"_s);
+
+    const NoticeRecorder notices{kAttendeeNotificationsAttendeesDidSync};
+    services.release();
+    EXPECT_TRUE(waitUntil([&] { return notices.count() == 2; }));
+    EXPECT_EQ(outcomes(notices), (QStringList{u"401"_s, QString()}));
+    EXPECT_EQ(attendeeCount(), kDirectorySize);
+    bool stopped = false;
+    eventManager->stopProcessing([&] { stopped = true; });
+    EXPECT_TRUE(waitUntil([&] { return stopped; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Meanwhile, DirectoryAfterSignIn,
+                         testing::Values(MeanwhileTheApp::GoesOn, MeanwhileTheApp::StopsAndStarts,
+                                         MeanwhileTheApp::OpensTheEventAgain),
+                         meanwhileName);
+
 struct Refusal {
     MaybeText ident;
     QString status;

@@ -119,4 +119,21 @@ TEST_F(BackgroundManager, HeldRunsWaitForTheRelease) {
     EXPECT_FALSE(isRunning());
 }
 
+// An event context made anew registers its processes again while the manager runs, and starts the manager once more.
+TEST_F(BackgroundManager, AProcessRegisteredAnewWhileRunningIsEnabledByTheNextStart) {
+    manager.addTimedBackgroundProcessClass(process, "sync", 60s);
+    manager.startProcessing();
+    manager.addTimedBackgroundProcessClass(process, "sync", 60s);
+    manager.runBackgroundProcessWithIdentifier("sync");
+    manager.startProcessing();
+    EXPECT_TRUE(manager.isBackgroundProcessWithIdentifierEnabled("sync"));
+    endRun();
+    endRun();
+    EXPECT_EQ(runs.size(), 2);
+
+    clock.advance(60s);
+    ASSERT_EQ(runs.size(), 3);
+    endRun();
+}
+
 } // namespace qh::test

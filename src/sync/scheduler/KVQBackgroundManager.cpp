@@ -168,10 +168,14 @@ void KVQBackgroundManager::timerFired(const QString &identifier) {
 
 void KVQBackgroundManager::startProcessing() {
     const std::scoped_lock lock(m_mutex);
-    if (std::exchange(m_isRunning, true))
-        return;
-    for (const QString &identifier : processIdentifiers())
-        enableBackgroundProcessWithIdentifier(identifier);
+    m_isRunning = true;
+    // Those enabled already go on as they are. A process registered while the manager ran, as an event context made
+    // anew registers its own, would otherwise stay disabled: it would never run on its timer, nor serve a request
+    // made during a run.
+    for (const QString &identifier : processIdentifiers()) {
+        if (!m_processes.at(identifier).enabled)
+            enableBackgroundProcessWithIdentifier(identifier);
+    }
 }
 
 void KVQBackgroundManager::stopProcessing(Job completion) {

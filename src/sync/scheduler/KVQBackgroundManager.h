@@ -39,7 +39,7 @@ public:
     /// Runs the process now, even when it is disabled or the manager is stopped.
     void runBackgroundProcessWithIdentifier(const QString &identifier, const Value::Object &userInfo = {});
 
-    /// Enables every process.
+    /// Enables every process that is not enabled, also when the manager runs already.
     void startProcessing();
     /// Disables every process, and calls `completion` on the main queue when all runs have ended. When the manager is
     /// stopped already and nothing runs, it is called at once.
