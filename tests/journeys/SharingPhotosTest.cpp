@@ -94,6 +94,9 @@ TEST_P(SharingPhotos, APhotoPostedOfflineGoesAtTheNextStart) {
     if (step() == u"post") {
         startInSampleEvent();
         signIn();
+        // Offline before the page opens: a gallery that loaded online and heard back only once the device was
+        // offline would say, once, that photos could not be loaded, over the composer.
+        Reachability::setAirplaneMode(true);
         ASSERT_TRUE(open(u"kv://detail/?tableName=activities&oid="_s + sample::kKeynote));
         tap(u"detailPage_actionBar_photo"_s);
         ASSERT_TRUE(waitUntil([&] { return camera && camera->isActive(); }));
@@ -101,7 +104,6 @@ TEST_P(SharingPhotos, APhotoPostedOfflineGoesAtTheNextStart) {
         settle();
         tap(u"camera_shutter"_s);
         ASSERT_TRUE(sees(u"sharing_photo"_s));
-        Reachability::setAirplaneMode(true);
         type(u"sharing_text"_s, kCaption);
         tap(u"Post"_s);
         ASSERT_TRUE(waitUntil([&] {
