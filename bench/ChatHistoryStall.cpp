@@ -38,7 +38,7 @@ bool fillConversation(const LocalServices &services, const QString &channel) {
             .send(u"GET"_s, "/api/e/" + sample::kEvent + "/chat/subscriptions?access_token=" + services.accessToken())
             .json[u"results"_s][u"credentials"_s];
     ChatClient sender({credentials[u"subscribe_key"_s].toText(), credentials[u"publish_key"_s].toText(),
-                       credentials[u"auth_key"_s].toText()});
+                       credentials[u"auth_key"_s].toText(), kMaya});
     int answered = 0;
     bool failed = false;
     for (int index = 0; index < kMessages; ++index) {

@@ -6,16 +6,22 @@ namespace qh {
 
 namespace {
 
-// Lists live nested on the thread that holds the connection, so a list's depth tells it a table that no other live
-// list uses. The tables stay, emptied, so that the statements cached for them stay valid and their number bounded.
-thread_local int liveLists = 0;
+/// The first of the names "qh_values_0", "qh_values_1", … that no live list of this connection holds: a list's table
+/// lives as long as the list, so lists nest, and the names, with the statements cached for them, stay few.
+QString freeTableName(KVQDatabase &db) {
+    for (int number = 0;; ++number) {
+        const QString name = u"qh_values_"_s + QString::number(number);
+        if (db.countForQuery(u"SELECT 1 FROM sqlite_temp_master WHERE type = 'table' AND name = :name"_s,
+                             {{u"name"_s, name}}) == 0)
+            return name;
+    }
+}
 
 } // namespace
 
 TemporaryValues::TemporaryValues(KVQDatabase &db, const Value::Array &values)
-    : m_db(db), m_table(u"temp.qh_values_"_s + QString::number(liveLists++)) {
-    if (!m_db.executeUpdate(u"CREATE TEMP TABLE IF NOT EXISTS %1 (value)"_s.arg(m_table.mid(5))) ||
-        !m_db.executeUpdate(u"DELETE FROM %1"_s.arg(m_table)))
+    : m_db(db), m_table(u"temp."_s + freeTableName(db)) {
+    if (!m_db.executeUpdate(u"CREATE TEMP TABLE %1 (value)"_s.arg(m_table.mid(5))))
         return;
     const QString insert = u"INSERT INTO %1 (value) VALUES (:value)"_s.arg(m_table);
     for (const Value &value : values) {
@@ -35,8 +41,7 @@ TemporaryValues::TemporaryValues(KVQDatabase &db, const QStringList &values)
       }()) {}
 
 TemporaryValues::~TemporaryValues() {
-    m_db.executeUpdate(u"DELETE FROM %1"_s.arg(m_table));
-    --liveLists;
+    m_db.executeUpdate(u"DROP TABLE IF EXISTS %1"_s.arg(m_table));
 }
 
 QString TemporaryValues::selection() const {
