@@ -150,6 +150,11 @@ TEST_F(Chatting, TwoAttendeesChatEachOnTheirOwnPhone) {
         ASSERT_TRUE(
             waitUntil([&] { return services.requests(u"chat/subscriptions"_s).size() >= 2; }, std::chrono::minutes(1)));
         ASSERT_TRUE(open(u"kv://detail/?tableName=attendees&oid=%1"_s.arg(attendeeOidOf(jonas))));
+        // Her session may have been set up anew since it first stood, after the sign-in's own refreshes.
+        ASSERT_TRUE(waitUntil([] {
+            const KVQMessagingManager &chat = KVQMessagingManager::sharedInstance();
+            return chat.eventHasSession(Event::selectedEvent()) && chat.isConnected();
+        }));
         tap("Message");
         ASSERT_TRUE(waitUntil([] { return KVQMessagesViewController::isVisible(); }));
         ASSERT_TRUE(doesNotSee("progress_overlay"));

@@ -41,6 +41,18 @@ protected:
         return {};
     }
 
+    /// From the keynote's page, takes a photo of the stage and writes the caption under it.
+    void photographTheStage() {
+        ASSERT_TRUE(open(u"kv://detail/?tableName=activities&oid="_s + sample::kKeynote));
+        tap(u"detailPage_actionBar_photo"_s);
+        ASSERT_TRUE(waitUntil([&] { return camera && camera->isActive(); }));
+        camera->push(stage());
+        settle();
+        tap(u"camera_shutter"_s);
+        ASSERT_TRUE(sees(u"sharing_photo"_s));
+        type(u"sharing_text"_s, kCaption);
+    }
+
     static inline const QString kCaption = u"The keynote stage, just before the lights went down"_s;
     FedFrameSource *camera = nullptr;
 };
@@ -49,15 +61,7 @@ TEST_P(SharingPhotos, APhotoPostedFromASessionIsInTheFeedAndTheGalleryOfAnotherH
     if (step() == u"first") {
         startInSampleEvent();
         signIn();
-        ASSERT_TRUE(open(u"kv://detail/?tableName=activities&oid="_s + sample::kKeynote));
-        tap(u"detailPage_actionBar_photo"_s);
-        ASSERT_TRUE(sees(u"camera_shutter"_s));
-        ASSERT_TRUE(waitUntil([&] { return camera && camera->isActive(); }));
-        camera->push(stage());
-        settle();
-        tap(u"camera_shutter"_s);
-        ASSERT_TRUE(sees(u"sharing_photo"_s));
-        type(u"sharing_text"_s, kCaption);
+        ASSERT_NO_FATAL_FAILURE(photographTheStage());
         picture(u"photo-composer"_s);
         tap(u"Post"_s);
         ASSERT_TRUE(waitUntil([&] { return !posted().isEmpty(); }));
@@ -97,14 +101,7 @@ TEST_P(SharingPhotos, APhotoPostedOfflineGoesAtTheNextStart) {
         // Offline before the page opens: a gallery that loaded online and heard back only once the device was
         // offline would say, once, that photos could not be loaded, over the composer.
         Reachability::setAirplaneMode(true);
-        ASSERT_TRUE(open(u"kv://detail/?tableName=activities&oid="_s + sample::kKeynote));
-        tap(u"detailPage_actionBar_photo"_s);
-        ASSERT_TRUE(waitUntil([&] { return camera && camera->isActive(); }));
-        camera->push(stage());
-        settle();
-        tap(u"camera_shutter"_s);
-        ASSERT_TRUE(sees(u"sharing_photo"_s));
-        type(u"sharing_text"_s, kCaption);
+        ASSERT_NO_FATAL_FAILURE(photographTheStage());
         tap(u"Post"_s);
         ASSERT_TRUE(waitUntil([&] {
             return TesselItem::fetchTesselItemWithShareType(u"photo"_s, u"activities"_s, sample::kKeynote) != nullptr;
