@@ -7,15 +7,20 @@
 namespace qh::test {
 namespace {
 
-// Messages are written aside while the conversation is read, and marked read, through other copies of its record:
-// a copy read before those changes must not undo them when a message is stored through it.
-TEST(MessageStoreTest, AMessageStoredThroughAnOlderCopyOfItsConversationKeepsItsLaterDates) {
+/// Jonas's store, holding his conversation with Maya.
+class MessageStoreTest : public testing::Test {
+protected:
     const QTemporaryDir folder;
-    KVQMessagingDataStore store(folder.filePath(u"Messaging.sqlite"_s));
+    KVQMessagingDataStore store{folder.filePath(u"Messaging.sqlite"_s)};
     const QString jonas = u"user-jonas"_s;
     const QString maya = u"user-maya"_s;
     const QString event = u"northlight"_s;
-    const auto channel = store.ensureMessageChannel(jonas, u"chat-1"_s, event, maya);
+    const MessageChannel::Ptr channel = store.ensureMessageChannel(jonas, u"chat-1"_s, event, maya);
+};
+
+// Messages are written aside while the conversation is read, and marked read, through other copies of its record:
+// a copy read before those changes must not undo them when a message is stored through it.
+TEST_F(MessageStoreTest, AMessageStoredThroughAnOlderCopyOfItsConversationKeepsItsLaterDates) {
     ASSERT_TRUE(channel);
     const auto olderCopy = store.messageChannel(jonas, u"chat-1"_s, event);
     ASSERT_TRUE(olderCopy);
@@ -49,13 +54,7 @@ TEST(MessageStoreTest, AMessageStoredThroughAnOlderCopyOfItsConversationKeepsIts
 
 // A message of the user's is kept as on its way until the broker's copy of it is read, also a copy stored before: the
 // app may have ended between the broker's word and the forgetting of it.
-TEST(MessageStoreTest, AMessageOnItsWayIsForgottenOnceTheBrokersCopyIsRead) {
-    const QTemporaryDir folder;
-    KVQMessagingDataStore store(folder.filePath(u"Messaging.sqlite"_s));
-    const QString jonas = u"user-jonas"_s;
-    const QString maya = u"user-maya"_s;
-    const QString event = u"northlight"_s;
-    const auto channel = store.ensureMessageChannel(jonas, u"chat-1"_s, event, maya);
+TEST_F(MessageStoreTest, AMessageOnItsWayIsForgottenOnceTheBrokersCopyIsRead) {
     ASSERT_TRUE(channel);
     const QDateTime nine = QDateTime(QDate(2026, 5, 14), QTime(9, 0), QTimeZone::utc());
     KVQMessage brokersCopy(u"Row 3?"_s, jonas, maya, nine, event);

@@ -94,6 +94,18 @@ protected:
         return screen;
     }
 
+    /// The conversation, in which Maya has just sent a message with the broker gone, so that it could not go.
+    std::shared_ptr<KVQMessagesViewController> showConversationWithAMessageNotSent() {
+        auto screen = showConversation();
+        if (!screen)
+            return nullptr;
+        broker.stop();
+        type("message_composer", u"Are you at the keynote?"_s);
+        tap("message_send_button");
+        EXPECT_TRUE(sees("Not sent"));
+        return screen;
+    }
+
     RecordingSound &sound = installPort<MessageSound, RecordingSound>();
     SwitchableLanguages &languages = installPort<InputLanguages, SwitchableLanguages>();
     Broker broker;
@@ -142,12 +154,8 @@ TEST_F(Messages, WhatOneSendsAppearsInTheOthersOpenConversationAndIsReadThere) {
 }
 
 TEST_F(Messages, AMessageThatCouldNotBeSentIsMarkedAndKeepsItsTextUntilItGoes) {
-    const auto screen = showConversation();
+    const auto screen = showConversationWithAMessageNotSent();
     ASSERT_TRUE(screen);
-    broker.stop();
-    type("message_composer", u"Are you at the keynote?"_s);
-    tap("message_send_button");
-    ASSERT_TRUE(sees("Not sent"));
     EXPECT_EQ(screen->composer()->text(), u"Are you at the keynote?"_s);
     EXPECT_EQ(screen->sentMessages(), 0);
     saveScreenshot(u"conversation-not-sent"_s);
@@ -165,12 +173,8 @@ TEST_F(Messages, AMessageThatCouldNotBeSentIsMarkedAndKeepsItsTextUntilItGoes) {
 }
 
 TEST_F(Messages, AMessageThatWasNotSentStaysAndIsOfferedAgainWhenTheConversationReopens) {
-    const auto screen = showConversation();
+    const auto screen = showConversationWithAMessageNotSent();
     ASSERT_TRUE(screen);
-    broker.stop();
-    type("message_composer", u"Are you at the keynote?"_s);
-    tap("message_send_button");
-    ASSERT_TRUE(sees("Not sent"));
     screen->composer()->setText({});
     broker.start();
     ASSERT_TRUE(waitUntil([&] { return mayaPhone.send(u"Back online"_s, jonas) == std::nullopt; }));

@@ -239,7 +239,8 @@ void Broker::launch(bool mayMovePorts) {
         giveUp("nats-server is not installed");
     const Deadline deadline = generousDeadline();
     const bool isCluster = m_servers.size() > 1;
-    if (mayMovePorts) {
+    // Every server takes three free ports: the clients', the monitor's and the route's.
+    const auto takeFreePorts = [this] {
         const std::vector<int> ports = freePorts(int(m_servers.size()) * 3);
         for (const auto &server : m_servers) {
             server->port = ports[server->index * 3];
@@ -247,7 +248,9 @@ void Broker::launch(bool mayMovePorts) {
             server->routePort = ports[server->index * 3 + 2];
         }
         writeSettings();
-    }
+    };
+    if (mayMovePorts)
+        takeFreePorts();
     for (;;) {
         bool portWasTaken = false;
         for (const auto &server : m_servers) {
@@ -286,13 +289,7 @@ void Broker::launch(bool mayMovePorts) {
             // The servers of a cluster know each other's ports, so all of them move.
             for (const auto &server : m_servers)
                 server->end();
-            const std::vector<int> ports = freePorts(int(m_servers.size()) * 3);
-            for (const auto &server : m_servers) {
-                server->port = ports[server->index * 3];
-                server->monitorPort = ports[server->index * 3 + 1];
-                server->routePort = ports[server->index * 3 + 2];
-            }
-            writeSettings();
+            takeFreePorts();
         } else {
             // Taken by a connection of the moment, most likely: it comes free again.
             const auto isFree = [](int port) { return QTcpServer().listen(QHostAddress::LocalHost, quint16(port)); };
