@@ -134,16 +134,23 @@ TEST_P(PlayingTheGame, AFirstVisitCountsOnceAsAVisitToTheGuide) {
     ASSERT_TRUE(waitForWorkers(std::chrono::seconds(30)));
     const auto game = LFGameDatasource::forEvent(*Event::selectedEvent());
     ASSERT_TRUE(game);
-    std::optional<qint64> visits;
-    game->fetchAchievementsForCurrentPlayerWithProgress(
-        u"VIEW_EVENT_GUIDE"_s, false, [&](const LFAchievement::List &achievements) {
-            for (const LFAchievement::Ptr &achievement : achievements) {
-                if (achievement->uid == u"guide-regular"_s)
-                    visits = achievement->progress ? achievement->progress->completed : 0;
-            }
-        });
-    ASSERT_TRUE(waitUntil([&] { return visits.has_value(); }));
-    EXPECT_EQ(visits, 1);
+    const auto visits = [&] {
+        std::optional<qint64> completed;
+        game->fetchAchievementsForCurrentPlayerWithProgress(
+            u"VIEW_EVENT_GUIDE"_s, false, [&](const LFAchievement::List &achievements) {
+                completed = 0;
+                for (const LFAchievement::Ptr &achievement : achievements) {
+                    if (achievement->uid == u"guide-regular"_s && achievement->progress)
+                        completed = achievement->progress->completed;
+                }
+            });
+        EXPECT_TRUE(waitUntil([&] { return completed.has_value(); }));
+        return completed.value_or(-1);
+    };
+    // The visit is counted once the game is ready, which may come after the menu's openings.
+    ASSERT_TRUE(waitUntil([&] { return visits() > 0; }));
+    ASSERT_TRUE(waitForWorkers(std::chrono::seconds(30)));
+    EXPECT_EQ(visits(), 1);
 }
 
 TEST_P(PlayingTheGame, TheRulesTellMoreOnTheGamesOwnPage) {
