@@ -16,6 +16,8 @@ protected:
     void backToAllEvents() {
         openSideMenu();
         tap("sidebar_settings_button");
+        // The sheet comes on a later turn, and an answer to no sheet taps nothing.
+        ASSERT_TRUE(sees("Back to All Events"));
         answer("Back to All Events");
     }
 
@@ -48,7 +50,7 @@ TEST_P(FirstVisit, FromTheDirectoryThroughTheGuideAndBack) {
     ASSERT_TRUE(seesTextContaining(firstSpeaker()));
     picture("speakers");
 
-    backToAllEvents();
+    ASSERT_NO_FATAL_FAILURE(backToAllEvents());
     ASSERT_TRUE(sees("directory_event_cell"));
     ASSERT_TRUE(waitUntil([&] { return closing.count() == 2; }));
     EXPECT_EQ(closing.names(), (QStringList{kLFEventWillCloseNotification, kLFEventDidCloseNotification}));
@@ -60,7 +62,7 @@ TEST_P(FirstVisit, ADownloadedEventOpensWithTheServicesGone) {
     const QString speaker = firstSpeaker();
     startInSampleEvent();
     services.stop();
-    backToAllEvents();
+    ASSERT_NO_FATAL_FAILURE(backToAllEvents());
     ASSERT_TRUE(sees(name));
     ASSERT_TRUE(doesNotSee("Loading..."));
     tap(name);
