@@ -46,6 +46,7 @@ QWidget *textContent(const QString &title, const MaybeText &description, const I
 class KVQNotificationBarViewController::Stage : public View {
 public:
     Stage(QWidget *window, Entry entry) : View(window), m_edge(entry.edge) {
+        setObjectName(u"notification_bar"_s);
         Button *close = nullptr;
         if (entry.options.isPersistent) {
             close = new Button(lf_bundleImageNamed(u"notification/close.png"_s), QuillhavenStrings::CloseButtonTitle());

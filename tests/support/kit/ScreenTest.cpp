@@ -161,6 +161,16 @@ void ScreenDriver::letLeavingOverlayGo(const QWidget *widget) {
     std::ignore = waitUntil([&] { return !target || !isLeavingOver(target); }, kOverlayPatience);
     // A push that came late, from work done elsewhere, may still be sliding after the screen has drained its queue.
     EXPECT_TRUE(waitUntil([&] { return !target || !isShielded(target); }, kPatience)) << "Screens never came to rest";
+    // A banner stands above everything, sheets too, and a person waits for it to slide away before tapping beneath.
+    EXPECT_TRUE(waitUntil([&] { return !target || !isUnderBanner(target); }, kPatience)) << "A banner stayed over it";
+}
+
+bool ScreenDriver::isUnderBanner(const QWidget *widget) {
+    for (const QWidget *hit = window().childAt(visibleRect(widget).center()); hit; hit = hit->parentWidget()) {
+        if (hit->objectName() == u"notification_bar")
+            return !hit->isAncestorOf(widget);
+    }
+    return false;
 }
 
 bool ScreenDriver::isShielded(const QWidget *widget) {

@@ -95,6 +95,7 @@ private:
     bool isLeavingOver(const QWidget *widget);
     /// Screens are sliding over it, and what lies over them takes the tap.
     bool isShielded(const QWidget *widget);
+    bool isUnderBanner(const QWidget *widget);
     void letLeavingOverlayGo(const QWidget *widget);
     testing::AssertionResult eventually(const std::function<bool()> &condition, const QString &wish);
     QWidget *require(const QString &name);
