@@ -183,23 +183,11 @@ TEST_P(AnsweringASurvey, ANewcomerReachesTheFeedbackAndThePollFromTheSideMenu) {
     startInSampleEvent();
     ASSERT_TRUE(waitUntil(everySurveyIsReady, std::chrono::seconds(60)));
     // Far down the menu, as a person would scroll to them.
-    const auto openMenuAtItsEnd = [&] {
-        openSideMenu();
-        auto *menu = find<ScrollView>(u"sidebar_table_view"_s);
-        ASSERT_TRUE(menu);
-        menu->scrollToBottom();
-        settle();
-    };
-    openMenuAtItsEnd();
+    revealInSideMenu("Session Feedback");
     picture("side-menu-surveys");
-    tap("Session Feedback");
-    ASSERT_TRUE(sees("How would you rate this session overall?"));
-    tap("x");
-    tap("Exit Survey");
-    ASSERT_TRUE(doesNotSee("How would you rate this session overall?"));
-    openMenuAtItsEnd();
-    tap("Live Poll");
-    EXPECT_TRUE(sees("Vote for the track that should get one more workshop"));
+    startSurveyFromSideMenu("Session Feedback", "How would you rate this session overall?");
+    leaveSurvey("Exit Survey", "How would you rate this session overall?");
+    startSurveyFromSideMenu("Live Poll", "Vote for the track that should get one more workshop");
 }
 
 TEST_P(AnsweringASurvey, LeavingHalfWayAndComingBackResumesOnTheSameQuestion) {

@@ -1,8 +1,6 @@
 #include "support/app/AppTest.h"
 
 #include "database/KVQDatabaseQueryHelper.h"
-#include "features/home/launcher/KVQLauncherView.h"
-#include "platform/Device.h"
 #include "support/nearby/BluetoothRoom.h"
 #include "support/platform/FakeClock.h"
 
@@ -33,22 +31,6 @@ protected:
             return KVQDatabaseQueryHelper::countForQuery(u"SELECT oid FROM attendees WHERE last_name = 'Achterberg'"_s,
                                                          DatabaseType::Attendees) == 1;
         });
-    }
-    /// Taps the guide's launch item of this name: on a phone in the launcher rather than the side menu, which a tablet
-    /// keeps in sight in its place.
-    void tapLaunchItem(const QString &name) {
-        if (Device::isTablet()) {
-            tap(name);
-            return;
-        }
-        ASSERT_TRUE(waitUntil([&] { return !findAll<KVQLauncherView>().isEmpty(); }));
-        const QWidget *launcher = findAll<KVQLauncherView>().first();
-        ASSERT_TRUE(waitUntil([&] {
-            const QList<QWidget *> namesakes = findAll(name);
-            return std::ranges::any_of(namesakes, [&](QWidget *view) { return launcher->isAncestorOf(view); });
-        }));
-        const QList<QWidget *> namesakes = findAll(name);
-        tap(*std::ranges::find_if(namesakes, [&](QWidget *view) { return launcher->isAncestorOf(view); }));
     }
     void search(const QString &field, const QString &text) {
         type(field, text);

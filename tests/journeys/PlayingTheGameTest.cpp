@@ -157,11 +157,7 @@ TEST_P(PlayingTheGame, TheRulesTellMoreOnTheGamesOwnPage) {
     startInSampleEvent();
     dismissAchievementBanner();
     ASSERT_TRUE(open("kv://game"));
-    tap("Rules");
-    ASSERT_TRUE(sees("game_rules_learnMoreButton"));
-    tap("game_rules_learnMoreButton");
-    EXPECT_TRUE(sees("How the Game Works"));
-    EXPECT_TRUE(seesTextContaining("collect their prizes at the registration desk"));
+    readTheGameRules();
     picture("game-rules-page");
 }
 

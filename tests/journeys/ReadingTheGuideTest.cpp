@@ -24,14 +24,7 @@ protected:
     }
 
     /// Pages down until that is in sight.
-    QWidget *scrollTo(const QString &name) {
-        CollectionView *page = findAll<CollectionView>().last();
-        while (!find(name) && page->distanceToBottom() > 0) {
-            page->setContentOffset(page->contentOffset() + QPoint(0, page->height() / 2));
-            settle();
-        }
-        return find(name);
-    }
+    QWidget *scrollTo(const QString &name) { return ScreenDriver::scrollTo(*findAll<CollectionView>().last(), name); }
 
     bool showsPageTitled(const QString &title) {
         return waitUntil([&] {

@@ -207,17 +207,29 @@ private:
     TextField *m_field = nullptr;
 };
 
+/// A choice's picture, square whatever its own shape, so that its tile has its size before the picture has come.
+class ChoicePicture : public ImageView {
+public:
+    ChoicePicture() { setObjectName(u"choice_picture"_s); }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return width; }
+    QSize sizeHint() const override { return {kSide, kSide}; }
+    QSize minimumSizeHint() const override { return {0, kSide}; }
+
+private:
+    static constexpr int kSide = 96;
+};
+
 /// A picture to pick, with its label; in a grid of two columns, or four on a tablet.
 class ImageChoiceRow : public TappableCard {
 public:
     ImageChoiceRow(Binding binding, bool withOther)
-        : TappableCard(std::move(binding)), m_image(new ImageView), m_tick(new Tick(look().button)),
+        : TappableCard(std::move(binding)), m_image(new ChoicePicture), m_tick(new Tick(look().button)),
           m_label(new Label(choiceText(choice()), look().responseFont(15), look().responseText, 2)) {
         setObjectName(choiceText(choice()));
         setSpokenText(choiceText(choice()));
         m_image->setContentMode(ContentMode::AspectFill);
         SurveyStyle::styleChoiceImageCell(*m_image);
-        m_image->setMinimumHeight(96);
         m_label->setAlignment(Qt::AlignCenter);
         QWidget *field = nullptr;
         if (withOther) {
@@ -248,8 +260,6 @@ public:
                                  : QString());
         }
     }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return width + (m_field ? 88 : 44); }
 
 private:
     void loadImage() {

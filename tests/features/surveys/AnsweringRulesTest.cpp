@@ -6,6 +6,7 @@
 #include "kit/controls/Label.h"
 #include "kit/controls/Slider.h"
 #include "kit/controls/TextField.h"
+#include "kit/scrolling/ScrollView.h"
 
 #include <QTest>
 
@@ -147,6 +148,7 @@ TEST_F(AnsweringRules, AFullQuestionRefusesTheOtherFieldAndThePictureWithAField)
     hideToaster();
     tap(u"X"_s);
     tap(u"Y"_s);
+    ASSERT_TRUE(scrollTo(*find<ScrollView>(u"questions"_s), u"Own"_s));
     tap(u"Own"_s);
     EXPECT_EQ(toasterText(), "You may choose at most 2 options for this question.");
     EXPECT_FALSE(isPicked(1, 2));
@@ -169,6 +171,20 @@ TEST_F(AnsweringRules, APictureLetGoStaysLetGoBesideAnUnpickedOne) {
     tap(u"X"_s);
     EXPECT_FALSE(isPicked(0, 0));
     EXPECT_EQ(context->selectedChoicesCount(shownQuestion()), 0);
+}
+
+// Before its picture has come, and without one, a tile is as large as with it, so that nothing moves when it comes.
+TEST_F(AnsweringRules, APictureToPickIsSquareBeforeItsPictureHasCome) {
+    open({question(1, "PICKLIST_IMAGE", {choice(11, "X"), choice(12, "Y"), other(13, "Own")}, 0, -1)},
+         TXPJson::object(), 0);
+    for (const QString &tile : {u"X"_s, u"Own"_s}) {
+        SCOPED_TRACE(tile.toStdString());
+        ASSERT_TRUE(sees(tile));
+        const auto *picture = find(tile)->findChild<ImageView *>(u"choice_picture"_s);
+        ASSERT_TRUE(picture);
+        EXPECT_GT(picture->width(), 96);
+        EXPECT_EQ(picture->height(), picture->width());
+    }
 }
 
 TEST_F(AnsweringRules, ADateTurnedAndLeftForTheTimeIsKeptAndShownInTheOrderOfItsWheels) {

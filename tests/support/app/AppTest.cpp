@@ -2,9 +2,12 @@
 
 #include "app/Quillhaven.h"
 #include "database/DatabaseContexts.h"
+#include "features/home/launcher/KVQLauncherView.h"
 #include "features/schedule/days/KVQDayFilterViewModel.h"
 #include "features/schedule/list/LFAddToScheduleButton.h"
 #include "kit/controls/Label.h"
+#include "kit/controls/PageControl.h"
+#include "kit/scrolling/ScrollView.h"
 #include "model/event/Event.h"
 #include "navigation/KVQNavigator.h"
 #include "navigation/containers/KVQSlidingViewController.h"
@@ -91,6 +94,18 @@ void AppTest::openSideMenu() {
     ASSERT_TRUE(sees("sidebar_table_view"));
 }
 
+void AppTest::revealInSideMenu(const QString &name) {
+    openSideMenu();
+    auto *menu = find<ScrollView>(u"sidebar_table_view"_s);
+    ASSERT_TRUE(menu);
+    ASSERT_TRUE(scrollTo(*menu, name)) << name.toStdString();
+}
+
+void AppTest::tapInSideMenu(const QString &name) {
+    revealInSideMenu(name);
+    tap(name);
+}
+
 void AppTest::dismissAchievementBanner() {
     // The clock runs fast here, so a banner may have come and gone already, and one step can earn several.
     const auto banner = [this] { return find(u"achievementBanner"_s); };
@@ -162,6 +177,60 @@ bool AppTest::open(const QString &route) {
 DeviceJourney::DeviceJourney() {
     if (GetParam() == u"tablet"_s)
         useTablet();
+}
+
+void DeviceJourney::tapLaunchItem(const QString &name) {
+    if (Device::isTablet()) {
+        revealInSideMenu(name);
+        tap(name);
+        return;
+    }
+    ASSERT_TRUE(waitUntil([&] {
+        const QList<KVQLauncherView *> launchers = findAll<KVQLauncherView>();
+        return !launchers.isEmpty() && launchers.first()->viewForItem(0, 0);
+    }));
+    const KVQLauncherView *launcher = findAll<KVQLauncherView>().first();
+    const PageControl *dots = launcher->pageDots();
+    const auto *pages = launcher->findChild<ScrollView *>();
+    // Wholly in sight.
+    const auto inLauncher = [&]() -> QWidget * {
+        for (QWidget *view : findAll(name)) {
+            if (launcher->isAncestorOf(view) &&
+                launcher->rect().contains(QRect(view->mapTo(launcher, QPoint()), view->size())))
+                return view;
+        }
+        return nullptr;
+    };
+    // A person swipes through the pages until the item comes.
+    while (!inLauncher() && dots->currentPage() + 1 < dots->numberOfPages()) {
+        const int page = dots->currentPage();
+        const QRect area(launcher->mapTo(&window(), QPoint()), launcher->size());
+        drag({area.right() - 40, area.center().y()}, {area.left() + 40, area.center().y()});
+        ASSERT_TRUE(
+            waitUntil([&] { return dots->currentPage() > page && !pages->isDragging() && !pages->isDecelerating(); }));
+        settle();
+    }
+    ASSERT_TRUE(inLauncher()) << name.toStdString();
+    tap(inLauncher());
+}
+
+void DeviceJourney::startSurveyFromSideMenu(const QString &item, const QString &question) {
+    tapInSideMenu(item);
+    ASSERT_TRUE(sees(question));
+}
+
+void DeviceJourney::leaveSurvey(const QString &exit, const QString &question) {
+    tap("x");
+    tap(exit);
+    ASSERT_TRUE(doesNotSee(question));
+}
+
+void DeviceJourney::readTheGameRules() {
+    tap("Rules");
+    ASSERT_TRUE(sees("game_rules_learnMoreButton"));
+    tap("game_rules_learnMoreButton");
+    ASSERT_TRUE(sees("How the Game Works"));
+    EXPECT_TRUE(seesTextContaining("collect their prizes at the registration desk"));
 }
 
 QString DeviceJourney::addFirstSessionToMySchedule(const QString &day) {

@@ -33,6 +33,10 @@ protected:
     void waitForGuide();
     /// Opens the side menu, unless it is always there.
     void openSideMenu();
+    /// Opens it and scrolls it down, as a person would, until the row of that name is in sight.
+    void revealInSideMenu(const QString &name);
+    /// Taps that row of the side menu, once it is in sight.
+    void tapInSideMenu(const QString &name);
     /// Gives the open event's user a token, as the sign-in page would.
     void signIn(const QString &ident = sample::kAttendee);
     /// Taps away the banner of an achievement that the last step earned in the sample event's game, which would cover
@@ -79,6 +83,15 @@ protected:
 
     /// A screenshot under the device's name and this one.
     void picture(const QString &name) { saveScreenshot(u"%1-%2"_s.arg(GetParam(), name)); }
+    /// Taps the guide's launch item of this name: on a phone in the launcher rather than the side menu, which a tablet
+    /// keeps in sight in its place.
+    void tapLaunchItem(const QString &name);
+    /// Opens a survey from its row of the side menu, and waits for its first question.
+    void startSurveyFromSideMenu(const QString &item, const QString &question);
+    /// Leaves a survey half answered by its close button and that exit of the question that it asks then.
+    void leaveSurvey(const QString &exit, const QString &question);
+    /// From the game's screen to its rules, and on to the page that tells more of them.
+    void readTheGameRules();
     /// Adds the first session of the day on the schedule, as a person would, and gives its title. The day is as the
     /// day selector names it; the one that the schedule opens on if empty.
     QString addFirstSessionToMySchedule(const QString &day = {});

@@ -116,6 +116,14 @@ QList<QWidget *> ScreenDriver::findAll(const QString &name) {
     return found;
 }
 
+QWidget *ScreenDriver::scrollTo(ScrollView &view, const QString &name) {
+    while (!find(name) && view.distanceToBottom() > 0) {
+        view.setContentOffset(view.contentOffset() + QPoint(0, view.height() / 2));
+        settle();
+    }
+    return find(name);
+}
+
 QWidget *ScreenDriver::find(const QString &name) {
     return findAll(name).value(0);
 }

@@ -2,6 +2,7 @@
 
 #include "kit/containers/NavigationController.h"
 #include "kit/controllers/Window.h"
+#include "kit/scrolling/ScrollView.h"
 #include "platform/Device.h"
 #include "support/platform/Wait.h"
 
@@ -56,6 +57,8 @@ public:
     }
     /// From the top down.
     QStringList visibleTexts();
+    /// Pages the view down until that is in sight or the view's end is, and gives it or null.
+    QWidget *scrollTo(ScrollView &view, const QString &name);
 
     /// `EXPECT_TRUE(sees("Schedule"))` waits until that is in sight.
     [[nodiscard]] testing::AssertionResult sees(const QString &name);
