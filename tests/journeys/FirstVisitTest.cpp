@@ -1,7 +1,6 @@
 #include "support/app/AppTest.h"
 
 #include "events/launch/EventShell.h"
-#include "kit/web/WebView.h"
 #include "model/users/User.h"
 #include "support/platform/Recorders.h"
 
@@ -19,15 +18,6 @@ protected:
         // The sheet comes on a later turn, and an answer to no sheet taps nothing.
         ASSERT_TRUE(sees("Back to All Events"));
         answer("Back to All Events");
-    }
-
-    /// Picks the attendee on the services' own page, once that has loaded.
-    void signInOnWebPage() {
-        ASSERT_TRUE(waitUntil([&] { return !findAll<WebView>().isEmpty(); }));
-        WebView *page = findAll<WebView>().first();
-        ASSERT_TRUE(waitUntil([&] { return !page->isLoading() && page->url().startsWith(services.origin()); }));
-        page->evaluateScript(u"document.getElementById('sign-in-%1').click()"_s.arg(sample::kAttendee));
-        ASSERT_TRUE(waitUntil([&] { return findAll<WebView>().isEmpty(); }));
     }
 };
 

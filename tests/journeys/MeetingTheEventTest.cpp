@@ -1,6 +1,7 @@
 #include "features/maps/KVQMapScrollView.h"
 #include "kit/controls/ImageView.h"
 #include "support/app/AppTest.h"
+#include "sync/accounts/KVQUserHttpClient.h"
 
 namespace qh::test {
 
@@ -51,14 +52,24 @@ TEST_P(MeetingTheEvent, ANewcomerTapsToThePeopleThePollsTheScannerThePlansAndThe
     openSampleEvent();
     picture("tour-guide");
 
-    // Someone who has not joined the list is offered to, and sees nobody until then.
+    // Signed in, someone who is on no list yet is offered to join it, and then finds the others.
+    openSideMenu();
+    tap("Log in for more features!");
+    signInOnWebPage(sample::kNewcomer);
+    ASSERT_TRUE(waitUntil(KVQIsAuthenticatedUser));
+    ASSERT_TRUE(sees("sidebar_user_button"));
+    closeSideMenu();
     tapLaunchItem("Attendees");
     EXPECT_EQ(promptTexts().value(0), "Join the Attendee List");
     picture("tour-attendees-join-offer");
-    answer("No Thank You");
-    ASSERT_TRUE(sees("attendees_title"));
-    EXPECT_TRUE(sees("You do not have access\nto view this content"));
+    answer("Join Attendee List");
+    EXPECT_TRUE(sees("You joined the Attendee List"));
+    EXPECT_TRUE(doesNotSee("You joined the Attendee List"));
+    type("attendee_search_field", "Jonas");
+    press(Qt::Key_Return);
+    EXPECT_TRUE(sees("Jonas Adeyemi"));
     picture("tour-attendees");
+    tap("Cancel");
     backToTheGuide();
 
     // Their rows lead to the surveys once these have come down.

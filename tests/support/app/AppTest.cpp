@@ -8,6 +8,7 @@
 #include "kit/controls/Label.h"
 #include "kit/controls/PageControl.h"
 #include "kit/scrolling/ScrollView.h"
+#include "kit/web/WebView.h"
 #include "model/event/Event.h"
 #include "navigation/KVQNavigator.h"
 #include "navigation/containers/KVQSlidingViewController.h"
@@ -104,6 +105,15 @@ void AppTest::revealInSideMenu(const QString &name) {
 void AppTest::tapInSideMenu(const QString &name) {
     revealInSideMenu(name);
     tap(name);
+}
+
+void AppTest::closeSideMenu() {
+    const auto menu = KVQNavigator::sharedInstance().slidingViewController();
+    if (!Device::isPhone() || !menu->isOpen())
+        return;
+    tapAt({window().width() - 10, window().height() / 2});
+    ASSERT_TRUE(waitUntil([menu] { return !menu->isOpen(); }));
+    settle();
 }
 
 void AppTest::dismissAchievementBanner() {
@@ -223,6 +233,14 @@ void DeviceJourney::leaveSurvey(const QString &exit, const QString &question) {
     tap("x");
     tap(exit);
     ASSERT_TRUE(doesNotSee(question));
+}
+
+void DeviceJourney::signInOnWebPage(const QString &ident) {
+    ASSERT_TRUE(waitUntil([&] { return !findAll<WebView>().isEmpty(); }));
+    WebView *page = findAll<WebView>().first();
+    ASSERT_TRUE(waitUntil([&] { return !page->isLoading() && page->url().startsWith(services.origin()); }));
+    page->evaluateScript(u"document.getElementById('sign-in-%1').click()"_s.arg(ident));
+    ASSERT_TRUE(waitUntil([&] { return findAll<WebView>().isEmpty(); }));
 }
 
 void DeviceJourney::readTheGameRules() {

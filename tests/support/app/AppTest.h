@@ -33,6 +33,8 @@ protected:
     void waitForGuide();
     /// Opens the side menu, unless it is always there.
     void openSideMenu();
+    /// On a phone, a tap on the strip of the screen that the open side menu leaves in sight closes it.
+    void closeSideMenu();
     /// Opens it and scrolls it down, as a person would, until the row of that name is in sight.
     void revealInSideMenu(const QString &name);
     /// Taps that row of the side menu, once it is in sight.
@@ -92,6 +94,8 @@ protected:
     void leaveSurvey(const QString &exit, const QString &question);
     /// From the game's screen to its rules, and on to the page that tells more of them.
     void readTheGameRules();
+    /// Picks the person on the services' own sign-in page, once that has loaded, and waits for it to close.
+    void signInOnWebPage(const QString &ident = sample::kAttendee);
     /// Adds the first session of the day on the schedule, as a person would, and gives its title. The day is as the
     /// day selector names it; the one that the schedule opens on if empty.
     QString addFirstSessionToMySchedule(const QString &day = {});
