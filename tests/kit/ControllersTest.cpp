@@ -287,9 +287,11 @@ TEST_F(Controllers, ANewRootTakesThePresentationsOfTheFormerAway) {
     const std::weak_ptr<ViewController> modal = root->presentedController();
     root.reset();
 
-    show(page("B"));
-    EXPECT_THAT(visibleTexts(), ElementsAre("B content"));
+    // Gone with the former root, before the event loop turns again: at the app's end it never does.
+    window().setRootViewController(page("B"));
     EXPECT_TRUE(modal.expired());
+    settle();
+    EXPECT_THAT(visibleTexts(), ElementsAre("B content"));
 }
 
 TEST_F(Controllers, TabletsFrameFormSheetsAndPopovers) {

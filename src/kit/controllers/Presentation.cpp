@@ -162,9 +162,12 @@ void Presentation::tearDown() {
     if (m_presented->m_presentation)
         m_presented->m_presentation->tearDown();
     unlink();
-    // Later, since this may be inside a destructor.
-    mainQueue().async([presented = m_presented] {
-        if (presented->m_presenter || presented->m_parent || presented->view()->isVisible())
+    // Later, since this may be inside a destructor. The controller goes with its presenter unless someone else holds
+    // it: a job that held it would keep it, and all it holds, for as long as the event loop does not turn again,
+    // which at the app's end is for ever.
+    mainQueue().async([weakPresented = std::weak_ptr(m_presented)] {
+        const ViewControllerPtr presented = weakPresented.lock();
+        if (!presented || presented->m_presenter || presented->m_parent || presented->view()->isVisible())
             return;
         presented->beginAppearanceTransition(false, false);
         presented->endAppearanceTransition();

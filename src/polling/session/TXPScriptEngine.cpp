@@ -14,6 +14,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <future>
 #include <thread>
 
 namespace qh {
@@ -77,6 +78,17 @@ public:
             mainQueue().async([] { --gPending; });
         });
         m_changed.notify_all();
+    }
+
+    /// The same for a job that the process must wait for when it ends, as it does for its workers: ending an engine,
+    /// whose memory is the engine's own until it is done.
+    void postAwaited(Job job) {
+        std::promise<void> finished;
+        globalQueue().async([finished = finished.get_future().share()] { finished.wait(); });
+        post([job = std::move(job), finished = std::make_shared<std::promise<void>>(std::move(finished))] {
+            job();
+            finished->set_value();
+        });
     }
 
     /// Runs the evaluation with the watchdog armed: it stops when it runs past the time limit, or when the memory
@@ -276,7 +288,7 @@ std::shared_ptr<TXPScriptEngine> TXPScriptEngine::make() {
 
 TXPScriptEngine::~TXPScriptEngine() {
     // The engine ends on its own thread, after whatever it still has to do.
-    ScriptThread::shared().post([state = std::move(m_state)]() mutable { state.reset(); });
+    ScriptThread::shared().postAwaited([state = std::move(m_state)]() mutable { state.reset(); });
 }
 
 int TXPScriptEngine::pendingEvaluations() {

@@ -49,6 +49,20 @@ protected:
         model.reload();
         ASSERT_TRUE(waitUntil([&] { return loads.count > before; }));
     }
+    /// The same for a first page of thousands of posts, which a loaded machine takes long to serve, to read and to
+    /// copy: the wait follows the load through those steps, for as long as it goes on from one to the next.
+    void reloadLarge(KVQSocialContentModel &model, int posts) {
+        model.delegate = &loads;
+        const int before = loads.count;
+        const qsizetype served = services.requests(u"/feed/all"_s).size();
+        model.reload();
+        const auto steps = [&] {
+            return qint64(services.requests(u"/feed/all"_s).size() > served) +
+                   qint64(column(u"SELECT count(*) FROM feed_items"_s) == QStringList{QString::number(posts)}) +
+                   qint64(loads.count > before);
+        };
+        ASSERT_TRUE(waitForCount(steps, 3));
+    }
     bool nextPage(KVQSocialContentModel &model) {
         model.delegate = &loads;
         const int before = loads.count;
@@ -98,7 +112,7 @@ TEST_F(FeedModel, AFeedOfFiveThousandPostsIsKeptWholeAndItsCopyShrinksWithIt) {
     services.send(u"POST"_s, u"/control/events/northlight/feed"_s, Value::Object{{"page_size", 6000}});
     services.send(u"POST"_s, u"/control/events/northlight/feed/posts"_s, Value::Object{{"count", 4700}});
     KVQSocialContentUnfilteredModel all(event);
-    reload(all);
+    reloadLarge(all, 5000);
     ASSERT_EQ(all.rowCount(), 5000);
 
     services.stop();
