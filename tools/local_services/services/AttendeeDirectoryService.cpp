@@ -4,6 +4,7 @@
 #include "storage/Files.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace qh::services {
 namespace {
@@ -67,8 +68,9 @@ void AttendeeDirectoryService::touch(Json &directory, Json &entry) {
     entry["updated_at"] = stampOf(QDateTime::currentDateTimeUtc());
 }
 
-void AttendeeDirectoryService::reconcileAccounts(Event &event) {
+bool AttendeeDirectoryService::reconcileAccounts(Event &event) {
     Json &stored = directory(event);
+    bool isDirectoryChanged = false;
     for (const Json &account : m_state["accounts"]) {
         const std::string ident = account["ident"];
         const bool isMember = holds(account["events"], event.oid()) && !holds(account["blocked"], event.oid());
@@ -90,7 +92,9 @@ void AttendeeDirectoryService::reconcileAccounts(Event &event) {
         }
         if (isChanged)
             touch(stored, entry);
+        isDirectoryChanged |= isChanged;
     }
+    return isDirectoryChanged;
 }
 
 Json AttendeeDirectoryService::profileOf(const Event &event, const Json &entry) {
@@ -130,7 +134,7 @@ Json AttendeeDirectoryService::wireEntry(const Event &event, const Json &entry) 
         wire["removed"] = true;
         return wire;
     }
-    const Json profile = profileOf(event, entry);
+    Json profile = profileOf(event, entry);
     // Attendees with an account chat under their user oid, as the chat service names them.
     const bool hasAccount = entry.value("account", false);
     wire.update({{"contact_id", "contact-" + ident},
@@ -140,9 +144,9 @@ Json AttendeeDirectoryService::wireEntry(const Event &event, const Json &entry) 
                  {"messaging_activated", hasAccount},
                  {"is_confirmed", true},
                  {"visible", entry["visible"]},
-                 {"organization_name", profile["organization_name"]},
-                 {"job_title", profile["job_title"]},
-                 {"profile", profile}});
+                 {"organization_name", std::as_const(profile)["organization_name"]},
+                 {"job_title", std::as_const(profile)["job_title"]}});
+    wire["profile"] = std::move(profile);
     return wire;
 }
 
@@ -164,7 +168,8 @@ Reply AttendeeDirectoryService::sync(const Request &request) {
     Event &event = m_events[request["event"]];
     const bool isPage = request.query.contains("until");
     refuseUnlessAllowed(request, event, !isPage);
-    reconcileAccounts(event);
+    const bool wasStored = m_state["attendee_directory"].contains(event.oid());
+    const bool isChanged = reconcileAccounts(event) || !wasStored;
     Json &stored = directory(event);
     if (const int preparing = stored["preparing"]; preparing > 0) {
         stored["preparing"] = preparing - 1;
@@ -186,7 +191,11 @@ Reply AttendeeDirectoryService::sync(const Request &request) {
     Json attendees = Json::array();
     for (size_t index = 0; index < shown; ++index)
         attendees.push_back(wireEntry(event, *changed[index]));
-    Json reply = {{"attendees", attendees}, {"search_view", stored["search_view"]}};
+    // Left as it was, the directory need not be written out again: a download would have it written a page a time.
+    if (!isChanged)
+        m_state.leftUntouched();
+    Json reply = {{"search_view", stored["search_view"]}};
+    reply["attendees"] = std::move(attendees);
     if (isPage)
         return Reply::json(reply);
 

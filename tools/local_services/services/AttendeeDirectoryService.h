@@ -22,7 +22,8 @@ private:
     /// The event's stored directory, made on first use.
     Json &directory(const Event &event);
     /// Brings the entries of the accounts in line with their membership and profiles.
-    void reconcileAccounts(Event &event);
+    /// Answers whether it changed the directory.
+    bool reconcileAccounts(Event &event);
     /// Gives the entry the next number of the sequence and a higher generation.
     void touch(Json &directory, Json &entry);
     Json &entryFor(Json &directory, const std::string &ident);

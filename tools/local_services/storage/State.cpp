@@ -82,9 +82,16 @@ void State::saveInBackground(std::function<void(const std::function<void()> &)> 
 void State::touched() {
     {
         const std::lock_guard lock(m_saverMutex);
+        if (std::exchange(m_isLeftUntouched, false))
+            return;
         m_isTouched = true;
     }
     m_saverWake.notify_one();
+}
+
+void State::leftUntouched() {
+    const std::lock_guard lock(m_saverMutex);
+    m_isLeftUntouched = true;
 }
 
 std::string State::nextStamp() {

@@ -30,8 +30,11 @@ public:
     /// Saves from a thread of its own, a while after `touched`, so that a burst of requests costs one write and a
     /// request costs the same however much is stored. `exclusively` runs a job while nothing else touches the document.
     void saveInBackground(std::function<void(const std::function<void()> &)> exclusively);
-    /// Says that the document may have changed.
+    /// Says that the document may have changed, unless the request just answered said it left it as it was.
     void touched();
+    /// Says, while a request is answered, that it changed nothing, so that its `touched` wakes no saver: a read of
+    /// a large part of the document would otherwise have the whole of it written out anew as if it had changed.
+    void leftUntouched();
 
     /// The stamp of a change. Clients ask "since" in whole seconds, so each change gets a second of its own, running
     /// ahead of the clock if need be; that way none is missed and none is sent twice.
@@ -51,6 +54,7 @@ private:
     std::mutex m_saverMutex;
     std::condition_variable m_saverWake;
     bool m_isTouched = false;
+    bool m_isLeftUntouched = false;
     bool m_isEnding = false;
     std::thread m_saver;
 };
