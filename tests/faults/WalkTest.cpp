@@ -42,7 +42,7 @@ protected:
     /// Answers a prompt in the way that leads nowhere else, where it offers one.
     void leavePrompt() {
         const QStringList texts = promptTexts();
-        for (const QString &choice : {u"Cancel"_s, u"OK"_s, u"Continue"_s}) {
+        for (const QString &choice : {u"Cancel"_s, u"OK"_s, u"Continue"_s, u"Exit Survey"_s, u"Exit Poll"_s}) {
             if (texts.contains(choice))
                 return answer(choice);
         }
@@ -50,13 +50,22 @@ protected:
             answer(texts.constLast());
     }
 
-    /// Answers prompts, closes side panels and sheets, and goes back, as far as a few steps take it.
+    /// A panel's, a sheet's or a survey's close button.
+    QWidget *closer() {
+        for (const char *name : {"Close menu", "Done", "x"}) {
+            if (QWidget *found = find(name))
+                return found;
+        }
+        return nullptr;
+    }
+
+    /// Answers prompts, closes side panels, sheets and surveys, and goes back, as far as a few steps take it.
     void backToTheGuide() {
-        for (int i = 0; i < 5 && (isPromptShown() || find("Close menu") || find("Done") || find("Back")); ++i) {
+        for (int i = 0; i < 5 && (isPromptShown() || closer() || find("Back")); ++i) {
             if (isPromptShown())
                 leavePrompt();
-            else if (QWidget *closer = find("Close menu") ? find("Close menu") : find("Done"))
-                tap(closer);
+            else if (QWidget *close = closer())
+                tap(close);
             else
                 goBack();
             settle();
@@ -182,6 +191,8 @@ TEST_F(Walk, TapsBacksAndEventSwitchesLeaveAWorkingGuide) {
     const bool seesSponsors = waitUntil([this] {
         if (isPromptShown())
             leavePrompt();
+        else if (QWidget *survey = find("x"))
+            tap(survey);
         return find("Kitewire") != nullptr;
     });
     EXPECT_TRUE(seesSponsors) << "after " << trail.mid(trail.size() - 20).join(" | ").toStdString() << ", with "
