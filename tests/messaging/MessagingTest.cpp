@@ -429,6 +429,13 @@ TEST_F(NewConversationTest, AMessageOnItsWayWhenTheAppEndsIsThereAgainAfterARest
         const auto again = history();
         return again.size() == 1 && again[0].status == KVQMessageStatus::Sent;
     }));
+    // The broker's word that it has the message forgets the copy kept as on its way, and the copy that the broker
+    // sends back comes a little later: the device keeps it once, as sent.
+    ASSERT_TRUE(waitUntil([&] {
+        const auto kept = jonasPhone->stored(maya);
+        return !kept.isEmpty() && kept[0].status == KVQMessageStatus::Sent;
+    }));
+    drainMainQueue();
     EXPECT_EQ(jonasPhone->stored(maya).size(), 1);
 }
 
