@@ -39,6 +39,9 @@ struct Reply {
     std::string type;
     std::string body;
     TextMap headers;
+    /// In place of the body, for one that takes long to make: asked for its next piece, while the services are held
+    /// for it alone, until it answers false. The reply goes out as it is made, as a large server's does.
+    std::function<bool(std::string &piece)> pieces;
 
     static Reply json(const Json &value = Json::object(), int status = 200);
     static Reply html(std::string page);

@@ -48,13 +48,38 @@ struct Pause {
 /// Well within any client's idle time-out, however loaded the machine.
 constexpr std::chrono::milliseconds kTrickleInterval{1000};
 
-void send(Reply reply, httplib::Response &response, Pause pause) {
+using Exclusively = std::function<void(const std::function<void()> &)>;
+
+/// The whole body of a reply that is made in pieces.
+void makeWhole(Reply &reply, const Exclusively &exclusively) {
+    for (bool more = bool(reply.pieces); more;)
+        exclusively([&] { more = reply.pieces(reply.body); });
+    reply.pieces = nullptr;
+}
+
+void send(Reply reply, httplib::Response &response, Pause pause, const Exclusively &exclusively) {
     response.status = reply.status;
     response.set_header("Date", httpDate());
     for (const auto &[name, value] : reply.headers)
         response.set_header(name, value);
     // Replies of these statuses have no body, so bytes sent after one would be read as the start of the next reply.
     const bool mayHaveBody = reply.status >= 200 && reply.status != 204 && reply.status != 304;
+    if (reply.pieces && mayHaveBody && pause.at == std::string::npos) {
+        response.set_chunked_content_provider(
+            reply.type, [pieces = std::move(reply.pieces), exclusively](size_t, httplib::DataSink &sink) {
+                std::string piece;
+                bool more = false;
+                exclusively([&] { more = pieces(piece); });
+                if (!piece.empty() && !sink.write(piece.data(), piece.size()))
+                    return false;
+                if (!more)
+                    sink.done();
+                return true;
+            });
+        return;
+    }
+    // A fault that cuts a body at a byte needs the whole of it.
+    makeWhole(reply, exclusively);
     if (reply.body.empty() || !mayHaveBody)
         return;
     const size_t size = reply.body.size();
@@ -121,8 +146,9 @@ void Server::run(const std::function<void()> &afterRequest) {
         // The library would apply a range to any reply, whatever If-Range says.
         const_cast<httplib::Request &>(raw).ranges.clear();
         const Request request = requestFrom(raw);
+        const Exclusively exclusively = [this](const std::function<void()> &job) { this->exclusively(job); };
         if (request.path.starts_with("/control/"))
-            return send(answer(request), response, {});
+            return send(answer(request), response, {}, exclusively);
 
         const std::optional<Fault> fault = m_traffic.faultFor(request);
         const auto does = [&](Fault::Action action) { return fault && fault->action == action; };
@@ -132,6 +158,7 @@ void Server::run(const std::function<void()> &afterRequest) {
         m_traffic.log(request, reply.status);
 
         if (does(Fault::Action::CutOff)) {
+            makeWhole(reply, exclusively);
             pause.at = fault->bytes.value_or(reply.body.size() / 2);
         } else if (does(Fault::Action::Stall) && fault->bytes) {
             pause.at = *fault->bytes;
@@ -139,7 +166,7 @@ void Server::run(const std::function<void()> &afterRequest) {
         } else if (does(Fault::Action::Stall)) {
             pause.awaitRelease({});
         }
-        send(std::move(reply), response, std::move(pause));
+        send(std::move(reply), response, std::move(pause), exclusively);
     };
     // The library would refuse a form without fields, which a client sends when it has nothing to say yet.
     const auto serveWithBody = [&](const httplib::Request &raw, httplib::Response &response,

@@ -245,7 +245,7 @@ Json FeedService::activity(const Event &event, const Json &post, const std::stri
     }
     std::string name = textIn(post, "name"), image = textIn(post, "image");
     if (name.empty()) {
-        const Json account = m_accounts.account(post["ident"]);
+        const Json &account = m_accounts.account(post["ident"]);
         name = textIn(account, "first_name") + ' ' + textIn(account, "last_name");
         image = m_accounts.avatarUrl(account);
     }
@@ -275,28 +275,51 @@ Reply FeedService::page(const Request &request, const std::string &user, bool ev
     const int limit = before.empty() ? INT_MAX : std::stoi(before);
     const int pageSize = stored.value("page_size", kPageSize);
 
-    Json items = Json::array();
-    int last = 0;
+    // The page's posts, newest first, by their places and numbers; each is described as its piece goes out.
+    std::vector<std::pair<size_t, int>> chosen;
     bool hasMore = false;
     const Json &posts = stored["posts"];
-    for (auto post = posts.rbegin(); post != posts.rend(); ++post) {
-        if ((*post)["n"].get<int>() >= limit || post->value("removed", false))
+    for (size_t place = posts.size(); place-- > 0;) {
+        const Json &post = posts[place];
+        const int number = post["n"].get<int>();
+        if (number >= limit || post.value("removed", false))
             continue;
-        if (!everyone && !follows(user, textIn(*post, "ident")))
+        if (!everyone && !follows(user, textIn(post, "ident")))
             continue;
-        if (int(items.size()) == pageSize) {
+        if (int(chosen.size()) == pageSize) {
             hasMore = true;
             break;
         }
-        items.push_back(activity(event, *post, user));
-        last = (*post)["n"].get<int>();
+        chosen.emplace_back(place, number);
     }
-    std::string path = request.path;
-    Json body = {{"items", items}};
+    std::string tail = "]";
     if (hasMore)
-        body["next"] = event.origin() + path + "?before=" + std::to_string(last);
-    Reply reply = Reply::json(body);
+        tail += ",\"next\":" + Json(event.origin() + request.path + "?before=" + std::to_string(chosen.back().second)).dump();
+    tail += '}';
+
+    Reply reply{.type = "application/json"};
     reply.headers["Last-Modified"] = httpDate(modified);
+    reply.pieces = [this, oid = request["event"], user, chosen = std::move(chosen), tail = std::move(tail),
+                    next = size_t(0), written = false](std::string &piece) mutable {
+        constexpr size_t kPostsInAPiece = 200;
+        if (next == 0)
+            piece += "{\"items\":[";
+        Event &event = m_events[oid];
+        const Json &posts = feed(oid)["posts"];
+        for (const size_t end = std::min(chosen.size(), next + kPostsInAPiece); next < end; ++next) {
+            const auto [place, number] = chosen[next];
+            // The feed may have been made anew since the page was asked for.
+            if (place >= posts.size() || posts[place]["n"].get<int>() != number)
+                continue;
+            if (std::exchange(written, true))
+                piece += ',';
+            piece += activity(event, posts[place], user).dump(-1, ' ', false, Json::error_handler_t::replace);
+        }
+        if (next < chosen.size())
+            return true;
+        piece += tail;
+        return false;
+    };
     return reply;
 }
 
