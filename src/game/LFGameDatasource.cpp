@@ -544,6 +544,16 @@ void LFGameDatasource::fetchAllProgressFromServer(const LFPlayer::Ptr &player, C
                         completion(true);
                         return;
                     }
+                    // The service's progress does not know of actions made while it came: they go up first, and
+                    // the progress that follows them takes the place of this one.
+                    const LFPlayer::Ptr player = self->currentPlayer();
+                    const LFPlayerAction::List made = self->m_databaseQueue.inDatabase([&](KVQDatabase &db) {
+                        return LFPlayerAction::getAllActionForPlayer(player->uuid, self->m_event->oid, db);
+                    });
+                    if (!made.isEmpty()) {
+                        self->syncActionsPerformed(made, completion);
+                        return;
+                    }
                     const bool replaced = self->replaceProgress(*playerDict, self->copyOfCurrentPlayer());
                     if (!replaced)
                         logError("Unable to save synced player progress records.");

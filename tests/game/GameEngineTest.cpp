@@ -374,6 +374,28 @@ TEST(GameSync, OverlappingSyncsSendTheSameActionsOnce) {
     EXPECT_EQ(sent, 2);
 }
 
+// The service's progress, asked for when nothing was left to send, does not know of an action made while it came: it
+// does not take the place of what the player has done since, which goes up first.
+TEST(GameSync, AnActionMadeWhileTheProgressIsOnItsWayStaysCounted) {
+    GameEvent game;
+    game.eventManager->holdRuns();
+    const QString progress = u"/games/northlight/players/%1/"_s.arg(*game.player()->uuid);
+    game.services.stall({.path = progress, .method = u"GET"_s});
+    std::optional<bool> synced;
+    game.game()->syncGameProgress([&](bool success) { synced = success; });
+    ASSERT_TRUE(waitUntil([&] { return !game.services.requests(progress).isEmpty(); }));
+    game.report(GameTrigger::ViewSchedule);
+    game.settle();
+    const QString scoutDone = u"SELECT completed FROM player_progress WHERE achievement_uid = 'program-scout'"_s;
+    ASSERT_EQ(game.column(scoutDone), QStringList("1"));
+
+    game.services.release();
+    ASSERT_TRUE(waitUntil([&] { return synced.has_value(); }));
+    EXPECT_TRUE(*synced);
+    EXPECT_EQ(game.column(scoutDone), QStringList("1"));
+    EXPECT_EQ(game.column(u"SELECT count(*) FROM player_actions"_s), QStringList("0")) << "the action was not sent";
+}
+
 TEST(GameSync, TheProcessesFinishAlsoWithoutAGameAndTellWhenASyncEnded) {
     GameEvent game;
     int ended = 0;
