@@ -119,6 +119,11 @@ protected:
         readLines();
         outcome.runTime = milliseconds(clock.elapsed());
         outcome.wasKilled = outcome.wasKilled && !outcome.has("done");
+        // A run that ended on its own without saying so tells how it ended.
+        if (!outcome.wasKilled && child.exitStatus() == QProcess::CrashExit)
+            outcome.lines.append(u"crashed"_s);
+        else if (!outcome.wasKilled && child.exitCode() != 0)
+            outcome.lines.append(u"exit %1"_s.arg(child.exitCode()));
         for (const QString &session : outcome.after("committed"))
             m_committed.insert(session);
         return outcome;

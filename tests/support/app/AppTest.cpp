@@ -2,6 +2,7 @@
 
 #include "app/Quillhaven.h"
 #include "database/DatabaseContexts.h"
+#include "events/downloads/KVQEventModuleManager.h"
 #include "features/home/launcher/KVQLauncherView.h"
 #include "features/schedule/days/KVQDayFilterViewModel.h"
 #include "features/schedule/list/LFAddToScheduleButton.h"
@@ -25,6 +26,9 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+
+#include <limits>
+#include <typeinfo>
 
 namespace qh::test {
 namespace {
@@ -85,7 +89,24 @@ void AppTest::startInSampleEvent() {
 }
 
 void AppTest::waitForGuide() {
-    ASSERT_TRUE(waitUntil([] { return Quillhaven::sharedInstance().eventBackgroundManager()->isRunning(); }));
+    // Opening an event downloads its package, readies its databases and shows its splash, each step as long as the
+    // machine takes: the wait lasts for as long as the opening moves on.
+    constexpr qint64 kOpen = std::numeric_limits<qint64>::max();
+    QString stage;
+    qint64 steps = 0;
+    const auto progress = [&] {
+        if (Quillhaven::sharedInstance().eventBackgroundManager()->isRunning())
+            return kOpen;
+        const ViewController *root = window().rootViewController().get();
+        const QString now = u"%1 %2 %3 %4"_s.arg(KVQEventModuleManager::sharedInstance().isEmpty() ? "" : "downloading")
+                                .arg(app.eventLauncher().isLaunching() ? "launching" : "")
+                                .arg(root ? QString::fromUtf8(typeid(*root).name()) : QString())
+                                .arg(quintptr(root));
+        if (now != std::exchange(stage, now))
+            ++steps;
+        return steps;
+    };
+    ASSERT_TRUE(waitForCount(progress, kOpen)) << "the opening stood still at " << stage.toStdString();
     settle();
 }
 
