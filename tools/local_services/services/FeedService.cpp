@@ -294,7 +294,8 @@ Reply FeedService::page(const Request &request, const std::string &user, bool ev
     }
     std::string tail = "]";
     if (hasMore)
-        tail += ",\"next\":" + Json(event.origin() + request.path + "?before=" + std::to_string(chosen.back().second)).dump();
+        tail += ",\"next\":" +
+                Json(event.origin() + request.path + "?before=" + std::to_string(chosen.back().second)).dump();
     tail += '}';
 
     Reply reply{.type = "application/json"};
