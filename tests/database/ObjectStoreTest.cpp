@@ -1,9 +1,13 @@
+#include "database/KVQDatabase.h"
 #include "database/stores/Badge.h"
 #include "platform/Files.h"
 #include "platform/Home.h"
 #include "support/database/TestDatabases.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace qh::test {
 namespace {
@@ -51,6 +55,34 @@ TEST(ObjectStore, ADamagedFileIsLeftAloneAndEverySaveFails) {
     EXPECT_TRUE(store.save(badge));
     EXPECT_EQ(store.countOfItems<Badge>(), std::nullopt);
     EXPECT_EQ(readFile(path), content);
+}
+
+// A start that ends while an encrypted store is first written leaves its first pages with the journal that would undo
+// them. The next start finds a store that it can write to, still encrypted.
+TEST(ObjectStore, AnEncryptedStoreLeftHalfMadeIsMadeAgainEncrypted) {
+    const QString path = Home::documentsFolder() + "/half-made.sqlite";
+    const QString writing = Home::documentsFolder() + "/writing.sqlite";
+    sqlite3 *handle = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(writing).constData(), &handle), SQLITE_OK);
+    const QByteArray key = databasePassphrase();
+    ASSERT_EQ(sqlite3_key(handle, key.constData(), int(key.size())), SQLITE_OK);
+    // A cache of one page spills the first write's pages to the file while the journal still undoes them.
+    ASSERT_EQ(sqlite3_exec(handle,
+                           "PRAGMA cache_size = 1; BEGIN; CREATE TABLE t (a); WITH RECURSIVE n(i) AS (SELECT 1 UNION "
+                           "ALL SELECT i + 1 FROM n WHERE i < 200) INSERT INTO t SELECT randomblob(100) FROM n;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    ASSERT_TRUE(QFile::copy(writing, path));
+    ASSERT_TRUE(QFile::copy(writing + "-journal", path + "-journal"));
+    sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(handle);
+
+    ObjectStore store(path, ObjectStore::Protection::Encrypted);
+    Badge badge;
+    badge.eventOid = "event";
+    ASSERT_EQ(store.save(badge), std::nullopt);
+    EXPECT_EQ(store.countOfItems<Badge>(), 1);
+    EXPECT_FALSE(readFile(path).value_or(QByteArray()).startsWith("SQLite format 3")) << "the store is plain";
 }
 
 } // namespace

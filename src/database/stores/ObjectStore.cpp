@@ -1,5 +1,6 @@
 #include "database/stores/ObjectStore.h"
 
+#include "database/files/DatabaseFile.h"
 #include "platform/Files.h"
 #include "platform/Home.h"
 #include "platform/Log.h"
@@ -34,6 +35,21 @@ std::unique_ptr<ObjectStore> openStore(const QString &name) {
     return nullptr;
 }
 
+/// Makes the encrypted file aside and puts it in its place whole, so that a start that ends meanwhile leaves nothing
+/// half made where the store belongs.
+void makeEncrypted(const QString &path) {
+    const QString aside = path + u".new"_s;
+    removeDatabaseFile(aside);
+    if (!KVQDatabase::encryptedDatabaseWithPath(aside, databasePassphrase()) || QFileInfo(aside).size() == 0 ||
+        moveDatabaseFile(aside, path))
+        logError("Could not make the encrypted store at %@", path);
+}
+
+bool holdsNothing(const KVQDatabaseQueue &queue) {
+    return queue.inDatabase(
+        [](KVQDatabase &db) { return db.valueForQuery(u"PRAGMA page_count"_s, {}).asInteger().value_or(0) == 0; });
+}
+
 } // namespace
 
 const EntityClass &StoredObject::entityClass() {
@@ -43,9 +59,20 @@ const EntityClass &StoredObject::entityClass() {
 }
 
 ObjectStore::ObjectStore(const QString &path, Protection protection) {
-    if (protection == Protection::Encrypted && QFileInfo(path).size() == 0)
-        KVQDatabase::encryptedDatabaseWithPath(path, databasePassphrase());
+    const bool encrypted = protection == Protection::Encrypted;
+    if (encrypted && QFileInfo(path).size() == 0)
+        makeEncrypted(path);
     m_queue = KVQDatabaseQueue::databaseQueueWithPath(path);
+    // A start that ended while an encrypted store was first written left its first pages with the journal that undoes
+    // them. Opened, the file then holds nothing and passes for a plain database, whose first write the database
+    // library does not survive: the store is made again.
+    if (encrypted && m_queue && holdsNothing(m_queue)) {
+        logError("The store at %@ was left half made; it is made again", path);
+        m_queue = {};
+        removeDatabaseFile(path);
+        makeEncrypted(path);
+        m_queue = KVQDatabaseQueue::databaseQueueWithPath(path);
+    }
     if (!m_queue)
         logError("Failed to open the object store at %@", path);
 }
