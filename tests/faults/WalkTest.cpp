@@ -184,6 +184,13 @@ TEST_F(Walk, TapsBacksAndEventSwitchesLeaveAWorkingGuide) {
     if (!Event::selectedEventOid() || *Event::selectedEventOid() != sample::kEvent || !isInGuide()) {
         open("kv://eventDirectory");
         backToTheGuide();
+        // A prompt that an earlier tap asked for may come up over the directory too.
+        const QString name = services.eventRecord().value("name").toText();
+        ASSERT_TRUE(waitUntil([&] {
+            if (isPromptShown())
+                leavePrompt();
+            return !isPromptShown() && visibleTexts().contains(name);
+        }));
         openSampleEvent();
     }
     EXPECT_TRUE(open("kv://sponsors"));
