@@ -203,10 +203,12 @@ TEST_F(MessagingTest, AMessageSentOnOneDeviceArrivesOnTheOtherAndCountsAsUnreadT
     EXPECT_EQ(jonasPhone.stored(maya)[0].text, u"Hello"_s);
     EXPECT_EQ(jonasPhone.stored(maya)[0].senderId, maya);
 
-    // One banner, for Jonas: Maya's own copy is stored and announced, but not with a banner.
-    ASSERT_TRUE(waitUntil([&] { return mayaPhone.stored(jonas).size() == 1; }));
-    EXPECT_EQ(screens.banners.size(), 1);
+    // One banner, for Jonas: Maya's own copy is stored and announced, but not with a banner. Each device announces a
+    // message once it has kept it.
+    ASSERT_TRUE(waitUntil([&] { return mayaPhone.stored(jonas).size() == 1 && received.count() == 2; }));
+    drainMainQueue();
     EXPECT_EQ(received.count(), 2);
+    ASSERT_EQ(screens.banners.size(), 1);
     EXPECT_EQ(jonasPhone.manager.numberOfUnviewedMessagesForUserOid(jonas), 1);
     EXPECT_EQ(mayaPhone.manager.numberOfUnviewedMessagesForUserOid(maya), 0);
     EXPECT_EQ(jonasPhone.manager.numberOfUnviewedMessagesInSession(), 1);
