@@ -50,8 +50,19 @@ protected:
             answer(texts.constLast());
     }
 
+    /// A survey's way out, once it asks whether to leave: its question is part of the survey, not a prompt.
+    QWidget *surveyExit() {
+        for (const char *name : {"Exit Survey", "Exit Poll"}) {
+            if (QWidget *found = find(name))
+                return found;
+        }
+        return nullptr;
+    }
+
     /// A panel's, a sheet's or a survey's close button.
     QWidget *closer() {
+        if (QWidget *exit = surveyExit())
+            return exit;
         for (const char *name : {"Close menu", "Done", "x"}) {
             if (QWidget *found = find(name))
                 return found;
@@ -198,6 +209,8 @@ TEST_F(Walk, TapsBacksAndEventSwitchesLeaveAWorkingGuide) {
     const bool seesSponsors = waitUntil([this] {
         if (isPromptShown())
             leavePrompt();
+        else if (QWidget *exit = surveyExit())
+            tap(exit);
         else if (QWidget *survey = find("x"))
             tap(survey);
         return find("Kitewire") != nullptr;
