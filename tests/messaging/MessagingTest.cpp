@@ -664,7 +664,14 @@ TEST_F(ClusterTest, AConversationGoesOnThroughAnotherServerWhenOneEnds) {
     broker.stopServer(*server);
     ASSERT_EQ(mayaPhone.send(u"Row five, on the left"_s, jonas), std::nullopt);
     ASSERT_EQ(jonasPhone.send(u"On my way"_s, maya), std::nullopt);
-    ASSERT_TRUE(waitUntil([&] { return jonasPhone.stored(maya).size() == 3 && mayaPhone.stored(jonas).size() == 3; }));
+    // A message of one's own is kept as on its way until the broker has it, and as sent once its copy comes back.
+    const auto holdsAllSent = [](Device &device, const QString &remote) {
+        const QList<KVQMessage> kept = device.stored(remote);
+        return kept.size() == 3 && std::ranges::all_of(kept, [](const KVQMessage &message) {
+                   return message.status == KVQMessageStatus::Sent;
+               });
+    };
+    ASSERT_TRUE(waitUntil([&] { return holdsAllSent(jonasPhone, maya) && holdsAllSent(mayaPhone, jonas); }));
     EXPECT_NE(broker.serverOf(kEvent + u".user-jonas"_s), server);
 
     // Each has every message once, in order.
