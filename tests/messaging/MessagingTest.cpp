@@ -33,6 +33,15 @@ struct RecordingScreens : MessagingScreens {
 
 using Device = ChatDevice;
 
+/// Whether the device keeps that many messages of the conversation, each as sent. A message of its own is kept as on
+/// its way until the broker has it, and as sent once the broker's copy comes back, a little after the broker's word.
+bool keepsAsSent(Device &device, const QString &remote, qsizetype count) {
+    const QList<KVQMessage> kept = device.stored(remote);
+    return kept.size() == count && std::ranges::all_of(kept, [](const KVQMessage &message) {
+               return message.status == KVQMessageStatus::Sent;
+           });
+}
+
 /// The broker transport, with what it is asked for history and what it delivers live held back until released, so that
 /// a test can choose which of the two a device sees first.
 class HoldingTransport final : public ChatTransport {
@@ -433,10 +442,7 @@ TEST_F(NewConversationTest, AMessageOnItsWayWhenTheAppEndsIsThereAgainAfterARest
     }));
     // The broker's word that it has the message forgets the copy kept as on its way, and the copy that the broker
     // sends back comes a little later: the device keeps it once, as sent.
-    ASSERT_TRUE(waitUntil([&] {
-        const auto kept = jonasPhone->stored(maya);
-        return !kept.isEmpty() && kept[0].status == KVQMessageStatus::Sent;
-    }));
+    ASSERT_TRUE(waitUntil([&] { return keepsAsSent(*jonasPhone, maya, 1); }));
     drainMainQueue();
     EXPECT_EQ(jonasPhone->stored(maya).size(), 1);
 }
@@ -448,7 +454,7 @@ TEST_F(MessagingTest, HistorySurvivesARestartAndReachesASecondDeviceStoredOnce) 
         ASSERT_TRUE(mayaPhone.establish(jonas).has_value());
         for (int index = 0; index < 250; ++index)
             ASSERT_EQ(mayaPhone.send(u"Message %1"_s.arg(index), jonas), std::nullopt);
-        ASSERT_TRUE(waitUntil([&] { return mayaPhone.stored(jonas).size() == 250; }));
+        ASSERT_TRUE(waitUntil([&] { return keepsAsSent(mayaPhone, jonas, 250); }));
     }
     for (const QString &store : {storePath(u"maya"_s), storePath(u"maya-tablet"_s)}) {
         SCOPED_TRACE(store.toStdString());
@@ -581,7 +587,7 @@ TEST_F(MessagingTest, AParticipantCannotWriteInTheOthersName) {
 
     // What she sends in her own name afterwards arrives, so the forged one had its chance.
     ASSERT_EQ(mayaPhone.send(u"Hello"_s, jonas), std::nullopt);
-    ASSERT_TRUE(waitUntil([&] { return jonasPhone.stored(maya).size() >= 1 && mayaPhone.stored(jonas).size() >= 1; }));
+    ASSERT_TRUE(waitUntil([&] { return jonasPhone.stored(maya).size() >= 1 && keepsAsSent(mayaPhone, jonas, 1); }));
     drainMainQueue();
     // A device that reads the conversation from its history later takes no more from there.
     Device jonasTablet(services, kPatron, storePath(u"jonas-tablet"_s));
@@ -664,14 +670,7 @@ TEST_F(ClusterTest, AConversationGoesOnThroughAnotherServerWhenOneEnds) {
     broker.stopServer(*server);
     ASSERT_EQ(mayaPhone.send(u"Row five, on the left"_s, jonas), std::nullopt);
     ASSERT_EQ(jonasPhone.send(u"On my way"_s, maya), std::nullopt);
-    // A message of one's own is kept as on its way until the broker has it, and as sent once its copy comes back.
-    const auto holdsAllSent = [](Device &device, const QString &remote) {
-        const QList<KVQMessage> kept = device.stored(remote);
-        return kept.size() == 3 && std::ranges::all_of(kept, [](const KVQMessage &message) {
-                   return message.status == KVQMessageStatus::Sent;
-               });
-    };
-    ASSERT_TRUE(waitUntil([&] { return holdsAllSent(jonasPhone, maya) && holdsAllSent(mayaPhone, jonas); }));
+    ASSERT_TRUE(waitUntil([&] { return keepsAsSent(jonasPhone, maya, 3) && keepsAsSent(mayaPhone, jonas, 3); }));
     EXPECT_NE(broker.serverOf(kEvent + u".user-jonas"_s), server);
 
     // Each has every message once, in order.
