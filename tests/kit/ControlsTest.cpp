@@ -109,6 +109,43 @@ TEST(LabelTest, LaysOutABoundedPartOfATextOfAnyLength) {
         EXPECT_EQ(stretch, family.repeated(stretch.size() / family.size()));
 }
 
+TEST(LabelTest, ALongTextIsMeasuredAsFarAsALineCanReach) {
+    const auto widthOf = [](const QString &text) {
+        return Label(text, style::font(), style::kText, 0).sizeHint().width();
+    };
+    const QString shortLines = u"Hall B\n"_s.repeated(400);
+    const QString paragraph = u"Keynote "_s.repeated(300);
+    // Short lines only: as wide as the widest.
+    EXPECT_EQ(widthOf(shortLines), widthOf(u"Hall B"_s));
+    // A paragraph wider than any window, first or after a long run of short lines, makes the text as wide.
+    EXPECT_GT(widthOf(paragraph), 8'000);
+    EXPECT_GT(widthOf(shortLines + paragraph), 8'000);
+    // And it still breaks to the width that it is given, line for line as a text measured whole.
+    Label label(paragraph, style::font(), style::kText, 0);
+    (void)label.sizeHint();
+    Label whole(paragraph, style::font(), style::kText, 0);
+    EXPECT_EQ(label.heightForWidth(340), whole.heightForWidth(340));
+    EXPECT_GT(label.lineCount(340), 20);
+}
+
+TEST(LabelTest, DrawsWhatIsPaintedOfItLikeTheWhole) {
+    Label label(u"Keynote "_s.repeated(600), style::font(), style::kText, 0);
+    label.resize(340, label.heightForWidth(340));
+    ASSERT_GT(label.height(), 1'000);
+    QImage whole(label.size(), QImage::Format_ARGB32_Premultiplied);
+    whole.fill(Qt::white);
+    label.render(&whole);
+    // A band in the middle, as a scrolled view paints it.
+    const QRect band(0, label.height() / 2, label.width(), 90);
+    QImage part(label.size(), QImage::Format_ARGB32_Premultiplied);
+    part.fill(Qt::white);
+    label.render(&part, band.topLeft(), QRegion(band));
+    QImage blank(band.size(), QImage::Format_ARGB32_Premultiplied);
+    blank.fill(Qt::white);
+    EXPECT_NE(part.copy(band), blank);
+    EXPECT_EQ(part.copy(band), whole.copy(band));
+}
+
 TEST(LayoutTest, FittingHeightFollowsNestedChangesAtOnce) {
     View card;
     auto *label = new Label(u"Short"_s, style::font(), style::kText, 0);

@@ -1,6 +1,7 @@
 #include "kit/controls/Label.h"
 
 #include <QEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QtMath>
 
@@ -9,6 +10,10 @@ namespace qh {
 namespace {
 
 constexpr int kUnboundedWidth = 100'000;
+/// No window is this wide, so neither is any line in it.
+constexpr int kWidestLine = 8'192;
+/// How much of a long text is measured first for its width: in most scripts, enough to be wider than any line.
+constexpr qsizetype kMeasuredText = 2'000;
 /// How often a run too long for a line may break: its lines end at most this many characters short of the edge.
 constexpr qsizetype kBreakInterval = 4;
 const QChar kZeroWidthSpace(0x200b);
@@ -107,6 +112,10 @@ QSize Label::sizeHint() const {
     if (m_text.isEmpty())
         return {0, 0};
     const int width = naturalWidth() + horizontal(contentsMargins());
+    // No layout gives a text wider than any line the room to stand unbroken, so its height there is only a paragraph's
+    // line each, not worth a layout of its own.
+    if (m_isWiderThanAnyLine)
+        return {width, heightOfLines(paragraphCount())};
     return {width, heightForWidth(width)};
 }
 
@@ -124,9 +133,24 @@ int Label::heightOfLines(int count) const {
 }
 
 int Label::naturalWidth() const {
-    if (m_naturalWidth < 0)
-        m_naturalWidth = qCeil(linesFor(kUnboundedWidth).widest);
-    return m_naturalWidth;
+    if (m_naturalWidth >= 0)
+        return m_naturalWidth;
+    // Shaping is what a long text costs, so its width is first taken from its beginning: once that is wider than any
+    // line can be, the rest changes nothing that a layout does with the label.
+    if (m_text.size() > kMeasuredText) {
+        const qreal begun = breakLines(kUnboundedWidth, kMeasuredText).widest;
+        if ((m_isWiderThanAnyLine = begun >= kWidestLine))
+            return m_naturalWidth = qCeil(begun);
+    }
+    return m_naturalWidth = qCeil(linesFor(kUnboundedWidth).widest);
+}
+
+int Label::paragraphCount() const {
+    const qsizetype length = std::min(m_text.size(), kLongestLaidOutText);
+    int count = 1;
+    for (qsizetype index = 0; index + 1 < length; ++index)
+        count += m_text[index] == u'\n';
+    return m_numberOfLines > 0 ? std::min(count, m_numberOfLines) : count;
 }
 
 const Label::Lines &Label::linesFor(int textWidth) const {
@@ -140,10 +164,11 @@ const Label::Lines &Label::linesFor(int textWidth) const {
     return kept = breakLines(textWidth);
 }
 
-QString Label::textToLayOut(const QString &text, bool isSingleLine, QList<QTextLayout::FormatRange> *formats) {
+QString Label::textToLayOut(const QString &text, bool isSingleLine, QList<QTextLayout::FormatRange> *formats,
+                            qsizetype longest) {
     qsizetype length = text.size();
-    if (length > kLongestLaidOutText) {
-        length = kLongestLaidOutText;
+    if (length > longest) {
+        length = longest;
         while (length > 1 && !isGraphemeStart(text, length))
             --length;
     }
@@ -199,10 +224,10 @@ QString Label::textToLayOut(const QString &text, bool isSingleLine, QList<QTextL
     return laidOut;
 }
 
-Label::Lines Label::breakLines(int textWidth) const {
+Label::Lines Label::breakLines(int textWidth, qsizetype longest) const {
     Lines lines{.width = textWidth};
     QList<QTextLayout::FormatRange> formats = m_formats;
-    const QString text = textToLayOut(m_text, m_numberOfLines == 1, &formats);
+    const QString text = textToLayOut(m_text, m_numberOfLines == 1, &formats, longest);
     QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     lines.layout = std::make_shared<QTextLayout>(text, font());
@@ -244,6 +269,9 @@ void Label::draw(QPainter &painter) {
 
     painter.setPen(isEnabled() ? m_textColor : style::faded(m_textColor, 0.45));
     for (int index = 0; index < shown; ++index, top += step) {
+        // A line's glyphs may reach a little beyond its own height.
+        if (m_numberOfLines != 1 && (top + 2 * step < m_painted.top() || top - step > m_painted.bottom()))
+            continue;
         const QTextLine line = lines.layout->lineAt(index);
         const qreal baseline = std::round(top + ascent);
         if (index == shown - 1 && (lines.isTruncated || shown < lines.count))
@@ -280,6 +308,11 @@ void Label::drawElided(QPainter &painter, QString text, QList<QTextLayout::Forma
     }
 }
 
+void Label::paintEvent(QPaintEvent *event) {
+    m_painted = event->rect();
+    View::paintEvent(event);
+}
+
 void Label::changeEvent(QEvent *event) {
     if (event->type() == QEvent::FontChange)
         textChanged();
@@ -290,6 +323,7 @@ void Label::textChanged() {
     m_lines = {};
     m_unbroken = {};
     m_naturalWidth = -1;
+    m_isWiderThanAnyLine = false;
     updateGeometry();
     update();
 }

@@ -43,10 +43,11 @@ public:
     /// Whether some text is cut off at the present width.
     bool isTruncated() const;
 
-    /// What is handed to the text layout for a text, whatever its length: at most its first few thousand characters,
+    /// What is handed to the text layout for a text, whatever its length: at most its first `longest` characters,
     /// then an ellipsis, with a place to break at every few characters of a run too long for any line, since Qt's
     /// breaking costs the square of a word's length. The formats are moved along with the characters.
-    static QString textToLayOut(const QString &text, bool isSingleLine, QList<QTextLayout::FormatRange> *formats = {});
+    static QString textToLayOut(const QString &text, bool isSingleLine, QList<QTextLayout::FormatRange> *formats = {},
+                                qsizetype longest = kLongestLaidOutText);
     /// The most characters of a text that are laid out.
     static constexpr qsizetype kLongestLaidOutText = 5'000;
     /// A run longer than this without a place to break is given one at every few characters.
@@ -58,6 +59,7 @@ public:
 
 protected:
     void draw(QPainter &painter) override;
+    void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
@@ -74,8 +76,10 @@ private:
     };
 
     const Lines &linesFor(int textWidth) const;
-    Lines breakLines(int textWidth) const;
+    Lines breakLines(int textWidth, qsizetype longest = kLongestLaidOutText) const;
     int naturalWidth() const;
+    /// The lines that the text takes where nothing has to break.
+    int paragraphCount() const;
     int heightOfLines(int count) const;
     void drawElided(QPainter &painter, QString text, QList<QTextLayout::FormatRange> formats, int start,
                     const QRectF &area, qreal baseline) const;
@@ -93,6 +97,10 @@ private:
     mutable Lines m_lines;
     mutable Lines m_unbroken;
     mutable int m_naturalWidth = -1;
+    /// Whether the natural width was taken from the text's beginning alone, as that was already wider than any line.
+    mutable bool m_isWiderThanAnyLine = false;
+    /// What the paint under way covers: lines outside it are not drawn.
+    QRect m_painted;
 };
 
 } // namespace qh

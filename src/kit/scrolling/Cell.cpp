@@ -14,7 +14,7 @@ void collectTexts(const QWidget *widget, QStringList &texts) {
         if (!view || view->isHidden())
             continue;
         if (const auto *label = dynamic_cast<const Label *>(view); label && !label->text().isEmpty())
-            texts << label->text();
+            texts << label->text().left(Label::kLongestLaidOutText);
         else
             collectTexts(view, texts);
     }
