@@ -264,6 +264,10 @@ Json FeedService::activity(const Event &event, const Json &post, const std::stri
 
 Reply FeedService::page(const Request &request, const std::string &user, bool everyone) {
     Event &event = m_events[request["event"]];
+    // A page read from a feed that was there already changes nothing: written out anew after each read, a large feed
+    // would hold the services up for as long as the writing takes, and a page under way with them.
+    if (!m_state["feeds"][event.oid()].is_null())
+        m_state.leftUntouched();
     Json &stored = feed(request["event"]);
     const qint64 modified = stored["modified"].get<qint64>();
     const std::string before = request.parameter("before");

@@ -86,6 +86,8 @@ Reply PackageService::pack(const Request &request, const std::vector<std::string
 }
 
 Reply PackageService::looseFile(const Request &request) {
+    // A file is made from the event's content and kept aside, never in the document.
+    m_state.leftUntouched();
     return Reply::file(request, file(m_events[request["event"]], request["size"], request["name"]));
 }
 
