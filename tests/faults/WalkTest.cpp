@@ -195,14 +195,20 @@ TEST_F(Walk, TapsBacksAndEventSwitchesLeaveAWorkingGuide) {
     if (!Event::selectedEventOid() || *Event::selectedEventOid() != sample::kEvent || !isInGuide()) {
         open("kv://eventDirectory");
         backToTheGuide();
-        // A prompt that an earlier tap asked for may come up over the directory too.
+        // A prompt that an earlier tap asked for may come up over the directory too, also just before the event is
+        // tapped: the event is tapped in the same turn that sees no prompt.
         const QString name = services.eventRecord().value("name").toText();
         ASSERT_TRUE(waitUntil([&] {
-            if (isPromptShown())
+            if (isPromptShown()) {
                 leavePrompt();
-            return !isPromptShown() && visibleTexts().contains(name);
+                return false;
+            }
+            QWidget *event = visibleTexts().contains(name) ? find(name) : nullptr;
+            if (event)
+                tap(event);
+            return event != nullptr;
         }));
-        openSampleEvent();
+        waitForGuide();
     }
     EXPECT_TRUE(open("kv://sponsors"));
     // What an earlier tap asked may come up only now, over the sponsors.
