@@ -98,6 +98,23 @@ TEST_F(Directory, AsksOnlyForChangesAndStillListsOffline) {
     EXPECT_THAT(calls, testing::IsEmpty());
 }
 
+TEST_F(Directory, AListingThatTakesAnEventsDatesAwayLeavesItListed) {
+    const QString listed = load();
+    const Value stored = storedEvent(sample::kEvent)->lf_JSONObject();
+    for (const char *key : {"start_date", "end_date"}) {
+        for (const Value &damaged : {Value(nullptr), Value("9999-99-99 99:99:99")}) {
+            Value::Object changed = stored.toObject();
+            changed[key] = damaged;
+            changed["name"] = "Damaged";
+            services.answer({.path = kListingPath}, listingOf({changed}));
+            EXPECT_EQ(load(), listed) << key << " " << damaged.toText().toStdString();
+        }
+    }
+    services.clearFaults();
+    EXPECT_EQ(load(), listed);
+    EXPECT_EQ(storedEvent(sample::kEvent)->name, stored["name"].toText());
+}
+
 TEST_F(Directory, WithNothingStoredAFailureOrAStrangeReplyShowsTheOfflineImage) {
     services.fail({.path = kListingPath});
     EXPECT_EQ(load(), "");

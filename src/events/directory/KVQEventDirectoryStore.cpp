@@ -5,6 +5,7 @@
 #include "model/users/User.h"
 #include "platform/DateFormatter.h"
 #include "platform/Dispatch.h"
+#include "platform/Log.h"
 
 #include <algorithm>
 
@@ -19,6 +20,17 @@ void saveEvents(const Value::Array &records) {
         if (!oid)
             return;
         Event::Ptr event = Event::findInDatabase(db, oid);
+        // A record that takes the event's dates away is damaged: the directory could not place the event, and as
+        // later listings bring only what changed since, it would stay out of the directory for good.
+        if (event && event->startDate && event->endDate) {
+            Event updated;
+            updated.lf_updateWithJSONObject(event->lf_JSONObject());
+            updated.lf_updateWithJSONObject(record);
+            if (!updated.startDate || !updated.endDate) {
+                logInfo("Event %@ came without its dates and is left as it was", oid);
+                return;
+            }
+        }
         if (!event)
             event = std::make_shared<Event>();
         event->lf_updateWithJSONObject(record);
