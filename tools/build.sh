@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # build.sh <preset> [target...]: installs the packages that this machine lacks, then configures and builds.
+# JOBS or CMAKE_BUILD_PARALLEL_LEVEL sets how many jobs build at once; by default, one a core.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset=$1
@@ -19,4 +20,5 @@ if ((${#missing[@]})); then
 fi
 
 [[ -f build/$preset/build.ninja ]] || cmake --preset "$preset"
-cmake --build --preset "$preset" --parallel "$(nproc)" --target "${@:-all}"
+jobs=${JOBS:-${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}}
+cmake --build --preset "$preset" --parallel "$jobs" --target "${@:-all}"
