@@ -230,6 +230,11 @@ void KVQMessagesInboxViewController::viewDidAppear(bool animated) {
     KVQTableViewController::viewDidAppear(animated);
     m_connectionsObservation = notifications().observe(kKVQMessagingManagerDidLoadConnectionsForUserNotification, this,
                                                        [this](const Notice &) { userDidChangeNotification(); });
+    // A message that is kept while the list is in sight may start a conversation or change a row's last message, as
+    // the unread count and the banner already tell.
+    for (const QString &name :
+         {kKVQMessagingManagerDidStoreMessageNotification, kKVQMessagingManagerDidSyncMessagesNotification})
+        m_messagesObservations << notifications().observe(name, this, [this](const Notice &) { refreshInbox(); });
     logMetricPageView();
 }
 
@@ -237,6 +242,8 @@ void KVQMessagesInboxViewController::viewWillDisappear(bool animated) {
     KVQTableViewController::viewWillDisappear(animated);
     if (m_connectionsObservation)
         std::exchange(m_connectionsObservation, std::nullopt)->disconnect();
+    for (Connection &observation : std::exchange(m_messagesObservations, {}))
+        observation.disconnect();
 }
 
 void KVQMessagesInboxViewController::userDidChangeNotification() {
@@ -246,7 +253,22 @@ void KVQMessagesInboxViewController::userDidChangeNotification() {
 void KVQMessagesInboxViewController::loadInbox() {
     removeEmptySetView();
     showActivityView();
+    fetchInbox();
+}
+
+void KVQMessagesInboxViewController::refreshInbox() {
+    if (m_isFetching)
+        m_isRefreshDue = true;
+    else
+        fetchInbox();
+}
+
+void KVQMessagesInboxViewController::fetchInbox() {
+    m_isFetching = true;
     m_model->loadWithCompletion(guarded(this, [this] {
+        m_isFetching = false;
+        if (std::exchange(m_isRefreshDue, false))
+            fetchInbox();
         removeActivityView();
         tableView()->reloadData();
         if (m_model->numberOfConnections() == 0)

@@ -110,11 +110,18 @@ protected:
 
 private:
     void userDidChangeNotification();
+    /// Reads the conversations again behind the rows in sight, once at a time: what comes while a reading is on its
+    /// way is read once after it.
+    void refreshInbox();
+    void fetchInbox();
 
     KVQMessagingManager &m_manager;
     std::shared_ptr<KVQMessagesInboxModel> m_model;
     std::unique_ptr<KVQMessagesInboxTableViewHandler> m_tableViewHandler;
     std::optional<Connection> m_connectionsObservation;
+    QList<Connection> m_messagesObservations;
+    bool m_isFetching = false;
+    bool m_isRefreshDue = false;
 };
 
 } // namespace qh

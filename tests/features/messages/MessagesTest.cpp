@@ -346,6 +346,25 @@ TEST_F(Messages, TheInboxListsConversationsNewestFirstWithTheUnreadInBold) {
     }));
 }
 
+// A conversation that someone opens with the user while "My Messages" is in sight shows there as its message is
+// announced, and so does a later message of one listed already.
+TEST_F(Messages, TheOpenInboxShowsAConversationAsItsMessageArrives) {
+    ASSERT_TRUE(mayaPhone.startSession(test.event));
+    ASSERT_TRUE(jonasPhone.startSession(test.event));
+    showInStack(std::make_shared<KVQMessagesInboxViewController>(mayaPhone.manager));
+    ASSERT_TRUE(sees("No messages yet"));
+
+    ASSERT_TRUE(jonasPhone.establish(maya).has_value());
+    ASSERT_EQ(jonasPhone.send(u"Lunch at noon?"_s, maya), std::nullopt);
+    EXPECT_TRUE(sees("Lunch at noon?"));
+    EXPECT_TRUE(doesNotSee("No messages yet"));
+    EXPECT_EQ(mayaPhone.manager.numberOfUnviewedMessagesForUserOid(maya), 1);
+
+    ASSERT_EQ(jonasPhone.send(u"By the fountain"_s, maya), std::nullopt);
+    EXPECT_TRUE(sees("By the fountain"));
+    EXPECT_EQ(findAll<KVQMessagesInboxTableViewCell>().size(), 1);
+}
+
 TEST_F(Messages, TheInboxSaysSoWhenThereIsNoConversation) {
     ASSERT_TRUE(mayaPhone.startSession(test.event));
     showInStack(std::make_shared<KVQMessagesInboxViewController>(mayaPhone.manager));
