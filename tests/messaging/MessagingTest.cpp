@@ -171,9 +171,11 @@ protected:
     }
 
     /// The broker credentials that the chat service hands Maya, used to publish under `identity`.
-    ChatCredentials mayasCredentials(const QString &identity) const {
+    ChatCredentials mayasCredentials(const QString &identity) const { return credentialsOf(kAttendee, identity); }
+    ChatCredentials credentialsOf(const QString &ident, const QString &identity) const {
         const Value credentials =
-            services.send(u"GET"_s, "/api/e/" + kEvent + "/chat/subscriptions?access_token=" + services.accessToken())
+            services
+                .send(u"GET"_s, "/api/e/" + kEvent + "/chat/subscriptions?access_token=" + services.accessToken(ident))
                 .json[u"results"_s][u"credentials"_s];
         return {credentials[u"subscribe_key"_s].toText(), credentials[u"publish_key"_s].toText(),
                 credentials[u"auth_key"_s].toText(), identity};
@@ -598,6 +600,52 @@ TEST_F(MessagingTest, AParticipantCannotWriteInTheOthersName) {
         ASSERT_EQ(stored.size(), 1);
         EXPECT_EQ(stored[0].text, u"Hello"_s);
         EXPECT_EQ(stored[0].senderId, maya);
+    }
+}
+
+// The broker's rights follow the event's attendees: one who is removed from the event, or blocked from it, loses the
+// conversations with the credentials he had, and his connections end.
+TEST_F(MessagingTest, AnAttendeeWhoNoLongerAttendsLosesTheBroker) {
+    const struct {
+        const char *change;
+        Value::Object account;
+    } cases[] = {
+        {"removed", {{u"events"_s, Value::Array()}}},
+        {"blocked", {{u"blocked"_s, Value::Array{kEvent}}}},
+    };
+    for (const auto &[change, account] : cases) {
+        SCOPED_TRACE(change);
+        Device mayaPhone(services, kAttendee, storePath(u"maya-"_s + QLatin1String(change)));
+        Device jonasPhone(services, kPatron, storePath(u"jonas-"_s + QLatin1String(change)));
+        ASSERT_TRUE(startConversation(mayaPhone, jonasPhone));
+        const QString channel = mayaPhone.manager.eventChannel()->channelWithRecipient(jonas)->name;
+        ChatClient jonasConnection(credentialsOf(kPatron, jonas));
+        ASSERT_EQ(jonasConnection.subscribe({channel}), ChatStatusEvent::Category::Connected);
+        const QByteArray note = KVQMessage(u"Still here"_s, jonas, maya, {}, kEvent).json();
+        ASSERT_EQ(jonasConnection.publish(channel, note), std::nullopt);
+
+        services.send(u"POST"_s, u"/control/accounts/jonas"_s, account);
+        EXPECT_TRUE(waitUntil([&] { return !jonasConnection.transport->isConnected(); }));
+        const QString late = u"Sent after he was "_s + QLatin1String(change);
+        ASSERT_EQ(mayaPhone.send(late, jonas), std::nullopt);
+        ASSERT_TRUE(waitUntil([&] {
+            const QList<KVQMessage> kept = mayaPhone.stored(jonas);
+            return !kept.isEmpty() && kept.last().text == late && kept.last().status == KVQMessageStatus::Sent;
+        }));
+        drainMainQueue();
+
+        EXPECT_NE(jonasConnection.publish(channel, note), std::nullopt);
+        QStringList read;
+        for (const ChatHistoryPage &page : jonasConnection.history(channel)) {
+            for (const ChatMessageEvent &entry : page.entries)
+                read << jsonObject(entry.payload)[u"text"_s].toText();
+        }
+        EXPECT_FALSE(read.contains(late)) << read.join(u", "_s).toStdString();
+        EXPECT_FALSE(std::ranges::any_of(jonasPhone.stored(maya),
+                                         [&](const KVQMessage &message) { return message.text == late; }));
+
+        services.send(u"POST"_s, u"/control/accounts/jonas"_s,
+                      Value::Object{{u"events"_s, Value::Array{kEvent}}, {u"blocked"_s, Value::Array()}});
     }
 }
 

@@ -79,6 +79,10 @@ Json &AccountService::account(const std::string &ident) {
     throw Refusal{404, "No such account"};
 }
 
+bool AccountService::attends(const Json &account, const std::string &event) {
+    return holds(account["events"], event) && !holds(account["blocked"], event);
+}
+
 Json AccountService::profile(const Json &account) const {
     const std::string ident = account["ident"];
     // A submit URL of the services' own is kept as a path, since their origin changes from run to run.
@@ -209,6 +213,10 @@ void AccountService::addControlRoutes(Router &router) {
                [this](const Request &request) { return Reply::json(profile(account(request["ident"]))); });
     router.add("POST", "/control/accounts/{ident}", [this](const Request &request) {
         account(request["ident"]).update(request.body);
+        if (request.body.contains("events") || request.body.contains("blocked")) {
+            for (const auto &listener : m_attendanceListeners)
+                listener();
+        }
         return Reply::json();
     });
     router.add("POST", "/control/accounts/{ident}/code", [this](const Request &request) {

@@ -24,6 +24,10 @@ public:
     Json &account(const std::string &ident);
 
     Json profile(const Json &account) const;
+    /// Whether the account attends the event and is not blocked from it.
+    static bool attends(const Json &account, const std::string &event);
+    /// Calls the listener after an account has been changed in a way that may change whom it attends.
+    void whenAttendanceChanges(std::function<void()> listener) { m_attendanceListeners.push_back(std::move(listener)); }
     std::string avatarUrl(const Json &account) const;
 
 private:
@@ -52,6 +56,7 @@ private:
     State &m_state;
     Events &m_events;
     std::map<std::string, Grant> m_codes; ///< By authorization code. Each code serves once.
+    std::vector<std::function<void()>> m_attendanceListeners;
 };
 
 } // namespace qh::services

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <set>
 
 namespace qh::services {
 namespace {
@@ -183,6 +184,16 @@ ChatService::ChatService(Router &router, State &state, Events &events, AccountSe
     router.add("GET", "/api/e/{event}/chat/subscriptions", this, &ChatService::subscriptions);
     router.add("PUT", "/api/e/{event}/chat/channels", this, &ChatService::openChannel);
     router.add("PUT", "/api/e/{event}/chat/block", this, &ChatService::block);
+    // Rights follow the attendees: one who leaves an event, or is blocked from it, loses its channels at once.
+    accounts.whenAttendanceChanges([this] {
+        if (!m_hasGranted)
+            return;
+        try {
+            grant();
+        } catch (const Refusal &) {
+            // The users file is written first: a broker that is down reads it when it starts.
+        }
+    });
 }
 
 ChatService::~ChatService() = default;
@@ -192,7 +203,7 @@ Json &ChatService::attendee(const Request &request) {
         throw Refusal{503, "No chat broker"};
     Json &account = m_accounts.signedInToEvent(request);
     const std::string &event = m_events[request["event"]].oid();
-    if (!holds(account["events"], event) || holds(account["blocked"], event))
+    if (!AccountService::attends(account, event))
         throw Refusal{403, "Not an attendee of this event"};
     return account;
 }
@@ -217,7 +228,15 @@ void ChatService::grant() {
     std::string text = "authorization { users = [\n  { user: " + jsonText(m_broker->adminUser) +
                        ", password: " + jsonText(m_broker->adminSecret) + " }\n";
     for (auto &[event, chat] : m_state["chat"].items()) {
+        std::set<std::string> attendees;
+        for (const Json &account : m_state["accounts"]) {
+            if (AccountService::attends(account, event))
+                attendees.insert(userOid(account));
+        }
         for (auto &[user, secret] : chat["users"].items()) {
+            // The broker knows only the event's attendees; it ends the connections of a user that it no longer knows.
+            if (!attendees.contains(user))
+                continue;
             std::vector<std::string> readable = {event, targetedChannel(event, user)};
             std::vector<std::string> writable;
             for (const Json &channel : chat["channels"]) {
@@ -288,7 +307,7 @@ Reply ChatService::openChannel(const Request &request) {
     const bool otherAttends = other.starts_with("user-") && [&] {
         for (const Json &candidate : m_state["accounts"]) {
             if (userOid(candidate) == other)
-                return holds(candidate["events"], event) && !holds(candidate["blocked"], event);
+                return AccountService::attends(candidate, event);
         }
         return false;
     }();

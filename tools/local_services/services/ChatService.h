@@ -8,8 +8,9 @@
 namespace qh::services {
 
 /// The chat service of the attendees' one-to-one messaging. It hands out each attendee's broker credentials and
-/// conversations, opens conversations between two attendees and records blocking. It grants every user the rights
-/// to their channels on the broker while it runs, by rewriting the broker's users and asking it to reload.
+/// conversations, opens conversations between two attendees and records blocking. It grants every attendee the
+/// rights to their channels on the broker while it runs, by rewriting the broker's users and asking it to reload, and
+/// takes them away from one who no longer attends.
 ///
 /// Channels: the event's own (its oid), one targeted at each user ("<event>-<user oid>"), and one per conversation
 /// ("c-<random>"). A participant's status is "blocking" once they blocked the other, else "enabled".
