@@ -8,6 +8,8 @@
 #include "support/platform/Recorders.h"
 #include "support/platform/Wait.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 namespace qh::test {
@@ -41,6 +43,11 @@ TXPJson choice(int n, TXPJson extra = TXPJson::object()) {
 
 class SessionTest : public testing::Test {
 protected:
+    ~SessionTest() override {
+        TXPScriptEngine::setTimeLimit(m_timeLimit);
+        TXPScriptEngine::setMemoryLimit(m_memoryLimit);
+    }
+
     TXPSurveyContextPtr open(const TXPJson &questions, const QByteArray &script = kLinearScript) {
         EXPECT_EQ(writeFileAtomically(TXPStorageService::dataPath() + "/SurveyWorkflow.js", script), std::nullopt);
         auto context = std::make_shared<TXPSurveyContext>();
@@ -60,6 +67,10 @@ protected:
     }
 
     MaybeError failure;
+
+private:
+    const Seconds m_timeLimit = TXPScriptEngine::timeLimit();
+    const qint64 m_memoryLimit = TXPScriptEngine::memoryLimit();
 };
 
 } // namespace
@@ -117,6 +128,54 @@ function SurveyWorkflow(s) {
     EXPECT_TRUE(context->quesionPathIds.empty());
     EXPECT_TRUE(log.contains(u"The workflow script was stopped: it used more than 32 MiB"_s))
         << log.text().toStdString();
+}
+
+/// The most memory that this process has held at once, in bytes.
+qint64 peakResidentBytes() {
+    QFile status(u"/proc/self/status"_s);
+    EXPECT_TRUE(status.open(QIODevice::ReadOnly));
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() << 10;
+    return 0;
+}
+
+TEST_F(SessionTest, HostileScriptsEndInAClearErrorWithinTheirCapsAndTheNextSurveyIsStillServed) {
+    // Recursion that catches its own stack overflow never meets a loop, and one allocation can take far more than the
+    // cap: each ends its own run, within its cap, and the next survey is answered as ever.
+    const struct {
+        Seconds timeLimit;
+        int memoryLimitMiB;
+        const char *script;
+        const char *message;
+    } cases[] = {
+        {0.5s, 1024, "function SurveyWorkflow(s) { (function f() { try { f(); } catch (e) { f(); } })(); }",
+         "The workflow script did not finish in time"},
+        {0.5s, 1024, "function SurveyWorkflow(s) { (function f() { try { f(); } finally { f(); } })(); }",
+         "The workflow script did not finish in time"},
+        {10s, 64, "function SurveyWorkflow(s) { this.kept = 'y'.repeat(1 << 30); }",
+         "The workflow script used more memory than it may"},
+        {10s, 64, "function SurveyWorkflow(s) { this.kept = new Array(1e9).fill(0); }",
+         "The workflow script used more memory than it may"},
+    };
+    const auto questions = TXPJson::array({question(1, "PICKLIST", 0, 1, {choice(11)})});
+    for (const auto &hostile : cases) {
+        TXPScriptEngine::setTimeLimit(hostile.timeLimit);
+        TXPScriptEngine::setMemoryLimit(qint64(hostile.memoryLimitMiB) << 20);
+        const qint64 peakBefore = peakResidentBytes();
+        const auto started = std::chrono::steady_clock::now();
+        failure.reset();
+        const auto context = open(questions, hostile.script);
+        ASSERT_TRUE(failure) << hostile.script;
+        EXPECT_EQ(failure->message, hostile.message) << hostile.script;
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10)) << hostile.script;
+        EXPECT_LT(peakResidentBytes() - peakBefore, qint64(64) << 20) << hostile.script;
+
+        failure.reset();
+        const auto next = open(questions);
+        EXPECT_EQ(failure, std::nullopt) << "after " << hostile.script;
+        EXPECT_EQ(next->quesionPathIds.size(), 1u) << "after " << hostile.script;
+    }
 }
 
 TEST_F(SessionTest, AnswerRules) {

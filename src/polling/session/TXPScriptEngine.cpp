@@ -4,12 +4,18 @@
 #include "platform/Dispatch.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
-#include "platform/script/ScriptEngine.h"
 #include "polling/TXPTexts.h"
+#include "polling/session/TXPScriptMessages.h"
 
+#include <QCoreApplication>
 #include <QFile>
-#include <QUuid>
+#include <QJsonArray>
 
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <condition_variable>
@@ -21,29 +27,132 @@ namespace qh {
 
 namespace {
 
+using namespace txp_messages;
+
 std::atomic<double> gTimeLimitSeconds = 2.0;
 std::atomic<qint64> gMemoryLimit = qint64(256) << 20;
 std::atomic<int> gPending = 0;
 
-/// How often a running evaluation's memory is looked at.
-constexpr std::chrono::milliseconds kMemoryCheckInterval{10};
-
-/// The memory that the process holds now, in bytes; none where the system does not tell.
-std::optional<qint64> residentBytes() {
-    QFile statm(u"/proc/self/statm"_s);
-    if (!statm.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QList<QByteArray> fields = statm.readAll().simplified().split(' ');
-    bool ok = false;
-    const qint64 pages = fields.value(1).toLongLong(&ok);
-    static const qint64 pageSize = sysconf(_SC_PAGESIZE);
-    return ok ? std::optional(pages * pageSize) : std::nullopt;
-}
+/// How long a host may take to start and make its engine, which no script delays.
+constexpr std::chrono::seconds kStartLimit{30};
 
 /// What stopped an evaluation.
 enum class Stop { None, Time, Memory };
 
-/// The one thread of every engine, and the watchdog that interrupts an evaluation that runs too long.
+/// One host process and its engine. Its requests wait for their answer on the script thread, up to a deadline
+/// after which the process is ended; a process that ends by itself has met its memory cap, as the system refused an
+/// allocation, and nothing else ends it in the middle of a request.
+class ScriptHost {
+public:
+    /// A new host, ready for requests; none, and a log line, when it cannot be started.
+    static std::unique_ptr<ScriptHost> launch() {
+        static const QByteArray program =
+            QFile::encodeName(QCoreApplication::applicationDirPath() + u'/' + QLatin1String(kHostProgram));
+        int ends[2];
+        if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+            logError("Could not start the workflow host: %@", QString::fromLocal8Bit(strerror(errno)));
+            return nullptr;
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, ends[1], STDIN_FILENO);
+        const QByteArray limit = QByteArray::number(qlonglong(gMemoryLimit));
+        char *arguments[] = {const_cast<char *>(program.constData()), const_cast<char *>(limit.constData()), nullptr};
+        pid_t pid = 0;
+        const int failed = posix_spawn(&pid, program.constData(), &actions, nullptr, arguments, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(ends[1]);
+        if (failed) {
+            close(ends[0]);
+            logError("Could not start the workflow host %@: %@", QString::fromLocal8Bit(program),
+                     QString::fromLocal8Bit(strerror(failed)));
+            return nullptr;
+        }
+        std::unique_ptr<ScriptHost> host(new ScriptHost(pid, ends[0]));
+        const auto [stop, ready] =
+            host->receive(std::chrono::steady_clock::now() + std::chrono::duration_cast<Duration>(kStartLimit));
+        if (stop != Stop::None || !ready.value(QLatin1String(kReady)).toBool()) {
+            logError("The workflow host %@ did not start", QString::fromLocal8Bit(program));
+            return nullptr;
+        }
+        return host;
+    }
+
+    ~ScriptHost() { end(); }
+
+    /// Sends the request and waits for its answer within the time limit. The host cannot be used again after a stop.
+    std::pair<Stop, QJsonObject> ask(const QJsonObject &request) {
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::duration_cast<Duration>(Seconds(gTimeLimitSeconds));
+        const QByteArray frame = framed(request);
+        for (qsizetype sent = 0; sent < frame.size();) {
+            const ssize_t written = send(m_socket, frame.constData() + sent, size_t(frame.size() - sent), MSG_NOSIGNAL);
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0) {
+                end();
+                return {Stop::Memory, {}};
+            }
+            sent += written;
+        }
+        auto answer = receive(deadline);
+        if (answer.first == Stop::None)
+            for (const QJsonValue line : answer.second.value(QLatin1String(kLogs)).toArray())
+                logInfo("%@", line.toString());
+        return answer;
+    }
+
+private:
+    using Duration = std::chrono::steady_clock::duration;
+
+    ScriptHost(pid_t pid, int socket) : m_pid(pid), m_socket(socket) {}
+
+    std::pair<Stop, QJsonObject> receive(std::chrono::steady_clock::time_point deadline) {
+        QByteArray buffer;
+        for (;;) {
+            if (announcedLength(buffer).value_or(0) > kLargestMessage)
+                break;
+            if (std::optional<QJsonObject> message = takeMessage(buffer))
+                return {Stop::None, *message};
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) {
+                end();
+                return {Stop::Time, {}};
+            }
+            pollfd readable{m_socket, POLLIN, 0};
+            const int ready = poll(&readable, 1, int(std::min<qint64>(left.count(), 1000)));
+            if (ready < 0 && errno == EINTR)
+                continue;
+            if (ready <= 0)
+                continue;
+            char chunk[65536];
+            const ssize_t got = recv(m_socket, chunk, sizeof chunk, 0);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                break;
+            buffer.append(chunk, got);
+        }
+        end();
+        return {Stop::Memory, {}};
+    }
+
+    /// Ends the process, whatever it is doing, and waits for it to be gone.
+    void end() {
+        if (m_pid <= 0)
+            return;
+        close(m_socket);
+        kill(m_pid, SIGKILL);
+        while (waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        m_pid = 0;
+    }
+
+    pid_t m_pid;
+    int m_socket;
+};
+
+/// The one thread that every session's requests wait on, one at a time.
 class ScriptThread {
 public:
     static ScriptThread &shared() {
@@ -81,7 +190,7 @@ public:
     }
 
     /// The same for a job that the process must wait for when it ends, as it does for its workers: ending an engine,
-    /// whose memory is the engine's own until it is done.
+    /// whose process is the session's own until it is done.
     void postAwaited(Job job) {
         std::promise<void> finished;
         globalQueue().async([finished = finished.get_future().share()] { finished.wait(); });
@@ -91,31 +200,9 @@ public:
         });
     }
 
-    /// Runs the evaluation with the watchdog armed: it stops when it runs past the time limit, or when the memory
-    /// of the process grows past the memory limit meanwhile. Script thread only. Answers what stopped it.
-    Stop guarded(ScriptEngine &engine, const std::function<void()> &evaluation) {
-        const std::optional<qint64> baseline = residentBytes();
-        {
-            const std::scoped_lock lock(m_mutex);
-            engine.setInterrupted(false);
-            m_armed = &engine;
-            m_deadline = std::chrono::steady_clock::now() +
-                         std::chrono::duration_cast<std::chrono::steady_clock::duration>(Seconds(gTimeLimitSeconds));
-            m_memoryCeiling = baseline ? std::optional(*baseline + gMemoryLimit) : std::nullopt;
-            m_stop = Stop::None;
-            m_changed.notify_all();
-        }
-        evaluation();
-        const std::scoped_lock lock(m_mutex);
-        m_armed = nullptr;
-        engine.setInterrupted(false);
-        return m_stop;
-    }
-
 private:
     ScriptThread() {
         std::thread([this] { runJobs(); }).detach();
-        std::thread([this] { watch(); }).detach();
     }
 
     void runJobs() {
@@ -131,43 +218,11 @@ private:
         }
     }
 
-    void watch() {
-        std::unique_lock lock(m_mutex);
-        for (;;) {
-            if (!m_armed) {
-                m_changed.wait(lock);
-                continue;
-            }
-            const auto next = std::min(m_deadline, std::chrono::steady_clock::now() + kMemoryCheckInterval);
-            if (m_changed.wait_until(lock, next) != std::cv_status::timeout || !m_armed)
-                continue;
-            Stop stop = Stop::None;
-            if (std::chrono::steady_clock::now() >= m_deadline)
-                stop = Stop::Time;
-            else if (const std::optional<qint64> used = residentBytes();
-                     used && m_memoryCeiling && *used > *m_memoryCeiling)
-                stop = Stop::Memory;
-            if (stop != Stop::None) {
-                m_armed->setInterrupted(true);
-                m_stop = stop;
-                m_armed = nullptr;
-            }
-        }
-    }
-
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<Job> m_jobs;
     std::vector<std::weak_ptr<TXPScriptEngine::State>> m_states;
-    ScriptEngine *m_armed = nullptr;
-    std::chrono::steady_clock::time_point m_deadline;
-    std::optional<qint64> m_memoryCeiling;
-    Stop m_stop = Stop::None;
 };
-
-const QString kSetUp = u"var global = this;\n"
-                       "var __txpLogs = [];\n"
-                       "function consoleLog(message) { __txpLogs.push(String(message)); }\n"_s;
 
 /// The error of an evaluation that had to be stopped, which the log tells as well.
 Error stopped(Stop stop) {
@@ -179,48 +234,8 @@ Error stopped(Stop stop) {
     return txpError(TXP_GENERAL_DOMAIN, -3, u"The workflow script did not finish in time"_s);
 }
 
-/// Writes what the script logged, and what it threw.
-void report(ScriptEngine &engine, const ScriptValue &result) {
-    if (result.isError()) {
-        logInfo("JS exception - %@", result.toText());
-        engine.clearError();
-    }
-    const auto logs = engine.globalObject()->property(u"__txpLogs"_s);
-    const QVariantList lines = logs->toVariant(1).toList();
-    for (const QVariant &line : lines)
-        logInfo("%@", line.toString());
-    if (!lines.isEmpty())
-        logs->property(u"splice"_s)->callOn(*logs, {engine.newValue(0).get()});
-}
-
-std::unique_ptr<ScriptValue> evaluate(ScriptEngine &engine, const QString &code) {
-    auto result = engine.evaluate(code);
-    report(engine, *result);
-    return result;
-}
-
-QStringList uuidTexts(const ScriptValue &result) {
-    QStringList path;
-    const QVariant value = result.toVariant(1);
-    if (value.typeId() != QMetaType::QVariantList)
-        return path;
-    for (const QVariant &element : value.toList()) {
-        if (element.typeId() != QMetaType::QString)
-            continue;
-        const QString text = element.toString();
-        if (text.size() == 36 && !QUuid::fromString(text).isNull())
-            path.append(text);
-    }
-    return path;
-}
-
-std::unique_ptr<ScriptValue> parsed(ScriptEngine &engine, const QByteArray &json) {
-    const auto parse = engine.globalObject()->property(u"JSON"_s)->property(u"parse"_s);
-    auto value = parse->call({engine.newValue(QString::fromUtf8(json)).get()});
-    if (!value->isError())
-        return value;
-    engine.clearError();
-    return engine.evaluate(u"null"_s);
+Error noEngine() {
+    return txpError(TXP_GENERAL_DOMAIN, -5, u"The workflow script cannot run: there is no script engine"_s);
 }
 
 void answer(std::function<void(TXPScriptResult)> done, TXPScriptResult result) {
@@ -231,27 +246,27 @@ void answer(std::function<void(TXPScriptResult)> done, TXPScriptResult result) {
 
 struct TXPScriptEngine::State {
     /// Touched on the script thread only.
-    std::unique_ptr<ScriptEngine> engine;
+    std::unique_ptr<ScriptHost> host;
     bool isBroken = false;
+
+    /// The answer to the request; none when the host was stopped, which it cannot come back from.
+    std::optional<QJsonObject> ask(const QJsonObject &request, TXPScriptResult &result) {
+        const auto [stop, reply] = host->ask(request);
+        if (stop == Stop::None)
+            return reply;
+        result = {{}, stopped(stop)};
+        host.reset();
+        isBroken = true;
+        return std::nullopt;
+    }
 
     TXPScriptResult path(const QByteArray &answersJson) {
         TXPScriptResult result;
-        if (isBroken || !engine)
+        if (isBroken || !host)
             return result;
-        const Stop stop = ScriptThread::shared().guarded(*engine, [&] {
-            const auto workflow = engine->globalObject()->property(u"surveyWorkflow"_s);
-            const auto method = workflow->property(u"getQuestionPathIds"_s);
-            if (!method->isCallable())
-                return;
-            const auto value = method->callOn(*workflow, {parsed(*engine, answersJson).get()});
-            report(*engine, *value);
-            if (!value->isError())
-                result.path = uuidTexts(*value);
-        });
-        if (stop != Stop::None) {
-            result = {{}, stopped(stop)};
-            isBroken = true;
-        }
+        if (const auto reply = ask({{QLatin1String(kPath), QString::fromUtf8(answersJson)}}, result))
+            for (const QJsonValue id : reply->value(QLatin1String(kPath)).toArray())
+                result.path.append(id.toString());
         return result;
     }
 };
@@ -267,7 +282,7 @@ void ScriptThread::endEngines(std::chrono::milliseconds limit) {
         }
         for (const auto &known : states) {
             if (const auto state = known.lock()) {
-                state->engine.reset();
+                state->host.reset();
                 state->isBroken = true;
             }
         }
@@ -314,25 +329,16 @@ void TXPScriptEngine::setMemoryLimit(qint64 bytes) {
 void TXPScriptEngine::start(const QString &script, const QByteArray &surveyJson, const QByteArray &answersJson,
                             std::function<void(TXPScriptResult)> done) {
     ScriptThread::shared().post([state = m_state, script, surveyJson, answersJson, done = std::move(done)]() mutable {
-        state->engine = ScriptEngine::create();
-        if (!state->engine) {
+        state->host = ScriptHost::launch();
+        if (!state->host) {
             state->isBroken = true;
-            answer(
-                std::move(done),
-                {{}, txpError(TXP_GENERAL_DOMAIN, -5, u"The workflow script cannot run: there is no script engine"_s)});
+            answer(std::move(done), {{}, noEngine()});
             return;
         }
-        ScriptEngine &engine = *state->engine;
-        const Stop stop = ScriptThread::shared().guarded(engine, [&] {
-            evaluate(engine, kSetUp);
-            evaluate(engine, script);
-            engine.globalObject()->setProperty(u"survey"_s, *parsed(engine, surveyJson));
-            evaluate(engine, u"var respondent = {};"_s);
-            evaluate(engine, u"var surveyWorkflow = new SurveyWorkflow(survey);"_s);
-        });
-        if (stop != Stop::None) {
-            state->isBroken = true;
-            answer(std::move(done), {{}, stopped(stop)});
+        TXPScriptResult result;
+        const QJsonObject request{{u"script"_s, script}, {u"survey"_s, QString::fromUtf8(surveyJson)}};
+        if (!state->ask({{QLatin1String(kStart), request}}, result)) {
+            answer(std::move(done), std::move(result));
             return;
         }
         answer(std::move(done), state->path(answersJson));
@@ -347,25 +353,12 @@ void TXPScriptEngine::computePath(const QByteArray &answersJson, std::function<v
 
 void TXPScriptEngine::validateBundle(const QString &script, std::function<void(bool)> done) {
     ScriptThread::shared().post([script, done = std::move(done)]() mutable {
-        const auto made = ScriptEngine::create();
-        if (!made) {
-            mainQueue().async([done = std::move(done)] { done(false); });
-            return;
-        }
-        ScriptEngine &engine = *made;
         bool isValid = false;
-        const Stop stop = ScriptThread::shared().guarded(engine, [&] {
-            evaluate(engine, kSetUp);
-            if (evaluate(engine, script)->isError())
-                return;
-            const QVariant check =
-                evaluate(engine,
-                         u"(function () { try { var w = new SurveyWorkflow({questions: [], sections: []});"
-                         " return typeof w.getQuestionPathIds === 'function'; } catch (e) { return false; } })()"_s)
-                    ->toVariant(0);
-            isValid = check.typeId() == QMetaType::Bool && check.toBool();
-        });
-        mainQueue().async([done = std::move(done), isValid = isValid && stop == Stop::None] { done(isValid); });
+        if (const auto host = ScriptHost::launch()) {
+            const auto [stop, reply] = host->ask({{QLatin1String(kValidate), script}});
+            isValid = stop == Stop::None && reply.value(QLatin1String(kValidate)).toBool();
+        }
+        mainQueue().async([done = std::move(done), isValid] { done(isValid); });
     });
 }
 

@@ -16,11 +16,11 @@ struct TXPScriptResult {
     MaybeError error{};
 };
 
-/// The branching script of one answering session, in a JavaScript engine of its own. Every engine runs on the one
-/// script thread, one evaluation at a time, each stopped when it runs past the time limit or makes the process grow
-/// past the memory limit. The script gets no host
-/// object but `consoleLog`, and the survey and answers come to it as JSON texts that it parses, never as code.
-/// Results arrive on the main thread.
+/// The branching script of one answering session, in a JavaScript engine of its own, in a process of its own. The
+/// sessions' requests wait on the one script thread, one evaluation at a time; an evaluation that runs past the time
+/// limit ends its process, and one that would grow it past the memory limit is refused the memory. The script gets
+/// no host object but `consoleLog`, and the survey and answers come to it as JSON texts that it parses, never as
+/// code. Results arrive on the main thread.
 class TXPScriptEngine : public std::enable_shared_from_this<TXPScriptEngine> {
 public:
     static std::shared_ptr<TXPScriptEngine> make();
@@ -29,7 +29,8 @@ public:
     /// How long one evaluation may run; 2 s unless set.
     static Seconds timeLimit();
     static void setTimeLimit(Seconds limit);
-    /// How much the process may grow while one evaluation runs; 256 MiB unless set.
+    /// How much a script's process may grow past what its engine takes to start; 256 MiB unless set. It holds for
+    /// the sessions started after it is set.
     static qint64 memoryLimit();
     static void setMemoryLimit(qint64 bytes);
 
