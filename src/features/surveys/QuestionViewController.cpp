@@ -150,7 +150,7 @@ QWidget *BaseQuestionViewController::loadView() {
 
 void BaseQuestionViewController::viewDidLayoutSubviews() {
     if (m_footer)
-        m_toaster->setBottomInset(m_footer->height());
+        m_toaster->setBarHeight(m_footer->height());
     // A tablet turned on its side widens the side insets.
     applySpacing();
 }

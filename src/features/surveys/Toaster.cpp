@@ -41,8 +41,8 @@ QString RedToasterView::text() const {
     return m_label->text();
 }
 
-void RedToasterView::setBottomInset(int inset) {
-    m_bottomInset = inset;
+void RedToasterView::setBarHeight(int height) {
+    m_barHeight = height;
     layoutSubviews();
 }
 
@@ -107,9 +107,10 @@ void RedToasterView::layoutSubviews() {
     QWidget *host = parentWidget();
     if (!host)
         return;
-    const int minimum = m_affirm->isVisibleTo(this) ? (Device::isTablet() ? 98 : 80) : 0;
-    const int height = std::max({minimum, layout()->heightForWidth(host->width()), 44});
-    setGeometry(0, host->height() - m_bottomInset - height, host->width(), height);
+    const bool isTablet = Device::isTablet();
+    const int minimum = m_affirm->isVisibleTo(this) ? (isTablet ? 98 : 80) : std::max(isTablet ? 48 : 40, m_barHeight);
+    const int height = std::max(minimum, layout()->heightForWidth(host->width()));
+    setGeometry(0, host->height() - height, host->width(), height);
 }
 
 LoadingView::LoadingView(QWidget *parent)

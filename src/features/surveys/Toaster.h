@@ -9,9 +9,10 @@ namespace qh {
 class Button;
 class Label;
 
-/// A red strip of text along the bottom of a page that explains why something was refused. It hides by itself after
-/// two seconds; a new message starts the two seconds again. With an affirm button it stays until the button, or a tap
-/// elsewhere, hides it; only the button runs its action.
+/// A red strip of text along the bottom of a page that explains why something was refused. It lies over the page's
+/// bar of buttons, whose taps it lets through, rather than over the answers that the message is about. It hides by
+/// itself after two seconds; a new message starts the two seconds again. With an affirm button it stays until the
+/// button, or a tap elsewhere, hides it; only the button runs its action.
 class RedToasterView : public View {
 public:
     explicit RedToasterView(QWidget *parent);
@@ -22,8 +23,8 @@ public:
     void hideToaster();
     bool isShowing() const { return m_isShowing; }
     QString text() const;
-    /// Keeps it above a bar at the bottom of its page.
-    void setBottomInset(int inset);
+    /// The height of the bar at the bottom of its page, which it covers whole.
+    void setBarHeight(int height);
 
 protected:
     void layoutSubviews() override;
@@ -38,7 +39,7 @@ private:
     Timer m_timer;
     Animation m_fade;
     bool m_isShowing = false;
-    int m_bottomInset = 0;
+    int m_barHeight = 0;
 };
 
 /// A dark cover with a spinner and a message, over a page that is loading.
