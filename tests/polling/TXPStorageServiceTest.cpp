@@ -1,5 +1,6 @@
 #include "polling/store/TXPStorageService.h"
 
+#include "polling/TXPTexts.h"
 #include "polling/store/KeychainHelper.h"
 
 #include "platform/Files.h"
@@ -64,6 +65,30 @@ TEST_F(StoreTest, ADamagedOrForeignFileIsUndecryptableAndAnUnknownRespondentHasN
     EXPECT_EQ(error.value_or(Error{}).code, -666);
     EXPECT_EQ(TXPStorageService::pathForDirectoryWithSurveyId(7, "rat-unknown"), std::nullopt);
     EXPECT_FALSE(TXPStorageService::isSurveyResponseAvailable(7, "rat-unknown", {QUuid::createUuid()}));
+}
+
+TEST_F(StoreTest, AFileThatIsNoJsonAndAScriptThatCannotBeReadCarryTheErrorsBeneath) {
+    const auto wrapped = [](const Error &error) -> Error {
+        const Value inner = error.userInfo.value(TXP_ERROR_WRAPPER);
+        const Error *cause = inner.unbox<Error>();
+        return cause ? *cause : Error{};
+    };
+    const QString notJson = TXPStorageService::dataPath() + "/Plain";
+    ASSERT_EQ(writeFileAtomically(notJson, "{\"rats\": nope}"), std::nullopt);
+    MaybeError error;
+    EXPECT_EQ(TXPStorageService::readJsonWithPath(notJson, false, &error), std::nullopt);
+    ASSERT_TRUE(error);
+    EXPECT_TRUE(error->message.startsWith("Cannot serialize the json data read from file"))
+        << error->message.toStdString();
+    EXPECT_TRUE(wrapped(*error).message.contains("parse error")) << wrapped(*error).message.toStdString();
+
+    // A folder where the script should be is a file that exists and still cannot be read.
+    ASSERT_EQ(makeFolder(TXPStorageService::dataPath() + "/SurveyWorkflow.js"), std::nullopt);
+    std::optional<Error> failure;
+    TXPStorageService::loadJSFile([](const QString &) {}, [&](const Error &failed) { failure = failed; });
+    ASSERT_TRUE(waitUntil([&] { return failure.has_value(); }));
+    EXPECT_EQ(failure->message, "Failed to load the workflow js file as data");
+    EXPECT_EQ(wrapped(*failure).code, EISDIR) << wrapped(*failure).message.toStdString();
 }
 
 TEST_F(StoreTest, EarlierAnswerSetsBecomeResponsesOnlyWithAValidContext) {

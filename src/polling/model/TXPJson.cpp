@@ -6,11 +6,14 @@
 
 namespace qh {
 
-std::optional<TXPJson> parseJson(const QByteArray &bytes) {
-    TXPJson parsed = TXPJson::parse(bytes.begin(), bytes.end(), nullptr, false);
-    if (parsed.is_discarded())
+std::optional<TXPJson> parseJson(const QByteArray &bytes, MaybeError *error) {
+    try {
+        return TXPJson::parse(bytes.begin(), bytes.end());
+    } catch (const TXPJson::exception &failure) {
+        if (error)
+            *error = Error{TXP_JSON_PARSER_DOMAIN, failure.id, QString::fromUtf8(failure.what())};
         return std::nullopt;
-    return parsed;
+    }
 }
 
 QByteArray prettyJson(const TXPJson &value) {

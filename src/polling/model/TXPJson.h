@@ -12,8 +12,11 @@ namespace qh {
 /// The live-polling module's JSON. Objects keep the order of their keys, which answers and the script rely on.
 using TXPJson = nlohmann::ordered_json;
 
-/// Nothing when the bytes are no JSON.
-std::optional<TXPJson> parseJson(const QByteArray &bytes);
+/// The domain of the parser's errors; their code is the parser's own, their message says where the text went wrong.
+inline const QString TXP_JSON_PARSER_DOMAIN = u"com.tavix.polling.json"_s;
+
+/// Nothing when the bytes are no JSON, and then the parser's error, when asked for.
+std::optional<TXPJson> parseJson(const QByteArray &bytes, MaybeError *error = nullptr);
 /// Indented, as every file and upload of the module is written.
 QByteArray prettyJson(const TXPJson &value);
 

@@ -14,6 +14,10 @@
 #include <QFileInfo>
 #include <QImageWriter>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace qh {
 
 namespace {
@@ -46,6 +50,32 @@ Error storageError(int code, const QString &english, const QString &path = {}, c
     Error error = txpError(TXP_STORAGE_DOMAIN, code, english, userInfo);
     error.message = formatText(error.message, path);
     return error;
+}
+
+/// The whole file, or the system's reason why it cannot be read.
+std::optional<QByteArray> readBytes(const QString &path, MaybeError &error) {
+    const int file = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    struct stat status {};
+    if (file < 0 || fstat(file, &status) != 0 || S_ISDIR(status.st_mode)) {
+        error = fileError(file < 0 || !S_ISDIR(status.st_mode) ? errno : EISDIR, path);
+        if (file >= 0)
+            ::close(file);
+        return std::nullopt;
+    }
+    QByteArray content;
+    char chunk[65536];
+    for (;;) {
+        const ssize_t got = ::read(file, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            error = fileError(errno, path);
+        if (got <= 0)
+            break;
+        content.append(chunk, got);
+    }
+    ::close(file);
+    return error ? std::nullopt : std::optional(content);
 }
 
 void onMain(Job job) {
@@ -425,10 +455,10 @@ void TXPStorageService::saveJSFile(const QByteArray &data, Success success, Fail
 
 void TXPStorageService::loadJSFile(std::function<void(QString)> success, Failure failure) {
     ioQueue().async([=] {
-        const std::optional<QByteArray> data = readFile(dataPath() + u"/SurveyWorkflow.js"_s);
+        MaybeError readError;
+        const std::optional<QByteArray> data = readBytes(dataPath() + u"/SurveyWorkflow.js"_s, readError);
         if (!data)
-            return report(failure, storageError(-1, u"Failed to load the workflow js file as data"_s, {},
-                                                fileError(ENOENT, dataPath() + u"/SurveyWorkflow.js"_s)));
+            return report(failure, storageError(-1, u"Failed to load the workflow js file as data"_s, {}, readError));
         const QString script = QString::fromUtf8(*data);
         if (script.toUtf8() != *data)
             return report(failure, storageError(-1, u"Cannot convert workflow js data to string"_s));
@@ -486,9 +516,10 @@ std::optional<TXPJson> TXPStorageService::readJsonWithPath(const QString &path, 
             return fail(storageError(-666, u"Cannot decrypt the data from file %@"_s, path));
         }
     }
-    std::optional<TXPJson> json = parseJson(*bytes);
+    MaybeError parseError;
+    std::optional<TXPJson> json = parseJson(*bytes, &parseError);
     if (!json)
-        return fail(storageError(-1, u"Cannot serialize the json data read from file %@"_s, path));
+        return fail(storageError(-1, u"Cannot serialize the json data read from file %@"_s, path, parseError));
     return json;
 }
 
