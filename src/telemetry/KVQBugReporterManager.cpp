@@ -64,6 +64,34 @@ void KVQBugReporterManager::logEventAsyncWithTag(const QString &tag) {
     record(u"events"_s, tag);
 }
 
+void KVQBugReporterManager::transactionStartedWithIdentifier(const QString &identifier) {
+    {
+        const std::scoped_lock lock(m_mutex);
+        if (!m_session)
+            return;
+        m_openTransactions.insert(identifier);
+    }
+    record(u"transactions"_s, identifier + u" started"_s);
+}
+
+void KVQBugReporterManager::transactionCompletedWithIdentifier(const QString &identifier) {
+    {
+        const std::scoped_lock lock(m_mutex);
+        if (!m_openTransactions.remove(identifier))
+            return;
+    }
+    record(u"transactions"_s, identifier + u" completed"_s);
+}
+
+void KVQBugReporterManager::transactionFailedWithIdentifier(const QString &identifier, const QString &reason) {
+    {
+        const std::scoped_lock lock(m_mutex);
+        if (!m_openTransactions.remove(identifier))
+            return;
+    }
+    record(u"transactions"_s, identifier + u" failed: "_s + reason);
+}
+
 void KVQBugReporterManager::reportCrash() {
     const Exception exception = uncaughtException();
     logError("Terminating on %@", exception);

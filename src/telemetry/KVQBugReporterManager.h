@@ -3,6 +3,8 @@
 #include "foundation/Errors.h"
 #include "telemetry/TelemetrySink.h"
 
+#include <QSet>
+
 #include <functional>
 #include <mutex>
 
@@ -25,6 +27,12 @@ public:
     void logExceptionAsync(const Exception &exception);
     void logEventAsyncWithTag(const QString &tag);
 
+    /// A named span of work, recorded under "transactions" as it opens and as it ends. Only an open one can end,
+    /// and only once.
+    void transactionStartedWithIdentifier(const QString &identifier);
+    void transactionCompletedWithIdentifier(const QString &identifier);
+    void transactionFailedWithIdentifier(const QString &identifier, const QString &reason);
+
 private:
     [[noreturn]] static void reportCrash();
     void record(const QString &category, const QString &name);
@@ -32,6 +40,7 @@ private:
     mutable std::mutex m_mutex;
     /// What every record carries; absent until started.
     std::optional<ReportRecord> m_session;
+    QSet<QString> m_openTransactions;
 };
 
 } // namespace qh

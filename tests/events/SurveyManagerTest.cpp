@@ -16,6 +16,7 @@
 #include "support/platform/Wait.h"
 #include "support/sync/RecordingScreens.h"
 #include "support/sync/SampleEvent.h"
+#include "support/telemetry/TelemetryRecorder.h"
 
 #include <QDirIterator>
 
@@ -112,6 +113,27 @@ TEST_F(SurveyManagerTest, OpeningTheEventStartsTheModuleAndASurveyLinkOpensTheSu
     EXPECT_EQ(screens.shown.back()->survey->surveyId(), 102);
     EXPECT_EQ(screens.shown.back()->sessionContext._id,
               KVQSurveyManager::contextUUIDSeededWithEventOid(sample::kEvent, "102", std::nullopt));
+}
+
+TEST_F(SurveyManagerTest, EachStartOfTheModuleIsATransactionOfTheCrashReporterThatEndsAsTheStartDoes) {
+    TelemetryRecorder &telemetry = TelemetryRecorder::start();
+    startManager();
+    EXPECT_EQ(telemetry.reportNames("transactions"),
+              (QStringList{"polling_sdk_initialization started", "polling_sdk_initialization completed"}));
+
+    // Without credentials the module refuses to start.
+    telemetry.clear();
+    TXPolling::stopWithCompletionBlock({});
+    drainMainQueue();
+    SurveyRespondent(sample::kEvent).deleteRespondent();
+    sample.services.fail({u"/respondents"_s, {}, 1, LocalServices::kAlways});
+    bool fetched = false;
+    manager.fetchAndPersistSurveyAuthInfoForEventOid(sample::kEvent, [&](bool) { fetched = true; });
+    ASSERT_TRUE(waitUntil([&] { return fetched; }));
+    manager.initializeSurveySDK();
+    EXPECT_EQ(
+        telemetry.reportNames("transactions"),
+        (QStringList{"polling_sdk_initialization started", "polling_sdk_initialization failed: no RAT provided"}));
 }
 
 TEST_F(SurveyManagerTest, TheRespondentRequestMadeAheadWaitsToBeStartedThenStoresTheCredentials) {

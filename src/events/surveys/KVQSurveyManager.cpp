@@ -19,6 +19,7 @@
 #include "sync/ScreenPorts.h"
 #include "sync/down_sync/DownSyncNotifications.h"
 #include "sync/http/KVQWebServiceClientHelper.h"
+#include "telemetry/KVQBugReporterManager.h"
 #include "telemetry/KVQMetricsManager.h"
 
 #include <QCryptographicHash>
@@ -26,6 +27,9 @@
 namespace qh {
 
 namespace {
+
+/// The crash reporter's span of one start of the module, which the delegate ends.
+const QString kPollingInitializationTransaction = u"polling_sdk_initialization"_s;
 
 template <class... Arguments>
 void surveyLog(const char *pattern, const Arguments &...arguments) {
@@ -39,10 +43,12 @@ void KVQSurveyStatusLog::surveyUpdate(const TXPSurveyState &state) {
 }
 
 void KVQSurveyStatusLog::sdkInitialized() {
+    KVQBugReporterManager::sharedInstance().transactionCompletedWithIdentifier(kPollingInitializationTransaction);
     surveyLog("Survey SDK Initialized.");
 }
 
 void KVQSurveyStatusLog::sdkInitializationFailed(const QString &message) {
+    KVQBugReporterManager::sharedInstance().transactionFailedWithIdentifier(kPollingInitializationTransaction, message);
     surveyLog("Survey SDK Intialization Failed with message: %@", message);
 }
 
@@ -116,6 +122,7 @@ void KVQSurveyManager::initializeSurveySDK() {
         surveyLog("Skipping Survey Initialization... RAT and Survey IDs have not changed.");
         return;
     }
+    KVQBugReporterManager::sharedInstance().transactionStartedWithIdentifier(kPollingInitializationTransaction);
     TXPSurveyGroup group;
     group.surveysIds = surveyIds();
     group.rat = respondentAccessToken();
