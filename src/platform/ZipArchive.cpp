@@ -24,6 +24,9 @@ constexpr int kChunkSize = 1 << 16;
 // tenfold, while a crafted archive expands a thousandfold.
 constexpr qint64 kMaximumExpansion = 100;
 constexpr qint64 kSmallArchiveAllowance = qint64(256) << 20;
+// Some nine times the tiles of a floor plan 16,384 points square, while each tiny entry of a crafted archive costs a
+// file to write. Only the entries that the archive counts are unpacked, so its count is what is capped.
+constexpr quint64 kMaximumEntries = 50000;
 // Left free on the disk after unpacking, so that the app can still write its databases.
 constexpr qint64 kFreeSpaceReserve = qint64(64) << 20;
 
@@ -74,6 +77,10 @@ MaybeError listEntries(unzFile zip, const QString &folder, qint64 archiveSize, s
     unz_global_info64 info{};
     if (unzGetGlobalInfo64(zip, &info) != UNZ_OK)
         return damaged();
+    if (info.number_entry > kMaximumEntries)
+        return Error{kZipErrorDomain, kZipTooLarge,
+                     u"The archive holds %1 entries, more than the %2 that an archive may hold."_s.arg(
+                         QString::number(info.number_entry), QString::number(kMaximumEntries))};
     quint64 total = 0;
     for (ZPOS64_T index = 0; index < info.number_entry; ++index) {
         if ((index == 0 ? unzGoToFirstFile(zip) : unzGoToNextFile(zip)) != UNZ_OK)

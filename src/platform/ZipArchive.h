@@ -18,8 +18,9 @@ struct ZipExtraction {
 };
 
 /// Unpacks `archivePath` into `folder`, which is made if need be. An archive with an entry that would land outside
-/// the folder, or whose entries add up to more than the free space or far more than an archive of its size holds, is
-/// refused before anything is written. Each file appears whole and checked, or not at all.
+/// the folder, whose entries add up to more than the free space or far more than an archive of its size holds, or that
+/// holds more entries than any genuine package, is refused before anything is written. Each file appears whole and
+/// checked, or not at all.
 ZipExtraction extractZip(const QString &archivePath, const QString &folder, bool overwrite = true);
 
 } // namespace qh

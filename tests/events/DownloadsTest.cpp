@@ -298,7 +298,11 @@ TEST_F(Downloads, ABadPackageIsReportedLeavesNothingAndCanBeTriedAgain) {
     const Value::Object rogueDatabase{{"database_url", rogue.url("/a.zip")}};
     const Value::Object rogueAssets{
         {"asset_packages", Value::Object{{"ios-2x", Value::Object{{"url", rogue.url("/a.zip")}}}}}};
-    const QString unsafe = "outside the event's own folders", noDatabase = "no event database";
+    const QString unsafe = "outside the event's own folders", noDatabase = "no event database",
+                  oversized = "more than this device can take";
+    std::vector<std::pair<QString, QByteArray>> tinyFiles;
+    for (int i = 0; i <= 50000; ++i)
+        tinyFiles.emplace_back(QString::number(i), "x");
     const std::tuple<const char *, Value::Object, QByteArray, QString> packages[] = {
         {"no archive", rogueDatabase, "<html>", noDatabase},
         {"no database", rogueDatabase, zipOf({{"a.sqlite3", "text"}}), noDatabase},
@@ -306,6 +310,7 @@ TEST_F(Downloads, ABadPackageIsReportedLeavesNothingAndCanBeTriedAgain) {
         {"escaping asset", rogueAssets, zipOf({{"../out", "x"}}), unsafe},
         {"absolute asset", rogueAssets, zipOf({{Home::privateDocumentsFolder() + "/out", "x"}}), unsafe},
         {"backslashed asset", rogueAssets, zipOf({{"..\\out", "x"}}), unsafe},
+        {"database of tiny files", rogueDatabase, zipOf(tinyFiles), oversized},
     };
     for (const auto &[name, changes, body, reason] : packages) {
         rogue.answerWith({.body = body});

@@ -75,6 +75,13 @@ TEST_F(ZipArchive, RefusesAnArchiveThatWouldFillTheDiskBeforeWritingAnything) {
     writeZipDeclaring(archive, "tiles/huge.png", QByteArray(1 << 20, 'x'), 10);
     EXPECT_EQ(extractZip(archive, folder).error.value_or(Error{}).code, kZipDamaged);
     EXPECT_TRUE(onlyTheOldTile());
+    // More files than any package holds, each of them tiny.
+    std::vector<std::pair<QString, QByteArray>> tiny;
+    for (int i = 0; i <= 50000; ++i)
+        tiny.emplace_back(u"tiles/%1.png"_s.arg(i), "x");
+    writeZip(archive, tiny);
+    EXPECT_EQ(extractZip(archive, folder).error.value_or(Error{}).code, kZipTooLarge);
+    EXPECT_TRUE(onlyTheOldTile());
     // As much as genuine content takes goes through.
     writeZipDeclaring(archive, "tiles/new.png", QByteArray(1 << 20, 'x'), 1 << 20);
     EXPECT_EQ(extractZip(archive, folder).error, std::nullopt);

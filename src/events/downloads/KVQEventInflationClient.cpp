@@ -95,6 +95,8 @@ std::variant<QString, Error> unpackDatabase(const EventPackage &package, const Q
     logError("inflateEventModuleAsyncWrapper, The Database was not unzipped properly: %@", extraction.error);
     if (extraction.error && extraction.error->is(kZipErrorDomain, kZipUnsafeEntry))
         return unsafePackage();
+    if (extraction.error && extraction.error->is(kZipErrorDomain, kZipTooLarge))
+        return refusal(QuillhavenStrings::OversizedPackageMessage());
     return refusal(QuillhavenStrings::PackageWithoutDatabaseMessage());
 }
 
