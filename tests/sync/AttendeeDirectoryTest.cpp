@@ -99,6 +99,33 @@ TEST_F(AttendeeDirectory, FirstRunFetchesThePagesInOrderAndAKilledRunResumesWith
     EXPECT_EQ(notices.count(), 1);
 }
 
+// The pages still to fetch are kept as one text of URLs between commas, which the service may also put in a URL.
+TEST_F(AttendeeDirectory, APageWhoseURLHoldsACommaIsResumedWhole) {
+    const QString page = "/attendee_directory/" + oid + "/sync?full=1&fields=profile,contact&since=";
+    const QStringList pages{page + "0&until=150", page + "150&until=400"};
+    services.answer(
+        {.path = "attendee_directory"},
+        jsonString(Value::Object{{"attendees", Value::Array{}}, {"remaining", Value::Array{pages[0], pages[1]}}})
+            .value_or("")
+            .toUtf8());
+    services.fail({.path = "attendee_directory", .nth = 3});
+    download();
+    EXPECT_EQ(attendeeCount(), 150);
+    // Split at its commas, the stored text gives the page whole, as the same URL.
+    EXPECT_EQ(setting(kRemainingAttendeeSyncUrlsSetting), QString(pages[1]).replace(",", "%2C"));
+
+    services.clearRequests();
+    KVQSettingsHelper::reloadCacheForType(SettingsType::Event);
+    download();
+    const QList<Value> resumed = directoryRequests();
+    ASSERT_EQ(resumed.size(), 1);
+    EXPECT_EQ(resumed[0]["fields"], "profile,contact");
+    EXPECT_EQ(resumed[0]["since"], "150");
+    EXPECT_EQ(attendeeCount(), kDirectorySize);
+    EXPECT_FALSE(KVQAttendeeListDownloadOperation::getCachedRemainingSyncUrls());
+    EXPECT_TRUE(stamp());
+}
+
 TEST_F(AttendeeDirectory, DeltasBringChangesRemovalsAndHidingAndIgnoreOlderGenerations) {
     const NoticeRecorder notices{kAttendeeNotificationsAttendeesDidSync};
     download();
@@ -310,7 +337,11 @@ protected:
 // The list screen tells those who may not see the directory from other failures by the status.
 TEST_P(RefusedDirectory, ReachesTheListWithItsStatusAndKeepsWhatWasStored) {
     const NoticeRecorder notices{kAttendeeNotificationsAttendeesDidSync};
+    const LogRecorder log;
     download();
+    // Refused by design, as every 60 seconds to a visitor: no failure to log.
+    EXPECT_FALSE(log.contains("download failed")) << log.text().toStdString();
+    EXPECT_TRUE(log.contains("The attendee directory is not open to"));
     EXPECT_EQ(outcomes(notices), QStringList{GetParam().status});
     EXPECT_EQ(attendeeCount(), 0);
     EXPECT_FALSE(stamp());

@@ -16,6 +16,7 @@
 #include "platform/http/Origin.h"
 #include "platform/http/UrlError.h"
 #include "sync/http/KVQWebServiceClientHelper.h"
+#include "sync/http/ResponseSerializer.h"
 #include "sync/scheduler/KVQSyncHelper.h"
 #include "telemetry/KVQProfiler.h"
 
@@ -32,6 +33,15 @@ const QString kAccessTokenHeader = u"Access-Token"_s;
 void replaceUserSetting(const QString &key, const QString &value) {
     KVQSettingsHelper::removeSettingForKey(key);
     KVQSettingsHelper::setValue(value, key, true);
+}
+
+/// The URLs between commas. A comma inside a URL is kept percent-encoded, which names the same page, so that the text
+/// splits into whole URLs at its commas alone, as anyone who reads the setting splits it.
+QString joinedUrls(const QStringList &urls) {
+    QStringList escaped;
+    for (const QString &url : urls)
+        escaped.append(QString(url).replace(u","_s, u"%2C"_s));
+    return escaped.join(u',');
 }
 
 Error unsafeUrlError(const QString &url) {
@@ -271,7 +281,13 @@ void KVQAttendeeListDownloadOperation::downloadDidCompleteWithResults(bool resul
 }
 
 void KVQAttendeeListDownloadOperation::downloadDidFailWithError(const Error &error) {
-    logError("The attendee directory download failed: %@", error);
+    // A visitor's request and one of an attendee the directory leaves out are refused by design; the list says so.
+    const auto status = error.userInfo.value(kHttpStatusCodeErrorKey).toInteger();
+    const bool isSignedIn = KVQIsAuthenticatedUser();
+    if ((status == 401 && !isSignedIn) || (status == 403 && isSignedIn))
+        logInfo("The attendee directory is not open to %@: %@", isSignedIn ? "this attendee" : "visitors", error);
+    else
+        logError("The attendee directory download failed: %@", error);
     notifications().post(kAttendeeNotificationsAttendeesDidSync,
                          {{kAttendeeNotificationsErrorKey, Value::boxing(error)}}, this);
     m_didFail = true;
@@ -289,7 +305,7 @@ void KVQAttendeeListDownloadOperation::saveRemainingSyncUrls() {
     if (m_remainingSyncUrls.isEmpty())
         KVQSettingsHelper::removeSettingForKey(kRemainingAttendeeSyncUrlsSetting);
     else
-        replaceUserSetting(kRemainingAttendeeSyncUrlsSetting, m_remainingSyncUrls.join(u','));
+        replaceUserSetting(kRemainingAttendeeSyncUrlsSetting, joinedUrls(m_remainingSyncUrls));
 }
 
 void KVQAttendeeListDownloadOperation::saveNextSyncURL() {
