@@ -27,6 +27,12 @@ start_broker() {
         return 1
     }
     mkdir -p "$folder"
+    # One that outlived the services that it served goes on serving the next.
+    pid=$(cat .local/broker.pid 2>/dev/null) || true
+    if [[ -n $pid && -s $folder/broker.json ]] && tr '\0' ' ' 2>/dev/null <"/proc/$pid/cmdline" |
+        grep -qF "$server -c $folder/nats.conf"; then
+        return 0
+    fi
     if [[ ! -s $folder/secret ]]; then
         od -An -N16 -tx1 /dev/urandom | tr -d ' \n' >"$folder/secret"
         echo "authorization { users = [ { user: \"chat-service\", password: \"$(<"$folder/secret")\" } ] }" \
@@ -53,8 +59,9 @@ CONF
 {"url": "nats://127.0.0.1:${ports[0]}", "admin_user": "chat-service", "admin_secret": "$secret",
  "users_file": "$folder/users.conf", "pid_file": "$folder/nats.pid", "monitor": "http://127.0.0.1:${ports[1]}"}
 JSON
-        # In a session of its own, so that the end of this terminal's app does not end it.
-        setsid "$server" -c "$folder/nats.conf" >"$folder/nats.log" 2>&1 {apps}>&- &
+        # In a session of its own, so that the end of this terminal's app does not end it. It holds neither lock: the
+        # services' lock tells whether they run, and a broker that outlives them must not say they do.
+        setsid "$server" -c "$folder/nats.conf" >"$folder/nats.log" 2>&1 {apps}>&- {lock}>&- &
         pid=$!
         echo "$pid" >.local/broker.pid
         for _ in $(seq 200); do
