@@ -1,6 +1,21 @@
 #!/usr/bin/env bash
 # Builds the app and opens it against the local services. Arguments go to the app; all data stays in .local/.
 set -euo pipefail
+# A push file is named as the caller sees it, from wherever they are.
+arguments=()
+while (($#)); do
+    case $1 in
+    --push=[!/]*) arguments+=("--push=$PWD/${1#--push=}") ;;
+    --push)
+        arguments+=("$1")
+        shift
+        ((!$#)) && break
+        [[ $1 == /* ]] && arguments+=("$1") || arguments+=("$PWD/$1")
+        ;;
+    *) arguments+=("$1") ;;
+    esac
+    shift
+done
 cd "$(dirname "$0")"
 preset=${PRESET:-release}
 
@@ -110,4 +125,4 @@ stop_services() {
 }
 trap stop_services EXIT
 
-"$bin/quillhaven" --home .local/home --service-origin "http://127.0.0.1:$port" "$@" {apps}>&-
+"$bin/quillhaven" --home .local/home --service-origin "http://127.0.0.1:$port" "${arguments[@]}" {apps}>&-

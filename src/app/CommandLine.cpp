@@ -5,6 +5,7 @@
 #include "platform/Bundle.h"
 #include "platform/Files.h"
 #include "platform/Format.h"
+#include "sync/notifications/KVQNotificationSyncHelper.h"
 #include "telemetry/LFCrashReporter.h"
 
 #include <QCommandLineParser>
@@ -46,6 +47,13 @@ CommandLine CommandLine::parse(const QStringList &arguments) {
         line.launchOptions.remoteNotification = payload ? jsonObject(*payload) : Value();
         if (!line.launchOptions.remoteNotification.isObject())
             return {.error = formatText("'%@' is not a readable file with a JSON object.", parser.value(push))};
+        // A push that names no event would open nothing, and the start would look as if it had worked.
+        if (!KVQNotificationSyncHelper::santizedDictionaryFromRemoteNotificationPayload(
+                line.launchOptions.remoteNotification))
+            return {.error = formatText("'%@' is no push that the app can open: it needs {\"aps\": {\"alert\": "
+                                        "text}, \"lf\": {\"event_oid\": text}}, and \"kv\" in \"lf\" may "
+                                        "name a route.",
+                                        parser.value(push))};
     }
     for (const QString &argument : parser.positionalArguments()) {
         const auto url = Url::fromString(argument);

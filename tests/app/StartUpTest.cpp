@@ -9,7 +9,10 @@
 #include "navigation/KVQNavigator.h"
 #include "platform/ApplicationState.h"
 #include "platform/Bundle.h"
+#include "platform/Files.h"
 #include "support/app/AppTest.h"
+
+#include <QTemporaryDir>
 
 namespace qh::test {
 
@@ -93,6 +96,26 @@ TEST(CommandLine, TakesWhatItKnowsAndExplainsTheRest) {
     for (const QStringList &bad : QList<QStringList>{
              {"--device", "watch"}, {"--home"}, {"--colour"}, {"--push", "missing.json"}, {"https://example.com"}})
         EXPECT_TRUE(CommandLine::parse(QStringList{"quillhaven"} + bad).error) << bad.first().toStdString();
+}
+
+TEST(CommandLine, TakesAPushThatNamesAnEventAndRefusesOneThatOpensNothing) {
+    const QTemporaryDir folder;
+    const auto parsePush = [&](const QByteArray &payload) {
+        const QString path = folder.filePath(u"push.json"_s);
+        EXPECT_EQ(writeFileAtomically(path, payload), std::nullopt);
+        return CommandLine::parse({"quillhaven", "--push", path});
+    };
+    const auto line =
+        parsePush(R"({"aps": {"alert": "Doors open"}, "lf": {"event_oid": "northlight", "kv": "kv://map"}})");
+    EXPECT_EQ(line.error, std::nullopt);
+    EXPECT_EQ(line.launchOptions.remoteNotification["lf"]["kv"], "kv://map");
+    for (const QByteArray &unusable :
+         {R"({"message": "Doors open", "kvUrl": "kv://map", "eventOid": "northlight"})"_ba,
+          R"({"aps": {"alert": "Doors open"}})"_ba, R"({"aps": {"alert": "Doors open"}, "lf": {"event_oid": 7}})"_ba}) {
+        const MaybeText error = parsePush(unusable).error;
+        ASSERT_TRUE(error) << unusable.toStdString();
+        EXPECT_TRUE(error->contains(u"event_oid"_s)) << error->toStdString();
+    }
 }
 
 TEST(SingleInstance, ASecondStartHandsItsRouteToTheFirst) {
