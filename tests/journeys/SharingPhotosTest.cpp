@@ -126,6 +126,36 @@ TEST_P(SharingPhotos, APhotoPostedOfflineGoesAtTheNextStart) {
     }
 }
 
+// From the feed: the photo shows there once posted, without a pull; offline, the feed says that it did not go.
+TEST_P(SharingPhotos, APhotoPostedFromTheFeedShowsThereAndOneThatCannotGoSaysSo) {
+    startInSampleEvent();
+    signIn();
+    ASSERT_TRUE(open(u"kv://eventTessel?fragment=allactivity"_s));
+    const auto post = [&](const QString &caption) {
+        tap(u"Add"_s);
+        tap(u"Photo"_s);
+        ASSERT_TRUE(waitUntil([&] { return camera && camera->isActive(); }));
+        camera->push(stage());
+        settle();
+        tap(u"camera_shutter"_s);
+        ASSERT_TRUE(sees(u"sharing_photo"_s));
+        type(u"sharing_text"_s, caption);
+        tap(u"Post"_s);
+    };
+    ASSERT_NO_FATAL_FAILURE(post(kCaption));
+    EXPECT_TRUE(sees(u"Your post has been shared."_s));
+    EXPECT_TRUE(sees(kCaption));
+    picture(u"photo-posted-from-feed"_s);
+
+    services.stop();
+    const QString offline = u"Taken where the network does not reach"_s;
+    ASSERT_NO_FATAL_FAILURE(post(offline));
+    EXPECT_EQ(promptTexts(), (QStringList{"Error", "Photo Upload Failed", "OK"}));
+    picture(u"photo-offline-from-feed"_s);
+    answer(u"OK"_s);
+    EXPECT_TRUE(doesNotSee(u"Your post has been shared."_s));
+}
+
 INSTANTIATE_TEST_SUITE_P(On, SharingPhotos, testing::Values("phone", "tablet"), deviceName);
 
 } // namespace qh::test

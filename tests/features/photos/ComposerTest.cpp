@@ -125,6 +125,42 @@ TEST_F(Composer, WithTheServicesDownSayingThatThePhotoFailedAndShareAgainRetries
     EXPECT_EQ(photos.last()["caption"].toText(), "Stage lights");
 }
 
+// The feed's composer leaves at Share; the feed then hears how the post went, and a photo that cannot go says so.
+TEST_F(Composer, APhotoPostFromTheFeedLeavesAtShareAndSaysWhenItCannotGo) {
+    FakeClock clock;
+    const QString reservations = u"/client/v3/user/events/northlight/photos"_s;
+    services.fail({.path = reservations, .method = "POST", .times = LocalServices::kAlways}, 503);
+    const LogRecorder log;
+    const auto refusalsHeard = [&] { return log.text().count(u"Unsuccessful at reserving a placeholder photo"_s); };
+    int started = 0, finished = 0;
+    const auto post = [&](const QString &caption) {
+        KVQFeedComposerPort::composePost(poster(), *presenter, {[&] { ++started; }, [&] { ++finished; }, {}});
+        ASSERT_TRUE(sees(u"sharing_photo"_s));
+        type(u"sharing_text"_s, caption);
+        tap(u"Post"_s);
+    };
+    ASSERT_NO_FATAL_FAILURE(post(u"Stage lights"_s));
+    EXPECT_EQ(started, 1);
+    EXPECT_TRUE(doesNotSee(u"sharing_text"_s));
+    for (int attempt = 1; !isPromptShown() && attempt <= 4; ++attempt) {
+        ASSERT_TRUE(waitUntil([&] { return refusalsHeard() >= attempt || isPromptShown(); }));
+        drainMainQueue();
+        clock.advance(5s);
+    }
+    EXPECT_EQ(promptTexts(), (QStringList{"Error", "Photo Upload Failed", "OK"}));
+    answer(u"OK"_s);
+    EXPECT_EQ(finished, 0);
+
+    services.clearFaults();
+    ASSERT_NO_FATAL_FAILURE(post(u"Stage lights, second try"_s));
+    EXPECT_EQ(started, 2);
+    EXPECT_TRUE(doesNotSee(u"sharing_text"_s));
+    ASSERT_TRUE(waitUntil([&] { return finished == 1; }));
+    const Value::Array photos = services.send(u"GET"_s, u"/control/events/northlight/photos"_s).json.toArray();
+    EXPECT_EQ(photos.last()["caption"].toText(), "Stage lights, second try");
+    EXPECT_EQ(photos.last()["state"].toText(), "finalized");
+}
+
 TEST_F(Composer, APostedPhotoOutlivesARunThatEndsBeforeItsUploadAndGoesAtTheNextOpening) {
     FakeClock clock;
     const QString reservations = u"/client/v3/user/events/northlight/photos"_s;

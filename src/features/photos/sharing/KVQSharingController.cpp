@@ -321,7 +321,6 @@ void KVQSharingController::mergeSelectedNetworks() {
 
 void KVQSharingController::sharingViewDidPressShare() {
     m_sharingView->textView()->clearFocus();
-    didStartShare.notify();
     m_userPressedShare = true;
     m_shareState = SharePressed;
     const ShareType type = shareType();
@@ -330,6 +329,7 @@ void KVQSharingController::sharingViewDidPressShare() {
             return KVQPopup(Strings::UnableToShareMessage(), Strings::SelectSocialNetworkMessage());
         if (!userIsAuthedForSelectedSocialNetworks())
             return showUnauthorizedAlert();
+        didStartShare.notify();
         presentActivityIndicator();
         updateAndPersistTesselItem();
         awardProgressForShareType(type, m_tesselItem->selectedSocialNetworks);
@@ -347,6 +347,7 @@ void KVQSharingController::sharingViewDidPressShare() {
     if (!userIsAuthedForSelectedSocialNetworks())
         return showUnauthorizedAlert();
     mergeSelectedNetworks();
+    didStartShare.notify();
     // From here on the photo must go, also when this run ends before it has.
     KVQPendingPhotoShares::keep(*m_tesselItem);
     if (m_uploader) {
@@ -462,6 +463,7 @@ void KVQSharingController::photoDidFail() {
         m_userPressedShare = false;
         m_shareState = PhotoUploadStarted;
         KVQPopup(Strings::Error(), Strings::SharingPhotosUploadFailed());
+        didFailShare.notify();
     }
 }
 
@@ -505,31 +507,43 @@ void KVQSharingComposerPort::compose(const EntityPtr &entity, ShareType type, co
 }
 
 void KVQFeedComposerPort::compose(PostType type, ViewController &presenter, Progress progress) {
-    const auto open = [presenter = &presenter, progress](const QImage &photo) {
-        auto composer =
-            std::make_shared<KVQSharingController>(nullptr, photo, photo.isNull() ? ShareType::Text : ShareType::Photo);
-        composer->setModalStyle(ModalStyle::FormSheet);
-        composer->setModalInPresentation(true);
-        composer->didStartShare.connect(composer.get(), [progress] {
-            if (progress.didStartShare)
-                progress.didStartShare();
-        });
-        composer->didAwardGameProgress.connect(composer.get(), [progress](const QList<GameTrigger> &triggers) {
-            if (progress.didAwardGameProgress)
-                progress.didAwardGameProgress(triggers);
-        });
-        composer->didFinishShare.connect(composer.get(), [composer = composer.get(), progress](ShareType) {
-            composer->dismiss(true, progress.didFinishShare);
-        });
-        composer->didCancel.connect(composer.get(), [composer = composer.get()] { composer->dismiss(true); });
-        presenter->present(composer, true);
-    };
     if (type == PostType::Text)
-        return open({});
-    KVQCameraPort().takePicture(&presenter, [open](const QImage &photo, Camera::Access) {
+        return composePost({}, presenter, std::move(progress));
+    KVQCameraPort().takePicture(&presenter, [presenter = &presenter, progress](const QImage &photo, Camera::Access) {
         if (!photo.isNull())
-            open(photo);
+            composePost(photo, *presenter, progress);
     });
+}
+
+void KVQFeedComposerPort::composePost(const QImage &photo, ViewController &presenter, Progress progress) {
+    auto composer =
+        std::make_shared<KVQSharingController>(nullptr, photo, photo.isNull() ? ShareType::Text : ShareType::Photo);
+    composer->setModalStyle(ModalStyle::FormSheet);
+    composer->setModalInPresentation(true);
+    KVQSharingController *raw = composer.get();
+    // Holds the composer from Share on, once it has left the screen, until its post has gone or failed.
+    const auto held = std::make_shared<std::shared_ptr<KVQSharingController>>();
+    const auto letGo = [held] { mainQueue().async([held] { held->reset(); }); };
+    raw->didStartShare.connect(raw, [raw, held, progress] {
+        *held = std::static_pointer_cast<KVQSharingController>(raw->shared_from_this());
+        raw->dismiss(true);
+        if (progress.didStartShare)
+            progress.didStartShare();
+    });
+    raw->didAwardGameProgress.connect(raw, [progress](const QList<GameTrigger> &triggers) {
+        if (progress.didAwardGameProgress)
+            progress.didAwardGameProgress(triggers);
+    });
+    raw->didFinishShare.connect(raw, [raw, progress, letGo](ShareType) {
+        raw->dismiss(true, progress.didFinishShare);
+        letGo();
+    });
+    raw->didFailShare.connect(raw, letGo);
+    raw->didCancel.connect(raw, [raw, letGo] {
+        raw->dismiss(true);
+        letGo();
+    });
+    presenter.present(composer, true);
 }
 
 } // namespace qh

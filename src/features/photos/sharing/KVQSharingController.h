@@ -40,11 +40,14 @@ public:
     /// Gives the text view the keyboard, but for a photo, whose keyboard comes once it has appeared.
     void presentKeyboardIfRequired();
 
+    /// Share was pressed and the post goes; not when an alert holds it back, as the text is still the user's to mend.
     Signal<> didStartShare;
     /// Synced, or the photo finalised.
     Signal<ShareType> didFinishShare;
     /// Cancelled, or closed after a failure that later up-syncs will mend.
     Signal<> didCancel;
+    /// The photo could not go after Share, which the composer has said.
+    Signal<> didFailShare;
     Signal<QList<GameTrigger>> didAwardGameProgress;
 
     void sharingViewDidPressShare() override;
@@ -104,6 +107,9 @@ struct KVQSharingComposerPort : SharingComposer {
 struct KVQFeedComposerPort : FeedComposer {
     bool canCompose() override { return true; }
     void compose(PostType type, ViewController &presenter, Progress progress) override;
+    /// A text post, or a photo post with its caption. Once Share is pressed the composer leaves the feed to tell how
+    /// the post went, and lives on until it has gone or failed.
+    static void composePost(const QImage &photo, ViewController &presenter, Progress progress);
 };
 
 } // namespace qh
