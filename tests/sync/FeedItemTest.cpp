@@ -1,4 +1,6 @@
+#include "support/platform/Recorders.h"
 #include "support/sync/SampleEvent.h"
+#include "sync/feed/KVQSocialContentCache.h"
 #include "sync/feed/KVQSocialContentItem.h"
 
 #include "database/DatabaseContexts.h"
@@ -47,6 +49,25 @@ TEST_F(FeedItem, AnAuthorWithoutAPictureOfTheirOwnShowsTheirAttendeePicture) {
     EXPECT_FALSE(newcomer->avatarURL());
     storeAttendee(u"p4"_s, u"https://pictures.example/p4.png"_s);
     EXPECT_EQ(newcomer->avatarURL(), "https://pictures.example/p4.png");
+}
+
+// A share that names no session is kept and read back without one, and reading its target finds nothing to parse.
+TEST_F(FeedItem, ASharedPostWithoutATargetComesBackFromTheCopyWithoutOne) {
+    const QString feed = u"https://feed.example/social/events/northlight/feed/all"_s;
+    KVQSocialContentCache cache;
+    cache.saveToCache(feed, {postBy({{"ident", "p1"}}),
+                             KVQSocialContentItem::socialContentItemWithSocialFeedData(
+                                 {{"id", "shares:10"},
+                                  {"verb", "share"},
+                                  {"actor", Value::Object{{"ident", "p2"}}},
+                                  {"object", Value::Object{{"content", "Here"}}},
+                                  {"target", Value::Object{{"id", "talk-1"}, {"objectType", "activity"}}}})});
+    const LogRecorder log;
+    QMap<QString, QString> targets;
+    for (const auto &item : cache.loadFromCache(feed))
+        targets.insert(item->shareID(), item->targetType() + u'/' + item->targetID());
+    EXPECT_EQ(targets, (QMap<QString, QString>{{"shares:9", "/"}, {"shares:10", "activity/talk-1"}}));
+    EXPECT_EQ(log.text(), QString());
 }
 
 } // namespace

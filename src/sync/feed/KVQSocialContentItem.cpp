@@ -45,6 +45,9 @@ Value KVQSocialContentItem::member(const QString &name) const {
     const Value value = m_data.value(name);
     if (!value.isText())
         return value;
+    // Copies kept before absent members were stored as such hold an empty text for them.
+    if (value.toText().isEmpty())
+        return Value();
     const Value parsed = objectFromJSONString(value.toText());
     return parsed.isObject() ? parsed : Value();
 }
@@ -99,7 +102,7 @@ QString KVQSocialContentItem::uniqueIdentifier() const {
 Value::Object KVQSocialContentItem::parametersWithUpdateDate(const QDateTime &date) const {
     const auto text = [this](const QString &name) {
         const Value value = member(name);
-        return value.isNull() ? QString() : jsonString(value).value_or(QString());
+        return value.isNull() ? Value() : Value(jsonString(value));
     };
     const QString stamp = date.toUTC().toString(u"yyyy-MM-dd HH:mm:ss.zzz"_s);
     Value::Object row = {{u"oid"_s, shareID()},
