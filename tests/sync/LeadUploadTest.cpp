@@ -229,17 +229,21 @@ TEST_F(BadgeStore, ACodeFetchedOfflineArrivesThroughTheCacheAfterARestart) {
     EXPECT_EQ(services.requests(u"/badges/"_s).size(), 1);
 }
 
-TEST_F(BadgeStore, AnAnswerThatIsNoPictureLeavesTheBadgeWithoutAndABadgeWithoutAddressGetsADrawnCode) {
+TEST_F(BadgeStore, AnAnswerThatIsNoPictureOrNoAddressLeavesTheBadgeWithoutACode) {
     services.answer({.path = u"/badges/"_s}, "<html>Sign in to the hotel Wi-Fi</html>");
     persist(badgeJson());
     ASSERT_TRUE(waitUntil([&] { return services.requests(u"/badges/"_s).size() == 1; }));
     drainMainQueue();
     EXPECT_TRUE(badge()->qrCodeImage().isNull());
 
+    // The code is the organiser's to give: the badge waits for it rather than showing one of its own.
     Value::Object without = badgeJson().toObject();
     without.remove(u"qrcode"_s);
     persist(without);
-    EXPECT_EQ(storedCode(), u"MECARD:N:Jonas Adeyemi;ORG:Kitewire;TITLE:Head of Engineering;;"_s);
+    drainMainQueue();
+    EXPECT_EQ(badge()->name, "Jonas Adeyemi");
+    EXPECT_TRUE(badge()->qrCodeImage().isNull());
+    EXPECT_EQ(services.requests(u"/badges/"_s).size(), 1);
 }
 
 } // namespace qh::test

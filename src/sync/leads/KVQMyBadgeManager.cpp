@@ -2,7 +2,6 @@
 
 #include "foundation/strings/Strings.h"
 #include "platform/Log.h"
-#include "platform/codes/CodeReader.h"
 #include "sync/http/ResponseSerializer.h"
 #include "sync/offline/OfflineRequests.h"
 
@@ -10,20 +9,6 @@ namespace qh {
 namespace {
 
 constexpr int kMostConcurrentDownloads = 10;
-constexpr QSize kDrawnCodeSize(330, 330);
-
-/// MECARD fields end at ";", and these characters are escaped inside them.
-QString meCardField(const QString &prefix, const MaybeText &value) {
-    if (!lf_hasText(value))
-        return {};
-    QString escaped;
-    for (const QChar character : *value) {
-        if (character == u'\\' || character == u';' || character == u':' || character == u',')
-            escaped += u'\\';
-        escaped += character;
-    }
-    return prefix + escaped + u';';
-}
 
 } // namespace
 
@@ -42,11 +27,6 @@ SerialQueue &KVQMyBadgeManager::badgeQueue() {
     return queue;
 }
 
-QString KVQMyBadgeManager::meCardOfBadge(const Badge &badge) {
-    return u"MECARD:"_s + meCardField(u"N:"_s, badge.name) + meCardField(u"ORG:"_s, badge.organizationName) +
-           meCardField(u"TITLE:"_s, badge.jobTitle) + u';';
-}
-
 void KVQMyBadgeManager::persistAggregateBadge(const Value &json, const MaybeText &userOid, const QString &eventOid) {
     MaybeText download;
     badgeQueue().sync([&] {
@@ -56,13 +36,7 @@ void KVQMyBadgeManager::persistAggregateBadge(const Value &json, const MaybeText
             badge->eventOid = eventOid;
             badge->userOid = userOid;
         }
-        bool didChange = badge->updateWithJsonDictionary(json) || !badge->pk;
-        if (badge->qrCodeImage().isNull() && !lf_hasText(badge->qrCodeUrl)) {
-            if (const auto reader = CodeReader::shared())
-                badge->setQrCodeImage(reader->write(CodeSymbology::Qr, meCardOfBadge(*badge), kDrawnCodeSize));
-            didChange = true;
-        }
-        if (didChange) {
+        if (badge->updateWithJsonDictionary(json) || !badge->pk) {
             if (const MaybeError error = Badge::store().save(*badge))
                 logError("Could not save the badge: %@", error->localizedDescription());
         }

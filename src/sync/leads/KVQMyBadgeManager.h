@@ -20,15 +20,12 @@ public:
     static void registerWithOfflineRequestCache();
 
     /// Stores the aggregate's badge, blocking the caller until it is stored, and fetches its code when it has none.
-    /// Where the aggregate names no picture of the code, one is drawn of the badge's card.
+    /// Where the aggregate names no picture of the code, the badge waits without one for an aggregate that does.
     void persistAggregateBadge(const Value &badge, const MaybeText &userOid, const QString &eventOid);
     /// Fetches the code of the badge that the record identifier names, unless the cache holds that request.
     void downloadQRBadgeForBadgeId(const QString &identifier);
     /// Stores a downloaded picture, unless the reply is none.
     void qrBadge(const Value &image, const QString &identifier);
-
-    /// A MECARD of the badge's name, organisation and title, for a code that the server does not draw.
-    static QString meCardOfBadge(const Badge &badge);
 
     // KVQURLOfflineCacheController
     HttpOperationPtr retryHTTPRequestOperation(const RequestCacheItem &item) override;

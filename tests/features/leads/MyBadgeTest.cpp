@@ -9,19 +9,20 @@ class MyBadge : public LeadsTest {
 protected:
     explicit MyBadge(bool onTablet = false) : LeadsTest(sample::kPatron, onTablet) {}
 
-    /// Stores Jonas's badge as the user aggregate brings it, and waits for its code.
-    void storeBadge() {
-        const Value badge = Value::Object{
-            {u"details"_s, Value::Object{{u"name"_s, u"Jonas Adeyemi"_s},
-                                         {u"organization_name"_s, u"Kitewire"_s},
-                                         {u"job_title"_s, u"Head of Engineering"_s}}},
-            {u"qrcode"_s, Value::Object{{u"url"_s, sample.services.origin() + u"/badges/northlight/jonas/qr.png"_s}}}};
+    /// Stores Jonas's badge as the user aggregate brings it, and waits for its code, unless it names none.
+    void storeBadge(bool withCode = true) {
+        Value::Object badge{{u"details"_s, Value::Object{{u"name"_s, u"Jonas Adeyemi"_s},
+                                                         {u"organization_name"_s, u"Kitewire"_s},
+                                                         {u"job_title"_s, u"Head of Engineering"_s}}}};
+        if (withCode)
+            badge.insert(u"qrcode"_s,
+                         Value::Object{{u"url"_s, sample.services.origin() + u"/badges/northlight/jonas/qr.png"_s}});
         runOnWorker([&] {
             std::make_shared<KVQMyBadgeManager>()->persistAggregateBadge(badge, u"user-jonas"_s, sample::kEvent);
         });
-        ASSERT_TRUE(waitUntil([] {
+        ASSERT_TRUE(waitUntil([withCode] {
             const auto stored = Badge::fetchBadgeForEventOid(sample::kEvent, u"user-jonas"_s);
-            return stored && !stored->qrCodeImage().isNull();
+            return stored && (!withCode || !stored->qrCodeImage().isNull());
         }));
     }
     /// What the code on screen reads.
@@ -74,6 +75,16 @@ TEST_F(MyBadge, WaitsForTheCodeAndSaysSoAfterAWhileUntilItArrives) {
     storeBadge();
     EXPECT_TRUE(sees(u"Jonas Adeyemi"_s));
     EXPECT_EQ(shownCode(), LocalServices::badgeCode(sample::kPatron));
+}
+
+TEST_F(MyBadge, ABadgeThatTheServiceGaveNoCodeWaitsForItAndSaysSo) {
+    FakeClock clock;
+    storeBadge(false);
+    ASSERT_TRUE(open(KVURLMyBadge));
+    EXPECT_TRUE(sees(u"my_badge_loading"_s));
+    clock.advance(Seconds(15));
+    EXPECT_TRUE(sees(u"Your badge could not be loaded. Please check your connection and try again."_s));
+    EXPECT_TRUE(doesNotSee(u"badge_qr_code"_s));
 }
 
 TEST_F(MyBadgeOnTablet, HasNoDoneButtonAndClosesByATapBesideTheCard) {
