@@ -1,13 +1,10 @@
 #include "features/leads/KVQBarcodeScanningViewController.h"
 
 #include "navigation/KVQNavigator.h"
-#include "platform/Home.h"
 #include "platform/http/Reachability.h"
 #include "support/app/AppTest.h"
 #include "support/platform/BadgeFrames.h"
 
-#include <QDir>
-#include <QFileDialog>
 #include <QTemporaryDir>
 
 namespace qh::test {
@@ -39,12 +36,12 @@ TEST_F(LeadRetrieval, ALeadScannedOfflineGoesUpAfterARestartAndTheBadgeShowsOffl
         // This machine has no camera: the badge comes as a picture, picked from the album.
         EXPECT_TRUE(sees(QString::fromLatin1(KVQBarcodeScanningViewController::kNoCameraText)));
         saveScreenshot("scanner-without-camera");
+        // The album's picker comes up, over the whole screen; this album is empty.
         tap("barcode_pick_picture");
-        QFileDialog *dialog = nullptr;
-        ASSERT_TRUE(waitUntil([&] { return (dialog = scanner->view()->window()->findChild<QFileDialog *>()); }));
-        EXPECT_EQ(dialog->directory().absolutePath(), QDir(Home::albumFolder()).absolutePath());
-        EXPECT_TRUE(dialog->selectedFiles().isEmpty()) << "a name is typed in for the file";
-        dialog->reject();
+        ASSERT_TRUE(sees("There are no photos in your album yet."));
+        saveScreenshot("scanner-album");
+        tap("Cancel");
+        ASSERT_TRUE(waitUntil([&] { return scanner->isScanning(); }));
         // A picture of no code says so, and the scanner goes on.
         scanner->scanPicture(QImage(400, 300, QImage::Format_RGB32));
         ASSERT_TRUE(

@@ -1,6 +1,7 @@
 #include "features/leads/KVQBarcodeScanningViewController.h"
 
 #include "features/leads/KVQBarcodeResponder.h"
+#include "features/photos/camera/KVQPhotoLibraryPicker.h"
 
 #include "kit/Layout.h"
 #include "kit/containers/Bars.h"
@@ -13,13 +14,10 @@
 #include "navigation/screens/BarButtons.h"
 #include "platform/Device.h"
 #include "platform/Dispatch.h"
-#include "platform/Home.h"
 #include "platform/Log.h"
 #include "platform/Port.h"
 #include "theme/images/Images.h"
 
-#include <QDir>
-#include <QFileDialog>
 #include <QPainter>
 
 namespace qh {
@@ -187,6 +185,7 @@ void KVQBarcodeScanningViewController::viewDidAppear(bool) {
         startScanning();
         m_shouldStartScanningOnViewDidAppear = false;
     }
+    scanPickedPicture();
 }
 
 void KVQBarcodeScanningViewController::viewWillDisappear(bool) {
@@ -281,19 +280,27 @@ void KVQBarcodeScanningViewController::enableUserInteraction() {
 }
 
 void KVQBarcodeScanningViewController::pickPicture() {
-    if (m_pictureDialog)
+    if (!m_picturePicker.expired())
         return;
-    // Not modal to the event loop: the dialog answers through its signal.
-    // The dialog takes a folder that is not there for the name of a file in its parent.
-    const QString album = Home::albumFolder();
-    QDir().mkpath(album);
-    m_pictureDialog =
-        new QFileDialog(view()->window(), u"Scan a Picture"_s, album, u"Pictures (*.png *.jpg *.jpeg *.bmp *.gif)"_s);
-    m_pictureDialog->setAttribute(Qt::WA_DeleteOnClose);
-    m_pictureDialog->setFileMode(QFileDialog::ExistingFile);
-    QObject::connect(m_pictureDialog, &QFileDialog::fileSelected, this,
-                     [this](const QString &path) { scanPicture(QImage(path)); });
-    m_pictureDialog->open();
+    // The album's own picker, which fills the screen as the camera's does, rather than a desktop's file dialog.
+    const auto picker = std::make_shared<KVQPhotoLibraryPicker>();
+    m_picturePicker = picker;
+    picker->didPickPhoto.connect(this, [this](const QImage &picture) { closePicturePicker(picture); });
+    picker->didCancel.connect(this, [this] { closePicturePicker({}); });
+    present(picker);
+}
+
+void KVQBarcodeScanningViewController::closePicturePicker(const QImage &picture) {
+    const std::shared_ptr<KVQPhotoLibraryPicker> picker = std::exchange(m_picturePicker, {}).lock();
+    if (!picker)
+        return;
+    m_pickedPicture = picture;
+    picker->dismiss(true, guarded(this, [this] { scanPickedPicture(); }));
+}
+
+void KVQBarcodeScanningViewController::scanPickedPicture() {
+    if (m_isRunning && !m_pickedPicture.isNull())
+        scanPicture(std::exchange(m_pickedPicture, {}));
 }
 
 void KVQBarcodeScanningViewControllerProxy::requestCameraAccessWithCompletion(

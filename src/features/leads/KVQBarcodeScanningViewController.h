@@ -8,11 +8,10 @@
 
 #include <QPointer>
 
-class QFileDialog;
-
 namespace qh {
 
 class KVQBarcodeResponder;
+class KVQPhotoLibraryPicker;
 class Label;
 
 /// Port: where the scanner's frames come from. By default, the machine's camera.
@@ -106,6 +105,9 @@ private:
     void applyTorch();
     void updateBarItems();
     void pickPicture();
+    /// Takes the picker away, and reads the picture it gave, if any, once the scanner is back in sight.
+    void closePicturePicker(const QImage &picture);
+    void scanPickedPicture();
 
     std::shared_ptr<KVQBarcodeResponder> m_barcodeResponder;
     std::unique_ptr<FrameSource> m_frameSource;
@@ -117,7 +119,8 @@ private:
     BarButtonItemPtr m_flashItem;
     BarButtonItemPtr m_pictureItem;
     QPointer<QWidget> m_viewForDisablingUserInteraction;
-    QPointer<QFileDialog> m_pictureDialog;
+    std::weak_ptr<KVQPhotoLibraryPicker> m_picturePicker;
+    QImage m_pickedPicture;
     /// Where the picture will be that has no camera to show.
     QPointer<QWidget> m_noCameraView;
     /// A picture is being read, and finding no code in it is worth saying.
