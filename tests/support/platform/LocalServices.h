@@ -156,7 +156,7 @@ public:
     int leadCount(const QString &event = sample::kEvent) const;
     /// The text of an attendee's badge, as its code holds it.
     static QString badgeCode(const QString &ident, const QString &event = sample::kEvent) {
-        return event + u":user-"_s + ident;
+        return u"kvquillhaven://detail/?tableName=attendees&oid=attendee-"_s + ident + u"&eventOid="_s + event;
     }
 
     // The attendee directory: some 300 made-up people, idents "a1" to "a300", and the accounts that attend.

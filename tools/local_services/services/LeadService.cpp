@@ -59,7 +59,7 @@ std::string LeadService::submitPath(const std::string &event, const std::string 
 }
 
 std::string LeadService::badgeCode(const std::string &event, const Json &account) {
-    return event + ":user-" + textIn(account, "ident");
+    return "kvquillhaven://detail/?tableName=attendees&oid=attendee-" + textIn(account, "ident") + "&eventOid=" + event;
 }
 
 Json LeadService::badge(const std::string &origin, const std::string &event, const Json &account) {

@@ -14,7 +14,8 @@ public:
 
     /// The path of an exhibitor's submit URL in the event.
     static std::string submitPath(const std::string &event, const std::string &exhibitor);
-    /// What a badge's code holds: the event and the user.
+    /// What a badge's code holds: the app's link to the attendee's page in the event, which an exhibitor's scanner
+    /// takes as a lead and an attendee's opens to exchange contacts.
     static std::string badgeCode(const std::string &event, const Json &account);
     /// The "badge" of an attendee's user aggregate, for services at that origin.
     static Json badge(const std::string &origin, const std::string &event, const Json &account);
