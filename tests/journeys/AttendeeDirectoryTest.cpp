@@ -116,7 +116,9 @@ TEST_P(AttendeeDirectory, TheGuideLeadsToTheDirectoryAndItsNearbySegment) {
     dismissAchievementBanner();
     picture("attendees-from-launcher");
 
+    // The segment tells its state at the next reading of Bluetooth, as a phone's return to the app brings.
     tap("Nearby");
+    room.setState(RadioState::PoweredOn);
     EXPECT_TRUE(seesTextContaining("See which of your contacts and fellow attendees are nearby."));
     EXPECT_TRUE(doesNotSee("nearby_enable_bluetooth"));
     picture("nearby-nobody-near");
@@ -133,6 +135,7 @@ TEST_P(AttendeeDirectory, TheGuideLeadsToTheDirectoryAndItsNearbySegment) {
     ASSERT_TRUE(doesNotSee("attendees_title"));
     tapLaunchItem("Attendees");
     tap("Nearby");
+    room.setState(RadioState::PoweredOn);
     EXPECT_TRUE(seesTextContaining("This feature only works while your event is live."));
     picture("nearby-before-the-event");
 }

@@ -5,7 +5,6 @@
 
 #include "kit/controls/Button.h"
 #include "nearby/presence/KVQSmartNetworkingService.h"
-#include "support/foundation/FeatureFlags.h"
 #include "support/model/TestEvent.h"
 #include "support/navigation/NavigationTest.h"
 #include "support/nearby/BluetoothRoom.h"
@@ -137,6 +136,7 @@ TEST_F(Nearby, BeforeTheEventANonMemberWithBluetoothOffIsAskedToJoinAndSwitchItO
     room.setState(RadioState::PoweredOff);
     clock.setNow(instant("2016-04-28T17:00:00Z"));
     push(std::make_shared<KVQAttendeeNearbyViewController>());
+    room.setState(RadioState::PoweredOff);
     EXPECT_TRUE(seesTextContaining("This feature only works while your event is live."));
     EXPECT_TRUE(sees("Join the Attendee List"));
     EXPECT_TRUE(sees("Enable Bluetooth"));
@@ -148,10 +148,10 @@ TEST_F(Nearby, BeforeTheEventANonMemberWithBluetoothOffIsAskedToJoinAndSwitchItO
     EXPECT_TRUE(sees("Join the Attendee List"));
 }
 
+// The service is started here as the debug screen starts it, its switch being off.
 TEST_F(Nearby, DuringTheEventTheAttendeesSeenNearbyAreListedNearestFirst) {
     test.signIn({{"oid", kStranger}});
-    setFeatureFlag(u"Smart Networking"_s, true);
-    KVQSmartNetworkingService::sharedInstance().refreshServiceState();
+    KVQSmartNetworkingService::sharedInstance().start();
     const auto presence = KVQSmartNetworkingService::sharedInstance().presence();
     ASSERT_TRUE(presence);
 
@@ -161,6 +161,7 @@ TEST_F(Nearby, DuringTheEventTheAttendeesSeenNearbyAreListedNearestFirst) {
     installPort<NearbyAttendeesScreen, NearbyScreen>();
     routes().from("kv://attendees").toViewController<KVQAttendeeCenterViewController>();
     open("kv://attendees?fragment=nearby");
+    room.setState(RadioState::PoweredOn);
     EXPECT_TRUE(seesTextContaining("For this feature to work, please be sure you have Bluetooth enabled."))
         << "nobody found yet";
     saveScreenshot(u"nearby-nobody-yet"_s);
@@ -179,6 +180,24 @@ TEST_F(Nearby, DuringTheEventTheAttendeesSeenNearbyAreListedNearestFirst) {
 
     tap("Cai Okafor");
     EXPECT_EQ(lastRoute(), "kv://detail/?tableName=attendees&oid=" + kCai);
+}
+
+TEST_F(Nearby, TheScreenWaitsForBluetoothAndHearsAServiceStartedAfterIt) {
+    test.signIn({{"oid", kStranger}});
+    ASSERT_FALSE(KVQSmartNetworkingService::sharedInstance().presence());
+    const auto screen = std::make_shared<KVQAttendeeNearbyViewController>();
+    push(screen);
+    settle();
+    EXPECT_FALSE(screen->overlay()) << "nothing is said before Bluetooth is read";
+    EXPECT_TRUE(screen->tableView()->isVisible());
+
+    room.setState(RadioState::PoweredOn);
+    EXPECT_TRUE(seesTextContaining("For this feature to work, please be sure you have Bluetooth enabled."));
+    KVQSmartNetworkingService::sharedInstance().start();
+    const auto presence = KVQSmartNetworkingService::sharedInstance().presence();
+    ASSERT_TRUE(presence);
+    runOnWorker([&] { presence->updateWithPresenceObjects({device(kBea, test.oid, -50)}); });
+    EXPECT_TRUE(sees("Bea Lindqvist"));
 }
 
 } // namespace

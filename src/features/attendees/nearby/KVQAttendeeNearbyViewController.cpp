@@ -83,9 +83,12 @@ KVQAttendeeOverlayView *KVQAttendeeOverlayView::overlayForScreen(int screen, Ran
 
 KVQAttendeeNearbyViewController::KVQAttendeeNearbyViewController() {
     notifications().observe(kCBCentralManagerDidChangeStateNotification, this, [this](const Notice &) { reload(); });
+    // Without a store yet, the one that a later start of the service makes is heard too.
     if (const std::shared_ptr<KVQNearbyAttendeePresence> presence =
             KVQSmartNetworkingService::sharedInstance().presence())
         presence->registerUpdatesNotificationReceiver(this, [this](const Notice &) { reload(); });
+    else
+        notifications().observe(kKVQPresenceDidReceiveUpdatesNotification, this, [this](const Notice &) { reload(); });
 }
 
 void KVQAttendeeNearbyViewController::viewDidLoad() {
@@ -100,8 +103,6 @@ void KVQAttendeeNearbyViewController::viewDidLoad() {
     m_tableView->setDelegate(this);
     m_model = std::make_unique<KVQAttendeeNearbyModel>(*m_tableView);
     m_tableView->setDataSource(m_model.get());
-    // Says at once what the segment holds, rather than waiting for Bluetooth or the next sighting to tell.
-    reload();
 }
 
 void KVQAttendeeNearbyViewController::viewDidLayoutSubviews() {
@@ -184,7 +185,8 @@ void KVQAttendeeNearbyViewController::didTapJoinAttendeeList() {
     m_policy->presentRestrictedDialog();
 }
 
-void KVQAttendeeNearbyViewController::didSelectRow(TableView &, IndexPath indexPath) {
+void KVQAttendeeNearbyViewController::didSelectRow(TableView &table, IndexPath indexPath) {
+    table.deselect();
     if (const auto item = m_model->itemAtIndexPath(indexPath))
         KVQOpenUrl(KVQDetailUrl(Attendee::tableName(), item->oid));
 }

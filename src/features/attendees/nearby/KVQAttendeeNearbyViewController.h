@@ -33,6 +33,8 @@ public:
     KVQAttendeeNearbyViewController();
 
     /// Shows the overlay when the event is not live, Bluetooth is off or the user is not on the list; else loads.
+    /// Called on each reading of Bluetooth, each sighting and on joining the list, never by the screen itself: until
+    /// the first, its table shows empty.
     void reload();
     bool shouldForceOverlay() const;
 
