@@ -254,6 +254,25 @@ TEST_F(UserDataSync, DownSyncStoresEveryKindThenAsksForChangesSinceTheNewest) {
     EXPECT_EQ(requests[1].query["since"], newest.left(19).replace(u' ', u'T') + u'Z');
 }
 
+// The service reports the removal that the device made and sent itself; the entry is gone already, which is no fault.
+TEST_F(UserDataSync, AnOwnRemovalComesBackOnceAndQuietly) {
+    setScheduled("talk-2");
+    ASSERT_TRUE(upSync());
+    setScheduled("talk-2", false);
+    ASSERT_TRUE(upSync());
+    ASSERT_EQ(onService("schedule_items", "oid"), QStringList());
+
+    const LogRecorder log;
+    services.clearRequests();
+    ASSERT_TRUE(downSync());
+    ASSERT_TRUE(downSync());
+    EXPECT_FALSE(log.contains("couldn't delete")) << log.text().toStdString();
+    const auto requests = services.requests("aggregate");
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_TRUE(requests[1].query.contains("since"));
+    EXPECT_EQ(column("SELECT oid FROM schedule_items UNION SELECT oid FROM deleted_items"), QStringList());
+}
+
 TEST_F(UserDataSync, DownSyncRespectsPendingChangesAndKeepsOneEntryPerSession) {
     writeNote("talk-1", "Draft");
     setBookmark("talk-1");

@@ -38,19 +38,21 @@ bool DeletedItem::existsForRecord(const LFUserAggregateDataObject &record, KVQDa
                db, {{"entityTableName", record.fakeShareClassName()}, {"entityRecordOid", record.oid}}) > 0;
 }
 
-void DeletedItem::deleteLocalItem() const {
+bool DeletedItem::deleteLocalItem() const {
     const EntityClass *itemClass = modelClassForFakeClassName(entityTableName);
     if (!itemClass)
-        return;
+        return true;
     MaybeError error;
+    // A row that is gone already, as one that the device removed and reported itself, needs nothing more.
     const bool deleted = currentEventDatabaseQueue().inDatabase([&](KVQDatabase &db) {
         const DataObjectPtr item = itemClass->findByOid(db, entityRecordOid);
-        return item && item->deleteInDatabase(db, &error);
+        return !item || item->deleteInDatabase(db, &error);
     });
     if (!deleted) {
         logError("Deleted Item couldn't delete the linked item");
         logError("Error: %@", error);
     }
+    return deleted;
 }
 
 MaybeText DeletedItem::upsyncDeletePath() const {

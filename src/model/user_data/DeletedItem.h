@@ -23,8 +23,9 @@ public:
     MaybeText entityTableName;
     MaybeText entityRecordOid;
 
-    /// Deletes the row that it names, through the selected event's queue, and leaves no new tombstone.
-    void deleteLocalItem() const;
+    /// Deletes the row that it names, through the selected event's queue, and leaves no new tombstone. False when the
+    /// row is still there.
+    bool deleteLocalItem() const;
 
     /// The path of the deleted row.
     MaybeText upsyncDeletePath() const override;

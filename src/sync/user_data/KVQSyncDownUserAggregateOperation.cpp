@@ -210,8 +210,15 @@ void KVQSyncDownUserAggregateOperation::persistAggregateBadge(const Value &badge
 }
 
 void KVQSyncDownUserAggregateOperation::removeAggregateDeletedItems(const Value::Array &rows) {
-    for (const Value &row : rows)
-        DeletedItem::lf_createWithJSONObject(row)->deleteLocalItem();
+    for (const Value &row : rows) {
+        const DeletedItem::Ptr deletion = DeletedItem::lf_createWithJSONObject(row);
+        // A removal that could not be made is asked for again; one that was is not, even in a run that brings
+        // nothing else.
+        if (deletion->deleteLocalItem())
+            m_nextLastAggregateDownSyncDate = std::max(m_nextLastAggregateDownSyncDate, deletion->createdAt);
+        else
+            m_didLoseRows = true;
+    }
 }
 
 void KVQSyncDownUserAggregateOperation::saveLastAggregateDownSyncDate() const {

@@ -20,6 +20,9 @@
 #include "support/theme/TestTheme.h"
 #include "sync/down_sync/DownSyncNotifications.h"
 
+#include <QApplication>
+#include <QMouseEvent>
+
 namespace qh {
 namespace {
 
@@ -188,6 +191,30 @@ TEST_F(ScheduleScreen, TheFirstAddWhileSignedOutAsksOnceAndContinuesLocally) {
     tap(findAll("add_to_schedule_button").value(1));
     EXPECT_TRUE(test::waitUntil([&] { return scheduledSessions().size() == 3; }));
     EXPECT_FALSE(isPromptShown());
+}
+
+// The second press of a double tap comes after the first tap's change is made and shown.
+TEST_F(ScheduleScreen, ADoubleTapAddsTheSessionOnce) {
+    m_event.signIn();
+    auto &runner = installPort<ProcessRunner, CountingRunner>();
+    addSession("a", "Keynote", "05-02 09:00");
+    open(Tab::Sessions);
+    ASSERT_TRUE(lists({"a"}));
+    tap("add_to_schedule_button");
+    ASSERT_TRUE(firstRowBecomes(Type::SessionScheduled));
+
+    QWidget *button = find("add_to_schedule_button");
+    const QPointF at = QRectF(button->rect()).center();
+    for (const QEvent::Type type : {QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+        QMouseEvent press(type, at, button->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, {});
+        QApplication::sendEvent(button, &press);
+    }
+    settle();
+    EXPECT_TRUE(sees("Added to My Schedule"));
+    EXPECT_TRUE(firstRowBecomes(Type::SessionScheduled));
+    EXPECT_EQ(scheduledSessions(), QStringList{"a"});
+    EXPECT_EQ(runner.upSyncs, 1);
 }
 
 TEST_F(ScheduleScreen, LoggingInInsteadStoresNothing) {

@@ -5,6 +5,7 @@
 #include "theme/ThemeKeys.h"
 #include "theme/Theming.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 
 namespace qh {
@@ -37,6 +38,10 @@ void LFAddToScheduleButton::setScheduled(bool isScheduled, bool animated) {
 void LFAddToScheduleButton::setCommandExecuting(bool isExecuting) {
     m_isCommandExecuting = isExecuting;
     update();
+}
+
+void LFAddToScheduleButton::mouseDoubleClickEvent(QMouseEvent *event) {
+    event->accept();
 }
 
 void LFAddToScheduleButton::paintEvent(QPaintEvent *) {

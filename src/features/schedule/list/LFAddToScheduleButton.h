@@ -15,6 +15,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    /// The second press of a double tap belongs to the first tap, which has made the change already: taken as a tap
+    /// of its own, it would undo it.
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
     /// From 0 for the plus to 1 for the minus.
