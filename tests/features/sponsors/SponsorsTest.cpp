@@ -63,5 +63,13 @@ TEST_F(SponsorsTest, ShowsEachOfManySponsorsOnce) {
     EXPECT_EQ(openSponsors(), QStringList{": " + names.join(", ")});
 }
 
+TEST_F(SponsorsTest, WithoutSponsorsTheTableStaysEmptyAndSaysNothing) {
+    event.insert("organizations", {{"oid", "o1"}, {"organization_name", "Exhibitor"}, {"is_sponsor", 0}});
+    EXPECT_EQ(openSponsors(), QStringList());
+    settle();
+    EXPECT_TRUE(visibleTexts().filter(u"No information available"_s).isEmpty())
+        << visibleTexts().join(u" | "_s).toStdString();
+}
+
 } // namespace
 } // namespace qh
