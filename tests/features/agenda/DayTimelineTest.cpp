@@ -332,6 +332,16 @@ TEST_F(DayTimelineTest, InTheContainerTheAgendaIsTheOnlyTabWithoutAppointments) 
     EXPECT_EQ(container->title(), u"My Schedule"_s);
     EXPECT_TRUE(sees(u"my_schedule_list_view"_s));
     EXPECT_TRUE(sees(u"Keynote"_s));
+    if (!KVQLegacyMyScheduleController::shouldDisplayInvitationsTab())
+        return;
+    // Each tab is chosen by the tag that the container gave it.
+    container->selectInvitationsTabItem();
+    settle();
+    EXPECT_EQ(container->title(), u"Invitations"_s);
+    EXPECT_TRUE(sees(u"my_schedule_invitations_list_view"_s));
+    container->selectListTabItem();
+    settle();
+    EXPECT_TRUE(sees(u"my_schedule_list_view"_s));
 }
 
 } // namespace qh::test

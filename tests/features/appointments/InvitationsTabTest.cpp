@@ -1,12 +1,17 @@
 #include "features/agenda/timeline/KVQMyScheduleInvitationsViewController.h"
 #include "features/appointments/AppointmentScreens.h"
+#include "kit/controls/ImageView.h"
 #include "kit/controls/SegmentedControl.h"
+#include "kit/scrolling/TableView.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Port.h"
 #include "support/kit/ScreenTest.h"
 #include "support/model/TestEvent.h"
+#include "support/platform/LoopbackServer.h"
+#include "support/theme/TestTheme.h"
 #include "sync/accounts/KVQUserHttpClient.h"
 #include "sync/user_data/KVQSyncDownUserAggregateOperation.h"
+#include "theme/KVQThemeEngine.h"
 
 namespace qh::test {
 namespace {
@@ -48,10 +53,15 @@ TEST_F(OlderInvitationsTab, AsksToLogInThenListsBadgesAndOpensTheInvitation) {
     EXPECT_EQ(badge(), "1");
     saveScreenshot(u"older-invitations-tab"_s);
 
-    // The answer lowers the badge at once; the row stays until the next sync.
+    // The answer lowers the badge at once; the row stays until the next sync, and shows the answer however often the
+    // table makes it again meanwhile.
     tap("invitation_accept_button");
     EXPECT_EQ(badge(), "");
     EXPECT_TRUE(sees("Coffee"));
+    find<TableView>("my_schedule_invitations_list_view")->reloadData();
+    settle();
+    EXPECT_EQ(find<SegmentedControl>("invitation_response_selector")->selectedIndex(), 0);
+    EXPECT_EQ(m_tab->invitations().first().status, InviteeStatus::Accepted);
     notifications().post(kKVQSyncDownUserAggregateOperationDidSyncScheduleItemInviteesNotification);
     EXPECT_TRUE(doesNotSee("Coffee"));
     EXPECT_TRUE(sees("You have no pending appointment invitations"));
@@ -71,6 +81,18 @@ TEST_F(OlderInvitationsTab, ARowOpensItsPageAndAnAnswerThatCannotBeStoredIsTaken
     EXPECT_TRUE(sees("Your answer could not be saved. Please try again."));
     EXPECT_EQ(find<SegmentedControl>("invitation_response_selector")->selectedIndex(), -1);
     EXPECT_EQ(badge(), "1");
+}
+
+TEST_F(OlderInvitationsTab, LiesOnTheThemesBackgroundAndTakesItsNewPicture) {
+    auto *background = find<ImageView>("my_schedule_invitations_background");
+    ASSERT_TRUE(background);
+    const QString key = KVQThemeEngine::sharedInstance().detailBackgroundKey();
+    EXPECT_EQ(background->image(), KVQThemeEngine::sharedInstance().themeableImageForKey(key));
+    EXPECT_EQ(background->size(), find<TableView>("my_schedule_invitations_list_view")->size());
+
+    LoopbackServer server({.body = pngOf(Qt::red)});
+    applyTheme({}, {{key, Value::Object{{"uri", server.url("/background.png")}, {"path", "themes/background.png"}}}});
+    ASSERT_TRUE(waitUntil([&] { return background->image().toImage().pixelColor(0, 0) == QColor(Qt::red); }));
 }
 
 } // namespace

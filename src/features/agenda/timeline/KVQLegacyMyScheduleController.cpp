@@ -34,9 +34,11 @@ void KVQLegacyMyScheduleController::configureTabBar() {
     const LFLocalizationAndAccessibility name = LFLocalizationAndAccessibilityManager::ScheduleMyScheduleTitle();
     agenda->setTitle(name.localizedString.value_or(QString()));
     agenda->tabBarItem().setAccessibilityIdentifier(name.accessibilityIdentifier.value_or(QString()));
+    agenda->setTabTag(kListTabTag);
     ViewControllers tabs{agenda};
     if (shouldDisplayInvitationsTab()) {
         const auto invitations = std::make_shared<KVQMyScheduleInvitationsViewController>();
+        invitations->setTabTag(kInvitationsTabTag);
         invitations->tabBarItem().setAccessibilityIdentifier(
             LFLocalizationAndAccessibilityManager::ScheduleInvitationsTitle().accessibilityIdentifier.value_or(
                 QString()));

@@ -3,16 +3,17 @@
 #include "database/DatabaseContexts.h"
 #include "features/agenda/invitations/InvitationPages.h"
 #include "foundation/texts/QuillhavenStrings.h"
-#include "kit/Layout.h"
-#include "kit/controls/Label.h"
+#include "kit/controls/Button.h"
+#include "kit/controls/ImageView.h"
 #include "model/users/User.h"
+#include "navigation/screens/KVQMessageOverlay.h"
 #include "platform/Format.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Port.h"
 #include "sync/accounts/KVQUserHttpClient.h"
 #include "sync/user_data/KVQSyncDownUserAggregateOperation.h"
+#include "theme/KVQThemeEngine.h"
 #include "theme/images/Images.h"
-#include "views/EmptySetView.h"
 #include "views/KVQToastView.h"
 
 namespace qh {
@@ -20,15 +21,13 @@ namespace {
 
 constexpr qsizetype kHighestCount = 99;
 
-/// The four characters "invs", read as a number.
-constexpr int kInvitationsTabTag = 1768846963;
-
 } // namespace
 
 KVQMyScheduleInvitationsViewController::KVQMyScheduleInvitationsViewController() {
     setTitle(QuillhavenStrings::MyScheduleInvitationsTitle());
     tabBarItem().setIcon(lf_bundleImageNamed(u"myschedule/Invitations white.png"_s));
-    setTabTag(kInvitationsTabTag);
+    // The container that shows it gives it its own tag.
+    setTabTag(0);
     updateTabBarBadge();
 }
 
@@ -52,11 +51,14 @@ void KVQMyScheduleInvitationsViewController::updateTabBarBadge() {
 
 void KVQMyScheduleInvitationsViewController::viewDidLoad() {
     KVQMyScheduleViewController::viewDidLoad();
-    m_tableView = new TableView;
+    configureBackgroundView();
+    m_tableView = new TableView(TableView::Style::Plain, view());
     m_tableView->setObjectName(u"my_schedule_invitations_list_view"_s);
+    m_tableView->setBackgroundColor(style::kClear);
     m_tableView->setDataSource(this);
     m_tableView->setDelegate(this);
-    fill(view(), m_tableView);
+    m_tableView->setGeometry(view()->rect());
+    m_tableView->raise();
     // An answered invitation stays in its row until the next reload; only the count changes at once.
     notifications().observe(kKVQMyScheduleInvitationStatusDidChangeNotification, this,
                             [this](const Notice &) { updateTabBarBadge(); });
@@ -69,9 +71,44 @@ void KVQMyScheduleInvitationsViewController::viewDidLoad() {
     reloadData();
 }
 
+void KVQMyScheduleInvitationsViewController::configureBackgroundView() {
+    m_backgroundView = new ImageView(view());
+    m_backgroundView->setObjectName(u"my_schedule_invitations_background"_s);
+    m_backgroundView->setContentMode(ContentMode::ScaleToFill);
+    m_backgroundView->setGeometry(view()->rect());
+    notifications().observe(KVQThemeEngineImagesDidChangeNotification, this, [this](const Notice &notice) {
+        if (notice.userInfo.value(KVQThemeEngineChangeKeys)
+                .toTextList()
+                .contains(KVQThemeEngine::sharedInstance().detailBackgroundKey()))
+            fetchBackgroundImage();
+    });
+    fetchBackgroundImage();
+}
+
+void KVQMyScheduleInvitationsViewController::fetchBackgroundImage() {
+    KVQThemeEngine::sharedInstance().fetchThemeableImageForKey(KVQThemeEngine::sharedInstance().detailBackgroundKey(),
+                                                               guarded(view(), [this](const Image &image) {
+                                                                   if (m_backgroundView)
+                                                                       m_backgroundView->setImage(image);
+                                                               }));
+}
+
+void KVQMyScheduleInvitationsViewController::viewDidLayoutSubviews() {
+    if (m_backgroundView)
+        m_backgroundView->setGeometry(view()->rect());
+    if (m_tableView)
+        m_tableView->setGeometry(view()->rect());
+    placeMessage();
+}
+
 void KVQMyScheduleInvitationsViewController::viewWillAppear(bool) {
     reloadData();
     updateTabBarBadge();
+}
+
+void KVQMyScheduleInvitationsViewController::viewDidAppear(bool) {
+    if (m_tableView)
+        m_tableView->flashScrollIndicator();
 }
 
 // The table is told at once, so that it never asks for a row that has gone.
@@ -89,36 +126,56 @@ void KVQMyScheduleInvitationsViewController::didSelectRow(TableView &table, Inde
 }
 
 void KVQMyScheduleInvitationsViewController::reloadData() {
+    if (!m_tableView)
+        return;
+    removeMessage();
+    m_invitations.clear();
     const UserPtr user = User::eventUser();
-    m_invitations = user && lf_hasText(user->ident()) ? KVQMyScheduleInvitation::invitations(*user->ident())
-                                                      : QList<KVQMyScheduleInvitation>();
-    if (m_tableView) {
-        m_tableView->reloadData();
-        updateEmptySet();
+    if (!KVQIsAuthenticatedUser()) {
+        displayMessage(QuillhavenStrings::MyScheduleInvitationsLoginToReceiveAppointmentInvitations(), true);
+    } else if (user && lf_hasText(user->ident())) {
+        m_invitations = KVQMyScheduleInvitation::invitations(*user->ident());
+        if (m_invitations.isEmpty())
+            displayMessage(QuillhavenStrings::MyScheduleInvitationsNoPendingAppointmentInvitations());
+    }
+    m_tableView->reloadData();
+    m_tableView->setSeparatorColor(m_invitations.isEmpty() ? style::kClear : style::kSeparator);
+}
+
+void KVQMyScheduleInvitationsViewController::displayMessage(const QString &message, bool withLogInButton) {
+    removeMessage();
+    auto *overlay = new KVQMessageOverlay(view());
+    overlay->setObjectName(u"my_schedule_invitations_empty"_s);
+    overlay->imageView()->setImage(lf_bundleImageNamed(u"nav/icons/invitations-message.png"_s));
+    overlay->setContentInsets({24, 20, 24, 20});
+    overlay->setMessage(message);
+    if (withLogInButton) {
+        Button *logIn = KVQMessageOverlay::overlayButtonWithTitle(QuillhavenStrings::LogInButtonTitle());
+        logIn->setObjectName(u"login_buttonTitle"_s);
+        // Signing in announces the new user, which reloads the list.
+        logIn->tapped.connect(this, [] { KVQUserHttpClient::authenticateToLanternField(); });
+        overlay->setButtons({logIn});
+    }
+    m_messageOverlay = overlay;
+    placeMessage();
+    overlay->show();
+}
+
+void KVQMyScheduleInvitationsViewController::removeMessage() {
+    if (KVQMessageOverlay *overlay = m_messageOverlay.data()) {
+        m_messageOverlay.clear();
+        overlay->hide();
+        overlay->deleteLater();
     }
 }
 
-void KVQMyScheduleInvitationsViewController::updateEmptySet() {
-    delete m_emptySetView.data();
-    if (!m_invitations.isEmpty())
+void KVQMyScheduleInvitationsViewController::placeMessage() {
+    if (!m_messageOverlay)
         return;
-    const Image image = lf_bundleImageNamed(u"nav/icons/invitations-message.png"_s);
-    if (KVQIsAuthenticatedUser()) {
-        m_emptySetView = new EmptySetView({},
-                                          {QuillhavenStrings::MyScheduleInvitationsNoPendingAppointmentInvitations(),
-                                           u"my_schedule_invitations_empty"_s},
-                                          image);
-    } else {
-        // Signing in announces the new user, which reloads the list.
-        m_emptySetView =
-            new EmptySetView({},
-                             {QuillhavenStrings::MyScheduleInvitationsLoginToReceiveAppointmentInvitations(),
-                              u"my_schedule_invitations_empty"_s},
-                             image, {QuillhavenStrings::LogInButtonTitle(), u"login_buttonTitle"_s},
-                             [] { KVQUserHttpClient::authenticateToLanternField(); });
-    }
-    fill(view(), m_emptySetView);
-    m_emptySetView->show();
+    const QRect room = view()->rect() - KVQMessageOverlay::overlayViewMarginInsets();
+    const QSize size = m_messageOverlay->sizeThatFits(room.size());
+    m_messageOverlay->setGeometry({QPoint(room.left() + (room.width() - size.width()) / 2, room.top()), size});
+    m_messageOverlay->raise();
 }
 
 Cell *KVQMyScheduleInvitationsViewController::cellForRow(TableView &table, IndexPath indexPath) {
@@ -134,8 +191,8 @@ void KVQMyScheduleInvitationsViewController::scheduleInvitationTableViewCell(KVQ
     const std::optional<IndexPath> indexPath = m_tableView->indexPathFor(&cell);
     if (!indexPath || indexPath->row >= m_invitations.size())
         return;
-    // Storing it posts the change, upon which the answered invitation leaves the list.
-    KVQMyScheduleInvitation invitation = m_invitations.at(indexPath->row);
+    // The listed invitation itself takes the answer, so that its row shows it when made again before the next reload.
+    KVQMyScheduleInvitation &invitation = m_invitations[indexPath->row];
     if (invitation.answer(status, currentEventDatabaseQueue()) == KVQMyScheduleInvitation::Answer::Failed) {
         cell.setStatus(invitation.status);
         KVQToastView::toastWithText(QuillhavenStrings::AppointmentInvitationAnswerNotSaved(), view());

@@ -7,6 +7,9 @@
 
 namespace qh {
 
+class ImageView;
+class KVQMessageOverlay;
+
 /// The invitations tab of the older My Schedule: the appointments to which others invited the user and that await
 /// an answer, the newest first. Each is answered in its row.
 class KVQMyScheduleInvitationsViewController : public KVQMyScheduleViewController,
@@ -27,7 +30,9 @@ public:
 protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
+    void viewDidLayoutSubviews() override;
 
 private:
     void didSelectRow(TableView &, IndexPath indexPath) override;
@@ -35,11 +40,17 @@ private:
     Cell *cellForRow(TableView &table, IndexPath indexPath) override;
     void scheduleInvitationTableViewCell(KVQMyScheduleInvitationTableViewCell &cell, InviteeStatus status) override;
 
+    /// The theme's picture behind the list, fetched again when the theme changes it.
+    void configureBackgroundView();
+    void fetchBackgroundImage();
     /// Says why there is nothing to answer: no user, or no invitation.
-    void updateEmptySet();
+    void displayMessage(const QString &message, bool withLogInButton = false);
+    void removeMessage();
+    void placeMessage();
 
+    QPointer<ImageView> m_backgroundView;
     TableView *m_tableView = nullptr;
-    QPointer<QWidget> m_emptySetView;
+    QPointer<KVQMessageOverlay> m_messageOverlay;
     QList<KVQMyScheduleInvitation> m_invitations;
 };
 
