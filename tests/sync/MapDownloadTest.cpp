@@ -154,7 +154,8 @@ TEST_F(MapDownload, AfterAPauseAndARestartFetchesOnlyTheRest) {
     const auto requests = services.requests(u"ground-floor/tiles.zip"_s);
     ASSERT_EQ(requests.size(), 2);
     EXPECT_FALSE(requests[0].headers.contains(u"range"_s));
-    EXPECT_EQ(requests[1].headers[u"range"_s].toText(), u"bytes=%1-"_s.arg(cut));
+    // From what the device holds to the archive's whole length.
+    EXPECT_EQ(requests[1].headers[u"range"_s].toText(), u"bytes=%1-%2"_s.arg(cut).arg(length));
     EXPECT_EQ(requests[1].status, 206);
     EXPECT_FALSE(QImage(tile(u"tiles100/z0x0y0.png"_s)).isNull());
 }
@@ -189,6 +190,7 @@ TEST_F(MapDownload, AFailedUpdateKeepsTheTilesThatWork) {
 // pause are kept, and the next start fetches only the rest.
 TEST_F(MapDownload, ADownloadCutShortByTheEndOfTheAppIsContinuedAtTheNextStart) {
     const QString archive = *KVQMapDownloadHTTPClient::archivePathForMap(u"map-ground"_s);
+    const qsizetype length = services.send(u"GET"_s, map()->tilePackageUrl.value()).body.size();
     const std::function<void()> endings[] = {
         [&] { notifications().post(kApplicationWillTerminate); },
         [&] { client.reset(); },
@@ -213,7 +215,7 @@ TEST_F(MapDownload, ADownloadCutShortByTheEndOfTheAppIsContinuedAtTheNextStart) 
         EXPECT_EQ(outcome(), int(FileDownloadState::Finished));
         const auto requests = services.requests(u"ground-floor/tiles.zip"_s);
         ASSERT_EQ(requests.size(), 2);
-        EXPECT_EQ(requests.last().headers[u"range"_s].toText(), u"bytes=5000-"_s);
+        EXPECT_EQ(requests.last().headers[u"range"_s].toText(), u"bytes=5000-%1"_s.arg(length));
         EXPECT_TRUE(lf_hasText(requests.last().headers[u"if-range"_s].asText()));
         EXPECT_EQ(requests.last().status, 206);
         EXPECT_FALSE(QImage(tile(u"tiles100/z0x0y0.png"_s)).isNull());

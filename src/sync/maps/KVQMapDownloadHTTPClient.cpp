@@ -7,6 +7,7 @@
 #include "model/event/KVQSettingsHelper.h"
 #include "platform/ApplicationState.h"
 #include "platform/Files.h"
+#include "platform/Format.h"
 #include "platform/Home.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
@@ -32,6 +33,7 @@ const QString kCurrentRequestExpectedBytes = u"currentRequestExpectedBytes"_s;
 const QString kTotalBytesWritten = u"totalBytesWritten"_s;
 const QString kTotalBytesExpected = u"totalBytesExpected"_s;
 constexpr int kRangeNotSatisfiable = 416;
+const QString kRangeFormat = u"bytes=%lld-%lld"_s;
 /// A cached copy this many seconds older than the server's image still counts as current.
 constexpr double kImageDateTolerance = -1;
 
@@ -208,6 +210,12 @@ bool KVQMapDownloadHTTPClient::startTransfer(const KVQMap::Ptr &map, const QStri
         Value::Object &entry = m_downloadInfoTable[oid];
         if (continues) {
             request = continuationOf(request, *archive, entry.value(kEtagKey).asText());
+            // From what the device holds to the whole archive's length, once that is known; a server reads an end at
+            // the length as the rest of the file.
+            const qint64 expected =
+                entry.value(kMapDownloadProgressInfoKey).toObject().value(kTotalBytesExpected).toInteger();
+            if (expected > fileSize(*archive))
+                request.headers.set(u"Range"_s, formatText(kRangeFormat, fileSize(*archive), expected));
         } else {
             // A fresh transfer owes nothing to what an earlier one counted.
             setState(entry, MapDownloadEntryState::Checked);
