@@ -6,6 +6,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Port.h"
 #include "support/platform/Printers.h"
+#include "support/platform/Recorders.h"
 #include "support/platform/Wait.h"
 #include "support/sync/SampleEvent.h"
 #include "sync/maps/KVQMapDownloadHTTPClient.h"
@@ -94,8 +95,13 @@ private:
 };
 
 TEST_F(MapDownload, InstallsTheArchiveOnceAndThenAnswersThatTheTilesAreCurrent) {
-    EXPECT_TRUE(client->checkIfMapNeedsToFetchTiles(map()));
-    EXPECT_EQ(outcome(), int(FileDownloadState::Finished));
+    {
+        // A map that has no tiles yet lacks their image date as it should, and nothing says otherwise.
+        const LogRecorder log;
+        EXPECT_TRUE(client->checkIfMapNeedsToFetchTiles(map()));
+        EXPECT_EQ(outcome(), int(FileDownloadState::Finished));
+        EXPECT_FALSE(log.contains(u"Map Setting not found"_s)) << log.text().toStdString();
+    }
     for (const QString name : {"tiles25/z-2x0y0.png", "tiles50/z-1x4y3.png", "tiles100/z0x9y6.png"})
         EXPECT_FALSE(QImage(tile(name)).isNull()) << name.toStdString();
     EXPECT_FALSE(QFileInfo::exists(*KVQMapDownloadHTTPClient::temporaryFolderForMap(u"map-ground"_s)));

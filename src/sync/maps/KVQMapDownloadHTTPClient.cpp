@@ -61,12 +61,14 @@ void removeLogged(const QString &path) {
 
 /// The device has the tiles of the map's present image.
 bool tilesAreCurrent(const KVQMap &map) {
+    // Tiles not yet installed have no image date to read, and their lack of one is no fault.
     const MaybeText folder = tileFolderOfMap(map);
+    if (!folder || !QFileInfo(*folder).isDir() || entryCount(*folder) < 3)
+        return false;
     const std::optional<QDateTime> cached = map.cachedImageLastUpdatedAtSetting();
     // In seconds, with their fractions: an image 1.5 s newer is newer.
     const double interval = cached && map.imageUpdatedAt ? double(map.imageUpdatedAt->msecsTo(*cached)) / 1000 : 0;
-    return folder && QFileInfo(*folder).isDir() && entryCount(*folder) >= 3 && cached &&
-           interval >= kImageDateTolerance;
+    return cached && interval >= kImageDateTolerance;
 }
 
 } // namespace
