@@ -81,9 +81,36 @@ DatePattern parseDatePattern(QStringView text) {
     return pattern;
 }
 
+namespace {
+
+/// The locale's time on the clock that the template asks for: "h" of 12 hours with the day period, "H" of 24.
+DatePattern withHourCycle(DatePattern time, QChar hour, int width) {
+    const bool isTwelveHour = hour == u'h';
+    std::erase_if(time, [&](const DatePatternElement &element) { return !isTwelveHour && element.letter == 'a'; });
+    for (DatePatternElement &element : time) {
+        if (element.letter == 'h' || element.letter == 'H') {
+            element.letter = hour.toLatin1();
+            element.width = width;
+        }
+    }
+    if (!time.empty() && time.back().letter == 0 && time.back().literal.trimmed().isEmpty())
+        time.pop_back();
+    if (isTwelveHour && std::ranges::none_of(time, [](const auto &element) { return element.letter == 'a'; })) {
+        time.push_back({0, 0, QStringLiteral(" ")});
+        time.push_back({'a', 1, {}});
+    }
+    return time;
+}
+
+} // namespace
+
 DatePattern datePatternFromTemplate(QStringView fields, const QLocale &locale) {
-    const DatePattern time =
-        fields.contains(u'j') ? fromQtFormat(locale.timeFormat(QLocale::ShortFormat)) : DatePattern();
+    const auto hour = std::ranges::find_if(fields, [](QChar c) { return c == u'h' || c == u'H'; });
+    DatePattern time = fields.contains(u'j') || hour != fields.end()
+                           ? fromQtFormat(locale.timeFormat(QLocale::ShortFormat))
+                           : DatePattern();
+    if (hour != fields.end())
+        time = withHourCycle(std::move(time), *hour, int(fields.count(*hour)));
     return joinDateAndTime(datePart(fields, locale), time);
 }
 

@@ -58,6 +58,11 @@ TEST(DateFormatter, ArrangesTemplatesByLocale) {
         {"de_DE", "MMMMdEEEE", "Sonntag, 3. Januar"},
         {"es_ES", "MMMMd", "3 de enero"},
         {"ja_JP", "MMMd", "1月3日"},
+        // An hour of 12 or 24 asks for that clock whatever the locale's own.
+        {"en_US", "EEE, MMM d, h:mm a", "Sun, Jan 3, 2:05 PM"},
+        {"en_GB", "EEE, MMM d, h:mm a", "Sun, 3 Jan, 2:05 pm"},
+        {"de_DE", "h:mm a", "2:05 PM"},
+        {"en_US", "HH:mm", "14:05"},
     };
     for (const auto &[locale, fields, text] : cases)
         EXPECT_EQ(DateFormatter::fromTemplate(fields, QLocale(locale)).stringFromDate(instant("2016-01-03T14:05:00Z")),

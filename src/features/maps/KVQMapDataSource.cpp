@@ -51,9 +51,20 @@ QString userDataCondition(int filter) {
     return u"(entity_record_oid IN (SELECT entity_record_oid FROM %1) OR is_persisted = 1)"_s.arg(table);
 }
 
+/// The start and end of a session, arranged as the device's locale arranges these fields.
+struct TimeFormatters {
+    QLocale locale = DateFormatter::currentLocale();
+    DateFormatter start = DateFormatter::fromTemplate(u"EEE, MMM d, h:mm a", locale);
+    DateFormatter end = DateFormatter::fromTemplate(u"h:mm a", locale);
+};
+
 QString timeText(const Value::Object &row) {
-    static const DateFormatter start(u"EEE, MMM d, h:mm a", DateFormatter::currentLocale());
-    static const DateFormatter end(u"h:mm a", DateFormatter::currentLocale());
+    // Callout lines are made off the main thread too.
+    thread_local TimeFormatters formatters;
+    if (formatters.locale != DateFormatter::currentLocale())
+        formatters = TimeFormatters();
+    const DateFormatter &start = formatters.start;
+    const DateFormatter &end = formatters.end;
     const std::optional<QDateTime> from = KVQDateHelper::dateFromDbString(row.value(u"start_datetime"_s));
     const std::optional<QDateTime> until = KVQDateHelper::dateFromDbString(row.value(u"end_datetime"_s));
     const QString startText = from ? start.stringFromDate(*from) : QString();

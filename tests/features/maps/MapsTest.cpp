@@ -106,6 +106,19 @@ TEST_F(MapsTest, APlaceListsTheSessionsHeldThereInStartOrderAndAnEmptyPlaceLists
         lines.append(*item->title + " | " + item->subTitle.value_or("") + " | " + item->extraSubtitle.value_or(""));
     EXPECT_EQ(lines, QStringList({"Talk early | Sun, May 1, 9:00 AM - 6:00 PM | Room r1",
                                   "Talk late | Sun, May 1, 3:00 PM - 6:00 PM | Room r1"}));
+    {
+        // The times are arranged as the device's locale arranges them.
+        const QLocale before;
+        QLocale::setDefault(QLocale(u"en_GB"_s));
+        KVQMapDataSource british(u"hall"_s, KVQMapTypeImage);
+        british.loadLocationsForFilter(KVQLocationsFilterAll, nullptr);
+        british.retrieveCalloutViewItemsForCurrentFilter();
+        QLocale::setDefault(before);
+        for (const auto &annotation : british.annotationsForCurrentFilter()) {
+            if (annotation->locationOid == u"r1"_s)
+                EXPECT_EQ(annotation->firstCalloutViewItem()->subTitle, u"Sun, 1 May, 9:00 am - 6:00 pm"_s);
+        }
+    }
     ASSERT_EQ(pins["r2"]->calloutViewItems.size(), 1);
     EXPECT_EQ(pins["r2"]->firstCalloutViewItem()->entityTableName, u"locations"_s);
 
