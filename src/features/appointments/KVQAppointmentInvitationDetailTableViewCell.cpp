@@ -10,6 +10,9 @@
 namespace qh {
 namespace {
 
+/// Where the lowest line ends, from the row's bottom.
+constexpr int kBottomMargin = -10;
+
 /// The answer of each segment, in order.
 constexpr InviteeStatus kSegmentStatuses[] = {InviteeStatus::Accepted, InviteeStatus::Declined};
 
@@ -41,15 +44,18 @@ KVQAppointmentInvitationDetailTableViewCell::KVQAppointmentInvitationDetailTable
 
     QWidget *when = row({m_dateLabel, m_timeLabel, stretch()}).spacing(8).toWidget();
     QWidget *where = row({aligned(m_locationIconImageView, Qt::AlignTop), grow(m_locationLabel)}).spacing(6).toWidget();
-    column({m_titleLabel, space(4), when, where, space(10), m_responseSelector})
+    // The choice brings its own room above it, so that without it the row ends under the place.
+    m_selectorRow = column({m_responseSelector}).margins({0, 10, 0, 0}).toWidget();
+    column({m_titleLabel, space(4), when, where, m_selectorRow})
         .spacing(6)
-        .margins({style::kMargin, 16, style::kMargin, 16})
+        .margins({style::kMargin, 16, style::kMargin, -kBottomMargin})
         .into(this);
 }
 
 void KVQAppointmentInvitationDetailTableViewCell::setShouldShowSelector(bool shows) {
     m_shouldShowSelector = shows;
     m_responseSelector->setHidden(!shows);
+    m_selectorRow->setHidden(!shows);
 }
 
 void KVQAppointmentInvitationDetailTableViewCell::responseSelectorValueChanged(int segment) {

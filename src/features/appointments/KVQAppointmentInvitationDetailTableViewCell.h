@@ -41,6 +41,7 @@ private:
     Label *m_timeLabel;
     Label *m_locationLabel;
     SegmentedControl *m_responseSelector;
+    QWidget *m_selectorRow;
     ImageView *m_locationIconImageView;
     bool m_shouldShowSelector = true;
     DelegateRef<KVQAppointmentInvitationDetailTableViewCellDelegate> m_delegate;

@@ -1,4 +1,5 @@
 #include "features/appointments/AppointmentScreens.h"
+#include "features/appointments/KVQAppointmentInvitationDetailTableViewCell.h"
 #include "features/appointments/KVQAppointmentInvitationDetailViewController.h"
 #include "features/appointments/KVQAppointmentInviteeTableViewCell.h"
 #include "kit/controls/Label.h"
@@ -186,6 +187,23 @@ TEST_F(InvitationPage, AnAnswerThatCannotBeStoredSaysSoAndShowsTheAnswerBefore) 
     tap("invitation_accept_button");
     EXPECT_TRUE(sees("Your answer could not be saved. Please try again."));
     EXPECT_EQ(find<SegmentedControl>("invitation_response_selector")->selectedIndex(), -1);
+}
+
+// The header row ends 10 points under its lowest line: the choice, or the place when there is no choice.
+TEST_F(InvitationPage, TheHeaderEndsTenPointsUnderTheChoiceOrWithoutItUnderThePlace) {
+    m_event.column(u"UPDATE schedule_items SET location = 'Green room' WHERE oid = 'planned'"_s);
+    for (const char *item : {"coffee", "planned"}) {
+        open(item);
+        const auto cells = findAll<KVQAppointmentInvitationDetailTableViewCell>();
+        ASSERT_EQ(cells.size(), 1);
+        auto *cell = cells.first();
+        const bool shows = std::string_view(item) == "coffee";
+        QWidget *lowest = shows ? static_cast<QWidget *>(cell->responseSelector()) : cell->locationLabel();
+        EXPECT_EQ(cell->responseSelector()->isVisible(), shows);
+        EXPECT_EQ(cell->height() - lowest->mapTo(cell, QPoint(0, lowest->height())).y(), 10) << item;
+        saveScreenshot(u"invitation-header-%1"_s.arg(QLatin1StringView(item)));
+        goBack();
+    }
 }
 
 } // namespace
