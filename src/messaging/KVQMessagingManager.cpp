@@ -966,55 +966,77 @@ void KVQMessagingManager::refreshMessagingStatus(const QString &remote, Particip
 
 void KVQMessagingManager::sendMessage(const KVQMessage &message, std::function<void(double)> progress, Job completion,
                                       FailureBlock failure) {
-    channelForUser(
-        message.senderId, message.recipient,
-        guarded(this,
-                [this, message, progress, completion, failure](const std::shared_ptr<KVQConnectionChannel> &channel) {
-                    const QByteArray json = message.json();
-                    if (!m_client) {
-                        if (failure)
-                            failure(messagingManagerErrorWithCode(kKVQMessagingErrorNoClient));
-                        return;
-                    }
-                    const Error unsent = messagingManagerErrorWithCode(kKVQMessagingErrorPublishFailed,
-                                                                       {{u"message"_s, QString::fromUtf8(json)}});
-                    // Kept until the broker has it, so that neither a failure nor the app's end loses its text.
-                    const auto keep = [user = channel->local.oid, name = channel->name,
-                                       event = m_eventChannel ? m_eventChannel->name : message.eventOid,
-                                       remote = channel->remote.oid, message](bool went) {
-                        return [=](KVQMessagingDataStore &store) {
-                            MaybeError error;
-                            const auto stored = store.ensureMessageChannel(user, name, event, remote, &error);
-                            if (stored) {
-                                error = went ? store.removePendingMessages(*stored, message.text)
-                                             : store.storePendingMessage(*stored, message);
-                            }
-                            if (error)
-                                logError("A message on its way could not be kept: %@", error->description());
-                        };
-                    };
-                    writeAside(keep(false), Copy::OnlyHere);
-                    const auto request = openRequest(unsent, [failure](const Error &error) {
-                        if (failure)
-                            failure(error);
-                    });
-                    m_client->publish(channel->name, json,
-                                      guarded(this, [this, request, unsent, keep, progress, completion,
-                                                     failure](const MaybeError &error) {
-                                          if (!closeRequest(request))
-                                              return;
-                                          if (progress)
-                                              progress(1.0);
-                                          if (!error) {
-                                              writeAside(keep(true), Copy::OnlyHere);
-                                              if (completion)
-                                                  completion();
-                                          } else if (failure) {
-                                              failure(unsent);
-                                          }
-                                      }));
-                }),
-        failure);
+    // Kept on disk before the caller hears back, so that the end of the app at any moment after Send loses no text: it
+    // is kept until the broker has it, and a later start shows it as not sent until then.
+    const bool isKept = keepPendingMessage(message);
+    channelForUser(message.senderId, message.recipient,
+                   guarded(this,
+                           [this, message, isKept, progress, completion,
+                            failure](const std::shared_ptr<KVQConnectionChannel> &channel) {
+                               const QByteArray json = message.json();
+                               const auto forget = [user = channel->local.oid, name = channel->name,
+                                                    event = m_eventChannel ? m_eventChannel->name : message.eventOid,
+                                                    remote = channel->remote.oid, message](bool went) {
+                                   return [=](KVQMessagingDataStore &store) {
+                                       MaybeError error;
+                                       const auto stored =
+                                           store.ensureMessageChannel(user, name, event, remote, &error);
+                                       if (stored) {
+                                           error = went ? store.removePendingMessages(*stored, message.text)
+                                                        : store.storePendingMessage(*stored, message);
+                                       }
+                                       if (error)
+                                           logError("A message on its way could not be kept: %@", error->description());
+                                   };
+                               };
+                               // A conversation that was not stored when the user sent is now.
+                               if (!isKept)
+                                   writeAside(forget(false), Copy::OnlyHere);
+                               if (!m_client) {
+                                   if (failure)
+                                       failure(messagingManagerErrorWithCode(kKVQMessagingErrorNoClient));
+                                   return;
+                               }
+                               const Error unsent = messagingManagerErrorWithCode(
+                                   kKVQMessagingErrorPublishFailed, {{u"message"_s, QString::fromUtf8(json)}});
+                               const auto request = openRequest(unsent, [failure](const Error &error) {
+                                   if (failure)
+                                       failure(error);
+                               });
+                               m_client->publish(channel->name, json,
+                                                 guarded(this, [this, request, unsent, forget, progress, completion,
+                                                                failure](const MaybeError &error) {
+                                                     if (!closeRequest(request))
+                                                         return;
+                                                     if (progress)
+                                                         progress(1.0);
+                                                     if (!error) {
+                                                         writeAside(forget(true), Copy::OnlyHere);
+                                                         if (completion)
+                                                             completion();
+                                                     } else if (failure) {
+                                                         failure(unsent);
+                                                     }
+                                                 }));
+                           }),
+                   failure);
+}
+
+bool KVQMessagingManager::keepPendingMessage(const KVQMessage &message) {
+    if (!m_store || message.senderId.isEmpty())
+        return false;
+    const QString event = m_eventChannel ? m_eventChannel->name : message.eventOid;
+    const auto channel = m_eventChannel ? m_eventChannel->channelWithRecipient(message.recipient) : nullptr;
+    const auto stored = channel
+                            ? m_store->ensureMessageChannel(message.senderId, channel->name, event, message.recipient)
+                            : m_store->messageChannelWith(message.senderId, message.recipient, event);
+    if (!stored)
+        return false;
+    if (const MaybeError error = m_store->storePendingMessage(*stored, message)) {
+        logError("A message on its way could not be kept: %@", error->description());
+        return false;
+    }
+    return true;
 }
 
 void KVQMessagingManager::history(const QString &local, const QString &remote,

@@ -169,6 +169,9 @@ private:
     /// Writes only what this device alone has from now on, and waits for it: what arrived but is not written yet is
     /// read again from the history at the next session.
     void stopWriting();
+    /// Writes the user's message as on its way to its stored conversation before the caller hears back; answers
+    /// whether it could, which it cannot before the conversation is known.
+    bool keepPendingMessage(const KVQMessage &message);
     void setClient(std::shared_ptr<ChatTransport> client);
     void resetClient();
 

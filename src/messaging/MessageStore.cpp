@@ -60,6 +60,13 @@ MessageChannel::List KVQMessagingDataStore::allMessageChannels(const QString &us
     return m_store.fetchItems<MessageChannel>({{u"localRecipient"_s, user}, {u"event"_s, event}});
 }
 
+MessageChannel::Ptr KVQMessagingDataStore::messageChannelWith(const QString &user, const QString &remote,
+                                                              const QString &event) {
+    return m_store
+        .fetchItems<MessageChannel>({{u"localRecipient"_s, user}, {u"remoteRecipient"_s, remote}, {u"event"_s, event}})
+        .value(0);
+}
+
 MessageChannel::Ptr KVQMessagingDataStore::ensureMessageChannel(const QString &user, const QString &name,
                                                                 const QString &event, const QString &remote,
                                                                 MaybeError *error) {

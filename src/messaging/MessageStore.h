@@ -44,6 +44,8 @@ public:
 
     MessageChannel::Ptr messageChannel(const QString &user, const QString &name, const QString &event);
     MessageChannel::List allMessageChannels(const QString &user, const QString &event);
+    /// The user's stored conversation with that other participant; null when there is none.
+    MessageChannel::Ptr messageChannelWith(const QString &user, const QString &remote, const QString &event);
     /// Finds it, or makes and saves it.
     MessageChannel::Ptr ensureMessageChannel(const QString &user, const QString &name, const QString &event,
                                              const QString &remote, MaybeError *error = nullptr);

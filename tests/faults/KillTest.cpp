@@ -1,5 +1,6 @@
 #include "faults/Rounds.h"
 #include "platform/Files.h"
+#include "support/platform/Broker.h"
 #include "support/platform/LocalServices.h"
 #include "support/platform/Printers.h"
 
@@ -59,7 +60,11 @@ struct Kill {
 /// whole and that no bookmark it had stored is gone.
 class AppProcesses : public testing::Test {
 protected:
-    AppProcesses() { std::printf("seed %llu, %d kills\n", Rounds::seed(), Rounds::kills()); }
+    /// Against services that serve chat over the broker whose folder this is, when one is given.
+    explicit AppProcesses(std::optional<QString> brokerFolder = {})
+        : services({.sessions = 200, .brokerFolder = std::move(brokerFolder)}) {
+        std::printf("seed %llu, %d kills\n", Rounds::seed(), Rounds::kills());
+    }
 
     /// Runs the task in the home, and kills it when asked to.
     ChildRun run(const QString &home, const QString &task, const std::optional<Kill> &kill = {},
@@ -237,7 +242,7 @@ protected:
         return m_output + QString::fromUtf8(readFile(m_logs.filePath("stderr.txt")).value_or(""));
     }
 
-    LocalServices services{{.sessions = 200}};
+    LocalServices services;
     const QString eventName = services.eventRecord().value("name").toText();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
 
@@ -287,6 +292,39 @@ TEST_F(AppProcesses, KillsDuringUpSyncLoseNothing) {
 
 TEST_F(AppProcesses, KillsWhileTheGameCountsImportsAndSyncsLeaveItsDatabaseWhole) {
     killDuring(u"game"_s, u"begin game"_s, [](int) {});
+}
+
+/// Comes first, so that the services can be told where it is.
+struct ChatBroker {
+    Broker broker;
+};
+
+class ChatProcesses : public ChatBroker, public AppProcesses {
+protected:
+    ChatProcesses() : AppProcesses(broker.folder()) { environment.insert("QUILLHAVEN_FAULT_CHAT", "1"); }
+};
+
+// The app may end at any moment after Send returns: the message is on the device by then, and the next start shows it,
+// as sent once the broker has it, or as not sent, to be sent again.
+TEST_F(ChatProcesses, AMessageIsKeptFromTheMomentSendReturns) {
+    const QString home = newHome();
+    ASSERT_TRUE(run(home, u"install"_s).has("done"));
+    QStringList sent;
+    for (int round = 1; round <= Rounds::kills(); ++round) {
+        SCOPED_TRACE(round);
+        const QString code = services.authorizationCode(sample::kAttendee, sample::kEvent);
+        // The text of the round's message is the number of its first session.
+        const ChildRun killed = run(home, u"chat"_s, {}, {code});
+        ASSERT_EQ(killed.after("sent").size(), 1) << killed.story();
+        sent << killed.after("sent");
+        const ChildRun next = run(home, u"check"_s);
+        ASSERT_TRUE(next.has("done")) << next.story();
+        QStringList shown;
+        for (const QString &message : next.after("message"))
+            shown << message.section(u' ', 1);
+        for (const QString &text : sent)
+            EXPECT_TRUE(shown.contains(text)) << text.toStdString() << " was sent and is gone: " << next.story();
+    }
 }
 
 TEST_F(AppProcesses, NoTokenOrCodeAppearsInTheLogsOfARunThatSignsInAndSyncs) {

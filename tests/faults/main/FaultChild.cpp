@@ -5,9 +5,11 @@
 //
 // Tasks: "install" taps the event in the directory and waits for its guide; "downsync", "replace" (a down-sync that
 // the services answer with a whole database) and "upsync" open the guide, bookmark sessions all along, and run that
-// sync; "game" does the same while the event's game counts actions, syncs them and fetches its settings; "check" opens
-// the guide as the next start would and reports every database's integrity, the bookmarks it holds, and the game's
-// players and unsent actions once it has synced.
+// sync; "game" does the same while the event's game counts actions, syncs them and fetches its settings; "chat" opens a
+// conversation with Jonas, sends him a message whose text is the first session's number, and ends itself as a kill
+// would the moment that Send returns; "check" opens the guide as the next start would and reports every database's
+// integrity, the bookmarks it holds, the game's players and unsent actions once it has synced, and, where
+// QUILLHAVEN_FAULT_CHAT is set, the messages of the conversation with Jonas.
 
 #include "app/KVQAppDelegate.h"
 #include "app/Quillhaven.h"
@@ -16,6 +18,7 @@
 #include "events/launch/KVQEventContextStore.h"
 #include "game/GameOperations.h"
 #include "game/LFGameDatasource.h"
+#include "messaging/KVQMessagingManager.h"
 #include "model/event/Event.h"
 #include "model/user_data/Bookmark.h"
 #include "model/users/User.h"
@@ -40,6 +43,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <mutex>
 #include <thread>
@@ -209,6 +213,55 @@ void reportGame() {
     say("game unsent " + unsent());
 }
 
+const QString kChatPartner = u"user-jonas"_s;
+
+/// Waits for the chat session of the open event; false when the event has no chat.
+bool waitForChat() {
+    const Event::Ptr event = Event::selectedEvent();
+    if (!event || !event->isAttendeeMessagingEnabled())
+        return false;
+    waitForTheApp([&] { return KVQMessagingManager::sharedInstance().eventHasSession(event); });
+    return true;
+}
+
+QString userOid() {
+    const Event::Ptr event = Event::selectedEvent();
+    const UserPtr user = event ? event->user() : nullptr;
+    return user ? user->oid().value_or(QString()) : QString();
+}
+
+/// Says "message <status> <text>" for each message of the conversation with Jonas, as its screen would show them.
+void reportChat() {
+    if (!waitForChat())
+        return;
+    std::optional<QList<KVQMessage>> shown;
+    KVQMessagingManager::sharedInstance().history(
+        userOid(), kChatPartner, [&](const auto &messages) { shown = messages.value_or(QList<KVQMessage>()); },
+        [&](const Error &error) { giveUp("chat history " + error.description()); });
+    waitForTheApp([&] { return shown.has_value(); });
+    for (const KVQMessage &message : *shown)
+        say(u"message %1 %2"_s.arg(message.status == KVQMessageStatus::Sent ? u"sent"_s : u"unsent"_s, message.text));
+}
+
+/// Sends Jonas a message and ends at once, as a kill just after Send would.
+void chat(const QString &text) {
+    if (!waitForChat())
+        giveUp(u"no chat"_s);
+    KVQMessagingManager &manager = KVQMessagingManager::sharedInstance();
+    std::optional<bool> established;
+    manager.establishConnection(
+        userOid(), kChatPartner, [&](const auto &, const auto &remote) { established = remote.has_value(); },
+        [&](const Error &) { established = false; });
+    waitForTheApp([&] { return established.has_value(); });
+    if (!*established)
+        giveUp(u"conversation"_s);
+    say(u"begin chat"_s);
+    manager.sendMessage(KVQMessage(text, userOid(), kChatPartner, {}, Event::selectedEventOid().value_or(QString())),
+                        {}, {}, {});
+    say("sent " + text);
+    std::raise(SIGKILL);
+}
+
 void signIn(const QString &code) {
     std::optional<bool> succeeded;
     User::currentUser()->httpClient()->fetchAndPersistTokenForCode(code, [&](bool success) { succeeded = success; });
@@ -256,6 +309,8 @@ int run(const QStringList &arguments) {
             say("bookmark " + session);
         if (const MaybeText game = DatabasePaths::gameDatabase(Event::selectedEventOid()); game && QFile::exists(*game))
             reportGame();
+        if (qEnvironmentVariableIsSet("QUILLHAVEN_FAULT_CHAT"))
+            reportChat();
         say(u"done"_s);
         finish(EXIT_SUCCESS);
     }
@@ -266,6 +321,8 @@ int run(const QStringList &arguments) {
 
     if (!code.isEmpty())
         signIn(code);
+    if (task == u"chat")
+        chat(QString::number(firstSession));
     Bookmarker bookmarker(firstSession);
     for (int i = 0; i < 3; ++i)
         bookmarker.addOne(eventQueue());
