@@ -525,8 +525,7 @@ void KVQMessagingManager::requestHistory(
                               const Value payload = payloadOf(entry);
                               if (payload[u"message_type"_s].toText() == kNewChannel || !payload[u"text"_s].isText())
                                   continue;
-                              auto message =
-                                  KVQMessage::messageWithJson(payload, dateFromRealtimeTimeToken(entry.timeToken));
+                              auto message = KVQMessage::messageWithJson(payload);
                               if (!message || message->senderId != entry.sender)
                                   continue;
                               message->timeToken = entry.timeToken;
@@ -558,7 +557,7 @@ void KVQMessagingManager::didReceiveMessage(const ChatMessageEvent &event) {
     const auto channel = m_eventChannel->connectionChannelNamed(event.channel);
     if (!channel)
         return;
-    auto message = KVQMessage::messageWithJson(payload, dateFromRealtimeTimeToken(event.timeToken));
+    auto message = KVQMessage::messageWithJson(payload);
     // A payload may name anyone as its sender; the broker tells who published it.
     if (!message || message->senderId != event.sender)
         return;

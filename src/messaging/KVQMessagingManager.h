@@ -13,7 +13,8 @@ namespace qh {
 
 inline const QString kKVQMessagingManagerDidReceiveMessageNotification =
     u"KVQMessagingManagerDidReceiveMessageNotification"_s;
-/// In the notice above: the message's "text", "sender_oid", "receiver_oid", "event_oid" and "date".
+/// In the notice above: the message's "text", "sender_oid", "receiver_oid", "event_oid", "date" and the broker's
+/// "time_token".
 inline const QString kKVQMessagingManagerMessageKey = u"KVQMessagingManagerMessageKey"_s;
 inline const QString kKVQMessagingManagerDidLoadConnectionsForUserNotification =
     u"KVQMessagingManagerDidLoadConnectionsForUserNotification"_s;
@@ -126,7 +127,8 @@ public:
     /// YES once the broker confirms them all; NO when it refuses one, when there is no client, or at the deadline.
     void subscribeOnChannels(const QStringList &names, std::function<void(bool)> completion);
     void unsubscribeOnChannels(const QStringList &names, std::function<void(bool)> completion);
-    /// Every page from the start token on, oldest first, each message dated by the broker's time.
+    /// Every page from the start token on, oldest first, each message dated by its send date and carrying the broker's
+    /// time.
     void requestHistory(const QString &channel, const std::optional<qint64> &startToken,
                         const std::optional<qint64> &endToken,
                         std::function<void(const std::optional<QList<KVQMessage>> &, const MaybeError &)> completion);

@@ -571,6 +571,32 @@ TEST_F(MessagingTest, AMessageThatIsNotUtf8IsDroppedWithAWordInTheLog) {
     EXPECT_FALSE(log.contains(u"Secret"_s));
 }
 
+// A message carries the date at which its sender wrote it, whether it arrives live or is read from the history; the
+// broker's own time only tells stored messages apart.
+TEST_F(MessagingTest, AMessageIsDatedByItsSendDateLiveAndFromTheHistory) {
+    Device mayaPhone(services, kAttendee, storePath(u"maya"_s));
+    Device jonasPhone(services, kPatron, storePath(u"jonas"_s));
+    ASSERT_TRUE(startConversation(mayaPhone, jonasPhone));
+    const QString channel = jonasPhone.manager.eventChannel()->channelWithRecipient(maya)->name;
+    const QDateTime written(QDate(2030, 5, 22), QTime(9, 41, 7, 250), Qt::UTC);
+    const QByteArray payload = u"{\"text\":\"Row 3\",\"sender_oid\":\"%1\",\"receiver_oid\":\"%2\","
+                               u"\"event_oid\":\"%3\",\"send_date\":%4}"_s.arg(maya, jonas, kEvent)
+                                   .arg(written.toMSecsSinceEpoch())
+                                   .toUtf8();
+    NoticeRecorder received({kKVQMessagingManagerDidReceiveMessageNotification});
+    ASSERT_EQ(mayasConnection().publish(channel, payload), std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return jonasPhone.stored(maya).size() == 1; }));
+    EXPECT_EQ(jonasPhone.stored(maya)[0].date, written);
+    ASSERT_TRUE(waitUntil([&] { return received.count() >= 1; }));
+    EXPECT_EQ(received.notices()[0].userInfo.value(kKVQMessagingManagerMessageKey)[u"date"_s].toText(),
+              written.toString(Qt::ISODateWithMs));
+
+    Device jonasTablet(services, kPatron, storePath(u"jonas-tablet"_s));
+    ASSERT_TRUE(jonasTablet.startSession(event));
+    ASSERT_EQ(jonasTablet.stored(maya).size(), 1);
+    EXPECT_EQ(jonasTablet.stored(maya)[0].date, written);
+}
+
 TEST_F(MessagingTest, AParticipantCannotWriteInTheOthersName) {
     Device mayaPhone(services, kAttendee, storePath(u"maya"_s));
     Device jonasPhone(services, kPatron, storePath(u"jonas"_s));

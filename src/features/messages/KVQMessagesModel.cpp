@@ -48,7 +48,7 @@ std::optional<KVQMessagesModel::Move> KVQMessagesModel::adoptBrokerCopy(const KV
             message.text == copy.text) {
             KVQMessage adopted = m_messages.takeAt(row);
             adopted.date = copy.date;
-            adopted.timeToken = realtimeTimeToken(copy.date);
+            adopted.timeToken = copy.timeToken;
             return Move{row, addMessage(adopted)};
         }
     }

@@ -24,10 +24,10 @@ public:
         qsizetype from = 0;
         qsizetype to = 0;
     };
-    /// Dates the user's own message by the broker's copy of it, which came back, and keeps the order. Nothing when no
+    /// Dates the user's own message as the broker's copy of it, which came back, and keeps the order. Nothing when no
     /// message waited for its copy.
     std::optional<Move> adoptBrokerCopy(const KVQMessage &copy);
-    /// The latest message that the broker has dated; null when there is none.
+    /// The latest message that the broker has; null when there is none.
     const KVQMessage *lastBrokerDatedMessage() const;
     /// The latest of the user's messages that did not go; null when all went.
     const KVQMessage *lastUnsentMessage() const;

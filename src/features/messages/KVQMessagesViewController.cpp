@@ -85,8 +85,8 @@ std::optional<KVQMessage> messageOfNotice(const Value &notice) {
                        QDateTime::fromString(notice[u"date"_s].toText(), Qt::ISODateWithMs),
                        notice[u"event_oid"_s].toText());
     message.status = KVQMessageStatus::Sent;
-    // Whatever the manager announces came from the broker, and is dated by it.
-    message.timeToken = realtimeTimeToken(message.date);
+    // Whatever the manager announces came from the broker, which tells when it stored it.
+    message.timeToken = notice[u"time_token"_s].asInteger();
     return message;
 }
 
@@ -459,7 +459,7 @@ void KVQMessagesViewController::didReceiveMessage(const KVQMessage &message) {
         scrollToBottom(true);
     } else if (message.senderId == m_senderId && message.recipient == recipientId()) {
         if (const auto moved = m_model.adoptBrokerCopy(message)) {
-            // Its time stamp, and that of the message after it, follow the broker's date.
+            // Its time stamp, and that of the message after it, follow the date of the copy that the broker sent.
             if (moved->from == moved->to)
                 reloadRowAndNext(moved->to);
             else
@@ -484,8 +484,8 @@ void KVQMessagesViewController::didReceiveMessage(const KVQMessage &message) {
 }
 
 void KVQMessagesViewController::markRead() {
-    // Read through the last message shown. Messages are dated by the broker's clock, so this device's own "now" would
-    // count a later message as read while its clock runs ahead, or the one on screen as unread while it lags behind.
+    // Read through the last message shown. Messages are dated by their senders' clocks, so this device's own "now"
+    // would count a later message as read while its clock runs ahead, or the one on screen as unread while it lags.
     const KVQMessage *last = m_model.lastBrokerDatedMessage();
     m_manager.updateLastReadStatus(last ? last->date.addMSecs(1) : Clock::now(), m_senderId, recipientId());
 }
