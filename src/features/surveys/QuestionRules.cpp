@@ -117,15 +117,17 @@ MaybeText QuestionRules::toasterMessage(int reason, const TXPQuestion &question,
 
 QString QuestionRules::mapChoiceType(const TXPChoice &choice, const TXPQuestion &question) {
     const QString type = question.questionType();
+    const MaybeText choiceType = choice.choiceType();
+    if (type == TXPQuestion_questionType_PICKLIST || type == TXPQuestion_questionType_PICKLIST_IMAGE) {
+        if (choiceType == TXPChoice_choiceType_SHORT_TEXT && type == TXPQuestion_questionType_PICKLIST_IMAGE)
+            return u"IMAGE_CHOICE_SHORT_TEXT"_s;
+        if (choiceType == TXPChoice_choiceType_LONG_TEXT)
+            return u"SIMPLE_CHOICE_LONG_TEXT"_s;
+        if (choiceType == TXPChoice_choiceType_SHORT_TEXT)
+            return u"SIMPLE_CHOICE_SHORT_TEXT"_s;
+    }
     if (type == TXPQuestion_questionType_RANK_ORDER)
         return u"RANK_ORDER"_s;
-    const MaybeText choiceType = choice.choiceType();
-    if (choiceType == TXPChoice_choiceType_SHORT_TEXT && type == TXPQuestion_questionType_PICKLIST_IMAGE)
-        return u"IMAGE_CHOICE_SHORT_TEXT"_s;
-    if (choiceType == TXPChoice_choiceType_SHORT_TEXT && type == TXPQuestion_questionType_PICKLIST)
-        return u"SIMPLE_CHOICE_SHORT_TEXT"_s;
-    if (choiceType == TXPChoice_choiceType_LONG_TEXT && type == TXPQuestion_questionType_PICKLIST)
-        return u"SIMPLE_CHOICE_LONG_TEXT"_s;
     if (choiceType)
         return *choiceType;
     // A plain choice has no type of its own: the question's says how it is answered.

@@ -78,6 +78,28 @@ TEST(QuestionRules, ChoicesFollowTheMaximumAndTheExclusiveNotApplicable) {
     EXPECT_EQ(three.context->responseForChoice(three.choiceNamed("C"), three.question())->value.toText(), "C");
 }
 
+TEST(QuestionRules, EachChoiceGetsTheRowOfItsQuestionAndChoiceTypes) {
+    const struct {
+        const char *questionType;
+        const char *choiceType;
+        const char *row;
+    } cases[] = {
+        {"PICKLIST_IMAGE", "SHORT_TEXT", "IMAGE_CHOICE_SHORT_TEXT"},
+        {"PICKLIST", "SHORT_TEXT", "SIMPLE_CHOICE_SHORT_TEXT"},
+        {"PICKLIST", "LONG_TEXT", "SIMPLE_CHOICE_LONG_TEXT"},
+        {"PICKLIST_IMAGE", "LONG_TEXT", "SIMPLE_CHOICE_LONG_TEXT"},
+        {"RANK_ORDER", "SHORT_TEXT", "RANK_ORDER"},
+        {"DATE_TIME", "DATE", "DATE"},
+        {"SHORT_TEXT", "SHORT_TEXT", "SHORT_TEXT"},
+    };
+    for (const auto &row : cases) {
+        const Session session(
+            {{"questionType", row.questionType}, {"choices", {choice(1, "A", {{"choiceType", row.choiceType}})}}});
+        EXPECT_EQ(QuestionRules::mapChoiceType(session.question().choices().front(), session.question()), row.row)
+            << row.questionType << " " << row.choiceType;
+    }
+}
+
 TEST(QuestionRules, TheMessageSaysWhatIsMissing) {
     struct Case {
         TXPJson question;
