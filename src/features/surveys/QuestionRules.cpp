@@ -202,8 +202,8 @@ void QuestionRules::setImageChoiceSelected(TXPSurveyContext &context, const TXPQ
 
 void QuestionRules::storeText(TXPSurveyContext &context, const TXPQuestion &question, const TXPChoice &choice,
                               const QString &text) {
-    context.setChoiceResponseValue(Value(text), choice, question);
     const bool hasText = !text.trimmed().isEmpty();
+    context.setChoiceResponseValue(Value(hasText ? text : QString()), choice, question);
     if (TXPChoiceResponse *response = context.responseForChoice(choice, question);
         response && response->selected != hasText)
         context.setChoiceResponseSelected(hasText, choice, question);

@@ -100,6 +100,21 @@ TEST(QuestionRules, EachChoiceGetsTheRowOfItsQuestionAndChoiceTypes) {
     }
 }
 
+TEST(QuestionRules, TypedTextIsStoredAsTypedAndBlankTextAsEmptyWithTheChoiceUnselected) {
+    Session session({{"questionType", "SHORT_TEXT"}, {"choices", {choice(1, "A", {{"choiceType", "SHORT_TEXT"}})}}});
+    const TXPChoice typed = session.question().choices().front();
+    const auto stored = [&] {
+        const TXPChoiceResponse *response = session.context->responseForChoice(typed, session.question());
+        return std::pair(response ? response->value.toText() : u"none"_s, response && response->selected);
+    };
+    for (const auto &[text, value, selected] :
+         {std::tuple(u" a "_s, u" a "_s, true), std::tuple(u"  \n "_s, QString(), false),
+          std::tuple(u"b"_s, u"b"_s, true), std::tuple(QString(), QString(), false)}) {
+        QuestionRules::storeText(*session.context, session.question(), typed, text);
+        EXPECT_EQ(stored(), std::pair(value, selected)) << text.toStdString();
+    }
+}
+
 TEST(QuestionRules, TheMessageSaysWhatIsMissing) {
     struct Case {
         TXPJson question;
