@@ -455,11 +455,6 @@ public:
         m_picker->hide();
         return wasOpen;
     }
-    void leavePicker() override {
-        if (!m_picker->isHidden() && m_picker->isTurned())
-            return commit(m_picker->storedText());
-        closePicker();
-    }
 
 private:
     QString shown(const QString &stored) const { return DatePickerView::displayText(m_isDate, *choice(), stored); }
@@ -542,6 +537,7 @@ public:
             context().setChoiceResponseSelected(true, *choice(), question());
         refresh();
     }
+    std::optional<bool> isQuestionAnswered() const override { return hasStoredValue(); }
     void refresh() override {
         const TXPChoiceResponse *stored = response();
         const double shown = stored && stored->value.isNumber() ? double(stored->value.toInteger()) : startValue();
@@ -628,6 +624,7 @@ private:
 /// A choice to put in order: its rank, its label and, on a panel at its right-hand end, the handle to drag it by.
 class RankOrderRow : public AnswerRow {
 public:
+    std::optional<bool> isQuestionAnswered() const override { return hasStoredValue(); }
     explicit RankOrderRow(Binding binding) : AnswerRow(std::move(binding)) {
         setObjectName(choiceText(choice()));
         setSpokenText(choiceText(choice()));

@@ -42,10 +42,10 @@ public:
     virtual void clearAll() {}
     /// Closes open wheels without committing; true when they were open.
     virtual bool closePicker() { return false; }
-    /// Another row opened its wheels: open ones close, keeping what the respondent turned them to.
-    virtual void leavePicker() { closePicker(); }
     /// Whether the row's choice has a stored value.
     bool hasStoredValue() const;
+    /// Whether the row counts as answered for its question's Reset row; none where it cannot tell.
+    virtual std::optional<bool> isQuestionAnswered() const { return std::nullopt; }
     const TXPQuestion &question() const { return m_binding.question; }
     const std::optional<TXPChoice> &choice() const { return m_binding.choice; }
 

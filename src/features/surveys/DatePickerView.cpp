@@ -114,7 +114,6 @@ QDate DatePickerView::sensibleDate() const {
 }
 
 void DatePickerView::setStoredValue(const MaybeText &stored) {
-    m_isTurned = false;
     if (m_isDate) {
         const QDate day = stored ? QDate::fromString(*stored, u"dd/MM/yyyy"_s) : QDate();
         setDate(day.isValid() ? day : sensibleDate());
@@ -171,7 +170,6 @@ void DatePickerView::rebuild() {
 void DatePickerView::read() {
     if (m_isRebuilding)
         return;
-    m_isTurned = true;
     if (m_isDate) {
         const int year = m_minimum.year() + m_year->currentIndex();
         const int firstMonth = year == m_minimum.year() ? m_minimum.month() : 1;

@@ -25,8 +25,6 @@ public:
     void setStoredValue(const MaybeText &stored);
     /// What the wheels show, as it is stored.
     QString storedText() const;
-    /// Whether the respondent turned a wheel since the value was last set.
-    bool isTurned() const { return m_isTurned; }
     QDate date() const { return m_date; }
     QTime time() const { return m_time; }
     void setDate(QDate date);
@@ -50,7 +48,6 @@ private:
     Wheel *m_day = nullptr, *m_month = nullptr, *m_year = nullptr;
     Wheel *m_hour = nullptr, *m_minute = nullptr, *m_meridiem = nullptr;
     bool m_isRebuilding = false;
-    bool m_isTurned = false;
 };
 
 } // namespace qh

@@ -308,9 +308,13 @@ void BaseQuestionViewController::refreshBlock(Block &block) {
         setRankOrderRowRank(row, position++);
     }
     if (block.clear) {
-        const bool answered = std::any_of(block.rows.begin(), block.rows.end(),
-                                          [](const AnswerRow *row) { return row->hasStoredValue(); });
-        block.clear->setAnswered(answered);
+        // A question whose rows cannot tell, as dates and times, counts as answered.
+        std::optional<bool> answered;
+        for (const AnswerRow *row : block.rows) {
+            if (const std::optional<bool> told = row->isQuestionAnswered())
+                answered = answered.value_or(false) || *told;
+        }
+        block.clear->setAnswered(answered.value_or(true));
     }
     if (block.required) {
         const bool answered = m_context->isAnswered(block.question);
@@ -333,7 +337,7 @@ void BaseQuestionViewController::pickerOpened(QWidget *opened) {
     for (Block &block : m_blocks) {
         for (AnswerRow *row : block.rows) {
             if (row != opened)
-                row->leavePicker();
+                row->closePicker();
         }
     }
 }

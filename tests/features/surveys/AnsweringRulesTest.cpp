@@ -187,7 +187,7 @@ TEST_F(AnsweringRules, APictureToPickIsSquareBeforeItsPictureHasCome) {
     }
 }
 
-TEST_F(AnsweringRules, ADateTurnedAndLeftForTheTimeIsKeptAndShownInTheOrderOfItsWheels) {
+TEST_F(AnsweringRules, ADateTurnedAndLeftForTheTimeIsDroppedAndACommittedOneShownInTheOrderOfItsWheels) {
     const TXPJson date = choice(11, "Date",
                                 {{"choiceType", "DATE"},
                                  {"dateChoiceOptions",
@@ -212,15 +212,29 @@ TEST_F(AnsweringRules, ADateTurnedAndLeftForTheTimeIsKeptAndShownInTheOrderOfIts
     EXPECT_FALSE(stored(0, 0)) << "wheels only opened store nothing";
     EXPECT_TRUE(doesNotSee(u"Date wheels"_s));
 
-    tap(u"Date"_s);
-    ASSERT_TRUE(sees(u"Date wheels"_s));
-    wheel(u"Day"_s)->setFocus(Qt::TabFocusReason);
-    press(Qt::Key_Up); // From the last allowed day, 31 March, to the 30th.
+    // Dates and times cannot tell whether they are answered, so their Reset row always offers to reset.
+    EXPECT_EQ(find<Button>(u"Reset"_s)->title(), u"Reset"_s);
+
+    const auto turnTheDay = [&] {
+        tap(u"Date"_s);
+        ASSERT_TRUE(sees(u"Date wheels"_s));
+        wheel(u"Day"_s)->setFocus(Qt::TabFocusReason);
+        press(Qt::Key_Up); // From the last allowed day, 31 March, to the 30th.
+    };
+    turnTheDay();
     tap(u"Time"_s);
-    ASSERT_TRUE(stored(0, 0));
-    EXPECT_EQ(stored(0, 0)->value.toText(), "30/03/2016") << "turned, then left for the time";
-    EXPECT_EQ(find<Button>(u"Date"_s)->title(), u"Set Date:  30-Mar-2016"_s);
+    EXPECT_FALSE(stored(0, 0)) << "turned, then left for the time: nothing is committed";
+    EXPECT_EQ(find<Button>(u"Date"_s)->title(), u"Set Date:"_s);
     EXPECT_TRUE(sees(u"Time wheels"_s));
+    EXPECT_TRUE(doesNotSee(u"Date wheels"_s));
+
+    turnTheDay();
+    EXPECT_TRUE(doesNotSee(u"Time wheels"_s));
+    tap(u"Date"_s);
+    ASSERT_TRUE(stored(0, 0));
+    EXPECT_EQ(stored(0, 0)->value.toText(), "30/03/2016");
+    EXPECT_EQ(find<Button>(u"Date"_s)->title(), u"Set Date:  30-Mar-2016"_s);
+    EXPECT_EQ(find<Button>(u"Reset"_s)->title(), u"Reset"_s);
 }
 
 TEST_F(AnsweringRules, AnAddressOnTheLastQuestionIsAcceptedAndReturnDoesNotFinish) {
