@@ -512,11 +512,23 @@ public:
         m_value = new Label({}, style::boldFont(17), look().responseText);
         m_value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         m_value->setMinimumWidth(44);
-        auto *title = new Label(choiceText(choice()), look().responseFont(), look().responseText, 0);
-        const bool boundLabels = m_bounds.isFixed && (m_bounds.lowerLabel || m_bounds.upperLabel);
-        auto *lower = new Label(m_bounds.lowerLabel.value_or(QString()), style::font(13), style::kSecondaryText);
-        auto *upper = new Label(m_bounds.upperLabel.value_or(QString()), style::font(13), style::kSecondaryText);
-        upper->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        // A fixed scale's lower label stands where the choice's own would, and its upper label, on the right, takes
+        // the place of the value.
+        const MaybeText lowerLabel = m_bounds.isFixed ? m_bounds.lowerLabel : std::nullopt;
+        const MaybeText upperLabel = m_bounds.isFixed ? m_bounds.upperLabel : std::nullopt;
+        const MaybeText leading = lowerLabel ? lowerLabel : choice()->label();
+        Label *title = nullptr;
+        if (leading && !leading->isEmpty()) {
+            title = new Label({}, look().responseFont(), look().responseText, 0);
+            SurveyStyle::styleText(*title, *leading, TXPStyleClassQuestion);
+        }
+        Label *upper = nullptr;
+        if (upperLabel) {
+            upper = new Label({}, look().responseFont(), look().responseText);
+            upper->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            SurveyStyle::styleText(*upper, *upperLabel, TXPStyleClassQuestion);
+            m_value->hide();
+        }
         // The sliders of a question lie edge to edge, one strip each.
         setBackgroundColor(look().responseBackground);
         setHairlines(Qt::BottomEdge);
@@ -524,11 +536,9 @@ public:
                                       : StyleOverrides::overridesSlider(*this, *m_slider);
         if (!isStyled)
             styleCell();
-        column({boundLabels && !m_isSum ? nullptr : title, row({grow(m_slider), m_value}).spacing(10),
-                boundLabels ? row({grow(lower), grow(upper)}).toWidget() : nullptr})
-            .spacing(4)
-            .margins(stripInset(), 12)
-            .into(this);
+        QWidget *labels =
+            title || upper ? row({title ? grow(title) : stretch(), upper}).spacing(10).toWidget() : nullptr;
+        column({labels, row({grow(m_slider), m_value}).spacing(10)}).spacing(4).margins(stripInset(), 12).into(this);
         m_slider->valueChanged.connect(this, [this](double value) { moved(value); });
         m_slider->touchEnded.connect(this, [this](double) { host().enableDisableNavigationButtons(question()); });
         // A slider shown marks its choice picked without a value, so that a required one counts as answered only

@@ -102,6 +102,36 @@ TEST_F(AnsweringRules, ARequiredSliderIsAnsweredOnlyOnceMovedAndNoLongerAfterRes
     refusesToLeave("after Reset");
 }
 
+TEST_F(AnsweringRules, ABoundsLabelsTakeThePlaceOfTheChoicesLabelOrOfTheValue) {
+    const struct {
+        const char *lower;
+        const char *upper;
+        QStringList shown;
+        QStringList hidden;
+    } cases[] = {
+        {"Not at all", "Very", {"Not at all", "Very"}, {"How useful?", "5"}},
+        {nullptr, "Very", {"How useful?", "Very"}, {"5"}},
+        {"Not at all", nullptr, {"Not at all", "5"}, {"How useful?"}},
+        {nullptr, nullptr, {"How useful?", "5"}, {}},
+    };
+    for (const auto &bounds : cases) {
+        SCOPED_TRACE(std::string(bounds.lower ? bounds.lower : "-") + " / " + (bounds.upper ? bounds.upper : "-"));
+        TXPJson scale = slider(11, "How useful?");
+        if (bounds.lower)
+            scale["choiceStyle"]["lowerBound"]["label"] = bounds.lower;
+        if (bounds.upper)
+            scale["choiceStyle"]["upperBound"]["label"] = bounds.upper;
+        open({question(1, "SLIDING_SCALE", {scale})}, TXPJson::object(), 0);
+        QStringList texts;
+        for (const Label *label : findAll<Label>())
+            texts << label->text();
+        for (const QString &text : bounds.shown)
+            EXPECT_TRUE(texts.contains(text)) << text.toStdString() << " in " << texts.join(u", "_s).toStdString();
+        for (const QString &text : bounds.hidden)
+            EXPECT_FALSE(texts.contains(text)) << text.toStdString() << " in " << texts.join(u", "_s).toStdString();
+    }
+}
+
 TEST_F(AnsweringRules, TypingInAnOtherFieldPicksItsChoiceByTheQuestionsRules) {
     open({question(1, "PICKLIST", {choice(11, "Morning"), other(12, "Another time")}, 1, 1)}, TXPJson::object(), 0);
     tap(u"Morning"_s);
