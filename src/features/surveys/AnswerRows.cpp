@@ -656,8 +656,9 @@ public:
         m_panel->setFixedWidth(52);
         m_panel->setCursor(Qt::OpenHandCursor);
         auto *grip = new HandleView;
-        // In the grey of a secondary text, so that the grip reads on a light panel as on a dark one.
-        grip->setTopHandleColor(style::kSecondaryText, UIUtils::darkerColor(style::kSecondaryText, 25));
+        // A shade either side of the answers' own colour.
+        grip->setTopHandleColor(UIUtils::darkerColor(look().responseBackground, -15),
+                                UIUtils::darkerColor(look().responseBackground, 15));
         row({stretch(), grip, stretch()}).into(m_panel);
         auto *label = new Label(choiceText(choice()), look().responseFont(), look().responseText, 0);
         label->setContentsMargins(0, 12, 0, 12);
