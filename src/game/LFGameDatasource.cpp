@@ -233,8 +233,9 @@ void LFGameDatasource::fetchGameJson(Completion completion) {
                 self->later(
                     [document = *document, completion](const Self &self) {
                         const bool saved = self->saveGameInfo(document);
+                        // Whatever the reply held, a signed-in user has come back to the game.
                         const auto user = self->m_event->user();
-                        if (saved && user && user->isAuthenticated())
+                        if (user && user->isAuthenticated())
                             LFActionHandler::actionOccured(
                                 std::make_shared<LFPlayerAction>(GameTrigger::SignupLogin, self->m_event));
                         complete(completion, saved);
@@ -355,13 +356,6 @@ void LFGameDatasource::recordAction(const std::shared_ptr<LFPlayerAction> &actio
                 const LFPlayer::Ptr player = self->copyOfCurrentPlayer();
                 // The action belongs to the player who counts it, which a merge may have made another since its report.
                 action->playerUuid = player->uuid;
-                // The guide reports itself at every appearance of its menu and every news of the user; a visit is
-                // an opening of the event, or a first one would count as a third.
-                const bool isGuideVisit = action->triggerName == triggerWireName(GameTrigger::ViewEventGuide);
-                if (isGuideVisit && self->m_hasCountedGuideVisit) {
-                    deliver({});
-                    return;
-                }
                 LFAchievement::List completed;
                 DataObjects changed;
                 const bool committed = self->m_databaseQueue.inTransaction([&](KVQDatabase &db, bool &rollback) {
@@ -405,7 +399,6 @@ void LFGameDatasource::recordAction(const std::shared_ptr<LFPlayerAction> &actio
                 }
                 if (!changed.isEmpty())
                     self->setCurrentPlayer(player);
-                self->m_hasCountedGuideVisit = self->m_hasCountedGuideVisit || (isGuideVisit && !changed.isEmpty());
                 deliver(completed);
             });
         },

@@ -163,8 +163,6 @@ private:
     /// What waits for the merge under way, if one is.
     std::optional<QList<Step>> m_heldDuringMerge;
     bool m_isSyncing = false;
-    /// Whether a visit to the guide has counted since the event opened; touched on the serial queue only.
-    bool m_hasCountedGuideVisit = false;
     QList<Completion> m_syncWaiters;
 
     struct SettingsToSend {

@@ -75,6 +75,27 @@ TEST(GameSettings, ReplaceTheConfigurationWholeAndAreKeptWhenAReplyIsBroken) {
     }
 }
 
+TEST(GameSettings, EveryDownloadBySomeoneSignedInReportsTheSignInWhateverTheReplyHolds) {
+    GameEvent game;
+    game.eventManager->holdRuns();
+    game.setRules({{u"regular"_s, u"SIGNUP_LOGIN"_s, 5, 10}});
+    const auto signIns = [&] {
+        game.settle();
+        return game.column(u"SELECT count(*) FROM player_actions WHERE trigger_name = 'SIGNUP_LOGIN'"_s);
+    };
+    EXPECT_EQ(signIns(), QStringList("0")) << "nobody is signed in";
+
+    game.signIn(sample::kAttendee);
+    game.fetchSettings();
+    EXPECT_EQ(signIns(), QStringList("1"));
+    game.services.answer({.path = u"/settings"_s}, "{}");
+    game.fetchSettings();
+    EXPECT_EQ(signIns(), QStringList("2")) << "a reply without a game was still downloaded";
+    game.services.fail({.path = u"/settings"_s});
+    game.fetchSettings();
+    EXPECT_EQ(signIns(), QStringList("2")) << "a download that failed reports nothing";
+}
+
 TEST(GameActions, AFirstScheduleViewPaysOnceAndShowsItsBanner) {
     GameEvent game;
     game.eventManager->holdRuns();
@@ -96,6 +117,23 @@ TEST(GameActions, AFirstScheduleViewPaysOnceAndShowsItsBanner) {
     EXPECT_EQ(game.banners->banners().size(), 1u);
     EXPECT_EQ(game.column(u"SELECT count(*) FROM player_actions"_s), QStringList("1"));
     EXPECT_EQ(game.player()->score, 10);
+}
+
+TEST(GameActions, EveryVisitToTheGuideCountsTowardsItsAchievement) {
+    GameEvent game;
+    game.eventManager->holdRuns();
+    game.setRules({{u"guide-fan"_s, u"VIEW_EVENT_GUIDE"_s, 3, 15}});
+    const auto visits = [&] {
+        game.settle();
+        return game.column(u"SELECT completed FROM player_progress WHERE achievement_uid = 'guide-fan'"_s);
+    };
+    game.report(GameTrigger::ViewEventGuide);
+    EXPECT_EQ(visits(), QStringList("1"));
+    game.report(GameTrigger::ViewEventGuide);
+    EXPECT_EQ(visits(), QStringList("2")) << "the menu appeared again";
+    game.report(GameTrigger::ViewEventGuide);
+    EXPECT_EQ(visits(), QStringList("3"));
+    EXPECT_EQ(game.banners->banners().size(), 1u);
 }
 
 TEST(GameActions, QuickRepeatedReportsCountEachOnceAndCompleteOnce) {

@@ -123,37 +123,6 @@ TEST_P(PlayingTheGame, TheGameShowsProgressLeaderboardAndRulesAndCanBeLeftInTheS
     picture("game-left");
 }
 
-TEST_P(PlayingTheGame, AFirstVisitCountsOnceAsAVisitToTheGuide) {
-    startInSampleEvent();
-    // The first fetch of a new home's user info, then the menu opened and opened again.
-    notifications().post(kKVQUserHTTPClientUserUpdatedNotification, {});
-    openSideMenu();
-    ASSERT_TRUE(open("kv://eventGuide?root=true"));
-    openSideMenu();
-    settle();
-    const auto game = LFGameDatasource::forEvent(*Event::selectedEvent());
-    ASSERT_TRUE(game);
-    const auto visits = [&] {
-        std::optional<qint64> completed;
-        game->fetchAchievementsForCurrentPlayerWithProgress(
-            u"VIEW_EVENT_GUIDE"_s, false, [&](const LFAchievement::List &achievements) {
-                completed = 0;
-                for (const LFAchievement::Ptr &achievement : achievements) {
-                    if (achievement->uid == u"guide-regular"_s && achievement->progress)
-                        completed = achievement->progress->completed;
-                }
-            });
-        EXPECT_TRUE(waitUntil([&] { return completed.has_value(); }));
-        return completed.value_or(-1);
-    };
-    // The visit is counted once the game is ready, which may come after the menu's openings.
-    ASSERT_TRUE(waitUntil([&] { return visits() > 0; }));
-    // Reports still under way are counted on the workers. A machine under heavy load may keep some worker busy for
-    // longer than this, with other work; a second count that came after it would then go unseen here.
-    std::ignore = waitForWorkers(std::chrono::seconds(30));
-    EXPECT_EQ(visits(), 1);
-}
-
 TEST_P(PlayingTheGame, TheRulesTellMoreOnTheGamesOwnPage) {
     startInSampleEvent();
     dismissAchievementBanner();
