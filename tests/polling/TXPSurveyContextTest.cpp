@@ -89,6 +89,20 @@ TEST_F(SessionTest, ThePathKeepsOnlyTheUuidTextsOfTheScriptAndItsLastQuestionEnd
     EXPECT_EQ(context->nextQuestion(questions[1]), std::nullopt);
 }
 
+TEST_F(SessionTest, WhatTheScriptLogsAndThrowsIsWrittenInTheAppsLog) {
+    const LogRecorder log;
+    const auto context = open(TXPJson::array({question(1, "PICKLIST", 0, 1, {choice(11)})}), R"(
+function SurveyWorkflow(s) {}
+SurveyWorkflow.prototype.getQuestionPathIds = function (answers) {
+    consoleLog("asked for " + answers.length);
+    throw new TypeError("no path");
+};)");
+    EXPECT_EQ(failure, std::nullopt) << "a script that throws gives no path, and no error";
+    EXPECT_TRUE(context->quesionPathIds.empty());
+    EXPECT_TRUE(log.contains(u"asked for 0"_s)) << log.text().toStdString();
+    EXPECT_TRUE(log.contains(u"JS exception - TypeError: no path"_s)) << log.text().toStdString();
+}
+
 TEST_F(SessionTest, AScriptThatNeverEndsIsStoppedWithinItsLimitWhileTheAppGoesOn) {
     TXPScriptEngine::setTimeLimit(0.3s);
     const LogRecorder log;

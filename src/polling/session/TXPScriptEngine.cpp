@@ -97,8 +97,12 @@ public:
         }
         auto answer = receive(deadline);
         if (answer.first == Stop::None)
-            for (const QJsonValue line : answer.second.value(QLatin1String(kLogs)).toArray())
-                logInfo("%@", line.toString());
+            for (const QJsonValue line : answer.second.value(QLatin1String(kLogs)).toArray()) {
+                if (line.isObject())
+                    logInfo("JS exception - %@", line[QLatin1String(kException)].toString());
+                else
+                    logInfo("%@", line.toString());
+            }
         return answer;
     }
 

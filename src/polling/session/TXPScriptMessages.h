@@ -28,8 +28,10 @@ inline constexpr char kStart[] = "start";
 inline constexpr char kPath[] = "path";
 /// A request to tell whether "script" defines the workflow; the answer holds "valid".
 inline constexpr char kValidate[] = "validate";
-/// In every answer: the lines to log, of what the script logged and threw.
+/// In every answer: what to log: what the script threw, as an object that holds the error's text under "exception",
+/// and the lines that it logged, as texts.
 inline constexpr char kLogs[] = "logs";
+inline constexpr char kException[] = "exception";
 
 inline QByteArray framed(const QJsonObject &message) {
     const QByteArray body = QJsonDocument(message).toJson(QJsonDocument::Compact);

@@ -60,8 +60,8 @@ public:
             reply[QLatin1String(kPath)] = path(request[QLatin1String(kPath)].toString());
         else if (request.contains(QLatin1String(kValidate)))
             reply[QLatin1String(kValidate)] = isValid(request[QLatin1String(kValidate)].toString());
-        reply[QLatin1String(kLogs)] = QJsonArray::fromStringList(m_logs);
-        m_logs.clear();
+        reply[QLatin1String(kLogs)] = m_logs;
+        m_logs = {};
         return reply;
     }
 
@@ -104,7 +104,7 @@ private:
     /// Keeps what the script logged, and what it threw, for the app to write.
     void report(const ScriptValue &result) {
         if (result.isError()) {
-            m_logs.append(QStringLiteral("JS exception - ") + result.toText());
+            m_logs.append(QJsonObject{{QLatin1String(kException), result.toText()}});
             m_engine.clearError();
         }
         const auto logs = m_engine.globalObject()->property(QStringLiteral("__txpLogs"));
@@ -140,7 +140,7 @@ private:
     }
 
     ScriptEngine &m_engine;
-    QStringList m_logs;
+    QJsonArray m_logs;
 };
 
 bool send(const QJsonObject &message) {
