@@ -382,6 +382,7 @@ TEST_P(AnsweringASurvey, AVoteInThePollLeadsToItsResultsWhichComeFirstWhenItIsOp
     picture("survey-pictures");
     tap("Finish");
     ASSERT_TRUE(sees("Edit My Responses"));
+    picture("survey-end");
     tap("Next");
     ASSERT_TRUE(waitUntil([&] { return !findAll<WebView>().isEmpty(); }));
     WebView *page = findAll<WebView>().first();

@@ -52,8 +52,12 @@ QWidget *BaseSurveyViewController::loadView() {
     m_progressView->setColor(m_look.button);
     m_progressView->setBackgroundColor(style::faded(m_look.button, 0.18));
     m_progressView->setFixedHeight(4);
-    m_sectionHeaderView = new View(UIUtils::darkerColor(m_look.background, 10));
-    m_sectionHeaderLabel = new Label({}, style::mediumFont(13), m_look.questionText);
+    // The page's ground a shade darker, with white on it when that is dark and a mid grey when it is not.
+    const QColor headerColour = UIUtils::darkerColor(m_look.background, 10);
+    m_sectionHeaderView = new View(headerColour);
+    m_sectionHeaderLabel =
+        new Label({}, style::mediumFont(13),
+                  UIUtils::isDark(headerColour) ? QColor(Qt::white) : *UIUtils::colorFromHexString(u"#888888"_s));
     m_sectionHeaderLabel->setObjectName(u"sectionHeader"_s);
     m_sectionHeaderLabel->setAlignment(Qt::AlignCenter);
     column({m_sectionHeaderLabel}).margins(16, 8).into(m_sectionHeaderView);
@@ -471,26 +475,38 @@ QWidget *SurveyEndedViewController::loadView() {
     mark->setFixedSize(84, 84);
     mark->setBackgroundColor(look.button);
     mark->setCornerRadius(Surface::kRound);
-    auto *message =
-        new Label(m_context->survey->endingMessage().value_or(QString()), style::mediumFont(20), look.questionText, 0);
+    auto *message = new Label({}, style::mediumFont(20), look.questionText, 0);
+    SurveyStyle::styleText(*message, m_context->survey->endingMessage().value_or(QString()), TXPStyleClassQuestion);
     message->setObjectName(u"endingMessage"_s);
     message->setAlignment(Qt::AlignCenter);
     const bool resultsDue = UIUtils::shouldViewPollResults(*m_context, true);
     auto *exit = overlayButton(resultsDue ? txpLocalized(u"Next"_s)
                                           : formatText(txpLocalized(u"Exit %@"_s), typeWord(*m_context)),
                                look.button, look.buttonText);
+    SurveyStyle::styleNextButton(*exit, true, false);
     auto *edit = Button::outlined(txpLocalized(u"Edit My Responses"_s), look.button);
     edit->setObjectName(edit->title());
     edit->setMinimumHeight(46);
     exit->tapped.connect(this, [this] { exitSurvey(); });
     edit->tapped.connect(this, [this] { editMyResponses(); });
-    const int side = Device::isTablet() ? (Device::isLandscape() ? 139 : 107) : 24;
     column({stretch(), centered(mark), space(20), message, space(32), exit, edit, stretch(2)})
         .spacing(12)
-        .margins({side, 24, side, 24})
+        .margins({sideMargin(), 24, sideMargin(), 24})
         .into(view);
     m_toaster = new RedToasterView(view);
     return view;
+}
+
+int SurveyEndedViewController::sideMargin() {
+    return Device::isTablet() ? (Device::isLandscape() ? 139 : 107) : 24;
+}
+
+void SurveyEndedViewController::viewDidLayoutSubviews() {
+    // A tablet turned on its side widens the margins.
+    if (QLayout *content = view()->layout()) {
+        const QMargins margins = content->contentsMargins();
+        content->setContentsMargins(sideMargin(), margins.top(), sideMargin(), margins.bottom());
+    }
 }
 
 void SurveyEndedViewController::exitSurvey() {

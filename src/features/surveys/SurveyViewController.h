@@ -133,8 +133,11 @@ public:
 
 protected:
     QWidget *loadView() override;
+    void viewDidLayoutSubviews() override;
 
 private:
+    static int sideMargin();
+
     TXPSurveyContextPtr m_context;
     SurveyNavigationDelegate *m_delegate;
     RedToasterView *m_toaster = nullptr;
