@@ -186,6 +186,7 @@ TEST_F(SessionTest, HostileScriptsEndInAClearErrorWithinTheirCapsAndTheNextSurve
         EXPECT_LT(peakResidentBytes() - peakBefore, qint64(64) << 20) << hostile.script;
 
         failure.reset();
+        TXPScriptEngine::setTimeLimit(10s);
         const auto next = open(questions);
         EXPECT_EQ(failure, std::nullopt) << "after " << hostile.script;
         EXPECT_EQ(next->quesionPathIds.size(), 1u) << "after " << hostile.script;
