@@ -641,10 +641,11 @@ public:
         setBackgroundColor(look().responseBackground);
         setCornerRadius(qh::cornerRadius);
         setFocusPolicy(Qt::StrongFocus);
+        // A round label on the answers' own colour, its number in their small style.
         m_rank = new CircularBackgroundLabel({}, 30);
         m_rank->setFont(style::boldFont(14));
-        m_rank->setTextColor(Qt::white);
-        m_rank->setBackgroundColor(look().button);
+        m_rank->setTextColor(look().responseText);
+        m_rank->setBackgroundColor(look().responseBackground);
         m_panel = new FlatTwoLayerView;
         m_panel->setObjectName(u"handle"_s);
         m_panel->setForcedBackgroundColor(style::kClear);
@@ -665,7 +666,7 @@ public:
         row({m_rank, grow(label), m_panel}).spacing(12).margins(QMargins(12, 0, 0, 0)).into(this);
     }
     void setRank(qsizetype position) {
-        m_rank->setText(QString::number(position + 1));
+        SurveyStyle::styleText(*m_rank, QString::number(position + 1), TXPStyleClassResponseSmall);
         setAccessibleDescription(formatText(u"rank %d"_s, position + 1));
     }
     QWidget *handle() const { return m_panel; }
