@@ -144,6 +144,15 @@ TEST_F(Replacement, AFirstInstallLeavesAFileOnlyWhenItSucceeds) {
     expectTheOldDatabaseInUse();
 }
 
+// The first install takes a package's one database under any name, and so does a replacement.
+TEST_F(Replacement, TakesTheDatabaseOfAPackageUnderAnyName) {
+    writeZip(package, {{"data.sqlite3", newEventDatabase(Encryption::Encrypted)}});
+    EXPECT_TRUE(install());
+    EXPECT_EQ(column(event, "SELECT oid FROM tracks"), QStringList{"new"});
+    EXPECT_EQ(column(event, "SELECT updated_by FROM bookmarks WHERE oid = 'unsent'"), QStringList{"C"});
+    EXPECT_EQ(outcomes->told, QList<MaybeError>{std::nullopt});
+}
+
 TEST_F(Replacement, WhatCannotBeTrustedNeverReplacesTheLiveFile) {
     const QByteArray good = newEventDatabase(Encryption::Encrypted);
     const QByteArray withABadPage = QByteArray(good).replace(1100, 8, "damaged!");
@@ -152,10 +161,6 @@ TEST_F(Replacement, WhatCannotBeTrustedNeverReplacesTheLiveFile) {
         [&] { writeZip(package, {}); },
         [&] {
             writeZip(package, {{"../event.db", good}});
-        },
-        // Another event's genuine database.
-        [&] {
-            writeZip(package, {{"otherevent.sqlite3", good}});
         },
         [&] { download({}); },
         [&] { download(QByteArray(4096, 'x')); },

@@ -1,5 +1,4 @@
 #include "database/files/KVQFileManager.h"
-#include "foundation/Json.h"
 #include "model/event/KVQSettingsHelper.h"
 #include "model/schedule/Activity.h"
 #include "model/schedule/ScheduleItem.h"
@@ -287,16 +286,16 @@ TEST_F(Replacement, AFailedDownloadOrABadArchiveKeepsTheOldDatabase) {
     EXPECT_THAT(steps, ElementsAre("0", "2", "5"));
     EXPECT_THAT(alerts.titles, ElementsAre("Database Unpacking Failed"));
     EXPECT_EQ(content(), before);
+}
 
-    // A summary that names another event's genuine database.
-    services.clearFaults();
-    const Value::Object other{{"full_database", services.eventRecord(sample::kPrivateEvent)["database_url"]}};
-    services.answer({.path = "/synchronization/aggregate/"}, *dataWithJsonObject(other));
+TEST_F(Replacement, TakesTheDatabaseOfAPackageThatNamesItOtherwise) {
+    services.demandFullDatabase(sample::kEvent, "data.sqlite3");
     start();
     finish();
-    EXPECT_THAT(steps, ElementsAre("0", "2", "5"));
-    EXPECT_TRUE(services.requestLines(".zip").last().contains(sample::kPrivateEvent));
-    EXPECT_EQ(content(), before);
+    EXPECT_THAT(steps,
+                ElementsAre("0", "2", "3", "app_settings launch_items organizations activities presenters", "4"));
+    EXPECT_EQ(content(), contentOnServer());
+    EXPECT_THAT(bookmarks(), ElementsAre("b1"));
 }
 
 TEST(PostSync, AnOverrideIsWrittenBackIntoItsOwnEventOnly) {

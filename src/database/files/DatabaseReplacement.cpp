@@ -9,6 +9,7 @@
 #include "platform/SafePath.h"
 #include "platform/ZipArchive.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <sqlite3.h>
@@ -51,10 +52,11 @@ MaybeError DatabaseReplacement::unpack() {
     const ZipExtraction extraction = extractZip(m_source, *folder);
     if (extraction.error)
         return extraction.error;
-    // A package names its database after its event. Any other file is not this event's, even when it is genuine.
-    if (!extraction.files.contains(m_newPath))
-        return Error{kDatabaseErrorDomain, SQLITE_NOTFOUND,
-                     u"The package holds no database named %1."_s.arg(m_fileName)};
+    // A package is one database under any name, as a first install takes it; one named after the event goes first.
+    if (extraction.files.isEmpty())
+        return Error{kDatabaseErrorDomain, SQLITE_NOTFOUND, u"The package holds no database."_s};
+    if (!extraction.files.contains(QDir::cleanPath(m_newPath)))
+        m_newPath = extraction.files.last();
     return std::nullopt;
 }
 

@@ -195,8 +195,9 @@ void LocalServices::deleteRows(const QString &table, const QStringList &oids, co
     control("POST", "events/" + event + "/delete/" + table, {{"oids", oids}});
 }
 
-void LocalServices::demandFullDatabase(const QString &event) const {
-    control("POST", "events/" + event + "/full_database");
+void LocalServices::demandFullDatabase(const QString &event, const QString &packagedName) const {
+    control("POST", "events/" + event + "/full_database",
+            packagedName.isEmpty() ? Value::Object{} : Value::Object{{"packaged_name", packagedName}});
 }
 
 void LocalServices::changeTheme(const Value::Object &patch, const QString &event) const {

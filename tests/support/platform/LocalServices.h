@@ -110,8 +110,9 @@ public:
     void putRows(const QString &table, const Value::Array &rows, const QString &event = sample::kEvent) const;
     void putRow(const QString &table, const Value::Object &row, const QString &event = sample::kEvent) const;
     void deleteRows(const QString &table, const QStringList &oids, const QString &event = sample::kEvent) const;
-    /// Makes the summary answer "full_database" to every client whose content is older than now.
-    void demandFullDatabase(const QString &event = sample::kEvent) const;
+    /// Makes the summary answer "full_database" to every client whose content is older than now. A name given names
+    /// the database file in the event's package from then on.
+    void demandFullDatabase(const QString &event = sample::kEvent, const QString &packagedName = {}) const;
     /// Merges into the theme's "colors" and "images".
     void changeTheme(const Value::Object &patch, const QString &event = sample::kEvent) const;
     /// Publishes an announcement and gives its oid. The sample event starts with four.

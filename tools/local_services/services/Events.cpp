@@ -165,8 +165,15 @@ std::string Event::revision() {
     return stored()["revision"];
 }
 
-void Event::demandFullDatabase() {
+void Event::demandFullDatabase(const std::string &packagedName) {
     stored()["full_database_before"] = newRevision();
+    if (!packagedName.empty())
+        stored()["packaged_database_name"] = packagedName;
+}
+
+std::string Event::packagedDatabaseName() {
+    const std::string name = textIn(stored(), "packaged_database_name");
+    return name.empty() ? oid() + ".sqlite3" : name;
 }
 
 bool Event::needsFullDatabase(const std::string &since) {

@@ -38,9 +38,11 @@ public:
     /// The stamp of the last change of content.
     std::string revision();
 
-    /// Makes every client that is not newer than now take the whole database.
-    void demandFullDatabase();
+    /// Makes every client that is not newer than now take the whole database, named in its package as given.
+    void demandFullDatabase(const std::string &packagedName = {});
     bool needsFullDatabase(const std::string &since);
+    /// The name of the database file in the event's package: the oid and ".sqlite3" unless a replacement named another.
+    std::string packagedDatabaseName();
 
     /// The theme, with ":size" in its paths and addresses.
     Json theme();

@@ -54,8 +54,9 @@ Reply PackageService::database(const Request &request) {
     Event &event = m_events[request["event"]];
     if (request["secret"] != event.secret())
         throw Refusal{403, "Wrong event secret"};
-    const auto make = [&] { return zip({{event.oid() + ".sqlite3", encryptedDatabase(event)}}, m_state.folder()); };
-    return Reply::file(request, cached(request.path, event.revision(), make));
+    const std::string name = event.packagedDatabaseName();
+    const auto make = [&] { return zip({{name, encryptedDatabase(event)}}, m_state.folder()); };
+    return Reply::file(request, cached(request.path, event.revision() + name, make));
 }
 
 Reply PackageService::assets(const Request &request) {

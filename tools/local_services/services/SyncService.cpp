@@ -87,7 +87,9 @@ void SyncService::addControlRoutes(Router &router) {
     addChange("delete/{table}", [](Event &event, const Request &request) {
         event.deleteRows(requestedTable(event, request), request.body.at("oids"));
     });
-    addChange("full_database", [](Event &event, const Request &) { event.demandFullDatabase(); });
+    addChange("full_database", [](Event &event, const Request &request) {
+        event.demandFullDatabase(request.body.value("packaged_name", std::string()));
+    });
     addChange("theme", [](Event &event, const Request &request) { event.changeTheme(request.body); });
 
     router.add("POST", "/control/events/{event}/query", [this](const Request &request) {
