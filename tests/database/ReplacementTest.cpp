@@ -9,6 +9,7 @@
 #include "platform/Port.h"
 #include "support/database/TestDatabases.h"
 #include "support/platform/Recorders.h"
+#include "support/platform/Wait.h"
 #include "support/platform/ZipWriter.h"
 
 #include <QDir>
@@ -253,11 +254,43 @@ TEST_F(Migration, AFailingOrUnreadableScriptUndoesThoseBefore) {
 }
 
 TEST_F(Migration, ARunThatDiedIsStartedOverFromItsBackup) {
+    // The run dies halfway through its script, once the script's first table is there.
+    shipScripts(
+        {{"0001.sql", "CREATE TABLE one (a);"
+                      "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT count(*) FROM c"}});
+    Contexts::reset();
+    event.close();
+    const pid_t child = fork();
+    if (child == 0)
+        std::_Exit(KVQEventDatabaseMigrator(event.path()).performMigrations().error ? EXIT_FAILURE : EXIT_SUCCESS);
+    const auto tables = [&] { return column(event, "SELECT name FROM sqlite_master WHERE type = 'table'"); };
+    EXPECT_TRUE(waitUntil([&] { return tables().contains("one"); }));
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    event.close();
+
     shipScripts({{"0001.sql", "CREATE TABLE one (a); CREATE TABLE two (a)"}});
-    QFile::copy(event.path(), event.path() + ".backup");
-    execute(event, "CREATE TABLE one (a)");
     EXPECT_EQ(KVQEventDatabaseMigrator(event.path()).performMigrations().error, std::nullopt);
+    EXPECT_TRUE(tables().contains("two"));
     EXPECT_FALSE(QFile::exists(event.path() + ".backup"));
+}
+
+// A backup left by a clean-up that failed after a run that finished is stale, through any later run and update.
+TEST_F(Migration, AStaleBackupNeverTakesThePlaceOfRowsWrittenSince) {
+    const QByteArray before = *readFile(event.path());
+    shipScripts({{"0001.sql", "CREATE TABLE one (a)"}});
+    ASSERT_EQ(KVQEventDatabaseMigrator(event.path()).performMigrations().error, std::nullopt);
+    writeFileAtomically(event.path() + ".backup", before);
+    execute(event, "INSERT INTO tracks (oid) VALUES ('written since')");
+
+    for (const QString &update : {u"0001.sql"_s, u"0002.sql"_s}) {
+        SCOPED_TRACE(update.toStdString());
+        shipScripts({{update, "CREATE TABLE IF NOT EXISTS two (a)"}});
+        EXPECT_EQ(KVQEventDatabaseMigrator(event.path()).performMigrations().error, std::nullopt);
+        EXPECT_TRUE(column(event, "SELECT oid FROM tracks").contains("written since"));
+        EXPECT_FALSE(QFile::exists(event.path() + ".backup"));
+        writeFileAtomically(event.path() + ".backup", before);
+    }
 }
 
 struct AttendeeSplit : Replacement {

@@ -13,6 +13,20 @@
 namespace qh {
 namespace {
 
+// The header's user version while scripts run, put back to the one before at the end. Only a backup beside a file
+// that still carries it is left by a run that died on the way; any other is stale, and rows written since would be
+// lost if it were put back.
+constexpr qint64 kScriptsUnderWay = 0x5175696c;
+
+std::optional<qint64> userVersion(KVQDatabase &db) {
+    const Value version = db.valueForQuery(u"PRAGMA user_version"_s);
+    return version.isNull() ? std::nullopt : std::optional(version.toInteger());
+}
+
+bool setUserVersion(KVQDatabase &db, qint64 version) {
+    return db.executeStatements(u"PRAGMA user_version = %1"_s.arg(version));
+}
+
 Error migratorError(KVQEventDatabaseMigrator::ErrorCode code) {
     return {kKVQEventDatabaseMigratorErrorDomain, code};
 }
@@ -71,10 +85,14 @@ KVQEventDatabaseMigratorResult KVQEventDatabaseMigrator::performMigrations() con
     if (loadMigrationScripts().isEmpty())
         return result;
     LFDataObjectManagedContextManager::existingQueueForPath(m_databasePath).whileClosed([&] {
-        // A backup that is still there means that the last run died, perhaps halfway through a script.
-        restoreDatabaseBackup();
+        if (QFileInfo(backupDatabasePath()).isFile()) {
+            if (diedUnderWay())
+                restoreDatabaseBackup();
+            else
+                cleanupDatabaseBackup();
+        }
         result = runScripts();
-        if (result.error)
+        if (result.error && diedUnderWay())
             restoreDatabaseBackup();
         else
             cleanupDatabaseBackup();
@@ -88,7 +106,10 @@ KVQEventDatabaseMigratorResult KVQEventDatabaseMigrator::runScripts() const {
         return {.error = migratorError(kCannotOpen)};
     MaybeText version = KVQMigrationManger::schemaVersion(db);
     const QList<KVQMigration> migrations = scriptsForVersion(version);
-    if (!migrations.isEmpty() && !makeDatabaseBackup())
+    if (migrations.isEmpty())
+        return {};
+    const std::optional<qint64> formerUserVersion = userVersion(db);
+    if (!formerUserVersion || !makeDatabaseBackup() || !setUserVersion(db, kScriptsUnderWay))
         return {.error = migratorError(kBackupFailed)};
 
     KVQEventDatabaseMigratorResult result;
@@ -101,7 +122,15 @@ KVQEventDatabaseMigratorResult KVQEventDatabaseMigrator::runScripts() const {
         result.shouldDeleteAttendeeDatabase |= migration.containsAttendeeDatabaseSchemaChanges();
         version = migration.version;
     }
+    if (!result.error && !setUserVersion(db, *formerUserVersion))
+        result.error = migratorError(kScriptFailed);
     return result;
+}
+
+bool KVQEventDatabaseMigrator::diedUnderWay() const {
+    KVQDatabase db(m_databasePath);
+    // A file that does not open is no worse off with the copy from before the run that damaged it.
+    return !db.open() || userVersion(db) == kScriptsUnderWay;
 }
 
 bool KVQEventDatabaseMigrator::makeDatabaseBackup() const {
@@ -119,7 +148,8 @@ void KVQEventDatabaseMigrator::restoreDatabaseBackup() const {
 }
 
 void KVQEventDatabaseMigrator::cleanupDatabaseBackup() const {
-    removePath(backupDatabasePath());
+    if (const MaybeError error = removePath(backupDatabasePath()))
+        logError("cleanupDatabaseBackup Error: %@", error);
 }
 
 QString KVQEventDatabaseMigrator::backupDatabasePath() const {

@@ -45,6 +45,8 @@ public:
 
 private:
     KVQEventDatabaseMigratorResult runScripts() const;
+    /// Whether the backup beside the file is that of a run that did not finish.
+    bool diedUnderWay() const;
     bool makeDatabaseBackup() const;
     void restoreDatabaseBackup() const;
     QString backupDatabasePath() const;
