@@ -52,8 +52,8 @@ public:
     static bool locationDetailRefreshEnabled() { return isOn(u"Location Detail Refresh"_s); }
     static bool sessionRulesEnabled() { return isOn(u"Session Rules"_s); }
 
-    /// Ships switched off.
-    static bool smartNetworkingEnabled() { return isOn(u"Smart Networking"_s); }
+    /// Smart networking is switched off in this build. It is no flag, and neither list can switch it on.
+    static bool smartNetworkingEnabled() { return false; }
 
 private:
     KVQFeatureFlags();

@@ -9,14 +9,22 @@
 namespace qh {
 namespace {
 
-TEST(FeatureFlags, OnlyTheDirectoryOptimizationAndSmartNetworkingShipSwitchedOff) {
+TEST(FeatureFlags, OnlyTheDirectoryOptimizationShipsSwitchedOff) {
     const KVQFeatureFlags &flags = KVQFeatureFlags::sharedInstance();
     for (const QString &key : flags.featureKeys())
-        EXPECT_EQ(flags.featureEnabled(key), key != "Event Directory Optimization" && key != "Smart Networking")
-            << key.toStdString();
+        EXPECT_EQ(flags.featureEnabled(key), key != "Event Directory Optimization") << key.toStdString();
     EXPECT_FALSE(KVQFeatureFlags::eventDirectoryOptimizationEnabled());
-    EXPECT_FALSE(KVQFeatureFlags::smartNetworkingEnabled());
     EXPECT_TRUE(flags.featureEnabled("Never Listed"));
+}
+
+// Smart networking is no flag: it is off in this build, whatever a list says.
+TEST(FeatureFlags, SmartNetworkingIsOffWhateverTheListsHold) {
+    EXPECT_FALSE(KVQFeatureFlags::sharedInstance().featureKeys().contains("Smart Networking"));
+    writeFileAtomically(KVQFeatureFlags::overriddenFeaturesPlistPath(),
+                        propertyListData(Value::Object{{"Smart Networking", true}}));
+    KVQFeatureFlags::sharedInstance().refreshOverriddenFeaturesPlist();
+    EXPECT_TRUE(KVQFeatureFlags::sharedInstance().featureEnabled("Smart Networking"));
+    EXPECT_FALSE(KVQFeatureFlags::smartNetworkingEnabled());
 }
 
 TEST(FeatureFlags, OverridesLastUntilTheirFileGoes) {

@@ -3,7 +3,6 @@
 
 #include "model/event/KVQSettingsHelper.h"
 #include "platform/ApplicationState.h"
-#include "support/foundation/FeatureFlags.h"
 #include "support/model/TestEvent.h"
 #include "support/nearby/BluetoothRoom.h"
 #include "support/platform/FakeClock.h"
@@ -288,7 +287,7 @@ TEST_F(SmartNetworking, StaysDormantWhileItsSwitchIsOff) {
 }
 
 TEST_F(SmartNetworking, BroadcastsTheAttendeeOfTheEventUnderWayAndRemembersIt) {
-    setFeatureFlag(u"Smart Networking"_s, true);
+    installPort<SmartNetworkingSwitch, SmartNetworkingSwitchedOn>();
     KVQSmartNetworkingService &service = KVQSmartNetworkingService::sharedInstance();
     service.refreshServiceState();
     ASSERT_EQ(service.status(), KVQSmartNetworkingService::Running);

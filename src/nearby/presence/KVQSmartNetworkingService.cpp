@@ -7,6 +7,7 @@
 #include "model/users/User.h"
 #include "nearby/presence/PresenceProfile.h"
 #include "platform/Log.h"
+#include "platform/Port.h"
 #include "sync/notifications/KVQNotificationSyncHelper.h"
 
 #include <QSysInfo>
@@ -31,6 +32,10 @@ Value::Object broadcastData(const QString &userOid, const QString &eventOid) {
 
 } // namespace
 
+bool SmartNetworkingSwitch::isOn() {
+    return KVQFeatureFlags::smartNetworkingEnabled();
+}
+
 KVQSmartNetworkingService &KVQSmartNetworkingService::sharedInstance() {
     const std::scoped_lock lock(instanceMutex);
     if (!instance)
@@ -49,7 +54,7 @@ KVQSmartNetworkingService::KVQSmartNetworkingService() {
 }
 
 bool KVQSmartNetworkingService::smartNetworkingEnabledForApp() {
-    return KVQFeatureFlags::smartNetworkingEnabled() && !eventsWithSmartNetworkingEnabledNow().isEmpty();
+    return port<SmartNetworkingSwitch>().isOn() && !eventsWithSmartNetworkingEnabledNow().isEmpty();
 }
 
 QStringList KVQSmartNetworkingService::eventsWithSmartNetworkingEnabledNow() {

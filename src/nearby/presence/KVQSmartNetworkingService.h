@@ -5,6 +5,13 @@
 
 namespace qh {
 
+/// Whether smart networking is switched on, which in this build it never is (`KVQFeatureFlags`). A test that
+/// exercises the service installs one that answers yes.
+struct SmartNetworkingSwitch {
+    virtual ~SmartNetworkingSwitch() = default;
+    virtual bool isOn();
+};
+
 inline const QString kKVQSmartNetworkingServiceUserOidKey = u"kKVQSmartNetworkingServiceUserOidKey"_s;
 inline const QString kKVQSmartNetworkingServiceEventOidKey = u"kKVQSmartNetworkingServiceEventOidKey"_s;
 

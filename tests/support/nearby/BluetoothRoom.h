@@ -2,6 +2,7 @@
 
 #include "nearby/KVQBluetoothCapability.h"
 #include "nearby/beacons/KVQBeaconManager.h"
+#include "nearby/presence/KVQSmartNetworkingService.h"
 #include "nearby/presence/PresenceProfile.h"
 #include "platform/Port.h"
 
@@ -18,6 +19,11 @@ public:
 
     std::shared_ptr<LoopbackAir> air = LoopbackAir::create({presenceProfile()});
     std::shared_ptr<ScriptedBeaconKit> beacons = std::make_shared<ScriptedBeaconKit>();
+};
+
+/// Switches smart networking on, as this build never does, for the test that installs it.
+struct SmartNetworkingSwitchedOn : SmartNetworkingSwitch {
+    bool isOn() override { return true; }
 };
 
 } // namespace qh::test
