@@ -108,6 +108,7 @@ TEST_F(DownSync, AppliesDeletionsThenRowsAndMovesTheScheduleBeforeAnnouncingThem
     EXPECT_THAT(services.requestLines("/activities/"),
                 ElementsAre("GET /e/northlight/activities/deleted/" + since + ".js",
                             "GET /e/northlight/activities/new_and_updated/" + since + ".js"));
+    EXPECT_FALSE(services.requests("/activities/").value(0).headers.asObject()->contains("authorization"));
     EXPECT_EQ(content(), contentOnServer());
     EXPECT_THAT(column("SELECT DISTINCT updated_by FROM activities"), ElementsAre("S"));
     EXPECT_THAT(announcedStart, ElementsAre("2030-01-01 10:00:00.000"));

@@ -142,6 +142,19 @@ TEST_F(HttpClient, ABlockingRequestHasAStatusOnlyWhenItsReplyIsWhole) {
     EXPECT_TRUE(missing.error->is(kRFConnectionErrorDomain, 404));
     EXPECT_EQ(missing.error->userInfo[kRFErrorStringKey], Value("gone"));
     EXPECT_EQ(get({401, "", {{"WWW-Authenticate", "Basic realm=\"x\""}}}).statusCode, 401);
+    EXPECT_EQ(server.requests().last().headers.value("Authorization"), std::nullopt);
+
+    // Without credentials of their own, a GET and a POST go with the layer's placeholders.
+    const QByteArray placeholders = (ServiceSettings::connectionPlaceholderUser().value_or("") + ':' +
+                                     ServiceSettings::connectionPlaceholderPassword().value_or(""))
+                                        .toUtf8();
+    ASSERT_EQ(placeholders.size(), 3);
+    for (const auto &send : std::initializer_list<std::function<Response()>>{
+             [&] { return RFConnection::get(server.url()); }, [&] { return RFConnection::post("{}", server.url()); }}) {
+        server.answerWith({200, "[]"});
+        runOnWorker([&] { EXPECT_TRUE(send().isSuccess()); });
+        EXPECT_EQ(server.requests().last().headers.value("Authorization"), "Basic " + placeholders.toBase64());
+    }
 
     const Response cut = get({.body = "[]    ", .cutAfter = 2});
     EXPECT_EQ(cut.statusCode, 0);

@@ -76,7 +76,8 @@ LFSyncController::Reply LFSyncController::fetch(const MaybeText &url) {
     const QString escapedUrl = stringByAddingPercentEscapes(*url);
     logDebug("===== Fetching data %@", escapedUrl);
 
-    Reply reply{RFConnection::get(escapedUrl)};
+    // The data sync service is asked without basic authentication.
+    Reply reply{RFConnection::get(escapedUrl, Credentials{})};
     if (!reply.response.body.isEmpty())
         reply.json = jsonObject(reply.response.body);
     if (m_shouldRetainSyncRecords && !reply.json.isNull())

@@ -7,6 +7,7 @@
 #include "platform/http/UrlError.h"
 #include "sync/http/KVQWebServiceClientHelper.h"
 #include "sync/http/LFWebServices.h"
+#include "sync/http/ServiceSettings.h"
 
 #include <future>
 #include <list>
@@ -71,7 +72,15 @@ Response sendBy(const QString &method, const QString &body, const QString &url, 
     return RFConnection::sendRequest(std::move(request), credentials);
 }
 
+Credentials placeholders() {
+    return {ServiceSettings::connectionPlaceholderUser(), ServiceSettings::connectionPlaceholderPassword()};
+}
+
 } // namespace
+
+Response RFConnection::get(const QString &url) {
+    return get(url, placeholders());
+}
 
 Response RFConnection::get(const QString &url, const Credentials &credentials) {
     return sendBy(u"GET"_s, {}, url, credentials);
@@ -79,6 +88,10 @@ Response RFConnection::get(const QString &url, const Credentials &credentials) {
 
 Response RFConnection::deleteResource(const QString &url, const Credentials &credentials) {
     return sendBy(u"DELETE"_s, {}, url, credentials);
+}
+
+Response RFConnection::post(const QString &body, const QString &url) {
+    return post(body, url, placeholders());
 }
 
 Response RFConnection::post(const QString &body, const QString &url, const Credentials &credentials) {

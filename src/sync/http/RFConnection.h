@@ -32,9 +32,13 @@ struct Credentials {
 
 /// Requests that block their thread until the exchange has ended. Never use them on the main thread.
 struct RFConnection {
-    static Response get(const QString &url, const Credentials &credentials = {});
+    /// With the layer's placeholder user and password (`ServiceSettings`).
+    static Response get(const QString &url);
+    static Response get(const QString &url, const Credentials &credentials);
     static Response deleteResource(const QString &url, const Credentials &credentials = {});
-    static Response post(const QString &body, const QString &url, const Credentials &credentials = {});
+    /// With the layer's placeholder user and password.
+    static Response post(const QString &body, const QString &url);
+    static Response post(const QString &body, const QString &url, const Credentials &credentials);
     static Response put(const QString &body, const QString &url, const Credentials &credentials = {});
     static Response sendRequest(HttpRequest request, const Credentials &credentials = {});
 

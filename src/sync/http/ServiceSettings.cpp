@@ -86,4 +86,12 @@ MaybeText ServiceSettings::oauthClientSecret() {
     return Bundle::infoText(u"LF OAuth Client Secret"_s);
 }
 
+MaybeText ServiceSettings::connectionPlaceholderUser() {
+    return Bundle::infoText(u"LF Connection Placeholder User"_s);
+}
+
+MaybeText ServiceSettings::connectionPlaceholderPassword() {
+    return Bundle::infoText(u"LF Connection Placeholder Password"_s);
+}
+
 } // namespace qh

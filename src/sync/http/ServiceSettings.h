@@ -34,6 +34,9 @@ public:
 
     static MaybeText oauthClientId();
     static MaybeText oauthClientSecret();
+    /// What a blocking GET or POST sends for basic authentication when its caller gives no credentials.
+    static MaybeText connectionPlaceholderUser();
+    static MaybeText connectionPlaceholderPassword();
 };
 
 } // namespace qh
