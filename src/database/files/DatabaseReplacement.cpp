@@ -5,6 +5,7 @@
 #include "database/files/KVQEventDatabaseMigrator.h"
 #include "database/files/KVQFileManager.h"
 #include "platform/Files.h"
+#include "platform/Log.h"
 #include "platform/Port.h"
 #include "platform/SafePath.h"
 #include "platform/ZipArchive.h"
@@ -25,17 +26,25 @@ MaybeError DatabaseReplacement::run() {
     static std::mutex oneAtATime;
     const std::scoped_lock lock(oneAtATime);
 
-    if (auto error = unpack())
-        return error;
-    if (auto error = verify())
-        return error;
-    if (auto error = migrateSchema())
-        return error;
+    logDebug("migrateDatabase");
+    MaybeError notReady = unpack();
+    if (!notReady)
+        notReady = verify();
+    if (!notReady)
+        notReady = migrateSchema();
+    if (notReady) {
+        // The live file is not touched before the new one is ready, so nothing needs to be put back.
+        if (!m_isAppDb)
+            logError("new event db failed to update to new schema, restoring original backup - %@", notReady);
+        return notReady;
+    }
 
     // A live file that is missing, or too damaged to open, has no queue and no rows to give.
     const KVQDatabaseQueue queue = queueGuardingFile(livePath());
     KVQDatabase closed;
     const MaybeError error = queue ? queue.inDatabase([this](KVQDatabase &live) { return swap(live); }) : swap(closed);
+    if (error)
+        logError("new db failed to copy into place, restoring original backup - %@", error);
     KVQMigrationManger::discardUserData();
     port<ApplicationSettingWriter>().storeUserSetting(u"eventDirectorySyncType"_s, u"fullsync"_s);
     return error;
@@ -46,12 +55,18 @@ MaybeError DatabaseReplacement::unpack() {
     if (!folder || !isPlainPathComponent(m_fileName))
         return fileError(EINVAL, livePath());
     m_newPath = *folder + u'/' + m_fileName;
-    if (!m_source.endsWith(u".zip"))
-        return copyFileAtomically(m_source, m_newPath);
+    if (!m_source.endsWith(u".zip")) {
+        const MaybeError error = copyFileAtomically(m_source, m_newPath);
+        if (error)
+            logDebug("FAILED to move db from %@ to %@ with error: %@", m_source, m_newPath, error);
+        return error;
+    }
 
     const ZipExtraction extraction = extractZip(m_source, *folder);
-    if (extraction.error)
+    if (extraction.error) {
+        logDebug("FAILED to unzip archive at %@", m_source);
         return extraction.error;
+    }
     // A package is one database under any name, as a first install takes it; one named after the event goes first.
     if (extraction.files.isEmpty())
         return Error{kDatabaseErrorDomain, SQLITE_NOTFOUND, u"The package holds no database."_s};
