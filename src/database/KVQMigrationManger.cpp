@@ -83,7 +83,6 @@ bool upsertByOid(KVQDatabase &db, const QString &table, const Value::Object &row
         u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(table, row.keys().join(u','), lf_parameterVariables(row)), row);
 }
 
-/// Answers whether every batch was committed.
 /// Whether the rows' transaction committed, and whether every row was in it.
 struct WrittenBack {
     bool isCommitted = true;

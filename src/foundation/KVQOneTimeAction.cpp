@@ -43,7 +43,10 @@ bool testMarker(const MaybeText &path, bool set) {
 }
 
 void purgeMarker(const MaybeText &path) {
-    if (const MaybeError error = path ? removePath(*path) : std::nullopt)
+    if (!path)
+        return;
+    // A marker that is not there could not be removed either.
+    if (const MaybeError error = QFileInfo::exists(*path) ? removePath(*path) : fileError(ENOENT, *path))
         logDebug("Error removing one-time-action key: %@", error);
 }
 

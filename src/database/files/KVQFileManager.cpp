@@ -91,6 +91,7 @@ QString KVQFileManager::applicationCacheDirectory() {
 }
 
 MaybeText KVQFileManager::backupDatabaseFileAtPath(const QString &path) {
+    logDebug("copyDatabaseFile");
     MaybeText backup = temporaryBackupPathForPath(path);
     if (!backup)
         return std::nullopt;
@@ -105,6 +106,7 @@ MaybeText KVQFileManager::backupDatabaseFileAtPath(const QString &path) {
 }
 
 bool KVQFileManager::restoreDatabaseFileAtPath(const QString &path, const QString &backupPath) {
+    logDebug("restoreDatabaseFileFromBackup");
     if (path.isEmpty() || !QFileInfo(backupPath).isReadable())
         return false;
     // A file that is missing, or too damaged to open, has no queue and no rows to keep.
@@ -185,10 +187,13 @@ void KVQFileManager::removeItemAtPathAsync(const QString &path) {
 }
 
 bool KVQFileManager::copyNewerFileAtPath(const QString &source, const QString &destination) {
+    logDebug("copyNewerFileAtPath:toPath %@ to %@", source, destination);
     const auto sourceDate = fetchModifyDate(source);
     const auto destinationDate = fetchModifyDate(destination);
     if (!sourceDate || (destinationDate && timeBetween(*destinationDate, *sourceDate) <= 60s))
         return true;
+    if (destinationDate)
+        logDebug("source date %@ \n dest date %@ \n DOING COPY FOR FILE %@", sourceDate, destinationDate, destination);
     const MaybeError error = copyFileAtomically(source, destination);
     if (error)
         logError("copyBundleFiles failed %@:%@", error->code, error->localizedDescription());
