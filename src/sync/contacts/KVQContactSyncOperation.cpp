@@ -1,5 +1,6 @@
 #include "sync/contacts/KVQContactSyncOperation.h"
 
+#include "platform/Log.h"
 #include "platform/Port.h"
 #include "sync/contacts/KVQContactSharingHelper.h"
 #include "telemetry/KVQProfiler.h"
@@ -11,7 +12,9 @@ const QString kProfilerSection = u"contact sync"_s;
 
 } // namespace
 
-KVQContactSyncOperation::KVQContactSyncOperation() : KVQBackgroundOperation(u"Contact Sync Operation"_s) {}
+KVQContactSyncOperation::KVQContactSyncOperation() : KVQBackgroundOperation(u"Contact Sync Operation"_s) {
+    logDebug("init'ing %@", "KVQContactSyncOperation");
+}
 
 BackgroundOperations KVQContactSyncOperation::operations() {
     return {std::make_shared<KVQContactSyncOperation>()};
