@@ -352,6 +352,8 @@ void KVQMapDownloadHTTPClient::installTiles(const KVQMap::Ptr &map) {
     const ZipExtraction extraction = extractZip(archive, incoming, false);
     removeLogged(archive);
     if (extraction.error || !QFileInfo(incoming + u"/tiles100"_s).isDir()) {
+        if (extraction.error)
+            logError("unzipZipArchive failed (%@ -> %@): %@", archive, incoming, extraction.error);
         logWarn("Failed to unzip map tiles for map oid: %@", oid);
         removeLogged(incoming);
         return finish(false);
