@@ -216,6 +216,51 @@ TEST_F(Controllers, DrawerClosesOnATapThatTheScreenNeverGets) {
     }
 }
 
+TEST_F(Controllers, TapsWhileTheDrawerSlidesReachNothingBeneath) {
+    Animation::setEnabled(true);
+    for (const auto style : {DrawerController::Style::Reveal, DrawerController::Style::Cover}) {
+        const auto drawer = std::make_shared<DrawerController>(style);
+        const auto center = std::make_shared<ViewController>();
+        const auto menu = std::make_shared<ViewController>();
+        for (const auto &[screen, name] : {std::pair{center, u"screen"_s}, std::pair{menu, u"menu"_s}}) {
+            auto *button = new Button(name);
+            button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+            button->tapped.connect(button, note("tapped " + name));
+            fill(screen->view(), button);
+        }
+        drawer->setCenterController(center);
+        drawer->setLeftController(menu);
+        show(drawer);
+        log.clear();
+        // Where the menu button of a screen lies, and where the menu's own header arrives as it slides in.
+        const QPoint aim{window().width() / 4, 300};
+        const auto isMenuUnderAim = [&] {
+            const QRect shown(menu->view()->mapTo(&window(), QPoint()), menu->view()->size());
+            const bool isUncovered =
+                style == DrawerController::Style::Cover || center->view()->mapTo(&window(), QPoint()).x() > aim.x();
+            return menu->view()->isVisible() && shown.contains(aim) && isUncovered;
+        };
+
+        drawer->open(true, note("opened"));
+        ASSERT_TRUE(waitUntil([&] { return log.contains("opened") || isMenuUnderAim(); }));
+        ASSERT_FALSE(log.contains("opened"));
+        tapAt(aim);
+        tapAt({window().width() - 10, 300});
+        ASSERT_TRUE(waitUntil([&] { return log.contains("opened"); }));
+        EXPECT_TRUE(drawer->isOpen());
+        drawer->close(true, note("closed"));
+        tapAt(aim);
+        ASSERT_TRUE(waitUntil([&] { return log.contains("closed"); }));
+        EXPECT_THAT(takeLog().filter("tapped"), IsEmpty());
+
+        // At rest, the menu takes its taps again.
+        drawer->open(false, note("opened"));
+        ASSERT_TRUE(waitUntil([&] { return log.contains("opened"); }));
+        tapAt(aim);
+        EXPECT_THAT(takeLog().filter("tapped"), ElementsAre("tapped menu"));
+    }
+}
+
 TEST_F(Controllers, AChildMovesBetweenContainersAndOutlivesThem) {
     const auto child = page("A");
     auto drawer = std::make_shared<DrawerController>();

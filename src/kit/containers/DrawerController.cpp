@@ -1,6 +1,7 @@
 #include "kit/containers/DrawerController.h"
 
 #include "kit/Cover.h"
+#include "kit/containers/InputShield.h"
 #include "kit/containers/Scrim.h"
 
 namespace qh {
@@ -28,6 +29,8 @@ public:
     View *const menu = new View(this);
     View *const center = new View(this);
     Scrim *const scrim = new Scrim(this);
+    /// Over both while the menu slides, so that a tap meant for what was there lands on nothing that moves in.
+    InputShield *const shield = new InputShield(this);
 
 private:
     void layoutSubviews() override {
@@ -41,6 +44,8 @@ private:
             scrim->showOver({edge, 0, width() - edge, height()}, 0.35 * m_openness, Qt::LeftEdge, m_openness);
         else
             scrim->hide();
+        if (shield->isVisible())
+            shield->raise();
     }
 
     Style m_style;
@@ -134,8 +139,11 @@ void DrawerController::setOpen(bool isOpen, bool animated, Job completion) {
     m_isOpen = isOpen;
     const ViewControllerPtr menu = m_left;
     const auto step = [this, isOpen](qreal progress) { m_stage->setOpenness(isOpen ? progress : 1 - progress); };
+    if (animated && Animation::isEnabled())
+        m_stage->shield->cover();
     m_slide.start(durationIf(animated), step, [=, this] {
         const ViewControllerPtr self = shared_from_this();
+        m_stage->shield->hide();
         menu->endAppearanceTransition();
         (isOpen ? didOpen : didClose).notify();
         if (completion)

@@ -2,6 +2,7 @@
 
 #include "kit/Cover.h"
 #include "kit/Layout.h"
+#include "kit/containers/InputShield.h"
 #include "kit/containers/Scrim.h"
 
 namespace qh {
@@ -23,41 +24,6 @@ public:
 
 private:
     Scrim *m_scrim = new Scrim(this);
-};
-
-/// Lies over the whole stack while screens slide, and takes the taps, presses and scrolls that would otherwise land
-/// on a screen in motion.
-class NavigationController::InputShield : public QWidget {
-public:
-    explicit InputShield(QWidget *parent) : QWidget(parent) {
-        setObjectName(u"navigation_input_shield"_s);
-        setAttribute(Qt::WA_AcceptTouchEvents);
-        hide();
-    }
-
-    void cover() {
-        setGeometry(parentWidget()->rect());
-        raise();
-        show();
-    }
-
-protected:
-    bool event(QEvent *event) override {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseMove:
-        case QEvent::Wheel:
-        case QEvent::TouchBegin:
-        case QEvent::TouchUpdate:
-        case QEvent::TouchEnd:
-            event->accept();
-            return true;
-        default:
-            return QWidget::event(event);
-        }
-    }
 };
 
 NavigationController::NavigationController(const ViewControllerPtr &root) {

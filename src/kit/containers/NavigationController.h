@@ -6,6 +6,8 @@
 
 namespace qh {
 
+class InputShield;
+
 /// A stack of screens under a navigation bar.
 ///
 /// The stack changes at once and the views follow. A change made during a transition finishes that one first.
@@ -54,7 +56,6 @@ protected:
 private:
     friend class ViewController;
     class Stage;
-    class InputShield;
 
     void changeStack(ViewControllers stack, bool animated);
     void slide(const ViewControllerPtr &from, const ViewControllerPtr &to, bool isForward);

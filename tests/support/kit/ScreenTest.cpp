@@ -183,7 +183,7 @@ bool ScreenDriver::isUnderBanner(const QWidget *widget) {
 
 bool ScreenDriver::isShielded(const QWidget *widget) {
     const QWidget *hit = window().childAt(visibleRect(widget).center());
-    return hit && hit != widget && hit->objectName() == u"navigation_input_shield";
+    return hit && hit != widget && hit->objectName() == u"input_shield";
 }
 
 bool ScreenDriver::isLeavingOver(const QWidget *widget) {
