@@ -169,6 +169,7 @@ void KVQAppDelegate::whenReady(Job job) {
 }
 
 void KVQAppDelegate::launchApplication(const LaunchOptions &options) {
+    Quillhaven::sharedInstance().dismissAppSplash();
     NotificationHandler::Destination destination;
     if (!options.remoteNotification.isNull()) {
         destination = NotificationHandler::openPush(options.remoteNotification);

@@ -63,6 +63,8 @@ Quillhaven &Quillhaven::sharedInstance() {
 }
 
 void Quillhaven::configure() {
+    if (m_configured.exchange(true))
+        return;
     ServiceSettings::setEnvironment(storedEnvironment());
     LFUserManager::sharedInstance().addUser(std::make_shared<LFAdminUser>(), kAdministratorUserIdentifier);
     KVQEventModuleManager::sharedInstance();
@@ -104,6 +106,11 @@ void Quillhaven::showAppSplashScreen() {
     const auto splash = std::make_shared<KVQAppSplashController>();
     KVQNavigator::sharedInstance().setAppSplashController(splash);
     getRootWindow()->setRootViewController(splash);
+}
+
+void Quillhaven::dismissAppSplash() {
+    logDebug("Dismissing Splash Screen");
+    KVQNavigator::sharedInstance().setAppSplashController(nullptr);
 }
 
 void Quillhaven::launchEventDirectory() {

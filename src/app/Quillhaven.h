@@ -3,6 +3,8 @@
 #include "kit/controllers/ViewController.h"
 #include "sync/scheduler/KVQBackgroundManager.h"
 
+#include <atomic>
+
 namespace qh {
 
 class KVQEventDirectoryController;
@@ -13,7 +15,8 @@ class Quillhaven {
 public:
     static Quillhaven &sharedInstance();
 
-    /// Reads the deploy environment, and makes the application's user and the download manager.
+    /// Reads the deploy environment, and makes the application's user and the download manager. Once: later calls do
+    /// nothing.
     void configure();
 
     void configureAndStartAppBackgroundManager();
@@ -24,6 +27,8 @@ public:
     const std::shared_ptr<KVQBackgroundManager> &eventBackgroundManager() const { return m_eventBackgroundManager; }
 
     void showAppSplashScreen();
+    /// Lets go of the splash, which stays on screen until the next screen takes its place.
+    void dismissAppSplash();
     /// Makes the event directory the root interface.
     void launchEventDirectory();
     /// Null while an event is open.
@@ -38,6 +43,7 @@ public:
 private:
     Quillhaven() = default;
 
+    std::atomic<bool> m_configured = false;
     const std::shared_ptr<KVQBackgroundManager> m_appBackgroundManager = std::make_shared<KVQBackgroundManager>();
     const std::shared_ptr<KVQBackgroundManager> m_eventBackgroundManager = std::make_shared<KVQBackgroundManager>();
     std::shared_ptr<KVQEventDirectoryController> m_eventDirController;

@@ -90,11 +90,9 @@ void showPasswordDialogForScreenShot(const Url &route, const OpenCompletion &com
     completion(canShow);
 }
 
-/// The photo challenge's game of the route's last path component, for the signed-in user.
+/// The photo challenge's game of the route's last path component, for the signed-in user. Offline or signed out it
+/// says so, with or without a game.
 ViewControllerPtr photoChallengeFor(const Url &route) {
-    const QString game = route.path().section(u'/', -1);
-    if (game.isEmpty())
-        return nullptr;
     if (!Reachability::isOnline()) {
         KVQPopup(QuillhavenStrings::ConnectionFailureError(), QuillhavenStrings::NetworkUnavailable());
         return nullptr;
@@ -105,6 +103,9 @@ ViewControllerPtr photoChallengeFor(const Url &route) {
         lf_enqueue(KVQLoginAlertView::loginAlertViewWithAuthenticationCallbackUrl(route.absoluteString()));
         return nullptr;
     }
+    const QString game = route.path().section(u'/', -1);
+    if (game.isEmpty())
+        return nullptr;
     const QString page =
         formatText("%@/%@?access_token=%@&app_view=true", KVQWebServiceClientHelper::pexloBaseUrl(),
                    lf_stringByEncodingURLParameter(game), lf_stringByEncodingURLParameter(*user->accessToken()));
@@ -223,7 +224,7 @@ void addAppRoutes(KVQUrlMap &map) {
     map.from(KVURLDebug).toModalViewController([](const Url &) {
         return KVQDebugMenuCollectionViewController::inNavigationController();
     });
-    map.from("kv://authenticate").toModalViewController(KVQWebAuthController::newOrReloadedFor);
+    map.from("kv://authenticate").toModalViewController<KVQWebAuthController>();
     map.from("kv://auth").toModalViewController(KVQWebAuthController::newOrReloadedFor);
     map.from(KVURLUserEdit, {{"url", "account"}}).toModalViewController([](const Url &) {
         return KVQEditProfileWebViewController::accountScreen();

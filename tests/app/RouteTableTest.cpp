@@ -33,6 +33,7 @@
 #include "navigation/KVQNavigator.h"
 #include "navigation/web/KVQDocumentWebViewController.h"
 #include "navigation/web/KVQEditProfileWebViewController.h"
+#include "platform/http/Reachability.h"
 #include "support/app/AppTest.h"
 #include "support/database/TestDatabases.h"
 
@@ -196,6 +197,37 @@ TEST_P(RouteTable, ASurveyLinkReachesTheSurveyManagerWhichSaysWhenItCannotShowTh
     answer("OK");
     ASSERT_TRUE(waitUntil([&] { return opened.has_value(); }));
     EXPECT_FALSE(*opened);
+}
+
+TEST_P(RouteTable, TheSignInRouteShowsANewSignInAndThePhotoChallengeSaysWhyItCannotOpen) {
+    startInSampleEvent();
+    ASSERT_TRUE(open("kv://authenticate"));
+    ASSERT_TRUE(waitUntil([&] { return is<KVQWebAuthController>()(visibleScreen().get()); }));
+    const ViewControllerPtr first = visibleScreen();
+    ASSERT_TRUE(open("kv://authenticate/?callbackUrl=kv%3A%2F%2Fnotes"));
+    const auto topmost = [] { return getRootWindow()->topmostViewController(); };
+    ASSERT_TRUE(waitUntil([&] { return topmost() != first && is<KVQWebAuthController>()(topmost().get()); }));
+    EXPECT_EQ(topmost()->presentingController(), first.get());
+    bool isDismissed = false;
+    topmost()->dismiss(false, [&] { isDismissed = true; });
+    ASSERT_TRUE(waitUntil([&] { return isDismissed; }));
+    returnToGuide();
+
+    // Offline, the game says so before it looks at which game the route names. Other notices of being offline may
+    // come up meanwhile.
+    Reachability::setAirplaneMode(true);
+    for (const QString &route : {u"kv://pexlo"_s, u"kv://pexlo/photo-hunt"_s}) {
+        SCOPED_TRACE(route.toStdString());
+        KVQNavigator::sharedInstance().open(route);
+        ASSERT_TRUE(waitUntil([&] {
+            if (promptTexts().contains("Connection Failure"))
+                return true;
+            answer("OK");
+            return false;
+        }));
+        answer("OK");
+        ASSERT_TRUE(waitUntil([&] { return !isPromptShown(); }));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(On, RouteTable, testing::Values("phone", "tablet"),

@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 #include "app/KVQStartupConcurrencyHelper.h"
+#include "app/Quillhaven.h"
 #include "app/SingleInstance.h"
 #include "database/DatabaseContexts.h"
 #include "database/DatabasePaths.h"
@@ -11,6 +12,7 @@
 #include "platform/Bundle.h"
 #include "platform/Files.h"
 #include "support/app/AppTest.h"
+#include "sync/http/ServiceSettings.h"
 
 #include <QTemporaryDir>
 
@@ -85,6 +87,14 @@ TEST_F(StartUp, APushForAnEventThatIsNotInstalledLeadsToTheDirectoryAndLeavesNoR
                               {"lf", Value::Object{{"event_oid", sample::kEvent}, {"kv", "kv://sponsors"}}}}});
     EXPECT_TRUE(sees("directory_event_cell"));
     EXPECT_EQ(KVQNavigator::sharedInstance().urlToOpenAfterEventLaunch(), std::nullopt);
+}
+
+TEST_F(StartUp, ConfiguresOnceAndKeepsTheFirstEnvironment) {
+    runStartupActions();
+    const MaybeText first = ServiceSettings::environment().name;
+    KVQSettingsHelper::setValue("staging", "deployEnvironment", false, SettingsType::App);
+    Quillhaven::sharedInstance().configure();
+    EXPECT_EQ(ServiceSettings::environment().name, first);
 }
 
 TEST(CommandLine, TakesWhatItKnowsAndExplainsTheRest) {
