@@ -4,11 +4,14 @@
 #include "platform/Clock.h"
 #include "platform/Device.h"
 #include "platform/Files.h"
+#include "platform/Home.h"
 #include "platform/Log.h"
 #include "platform/Port.h"
 #include "telemetry/TelemetryContext.h"
 
 #include <QFileInfo>
+
+#include <cerrno>
 
 namespace qh {
 namespace {
@@ -57,6 +60,22 @@ void KVQProfilerItem::endRun(quint64 time) {
     totalElapsed += elapsed;
 }
 
+Value::Object KVQProfilerItem::archived() const {
+    return {
+        {"Elasped", totalElapsed}, {"Low", lowElapsed}, {"High", highElapsed}, {"Count", count}, {"Extras", extras}};
+}
+
+KVQProfilerItem KVQProfilerItem::fromArchive(const Value &entry) {
+    KVQProfilerItem item;
+    item.totalElapsed = std::max<qint64>(0, entry["Elasped"].toInteger());
+    item.lowElapsed = std::max<qint64>(0, entry["Low"].toInteger());
+    item.highElapsed = std::max<qint64>(0, entry["High"].toInteger());
+    item.count = std::clamp<qint64>(entry["Count"].toInteger(), 0, std::numeric_limits<quint32>::max());
+    for (const Value &note : entry["Extras"].toArray())
+        item.extras.append(note.toText());
+    return item;
+}
+
 Value::Object KVQProfilerItem::dictionary() const {
     const quint64 total = totalElapsed / kNanosecondsPerMillisecond;
     Value::Object entries{{"total elapsed", total}};
@@ -84,6 +103,7 @@ void KVQProfiler::beginProfileForIdentifier(const QString &section, quint64 time
     logVerbose("%@ %@", section, note);
     const std::scoped_lock lock(m_mutex);
     KVQProfilerItem &item = m_log[section];
+    m_activeProfiles.insert(section);
     item.startTime = time;
     if (!note.isEmpty())
         item.extras.append(note);
@@ -97,19 +117,65 @@ void KVQProfiler::endProfileForIdentifier(const QString &section, quint64 time, 
     item->endRun(time);
     if (!note.isEmpty())
         item->extras.append(note);
+    m_activeProfiles.remove(section);
+    if (item->count > 0 && m_activeProfiles.isEmpty())
+        takeSnapshot();
 }
 
 void KVQProfiler::abortProfileForIdentifer(const QString &section) {
     const std::scoped_lock lock(m_mutex);
     if (const auto item = m_log.find(section); item != m_log.end())
         item->startTime = 0;
+    m_activeProfiles.remove(section);
+}
+
+QString KVQProfiler::fileName(const QString &extension) const {
+    const qint64 seconds = QDate(2001, 1, 1).startOfDay(Qt::UTC).secsTo(m_referenceDate);
+    return formatText("%llu.%@", seconds, extension);
+}
+
+const MaybeText &KVQProfiler::snapshotFile() {
+    if (!m_snapshotFile) {
+        const QString folder = Home::temporaryFolder() + u"/.Profiling"_s;
+        if (const MaybeError error = makeFolder(folder)) {
+            logError("Creating profiling archive directory failed with error: %@", error);
+            m_snapshotFile = MaybeText();
+        } else {
+            m_snapshotFile = MaybeText(folder + u'/' + fileName(u"profiling"_s));
+        }
+    }
+    return *m_snapshotFile;
+}
+
+void KVQProfiler::takeSnapshot() {
+    const MaybeText &file = snapshotFile();
+    if (!file)
+        return;
+    Value::Object archive;
+    for (const auto &[section, item] : m_log.asKeyValueRange())
+        archive.insert(section, item.archived());
+    if (const MaybeError error = writeFileAtomically(*file, dataWithJsonObject(archive).value_or(QByteArray())))
+        logError("Unable to archive the profiler's sections: %@", error);
+}
+
+QMap<QString, KVQProfilerItem> KVQProfiler::archivedLog() const {
+    QMap<QString, KVQProfilerItem> log;
+    const std::optional<QByteArray> data =
+        m_snapshotFile && *m_snapshotFile ? readFile(**m_snapshotFile) : std::nullopt;
+    if (!data || data->isEmpty())
+        return log;
+    for (const auto &[section, entry] : jsonObject(*data).toObject().asKeyValueRange())
+        log.insert(section, KVQProfilerItem::fromArchive(entry));
+    return log;
 }
 
 Value::Object KVQProfiler::results() const {
     Value::Object results{
         {"system info", Value::Object{{"system version", Device::systemVersion()}, {"device model", Device::model()}}}};
     const std::scoped_lock lock(m_mutex);
-    for (const auto &[section, item] : m_log.asKeyValueRange())
+    QMap<QString, KVQProfilerItem> log = archivedLog();
+    log.insert(m_log);
+    for (const auto &[section, item] : log.asKeyValueRange())
         results.insert(section, item.dictionary());
     return results;
 }
@@ -117,9 +183,11 @@ Value::Object KVQProfiler::results() const {
 MaybeError KVQProfiler::exportJSONToFilePath(const QString &path) const {
     if (!m_profilingEnabled)
         return std::nullopt;
-    const qint64 seconds = QDate(2001, 1, 1).startOfDay(Qt::UTC).secsTo(m_referenceDate);
-    const QString file = QFileInfo(path).isDir() ? formatText("%@/%llu.json", path, seconds) : path;
-    return writeFileAtomically(file, dataWithJsonObject(results()).value_or(QByteArray()));
+    const QString file = QFileInfo(path).isDir() ? path + u'/' + fileName(u"json"_s) : path;
+    const std::optional<QByteArray> json = dataWithJsonObject(results());
+    if (!json)
+        return fileError(EINVAL, file);
+    return writeFileAtomically(file, *json);
 }
 
 QString KVQProfiler::description() const {

@@ -2,6 +2,8 @@
 
 #include "platform/Error.h"
 
+#include <QSet>
+
 #include <mutex>
 
 namespace qh {
@@ -32,9 +34,14 @@ struct KVQProfilerItem {
     void endRun(quint64 time);
     /// In milliseconds.
     Value::Object dictionary() const;
+
+    /// As kept in the archive file, which holds no start.
+    Value::Object archived() const;
+    static KVQProfilerItem fromArchive(const Value &entry);
 };
 
-/// Keeps, for each section, how often it ran and how long that took. Thread-safe.
+/// Keeps, for each section, how often it ran and how long that took. Thread-safe. Whenever no section runs, it writes
+/// what it has to an archive file in the temporary folder.
 class KVQProfiler {
 public:
     /// Whether it profiles is decided on first use, by the deploy environment at that moment.
@@ -46,7 +53,8 @@ public:
     void endProfileForIdentifier(const QString &section, quint64 time, const QString &note);
     void abortProfileForIdentifer(const QString &section);
 
-    /// Each section's dictionary under its name, and "system info".
+    /// Each section's dictionary under its name, and "system info": those of the archive file, and over them those of
+    /// memory, which are never older.
     Value::Object results() const;
     /// Given a folder, writes a file inside it that is named after the profiler's start.
     MaybeError exportJSONToFilePath(const QString &path) const;
@@ -55,10 +63,19 @@ public:
 private:
     KVQProfiler();
 
+    /// Made on first use; absent when its folder cannot be made.
+    const MaybeText &snapshotFile();
+    void takeSnapshot();
+    QMap<QString, KVQProfilerItem> archivedLog() const;
+    /// The reference date in whole seconds since 2001, which names the archive and the export.
+    QString fileName(const QString &extension) const;
+
     const bool m_profilingEnabled;
     const QDateTime m_referenceDate;
     mutable std::mutex m_mutex;
     QMap<QString, KVQProfilerItem> m_log;
+    QSet<QString> m_activeProfiles;
+    std::optional<MaybeText> m_snapshotFile;
 };
 
 } // namespace qh

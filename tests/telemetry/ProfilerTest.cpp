@@ -39,6 +39,25 @@ TEST(Profiler, ExportsCompletedRunsOnly) {
     EXPECT_NE(KVQProfiler_ExportJSONToFilePath(file + "/below-a-file.json"), 0);
 }
 
+TEST(Profiler, ArchivesItsSectionsWheneverNoneRuns) {
+    installPort<TelemetryContext, test::FakeTelemetryContext>().environment = "development";
+    const QDir folder(Home::temporaryFolder() + "/.Profiling");
+    const auto archive = [&] {
+        const QStringList files = folder.entryList({"*.profiling"});
+        return files.size() == 1 ? jsonObject(readFile(folder.filePath(files.first())).value()) : Value();
+    };
+    KVQProfiler_BeginProfileSection("outer", 1000 * kMillisecond);
+    runSection("inner", 1100, 1200, "warm");
+    EXPECT_TRUE(archive().isNull()) << "a section still runs";
+    KVQProfiler_EndProfileSection("outer", 2000 * kMillisecond);
+
+    EXPECT_EQ(archive()["inner"], jsonObject(R"({"Elasped":100000000,"Low":100000000,"High":100000000,"Count":1,
+                                                "Extras":["warm"]})"));
+    EXPECT_EQ(archive()["outer"]["Elasped"], 1000 * kMillisecond);
+    EXPECT_EQ(KVQProfiler::sharedInstance().results()["inner"],
+              jsonObject(R"({"total elapsed":100,"extra":["warm"]})"));
+}
+
 TEST(Profiler, DoesNothingInProduction) {
     installPort<TelemetryContext, test::FakeTelemetryContext>();
     runSection("once", 1000, 1500);
