@@ -37,7 +37,9 @@ namespace {
 void initializeApplication() {
     LFCrashReporter::sharedInstance().install();
     logDebug("Loggers are up and running");
-    userDefaults().set(u"version_preference"_s, Bundle::infoValue(kLanternFieldReleaseVersion));
+    const Value version = Bundle::infoValue(kLanternFieldReleaseVersion);
+    userDefaults().set(u"version_preference"_s, version);
+    logDebug("Settings.bundle setting version value to %@", version);
     KVQOneTimeAction::purgePerSessionGlobalKeys();
     KVQAppearance::setCustomAppearance();
     KVQBugReporterManager::sharedInstance().initAndStartSession(LFCrashReporter::customCrashInfo(),

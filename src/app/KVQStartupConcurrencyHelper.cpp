@@ -104,6 +104,13 @@ SerialQueue &startupQueue() {
     return queue;
 }
 
+/// The device's own address for pushes stands for the token that a phone's push service would hand over.
+void registerDeviceToken() {
+    const QString token = Device::pushToken();
+    KVQNotificationSyncHelper::sharedInstance().setNotificationsDeviceToken(token);
+    logInfo("application:didRegisterForRemoteNotificationsWithDeviceToken token=%@", token);
+}
+
 } // namespace
 
 void KVQStartupConcurrencyHelper::openDatabasesAhead() {
@@ -132,7 +139,7 @@ void KVQStartupConcurrencyHelper::doStartupActionsWithSuccess(Job success) {
             if (ServiceSettings::screenShotMode())
                 callAfter(5s, Owner::forever(), KVQScreenShotHelper::loadURLFileAndProcessScreenshots);
             else
-                KVQNotificationSyncHelper::sharedInstance().setNotificationsDeviceToken(Device::pushToken());
+                registerDeviceToken();
             success();
         });
     });

@@ -47,15 +47,16 @@ void logPushMetricForNotificationPayload(const Value &push) {
     KVQMetricsManager::sharedInstance().logPushMetricWithProperties(properties);
 }
 
-/// Reads the row afresh, since a sync may have moved or removed it while the alert was up.
-void markViewed(const MaybeText &reminderOid, const MaybeText &eventOid) {
+/// Reads the row afresh, since a sync may have moved or removed it while the alert was up. `failure` is the log line
+/// of a save that fails.
+void markViewed(const MaybeText &reminderOid, const MaybeText &eventOid, const char *failure) {
     KVQReminderManager::databaseQueueForEventOid(eventOid).inDatabase([&](KVQDatabase &db) {
         const Reminder::Ptr reminder = Reminder::findInDatabase(db, reminderOid);
         if (!reminder)
             return;
         reminder->viewed = true;
         if (MaybeError error; !reminder->saveInDatabase(db, &error))
-            logError("Unable to save reminder as viewed: %@", error);
+            logError(failure, error ? error->localizedDescription() : QString());
     });
 }
 
@@ -151,13 +152,15 @@ void NotificationHandler::showGroupAlert(const LocalNotification &notification, 
     const Destination destination = destinationOf(notification);
     const MaybeText notifiedOid = notification.userInfo[kNotificationReminderOidKey].asText();
     const auto viewDetail = [=, this] {
-        markViewed(notifiedOid, destination.eventOid);
+        markViewed(notifiedOid, destination.eventOid,
+                   "Unable to save reminder in view Detail of handleLocalNotification: %@");
         dispatch(destination);
     };
     const auto viewAll = [=] {
         logDebug("Going to all notifications view...");
         for (const Reminder::Ptr &reminder : group)
-            markViewed(reminder->oid, destination.eventOid);
+            markViewed(reminder->oid, destination.eventOid,
+                       "Unable to save reminder in View All Notifications of handleLocalNotification: %@");
         KVQOpenUrl(kNotificationsUrl);
     };
 
