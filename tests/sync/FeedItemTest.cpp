@@ -2,6 +2,7 @@
 #include "support/sync/SampleEvent.h"
 #include "sync/feed/KVQSocialContentCache.h"
 #include "sync/feed/KVQSocialContentItem.h"
+#include "sync/feed/KVQSocialContentPageReader.h"
 
 #include "database/DatabaseContexts.h"
 #include "model/people/Attendee.h"
@@ -68,6 +69,35 @@ TEST_F(FeedItem, ASharedPostWithoutATargetComesBackFromTheCopyWithoutOne) {
         targets.insert(item->shareID(), item->targetType() + u'/' + item->targetID());
     EXPECT_EQ(targets, (QMap<QString, QString>{{"shares:9", "/"}, {"shares:10", "activity/talk-1"}}));
     EXPECT_EQ(log.text(), QString());
+}
+
+// However the page is cut into pieces, the same posts and link come out of it; what is no whole object says so.
+TEST(FeedPageReader, ReadsThePostsAndTheLinkOfAPageThatComesInPieces) {
+    const QByteArray page = R"( {"before": {"items": [1]}, "items" : [ {"id": "shares:1", "verb": "share",
+        "object": {"content": "Braces } and \"quotes\" ] in a text"}}, "a lone text", 7,
+        {"id": "posts:2", "verb": "post", "object": {"objectType": "tweet", "likes": {"totalItems": 3}}}],
+        "next" : "https://feed.example/all?before=2", "after": [{"id": "x"}]} )";
+    for (qsizetype piece = 1; piece <= page.size(); ++piece) {
+        KVQSocialContentPageReader reader;
+        KVQSocialContentItem::List items;
+        for (qsizetype at = 0; at < page.size(); at += piece)
+            items.append(reader.read(QByteArrayView(page).sliced(at, std::min(piece, page.size() - at))));
+        ASSERT_EQ(items.size(), 2) << piece;
+        EXPECT_EQ(items[0]->content(), u"Braces } and \"quotes\" ] in a text"_s);
+        EXPECT_EQ(items[1]->likesTotalLikes(), 3);
+        EXPECT_TRUE(reader.isComplete());
+        EXPECT_EQ(reader.nextPage(), u"https://feed.example/all?before=2"_s) << piece;
+    }
+    for (const char *broken : {R"({"items": [{"id": "shares:1", "verb": "share"})", R"([{"id": "shares:1"}])",
+                               R"(<html>)", R"({"items": []} {})"}) {
+        KVQSocialContentPageReader reader;
+        reader.read(broken);
+        EXPECT_FALSE(reader.isComplete()) << broken;
+    }
+    KVQSocialContentPageReader last;
+    last.read(R"({"items": [], "next": null})");
+    EXPECT_TRUE(last.isComplete());
+    EXPECT_FALSE(last.nextPage());
 }
 
 } // namespace

@@ -1,10 +1,17 @@
 #include "features/feed/KVQSocialContentModel.h"
 
+#include "database/KVQOidGenerator.h"
 #include "model/event/Event.h"
 #include "model/users/User.h"
 #include "platform/Clock.h"
 #include "platform/Dispatch.h"
+#include "platform/Home.h"
 #include "platform/Log.h"
+#include "platform/http/UrlError.h"
+#include "sync/feed/KVQSocialContentPageReader.h"
+
+#include <QDir>
+#include <QFile>
 
 namespace qh {
 
@@ -51,6 +58,17 @@ SerialQueue &cacheQueue() {
     return queue;
 }
 
+/// Where first pages come in. A run that ended while one came left it there; the next run's first page removes it.
+QString pageFolder() {
+    static const QString folder = [] {
+        QDir pages(Home::temporaryFolder() + u"/feed-pages"_s);
+        pages.removeRecursively();
+        QDir().mkpath(pages.path());
+        return pages.path();
+    }();
+    return folder;
+}
+
 MaybeText nextPageOf(const Value::Object &page) {
     MaybeText next = page.value(u"next"_s).asText();
     if (next && next->isEmpty())
@@ -84,45 +102,140 @@ void KVQSocialContentModel::reload() {
     });
 }
 
+/// The first page on its way into a file, read on the cache queue as it comes.
+struct KVQSocialContentModel::StreamedPage {
+    QString path;
+    /// On the cache queue only.
+    QFile file;
+    KVQSocialContentPageReader reader;
+    KVQSocialContentItem::List items;
+    /// On the main thread only.
+    bool isReading = false;
+    bool hasShownFirstPosts = false;
+
+    /// Takes in what had come when it was called, no more: the page may come as fast as it is read.
+    void readArrived() {
+        if (!file.isOpen() && !file.open(QIODevice::ReadOnly))
+            return;
+        for (qint64 left = file.size() - file.pos(); left > 0;) {
+            const QByteArray piece = file.read(std::min(left, kReadSize));
+            if (piece.isEmpty())
+                break;
+            left -= piece.size();
+            items.append(reader.read(piece));
+        }
+    }
+    static constexpr qint64 kReadSize = 256 * 1024;
+};
+
 void KVQSocialContentModel::fetchFirstPage(const QString &url, bool conditional) {
+    auto page = std::make_shared<StreamedPage>();
+    page->path = pageFolder() + u"/page-"_s + KVQOidGenerator::generateOidString() + u".json"_s;
+    page->file.setFileName(page->path);
+    const std::weak_ptr<bool> alive = m_alive;
     m_httpClient.fetchSocialContentFromURL(
-        url, conditional, [this, alive = std::weak_ptr(m_alive), url](const SocialContentPage &page) {
-            if (alive.expired())
-                return;
-            KVQSocialContentCache cache = m_cache;
-            if (!page.error) {
-                onCacheQueue([this, cache, url, reply = page.reply]() mutable {
-                    KVQSocialContentItem::List items = itemsOfPage(reply);
-                    MaybeText next = nextPageOf(reply);
-                    cache.saveToCache(url, items, next);
-                    // The reply is let go of here, not on the main thread.
-                    reply = {};
-                    return [this, items = std::move(items), next] {
-                        m_nextPageUrl = next;
-                        finishReload(items, std::nullopt);
-                    };
-                });
-            } else if (page.isUnchanged || shouldLoadFromCache()) {
-                if (!page.isUnchanged) {
-                    logInfo("Failure in retirieving feed content: %@", page.error->description());
-                    logInfo("Loading feed from cache");
-                }
-                onCacheQueue([this, cache, url, page] {
-                    return [this, items = cache.loadFromCache(url), next = cache.nextPageOfFeed(url), page] {
-                        if (!m_nextPageUrl)
-                            m_nextPageUrl = next;
-                        finishReload(items, items.isEmpty() && !page.isUnchanged ? page.error : std::nullopt);
-                    };
-                });
-            } else {
-                finishReload({}, page.error);
-            }
+        url, conditional, page->path,
+        [this, alive, page] {
+            if (!alive.expired())
+                readArrivedPosts(page);
+        },
+        [this, alive, page, url](const SocialContentPage &reply) {
+            if (!alive.expired())
+                firstPageDidEnd(page, url, reply);
+            else
+                cacheQueue().async([page] { QFile::remove(page->path); });
         });
+}
+
+void KVQSocialContentModel::readArrivedPosts(const std::shared_ptr<StreamedPage> &page) {
+    if (page->isReading || page->hasShownFirstPosts)
+        return;
+    page->isReading = true;
+    onCacheQueue([this, page] {
+        page->readArrived();
+        const KVQSocialContentItem::List first =
+            page->items.size() > kFirstPosts ? page->items.mid(0, kFirstPosts) : KVQSocialContentItem::List();
+        return [this, page, first] {
+            page->isReading = false;
+            if (first.isEmpty())
+                return;
+            page->hasShownFirstPosts = true;
+            showFirstPosts(first);
+        };
+    });
+}
+
+void KVQSocialContentModel::firstPageDidEnd(const std::shared_ptr<StreamedPage> &page, const QString &url,
+                                            const SocialContentPage &reply) {
+    if (reply.error) {
+        cacheQueue().async([page] {
+            page->file.close();
+            QFile::remove(page->path);
+        });
+        return loadCopy(url, reply);
+    }
+    onCacheQueue(
+        [this, page, url, cache = m_cache, reply, alive = std::weak_ptr(m_alive)]() mutable -> std::function<void()> {
+            page->readArrived();
+            page->file.close();
+            QFile::remove(page->path);
+            if (!page->reader.isComplete()) {
+                SocialContentPage broken = reply;
+                broken.error = Error{kUrlErrorDomain, kUrlErrorCannotDecodeContentData, {}, {}};
+                return [this, url, broken] { loadCopy(url, broken); };
+            }
+            KVQSocialContentItem::List items = std::exchange(page->items, {});
+            // Its first posts show before the copy of a long page is saved, however quickly it came.
+            if (items.size() > kFirstPosts) {
+                mainQueue().async([this, alive, first = items.mid(0, kFirstPosts)] {
+                    if (!alive.expired())
+                        showFirstPosts(first);
+                });
+            }
+            MaybeText next = page->reader.nextPage();
+            cache.saveToCache(url, items, next);
+            return [this, items = std::move(items), next] {
+                m_nextPageUrl = next;
+                finishReload(items, std::nullopt);
+            };
+        });
+}
+
+void KVQSocialContentModel::loadCopy(const QString &url, const SocialContentPage &page) {
+    if (!page.isUnchanged && !shouldLoadFromCache())
+        return finishReload({}, page.error);
+    if (!page.isUnchanged) {
+        logInfo("Failure in retirieving feed content: %@", page.error->description());
+        logInfo("Loading feed from cache");
+    }
+    onCacheQueue([this, cache = m_cache, url, page, alive = std::weak_ptr(m_alive)] {
+        const auto items = cache.loadFromCache(url, [this, alive](const KVQSocialContentItem::List &first) {
+            mainQueue().async([this, alive, first] {
+                if (!alive.expired())
+                    showFirstPosts(first);
+            });
+        });
+        return [this, items, next = cache.nextPageOfFeed(url), page] {
+            if (!m_nextPageUrl)
+                m_nextPageUrl = next;
+            finishReload(items, items.isEmpty() && !page.isUnchanged ? page.error : std::nullopt);
+        };
+    });
+}
+
+void KVQSocialContentModel::showFirstPosts(const KVQSocialContentItem::List &items) {
+    if (!m_loading || m_showsFirstPosts)
+        return;
+    m_showsFirstPosts = true;
+    m_feed = items;
+    if (delegate)
+        delegate->socialContentModelDidLoadItems(m_feed, true);
 }
 
 void KVQSocialContentModel::finishReload(KVQSocialContentItem::List items, const MaybeError &error) {
     m_feed = std::move(items);
     m_loading = false;
+    m_showsFirstPosts = false;
     m_nextPageHeldUntil.reset();
     if (!delegate)
         return;

@@ -21,7 +21,8 @@ struct KVQSocialContentModelDelegate {
 };
 
 /// The posts of the user's own feed, page after page, with the first page kept for offline use. The list shown stays
-/// as it is until a load has ended; then it is swapped at once.
+/// as it is until a load has ended, or until a long first page has brought its first posts: then it is swapped at
+/// once, and the rest of that page follows in one piece when it has come.
 class KVQSocialContentModel {
 public:
     explicit KVQSocialContentModel(std::shared_ptr<Event> event);
@@ -38,6 +39,8 @@ public:
     void loadNextPage();
     /// A page after a failed one waits this long before it is asked for again.
     static constexpr std::chrono::milliseconds kNextPageRetryDelay{15'000};
+    /// A first page of more posts shows these as soon as they have come, and the rest once all have.
+    static constexpr int kFirstPosts = 20;
     bool hasNextPage() const;
     bool isLoading() const { return m_loading; }
 
@@ -52,10 +55,16 @@ public:
     const std::shared_ptr<Event> &event() const { return m_event; }
 
 private:
+    struct StreamedPage;
     static KVQSocialContentItem::List itemsOfPage(const Value::Object &page);
     /// Runs `work` on the queue of the feed's copies, and what it answers on the main thread while the model lives.
     void onCacheQueue(std::function<std::function<void()>()> work);
     void fetchFirstPage(const QString &url, bool conditional);
+    /// Reads what has come of the page, and shows its first posts once they are there.
+    void readArrivedPosts(const std::shared_ptr<StreamedPage> &page);
+    void firstPageDidEnd(const std::shared_ptr<StreamedPage> &page, const QString &url, const SocialContentPage &reply);
+    void loadCopy(const QString &url, const SocialContentPage &reply);
+    void showFirstPosts(const KVQSocialContentItem::List &items);
     void finishReload(KVQSocialContentItem::List items, const MaybeError &error);
 
     std::shared_ptr<Event> m_event;
@@ -64,6 +73,8 @@ private:
     KVQSocialContentItem::List m_feed;
     MaybeText m_nextPageUrl;
     bool m_loading = false;
+    /// Of the load under way, once its first posts show.
+    bool m_showsFirstPosts = false;
     /// After a failed next page.
     std::optional<std::chrono::milliseconds> m_nextPageHeldUntil;
     /// Lets go of replies that arrive after the model.

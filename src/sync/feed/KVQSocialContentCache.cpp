@@ -34,9 +34,17 @@ MaybeText KVQSocialContentCache::nextPageOfFeed(const QString &feedUrl) const {
 void KVQSocialContentCache::saveToCache(const QString &feedUrl, const KVQSocialContentItem::List &items,
                                         const MaybeText &nextPage) {
     Value::Object feeds = cachedFeeds();
-    QStringList oids;
+    // Newest first, by the instant, as texts with different zone offsets do not sort as their times do; in the order
+    // given among posts of the same instant. The copy is then read in the order of its list.
+    std::vector<std::pair<QDateTime, QString>> dated;
+    dated.reserve(size_t(items.size()));
     for (const auto &item : items)
-        oids.append(item->shareID());
+        dated.emplace_back(item->publishedDate().value_or(QDateTime()), item->shareID());
+    std::ranges::stable_sort(dated, std::greater(), [](const auto &entry) { return entry.first; });
+    QStringList oids;
+    oids.reserve(qsizetype(dated.size()));
+    for (auto &entry : dated)
+        oids.append(std::move(entry.second));
     if (oids.isEmpty())
         feeds.remove(feedUrl);
     else
@@ -83,32 +91,64 @@ void KVQSocialContentCache::saveToCache(const QString &feedUrl, const KVQSocialC
         logError("The copy of the feed %@ was not saved", feedUrl);
 }
 
-KVQSocialContentItem::List KVQSocialContentCache::loadFromCache(const QString &feedUrl) const {
+KVQSocialContentItem::List
+KVQSocialContentCache::loadFromCache(const QString &feedUrl,
+                                     const std::function<void(const KVQSocialContentItem::List &)> &didReadFirst,
+                                     int firstCount) const {
     const QStringList oids = cachedFeeds().value(feedUrl)[u"oids"_s].toTextList();
     if (oids.isEmpty())
         return {};
-    const Rows rows = m_queue.inDatabase([&](KVQDatabase &db) {
+    KVQSocialContentItem::List items;
+    items.reserve(oids.size());
+    m_queue.inDatabase([&](KVQDatabase &db) {
+        if (didReadFirst && oids.size() > firstCount) {
+            Value::Object first;
+            QStringList variables;
+            for (int index = 0; index < firstCount; ++index) {
+                first.insert(u"o%1"_s.arg(index), oids[index]);
+                variables.append(u":o%1"_s.arg(index));
+            }
+            QHash<QString, KVQSocialContentItem::Ptr> found;
+            for (const Value::Object &row : db.resultsForQuery(
+                     u"SELECT * FROM %1 WHERE oid IN (%2)"_s.arg(m_tableName, variables.join(u',')), first)) {
+                if (auto item = KVQSocialContentItem::socialContentItemWithSocialFeedData(row))
+                    found.insert(item->shareID(), std::move(item));
+            }
+            KVQSocialContentItem::List shown;
+            for (int index = 0; index < firstCount; ++index) {
+                if (const auto item = found.value(oids[index]))
+                    shown.append(item);
+            }
+            didReadFirst(shown);
+        }
         const TemporaryValues wanted(db, oids);
         if (!wanted.isValid())
-            return Rows();
-        // In the order saved, which the sort below keeps among posts of the same instant.
-        return db.resultsForQuery(u"SELECT feed.* FROM %1 AS feed JOIN %2 AS wanted ON feed.oid = wanted.value "
-                                  "ORDER BY wanted.rowid"_s.arg(m_tableName, wanted.table()));
-    });
-    std::vector<std::pair<QDateTime, KVQSocialContentItem::Ptr>> dated;
-    dated.reserve(rows.size());
-    for (const Value::Object &row : rows) {
-        if (auto item = KVQSocialContentItem::socialContentItemWithSocialFeedData(row)) {
-            QDateTime published = item->publishedDate().value_or(QDateTime());
-            dated.emplace_back(std::move(published), std::move(item));
+            return;
+        // In the order of the list, which is the order shown, row by row: a copy of tens of thousands is never held
+        // as rows, nor sorted as such.
+        for (auto rows =
+                 db.executeQuery(u"SELECT feed.* FROM %2 AS wanted CROSS JOIN %1 AS feed "
+                                 "ON feed.oid = wanted.value ORDER BY wanted.rowid"_s.arg(m_tableName, wanted.table()));
+             rows.next();) {
+            if (auto item = KVQSocialContentItem::socialContentItemWithSocialFeedData(rows.textRow()))
+                items.append(std::move(item));
         }
+        if (db.lastError())
+            items.clear();
+    });
+    // Copies saved before their lists were kept newest first are put in order here.
+    std::vector<std::pair<QDateTime, qsizetype>> dated;
+    dated.reserve(size_t(items.size()));
+    for (qsizetype index = 0; index < items.size(); ++index)
+        dated.emplace_back(items[index]->publishedDate().value_or(QDateTime()), index);
+    if (!std::ranges::is_sorted(dated, std::greater(), [](const auto &entry) { return entry.first; })) {
+        std::ranges::stable_sort(dated, std::greater(), [](const auto &entry) { return entry.first; });
+        KVQSocialContentItem::List sorted;
+        sorted.reserve(items.size());
+        for (const auto &entry : dated)
+            sorted.append(items[entry.second]);
+        items = std::move(sorted);
     }
-    // By the instant: texts with different zone offsets do not sort as their times do.
-    std::ranges::stable_sort(dated, std::greater(), [](const auto &entry) { return entry.first; });
-    KVQSocialContentItem::List items;
-    items.reserve(qsizetype(dated.size()));
-    for (auto &entry : dated)
-        items.append(std::move(entry.second));
     return items;
 }
 

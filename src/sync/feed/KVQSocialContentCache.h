@@ -14,8 +14,12 @@ public:
 
     /// Replaces the copy of that feed, with the link to the page after it.
     void saveToCache(const QString &feedUrl, const KVQSocialContentItem::List &items, const MaybeText &nextPage = {});
-    /// That feed's copy, newest first.
-    KVQSocialContentItem::List loadFromCache(const QString &feedUrl) const;
+    /// That feed's copy, newest first. A copy longer than `firstCount` gives its first posts to `didReadFirst` as soon
+    /// as they are read, on the queue that reads.
+    KVQSocialContentItem::List
+    loadFromCache(const QString &feedUrl,
+                  const std::function<void(const KVQSocialContentItem::List &)> &didReadFirst = {},
+                  int firstCount = 20) const;
     /// Whether a copy of that feed is held.
     bool holdsFeed(const QString &feedUrl) const;
     /// The page after that copy.

@@ -91,30 +91,46 @@ MaybeText KVQSocialContentHTTPClient::lastModifiedForUrl(const QString &url) {
 
 void KVQSocialContentHTTPClient::fetchSocialContentFromURL(const QString &url, bool conditional,
                                                            std::function<void(const SocialContentPage &)> completion) {
+    fetchSocialContentFromURL(url, conditional, {}, {}, std::move(completion));
+}
+
+void KVQSocialContentHTTPClient::fetchSocialContentFromURL(const QString &url, bool conditional, const QString &path,
+                                                           Job progress,
+                                                           std::function<void(const SocialContentPage &)> completion) {
     HttpRequest request = requestSerializer.request(u"GET"_s, url);
     const MaybeText since = conditional ? lastModifiedForUrl(url) : std::nullopt;
     request.headers.set(u"If-Modified-Since"_s, since);
     logDebug("Fetching social content from %@ with \"If-Modified-Since=%@\"", withoutQuery(url), since);
-    enqueue(operationWithRequest(std::move(request), [url, completion](const HttpReply &reply) {
-        SocialContentPage page;
-        page.isUnchanged = reply.statusCode() == 304;
-        page.error = reply.error;
-        if (!reply.error && !reply.object.isObject())
-            page.error = Error{kUrlErrorDomain, kUrlErrorCannotDecodeContentData, {}, {}};
-        if (!page.error) {
-            page.reply = reply.object.toObject();
-            // A reply without the header leaves the stored value as it was.
-            if (const MaybeText lastModified = reply.response->headers.value(u"Last-Modified"_s)) {
-                Value::Object stored =
-                    KVQSettingsHelper::dictionaryFromSettingValueJsonForSettingKey(kSocialContentLastModifiedKey)
-                        .value_or(Value::Object());
-                stored[url] = *lastModified;
-                KVQSettingsHelper::setValue(jsonString(stored), kSocialContentLastModifiedKey, true);
+    const bool toFile = !path.isEmpty();
+    const HttpOperationPtr operation =
+        operationWithRequest(std::move(request), [url, completion, toFile](const HttpReply &reply) {
+            SocialContentPage page;
+            page.isUnchanged = reply.statusCode() == 304;
+            page.error = reply.error;
+            if (!reply.error && !toFile && !reply.object.isObject())
+                page.error = Error{kUrlErrorDomain, kUrlErrorCannotDecodeContentData, {}, {}};
+            if (!page.error) {
+                page.reply = reply.object.toObject();
+                // A reply without the header leaves the stored value as it was.
+                if (const MaybeText lastModified = reply.response->headers.value(u"Last-Modified"_s)) {
+                    Value::Object stored =
+                        KVQSettingsHelper::dictionaryFromSettingValueJsonForSettingKey(kSocialContentLastModifiedKey)
+                            .value_or(Value::Object());
+                    stored[url] = *lastModified;
+                    KVQSettingsHelper::setValue(jsonString(stored), kSocialContentLastModifiedKey, true);
+                }
             }
-        }
-        if (completion)
-            completion(page);
-    }));
+            if (completion)
+                completion(page);
+        });
+    if (toFile) {
+        operation->setOutputPath(path);
+        operation->setDownloadProgress([progress](qint64, std::optional<qint64>) {
+            if (progress)
+                progress();
+        });
+    }
+    enqueue(operation);
 }
 
 bool KVQSocialContentHTTPClient::isFeedOrigin(const QString &url) const {

@@ -34,6 +34,10 @@ public:
     /// keeps its own.
     void fetchSocialContentFromURL(const QString &url, bool conditional,
                                    std::function<void(const SocialContentPage &)> completion);
+    /// The same, with the body of a page that came streamed into the file at `path` instead of read: `progress` hears
+    /// of each piece of it on the main thread, and the page's reply stays empty.
+    void fetchSocialContentFromURL(const QString &url, bool conditional, const QString &path, Job progress,
+                                   std::function<void(const SocialContentPage &)> completion);
     /// The Last-Modified kept for a URL.
     static MaybeText lastModifiedForUrl(const QString &url);
 

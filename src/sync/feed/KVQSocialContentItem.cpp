@@ -19,7 +19,7 @@ std::optional<KVQSocialContentItem::Kind> kindOf(const Value::Object &data) {
         return std::nullopt;
     Value object = data.value(u"object"_s);
     if (object.isText())
-        object = objectFromJSONString(object.toText());
+        object = object.toText().isEmpty() ? Value() : objectFromJSONString(object.toText());
     const QString type = object[u"objectType"_s].asText().value_or(u"generic"_s);
     static const QMap<QString, Kind> kinds = {{u"tweet"_s, Kind::Tweet},
                                               {u"instagram"_s, Kind::Instagram},
@@ -32,28 +32,39 @@ std::optional<KVQSocialContentItem::Kind> kindOf(const Value::Object &data) {
 } // namespace
 
 KVQSocialContentItem::Ptr KVQSocialContentItem::socialContentItemWithSocialFeedData(const Value::Object &activity) {
-    Value::Object data = activity;
-    if (!data.contains(u"id"_s) && data.contains(u"oid"_s))
-        data.insert(u"id"_s, data.take(u"oid"_s));
-    if (data.value(u"id"_s).toText().isEmpty())
+    const Value id = activity.contains(u"id"_s) ? activity.value(u"id"_s) : activity.value(u"oid"_s);
+    if (id.toText().isEmpty())
         return nullptr;
-    const auto kind = kindOf(data);
-    return kind ? Ptr(new KVQSocialContentItem(*kind, std::move(data))) : nullptr;
+    const auto kind = kindOf(activity);
+    if (!kind)
+        return nullptr;
+    return Ptr(new KVQSocialContentItem(*kind, id.toText(), activity.value(u"verb"_s).toText(),
+                                        activity.value(u"published"_s).toText(),
+                                        {compacted(activity.value(u"actor"_s)), compacted(activity.value(u"object"_s)),
+                                         compacted(activity.value(u"target"_s))}));
 }
 
-Value KVQSocialContentItem::member(const QString &name) const {
-    const Value value = m_data.value(name);
-    if (!value.isText())
-        return value;
+QByteArray KVQSocialContentItem::compacted(const Value &member) {
+    QByteArray json;
+    if (member.isText())
+        json = member.toText().toUtf8();
+    else if (member.isObject())
+        json = dataWithJsonObject(member).value_or(QByteArray());
+    // Made with room to spare, which tens of thousands of posts would keep.
+    json.squeeze();
+    return json;
+}
+
+Value KVQSocialContentItem::parsed(const QByteArray &member) {
     // Copies kept before absent members were stored as such hold an empty text for them.
-    if (value.toText().isEmpty())
+    if (member.isEmpty())
         return Value();
-    const Value parsed = objectFromJSONString(value.toText());
-    return parsed.isObject() ? parsed : Value();
+    const Value value = jsonObject(member);
+    return value.isObject() ? value : Value();
 }
 
 std::optional<QDateTime> KVQSocialContentItem::publishedDate() const {
-    const QDateTime date = QDateTime::fromString(m_data.value(u"published"_s).toText(), Qt::ISODate);
+    const QDateTime date = QDateTime::fromString(m_published, Qt::ISODate);
     return date.isValid() ? std::optional(date.toUTC()) : std::nullopt;
 }
 
@@ -100,20 +111,19 @@ QString KVQSocialContentItem::uniqueIdentifier() const {
 }
 
 Value::Object KVQSocialContentItem::parametersWithUpdateDate(const QDateTime &date) const {
-    const auto text = [this](const QString &name) {
-        const Value value = member(name);
-        return value.isNull() ? Value() : Value(jsonString(value));
+    const auto text = [](const QByteArray &member) {
+        return member.isEmpty() ? Value() : Value(QString::fromUtf8(member));
     };
     const QString stamp = date.toUTC().toString(u"yyyy-MM-dd HH:mm:ss.zzz"_s);
-    Value::Object row = {{u"oid"_s, shareID()},
-                         {u"verb"_s, shareType()},
-                         {u"published"_s, m_data.value(u"published"_s).toText()},
-                         {u"actor"_s, text(u"actor"_s)},
-                         {u"object"_s, text(u"object"_s)},
+    Value::Object row = {{u"oid"_s, m_id},
+                         {u"verb"_s, m_verb},
+                         {u"published"_s, m_published},
+                         {u"actor"_s, text(m_members.actor)},
+                         {u"object"_s, text(m_members.object)},
                          {u"updated_at"_s, stamp},
                          {u"updated_by"_s, u"C"_s}};
     if (isShare())
-        row.insert(u"target"_s, text(u"target"_s));
+        row.insert(u"target"_s, text(m_members.target));
     return row;
 }
 
@@ -127,17 +137,13 @@ Value::Object KVQSocialContentItem::changedObject(const QString &name, const Val
 }
 
 void KVQSocialContentItem::updateLikesForLocalCache(const Value &reply) {
-    Value::Object data = m_data;
-    data.insert(u"object"_s, changedObject(u"likes"_s, reply[u"likes"_s]));
-    m_data = std::move(data);
+    m_members.object = compacted(changedObject(u"likes"_s, reply[u"likes"_s]));
 }
 
 void KVQSocialContentItem::updateFlagIncludesYouForLocalCache(bool flagged) {
     Value::Object flag = object()[u"flag"_s].toObject();
     flag.insert(u"includesYou"_s, flagged);
-    Value::Object data = m_data;
-    data.insert(u"object"_s, changedObject(u"flag"_s, flag));
-    m_data = std::move(data);
+    m_members.object = compacted(changedObject(u"flag"_s, flag));
 }
 
 bool KVQSocialContentItem::isEqual(const KVQSocialContentItem &other) const {

@@ -10,7 +10,8 @@ namespace qh {
 
 /// One activity of the social feed, as the feed service sends it or the feed cache stores it: an attendee's share of
 /// a post, a check-in or a session, or a post from an outside network. Its data changes only as a whole, when a like
-/// or flag comes back from the server.
+/// or flag comes back from the server. A feed may hold tens of thousands, so each keeps its members as compact JSON
+/// and reads one when asked for it.
 class KVQSocialContentItem {
 public:
     using Ptr = std::shared_ptr<KVQSocialContentItem>;
@@ -22,15 +23,14 @@ public:
 
     Kind kind() const { return m_kind; }
     bool isShare() const { return m_kind == Kind::Share; }
-    const Value::Object &data() const { return m_data; }
 
-    QString shareID() const { return m_data.value(u"id"_s).toText(); }
-    QString shareType() const { return m_data.value(u"verb"_s).toText(); }
+    const QString &shareID() const { return m_id; }
+    const QString &shareType() const { return m_verb; }
     /// Such as "2030-05-21T10:00:00+02:00".
     std::optional<QDateTime> publishedDate() const;
-    Value actor() const { return member(u"actor"_s); }
-    Value object() const { return member(u"object"_s); }
-    Value target() const { return member(u"target"_s); }
+    Value actor() const { return parsed(m_members.actor); }
+    Value object() const { return parsed(m_members.object); }
+    Value target() const { return parsed(m_members.target); }
 
     QString displayName() const { return actor()[u"displayName"_s].toText(); }
     QString actorIdent() const { return actor()[u"ident"_s].toText(); }
@@ -71,13 +71,21 @@ public:
     bool isEqual(const KVQSocialContentItem &other) const;
 
 private:
-    KVQSocialContentItem(Kind kind, Value::Object data) : m_kind(kind), m_data(std::move(data)) {}
-    /// A member stored as JSON text is parsed; one that does not parse is absent.
-    Value member(const QString &name) const;
+    struct Members {
+        QByteArray actor, object, target;
+    };
+    KVQSocialContentItem(Kind kind, QString id, QString verb, QString published, Members members)
+        : m_kind(kind), m_id(std::move(id)), m_verb(std::move(verb)), m_published(std::move(published)),
+          m_members(std::move(members)) {}
+    /// As compact JSON: an object as it is, a text as the JSON it holds; empty when absent.
+    static QByteArray compacted(const Value &member);
+    /// Parsed; absent when empty or when it is no object.
+    static Value parsed(const QByteArray &member);
     Value::Object changedObject(const QString &name, const Value &value) const;
 
     Kind m_kind;
-    Value::Object m_data;
+    QString m_id, m_verb, m_published;
+    Members m_members;
     std::optional<qint64> m_commentsTotal;
     /// Set once the author's picture is known, to none when there is none.
     mutable std::optional<MaybeText> m_avatarURL;

@@ -18,6 +18,7 @@ struct Loads : KVQSocialContentModelDelegate {
         ++count;
         lastItems = items;
         lastReplaced = replaced;
+        shownCounts.append(int(items.size()));
     }
     void socialContentModelDidFailLoadNextPage(const MaybeError &) override { ++nextPageFailures; }
     void socialContentModelDidFailLoad(const MaybeError &error) override {
@@ -30,6 +31,7 @@ struct Loads : KVQSocialContentModelDelegate {
     int nextPageFailures = 0;
     KVQSocialContentItem::List lastItems;
     bool lastReplaced = false;
+    QList<int> shownCounts;
     MaybeError lastError;
 };
 
@@ -42,12 +44,12 @@ QStringList idsOf(const KVQSocialContentItem::List &items) {
 
 class FeedModel : public testing::Test, public SampleEvent {
 protected:
-    /// Waits for the delegate to hear of one more load.
+    /// Waits for the delegate to hear of one more load, and for that load to end.
     void reload(KVQSocialContentModel &model) {
         model.delegate = &loads;
         const int before = loads.count;
         model.reload();
-        ASSERT_TRUE(waitUntil([&] { return loads.count > before; }));
+        ASSERT_TRUE(waitUntil([&] { return loads.count > before && !model.isLoading(); }));
     }
     /// The same for a first page of thousands of posts, which a loaded machine takes long to serve, to read and to
     /// copy: the wait follows the load through those steps, for as long as it goes on from one to the next.
@@ -59,9 +61,9 @@ protected:
         const auto steps = [&] {
             return qint64(services.requests(u"/feed/all"_s).size() > served) +
                    qint64(column(u"SELECT count(*) FROM feed_items"_s) == QStringList{QString::number(posts)}) +
-                   qint64(loads.count > before);
+                   qint64(loads.count > before) + qint64(!model.isLoading());
         };
-        ASSERT_TRUE(waitForCount(steps, 3));
+        ASSERT_TRUE(waitForCount(steps, 4));
     }
     bool nextPage(KVQSocialContentModel &model) {
         model.delegate = &loads;
@@ -114,11 +116,15 @@ TEST_F(FeedModel, AFeedOfFiveThousandPostsIsKeptWholeAndItsCopyShrinksWithIt) {
     KVQSocialContentUnfilteredModel all(event);
     reloadLarge(all, 5000);
     ASSERT_EQ(all.rowCount(), 5000);
+    // The first posts show while the rest is on its way, online as from the copy.
+    EXPECT_EQ(loads.shownCounts, (QList<int>{KVQSocialContentModel::kFirstPosts, 5000}));
 
     services.stop();
     KVQSocialContentUnfilteredModel offline(event);
+    loads.shownCounts.clear();
     reload(offline);
     EXPECT_EQ(offline.rowCount(), 5000);
+    EXPECT_EQ(loads.shownCounts, (QList<int>{KVQSocialContentModel::kFirstPosts, 5000}));
     const QStringList online = idsOf(all.feed()), copy = idsOf(offline.feed());
     EXPECT_EQ(std::set(copy.begin(), copy.end()), std::set(online.begin(), online.end()));
 

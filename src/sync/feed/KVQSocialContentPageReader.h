@@ -1,0 +1,39 @@
+#pragma once
+
+#include "sync/feed/KVQSocialContentItem.h"
+
+#include <QByteArrayView>
+
+namespace qh {
+
+/// Reads a page of the feed, `{"items": [activity, …], "next": link}`, as its bytes arrive, one activity at a time:
+/// a page of tens of thousands of posts is never held whole, nor as one tree, and its first posts can show while the
+/// rest is on its way.
+class KVQSocialContentPageReader {
+public:
+    /// Takes the next bytes of the page, and answers the posts that they complete.
+    KVQSocialContentItem::List read(QByteArrayView bytes);
+    /// Once the page has come: whether it was one whole JSON object.
+    bool isComplete() const { return m_state == State::Done; }
+    /// Its link to the page after it, absent when there is none.
+    MaybeText nextPage() const;
+
+private:
+    enum class State { Start, Members, Done, Broken };
+    void endValue();
+
+    State m_state = State::Start;
+    /// Of the brackets open within the page's object.
+    int m_depth = 0;
+    bool m_inString = false;
+    bool m_escaped = false;
+    /// The member whose key or value is being read, and where its value began.
+    QByteArray m_text;
+    QByteArray m_key;
+    bool m_readingKey = true;
+    bool m_inItems = false;
+    QByteArray m_next;
+    KVQSocialContentItem::List m_items;
+};
+
+} // namespace qh
