@@ -320,6 +320,15 @@ TEST_F(Composer, ABlankShareTakesTheEventsTemplate) {
     EXPECT_EQ(stored(u"entity"_s)->message, u"Front row at %1, come along"_s.arg(*event->name));
 }
 
+TEST_F(Composer, AnEmptyShareStartsWithTheEventsHashtagsAndTheCaretBeforeThem) {
+    KVQSettingsHelper::setValue(u"#northlight #nl26"_s, u"hashtags"_s, false);
+    compose(ShareType::Entity);
+    const auto *text = find<TextView>(u"sharing_text"_s);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->text(), "#northlight #nl26");
+    EXPECT_EQ(text->textCursor().position(), 0);
+}
+
 TEST_F(Composer, ANoteHeldBackByAFailedUploadSaysSoAndCloses) {
     FakeClock clock;
     // A note uploaded before and edited since: its update goes first, and fails.

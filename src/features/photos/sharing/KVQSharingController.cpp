@@ -162,7 +162,7 @@ void KVQSharingController::viewWillAppear(bool) {
         }
         const MaybeText hashtags = KVQSettingsHelper::settingValueForName(u"hashtags"_s);
         if (m_sharingView->textView()->text().isEmpty() && lf_hasText(hashtags)) {
-            m_sharingView->textView()->setText(u' ' + *hashtags);
+            m_sharingView->textView()->setText(*hashtags);
             QTextCursor caret = m_sharingView->textView()->textCursor();
             caret.movePosition(QTextCursor::Start);
             m_sharingView->textView()->setTextCursor(caret);
