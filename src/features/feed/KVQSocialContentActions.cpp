@@ -36,14 +36,6 @@ void tellFailure(const QPointer<QWidget> &view) {
         KVQToastView::toastWithText(QuillhavenStrings::CommentSomethingWentWrongMessage(), view);
 }
 
-Value::Object toggledLikes(const KVQSocialContentItem &item) {
-    const bool liked = !item.likesIncludesYou();
-    Value::Object likes = item.object()[u"likes"_s].toObject();
-    likes.insert(u"includesYou"_s, liked);
-    likes.insert(u"totalItems"_s, std::max<qint64>(0, item.likesTotalLikes() + (liked ? 1 : -1)));
-    return likes;
-}
-
 } // namespace
 
 bool KVQSocialContentActions::requireSignIn() {
@@ -57,22 +49,17 @@ void KVQSocialContentActions::likeButtonTapped(const KVQSocialContentItem::Ptr &
                                                const std::shared_ptr<Event> &event, QWidget *toastView) {
     if (!item || !requireSignIn() || item->likesUrl().isEmpty())
         return;
-    const bool wasLiked = item->likesIncludesYou();
-    const Value previous = item->object()[u"likes"_s];
-    item->updateLikesForLocalCache(Value::Object{{u"likes"_s, toggledLikes(*item)}});
-    notifications().post(kKVQSocialContentTableViewLikeButtonNeedsRefresh, {}, item.get());
-
+    // The like changes once the server has answered, as it counts it.
     KVQSocialContentHTTPClient client(event);
-    const auto answer = [item, previous, view = QPointer(toastView)](const HttpReply &reply) {
-        if (!reply.error && reply.object[u"likes"_s].isObject())
+    const auto answer = [item, view = QPointer(toastView)](const HttpReply &reply) {
+        if (!reply.error) {
             item->updateLikesForLocalCache(reply.object);
-        else if (reply.error && !wasKeptForLater(reply)) {
-            item->updateLikesForLocalCache(Value::Object{{u"likes"_s, previous}});
+            notifications().post(kKVQSocialContentTableViewLikeButtonNeedsRefresh, {}, item.get());
+        } else if (!wasKeptForLater(reply)) {
             tellFailure(view);
         }
-        notifications().post(kKVQSocialContentTableViewLikeButtonNeedsRefresh, {}, item.get());
     };
-    if (wasLiked)
+    if (item->likesIncludesYou())
         client.deleteToSocialContentUrl(item->likesUrl(), answer);
     else
         client.postToSocialContentUrl(item->likesUrl(), answer);

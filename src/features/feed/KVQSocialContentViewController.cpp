@@ -161,9 +161,9 @@ void KVQSocialContentViewController::socialContentModelDidFailLoadNextPage(const
     dismissLoadingActivityFooterView();
 }
 
-QString KVQSocialContentViewController::sourceDescription(const KVQSocialContentItem &item) const {
+MaybeText KVQSocialContentViewController::sourceDescription(const KVQSocialContentItem &item) const {
     if (!item.isShare())
-        return {};
+        return std::nullopt;
     const QString type = item.targetType(), oid = item.targetID();
     if (!type.isEmpty() && !oid.isEmpty()) {
         if (const MaybeText table =

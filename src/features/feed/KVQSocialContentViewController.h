@@ -51,7 +51,7 @@ private:
     void removeEmptySetView();
     void refreshButtons(const void *item, bool like);
     void renderPhoto(LFSocialContentTableViewCell *cell, const KVQSocialContentItem::Ptr &item);
-    QString sourceDescription(const KVQSocialContentItem &item) const;
+    MaybeText sourceDescription(const KVQSocialContentItem &item) const;
 
     std::shared_ptr<KVQSocialContentModel> m_model;
     TableView *m_table = nullptr;

@@ -92,20 +92,21 @@ void LFSocialContentTableViewCell::resizeEvent(QResizeEvent *event) {
         photoView->setFixedSize(defaultPhotoSize());
 }
 
-void LFSocialContentTableViewCell::configure(const KVQSocialContentItem &item, const QString &source,
+void LFSocialContentTableViewCell::configure(const KVQSocialContentItem &item, const MaybeText &source,
                                              bool commentsEnabled) {
     m_commentsEnabled = commentsEnabled;
     nameLabel->setText(item.displayName());
     timeLabel->setText(KVQDateHelper::relativeDateStringAgoSinceDate(item.publishedDate()));
     captionLabel->setText(item.content());
-    if (source.isEmpty()) {
+    if (!source) {
         sourceLabel->setText({});
     } else {
+        // Without a name, the prefix alone.
         const QString prefix = QuillhavenStrings::SocialContentSharedFrom();
         QTextCharFormat name;
         name.setForeground(QColor::fromRgbF(0.25, 0.25, 0.25));
         name.setFontWeight(QFont::DemiBold);
-        sourceLabel->setText(prefix + source, {{int(prefix.size()), int(source.size()), name}});
+        sourceLabel->setText(prefix + *source, {{int(prefix.size()), int(source->size()), name}});
     }
     photoView->setImage({});
     m_hasPhoto = item.hasPhoto();

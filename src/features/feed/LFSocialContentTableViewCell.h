@@ -31,7 +31,8 @@ public:
     Signal<> bodyTapped;
 
     /// `source` names what was shared; empty for none.
-    void configure(const KVQSocialContentItem &item, const QString &source, bool commentsEnabled);
+    /// `source` names where a share comes from, after "Shared from "; absent for a post that is no share.
+    void configure(const KVQSocialContentItem &item, const MaybeText &source, bool commentsEnabled);
     void updateLikeButton(const KVQSocialContentItem &item);
     void updateFlagButton(const KVQSocialContentItem &item);
     void setTotalComments(std::optional<qint64> total);

@@ -2,6 +2,7 @@
 
 #include "kit/Style.h"
 #include "kit/controls/ImageView.h"
+#include "kit/controls/Label.h"
 #include "sync/feed/KVQSocialContentItem.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +38,19 @@ TEST(FeedCell, AFlickrPostWithoutItsPhotoShowsItsNetworkGreyed) {
     const QColor withoutPhoto = inkOf(*cell.socialIconView);
     EXPECT_EQ(withoutPhoto.rgb(), style::kPlaceholder.rgb());
     EXPECT_NE(withPhoto.rgb(), withoutPhoto.rgb());
+}
+
+// A share says where it comes from, as far as that is known; a post from elsewhere says nothing of it.
+TEST(FeedCell, AShareNamesItsSourceAfterThePrefixEvenWhenNoNameIsKnown) {
+    const auto share = KVQSocialContentItem::socialContentItemWithSocialFeedData(
+        {{"id", "shares:1"}, {"verb", "share"}, {"object", Value::Object{{"content", "Here"}}}});
+    LFSocialContentTableViewCell cell;
+    for (const auto &[source, shown] : std::initializer_list<std::pair<MaybeText, QString>>{
+             {u"Opening Keynote"_s, u"Shared from Opening Keynote"_s}, {u""_s, u"Shared from "_s}, {{}, {}}}) {
+        cell.configure(*share, source, false);
+        EXPECT_EQ(cell.sourceLabel->text(), shown);
+        EXPECT_EQ(cell.sourceLabel->isVisibleTo(&cell), !shown.isEmpty());
+    }
 }
 
 } // namespace

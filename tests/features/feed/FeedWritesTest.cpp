@@ -35,11 +35,11 @@ protected:
     /// Waits until the like's reply has been taken in.
     void like(const KVQSocialContentItem::Ptr &item) {
         const int before = int(services.requests(u"/likes"_s).size());
-        // The button is refreshed once at the tap and once more when the reply has been taken in.
+        // The button is refreshed when the reply has been taken in.
         const NoticeRecorder refreshes{kKVQSocialContentTableViewLikeButtonNeedsRefresh};
         KVQSocialContentActions::likeButtonTapped(item, event, nullptr);
         ASSERT_TRUE(waitUntil([&] { return services.requests(u"/likes"_s).size() > before; }));
-        ASSERT_TRUE(waitUntil([&] { return refreshes.count() == 2; }));
+        ASSERT_TRUE(waitUntil([&] { return refreshes.count() == 1; }));
     }
     int storedWrites() const {
         return int(RequestCacheItem::databaseQueue().inDatabase([](KVQDatabase &db) {
@@ -56,18 +56,17 @@ protected:
     void likeWhileOffline(const KVQSocialContentItem::Ptr &item) {
         services.stop();
         KVQSocialContentActions::likeButtonTapped(item, event, nullptr);
-        EXPECT_TRUE(item->likesIncludesYou());
         ASSERT_TRUE(waitUntil([&] { return storedWrites() == 1; }));
         drainMainQueue();
-        // Kept to be sent later, so it still shows.
-        EXPECT_TRUE(item->likesIncludesYou());
+        // Kept to be sent later; the server has not said yet.
+        EXPECT_FALSE(item->likesIncludesYou());
         services.start();
     }
 
     QList<std::shared_ptr<KVQSocialContentModel>> models;
 };
 
-TEST_F(FeedWrites, ALikeShowsAtOnceReachesTheServerAndAnUnlikeTakesItBack) {
+TEST_F(FeedWrites, ALikeShowsOnceTheServerHasItAndAnUnlikeTakesItBack) {
     const auto post = firstPost();
     ASSERT_TRUE(post);
     const qint64 likes = post->likesTotalLikes();
@@ -75,9 +74,11 @@ TEST_F(FeedWrites, ALikeShowsAtOnceReachesTheServerAndAnUnlikeTakesItBack) {
         // A reply still on its way would land on the unlike below.
         const NoticeRecorder refreshes{kKVQSocialContentTableViewLikeButtonNeedsRefresh};
         KVQSocialContentActions::likeButtonTapped(post, event, nullptr);
+        EXPECT_FALSE(post->likesIncludesYou());
+        EXPECT_EQ(post->likesTotalLikes(), likes);
+        ASSERT_TRUE(waitUntil([&] { return refreshes.count() == 1; }));
         EXPECT_TRUE(post->likesIncludesYou());
         EXPECT_EQ(post->likesTotalLikes(), likes + 1);
-        ASSERT_TRUE(waitUntil([&] { return refreshes.count() == 2; }));
     }
     ASSERT_EQ(services.requests(u"/likes"_s).size(), 1);
     EXPECT_EQ(services.requests(u"/likes"_s)[0].body["access_token"], user()->accessToken());
@@ -91,7 +92,10 @@ TEST_F(FeedWrites, ALikeShowsAtOnceReachesTheServerAndAnUnlikeTakesItBack) {
     EXPECT_EQ(post->likesTotalLikes(), likes);
 
     services.fail({.path = "/likes"});
-    like(post);
+    const LogRecorder log;
+    KVQSocialContentActions::likeButtonTapped(post, event, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return log.contains(u"Post failed at url"_s); }));
+    drainMainQueue();
     EXPECT_FALSE(post->likesIncludesYou());
     EXPECT_EQ(post->likesTotalLikes(), likes);
     EXPECT_EQ(storedWrites(), 0);
