@@ -186,6 +186,7 @@ Cell *KVQSocialContentViewController::cellForRow(TableView &table, IndexPath ind
         return cell;
     cell->configure(*item, sourceDescription(*item), KVQFeatureFlags::activityFeedCommentsEnabled());
     KVQAvatarImageFactory::loadAvatar(cell->avatarView, item->avatarURL(), {40, 40});
+    cell->updateView();
     const std::weak_ptr<KVQSocialContentItem> weakItem = item;
     cell->likeButtonTapped.connect(cell->untilReuse(), [this, weakItem] {
         KVQSocialContentActions::likeButtonTapped(weakItem.lock(), m_model->event(), view());

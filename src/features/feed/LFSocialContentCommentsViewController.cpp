@@ -123,6 +123,7 @@ Cell *LFSocialContentCommentsViewController::cellForRow(TableView &table, IndexP
         auto *cell = table.dequeue<LFSocialContentTableViewCell>();
         cell->configure(*item, {}, false);
         KVQAvatarImageFactory::loadAvatar(cell->avatarView, item->avatarURL(), {40, 40});
+        cell->updateView();
         cell->likeButtonTapped.connect(
             cell->untilReuse(), [this, item] { KVQSocialContentActions::likeButtonTapped(item, m_event, view()); });
         cell->flagButtonTapped.connect(

@@ -16,9 +16,8 @@ namespace qh {
 namespace {
 
 constexpr int kAvatarSize = 40;
-constexpr int kPhotoCorner = 10;
-constexpr int kLargestPhoto = 560;
 const QColor kNameColor = QColor::fromRgbF(0.1, 0.1, 0.1);
+const QColor kCaptionColor = QColor::fromRgbF(0.5, 0.5, 0.5);
 constexpr Seconds kNameHighlightTime{1};
 
 } // namespace
@@ -26,7 +25,7 @@ constexpr Seconds kNameHighlightTime{1};
 LFSocialContentTableViewCell::LFSocialContentTableViewCell()
     : avatarView(new ImageView), nameLabel(new Label({}, lf_headerFont(), kNameColor)),
       timeLabel(new Label({}, lf_bodyTextFont(), QColor::fromRgbF(0.5, 0.5, 0.5))),
-      captionLabel(new Label({}, lf_bodyTextFont(), style::kText, 0)),
+      captionLabel(new Label({}, lf_bodyTextFont(), kCaptionColor, 0)),
       sourceLabel(new Label({}, lf_bodyTextFont(), QColor::fromRgbF(0.4, 0.4, 0.4), 2)), photoView(new ImageView),
       socialIconView(new ImageView), likeButton(new KVQLikeButton), commentButton(new LFCommentButton),
       flagButton(new LFFlagButton) {
@@ -41,7 +40,6 @@ LFSocialContentTableViewCell::LFSocialContentTableViewCell()
     captionLabel->setLineSpacing(3);
     photoView->setObjectName(u"photoView"_s);
     photoView->setContentMode(ContentMode::AspectFill);
-    photoView->setCornerRadius(kPhotoCorner);
     photoView->setBackgroundColor(style::kFill);
     socialIconView->setFixedSize(20, 20);
     socialIconView->setTintColor(style::kSecondaryText);
@@ -54,10 +52,11 @@ LFSocialContentTableViewCell::LFSocialContentTableViewCell()
     auto *gap = new View;
     gap->setFixedHeight(8);
     gap->setBackgroundColor(style::kGroupedBackground);
-    column({column({header, captionLabel, sourceLabel, aligned(photoView, Qt::AlignLeft), buttons})
-                .spacing(10)
-                .margins({style::kMargin, 14, style::kMargin - 6, 8}),
-            gap})
+    // The photo spans the row, edge to edge.
+    column(
+        {column({header, captionLabel, sourceLabel}).spacing(10).margins({style::kMargin, 14, style::kMargin - 6, 0}),
+         photoView, column({buttons}).margins({style::kMargin, 0, style::kMargin - 6, 8}), gap})
+        .spacing(10)
         .into(this);
     setSeparatorInset(0);
 
@@ -79,9 +78,7 @@ QSize LFSocialContentTableViewCell::defaultPhotoSize() const {
 }
 
 QSize LFSocialContentTableViewCell::photoSizeForWidth(int width) {
-    // The content's width: the margins are kMargin on the left and six less on the right. On a tablet a photo as
-    // wide as the row would fill the screen, so it stops at a size that still reads as part of the post.
-    const int side = std::clamp(width - 2 * style::kMargin + 6, 0, kLargestPhoto);
+    const int side = std::max(width, 0);
     return {side, side};
 }
 
@@ -136,6 +133,11 @@ void LFSocialContentTableViewCell::configure(const KVQSocialContentItem &item, c
     updateLikeButton(item);
     updateFlagButton(item);
     setTotalComments(isShare && !item.commentsUrl().isEmpty() ? item.commentsTotalComments() : std::nullopt);
+    updateView();
+}
+
+void LFSocialContentTableViewCell::updateView() {
+    avatarView->setVisible(!avatarView->image().isNull());
     for (Label *label : {nameLabel, timeLabel, captionLabel, sourceLabel})
         label->setVisible(!label->text().isEmpty());
 }

@@ -39,7 +39,9 @@ public:
     void setPhoto(const QImage &image);
     /// Marks the name as tapped for a second.
     void highlightName();
-    /// Where the photo goes; the photo area is square.
+    /// Hides what has nothing to show: the avatar without its image, and the labels without text.
+    void updateView();
+    /// Where the photo goes: a square as wide as the row.
     QSize defaultPhotoSize() const;
     /// The same for a row of that width.
     static QSize photoSizeForWidth(int width);

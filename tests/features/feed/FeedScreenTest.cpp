@@ -337,6 +337,7 @@ TEST_F(FeedScreen, OnATabletPhotosStaySquareAcrossTheRow) {
     const QList<QWidget *> photos = findAll(u"photoView"_s);
     ASSERT_FALSE(photos.isEmpty());
     ASSERT_TRUE(waitUntil([&] { return photos[0]->height() == photos[0]->width(); }));
+    EXPECT_EQ(photos[0]->width(), table->width());
     auto *photo = dynamic_cast<ImageView *>(photos[0]);
     ASSERT_TRUE(photo);
     EXPECT_TRUE(waitUntil([&] { return !photo->image().isNull(); }));
