@@ -9,6 +9,7 @@
 #include "features/feed/LFSocialContentTableViewCell.h"
 #include "foundation/texts/QuillhavenStrings.h"
 #include "kit/overlays/Alert.h"
+#include "model/RecordProtocols.h"
 #include "model/event/Event.h"
 #include "model/people/Attendee.h"
 #include "model/users/User.h"
@@ -109,6 +110,23 @@ QString KVQSocialContentActions::classNameOfType(const QString &type) {
     for (QString &word : words)
         word = word.left(1).toUpper() + word.mid(1).toLower();
     return words.join(QString()).remove(u'_');
+}
+
+MaybeText KVQSocialContentActions::sourceDescription(const KVQSocialContentItem &item,
+                                                     const std::shared_ptr<Event> &event) {
+    if (!item.isShare())
+        return std::nullopt;
+    const QString type = item.targetType(), oid = item.targetID();
+    if (!type.isEmpty() && !oid.isEmpty()) {
+        if (const MaybeText table = KVQEntityMetadata::tableNameForClassName(classNameOfType(type))) {
+            const auto entity = KVQEntityMetadata::entityWithTableName(*table, oid, currentEventDatabaseQueue());
+            if (const auto *named = dynamic_cast<const KVQDisplayable *>(entity.get())) {
+                if (const MaybeText name = named->displayableName(); name && !name->isEmpty())
+                    return *name;
+            }
+        }
+    }
+    return event ? event->name.value_or(QString()) : QString();
 }
 
 void KVQSocialContentActions::handleTap(const KVQSocialContentItem &item, PostPart part,

@@ -41,6 +41,9 @@ struct KVQSocialContentActions {
                             const std::shared_ptr<Event> &event);
     /// "activity" gives "Activity", "session_track" "SessionTrack".
     static QString classNameOfType(const QString &type);
+    /// Where a share comes from: the name of the entity it names, else the event's, else nothing; absent for a post
+    /// that is no share.
+    static MaybeText sourceDescription(const KVQSocialContentItem &item, const std::shared_ptr<Event> &event);
 };
 
 } // namespace qh

@@ -161,30 +161,13 @@ void KVQSocialContentViewController::socialContentModelDidFailLoadNextPage(const
     dismissLoadingActivityFooterView();
 }
 
-MaybeText KVQSocialContentViewController::sourceDescription(const KVQSocialContentItem &item) const {
-    if (!item.isShare())
-        return std::nullopt;
-    const QString type = item.targetType(), oid = item.targetID();
-    if (!type.isEmpty() && !oid.isEmpty()) {
-        if (const MaybeText table =
-                KVQEntityMetadata::tableNameForClassName(KVQSocialContentActions::classNameOfType(type))) {
-            const auto entity = KVQEntityMetadata::entityWithTableName(*table, oid, currentEventDatabaseQueue());
-            if (const auto *named = dynamic_cast<const KVQDisplayable *>(entity.get())) {
-                if (const MaybeText name = named->displayableName(); name && !name->isEmpty())
-                    return *name;
-            }
-        }
-    }
-    const std::shared_ptr<Event> &event = m_model->event();
-    return event ? event->name.value_or(QString()) : QString();
-}
-
 Cell *KVQSocialContentViewController::cellForRow(TableView &table, IndexPath indexPath) {
     const KVQSocialContentItem::Ptr item = m_model->socialContentItemAtIndex(indexPath.row);
     auto *cell = table.dequeue<LFSocialContentTableViewCell>();
     if (!item)
         return cell;
-    cell->configure(*item, sourceDescription(*item), KVQFeatureFlags::activityFeedCommentsEnabled());
+    cell->configure(*item, KVQSocialContentActions::sourceDescription(*item, m_model->event()),
+                    KVQFeatureFlags::activityFeedCommentsEnabled());
     KVQAvatarImageFactory::loadAvatar(cell->avatarView, item->avatarURL(), {40, 40});
     cell->updateView();
     const std::weak_ptr<KVQSocialContentItem> weakItem = item;

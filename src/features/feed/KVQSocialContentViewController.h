@@ -51,7 +51,6 @@ private:
     void removeEmptySetView();
     void refreshButtons(const void *item, bool like);
     void renderPhoto(LFSocialContentTableViewCell *cell, const KVQSocialContentItem::Ptr &item);
-    MaybeText sourceDescription(const KVQSocialContentItem &item) const;
 
     std::shared_ptr<KVQSocialContentModel> m_model;
     TableView *m_table = nullptr;

@@ -29,7 +29,7 @@ QString truncatedComment(const QString &text, int maximum) {
 LFSocialContentCommentTableViewCell::LFSocialContentCommentTableViewCell()
     : avatarImageView(new ImageView), nameButton(new Button),
       timeLabel(new Label({}, style::font(12), QColor::fromRgbF(0.5, 0.5, 0.5))),
-      commentLabel(new Label({}, style::font(14), QColor::fromRgbF(0.1, 0.1, 0.1), 0)), flagButton(new LFFlagButton) {
+      commentLabel(new Label({}, style::font(12), QColor::fromRgbF(0.1, 0.1, 0.1), 0)), flagButton(new LFFlagButton) {
     setBackgroundColor(style::kBackground);
     setHighlightColor(style::kClear);
     avatarImageView->setFixedSize(34, 34);
@@ -60,7 +60,8 @@ void LFSocialContentCommentTableViewCell::configure(const LFSocialContentComment
 }
 
 LFSocialContentViewPreviousTableViewCell::LFSocialContentViewPreviousTableViewCell()
-    : m_label(new Label(QuillhavenStrings::SocialContentCommentViewPreviousTitle(), style::boldFont(14), style::kTint)),
+    : m_label(new Label(QuillhavenStrings::SocialContentCommentViewPreviousTitle(), style::boldFont(14),
+                        QColor::fromRgbF(0.1, 0.1, 0.1))),
       m_spinner(new ActivityIndicator) {
     setBackgroundColor(style::kBackground);
     setFixedHeight(kViewPreviousCellHeight);
@@ -93,8 +94,10 @@ LFTextSubmissionView::LFTextSubmissionView()
     setBackgroundColor(lf_superLightGrayColor());
     m_textView->setObjectName(u"commentTextView"_s);
     m_textView->setFont(lf_bodyTextFont());
-    m_textView->setGrowsWithText(1, 5);
-    m_textView->setCornerRadius(8);
+    // It grows with its text, which is at most 400 characters, and the bar with it.
+    m_textView->setGrowsWithText(1, 0);
+    m_textView->setTextInset(8);
+    m_textView->setCornerRadius(QuillhavenStylesheet::regularButtonCornerRadius());
     m_textView->setBackgroundColor(style::kBackground);
     m_button->setObjectName(u"commentSendButton"_s);
     m_button->setFixedSize(60, 33);
@@ -114,6 +117,12 @@ LFTextSubmissionView::LFTextSubmissionView()
 }
 
 void LFTextSubmissionView::textChanged() {
+    // Typing that is no longer allowed, as the user has signed out meanwhile, ends.
+    if (shouldAllowEditing && !shouldAllowEditing()) {
+        reset();
+        m_textView->clearFocus();
+        return;
+    }
     const QString text = m_textView->text();
     const QString cut = truncatedComment(text);
     if (cut != text) {

@@ -58,7 +58,7 @@ public:
 
     /// The text, and a callback to call with whether it was taken.
     std::function<void(const QString &text, std::function<void(bool)> completion)> didSubmitText;
-    /// Asked before editing begins; editing is allowed without it.
+    /// Asked before editing begins, and as the text changes; editing is allowed without it.
     std::function<bool()> shouldAllowEditing;
     Signal<> didBeginEditing;
 

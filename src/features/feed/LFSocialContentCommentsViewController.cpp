@@ -121,7 +121,8 @@ Cell *LFSocialContentCommentsViewController::cellForRow(TableView &table, IndexP
     case LFSocialContentCommentsModel::Row::Kind::Post: {
         const KVQSocialContentItem::Ptr item = m_model.contentItem();
         auto *cell = table.dequeue<LFSocialContentTableViewCell>();
-        cell->configure(*item, {}, false);
+        cell->setShowsAsThreadHead(true);
+        cell->configure(*item, KVQSocialContentActions::sourceDescription(*item, m_event), false);
         KVQAvatarImageFactory::loadAvatar(cell->avatarView, item->avatarURL(), {40, 40});
         cell->updateView();
         cell->likeButtonTapped.connect(

@@ -10,6 +10,8 @@
 #include "theme/images/Images.h"
 #include "views/FeedButtons.h"
 
+#include <QLinearGradient>
+#include <QPainter>
 #include <QResizeEvent>
 
 namespace qh {
@@ -19,6 +21,11 @@ constexpr int kAvatarSize = 40;
 const QColor kNameColor = QColor::fromRgbF(0.1, 0.1, 0.1);
 const QColor kCaptionColor = QColor::fromRgbF(0.5, 0.5, 0.5);
 constexpr Seconds kNameHighlightTime{1};
+/// The drop shadow of a thread's post: its offset and blur radius below the post, and its opacity.
+constexpr int kShadowOffset = 2;
+constexpr int kShadowBlur = 4;
+constexpr int kShadowReach = kShadowOffset + kShadowBlur;
+constexpr qreal kShadowOpacity = 0.35;
 
 } // namespace
 
@@ -49,13 +56,13 @@ LFSocialContentTableViewCell::LFSocialContentTableViewCell()
                              .spacing(12);
     const Stack buttons = row({likeButton, commentButton, stretch(), flagButton}).spacing(4);
     // A band of the list's grey sets each post apart.
-    auto *gap = new View;
-    gap->setFixedHeight(8);
-    gap->setBackgroundColor(style::kGroupedBackground);
+    m_gap = new View;
+    m_gap->setFixedHeight(8);
+    m_gap->setBackgroundColor(style::kGroupedBackground);
     // The photo spans the row, edge to edge.
     column(
         {column({header, captionLabel, sourceLabel}).spacing(10).margins({style::kMargin, 14, style::kMargin - 6, 0}),
-         photoView, column({buttons}).margins({style::kMargin, 0, style::kMargin - 6, 8}), gap})
+         photoView, column({buttons}).margins({style::kMargin, 0, style::kMargin - 6, 8}), m_gap})
         .spacing(10)
         .into(this);
     setSeparatorInset(0);
@@ -162,6 +169,26 @@ void LFSocialContentTableViewCell::setPhoto(const QImage &image) {
 void LFSocialContentTableViewCell::highlightName() {
     nameLabel->setTextColor(style::kTint);
     m_nameHighlight.start(kNameHighlightTime, [this] { nameLabel->setTextColor(kNameColor); });
+}
+
+void LFSocialContentTableViewCell::setShowsAsThreadHead(bool head) {
+    m_isThreadHead = head;
+    m_gap->setVisible(!head);
+    layout()->setContentsMargins(0, 0, 0, head ? kShadowReach : 0);
+    setBackgroundColor(head ? style::kClear : style::kBackground);
+    update();
+}
+
+void LFSocialContentTableViewCell::draw(QPainter &painter) {
+    if (!m_isThreadHead)
+        return Cell::draw(painter);
+    // White on a drop shadow, and no separator: offset (0, 2), a radius of 4, black at 0.35.
+    const QRect content = rect().adjusted(0, 0, 0, -kShadowReach);
+    QLinearGradient shadow(0, content.bottom() - kShadowBlur, 0, content.bottom() + kShadowReach);
+    shadow.setColorAt(0, QColor::fromRgbF(0, 0, 0, kShadowOpacity));
+    shadow.setColorAt(1, QColor::fromRgbF(0, 0, 0, 0));
+    painter.fillRect(QRect(0, content.bottom() - kShadowBlur, width(), kShadowBlur + kShadowReach + 1), shadow);
+    painter.fillRect(content, style::kBackground);
 }
 
 void LFSocialContentTableViewCell::prepareForReuse() {

@@ -41,6 +41,8 @@ public:
     void highlightName();
     /// Hides what has nothing to show: the avatar without its image, and the labels without text.
     void updateView();
+    /// At the head of a thread the post is a white card on a drop shadow, without a separator or the band under it.
+    void setShowsAsThreadHead(bool head);
     /// Where the photo goes: a square as wide as the row.
     QSize defaultPhotoSize() const;
     /// The same for a row of that width.
@@ -58,12 +60,15 @@ public:
     LFFlagButton *flagButton;
 
 protected:
+    void draw(QPainter &painter) override;
     void prepareForReuse() override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     bool m_commentsEnabled = true;
     bool m_hasPhoto = false;
+    bool m_isThreadHead = false;
+    View *m_gap;
     Timer m_nameHighlight;
 };
 

@@ -65,18 +65,23 @@ void TextView::setTextColor(const QColor &color) {
 
 void TextView::setGrowsWithText(int fewestLines, int mostLines) {
     m_fewestLines = fewestLines;
-    m_mostLines = std::max(fewestLines, mostLines);
+    m_mostLines = mostLines > 0 ? std::max(fewestLines, mostLines) : 0;
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     updateGeometry();
 }
 
+void TextView::setTextInset(int inset) {
+    document()->setDocumentMargin(inset);
+    updateGeometry();
+}
+
 int TextView::heightOfLines(int lines) const {
-    return lines * qCeil(QFontMetricsF(font()).height()) + 2 * kPadding;
+    return lines * qCeil(QFontMetricsF(font()).height()) + 2 * qCeil(document()->documentMargin());
 }
 
 QSize TextView::sizeHint() const {
-    return {200,
-            std::clamp(qCeil(document()->size().height()), heightOfLines(m_fewestLines), heightOfLines(m_mostLines))};
+    const int height = std::max(qCeil(document()->size().height()), heightOfLines(m_fewestLines));
+    return {200, m_mostLines > 0 ? std::min(height, heightOfLines(m_mostLines)) : height};
 }
 
 QSize TextView::minimumSizeHint() const {

@@ -26,8 +26,11 @@ public:
     void setText(const QString &text);
     void setPlaceholder(const QString &placeholder);
     void setTextColor(const QColor &color);
-    /// Makes it as tall as its text, within these numbers of lines, in place of filling the room it is given.
+    /// Makes it as tall as its text, within these numbers of lines, in place of filling the room it is given. No most
+    /// lines, 0, lets it grow as tall as its text.
     void setGrowsWithText(int fewestLines, int mostLines);
+    /// The room between its edges and the text, on every side.
+    void setTextInset(int inset);
     /// The drag that scrolls it. Others may follow its steps, which reach them after it has scrolled.
     PanGesture *scrollGesture() const { return m_scrollGesture; }
 

@@ -19,6 +19,7 @@
 #include "telemetry/KVQMetricsManager.h"
 
 #include <QDirIterator>
+#include <QTest>
 
 namespace qh::test {
 namespace {
@@ -179,6 +180,7 @@ TEST_F(FeedScreen, AThreadPagesBackAndTakesANewCommentCutToFourHundredCharacters
     look(u"comments-phone"_s);
     // The newest comments are in view; the older ones wait above.
     screen->tableView()->scrollToItem({0, 0});
+    look(u"comments-head-phone"_s);
     tap(u"View Previous"_s);
     ASSERT_TRUE(waitUntil([&] { return screen->model().numberOfCommentItems() == 42; }));
     screen->tableView()->scrollToItem({0, 1});
@@ -195,6 +197,41 @@ TEST_F(FeedScreen, AThreadPagesBackAndTakesANewCommentCutToFourHundredCharacters
     EXPECT_EQ(screen->submissionView()->textView()->text(), QString());
     goBack();
     EXPECT_TRUE(sees(u"46 Comments"_s));
+}
+
+TEST_F(FeedScreen, AThreadsEntryBarGrowsWithItsTextAndEndsTypingOnceTheUserHasSignedOut) {
+    useTablet();
+    openAllActivity();
+    ASSERT_TRUE(sees(u"45 Comments"_s));
+    tap(u"45 Comments"_s);
+    ASSERT_TRUE(sees(u"Add a Comment..."_s));
+    auto *screen = dynamic_cast<LFSocialContentCommentsViewController *>(navigator().topViewController().get());
+    ASSERT_TRUE(screen);
+    TextView *field = screen->submissionView()->textView();
+    screen->tableView()->scrollToItem({0, 0});
+    look(u"comments-head-tablet"_s);
+    type(u"commentTextView"_s, u"One"_s);
+    settle();
+    const int oneLine = field->height();
+    for (const char *line : {"Two", "Three", "Four", "Five", "Six", "Seven", "Eight"}) {
+        press(Qt::Key_Return);
+        QTest::keyClicks(field, QString::fromLatin1(line));
+    }
+    settle();
+    EXPECT_EQ(field->text().count(u'\n'), 7);
+    // Eight lines show whole, as the field grows with its text.
+    EXPECT_GE(field->height(), oneLine + 7 * QFontMetrics(field->font()).height());
+    look(u"comments-entry-tablet"_s);
+
+    user()->logout();
+    settle();
+    field->setFocus();
+    press(Qt::Key_A);
+    EXPECT_EQ(field->text(), QString());
+    EXPECT_FALSE(field->hasFocus());
+    EXPECT_FALSE(screen->submissionView()->button()->isEnabled());
+    // And offers to sign in again.
+    EXPECT_TRUE(isPromptShown());
 }
 
 TEST_F(FeedScreen, AThreadIsCountedAsAPageViewAndACommentAsASocialAction) {
