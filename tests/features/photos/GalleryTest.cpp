@@ -39,10 +39,12 @@ TEST_F(Gallery, ASessionsCommunityPhotosFillItsGridWithViewsOnlyForThoseInSight)
     EXPECT_GE(photos.first().createdAt, photos.last().createdAt);
     EXPECT_EQ(photos.first().navigationUrl, kKeynoteGallery + u"&galleryMode=detail&photoOid="_s + photos.first().oid);
 
-    // The grid's own geometry: the header of the community photos, then rows of thumbnails.
-    const int side = grid()->thumbnailSide();
-    EXPECT_EQ(grid()->rectForItemAtIndexPath({1, 0}), QRect(0, 30, side, side));
-    EXPECT_EQ(grid()->rectForItemAtIndexPath({1, 5}), QRect(side + 5, 30 + side + 5, side, side));
+    // The grid's own geometry on a phone of four columns: the header of the community photos, then rows of
+    // thumbnails of 72 points, 5 apart.
+    ASSERT_EQ(grid()->numberOfItemsPerRow(), 4);
+    EXPECT_EQ(grid()->rectForItemAtIndexPath({1, 0}), QRect(0, 30, 72, 72));
+    EXPECT_EQ(grid()->rectForItemAtIndexPath({1, 3}), QRect(231, 30, 72, 72));
+    EXPECT_EQ(grid()->rectForItemAtIndexPath({1, 5}), QRect(77, 30 + 77, 72, 72));
 
     grid()->setContentOffset({0, grid()->maximumOffset().y()});
     settle();
@@ -67,6 +69,11 @@ TEST_F(Gallery, AThumbnailOpensItsPhotoInThePagerAndBackReturnsToTheGrid) {
     EXPECT_TRUE(waitUntil([&] { return page->hasFullSizePhoto(); }));
     settle();
     saveScreenshot(u"gallery-photo"_s);
+    // A tap on the photo leaves its caption as it is.
+    ASSERT_FALSE(page->isCaptionHidden());
+    tap(u"gallery_zoom_photo"_s);
+    // A single tap is known once no second one has followed.
+    EXPECT_FALSE(waitUntil([&] { return page->isCaptionHidden(); }, std::chrono::milliseconds(1500)));
     const QList<Value::Object> views = telemetry.metricsNamed(u"event_photo_viewed"_s);
     ASSERT_EQ(views.size(), 1);
     EXPECT_EQ(views[0]["asset_oid"].toText(), oid);

@@ -17,7 +17,8 @@ namespace qh {
 KVQGalleryThumbView::KVQGalleryThumbView(QWidget *parent) : ImageView(parent), m_spinner(new ActivityIndicator(this)) {
     setObjectName(u"detail_view_gallery_cell_photo"_s);
     setContentMode(ContentMode::AspectFill);
-    setBackgroundColor(QColor(0x3a, 0x3a, 0x3c));
+    // Light grey until the grid places it, where it is clear over the black.
+    setBackgroundColor(QColor::fromRgbF(2.0 / 3, 2.0 / 3, 2.0 / 3));
     setBorder(QColor(150, 150, 150, 128), 1);
     m_spinner->startAnimating();
     onTap(this, [this] { handleTap(); });
@@ -57,10 +58,7 @@ int KVQGalleryGridScrollView::numberOfItemsPerRow() const {
 }
 
 int KVQGalleryGridScrollView::thumbnailSide() const {
-    const int perRow = numberOfItemsPerRow();
-    const int side = m_dataSource ? m_dataSource->thumbnailSize().width() : 72;
-    // The original size is for the narrowest phones; wider screens share their width among the same columns.
-    return std::max(side, (contentWidth() - (perRow - 1) * kGap) / perRow);
+    return m_dataSource ? m_dataSource->thumbnailSize().width() : 72;
 }
 
 int KVQGalleryGridScrollView::heightForHeaderAtSection(int section) const {
@@ -187,6 +185,7 @@ void KVQGalleryGridScrollView::recycleThumbViews() {
 KVQGalleryThumbView *KVQGalleryGridScrollView::dequeueThumbViewForItemAtIndexPath(const IndexPath &) {
     KVQGalleryThumbView *view =
         m_recycledThumbViews.isEmpty() ? new KVQGalleryThumbView(contentView()) : m_recycledThumbViews.takeLast();
+    view->setBackgroundColor(Qt::transparent);
     return view;
 }
 

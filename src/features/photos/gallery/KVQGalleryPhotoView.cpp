@@ -11,10 +11,6 @@ KVQGalleryPhotoView::KVQGalleryPhotoView(QWidget *parent)
         const bool isZoomed = m_photo->zoomScale() > m_photo->minimumZoomScale() * 1.01;
         m_photo->setZoomScale(isZoomed ? m_photo->minimumZoomScale() : m_photo->minimumZoomScale() * 2.5, true, at);
     });
-    m_photo->singleTapped.connect(this, [this] {
-        if (!caption().isEmpty())
-            setCaptionHidden(!isCaptionHidden());
-    });
 }
 
 void KVQGalleryPhotoView::setGalleryItem(const KVQGalleryItem &item) {
