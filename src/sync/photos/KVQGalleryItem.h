@@ -22,6 +22,8 @@ struct KVQGalleryItem {
     QString caption;
     std::optional<QDateTime> createdAt;
     bool userSubmitted = false;
+    /// Once the full photo has been downloaded.
+    bool fetched = false;
 
     QString remoteAssetUrl;
     /// Where the full photo is cached.

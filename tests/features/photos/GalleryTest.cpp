@@ -1,6 +1,7 @@
 #include "detail/sections/photos/KVQGalleryDataSource.h"
 #include "features/photos/gallery/KVQGalleryContainerController.h"
 #include "features/photos/gallery/KVQGalleryGrid.h"
+#include "features/photos/gallery/KVQPhotoCaptionController.h"
 #include "features/photos/gallery/KVQPhotoCaptionView.h"
 #include "support/navigation/NavigationTest.h"
 #include "support/sync/SampleEvent.h"
@@ -66,7 +67,9 @@ TEST_F(Gallery, AThumbnailOpensItsPhotoInThePagerAndBackReturnsToTheGrid) {
     }));
     KVQGalleryPhotoView *page = pager()->pageAtIndex(pager()->centerPageIndex());
     EXPECT_EQ(page->caption(), thumb->galleryItem()->caption);
+    EXPECT_FALSE(thumb->galleryItem()->fetched);
     EXPECT_TRUE(waitUntil([&] { return page->hasFullSizePhoto(); }));
+    EXPECT_TRUE(page->galleryItem()->fetched);
     settle();
     saveScreenshot(u"gallery-photo"_s);
     // A tap on the photo leaves its caption as it is.
@@ -136,6 +139,47 @@ TEST(GalleryOrder, NewestFirstWithUndatedPhotosLastInTheirOrder) {
     for (const KVQGalleryItem &photo : items)
         order.append(photo.oid);
     EXPECT_EQ(order, (QStringList{"c", "b", "d", "a", "undated-1", "undated-2"}));
+}
+
+// The caption's delegate may hold back its opening or closing, and hears of each that happens.
+TEST(PhotoCaption, ItsDelegateMayHoldTheWholeCaptionBackAndHearsWhenItOpensAndCloses) {
+    struct Delegate : KVQPhotoCaptionControllerDelegate {
+        std::optional<bool> photoCaptionControllerShouldPresentFullCaption(KVQPhotoCaptionController &) override {
+            return mayPresent;
+        }
+        void photoCaptionControllerDidPresentFullCaption(KVQPhotoCaptionController &) override { events += u'P'; }
+        std::optional<bool> photoCaptionControllerShouldDismissFullCaption(KVQPhotoCaptionController &) override {
+            return mayDismiss;
+        }
+        void photoCaptionControllerDidDismissFullCaption(KVQPhotoCaptionController &) override { events += u'D'; }
+        std::optional<bool> mayPresent, mayDismiss;
+        QString events;
+    } delegate;
+    View page;
+    page.resize(320, 500);
+    KVQPhotoCaptionController controller(&page);
+    controller.delegate = &delegate;
+    controller.captionView()->setMinimumNumberOfLines(2);
+    controller.captionView()->setText(
+        u"Whiteboard after the breakout. We filled every inch of it and then some; the afternoon session picked up "
+        "exactly where this left off, and half the room stayed on through the break."_s);
+    controller.updateViewLayout();
+
+    delegate.mayPresent = false;
+    controller.presentFullCaption(false);
+    EXPECT_FALSE(controller.isPresented());
+    delegate.mayPresent.reset();
+    controller.presentFullCaption(false);
+    drainMainQueue();
+    EXPECT_TRUE(controller.isPresented());
+    delegate.mayDismiss = false;
+    controller.dismissFullCaption(false);
+    EXPECT_TRUE(controller.isPresented());
+    delegate.mayDismiss = true;
+    controller.dismissFullCaption(false);
+    drainMainQueue();
+    EXPECT_FALSE(controller.isPresented());
+    EXPECT_EQ(delegate.events, u"PD"_s);
 }
 
 TEST(PhotoCaption, ALongCaptionShowsTwoLinesWithShowMoreAndRevealsOverTheWholePhoto) {

@@ -132,8 +132,10 @@ void KVQGalleryDetailScrollView::loadPhoto(KVQGalleryPhotoView *page, const KVQG
     if (!m_galleryDataSource)
         return;
     KVQGalleryImageCache &cache = m_galleryDataSource->photoCache();
-    if (const QImage full = cache.image(item.localAssetUrl); !full.isNull())
+    if (const QImage full = cache.image(item.localAssetUrl); !full.isNull()) {
+        markFetched(page, item.oid);
         return page->setPhoto(full, true);
+    }
     if (const QImage thumbnail = cache.image(item.localThumbnailUrl); !thumbnail.isNull())
         page->setPhoto(thumbnail, false);
     const QPointer<KVQGalleryPhotoView> target = page;
@@ -142,13 +144,15 @@ void KVQGalleryDetailScrollView::loadPhoto(KVQGalleryPhotoView *page, const KVQG
     };
     KVQAssetHttpClient::sharedInstance().asyncFetchFile(
         item.remoteAssetUrl, item.localAssetUrl,
-        [cache = m_galleryDataSource->sharedPhotoCache(), key = item.localAssetUrl, target,
-         shows](const QByteArray &data, const QString &) {
+        [cache = m_galleryDataSource->sharedPhotoCache(), key = item.localAssetUrl, target, shows, oid = item.oid,
+         pager = QPointer(this)](const QByteArray &data, const QString &) {
             // Decoded away from the main thread, which then only shows it.
-            globalQueue().async([data, cache, key, target, shows] {
+            globalQueue().async([data, cache, key, target, shows, oid, pager] {
                 const QImage photo = QImage::fromData(data);
                 cache->insert(key, photo);
-                mainQueue().async([photo, target, shows] {
+                mainQueue().async([photo, target, shows, oid, pager] {
+                    if (pager)
+                        pager->markFetched(shows() ? target.data() : nullptr, oid);
                     if (shows())
                         target->setPhoto(photo, true);
                 });
@@ -160,6 +164,18 @@ void KVQGalleryDetailScrollView::loadPhoto(KVQGalleryPhotoView *page, const KVQG
             logError("Could not load the photo %@: %@", address, error);
             m_galleryDataSource->notifyDelegateOfFailedGalleryItem(item);
         }));
+}
+
+void KVQGalleryDetailScrollView::markFetched(KVQGalleryPhotoView *page, const QString &oid) {
+    for (KVQGalleryItem &item : m_items) {
+        if (item.oid == oid)
+            item.fetched = true;
+    }
+    if (page && page->galleryItem()) {
+        KVQGalleryItem shown = *page->galleryItem();
+        shown.fetched = true;
+        page->setGalleryItem(shown);
+    }
 }
 
 void KVQGalleryDetailScrollView::stopLoading(const KVQGalleryItem &item) {

@@ -35,6 +35,8 @@ private:
     void configurePage(KVQGalleryPhotoView *page, int index);
     void loadPhoto(KVQGalleryPhotoView *page, const KVQGalleryItem &item);
     void stopLoading(const KVQGalleryItem &item);
+    /// The full photo of that item is here; the page, if given, shows it.
+    void markFetched(KVQGalleryPhotoView *page, const QString &oid);
     void didChangeCenterPageIndex(int from, int to);
     void logPageView() const;
 

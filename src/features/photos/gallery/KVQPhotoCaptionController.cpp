@@ -40,7 +40,17 @@ void KVQPhotoCaptionController::updateViewLayout() {
 }
 
 bool KVQPhotoCaptionController::shouldPresentFullCaption() const {
-    return !m_presented && m_captionView->numberOfDisplayableLines() > m_captionView->minimumNumberOfLines();
+    if (m_presented || m_captionView->numberOfDisplayableLines() <= m_captionView->minimumNumberOfLines())
+        return false;
+    auto &self = const_cast<KVQPhotoCaptionController &>(*this);
+    return !delegate || delegate->photoCaptionControllerShouldPresentFullCaption(self).value_or(true);
+}
+
+bool KVQPhotoCaptionController::shouldDismissFullCaption() const {
+    if (!m_presented)
+        return false;
+    auto &self = const_cast<KVQPhotoCaptionController &>(*this);
+    return !delegate || delegate->photoCaptionControllerShouldDismissFullCaption(self).value_or(true);
 }
 
 void KVQPhotoCaptionController::presentFullCaption(bool animated) {
@@ -52,10 +62,16 @@ void KVQPhotoCaptionController::presentFullCaption(bool animated) {
     m_dimmingView->raise();
     m_captionView->raise();
     m_captionView->setRevealed(true, animated);
-    m_fade.start(durationIf(animated, kFadeDuration), [this](qreal progress) {
-        setAlpha(m_dimmingView, progress);
-        setAlpha(m_captionBackgroundView, 1 - progress);
-    });
+    m_fade.start(
+        durationIf(animated, kFadeDuration),
+        [this](qreal progress) {
+            setAlpha(m_dimmingView, progress);
+            setAlpha(m_captionBackgroundView, 1 - progress);
+        },
+        [this] {
+            if (delegate)
+                delegate->photoCaptionControllerDidPresentFullCaption(*this);
+        });
 }
 
 void KVQPhotoCaptionController::dismissFullCaption(bool animated) {
@@ -69,7 +85,11 @@ void KVQPhotoCaptionController::dismissFullCaption(bool animated) {
             setAlpha(m_dimmingView, 1 - progress);
             setAlpha(m_captionBackgroundView, progress);
         },
-        [this] { m_dimmingView->hide(); });
+        [this] {
+            m_dimmingView->hide();
+            if (delegate)
+                delegate->photoCaptionControllerDidDismissFullCaption(*this);
+        });
 }
 
 void KVQPhotoCaptionController::setHidden(bool hidden, bool animated) {

@@ -13,6 +13,22 @@ protected:
     void draw(QPainter &painter) override;
 };
 
+class KVQPhotoCaptionController;
+
+/// May hold back the whole caption's opening or closing, and hears when either has happened. Without an answer,
+/// the controller decides alone.
+struct KVQPhotoCaptionControllerDelegate {
+    virtual ~KVQPhotoCaptionControllerDelegate() = default;
+    virtual std::optional<bool> photoCaptionControllerShouldPresentFullCaption(KVQPhotoCaptionController &) {
+        return std::nullopt;
+    }
+    virtual void photoCaptionControllerDidPresentFullCaption(KVQPhotoCaptionController &) {}
+    virtual std::optional<bool> photoCaptionControllerShouldDismissFullCaption(KVQPhotoCaptionController &) {
+        return std::nullopt;
+    }
+    virtual void photoCaptionControllerDidDismissFullCaption(KVQPhotoCaptionController &) {}
+};
+
 /// The caption overlay of one photo page: the short caption over a gradient, which a tap opens into the whole,
 /// scrollable caption over a dimmed photo, and a second tap closes again. The overlay as a whole can be hidden.
 class KVQPhotoCaptionController {
@@ -29,9 +45,12 @@ public:
     void setHidden(bool hidden, bool animated = true);
     bool isPresented() const { return m_presented; }
     bool shouldPresentFullCaption() const;
-    bool shouldDismissFullCaption() const { return m_presented; }
+    bool shouldDismissFullCaption() const;
     void presentFullCaption(bool animated);
     void dismissFullCaption(bool animated);
+
+    /// Not owned; it outlives the controller or is taken away first.
+    KVQPhotoCaptionControllerDelegate *delegate = nullptr;
 
 private:
     QPointer<QWidget> m_photoView;
