@@ -38,9 +38,12 @@ void KVQBluetoothCapability::read(Completion completion, bool offerToPowerOn) {
     LFPerformOnMainThread(guarded(m_lifetime, [this, offerToPowerOn] {
         m_centralManager = port<BluetoothRadios>().makeRadio();
         BluetoothRadio *radio = m_centralManager.get();
-        radio->setListener({.stateChanged = [this, radio](RadioState state) {
+        radio->setListener({.stateChanged = [this, radio, offerToPowerOn](RadioState state) {
             if (m_centralManager.get() != radio)
                 return;
+            // A phone's system offers to switch Bluetooth on; here the system may have none to offer.
+            if (offerToPowerOn && (state == RadioState::PoweredOff || state == RadioState::Unsupported))
+                port<BluetoothPowerAlert>().showPowerAlert(state);
             mainQueue().async(m_lifetime, [this, radio] {
                 if (m_centralManager.get() == radio)
                     m_centralManager.reset();

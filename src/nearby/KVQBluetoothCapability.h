@@ -28,7 +28,7 @@ public:
     /// replaced.
     void initializeCompletion(Completion completion) { read(std::move(completion), false); }
     void refreshState(Completion completion) { read(std::move(completion), false); }
-    /// The same, letting the system offer to switch Bluetooth on.
+    /// The same, letting the system offer to switch Bluetooth on, or say that there is none.
     void enableBluetoothCompletion(Completion completion) { read(std::move(completion), true); }
 
     bool isBluetoothEnabled() const { return m_bluetoothEnabled; }

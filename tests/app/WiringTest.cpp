@@ -23,6 +23,7 @@
 #include "navigation/routes/LFEventLaunchIntent.h"
 #include "navigation/screens/BarButtons.h"
 #include "navigation/web/KVQWebController.h"
+#include "nearby/KVQBluetoothCapability.h"
 #include "nearby/beacons/KVQBeaconTriggersManager.h"
 #include "platform/AddressBook.h"
 #include "platform/Keychain.h"
@@ -95,8 +96,26 @@ TEST_F(Wiring, EveryPortBetweenTheBuiltLibrariesHasItsImplementation) {
                   // events and sign-out ask of the chat, and the chat of its banner
                   EventMessaging, MessagingSession, MessagingScreens,
                   // beacons and nearby attendees ask for the radio, the banners and the attendee center's segment
-                  BluetoothRadios, BeaconSearch, BeaconMessages, NearbyAttendeeService, NearbyAttendeesScreen>()),
+                  BluetoothRadios, BluetoothPowerAlert, BeaconSearch, BeaconMessages, NearbyAttendeeService,
+                  NearbyAttendeesScreen>()),
               QStringList());
+}
+
+// Asked to offer Bluetooth, a machine without it says that it has none; a plain reading says nothing.
+TEST_F(Wiring, AnOfferToSwitchOnBluetoothWithoutAnAdapterSaysThereIsNone) {
+    start();
+    installPort<BluetoothRadios, BluetoothRadios>();
+    bool hasRead = false;
+    KVQBluetoothCapability::sharedInstance().refreshState([&](KVQBluetoothCapability &) { hasRead = true; });
+    ASSERT_TRUE(waitUntil([&] { return hasRead; }));
+    settle();
+    EXPECT_FALSE(isPromptShown());
+    KVQBluetoothCapability::sharedInstance().enableBluetoothCompletion({});
+    EXPECT_EQ(
+        promptTexts(),
+        QStringList({"Bluetooth Not Available",
+                     "This device has no Bluetooth, so the attendees and beacons nearby cannot be found.", "OK"}));
+    answer("OK");
 }
 
 } // namespace

@@ -123,9 +123,17 @@ TEST_P(AttendeeDirectory, TheGuideLeadsToTheDirectoryAndItsNearbySegment) {
     EXPECT_TRUE(doesNotSee("nearby_enable_bluetooth"));
     picture("nearby-nobody-near");
 
+    // Bluetooth off, the beacons ask the system once to offer it, as a phone's would; the segment asks again.
+    const QStringList offer{"Turn On Bluetooth to Allow “Quillhaven” to Connect to Accessories", "OK"};
     room.setState(RadioState::PoweredOff);
+    EXPECT_EQ(promptTexts(), offer);
+    answer("OK");
     EXPECT_TRUE(sees("nearby_enable_bluetooth"));
     picture("nearby-bluetooth-off");
+    tap("nearby_enable_bluetooth");
+    EXPECT_EQ(promptTexts(), offer);
+    picture("nearby-bluetooth-alert");
+    answer("OK");
     room.setState(RadioState::PoweredOn);
     EXPECT_TRUE(doesNotSee("nearby_enable_bluetooth"));
 

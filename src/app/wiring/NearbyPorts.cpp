@@ -6,11 +6,15 @@
 #include "features/attendees/center/KVQAttendeeCenterViewController.h"
 #include "features/attendees/nearby/KVQAttendeeNearbyViewController.h"
 #include "foundation/KVQFeatureFlags.h"
+#include "foundation/texts/QuillhavenStrings.h"
 #include "navigation/KVQNavigator.h"
+#include "navigation/alerts/KVQAlertQueue.h"
 #include "nearby/KVQBluetoothCapability.h"
 #include "nearby/beacons/KVQBeaconTriggersManager.h"
 #include "nearby/presence/KVQSmartNetworkingService.h"
+#include "platform/Bundle.h"
 #include "platform/Dispatch.h"
+#include "platform/Format.h"
 #include "platform/Port.h"
 #include "platform/bluetooth/Radios.h"
 #include "views/KVQNotificationBarViewController.h"
@@ -20,6 +24,21 @@ namespace {
 
 struct MachineRadios final : BluetoothRadios {
     std::unique_ptr<BluetoothRadio> makeRadio() override { return BluetoothRadio::create(); }
+};
+
+/// What a phone's system says when asked to switch Bluetooth on, and what a machine without it says instead.
+struct PowerAlert final : BluetoothPowerAlert {
+    void showPowerAlert(RadioState state) override {
+        namespace Strings = QuillhavenStrings;
+        const AlertPtr alert =
+            state == RadioState::Unsupported
+                ? lf_alertWithTitle(Strings::BluetoothUnavailableTitle(), Strings::BluetoothUnavailableMessage())
+                : lf_alertWithTitle(formatText(Strings::BluetoothPowerAlertTitle(),
+                                               Bundle::infoText(u"CFBundleDisplayName"_s).value_or(QString())),
+                                    QString());
+        alert->addButton(Strings::OKButtonTitle());
+        lf_enqueue(alert);
+    }
 };
 
 struct Triggers final : BeaconSearch {
@@ -58,6 +77,7 @@ struct NearbyScreen final : NearbyAttendeesScreen {
 
 void installNearbyPorts() {
     installPort<BluetoothRadios, MachineRadios>();
+    installPort<BluetoothPowerAlert, PowerAlert>();
     installPort<BeaconSearch, Triggers>();
     installPort<BeaconMessages, BeaconBanners>();
     installPort<NearbyAttendeeService, SmartNetworking>();

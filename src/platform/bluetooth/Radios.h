@@ -11,4 +11,12 @@ struct BluetoothRadios {
     virtual std::unique_ptr<BluetoothRadio> makeRadio() { return BluetoothRadio::none(); }
 };
 
+/// Port: the system's word when a reading that may offer to switch Bluetooth on finds it off, or finds none. Called
+/// on the main thread. The default says nothing.
+struct BluetoothPowerAlert {
+    virtual ~BluetoothPowerAlert() = default;
+    /// `state` is `PoweredOff` or `Unsupported`.
+    virtual void showPowerAlert(RadioState) {}
+};
+
 } // namespace qh
