@@ -71,16 +71,29 @@ TEST(CodeReader, ReadsEveryCodeOfAFrameAndLeavesOutOtherKinds) {
     EXPECT_TRUE(reader->write(CodeSymbology::Ean13, u"not digits"_s, {300, 100}).isNull());
 }
 
-TEST(CodeReader, ReadsCode39ByItsCheckDigitAndRefusesAWrongOne) {
+// A Code 39 symbol does not tell whether its last character is a check, so every character is kept.
+TEST(CodeReader, ReadsPlainCode39AndCode39Mod43WithEveryCharacter) {
     const auto reader = CodeReader::shared();
-    // N L 2 6 - 4 1 7 count 23 + 21 + 2 + 6 + 36 + 4 + 1 + 7 = 100, and 100 mod 43 is 14, an E.
-    const QList<ReadCode> checked =
-        reader->read(BadgeFrame::make(CodeSymbology::Code39, u"NL26-417E"_s, BadgeFrame::Look::Straight), true);
-    ASSERT_EQ(checked.size(), 1);
-    EXPECT_EQ(checked[0].symbology, CodeSymbology::Code39Mod43);
-    EXPECT_EQ(checked[0].text, "NL26-417");
-    EXPECT_TRUE(reader->read(BadgeFrame::make(CodeSymbology::Code39, u"NL26-417F"_s, BadgeFrame::Look::Straight), true)
-                    .isEmpty());
+    // N L 2 6 - 4 1 count 23 + 21 + 2 + 6 + 36 + 4 + 1 = 93, whose check is 93 mod 43 = 7; with an 8, 101 gives an F.
+    const struct {
+        CodeSymbology written;
+        QString text;
+        CodeSymbology read;
+        QString readText;
+    } cases[] = {
+        {CodeSymbology::Code39, u"NL26-418"_s, CodeSymbology::Code39, u"NL26-418"_s},
+        {CodeSymbology::Code39, u"NL26-418E"_s, CodeSymbology::Code39, u"NL26-418E"_s},
+        // A plain badge whose last character happens to be the check of the others loses nothing.
+        {CodeSymbology::Code39, u"NL26-417"_s, CodeSymbology::Code39Mod43, u"NL26-417"_s},
+        {CodeSymbology::Code39Mod43, u"NL26-418"_s, CodeSymbology::Code39Mod43, u"NL26-418F"_s},
+    };
+    for (const auto &[written, text, read, readText] : cases) {
+        const QList<ReadCode> codes = reader->read(BadgeFrame::make(written, text, BadgeFrame::Look::Straight), true);
+        ASSERT_EQ(codes.size(), 1) << text.toStdString();
+        EXPECT_EQ(codes[0].symbology, read) << text.toStdString();
+        EXPECT_EQ(codes[0].text, readText);
+    }
+    EXPECT_TRUE(reader->write(CodeSymbology::Code39Mod43, u"lower case"_s, {300, 100}).isNull());
 }
 
 TEST(CodeScanner, ReadsOnAWorkerAndDropsFramesMeanwhile) {

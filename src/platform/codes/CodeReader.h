@@ -14,7 +14,8 @@
 namespace qh {
 
 /// The kinds of printed code that are read: those of badges, tickets and goods.
-/// Code 39 is read only with its check digit, as Code 39 mod 43, which the text leaves out; it is written as given.
+/// A Code 39 code is read with every character. It is Code 39 mod 43 when its last character is the check of those
+/// before it, which is written after the text given.
 enum class CodeSymbology { UpcE, Code39, Code39Mod43, Ean13, Ean8, Code93, Code128, Pdf417, Qr, Aztec, Other };
 
 struct ReadCode {

@@ -53,6 +53,28 @@ std::optional<BarcodeFormat> formatOf(CodeSymbology symbology) {
     return std::nullopt;
 }
 
+constexpr char kCode39Characters[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%";
+
+/// The mod-43 check character of a Code 39 text; none when a character is not one of the symbology's.
+std::optional<QChar> mod43CheckOf(QStringView text) {
+    const std::string_view characters(kCode39Characters);
+    int sum = 0;
+    for (const QChar character : text) {
+        const size_t value = character.unicode() < 128 ? characters.find(char(character.unicode())) : characters.npos;
+        if (value == characters.npos)
+            return std::nullopt;
+        sum += int(value);
+    }
+    return QChar::fromLatin1(characters[size_t(sum % 43)]);
+}
+
+/// A Code 39 symbol does not say whether its last character is a check: it is read whole, and called mod 43 only
+/// when that character is the check of those before it.
+CodeSymbology code39SymbologyOf(const QString &text) {
+    return text.size() > 1 && mod43CheckOf(QStringView(text).chopped(1)) == text.back() ? CodeSymbology::Code39Mod43
+                                                                                        : CodeSymbology::Code39;
+}
+
 /// The picture's pixels as they are where the library takes them, which spares a conversion per camera frame.
 std::pair<QImage, ZXing::ImageFormat> pixelsOf(const QImage &picture) {
     switch (picture.format()) {
@@ -75,12 +97,7 @@ public:
         const auto [pixels, format] = pixelsOf(picture);
         const ZXing::ImageView view(pixels.constBits(), pixels.width(), pixels.height(), format,
                                     int(pixels.bytesPerLine()));
-        // A Code 39 code is taken only when its last character is its check digit, which the text then leaves out.
-        const auto hints = ZXing::DecodeHints()
-                               .setFormats(readFormats())
-                               .setTryHarder(thorough)
-                               .setTryRotate(thorough)
-                               .setValidateCode39CheckSum(true);
+        const auto hints = ZXing::DecodeHints().setFormats(readFormats()).setTryHarder(thorough).setTryRotate(thorough);
         QList<ReadCode> codes;
         for (const ZXing::Result &result : ZXing::ReadBarcodes(view, hints)) {
             if (!result.isValid())
@@ -90,9 +107,10 @@ public:
             for (const auto &point :
                  {position.topLeft(), position.topRight(), position.bottomRight(), position.bottomLeft()})
                 corners.append(QPoint(point.x, point.y));
+            const QString text = QString::fromStdString(result.text());
             const CodeSymbology symbology =
-                result.format() == BarcodeFormat::Code39 ? CodeSymbology::Code39Mod43 : symbologyOf(result.format());
-            codes.append({symbology, QString::fromStdString(result.text()), corners});
+                result.format() == BarcodeFormat::Code39 ? code39SymbologyOf(text) : symbologyOf(result.format());
+            codes.append({symbology, text, corners});
         }
         return codes;
     }
@@ -101,12 +119,19 @@ public:
         const auto format = formatOf(symbology);
         if (!format || text.isEmpty())
             return {};
+        QString written = text;
+        if (symbology == CodeSymbology::Code39Mod43) {
+            const std::optional<QChar> check = mod43CheckOf(text);
+            if (!check)
+                return {};
+            written += *check;
+        }
         try {
             ZXing::MultiFormatWriter writer(*format);
             if (symbology == CodeSymbology::Qr || symbology == CodeSymbology::Aztec ||
                 symbology == CodeSymbology::Pdf417)
                 writer.setEncoding(ZXing::CharacterSet::UTF8);
-            const ZXing::BitMatrix matrix = writer.encode(text.toStdWString(), size.width(), size.height());
+            const ZXing::BitMatrix matrix = writer.encode(written.toStdWString(), size.width(), size.height());
             QImage image(matrix.width(), matrix.height(), QImage::Format_Grayscale8);
             for (int y = 0; y < matrix.height(); ++y) {
                 uchar *line = image.scanLine(y);
