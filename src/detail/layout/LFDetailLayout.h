@@ -1,6 +1,6 @@
 #pragma once
 
-#include "detail/layout/DetailLayoutSection.h"
+#include "detail/layout/LFDetailLayoutDataSource.h"
 #include "kit/scrolling/CollectionLayout.h"
 #include "kit/scrolling/Delegate.h"
 
@@ -12,6 +12,8 @@ struct LFDetailLayoutDelegate : Delegate {
 };
 
 /// Stacks the sections of a detail page. It measures nothing itself, and answers from the frames of its last pass.
+/// Across a batch of changes it keeps the frames of before beside those of after, so that what comes, goes or is
+/// reloaded starts and ends where it should.
 class LFDetailLayout : public CollectionLayout {
 public:
     explicit LFDetailLayout(LFDetailLayoutDelegate *delegate) : m_delegate(delegate) {}
@@ -23,11 +25,22 @@ public:
     std::optional<LayoutAttributes> attributesForSupplementaryView(const QString &kind,
                                                                    IndexPath indexPath) const override;
 
+    void prepareForChanges(const Changeset &changes) override;
+    std::optional<LayoutAttributes>
+    initialAttributesForAppearingElement(const LayoutAttributes &element) const override;
+    std::optional<LayoutAttributes>
+    finalAttributesForDisappearingElement(const LayoutAttributes &element) const override;
+
+    const std::optional<LFDetailLayoutDataSourceChange> &datasourceChange() const { return m_datasourceChange; }
+
 private:
-    const DetailLayoutSection *sectionAt(int index) const;
+    LFDetailLayoutDataSource buildDataSource();
 
     DelegateRef<LFDetailLayoutDelegate> m_delegate;
-    QList<DetailLayoutSection> m_sections;
+    LFDetailLayoutDataSource m_datasource;
+    std::optional<LFDetailLayoutDataSourceChange> m_datasourceChange;
+    /// A batch has been recorded, and waits for its layout of after.
+    bool m_isChangePending = false;
 };
 
 } // namespace qh

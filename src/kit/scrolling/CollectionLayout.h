@@ -33,6 +33,8 @@ struct LayoutAttributes {
     int zIndex = 0;
     /// The height is only a guess until the view has been measured; see CollectionLayout::setMeasuredHeight().
     bool isSelfSizing = false;
+    /// Read only where an element comes or goes with a changeset.
+    qreal alpha = 1;
 
     bool isItem() const { return kind.isEmpty(); }
 };
@@ -62,6 +64,17 @@ public:
     virtual bool shouldInvalidateForSize(QSize before, QSize after) const { return before != after; }
     /// Told of a changeset before the prepare() that follows it.
     virtual void prepareForChanges(const Changeset &) {}
+    /// Where an element that an animated change brings in, or a changed element's new view, starts; asked after the
+    /// prepare(). Nothing leaves it to the view: a fade in at its place, or a move from where the element stood.
+    virtual std::optional<LayoutAttributes> initialAttributesForAppearingElement(const LayoutAttributes &) const {
+        return std::nullopt;
+    }
+    /// Where an element that an animated change removes, or a changed element's former view, ends, as numbered before
+    /// the change; asked after the prepare(). Nothing leaves it to the view: a removed element fades where it stood,
+    /// and a changed one's former view is simply replaced. A former view that moves fades out over the new one.
+    virtual std::optional<LayoutAttributes> finalAttributesForDisappearingElement(const LayoutAttributes &) const {
+        return std::nullopt;
+    }
     /// The height of a self-sizing element, if the layout can tell without measuring its view.
     virtual std::optional<int> knownHeight(const LayoutAttributes &) { return std::nullopt; }
     /// Takes the height that a self-sizing element turned out to need. True when that moved anything.

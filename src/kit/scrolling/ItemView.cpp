@@ -126,10 +126,13 @@ void ItemView::renumber(const Changeset &changes, bool animated) {
         }
         const auto after = attributes.isItem() ? renumbering.indexPathAfter(attributes.indexPath) : std::nullopt;
         const auto section = renumbering.sectionAfter(attributes.indexPath.section);
-        if (animated && !(attributes.isItem() ? after.has_value() : section.has_value()))
-            leaveGhost(placed);
+        const bool isGone = !(attributes.isItem() ? after.has_value() : section.has_value());
+        const bool isChanged = attributes.isItem() && changes.changedIndexPaths.contains(attributes.indexPath);
+        if (animated && (isGone || isChanged))
+            leaveGhost(placed, isChanged && !isGone);
+        placed.isChanged = animated && isChanged;
         // Changed items and supplementary views are asked for again, but start from where they were.
-        if (!after || changes.changedIndexPaths.contains(attributes.indexPath))
+        if (!after || isChanged)
             takeView(placed);
         if (attributes.isItem() ? !after : !section)
             continue;
@@ -139,7 +142,9 @@ void ItemView::renumber(const Changeset &changes, bool animated) {
     m_placed = std::move(survivors);
 }
 
-void ItemView::leaveGhost(const Placed &placed) {
+// The picture is taken now, while the view still shows the element; where it goes is asked once the layout has
+// prepared for the change.
+void ItemView::leaveGhost(const Placed &placed, bool isChanged) {
     if (!placed.view || placed.view->size().isEmpty())
         return;
     QImage picture(placed.view->size() * devicePixelRatioF(), QImage::Format_ARGB32_Premultiplied);
@@ -153,9 +158,33 @@ void ItemView::leaveGhost(const Placed &placed) {
     ghost->setGeometry(placed.view->geometry().translated(-contentOffset()));
     ghost->stackUnder(contentView());
     ghost->show();
-    animate(
-        ghost, kFadeDuration, [ghost](qreal progress) { setAlpha(ghost, 1 - progress); },
-        [ghost] { ghost->deleteLater(); });
+    m_leaving.append({ghost, placed.attributes, isChanged});
+}
+
+void ItemView::sendOffGhosts() {
+    for (const Leaving &leaving : std::exchange(m_leaving, {})) {
+        QWidget *ghost = leaving.ghost;
+        if (!ghost)
+            continue;
+        const auto end = m_layout->finalAttributesForDisappearingElement(leaving.attributes);
+        if (!end && leaving.isChanged) {
+            delete ghost;
+            continue;
+        }
+        const QRect from = ghost->geometry();
+        const QRect to = end ? end->frame.translated(-contentOffset()) : from;
+        const qreal fadeTo = end && !leaving.isChanged ? end->alpha : 0;
+        // A picture that moves goes over the content, which it would otherwise hide behind.
+        if (to != from)
+            ghost->raise();
+        animate(
+            ghost, end && to != from ? kUpdateDuration : kFadeDuration,
+            [ghost, from, to, fadeTo](qreal progress) {
+                ghost->setGeometry(between(from, to, progress));
+                setAlpha(ghost, 1 + (fadeTo - 1) * progress);
+            },
+            [ghost] { ghost->deleteLater(); });
+    }
 }
 
 void ItemView::arrangeAnimated() {
@@ -164,10 +193,16 @@ void ItemView::arrangeAnimated() {
         placed.origin = placed.attributes.frame.translated(-contentOffset());
     arrange();
     for (auto &[key, placed] : m_placed) {
-        placed.isFadingIn = !placed.origin;
         if (placed.origin)
             placed.origin->translate(contentOffset());
+        const bool isComing = !placed.origin || std::exchange(placed.isChanged, false);
+        const auto start = isComing ? m_layout->initialAttributesForAppearingElement(placed.attributes) : std::nullopt;
+        if (start)
+            placed.origin = start->frame;
+        placed.isFadingIn = start ? start->alpha < 1 : !placed.origin;
+        placed.startAlpha = start ? start->alpha : 0;
     }
+    sendOffGhosts();
     m_transitionProgress = 0;
     applyFrames();
     m_transition.start(kUpdateDuration, [this](qreal progress) {
@@ -421,7 +456,7 @@ void ItemView::applyFrames() {
             const QRect frame = placed.attributes.frame.translated(placed.sidewaysShift, 0);
             placed.view->setGeometry(placed.origin ? between(*placed.origin, frame, m_transitionProgress) : frame);
             if (placed.isFadingIn)
-                setAlpha(placed.view, m_transitionProgress);
+                setAlpha(placed.view, placed.startAlpha + (1 - placed.startAlpha) * m_transitionProgress);
         }
     }
     updateFocusRing();

@@ -121,6 +121,15 @@ private:
         /// Its frame before the running transition.
         std::optional<QRect> origin;
         bool isFadingIn = false;
+        qreal startAlpha = 0;
+        /// Its view has been taken by a change, and another is to come in its place.
+        bool isChanged = false;
+    };
+    /// The picture of an element that a change took away, until it has gone.
+    struct Leaving {
+        QPointer<QWidget> ghost;
+        LayoutAttributes attributes;
+        bool isChanged = false;
     };
     using Key = std::pair<QString, IndexPath>;
 
@@ -154,7 +163,8 @@ private:
     void restack();
     void applyFrames();
     void renumber(const Changeset &changes, bool animated);
-    void leaveGhost(const Placed &placed);
+    void leaveGhost(const Placed &placed, bool isChanged);
+    void sendOffGhosts();
     void arrangeAnimated();
 
     // Pointer and keyboard, in ItemViewInput.cpp.
@@ -172,6 +182,7 @@ private:
     ReusePool m_pool;
     QList<int> m_counts;
     std::map<Key, Placed> m_placed;
+    QList<Leaving> m_leaving;
     QSize m_preparedSize;
     std::optional<Destination> m_destination;
 
