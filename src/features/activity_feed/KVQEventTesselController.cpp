@@ -66,18 +66,11 @@ void KVQEventTesselController::viewDidLoad() {
 void KVQEventTesselController::viewWillAppear(bool animated) {
     KVQViewController::viewWillAppear(animated);
     updateUnreadNotificationsCount();
-    // Back from a thread or a post, it stays where the user was; only a route chooses anew.
-    if (!std::exchange(m_isRouteNew, false) && m_selected)
-        return;
+    // The route's fragment wins at every appearance, back from a thread or a post too.
     if (const auto segment = segmentToShow())
         selectSegment(*segment);
     else if (!m_selected)
         showChild(m_allActivity);
-}
-
-void KVQEventTesselController::setQueryParams(const Value::Object &params) {
-    KVQAcceptsQueryParams::setQueryParams(params);
-    m_isRouteNew = true;
 }
 
 std::optional<KVQEventTesselController::Segment> KVQEventTesselController::segmentToShow() const {

@@ -9,15 +9,14 @@ namespace qh {
 class KVQActivityFeedViewController;
 class KVQSegmentedControlHeader;
 
-/// The event's social hub, `kv://eventTessel`: the user's feed, everybody's, and the announcements. It opens on the
-/// route's "fragment", or else where the user left it.
+/// The event's social hub, `kv://eventTessel`: the user's feed, everybody's, and the announcements. Each time it
+/// appears it shows the route's "fragment", or else where the user left it.
 class KVQEventTesselController : public KVQViewController, public KVQAcceptsQueryParams {
 public:
     KVQEventTesselController();
 
     bool isRootController() const override { return true; }
     bool hideNavigationBarShadow() const override { return true; }
-    void setQueryParams(const Value::Object &params) override;
 
 protected:
     void viewDidLoad() override;
@@ -47,8 +46,6 @@ private:
     KVQSegmentedControlHeader *m_header = nullptr;
     QWidget *m_content = nullptr;
     BarButtonItemPtr m_postButton;
-    /// A route has given the query since the screen last appeared.
-    bool m_isRouteNew = false;
     /// Runs from the start of a post, and says so if that takes a while.
     Timer m_slowPost;
 };

@@ -57,18 +57,19 @@ TEST_F(ActivityFeedTest, RemembersItsSegmentUnlessTheRouteNamesOne) {
     EXPECT_TRUE(sees("Doors are open"));
 }
 
-TEST_F(ActivityFeedTest, KeepsTheSegmentChosenSinceTheRouteWhenItAppearsAgain) {
+TEST_F(ActivityFeedTest, TheRoutesSegmentWinsEachTimeItAppears) {
     event.insert("notifications", {"oid", "message", "notification_state", "published_at"},
                  {{"n", "Doors are open", "unread", "2016-05-01 08:00:00.000"}});
     openFeed("?fragment=notifications");
     EXPECT_TRUE(sees("Doors are open"));
     tap("All Activity");
+    EXPECT_TRUE(doesNotSee("Doors are open"));
     // Back from a post's comments, or from the composer.
     KVQNavigator::sharedInstance().pushViewController(std::make_shared<ViewController>());
     settle();
     goBack();
-    EXPECT_EQ(storedTab(), "1");
-    EXPECT_TRUE(doesNotSee("Doors are open"));
+    EXPECT_TRUE(sees("Doors are open"));
+    EXPECT_EQ(storedTab(), "2");
 }
 
 TEST_F(ActivityFeedTest, SlidesToTheComingSessionsOfInterest) {
