@@ -140,6 +140,34 @@ TEST_F(ScheduleScreen, TheDaySelectorShowsOnlyWholeDaysWhicheverIsSelected) {
     }
 }
 
+TEST_F(ScheduleScreen, DaysNameTheirPartsAndADragComesToRestByItsDirection) {
+    addSession("a", "Keynote", "05-02 09:00");
+    addSession("after", "Hike", "05-06 08:00");
+    open(Tab::Sessions);
+    ASSERT_TRUE(lists({"a"}));
+    DaySelector *selector = findAll<DaySelector>().value(0);
+    QStringList kinds;
+    for (const Button *cell : selector->contentView()->findChildren<Button *>(Qt::FindDirectChildrenOnly))
+        kinds.append(cell->objectName());
+    EXPECT_EQ(kinds.count("KVQScheduleDaySelectorViewCell"), 3) << kinds.join(' ').toStdString();
+    EXPECT_EQ(kinds.count("KVQScheduleBucketDaySelectorViewCell"), 1) << kinds.join(' ').toStdString();
+    QStringList words, numbers;
+    for (const Label *label : selector->findChildren<Label *>(u"date_slider_day_word_label"_s))
+        words.append(label->text());
+    for (const Label *label : selector->findChildren<Label *>(u"date_slider_day_number_label"_s))
+        numbers.append(label->text());
+    EXPECT_EQ(words, QStringList({"Sunday", "Monday", "Tuesday"}));
+    EXPECT_EQ(numbers, QStringList({"1", "2", "3"}));
+
+    // Monday is in the middle, with a day in sight on either side.
+    const QPoint middle = selector->contentOffset();
+    const int step = selector->width() / 3;
+    EXPECT_EQ(selector->restingOffset(middle, {800, 0}), middle + QPoint(step, 0));
+    EXPECT_EQ(selector->restingOffset(middle, {-800, 0}), middle - QPoint(step, 0));
+    selector->setContentOffset(middle + QPoint(step / 2 - 5, 0));
+    EXPECT_EQ(selector->restingOffset(middle + QPoint(3 * step, 0), {}), middle);
+}
+
 TEST_F(ScheduleScreen, AnEventThatEndsBeforeItStartsOffersItsFirstDay) {
     setEventDays("2016-05-04", "2016-05-02");
     addSession("a", "Welcome", "05-04 09:00");

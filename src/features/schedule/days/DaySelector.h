@@ -19,9 +19,11 @@ public:
     /// The user has chosen a day.
     Signal<QDate> didSelectDate;
 
+    /// Where a drag let go at this speed comes to rest: with a day in the middle.
+    QPoint restingOffset(QPoint proposed, QPointF velocity) override;
+
 protected:
     void layoutSubviews() override;
-    QPoint restingOffset(QPoint proposed, QPointF velocity) override;
 
 private:
     int cellWidth() const;
