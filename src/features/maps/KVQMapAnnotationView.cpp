@@ -101,13 +101,11 @@ KVQMapCalloutView *KVQMapAnnotationView::makeCallout() {
     if (items.size() >= 2)
         return new KVQMapTableViewCalloutView(this, style, items, layer);
     auto *callout = new KVQMapCalloutView(this, style, layer);
-    if (const auto item = m_mapAnnotation ? m_mapAnnotation->firstCalloutViewItem() : nullptr) {
-        callout->titleTextLabel()->setText(item->title.value_or(QString()));
-        callout->subtitleTextLabel()->setText(item->subTitle.value_or(QString()));
-        callout->extraSubtitleTextLabel()->setText(item->extraSubtitle.value_or(QString()));
-    } else if (m_mapAnnotation) {
-        callout->titleTextLabel()->setText(m_mapAnnotation->locationName.value_or(QString()));
-    }
+    // A place without lines gets the bubble with empty labels.
+    const auto item = m_mapAnnotation ? m_mapAnnotation->firstCalloutViewItem() : nullptr;
+    callout->titleTextLabel()->setText(item ? item->title.value_or(QString()) : QString());
+    callout->subtitleTextLabel()->setText(item ? item->subTitle.value_or(QString()) : QString());
+    callout->extraSubtitleTextLabel()->setText(item ? item->extraSubtitle.value_or(QString()) : QString());
     callout->setNeedsLayout();
     return callout;
 }

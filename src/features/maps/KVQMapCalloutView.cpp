@@ -18,9 +18,10 @@ const QString kBubbleIdentifier = u"map_bubble_view"_s;
 const QString kBubbleCellIdentifier = u"map_bubble_view_cell"_s;
 constexpr int kTextLeft = 10;
 constexpr int kTextTop = 4;
-/// Above and below the line of a bubble that has only a title.
-constexpr int kTitleOnlyPadding = 8;
 constexpr qreal kCornerRadius = 7;
+constexpr qreal kGlossTopRadius = 6.5;
+constexpr QSizeF kGlossBottomRadii{14, 3};
+constexpr qreal kShadowBlur = 6;
 /// The frame's strip below the body, which holds the stem and the shadow.
 constexpr int kBelowBody = 3 - KVQMapCalloutView::kOffsetFromParentY + 6;
 static_assert(kBelowBody - 0.5 - KVQMapCalloutView::kStemSize.height() / 2.0 == KVQMapCalloutView::kStemTipAboveFoot);
@@ -38,21 +39,83 @@ QPainterPath bubbleOutline(const QRectF &bounds, qreal tipX) {
     const qreal bodyHeight = bounds.height() - kBelowBody;
     const qreal bottom = y0 + bodyHeight, right = x0 + bounds.width() - 1;
     const qreal halfStem = KVQMapCalloutView::kStemSize.width() / 2.0;
+    const qreal corner = 2 * kCornerRadius;
     QPainterPath path;
     path.moveTo(x0, y0 + kCornerRadius);
     path.lineTo(x0, bottom - kCornerRadius);
-    path.quadTo(x0, bottom, x0 + kCornerRadius, bottom);
+    path.arcTo(QRectF(x0, bottom - corner, corner, corner), 180, 90);
     path.lineTo(tipX - halfStem, bottom);
     path.lineTo(tipX, bottom + KVQMapCalloutView::kStemSize.height() / 2.0);
     path.lineTo(tipX + halfStem, bottom);
     path.lineTo(right - kCornerRadius, bottom);
-    path.quadTo(right, bottom, right, bottom - kCornerRadius);
+    path.arcTo(QRectF(right - corner, bottom - corner, corner, corner), 270, 90);
     path.lineTo(right, y0 + kCornerRadius);
-    path.quadTo(right, y0, right - kCornerRadius, y0);
+    path.arcTo(QRectF(right - corner, y0, corner, corner), 0, 90);
     path.lineTo(x0 + kCornerRadius, y0);
-    path.quadTo(x0, y0, x0, y0 + kCornerRadius);
+    path.arcTo(QRectF(x0, y0, corner, corner), 90, 90);
     path.closeSubpath();
     return path;
+}
+
+/// The top half's shine: round at its top corners as the body is, and curving gently into its bottom edge.
+QPainterPath glossOutline(const QRectF &rect) {
+    const QSizeF top(2 * kGlossTopRadius, 2 * kGlossTopRadius);
+    const QSizeF bottom(2 * kGlossBottomRadii.width(), 2 * kGlossBottomRadii.height());
+    QPainterPath path;
+    path.moveTo(rect.left(), rect.top() + kGlossTopRadius);
+    path.lineTo(rect.left(), rect.bottom() - kGlossBottomRadii.height());
+    path.arcTo(QRectF(QPointF(rect.left(), rect.bottom() - bottom.height()), bottom), 180, 90);
+    path.lineTo(rect.right() - kGlossBottomRadii.width(), rect.bottom());
+    path.arcTo(QRectF(QPointF(rect.right() - bottom.width(), rect.bottom() - bottom.height()), bottom), 270, 90);
+    path.lineTo(rect.right(), rect.top() + kGlossTopRadius);
+    path.arcTo(QRectF(QPointF(rect.right() - top.width(), rect.top()), top), 0, 90);
+    path.lineTo(rect.left() + kGlossTopRadius, rect.top());
+    path.arcTo(QRectF(rect.topLeft(), top), 90, 90);
+    path.closeSubpath();
+    return path;
+}
+
+/// Spreads each row's and then each column's values over `radius` on either side; three runs come close to a blur of
+/// a bell's shape.
+void boxBlur(QImage &image, int radius) {
+    const int width = image.width(), height = image.height();
+    std::vector<int> line(size_t(std::max(width, height)));
+    const auto run = [&](int count, int length, auto &&at) {
+        for (int index = 0; index < count; ++index) {
+            int sum = 0;
+            for (int i = -radius; i <= radius; ++i)
+                sum += i >= 0 && i < length ? qAlpha(at(index, i)) : 0;
+            for (int i = 0; i < length; ++i) {
+                line[size_t(i)] = sum / (2 * radius + 1);
+                const int leaving = i - radius, entering = i + radius + 1;
+                sum += (entering < length ? qAlpha(at(index, entering)) : 0) -
+                       (leaving >= 0 ? qAlpha(at(index, leaving)) : 0);
+            }
+            for (int i = 0; i < length; ++i)
+                at(index, i) = qRgba(0, 0, 0, line[size_t(i)]);
+        }
+    };
+    auto *bits = reinterpret_cast<QRgb *>(image.bits());
+    const qsizetype stride = image.bytesPerLine() / 4;
+    run(height, width, [&](int y, int x) -> QRgb & { return bits[y * stride + x]; });
+    run(width, height, [&](int x, int y) -> QRgb & { return bits[y * stride + x]; });
+}
+
+/// The soft shadow that the body casts, drawn once for each size and stem.
+QImage bubbleShadow(const QPainterPath &body, QSize size, qreal scale) {
+    QImage image((QSizeF(size) + QSizeF(2 * kShadowBlur, 2 * kShadowBlur)).toSize() * scale,
+                 QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(scale, scale);
+        painter.fillPath(body.translated(kShadowBlur, kShadowBlur), QColor(0, 0, 0, int(255 * 0.5)));
+    }
+    for (int pass = 0; pass < 3; ++pass)
+        boxBlur(image, qRound(kShadowBlur / 2 * scale));
+    image.setDevicePixelRatio(scale);
+    return image;
 }
 
 void openPageOf(const KVQMapCalloutViewItem &item) {
@@ -77,20 +140,12 @@ KVQMapCalloutView::KVQMapCalloutView(KVQMapAnnotationView *annotationView, int, 
 }
 
 int KVQMapCalloutView::calloutHeight() const {
-    // A title alone is just its line.
-    if (hasTitleOnly())
-        return (m_titleTextLabel ? m_titleTextLabel->lineHeight() : 0) + 2 * kTitleOnlyPadding + kBelowBody;
     return kContentHeight + 8 + kYShadowOffset - kOffsetFromParentY + kStemSize.height();
 }
 
 void KVQMapCalloutView::setCalloutViewStemOffsetX(qreal x) {
     m_stemOffsetX = x;
     update();
-}
-
-bool KVQMapCalloutView::hasTitleOnly() const {
-    const auto isEmpty = [](const Label *label) { return !label || label->text().isEmpty(); };
-    return isEmpty(m_subtitleTextLabel) && isEmpty(m_extraSubtitleTextLabel);
 }
 
 Label *KVQMapCalloutView::titleTextLabel() {
@@ -119,7 +174,7 @@ Label *KVQMapCalloutView::extraSubtitleTextLabel() {
 
 void KVQMapCalloutView::layoutSubviews() {
     const int textWidth = width() - 2 * kTextLeft - 6;
-    int top = hasTitleOnly() ? kTitleOnlyPadding : kTextTop;
+    int top = kTextTop;
     for (Label *label : {m_titleTextLabel, m_subtitleTextLabel, m_extraSubtitleTextLabel}) {
         if (!label)
             continue;
@@ -145,21 +200,30 @@ void KVQMapCalloutView::paintEvent(QPaintEvent *) {
     }
     const QRectF bounds = rect();
     const QPainterPath body = bubbleOutline(bounds, m_stemOffsetX);
-    painter.fillPath(body.translated(0, 2), QColor(0, 0, 0, 60));
+    if (m_shadow.isNull() || m_shadowKey != std::pair(size(), m_stemOffsetX)) {
+        m_shadow = bubbleShadow(body, size(), devicePixelRatioF());
+        m_shadowKey = {size(), m_stemOffsetX};
+    }
+    painter.drawImage(QPointF(-kShadowBlur, kYShadowOffset - kShadowBlur), m_shadow);
     painter.fillPath(body, QColor(0, 0, 0, int(255 * 0.7)));
-    painter.setPen(QPen(QColor(64, 64, 64, int(255 * 0.9)), 1, Qt::SolidLine, Qt::SquareCap));
+    painter.setPen(QPen(QColor(85, 85, 85, int(255 * 0.9)), 1, Qt::SolidLine, Qt::SquareCap));
     painter.drawPath(body);
 
-    // The gloss over the top half of the body.
+    // The gloss over the top half of the body, and a rim of light along its edge that fades downwards.
     const qreal bodyHeight = bounds.height() - kBelowBody;
-    QPainterPath gloss;
-    gloss.addRoundedRect(QRectF(1, 1, bounds.width() - 2, (bodyHeight - 1) / 2), 6.5, 6.5);
-    QLinearGradient shine(0, 1, 0, 1 + (bodyHeight - 1) / 2);
+    const QRectF glossRect(bounds.x() + 1, bounds.y() + 1, bounds.width() - 2, (bodyHeight - 1) / 2);
+    const QPainterPath gloss = glossOutline(glossRect);
+    QLinearGradient shine(0, glossRect.top(), 0, glossRect.bottom());
     shine.setColorAt(0, QColor(255, 255, 255, int(255 * 0.3)));
     shine.setColorAt(1, QColor(255, 255, 255, int(255 * 0.1)));
     painter.fillPath(gloss, shine);
-    painter.setPen(QPen(QColor(255, 255, 255, int(255 * 0.12)), 1));
-    painter.drawPath(gloss);
+    QPainterPathStroker rimStroke;
+    rimStroke.setWidth(2);
+    QLinearGradient rim(0, glossRect.top(), 0, glossRect.bottom());
+    rim.setColorAt(0, QColor(255, 255, 255, int(255 * 0.3)));
+    rim.setColorAt(0.1, QColor(255, 255, 255, int(255 * 0.1)));
+    rim.setColorAt(1, QColor(255, 255, 255, 0));
+    painter.fillPath(rimStroke.createStroke(gloss).intersected(gloss), rim);
 }
 
 bool KVQMapCalloutView::event(QEvent *event) {

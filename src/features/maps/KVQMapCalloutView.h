@@ -37,7 +37,7 @@ public:
     Label *titleTextLabel();
     Label *subtitleTextLabel();
     Label *extraSubtitleTextLabel();
-    /// The height of the body and stem for its content: a bubble with only a title is just that line.
+    /// The height of the body and stem: the same for every single bubble, whatever its lines.
     virtual int calloutHeight() const;
     /// How far above the foot of its frame the stem's tip is drawn.
     static constexpr int kStemTipAboveFoot = 9;
@@ -58,7 +58,6 @@ protected:
 
 private:
     void animateIn();
-    bool hasTitleOnly() const;
 
     Label *m_titleTextLabel = nullptr;
     Label *m_subtitleTextLabel = nullptr;
@@ -68,6 +67,8 @@ private:
     bool m_isAnimating = false;
     qreal m_popScale = 1;
     Animation m_pop;
+    QImage m_shadow;
+    std::pair<QSize, qreal> m_shadowKey;
 };
 
 /// A row of a table bubble: title, subtitle and a third line, in white.

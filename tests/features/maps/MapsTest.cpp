@@ -1,7 +1,9 @@
 #include "features/maps/KVQGeoMapController.h"
 #include "features/maps/KVQImageMapController.h"
+#include "features/maps/KVQMapCalloutView.h"
 #include "features/maps/KVQMapDispatchHelper.h"
 #include "foundation/strings/Strings.h"
+#include "kit/controls/Label.h"
 #include "platform/Files.h"
 #include "platform/NotificationCenter.h"
 #include "platform/http/Reachability.h"
@@ -380,6 +382,25 @@ TEST_F(MapsTest, OpenedForAPlaceItShowsOnlyThatMarkerWithItsBubbleAtFullSize) {
     KVQImageMapAnnotationView *marker = screen->dataSource()->annotationViewForAnnotation(twin);
     ASSERT_TRUE(marker);
     EXPECT_EQ(marker->imageAnnotation(), twin) << "a place at the same point as another keeps its own marker";
+}
+
+// A single bubble keeps its frame whatever it holds: a place's own line, or nothing for a place without lines.
+TEST_F(MapsTest, ASingleBubbleIsOfOneHeightWithItsTextAtTheTop) {
+    addPlan("hall", {4000, 3000});
+    addRoom("r1", "hall", "{{1000,1000},{200,100}}");
+    event.insert("locations", {{"oid", "nameless"}, {"map_oid", "hall"}, {"coordinates", "{{2000,1000},{200,100}}"}});
+    const std::pair<const char *, QString> places[] = {{"r1", u"Room r1"_s}, {"nameless", QString()}};
+    for (const auto &[place, title] : places) {
+        openPlan(u"kv://maps?locationOid=%1"_s.arg(QLatin1StringView(place)));
+        KVQMapCalloutView *bubble = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (bubble = find<KVQMapCalloutView>(u"map_bubble_view"_s)) != nullptr; }));
+        EXPECT_EQ(bubble->height(), 97) << place;
+        EXPECT_EQ(bubble->titleTextLabel()->text(), title);
+        EXPECT_EQ(bubble->subtitleTextLabel()->text(), QString());
+        EXPECT_EQ(bubble->titleTextLabel()->y(), 4);
+        saveScreenshot(u"floor-plan-bubble-%1"_s.arg(QLatin1StringView(place)));
+        goBack();
+    }
 }
 
 // A room along the plan's top edge: its bubble opens above the plan, and the map pans to show all of it.
