@@ -337,7 +337,9 @@ private:
 
 class LFAnonymousPlayerCell : public LFRankedPlayerCell {
 public:
-    LFAnonymousPlayerCell() : LFRankedPlayerCell(makeMiddle()) {}
+    LFAnonymousPlayerCell()
+        : LFAnonymousPlayerCell(
+              themedButton(LFLocalizationAndAccessibilityManager::GameLoginJoinLeaderboardMessage())) {}
 
 protected:
     void configureView() override {
@@ -347,22 +349,22 @@ protected:
     }
 
 private:
-    QWidget *makeMiddle() {
+    // The button is made before the base, which lays it out, and kept only once the base is built.
+    explicit LFAnonymousPlayerCell(Button *login) : LFRankedPlayerCell(middleWith(login)), m_login(login) {}
+
+    static QWidget *middleWith(Button *login) {
+        // The whole invitation fits beside the picture on a phone.
+        login->setFont(style::mediumFont(14));
+        login->setContentsMargins(8, 0, 8, 0);
         auto *middle = new View;
-        m_login = new Button;
-        lf_applyLocalizationAndAccessibility(m_login,
-                                             LFLocalizationAndAccessibilityManager::GameLoginJoinLeaderboardMessage());
-        m_login->setFont(style::mediumFont(15));
-        m_login->setContentAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        followTheme(m_login, [login = m_login] { login->setTitleColor(themeAccentColor()); });
         auto *yourScore = new Label({}, style::font(13), style::kSecondaryText);
         lf_applyLocalizationAndAccessibility(yourScore,
                                              LFLocalizationAndAccessibilityManager::GameLeaderboardYourScore());
-        column({m_login, yourScore}).into(middle);
+        column({aligned(login, Qt::AlignLeft), yourScore}).spacing(4).into(middle);
         return middle;
     }
 
-    Button *m_login = nullptr;
+    Button *m_login;
 };
 
 class LFPlayerOffLeaderboardCell : public LFRankedPlayerCell {

@@ -2,13 +2,18 @@
 #include "features/game_screen/GameRows.h"
 #include "features/game_screen/LFGameProgressViewModel.h"
 #include "features/game_screen/LFGameRulesViewModel.h"
+#include "features/game_screen/LFGameTabBarController.h"
 #include "features/game_screen/LFLeaderboardViewModel.h"
 #include "game/GameOperations.h"
+#include "kit/controls/Button.h"
 #include "kit/controls/Label.h"
 #include "kit/scrolling/TableView.h"
 #include "platform/Clock.h"
 #include "support/game/GameEvent.h"
+#include "support/kit/ScreenTest.h"
 #include "support/platform/Wait.h"
+#include "theme/ThemeKeys.h"
+#include "theme/Theming.h"
 
 #include <QTimeZone>
 
@@ -385,6 +390,28 @@ TEST_F(GameTab, MyProgressOfAPlayerWhoLeftShowsTwoRowsAndAnEventWithoutAGameEnds
     EXPECT_EQ(withoutGame->numberOfSections(), 0);
     const auto rules = load<LFGameRulesViewModel>();
     EXPECT_EQ(rules->numberOfSections(), 0);
+}
+
+class GameScreen : public ScreenTest {
+protected:
+    GameEvent game;
+};
+
+// Signed out, the own row offers to log in with a button in the section headers' colours.
+TEST_F(GameScreen, TheLeaderboardOffersALogInButtonInTheHeadersColours) {
+    showInStack(std::make_shared<LFGameTabBarController>());
+    tap(u"Leaderboard"_s);
+    ASSERT_TRUE(sees(u"Top 10"_s));
+    // Below the ten places.
+    const QList<TableView *> tables = findAll<TableView>();
+    ASSERT_EQ(tables.size(), 1);
+    auto *login = dynamic_cast<Button *>(scrollTo(*tables.first(), u"game_leaderboard_logInToJoin"_s));
+    ASSERT_TRUE(login);
+    EXPECT_EQ(login->title(), u"Log in to join the Leaderboard!"_s);
+    EXPECT_EQ(login->backgroundColor(), themeColor(themeKey::kListSectionHeaderBase));
+    EXPECT_EQ(login->titleColor(), themeColor(themeKey::kListSectionHeaderText));
+    EXPECT_EQ(login->cornerRadius(), 5);
+    saveScreenshot(u"leaderboard-signed-out"_s);
 }
 
 } // namespace
