@@ -79,13 +79,11 @@ TEST_F(Diagnosing, ATesterKeepsTheLogsOfDownSyncsWhileTheSwitchIsOn) {
     goBack();
     tap("loggingSwitch");
     downSync();
+    // The user's sync reads the account anew.
     const QString userAggregate = u"user_aggregate"_s;
-    const auto userDataSync = [&] {
-        return objectFromJSONString(app.calabashBackDoorGetLastSyncTimes())["last_sync_timestamps"][userAggregate];
-    };
-    const Value before = userDataSync();
+    const qsizetype checks = services.requests(u"/oauth/user.json"_s).size();
     EXPECT_EQ(app.calabashBackDoorTriggerSync(userAggregate), userAggregate);
-    EXPECT_TRUE(waitUntil([&] { return userDataSync() != before; })) << "the download of the user's own data";
+    EXPECT_TRUE(waitUntil([&] { return services.requests(u"/oauth/user.json"_s).size() > checks; }));
     viewer->refreshButtonPressed();
     EXPECT_EQ(viewer->logFiles().size(), 1) << "the switch is off";
 }

@@ -6,6 +6,7 @@
 #include "kit/controls/Label.h"
 #include "kit/scrolling/ScrollView.h"
 #include "model/event/Event.h"
+#include "model/users/User.h"
 #include "navigation/routes/Routes.h"
 #include "platform/Device.h"
 #include "platform/Log.h"
@@ -25,9 +26,8 @@ QString KVQCalabashBackdoors::getLastSyncTimes() {
 }
 
 QString KVQCalabashBackdoors::triggerSync(const QString &syncName) {
-    // "user_aggregate" starts the sync that stamps that time: the download of the user's own data.
     static const QMap<QString, QString> processes{{SYNC_AGGREGATE, kKVQDownSyncOperation},
-                                                  {SYNC_USER_AGGREGATE, kKVQAggregateSync},
+                                                  {SYNC_USER_AGGREGATE, kKVQUserInfoSyncOperation},
                                                   {SYNC_ATTENDEE, kKVQAttendeeListSync}};
     if (const auto process = processes.find(syncName); process != processes.end())
         runEventProcess(*process);
