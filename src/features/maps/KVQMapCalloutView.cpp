@@ -4,6 +4,7 @@
 #include "kit/Layout.h"
 #include "kit/controls/Label.h"
 #include "kit/gestures/Gesture.h"
+#include "kit/overlays/Shadow.h"
 #include "model/DetailUrl.h"
 #include "navigation/routes/Routes.h"
 #include "platform/Device.h"
@@ -73,49 +74,6 @@ QPainterPath glossOutline(const QRectF &rect) {
     path.arcTo(QRectF(rect.topLeft(), top), 90, 90);
     path.closeSubpath();
     return path;
-}
-
-/// Spreads each row's and then each column's values over `radius` on either side; three runs come close to a blur of
-/// a bell's shape.
-void boxBlur(QImage &image, int radius) {
-    const int width = image.width(), height = image.height();
-    std::vector<int> line(size_t(std::max(width, height)));
-    const auto run = [&](int count, int length, auto &&at) {
-        for (int index = 0; index < count; ++index) {
-            int sum = 0;
-            for (int i = -radius; i <= radius; ++i)
-                sum += i >= 0 && i < length ? qAlpha(at(index, i)) : 0;
-            for (int i = 0; i < length; ++i) {
-                line[size_t(i)] = sum / (2 * radius + 1);
-                const int leaving = i - radius, entering = i + radius + 1;
-                sum += (entering < length ? qAlpha(at(index, entering)) : 0) -
-                       (leaving >= 0 ? qAlpha(at(index, leaving)) : 0);
-            }
-            for (int i = 0; i < length; ++i)
-                at(index, i) = qRgba(0, 0, 0, line[size_t(i)]);
-        }
-    };
-    auto *bits = reinterpret_cast<QRgb *>(image.bits());
-    const qsizetype stride = image.bytesPerLine() / 4;
-    run(height, width, [&](int y, int x) -> QRgb & { return bits[y * stride + x]; });
-    run(width, height, [&](int x, int y) -> QRgb & { return bits[y * stride + x]; });
-}
-
-/// The soft shadow that the body casts, drawn once for each size and stem.
-QImage bubbleShadow(const QPainterPath &body, QSize size, qreal scale) {
-    QImage image((QSizeF(size) + QSizeF(2 * kShadowBlur, 2 * kShadowBlur)).toSize() * scale,
-                 QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    {
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.scale(scale, scale);
-        painter.fillPath(body.translated(kShadowBlur, kShadowBlur), QColor(0, 0, 0, int(255 * 0.5)));
-    }
-    for (int pass = 0; pass < 3; ++pass)
-        boxBlur(image, qRound(kShadowBlur / 2 * scale));
-    image.setDevicePixelRatio(scale);
-    return image;
 }
 
 void openPageOf(const KVQMapCalloutViewItem &item) {
@@ -201,7 +159,7 @@ void KVQMapCalloutView::paintEvent(QPaintEvent *) {
     const QRectF bounds = rect();
     const QPainterPath body = bubbleOutline(bounds, m_stemOffsetX);
     if (m_shadow.isNull() || m_shadowKey != std::pair(size(), m_stemOffsetX)) {
-        m_shadow = bubbleShadow(body, size(), devicePixelRatioF());
+        m_shadow = blurredShadow(body, size(), kShadowBlur, QColor(0, 0, 0, int(255 * 0.5)), devicePixelRatioF());
         m_shadowKey = {size(), m_stemOffsetX};
     }
     painter.drawImage(QPointF(-kShadowBlur, kYShadowOffset - kShadowBlur), m_shadow);

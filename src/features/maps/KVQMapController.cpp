@@ -32,6 +32,11 @@ CardButtonType buttonTypeOfFilter(int filter) {
     }
 }
 
+/// Room around the strip for its shadow, which a widget cannot draw beyond its bounds.
+constexpr int kShadowRoom = 5;
+constexpr qreal kShadowBlur = 4;
+constexpr qreal kCornerRadius = 4;
+
 /// The floating strip of the filter buttons, with its shadow and rounded corners.
 class OverlayContainer : public View {
 public:
@@ -39,11 +44,24 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override {
+        // A dark, close shadow just below the strip.
+        const QRectF strip = QRectF(rect()).adjusted(kShadowRoom, kShadowRoom, -kShadowRoom, -kShadowRoom);
+        if (m_shadow.isNull() || m_shadowSize != strip.size().toSize()) {
+            QPainterPath outline;
+            outline.addRoundedRect(QRectF(QPointF(), strip.size()), kCornerRadius, kCornerRadius);
+            m_shadowSize = strip.size().toSize();
+            m_shadow =
+                blurredShadow(outline, m_shadowSize, kShadowBlur, QColor(0, 0, 0, int(255 * 0.8)), devicePixelRatioF());
+        }
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        drawShadow(painter, rect().adjusted(4, 5, -4, -3), 4, 0.4);
+        painter.drawImage(strip.topLeft() + QPointF(-kShadowBlur, 1 - kShadowBlur), m_shadow);
+        painter.end();
         View::paintEvent(event);
     }
+
+private:
+    QImage m_shadow;
+    QSize m_shadowSize;
 };
 
 } // namespace
@@ -157,7 +175,7 @@ void KVQMapController::setupButtonOverlay() {
     m_buttonOverlayView = new OverlayContainer(view());
     m_buttonRowInOverlayView = new KVQMapButtonOverlayView;
     m_buttonRowInOverlayView->setParent(m_buttonOverlayView);
-    m_buttonRowInOverlayView->setCornerRadius(4);
+    m_buttonRowInOverlayView->setCornerRadius(kCornerRadius);
     m_buttonRowInOverlayView->buttonTapped.connect(this,
                                                    [this](KVQCardViewButton *button) { cardViewButtonTapped(button); });
     placeOverlay();
@@ -193,10 +211,10 @@ void KVQMapController::placeOverlay() {
         return;
     const QRect bounds = view()->rect();
     const int height = KVQCardViewButtonRow::kHeight;
-    m_buttonOverlayView->setGeometry(bounds.center().x() - kOverlayWidth / 2 - 4,
-                                     bounds.bottom() - kOverlayBottomMargin - height - 4, kOverlayWidth + 8,
-                                     height + 8);
-    m_buttonRowInOverlayView->setGeometry(4, 4, kOverlayWidth, height);
+    m_buttonOverlayView->setGeometry(bounds.center().x() - kOverlayWidth / 2 - kShadowRoom,
+                                     bounds.height() - kOverlayBottomMargin - height - kShadowRoom,
+                                     kOverlayWidth + 2 * kShadowRoom, height + 2 * kShadowRoom);
+    m_buttonRowInOverlayView->setGeometry(kShadowRoom, kShadowRoom, kOverlayWidth, height);
 }
 
 void KVQMapController::placeSearch() {

@@ -5,6 +5,7 @@
 #include <QLinearGradient>
 #include <QMap>
 #include <QPainter>
+#include <QPainterPath>
 #include <qdrawutil.h>
 
 namespace qh {
@@ -27,7 +28,54 @@ const QPixmap &shadowTile(int reach, int radius) {
     return tile = QPixmap::fromImage(image);
 }
 
+/// Spreads each row's and then each column's alpha over `radius` on either side; three runs come close to a blur of a
+/// bell's shape.
+void boxBlur(QImage &image, int radius) {
+    const int width = image.width(), height = image.height();
+    std::vector<int> line(size_t(std::max(width, height)));
+    auto *bits = reinterpret_cast<QRgb *>(image.bits());
+    const qsizetype stride = image.bytesPerLine() / 4;
+    const auto run = [&](int count, int length, auto &&at) {
+        for (int index = 0; index < count; ++index) {
+            int sum = 0;
+            for (int i = 0; i <= radius && i < length; ++i)
+                sum += qAlpha(at(index, i));
+            for (int i = 0; i < length; ++i) {
+                line[size_t(i)] = sum / (2 * radius + 1);
+                const int leaving = i - radius, entering = i + radius + 1;
+                sum += (entering < length ? qAlpha(at(index, entering)) : 0) -
+                       (leaving >= 0 ? qAlpha(at(index, leaving)) : 0);
+            }
+            for (int i = 0; i < length; ++i)
+                at(index, i) = qRgba(0, 0, 0, line[size_t(i)]);
+        }
+    };
+    run(height, width, [&](int y, int x) -> QRgb & { return bits[y * stride + x]; });
+    run(width, height, [&](int x, int y) -> QRgb & { return bits[y * stride + x]; });
+}
+
 } // namespace
+
+QImage blurredShadow(const QPainterPath &shape, QSize size, qreal blur, const QColor &color, qreal scale) {
+    QImage image(((QSizeF(size) + QSizeF(2 * blur, 2 * blur)) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(scale, scale);
+        painter.fillPath(shape.translated(blur, blur), QColor(0, 0, 0, color.alpha()));
+    }
+    for (int pass = 0; pass < 3; ++pass)
+        boxBlur(image, qRound(blur / 2 * scale));
+    // The blur works on the alpha alone; the colour goes on at the end.
+    {
+        QPainter painter(&image);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(image.rect(), QColor(color.red(), color.green(), color.blue()));
+    }
+    image.setDevicePixelRatio(scale);
+    return image;
+}
 
 void drawShadow(QPainter &painter, const QRectF &rect, qreal cornerRadius, qreal strength) {
     constexpr int kReach = 44;
