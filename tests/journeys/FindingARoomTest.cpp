@@ -137,6 +137,7 @@ TEST_P(FindingARoom, TheVenueMapShowsItsPlacesAndASearchLeavesOnlyThePickedOne) 
     tap(u"Kanalhuset Hotel"_s);
     ASSERT_TRUE(waitUntil([&] { return map->annotationViews().size() == 1; }));
     EXPECT_EQ(map->annotationViews().first()->mapAnnotation()->locationOid, u"place-hotel-canal"_s);
+    EXPECT_EQ(map->annotationViews().first()->accessibleName(), u"Kanalhuset Hotel"_s);
     waitForBubble();
     picture(u"venue-map-search"_s);
 

@@ -60,6 +60,8 @@ KVQMapAnnotationView::KVQMapAnnotationView(KVQMapAnnotationPtr annotation, KVQAn
     setObjectName(kPinIdentifier);
     resize(kPinSize);
     onTap(this, [this] { viewWasTapped(); });
+    // The place's name tells the pin apart to those who cannot see it.
+    setMapAnnotation(m_mapAnnotation);
 }
 
 KVQMapAnnotationView::~KVQMapAnnotationView() {
