@@ -3,9 +3,16 @@
 #include "features/appointments/InvitationRowHandlers.h"
 #include "foundation/texts/QuillhavenStrings.h"
 #include "kit/Layout.h"
+#include "kit/containers/NavigationController.h"
 #include "model/event/Event.h"
 #include "model/users/User.h"
+#include "navigation/screens/BarButtons.h"
+#include "navigation/screens/BarColors.h"
+#include "platform/Dispatch.h"
 #include "platform/NotificationCenter.h"
+#include "theme/KVQThemeEngine.h"
+#include "theme/ThemeKeys.h"
+#include "theme/Theming.h"
 
 namespace qh {
 
@@ -28,6 +35,13 @@ void KVQAppointmentInvitationDetailViewController::viewDidLoad() {
     m_tableView->setDataSource(this);
     m_tableView->setDelegate(this);
     fill(view(), m_tableView);
+    navigationItem().setLeftBarButtonItem(
+        KVQBackBarButtonItem::backButtonItemWithTarget(this, [this] { popViewController(); }));
+    notifications().observe(KVQThemeEngineColorsDidChangeNotification, this, [this](const Notice &notice) {
+        if (notice.userInfo.value(KVQThemeEngineChangeKeys).toTextList().contains(themeKey::kNavBarText))
+            updateBarButtonColor(themeColor(themeKey::kNavBarText, Qt::white));
+    });
+    mainQueue().async(this, [this] { updateBarButtonColor(themeColor(themeKey::kNavBarText, Qt::white)); });
     configureTableDefinition();
     // The head row stores the answer; the alert row follows it while the page is shown.
     notifications().observeFrom(m_invitation.get(), kKVQMyScheduleInvitationStatusDidChangeNotification, view(),
@@ -44,7 +58,15 @@ void KVQAppointmentInvitationDetailViewController::updateAlertRows() {
     }
 }
 
-void KVQAppointmentInvitationDetailViewController::viewWillAppear(bool) {
+void KVQAppointmentInvitationDetailViewController::updateBarButtonColor(const QColor &color) {
+    if (const BarButtonItemPtr back = navigationItem().leftBarButtonItem())
+        back->setTintColor(color);
+    if (NavigationController *stack = navigationController())
+        lf_setNavBarTitleColor(stack->navigationBar(), color);
+}
+
+void KVQAppointmentInvitationDetailViewController::viewWillAppear(bool animated) {
+    KVQViewController::viewWillAppear(animated);
     m_tableView->reloadData();
 }
 

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "features/appointments/TableSection.h"
-#include "kit/controllers/ViewController.h"
 #include "kit/scrolling/TableView.h"
+#include "navigation/screens/KVQViewController.h"
 
 namespace qh {
 
 /// An appointment as one of its invitees sees it: what, when and where, from whom, who else is asked and how they
 /// answered, the note, and the invitee's own answer and reminder.
-class KVQAppointmentInvitationDetailViewController : public ViewController,
+class KVQAppointmentInvitationDetailViewController : public KVQViewController,
                                                      private TableViewDataSource,
                                                      private TableViewDelegate {
 public:
@@ -26,6 +26,8 @@ protected:
     void viewDidAppear(bool animated) override;
 
 private:
+    /// The back button and the bar's title take the theme's colour of the bar's text.
+    void updateBarButtonColor(const QColor &color);
     void configureTableDefinition();
     void updateAlertRows();
     TableSectionRowHandler *handlerAt(IndexPath indexPath) const;

@@ -2,6 +2,7 @@
 #include "features/appointments/KVQAppointmentInvitationDetailTableViewCell.h"
 #include "features/appointments/KVQAppointmentInvitationDetailViewController.h"
 #include "features/appointments/KVQAppointmentInviteeTableViewCell.h"
+#include "kit/containers/Bars.h"
 #include "kit/controls/Label.h"
 #include "kit/controls/SegmentedControl.h"
 #include "kit/forms/Wheel.h"
@@ -12,6 +13,9 @@
 #include "support/kit/ScreenTest.h"
 #include "support/model/TestEvent.h"
 #include "support/platform/FakeClock.h"
+#include "support/theme/TestTheme.h"
+#include "theme/ThemeKeys.h"
+#include "theme/Theming.h"
 
 namespace qh::test {
 namespace {
@@ -187,6 +191,17 @@ TEST_F(InvitationPage, AnAnswerThatCannotBeStoredSaysSoAndShowsTheAnswerBefore) 
     tap("invitation_accept_button");
     EXPECT_TRUE(sees("Your answer could not be saved. Please try again."));
     EXPECT_EQ(find<SegmentedControl>("invitation_response_selector")->selectedIndex(), -1);
+}
+
+// The bar's title and back button take the theme's colour for the bar's text, also when the theme changes it.
+TEST_F(InvitationPage, TheBarFollowsTheThemesTextColour) {
+    const auto page = open("coffee");
+    NavigationBar *bar = page->navigationController()->navigationBar();
+    ASSERT_TRUE(waitUntil([&] { return bar->titleColor() == themeColor(themeKey::kNavBarText); }));
+    applyTheme({{"nav_bar_text", "10,20,30"}});
+    ASSERT_TRUE(waitUntil([&] { return bar->titleColor() == QColor(10, 20, 30); }));
+    ASSERT_TRUE(page->navigationItem().leftBarButtonItem());
+    EXPECT_EQ(page->navigationItem().leftBarButtonItem()->tintColor(), QColor(10, 20, 30));
 }
 
 // The header row ends 10 points under its lowest line: the choice, or the place when there is no choice.
