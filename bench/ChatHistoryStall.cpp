@@ -2,17 +2,13 @@
 // main thread free to draw: the longest wait between two turns of its event loop, from the start of the session to
 // the last bubble on screen, must stay within 50 ms.
 
+#include "support/ChatStage.h"
 #include "support/Ratio.h"
 
 #include "features/messages/KVQMessagesViewController.h"
 #include "kit/containers/NavigationController.h"
 #include "kit/controllers/Window.h"
-#include "model/people/Attendee.h"
-#include "support/messaging/ChatDevice.h"
-#include "support/model/TestEvent.h"
-#include "support/platform/Broker.h"
 #include "support/platform/Wait.h"
-#include "sync/http/ServiceSettings.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -30,27 +26,6 @@ constexpr int kMessages = 2000;
 constexpr int kFrameMs = 16;
 const QString kMaya = u"user-maya"_s;
 const QString kJonas = u"user-jonas"_s;
-
-/// Fills the conversation through a bare connection of Maya's, as her app would have over the days of an event.
-bool fillConversation(const LocalServices &services, const QString &channel) {
-    const Value credentials =
-        services
-            .send(u"GET"_s, "/api/e/" + sample::kEvent + "/chat/subscriptions?access_token=" + services.accessToken())
-            .json[u"results"_s][u"credentials"_s];
-    ChatClient sender({credentials[u"subscribe_key"_s].toText(), credentials[u"publish_key"_s].toText(),
-                       credentials[u"auth_key"_s].toText(), kMaya});
-    int answered = 0;
-    bool failed = false;
-    for (int index = 0; index < kMessages; ++index) {
-        const QString text = u"Message %1 of the week, about the talks and where to meet"_s.arg(index);
-        sender.transport->publish(channel, KVQMessage(text, kMaya, kJonas, {}, sample::kEvent).json(),
-                                  [&](const MaybeError &error) {
-                                      failed = failed || error.has_value();
-                                      ++answered;
-                                  });
-    }
-    return waitUntil([&] { return answered == kMessages; }, std::chrono::minutes(2)) && !failed;
-}
 
 /// The longest time in milliseconds that the main thread went without a turn of its event loop while Jonas's new
 /// phone started its session, stored the conversation and showed it; negative when that did not happen.
@@ -108,27 +83,24 @@ double longestStallWhileOpening(const LocalServices &services, const TestEvent &
 
 int main(int argc, char **argv) {
     const bench::Environment environment(argc, argv);
-    Broker broker;
-    const LocalServices services({.brokerFolder = broker.folder()});
-    ServiceSettings::setServiceOrigin(services.origin());
-    TestEvent event{{{"oid", sample::kEvent}, {"features", "attendee_messaging"}}};
-    const Attendee::Ptr maya = event.add<Attendee>(
-        {{"oid", "a-maya"}, {"messaging_id", kMaya}, {"first_name", "Maya"}, {"last_name", "Lindqvist"}});
-    const QTemporaryDir stores;
-    ChatDevice mayaPhone(services, sample::kAttendee, stores.filePath(u"maya.sqlite"_s));
-    if (!mayaPhone.startSession(event.event) || !mayaPhone.establish(kJonas)) {
+    bench::ChatStage stage;
+    if (!stage.isReady() || !stage.mayaPhone.establish(kJonas)) {
         std::fprintf(stderr, "Maya could not start a conversation with Jonas.\n");
         return 1;
     }
-    if (!fillConversation(services, mayaPhone.manager.eventChannel()->channelWithRecipient(kJonas)->name)) {
+    // Through a bare connection of Maya's, as her app would have over the days of an event.
+    if (!bench::ChatSender(stage.services)
+             .send(stage.mayaPhone.manager.eventChannel()->channelWithRecipient(kJonas)->name, kMessages)) {
         std::fprintf(stderr, "The conversation could not be filled.\n");
         return 1;
     }
     // The first round also pays for the program's first drawing of text and pictures, which an app has done long
     // before; the second is timed.
-    if (longestStallWhileOpening(services, event, maya, stores.filePath(u"jonas-phone.sqlite"_s)) < 0)
+    if (longestStallWhileOpening(stage.services, stage.event, stage.maya,
+                                 stage.stores.filePath(u"jonas-phone.sqlite"_s)) < 0)
         return 1;
-    const double stall = longestStallWhileOpening(services, event, maya, stores.filePath(u"jonas-tablet.sqlite"_s));
+    const double stall = longestStallWhileOpening(stage.services, stage.event, stage.maya,
+                                                  stage.stores.filePath(u"jonas-tablet.sqlite"_s));
     if (stall < 0)
         return 1;
     bench::printRatio("chat_history_stall_ms", stall, 50);

@@ -515,29 +515,45 @@ void KVQMessagingManager::requestHistory(
                                          logError("Unable to fulfill history request for \"%@\"", channel);
                                          completion({}, error);
                                      });
+    // A page is read into messages off the main thread, in the order of the pages, so that a long conversation does
+    // not hold up the screen while it comes.
     m_client->history(channel, startToken, endToken,
                       guarded(this, [this, request, collected, completion](const ChatHistoryPage &page) {
                           if (!request->isOpen())
                               return;
                           if (page.error)
                               return failRequest(request, request->lateError);
-                          for (const ChatMessageEvent &entry : page.entries) {
-                              const Value payload = payloadOf(entry);
-                              if (payload[u"message_type"_s].toText() == kNewChannel || !payload[u"text"_s].isText())
-                                  continue;
-                              auto message = KVQMessage::messageWithJson(payload);
-                              if (!message || message->senderId != entry.sender)
-                                  continue;
-                              message->timeToken = entry.timeToken;
-                              *collected << *message;
-                          }
-                          if (!page.isLast) {
-                              ++request->answers;
-                              return armDeadline(request);
-                          }
-                          closeRequest(request);
-                          completion(*collected, {});
+                          m_historyQueue.async([owner = Owner(this), this, request, collected, completion, page] {
+                              QList<KVQMessage> read = messagesOfHistoryPage(page);
+                              mainQueue().async(owner, [this, request, collected, completion, isLast = page.isLast,
+                                                        read = std::move(read)] {
+                                  if (!request->isOpen())
+                                      return;
+                                  *collected << read;
+                                  if (!isLast) {
+                                      ++request->answers;
+                                      return armDeadline(request);
+                                  }
+                                  closeRequest(request);
+                                  completion(*collected, {});
+                              });
+                          });
                       }));
+}
+
+QList<KVQMessage> KVQMessagingManager::messagesOfHistoryPage(const ChatHistoryPage &page) {
+    QList<KVQMessage> read;
+    for (const ChatMessageEvent &entry : page.entries) {
+        const Value payload = payloadOf(entry);
+        if (payload[u"message_type"_s].toText() == kNewChannel || !payload[u"text"_s].isText())
+            continue;
+        auto message = KVQMessage::messageWithJson(payload);
+        if (!message || message->senderId != entry.sender)
+            continue;
+        message->timeToken = entry.timeToken;
+        read << *message;
+    }
+    return read;
 }
 
 // What arrives.
@@ -1071,17 +1087,24 @@ void KVQMessagingManager::history(const QString &local, const QString &remote,
                                         return completion({});
                                     QList<KVQMessage> shown =
                                         fromBroker ? betweenParticipants(*messages, *channel) : QList<KVQMessage>();
+                                    const auto isEarlier = [](const KVQMessage &first, const KVQMessage &second) {
+                                        return first.date < second.date;
+                                    };
+                                    // The broker's order is nearly always that of the dates already; a long
+                                    // conversation is sorted only when its senders' clocks disagree.
+                                    if (!std::is_sorted(shown.begin(), shown.end(), isEarlier))
+                                        std::stable_sort(shown.begin(), shown.end(), isEarlier);
                                     // What the user wrote that the broker does not have is shown among the rest, as
                                     // not sent.
                                     const auto records = !stored      ? MessageRecord::List()
                                                          : fromBroker ? m_store->pendingMessages(*stored)
                                                                       : m_store->allMessages(*stored);
+                                    const qsizetype fromTheBroker = shown.size();
                                     for (const auto &record : records)
                                         shown << KVQMessagingDataStore::messageWithMessageRecord(*record, *stored);
-                                    std::stable_sort(shown.begin(), shown.end(),
-                                                     [](const KVQMessage &first, const KVQMessage &second) {
-                                                         return first.date < second.date;
-                                                     });
+                                    if (!records.isEmpty())
+                                        std::inplace_merge(shown.begin(), shown.begin() + fromTheBroker, shown.end(),
+                                                           isEarlier);
                                     completion(shown);
                                 }));
                         }));

@@ -177,6 +177,8 @@ private:
     void setClient(std::shared_ptr<ChatTransport> client);
     void resetClient();
 
+    /// The chat messages of a page of a history, each from the sender that the broker names. Any thread.
+    static QList<KVQMessage> messagesOfHistoryPage(const ChatHistoryPage &page);
     void didReceiveMessage(const ChatMessageEvent &event);
     void didReceiveStatus(const ChatStatusEvent &event);
     void processConnectionRequest(const Value &metadata);
@@ -229,6 +231,8 @@ private:
     quint64 m_turnNumber = 0;
     /// Writes that the main thread need not wait for, one at a time.
     SerialQueue m_storeQueue{u"message store"_s};
+    /// Reads the pages of histories into messages, one page at a time and in order.
+    SerialQueue m_historyQueue{u"message history"_s};
     std::shared_ptr<StoreWork> m_storeWork;
     /// By conversation, the broker times of the messages that this session has announced or stored.
     QHash<QString, QSet<qint64>> m_claimedTimeTokens;

@@ -47,6 +47,10 @@ KVQMessagingDataStore::KVQMessagingDataStore(const QString &path)
         if (!db.executeStatements(u"CREATE INDEX IF NOT EXISTS message_records_by_channel "
                                   "ON message_records (channel, time_token)"_s))
             logDebug("The message store has no index of its messages: %@", db.lastError());
+        // The few of the user's that are on their way are found without reading a long conversation.
+        if (!db.executeStatements(u"CREATE INDEX IF NOT EXISTS message_records_on_their_way "
+                                  "ON message_records (channel, sent)"_s))
+            logDebug("The message store has no index of the messages on their way: %@", db.lastError());
     });
 }
 

@@ -21,6 +21,7 @@
 #include "platform/Clock.h"
 #include "platform/DateFormatter.h"
 #include "platform/Device.h"
+#include "platform/Dispatch.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Port.h"
@@ -484,10 +485,17 @@ void KVQMessagesViewController::didReceiveMessage(const KVQMessage &message) {
 }
 
 void KVQMessagesViewController::markRead() {
-    // Read through the last message shown. Messages are dated by their senders' clocks, so this device's own "now"
-    // would count a later message as read while its clock runs ahead, or the one on screen as unread while it lags.
-    const KVQMessage *last = m_model.lastBrokerDatedMessage();
-    m_manager.updateLastReadStatus(last ? last->date.addMSecs(1) : Clock::now(), m_senderId, recipientId());
+    // Once a turn, however many messages came in it.
+    if (std::exchange(m_isReadMarkDue, true))
+        return;
+    mainQueue().async(guarded(this, [this] {
+        m_isReadMarkDue = false;
+        // Read through the last message shown. Messages are dated by their senders' clocks, so this device's own
+        // "now" would count a later message as read while its clock runs ahead, or the one on screen as unread while
+        // it lags.
+        const KVQMessage *last = m_model.lastBrokerDatedMessage();
+        m_manager.updateLastReadStatus(last ? last->date.addMSecs(1) : Clock::now(), m_senderId, recipientId());
+    }));
 }
 
 void KVQMessagesViewController::showAddedRow(qsizetype row) {

@@ -155,7 +155,7 @@ private:
     void dismissMessagingDisableBanner();
     void placeViews();
     void scrollToBottom(bool animated);
-    /// Sets the conversation's last read date just past the last message shown.
+    /// Sets the conversation's last read date just past the last message shown, on the next turn.
     void markRead();
     /// The top of the room below the bar.
     int contentTop() const;
@@ -172,6 +172,7 @@ private:
     bool m_isValidInputMode = false;
     bool m_isShowingDisabledBanner = false;
     bool m_isSending = false;
+    bool m_isReadMarkDue = false;
 
     QPointer<NavigationBar> m_ownBar;
     QPointer<TableView> m_messagesView;

@@ -3,12 +3,15 @@
 #include "platform/Dispatch.h"
 #include "platform/Log.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QThread>
 #include <QUrl>
 #include <QUuid>
 
 #include <nats/nats.h>
+
+#include <deque>
 
 namespace qh {
 namespace {
@@ -28,6 +31,9 @@ constexpr int64_t kHeartbeatNanoseconds = 1'000'000'000;
 constexpr std::chrono::milliseconds kPublishPatience{15000};
 /// How long a lost consumer is tried again: a cluster whose server has crashed may place new ones there for a while.
 constexpr std::chrono::milliseconds kRenewalPatience{60000};
+/// How long the main thread may spend on live messages in one turn of its event loop: a quarter of a frame, which
+/// leaves the rest for drawing what they changed.
+constexpr qint64 kHandOverMilliseconds = 4;
 
 Error brokerError(natsStatus status, const QString &detail = {}) {
     QString message = QString::fromUtf8(natsStatus_GetText(status));
@@ -207,6 +213,48 @@ private:
             });
         }
 
+        /// Live messages on their way to the main thread. A burst is handed over some milliseconds' worth at a time,
+        /// with a turn of the event loop between, so that the screen is drawn while it lasts.
+        std::mutex arrivalsMutex;
+        std::deque<ChatMessageEvent> arrivals;
+        bool isHandingOver = false;
+
+        void deliver(ChatMessageEvent event) {
+            {
+                const std::scoped_lock lock(arrivalsMutex);
+                arrivals.push_back(std::move(event));
+                if (std::exchange(isHandingOver, true))
+                    return;
+            }
+            handOver();
+        }
+
+        void handOver() {
+            mainQueue().async([weakState = weak_from_this()] {
+                const auto state = weakState.lock();
+                if (!state)
+                    return;
+                const auto transport = state->owner.lock();
+                QElapsedTimer clock;
+                clock.start();
+                while (clock.elapsed() < kHandOverMilliseconds) {
+                    std::optional<ChatMessageEvent> next;
+                    {
+                        const std::scoped_lock lock(state->arrivalsMutex);
+                        if (state->arrivals.empty()) {
+                            state->isHandingOver = false;
+                            return;
+                        }
+                        next = std::move(state->arrivals.front());
+                        state->arrivals.pop_front();
+                    }
+                    if (transport)
+                        transport->messageReceived.notify(*next);
+                }
+                state->handOver();
+            });
+        }
+
         void tellStatus(ChatStatusEvent event) {
             onMain([event](BrokerTransport &transport) { transport.statusReceived.notify(event); });
         }
@@ -294,7 +342,7 @@ private:
                 return; // Not from the stream.
             if (!state->take(event.channel, closure, sequence, number))
                 return;
-            state->onMain([event](BrokerTransport &transport) { transport.messageReceived.notify(event); });
+            state->deliver(std::move(event));
         }
 
         /// Whether a message that a consumer delivered is to be told: it comes from a consumer of the channel in
