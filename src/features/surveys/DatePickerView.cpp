@@ -14,10 +14,10 @@ QString twoDigits(int number) {
     return QString::asprintf("%02d", number);
 }
 
-QStringList numbers(int from, int to, bool padded = true) {
+QStringList numbers(int from, int to) {
     QStringList texts;
     for (int n = from; n <= to; ++n)
-        texts << (padded ? twoDigits(n) : QString::number(n));
+        texts << twoDigits(n);
     return texts;
 }
 
@@ -40,11 +40,18 @@ std::vector<Part> wheelOrder(const TXPChoice &choice) {
     return parts;
 }
 
+/// A twelve-hour clock unless the choice asks for twenty-four hours, by true or by a number other than 0.
 bool uses24Hours(const TXPChoice &choice) {
     const TXPRecordPtr options = choice.record().nested("timeChoiceOptions");
     const TXPJson *is24 = options ? options->plain("time24Hours") : nullptr;
-    return !is24 || !is24->is_boolean() || is24->get<bool>();
+    if (!is24)
+        return false;
+    return is24->is_boolean() ? is24->get<bool>() : is24->is_number() && is24->get<double>() != 0;
 }
+
+/// The first and last days that a date without bounds of its own may take.
+const QDate kDistantPast(1, 1, 1);
+const QDate kDistantFuture(4001, 1, 1);
 
 } // namespace
 
@@ -72,10 +79,11 @@ DatePickerView::DatePickerView(bool isDate, const TXPChoice &choice) : m_isDate(
     const QTimeZone zone = Clock::deviceZone();
     if (isDate) {
         const auto minimum = choice.minimumDateAllowed(), maximum = choice.maximumDateAllowed();
-        m_minimum = minimum ? minimum->toTimeZone(zone).date() : QDate(1900, 1, 1);
-        m_maximum = maximum ? maximum->toTimeZone(zone).date() : QDate(2100, 12, 31);
+        m_minimum = std::max(minimum ? minimum->toTimeZone(zone).date() : kDistantPast, kDistantPast);
+        m_maximum = std::min(maximum ? maximum->toTimeZone(zone).date() : kDistantFuture, kDistantFuture);
+        // A range that ends before it starts keeps its end.
         if (m_maximum < m_minimum)
-            m_maximum = m_minimum;
+            m_minimum = m_maximum;
         m_day = new Wheel(u"Day"_s);
         m_month = new Wheel(u"Month"_s);
         m_year = new Wheel(u"Year"_s);
@@ -94,7 +102,7 @@ DatePickerView::DatePickerView(bool isDate, const TXPChoice &choice) : m_isDate(
         auto stack = row({grow(m_hour), grow(m_minute)}).spacing(4).margins(8, 4);
         if (!m_is24Hours) {
             m_meridiem = new Wheel(u"AM or PM"_s);
-            m_meridiem->setItems({QLocale().amText(), QLocale().pmText()});
+            m_meridiem->setItems({u"AM"_s, u"PM"_s});
             stack.add(grow(m_meridiem));
             m_meridiem->turned.connect(this, [this](int) { read(); });
         }
@@ -110,7 +118,9 @@ DatePickerView::DatePickerView(bool isDate, const TXPChoice &choice) : m_isDate(
 
 QDate DatePickerView::sensibleDate() const {
     const QDate today = Clock::now().toTimeZone(Clock::deviceZone()).date();
-    return std::clamp(today, m_minimum, m_maximum);
+    if (today >= m_minimum && today <= m_maximum)
+        return today;
+    return QDate::fromJulianDay((m_minimum.toJulianDay() + m_maximum.toJulianDay()) / 2);
 }
 
 void DatePickerView::setStoredValue(const MaybeText &stored) {
@@ -119,7 +129,7 @@ void DatePickerView::setStoredValue(const MaybeText &stored) {
         setDate(day.isValid() ? day : sensibleDate());
     } else {
         const QTime time = stored ? QTime::fromString(*stored, u"HH:mm"_s) : QTime();
-        setTime(time.isValid() ? time : QTime(Clock::now().toTimeZone(Clock::deviceZone()).time().hour(), 0));
+        setTime(time.isValid() ? time : Clock::now().toTimeZone(Clock::deviceZone()).time());
     }
 }
 
@@ -142,13 +152,13 @@ void DatePickerView::rebuild() {
     if (m_isDate) {
         // Only the years, months and days that keep the date within the range.
         const int year = m_date.year(), month = m_date.month();
-        m_year->setItems(numbers(m_minimum.year(), m_maximum.year(), false));
+        m_year->setItems(numbers(m_minimum.year(), m_maximum.year()));
         m_year->setCurrentIndex(year - m_minimum.year());
         const int firstMonth = year == m_minimum.year() ? m_minimum.month() : 1;
         const int lastMonth = year == m_maximum.year() ? m_maximum.month() : 12;
         QStringList months;
         for (int m = firstMonth; m <= lastMonth; ++m)
-            months << QLocale().monthName(m, QLocale::ShortFormat);
+            months << QLocale().monthName(m, QLocale::LongFormat).left(3);
         m_month->setItems(months);
         m_month->setCurrentIndex(month - firstMonth);
         const bool isFirst = year == m_minimum.year() && month == m_minimum.month();

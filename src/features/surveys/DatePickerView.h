@@ -31,7 +31,7 @@ public:
     void setTime(QTime time);
     QDate minimumDate() const { return m_minimum; }
     QDate maximumDate() const { return m_maximum; }
-    /// Today kept within the range.
+    /// Today when the range holds it, else the middle of the range.
     QDate sensibleDate() const;
 
 private:

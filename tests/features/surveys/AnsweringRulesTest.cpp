@@ -249,7 +249,7 @@ TEST_F(AnsweringRules, ADateTurnedAndLeftForTheTimeIsDroppedAndACommittedOneShow
         tap(u"Date"_s);
         ASSERT_TRUE(sees(u"Date wheels"_s));
         wheel(u"Day"_s)->setFocus(Qt::TabFocusReason);
-        press(Qt::Key_Up); // From the last allowed day, 31 March, to the 30th.
+        press(Qt::Key_Up); // From the middle of the allowed days, 16 March, to the 15th.
     };
     turnTheDay();
     tap(u"Time"_s);
@@ -262,8 +262,8 @@ TEST_F(AnsweringRules, ADateTurnedAndLeftForTheTimeIsDroppedAndACommittedOneShow
     EXPECT_TRUE(doesNotSee(u"Time wheels"_s));
     tap(u"Date"_s);
     ASSERT_TRUE(stored(0, 0));
-    EXPECT_EQ(stored(0, 0)->value.toText(), "30/03/2016");
-    EXPECT_EQ(find<Button>(u"Date"_s)->title(), u"Set Date:  30-Mar-2016"_s);
+    EXPECT_EQ(stored(0, 0)->value.toText(), "15/03/2016");
+    EXPECT_EQ(find<Button>(u"Date"_s)->title(), u"Set Date:  15-Mar-2016"_s);
     EXPECT_EQ(find<Button>(u"Reset"_s)->title(), u"Reset"_s);
 }
 
