@@ -343,7 +343,8 @@ public:
             m_box->setText(text);
         if (m_field && !m_field->hasFocus())
             m_field->setText(text);
-        showCount(text);
+        m_shown = m_box ? m_box->text() : m_field->text();
+        showCount(m_shown);
     }
 
 private:
@@ -363,8 +364,13 @@ private:
                 m_field->setText(text);
             }
         }
-        QuestionRules::storeText(context(), question(), *choice(), text);
+        // Blanks typed where there was nothing are no answer yet, and nothing is stored for them.
+        const bool wasBlank = m_shown.trimmed().isEmpty();
+        m_shown = text;
         showCount(text);
+        if (wasBlank && text.trimmed().isEmpty())
+            return;
+        QuestionRules::storeText(context(), question(), *choice(), text);
         host().enableDisableNavigationButtons(question());
     }
     void showCount(const QString &text) {
@@ -376,6 +382,8 @@ private:
     }
 
     qsizetype m_limit = 140;
+    /// What the row showed before the latest edit.
+    QString m_shown;
     MaybeText m_validation;
     TextView *m_box = nullptr;
     TextField *m_field = nullptr;

@@ -21,8 +21,11 @@ MaybeText firstValidation(const TXPQuestion &question) {
 
 MaybeText QuestionRules::questionSubtextForQuestion(const TXPQuestion &question) {
     const QString type = question.questionType();
-    if (type == TXPQuestion_questionType_PICKLIST || type == TXPQuestion_questionType_PICKLIST_IMAGE)
-        return question.maxResponses() == 1 ? tr("Please select an answer:") : tr("Please select one or more answers:");
+    if (type == TXPQuestion_questionType_PICKLIST || type == TXPQuestion_questionType_PICKLIST_IMAGE) {
+        // Only a maximum above one, or -1 for any number, asks for more than one answer.
+        const qint64 maximum = question.maxResponses();
+        return maximum == -1 || maximum > 1 ? tr("Please select one or more answers:") : tr("Please select an answer:");
+    }
     if (type == TXPQuestion_questionType_SLIDING_SCALE)
         return tr("Please adjust the slider below to indicate your answer.");
     if (type == TXPQuestion_questionType_CONSTANT_SUM)

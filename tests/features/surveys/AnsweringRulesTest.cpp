@@ -146,6 +146,21 @@ TEST_F(AnsweringRules, TypingInAnOtherFieldPicksItsChoiceByTheQuestionsRules) {
     EXPECT_EQ(container.moves, QList<int>{kTXPDirectionForward});
 }
 
+TEST_F(AnsweringRules, BlanksTypedIntoAnEmptyTextAnswerNothingUntilTheyFollowText) {
+    for (const char *kind : {"SHORT_TEXT", "LONG_TEXT"}) {
+        open({question(1, kind, {choice(11, "Line", {{"choiceType", kind}})}, 0, 1)}, TXPJson::object(), 0);
+        type(u"Line"_s, u"   "_s);
+        EXPECT_FALSE(context->responseForQuestion(shownQuestion())) << kind << ": nothing to upload, nothing stored";
+        type(u"Line"_s, u"a"_s);
+        ASSERT_TRUE(stored(0, 0)) << kind;
+        EXPECT_EQ(context->responseForQuestion(shownQuestion())->uploadStatus, kTXPWaitingForUpload);
+        // What was text and is now blank is reported, and stored empty.
+        type(u"Line"_s, u"  "_s);
+        EXPECT_EQ(stored(0, 0)->value.toText(), QString()) << kind;
+        EXPECT_FALSE(stored(0, 0)->selected) << kind;
+    }
+}
+
 TEST_F(AnsweringRules, TickingAnOtherChoiceKeepsItsFieldForWhatIsTyped) {
     open({question(1, "PICKLIST", {choice(11, "Morning"), other(12, "Another time")}, 1, 1)}, TXPJson::object(), 0);
     // On its label, above the field.

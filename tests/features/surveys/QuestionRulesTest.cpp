@@ -148,6 +148,10 @@ TEST(QuestionRules, TheLineUnderAQuestionSaysHowToAnswerIt) {
     const std::pair<TXPJson, const char *> cases[] = {
         {picklist(1, 1), "Please select an answer:"},
         {picklist(1, -1), "Please select one or more answers:"},
+        {picklist(1, 3), "Please select one or more answers:"},
+        // No maximum, or one that means none of the two, asks for an answer.
+        {picklist(1, 0), "Please select an answer:"},
+        {picklist(1, -2), "Please select an answer:"},
         {{{"questionType", "SHORT_TEXT"}, {"choices", {choice(1, "Mail", email)}}}, "Please enter an email address."},
         {{{"questionType", "SHORT_TEXT"}, {"choices", {choice(1, "Name", {{"maxResponseLength", 20}})}}},
          "Please enter an answer up to [20] characters."},
