@@ -548,7 +548,9 @@ std::optional<std::pair<QByteArray, TXPCipher::Keys>> setUpKeys(MaybeError *erro
         state.keys = TXPCipher::keysForPassword(*password);
         if (state.keys.encryptionKey.isEmpty() || state.keys.hmacKey.isEmpty()) {
             if (error)
-                *error = Error{kTavixSecurityDomain, -41, u"Cannot generate encryption key"_s};
+                *error = Error{kTavixSecurityDomain, -41,
+                               state.keys.encryptionKey.isEmpty() ? u"Cannot generate encryption key"_s
+                                                                  : u"Cannot generate HMAC key"_s};
             return std::nullopt;
         }
         state.password = password;
