@@ -22,6 +22,7 @@
 #include "polling/session/TXPValidators.h"
 #include "polling/store/TXPStorageService.h"
 
+#include <QIcon>
 #include <QKeyEvent>
 
 namespace qh {
@@ -321,9 +322,14 @@ public:
             m_field->setBackgroundColor(look().responseBackground);
             m_field->setMinimumHeight(48);
             SurveyStyle::formatShortTextViewCell(*m_field);
-            if (isPhone || m_validation == TXPChoiceValidation_type_EMAIL)
-                m_field->setLeadingImage(
-                    Image::glyph(isPhone ? u"phone"_s : u"email-outline"_s, 16).tinted(style::kSecondaryText));
+            // The kind of answer shows at the field's right-hand end.
+            if (isPhone || m_validation == TXPChoiceValidation_type_EMAIL) {
+                const Image icon =
+                    Image::glyph(isPhone ? u"phone"_s : u"email-outline"_s, 16).tinted(style::kSecondaryText);
+                QPixmap sharp = QPixmap::fromImage(icon.toImage(2));
+                sharp.setDevicePixelRatio(2);
+                m_field->addAction(QIcon(sharp), QLineEdit::TrailingPosition);
+            }
             if (isPhone)
                 m_field->setInputMethodHints(Qt::ImhDialableCharactersOnly);
             else if (m_validation == TXPChoiceValidation_type_EMAIL)
@@ -331,9 +337,7 @@ public:
             m_field->edited.connect(this, [this](const QString &text) { edited(text); });
             m_field->submitted.connect(this, [this] { this->host().navigateForward(question()); });
         }
-        m_counter = new Label({}, style::font(13), style::kSecondaryText);
-        m_counter->setAlignment(Qt::AlignRight);
-        column({m_box ? static_cast<QWidget *>(m_box) : m_field, m_counter}).spacing(4).into(this);
+        column({m_box ? static_cast<QWidget *>(m_box) : m_field}).into(this);
         refresh();
     }
     void refresh() override {
@@ -344,7 +348,6 @@ public:
         if (m_field && !m_field->hasFocus())
             m_field->setText(text);
         m_shown = m_box ? m_box->text() : m_field->text();
-        showCount(m_shown);
     }
 
 private:
@@ -367,18 +370,10 @@ private:
         // Blanks typed where there was nothing are no answer yet, and nothing is stored for them.
         const bool wasBlank = m_shown.trimmed().isEmpty();
         m_shown = text;
-        showCount(text);
         if (wasBlank && text.trimmed().isEmpty())
             return;
         QuestionRules::storeText(context(), question(), *choice(), text);
         host().enableDisableNavigationButtons(question());
-    }
-    void showCount(const QString &text) {
-        if (m_validation) {
-            m_counter->setText({});
-            return;
-        }
-        m_counter->setText(QString::number(TXPStringUtils::unicodeLength(text)) + u" / "_s + QString::number(m_limit));
     }
 
     qsizetype m_limit = 140;
@@ -387,7 +382,6 @@ private:
     MaybeText m_validation;
     TextView *m_box = nullptr;
     TextField *m_field = nullptr;
-    Label *m_counter;
 };
 
 /// The wheels of a date or time in a popover, on a tablet: Done commits, a tap outside only closes it.
