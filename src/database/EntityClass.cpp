@@ -218,11 +218,13 @@ Value EntityClass::maxValue(const QString &property, const QString &condition, c
 
 DataObjects EntityClass::allAccessibleObjects(const KVQDatabaseQueue &queue, const OrderBy &orderBy) const {
     QString sql = u"SELECT entities.* FROM '%1' AS entities LEFT OUTER JOIN ("
-                  " SELECT entity_record_oid AS restricted_oid, COUNT(g.oid) > 0 AS accessible"
-                  " FROM group_restrictions AS gr LEFT JOIN user_groups g ON (gr.group_oid = g.oid)"
-                  " WHERE entity_table_name = '%1' GROUP BY gr.entity_record_oid"
-                  ") gr ON (entities.oid = gr.restricted_oid)"
-                  " WHERE (gr.accessible IS NULL OR gr.accessible = 1)"_s.arg(m_table);
+                  "        SELECT entity_record_oid, COUNT(g.oid) > 0 AS accessible"
+                  "        FROM group_restrictions AS gr"
+                  "        LEFT JOIN user_groups g ON (gr.group_oid = g.oid)"
+                  "        WHERE entity_table_name = '%1'"
+                  "        GROUP BY gr.entity_record_oid"
+                  "        ) gr ON (entities.oid = gr.entity_record_oid)"
+                  "        WHERE (gr.accessible IS NULL OR gr.accessible = 1)"_s.arg(m_table);
     if (const MaybeText order = orderByStatementWithParameters(orderBy))
         sql += u" order by "_s + *order;
     return queue.inDatabase([&](KVQDatabase &db) { return objectsForQuery(db, sql); });

@@ -105,8 +105,8 @@ bool KVQGroupAccessHelper::hasAccessToTableName(const MaybeText &tableName, cons
         return true;
     const Value accessible = db.valueForQuery(
         u"SELECT COUNT(ug.oid) > 0 AS accessible FROM group_restrictions AS gr"
-        " LEFT OUTER JOIN user_groups AS ug ON (gr.group_oid = ug.oid)"
-        " WHERE gr.entity_table_name = :tableName AND gr.entity_record_oid = :oid GROUP BY gr.entity_record_oid;"_s,
+        "        LEFT OUTER JOIN user_groups AS ug ON (gr.group_oid = ug.oid)"
+        "        WHERE gr.entity_table_name = :tableName AND gr.entity_record_oid = :oid GROUP BY gr.entity_record_oid;"_s,
         {{"tableName", tableName}, {"oid", oid}});
     if (!db.lastError())
         return accessible.isNull() || accessible.toBool();

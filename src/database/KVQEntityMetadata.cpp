@@ -41,8 +41,9 @@ Metadata readMetadata(KVQDatabase &db) {
                 metadata.entities.insert(*key, entity);
         }
     }
-    for (auto rows = db.executeQuery(u"select lower(view_name), lower(entity_table_name) from md_views"_s);
-         rows.next();) {
+    const QString views =
+        u"select lower(%1) as %1, lower(%2) as %2 from %3"_s.arg(u"view_name"_s, u"entity_table_name"_s, u"md_views"_s);
+    for (auto rows = db.executeQuery(views); rows.next();) {
         if (!rows.isNull(0) && !rows.isNull(1))
             metadata.tablesByView.insert(*rows.text(0), *rows.text(1));
     }

@@ -55,10 +55,15 @@ QString remoteUrl(const QString &remotePath) {
 }
 
 void store(const QString &path, const QByteArray &data) {
-    if (const QFileInfo parent(QFileInfo(path).path()); parent.exists() && !parent.isDir())
+    const QFileInfo parent(QFileInfo(path).path());
+    if (parent.exists() && !parent.isDir())
         removePath(parent.filePath());
-    if (const MaybeError error = writeFileAtomically(path, data))
-        logDebug("KVQAssetHttpClient: failed creating file at path %@: %@", path, error);
+    if (makeFolder(parent.filePath())) {
+        logDebug("asyncFetchRemoteFileToLocal:%@ -- (60) FAILED creating directory", path);
+        return;
+    }
+    if (writeFileAtomically(path, data))
+        logDebug("KVQAssetHttpClient: failed creating file at path %@", path);
 }
 
 Client::DataCallback onMainThread(Client::DataCallback callback) {
