@@ -4,6 +4,7 @@
 #include "foundation/Json.h"
 #include "foundation/strings/Strings.h"
 #include "model/RecordJson.h"
+#include "platform/Format.h"
 
 namespace qh {
 namespace {
@@ -72,7 +73,10 @@ bool Bookmark::removeBookmarkWithTableName(const QString &tableName, const QStri
 
 QString Bookmark::tableNamesClauseForTableName(const QString &tableName) {
     QStringList names = tableAndViews(tableName);
-    return u'\'' + names.replaceInStrings(u"'"_s, u"''"_s).join(u"', '"_s) + u'\'';
+    names.replaceInStrings(u"'"_s, u"''"_s);
+    if (names.size() == 1)
+        return u'\'' + names.first() + u'\'';
+    return formatText("'%@', '%@'", names.first(), names.mid(1).join(u"','"_s));
 }
 
 Value Bookmark::lf_JSONObject() const {
