@@ -181,6 +181,8 @@ DataObjectPtr EntityClass::findByOid(KVQDatabase &db, const MaybeText &oid) cons
     const DataObjects objects = findObjects(db, {{kSerializableEntityItemOidKey, *oid}});
     if (isUserOwned && (db.lastError() || objects.size() > 1))
         logError("Object of '%@' and oid '%@' not found", m_name, oid);
+    else if (db.lastError())
+        logError("Object of '%@' finding by value '%@' failed", m_name, oid);
     return objects.value(0);
 }
 

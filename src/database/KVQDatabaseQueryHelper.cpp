@@ -85,6 +85,8 @@ QStringList KVQDatabaseQueryHelper::discreteValuesWithColumnName(const QString &
 
 void KVQDatabaseQueryHelper::deleteFromTableName(const QString &table, const QString &column, const Value &value,
                                                  const KVQDatabaseQueue &queue) {
+    if (table.isEmpty() || column.isEmpty() || value.isNull())
+        return;
     queue.inDatabase([&](KVQDatabase &db) {
         const QString sql = u"DELETE FROM %1 WHERE %2 = :value"_s.arg(table, column);
         if (!db.executeUpdate(sql, {{"value", value}}))
