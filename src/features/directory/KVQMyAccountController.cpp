@@ -21,6 +21,10 @@ namespace qh {
 namespace {
 
 constexpr QColor kPanelColor{33, 35, 40};
+constexpr int kPhoneHeaderHeight = 60;
+/// On a phone the header leaves this much of the panel's width free at its right, beside the screen's ledge.
+constexpr int kPhoneHeaderInset = 40;
+constexpr int kButtonMargin = 8;
 
 QWidget *allEventsRow(const QString &title) {
     auto *cell = new KVQDrawerCell;
@@ -42,7 +46,7 @@ void KVQMyAccountController::logMetricPageView() {
 void KVQMyAccountController::viewDidLoad() {
     setBackgroundColor(kPanelColor);
     m_headerView = new View(Device::isTablet() ? AppSetting::appNavigationBarColor() : style::kClear);
-    m_headerView->setFixedHeight(Device::isTablet() ? NavigationBar::kHeight : 68);
+    m_headerView->setFixedHeight(Device::isTablet() ? NavigationBar::kHeight : kPhoneHeaderHeight);
     const Stack rows = column();
     for (const QString &title : KVQMyAccountModel::rowTitles())
         rows.add(allEventsRow(title));
@@ -68,7 +72,11 @@ void KVQMyAccountController::resetUserButton() {
         button->tapped.connect(this, [button] { KVQAccountButtonResponder::optionsActionSheet()->showFrom(button); });
     else
         button->tapped.connect(this, KVQUserHttpClient::authenticateToLanternField);
-    pin(m_headerView, button, Qt::AlignVCenter, {12, 0, 12, 0});
+    // Below the header's top on a phone, on its bottom on a tablet.
+    if (Device::isTablet())
+        pin(m_headerView, button, Qt::AlignBottom, {kButtonMargin, 0, kButtonMargin, 0});
+    else
+        pin(m_headerView, button, Qt::AlignTop, {kButtonMargin, kButtonMargin, kPhoneHeaderInset + kButtonMargin, 0});
 }
 
 } // namespace qh
