@@ -21,7 +21,7 @@ Button *headerButton(const QString &identifier) {
     button->setContentsMargins(10, 0, 10, 0);
     button->setContentAlignment(Qt::AlignLeft);
     button->setImagePosition(Button::ImagePosition::Leading, 10);
-    button->setCornerRadius(10);
+    button->setCornerRadius(5);
     if (Device::isTablet()) {
         button->setTitleColor(AppSetting::appNavigationBarTextColor());
     } else {
