@@ -205,8 +205,10 @@ void KVQSocialContentModel::loadCopy(const QString &url, const SocialContentPage
     if (!page.isUnchanged && !shouldLoadFromCache())
         return finishReload({}, page.error);
     if (!page.isUnchanged) {
-        logInfo("Failure in retirieving feed content: %@", page.error->description());
-        logInfo("Loading feed from cache");
+        // Marked so that they stand out among the lines of a load.
+        logInfo("\uF8FF\uF8FF\uF8FF\uF8FF\uF8FF\uF8FF\uF8FF\uF8FF\uF8FF Failure in retirieving feed content: %@",
+                page.error->description());
+        logInfo("\uF8FF\uF8FF\uF8FF\uF8FF\uF8FF\uF8FF\uF8FF\uF8FF\uF8FF Loading feed from cache");
     }
     onCacheQueue([this, cache = m_cache, url, page, alive = std::weak_ptr(m_alive)] {
         const auto items = cache.loadFromCache(url, [this, alive](const KVQSocialContentItem::List &first) {

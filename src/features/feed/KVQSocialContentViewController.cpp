@@ -22,6 +22,8 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Port.h"
 #include "sync/feed/KVQSocialContentImager.h"
+#include "theme/KVQThemeEngine.h"
+#include "theme/images/Images.h"
 #include "theme/images/KVQAvatarImageFactory.h"
 #include "views/EmptySetView.h"
 
@@ -56,15 +58,17 @@ KVQSocialContentViewController::socialListForFeed(FeedType type, std::shared_ptr
 void KVQSocialContentViewController::viewDidLoad() {
     m_table = new TableView(TableView::Style::Plain);
     m_table->setObjectName(u"socialContentTable"_s);
-    m_table->setBackgroundColor(style::kGroupedBackground);
+    m_table->setBackgroundColor(style::kBackground);
     m_table->setSeparatorColor(style::kClear);
     m_table->setEstimatedRowHeight(420);
     m_table->setDataSource(this);
     m_table->setDelegate(this);
     fill(view(), m_table);
+    if (const auto tint = KVQThemeEngine::sharedInstance().fetchThemeableColorForKey(u"list_section_header_text"_s))
+        m_table->refreshControl()->setColor(*tint);
     m_table->refreshControl()->triggered.connect(this, [this] { loadLatestFeed(); });
     m_table->didScroll.connect(this, [this] {
-        if (m_table->distanceToBottom() <= m_table->height() / 2)
+        if (m_table->distanceToBottom() <= 0)
             loadAdditionalSocialFeed();
     });
 }
@@ -115,7 +119,7 @@ void KVQSocialContentViewController::showEmptySetView() {
     using namespace LFLocalizationAndAccessibilityManager;
     const std::shared_ptr<Event> &event = m_model->event();
     const bool sharing = event && event->eventSharingLevel() != SharingLevel::Off;
-    const Image image = Image::glyph(u"pulse"_s, 64);
+    const Image image = lf_bundleImageNamed(u"empty-set-views/icon_activity_feed.png"_s);
     m_table->setBackgroundView(
         sharing ? new EmptySetView(ActivityFeedEmptySetTitle(), ActivityFeedEmptySetBody(), image,
                                    ActivityFeedEmptySetButtonTitle(),

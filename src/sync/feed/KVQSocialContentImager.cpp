@@ -17,6 +17,17 @@
 namespace qh {
 namespace {
 
+/// All feed photos come through this one client, one at a time, so that scrolling opens no crowd of connections.
+KVQBaseHttpClient &imagerClient() {
+    static KVQBaseHttpClient &client = []() -> KVQBaseHttpClient & {
+        auto *made = new KVQBaseHttpClient(QString());
+        made->responseSerializer = ResponseSerializer::data();
+        made->operationQueue().setMaxConcurrentOperationCount(1);
+        return *made;
+    }();
+    return client;
+}
+
 QString safeName(const QString &name) {
     if (isPlainPathComponent(name) && !name.contains(u'\\'))
         return name;
@@ -77,20 +88,27 @@ void KVQSocialContentImager::imageWithCompletion(Completion completion) {
     }
     m_isDownloading = true;
     QDir().mkpath(QFileInfo(*m_path).absolutePath());
-    static KVQBaseHttpClient client{QString()};
-    client.responseSerializer = ResponseSerializer::data();
+    KVQBaseHttpClient &client = imagerClient();
+    // The photo comes in aside and takes its name once whole, so that no one reads half of it meanwhile.
+    const QString download = *m_path + u".download"_s;
     auto operation =
         client.operationWithRequest(client.requestSerializer.request(u"GET"_s, m_imageUrl),
-                                    [weak = weak_from_this(), url = m_imageUrl](const HttpReply &reply) {
+                                    [weak = weak_from_this(), url = m_imageUrl, download](const HttpReply &reply) {
                                         const auto imager = weak.lock();
-                                        if (!imager)
+                                        if (!imager) {
+                                            QFile::remove(download);
                                             return;
+                                        }
                                         imager->m_isDownloading = false;
+                                        const QString path = imager->m_path.value_or(QString());
                                         if (reply.error) {
                                             logInfo("Failed downloading %@", url);
-                                            QFile::remove(imager->m_path.value_or(QString()));
+                                            QFile::remove(download);
                                         } else {
                                             logDebug("Finished downloading %@ bytes for file %@", reply.bytesRead, url);
+                                            QFile::remove(path);
+                                            if (!QFile::rename(download, path))
+                                                QFile::remove(download);
                                         }
                                         Completion pending = std::exchange(imager->m_pending, {});
                                         if (!pending)
@@ -101,7 +119,7 @@ void KVQSocialContentImager::imageWithCompletion(Completion completion) {
                                             render(imager->m_path, std::move(pending));
                                     });
     // Only a successful body reaches the file.
-    operation->setOutputPath(*m_path);
+    operation->setOutputPath(download);
     client.enqueue(operation);
 }
 
