@@ -1,6 +1,6 @@
-// The memory that the event's feed takes with 50,000 posts on its first page, against that with 500, each in a process
-// of its own that opens the feed online and then offline from its copy; and how soon the first posts show, at either
-// size, online and offline.
+// The peak memory that the event's feed takes with 50,000 posts on its first page, against that with 500, each in a
+// process of its own that opens the feed online and then offline from its copy; and how soon the first posts show, at
+// either size, online and offline.
 
 #include "features/feed/KVQSocialContentViewController.h"
 #include "kit/scrolling/TableView.h"
@@ -15,6 +15,8 @@
 #include <QRegularExpression>
 
 #include <cstdio>
+
+#include <malloc.h>
 
 using namespace qh;
 
@@ -71,6 +73,10 @@ int measure(int argc, char **argv, int posts) {
     test::ScreenDriver driver;
     const Opening online = open(driver, posts);
     sample.services.stop();
+    // The offline figure is that of a run that opens the feed offline: what the online screen let go of goes back to
+    // the system first, as the threads that read the copy may take their memory from other pools than those that
+    // read the page.
+    malloc_trim(0);
     const Opening offline = open(driver, posts);
     if (!online.complete || !offline.complete)
         return EXIT_FAILURE;
