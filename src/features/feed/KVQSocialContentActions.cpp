@@ -67,7 +67,8 @@ void KVQSocialContentActions::likeButtonTapped(const KVQSocialContentItem::Ptr &
 }
 
 void KVQSocialContentActions::toggleFlag(const QString &flagUrl, bool isFlagged, const std::shared_ptr<Event> &event,
-                                         QWidget *toastView, std::function<void(bool flagged)> done) {
+                                         QWidget *toastView, std::function<void(bool flagged)> done,
+                                         std::function<void(const Error &)> failed) {
     if (!requireSignIn() || flagUrl.isEmpty())
         return;
     const auto send = [=, view = QPointer(toastView)] {
@@ -75,6 +76,8 @@ void KVQSocialContentActions::toggleFlag(const QString &flagUrl, bool isFlagged,
         KVQSocialContentHTTPClient client(event);
         const auto answer = [=](const HttpReply &reply) {
             if (reply.error && !wasKeptForLater(reply)) {
+                if (failed)
+                    failed(*reply.error);
                 done(isFlagged);
                 tellFailure(view);
             }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Error.h"
 #include "sync/feed/KVQSocialContentItem.h"
 
 namespace qh {
@@ -23,9 +24,11 @@ struct KVQSocialContentActions {
     /// Flagging asks first; unflagging does not.
     static void flagButtonTapped(const KVQSocialContentItem::Ptr &item, const std::shared_ptr<Event> &event,
                                  QWidget *toastView);
-    /// The same for a comment's flag, at its "flag" link. `done` hears the flag that holds now.
+    /// The same for a comment's flag, at its "flag" link. `done` hears the flag that holds now, and `failed` why one
+    /// did not go.
     static void toggleFlag(const QString &flagUrl, bool isFlagged, const std::shared_ptr<Event> &event,
-                           QWidget *toastView, std::function<void(bool flagged)> done);
+                           QWidget *toastView, std::function<void(bool flagged)> done,
+                           std::function<void(const Error &)> failed = {});
 
     /// Asks the signed-out user to log in, and answers whether one is signed in.
     static bool requireSignIn();

@@ -141,12 +141,14 @@ Cell *LFSocialContentCommentsViewController::cellForRow(TableView &table, IndexP
         cell->nameTapped.connect(cell->untilReuse(), [this, comment] { openCommenter(*comment); });
         cell->flagTapped.connect(cell->untilReuse(), [this, comment, cell = QPointer(cell)] {
             logDebug("Comment Flag Tapped!");
-            KVQSocialContentActions::toggleFlag(comment->flagUrl(), comment->flagIncludesYou(), m_event, view(),
-                                                [comment, cell](bool flagged) {
-                                                    comment->updateFlagIncludesYouForLocalCache(flagged);
-                                                    if (cell)
-                                                        cell->flagButton->setSelected(flagged);
-                                                });
+            KVQSocialContentActions::toggleFlag(
+                comment->flagUrl(), comment->flagIncludesYou(), m_event, view(),
+                [comment, cell](bool flagged) {
+                    comment->updateFlagIncludesYouForLocalCache(flagged);
+                    if (cell)
+                        cell->flagButton->setSelected(flagged);
+                },
+                [](const Error &error) { logError("Error flagging comment: %@", error.description()); });
         });
         return cell;
     }
