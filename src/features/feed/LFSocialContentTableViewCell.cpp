@@ -112,22 +112,25 @@ void LFSocialContentTableViewCell::configure(const KVQSocialContentItem &item, c
         name.setFontWeight(QFont::DemiBold);
         sourceLabel->setText(prefix + *source, {{int(prefix.size()), int(source->size()), name}});
     }
-    photoView->setImage({});
+    // The shared placeholder stands in until the photo comes.
+    photoView->setContentMode(ContentMode::Center);
+    photoView->setImage(item.hasPhoto() ? lf_bundleImageNamed(u"social/pre-load.png"_s) : Image());
     m_hasPhoto = item.hasPhoto();
     photoView->setVisible(m_hasPhoto);
     photoView->setFixedSize(item.hasPhoto() ? defaultPhotoSize() : QSize(0, 0));
 
     switch (item.kind()) {
     case KVQSocialContentItem::Kind::Tweet:
-        socialIconView->setImage(Image::glyph(u"twitter"_s, 20));
+        socialIconView->setImage(lf_bundleImageNamed(u"social/twitter.png"_s));
         break;
     case KVQSocialContentItem::Kind::Instagram:
-        socialIconView->setImage(Image::glyph(u"instagram"_s, 20));
+        socialIconView->setImage(lf_bundleImageNamed(u"social/instagram.png"_s));
         break;
     case KVQSocialContentItem::Kind::Flickr:
         // Without its photo the post shows its network greyed.
-        socialIconView->setImage(item.hasPhoto() ? Image::glyph(u"image-multiple"_s, 20)
-                                                 : Image::glyph(u"image-multiple"_s, 20).tinted(style::kPlaceholder));
+        socialIconView->setImage(item.hasPhoto()
+                                     ? lf_bundleImageNamed(u"social/flickr.png"_s)
+                                     : lf_bundleImageNamed(u"social/flickr.png"_s).tinted(style::kPlaceholder));
         break;
     default:
         socialIconView->setImage({});
@@ -163,6 +166,7 @@ void LFSocialContentTableViewCell::setTotalComments(std::optional<qint64> total)
 }
 
 void LFSocialContentTableViewCell::setPhoto(const QImage &image) {
+    photoView->setContentMode(ContentMode::AspectFill);
     photoView->setImage(Image(image));
 }
 

@@ -17,6 +17,7 @@
 #include "support/sync/SampleEvent.h"
 #include "support/telemetry/TelemetryRecorder.h"
 #include "telemetry/KVQMetricsManager.h"
+#include "theme/images/Images.h"
 
 #include <QDirIterator>
 #include <QTest>
@@ -377,7 +378,9 @@ TEST_F(FeedScreen, OnATabletPhotosStaySquareAcrossTheRow) {
     EXPECT_EQ(photos[0]->width(), table->width());
     auto *photo = dynamic_cast<ImageView *>(photos[0]);
     ASSERT_TRUE(photo);
-    EXPECT_TRUE(waitUntil([&] { return !photo->image().isNull(); }));
+    // The placeholder stands in until the photo comes.
+    EXPECT_EQ(photo->image().size(), lf_bundleImageNamed(u"social/pre-load.png"_s).size());
+    EXPECT_TRUE(waitUntil([&] { return photo->contentMode() == ContentMode::AspectFill; }));
     EXPECT_EQ(services.requests(u"/scene-"_s).size(), 1);
     // The row shows the small copy kept beside the photo, not the photo itself.
     QDirIterator previews(Home::cachesFolder() + u"/Social Feed"_s, {u"*_preview.*"_s}, QDir::Files,
