@@ -1,6 +1,7 @@
 #include "features/card_pages/DetailCards.h"
 
 #include "cards/items/CardCellFactory.h"
+#include "detail/sections/contact/KVQSocialConnectionsView.h"
 #include "foundation/strings/Strings.h"
 #include "foundation/texts/QuillhavenStrings.h"
 #include "foundation/urls/UrlText.h"
@@ -70,6 +71,16 @@ private:
     QPointer<QWidget> m_lines;
 };
 
+class SocialConnectionsCardCell : public KVQCardViewCell {
+public:
+    SocialConnectionsCardCell() { setContent(column({m_view}).margins(0, 12)); }
+
+    void setItem(const SocialConnectionsCardItem &item) { m_view->setContactOid(item.contactOid); }
+
+private:
+    KVQSocialConnectionsView *m_view = new KVQSocialConnectionsView;
+};
+
 /// Organisers often leave the scheme out.
 QString webAddress(const QString &text) {
     const QString address = text.trimmed();
@@ -122,6 +133,11 @@ std::shared_ptr<LinksCardItem> LinksCardItem::withDocumentsOf(const LFEntity &re
 
 KVQCardViewCell *LinksCardItem::cardViewCellInTableView(TableView &table, KVQCardViewCellDelegate *delegate) const {
     return dequeueCardCell<LinksCardCell>(table, delegate, *this);
+}
+
+KVQCardViewCell *SocialConnectionsCardItem::cardViewCellInTableView(TableView &table,
+                                                                    KVQCardViewCellDelegate *delegate) const {
+    return dequeueCardCell<SocialConnectionsCardCell>(table, delegate, *this);
 }
 
 } // namespace qh

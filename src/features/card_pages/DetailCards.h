@@ -37,4 +37,13 @@ public:
     QList<Link> links;
 };
 
+/// A card of the social networks on which the user is, or can be, connected with a contact.
+class SocialConnectionsCardItem : public KVQCardItem {
+public:
+    explicit SocialConnectionsCardItem(QString contactOid) : contactOid(std::move(contactOid)) {}
+    KVQCardViewCell *cardViewCellInTableView(TableView &table, KVQCardViewCellDelegate *delegate) const override;
+
+    QString contactOid;
+};
+
 } // namespace qh

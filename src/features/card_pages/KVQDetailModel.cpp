@@ -4,10 +4,12 @@
 #include "database/DatabaseContexts.h"
 #include "database/KVQDatabaseQueryHelper.h"
 #include "database/KVQEntityMetadata.h"
+#include "detail/sections/contact/LFDetailSocialConnectionsSectionViewModel.h"
 #include "features/card_pages/DetailCards.h"
 #include "foundation/strings/Strings.h"
 #include "foundation/texts/QuillhavenStrings.h"
 #include "model/content/Page.h"
+#include "model/event/Event.h"
 #include "model/people/Attendee.h"
 #include "model/people/Contact.h"
 #include "model/people/Organization.h"
@@ -15,6 +17,7 @@
 #include "model/places/Location.h"
 #include "model/schedule/Activity.h"
 #include "model/schedule/ScheduleItem.h"
+#include "model/users/User.h"
 
 namespace qh {
 namespace {
@@ -82,6 +85,14 @@ void KVQDetailModel::loadData() {
         addCard(LinksCardItem::withDocumentsOf(*m_dataObject), QuillhavenStrings::DocumentsTitle());
         if (const auto *contactable = dynamic_cast<const KVQContactable *>(m_dataObject.get()))
             addCard(LinksCardItem::withContactDetails(*contactable), QuillhavenStrings::DetailsContactInfoTitle());
+        const Event::Ptr event = Event::selectedEvent();
+        const UserPtr user = event ? event->user() : nullptr;
+        if (const MaybeText contactOid =
+                user && user->isAuthenticated()
+                    ? LFDetailSocialConnectionsSectionViewModel::contactOidOf(*m_dataObject, user.get())
+                    : std::nullopt)
+            addCard(std::make_shared<SocialConnectionsCardItem>(*contactOid),
+                    QuillhavenStrings::SocialConnectionsTitle());
     }
     didFinishLoad();
 }

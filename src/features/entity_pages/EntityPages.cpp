@@ -5,6 +5,7 @@
 #include "detail/actions/AttendeeActions.h"
 #include "detail/engine/LFDetailViewController.h"
 #include "detail/sections/contact/LFContactInfoSectionViewModel.h"
+#include "detail/sections/contact/LFDetailSocialConnectionsSectionViewModel.h"
 #include "detail/sections/contact/LFDetailSocialSectionViewModel.h"
 #include "detail/sections/description/LFDetailDescriptionSectionViewModel.h"
 #include "detail/sections/photos/LFDetailPhotoSectionViewModel.h"
@@ -160,6 +161,7 @@ LFAttendeeDetailViewModel::LFAttendeeDetailViewModel(Event::Ptr event, const QSt
     addSection<UnlessPrivate<LFDetailDescriptionSectionViewModel>>(Titles::PersonDetailsBioTitle());
     addSection<UnlessPrivate<LFContactInfoSectionViewModel>>();
     addSection<UnlessPrivate<LFDetailSocialSectionViewModel>>();
+    addSection<UnlessPrivate<LFDetailSocialConnectionsSectionViewModel>>();
 }
 
 std::optional<GameTrigger> LFAttendeeDetailViewModel::triggerNameForDetailView() const {

@@ -1,0 +1,96 @@
+#include "EntityPageTest.h"
+
+#include "detail/sections/contact/KVQSocialConnectionsView.h"
+#include "events/launch/KVQEventContextStore.h"
+#include "features/card_pages/KVQDetailViewController.h"
+#include "kit/controls/Button.h"
+#include "platform/Port.h"
+
+namespace qh::test {
+namespace {
+
+/// The open event with its social-connections service, and Jonas as an attendee and as a contact of the user.
+class SocialConnections : public EntityPageTest {
+protected:
+    struct Services final : EventServiceFactory {
+        std::shared_ptr<KVQSocialSharing> makeSocialSharing() override { return std::make_shared<KVQSocialSharing>(); }
+    };
+
+    SocialConnections() {
+        guide.insert("attendees", {{"oid", "attendee-jonas"},
+                                   {"first_name", "Jonas"},
+                                   {"last_name", "Adeyemi"},
+                                   {"contact_id", "contact-jonas"}});
+        guide.insert("contacts", {{"oid", "contact-jonas"},
+                                  {"first_name", "Jonas"},
+                                  {"last_name", "Adeyemi"},
+                                  {"status", "accepted"},
+                                  {"shared_or_received", "shared"}});
+        KVQEventContextStore::setCurrent(store);
+    }
+    ~SocialConnections() override {
+        settle();
+        store->cleanupContext();
+        KVQEventContextStore::setCurrent(nullptr);
+    }
+
+    /// The colour of each network's button, as "service state", once the service's list has come.
+    QStringList networks() {
+        EXPECT_TRUE(waitUntil([&] { return find<Button>("social_connection_website"); }));
+        QStringList shown;
+        for (const Button *button : findAll<Button>()) {
+            if (!button->objectName().startsWith(u"social_connection_"_s))
+                continue;
+            const QColor color = button->backgroundColor();
+            const char *state = "other";
+            for (const auto &[status, name] : {std::pair{KVQSharingService::Connected, "connected"},
+                                               {KVQSharingService::Pending, "pending"},
+                                               {KVQSharingService::Unconnected, "unconnected"},
+                                               {KVQSharingService::External, "external"}})
+                if (color == KVQSocialConnectionsView::colorForStatus(status))
+                    state = name;
+            shown.append(button->objectName().mid(18) + u' ' + QString::fromLatin1(state));
+        }
+        return shown;
+    }
+    Services &factory = installPort<EventServiceFactory, Services>();
+    std::shared_ptr<KVQEventContextStore> store = std::make_shared<KVQEventContextStore>(guide.event);
+};
+
+} // namespace
+
+TEST_F(SocialConnections, TheAttendeePageShowsEachNetworkByItsStateAndConnectsOnATap) {
+    openPage("attendees", "attendee-jonas");
+    EXPECT_EQ(networks(), QStringList({"linkedin unconnected", "twitter connected", "website external"}));
+    saveScreenshot("attendee-social-connections");
+
+    // LinkedIn asks for a message, which the service's suggestion fills; the request then waits for an answer.
+    tap("social_connection_linkedin");
+    EXPECT_TRUE(waitUntil([&] { return networks().contains("linkedin pending"); }));
+    EXPECT_TRUE(find<Button>("social_connection_linkedin")->isEnabled()) << "the tap has had its answer";
+    EXPECT_EQ(guide.services.requests(u"linkedin/connect"_s).size(), 1);
+    EXPECT_EQ(guide.services.requests(u"linkedin/connect"_s)[0].body[u"connect_request"_s][u"message"_s].toText(),
+              "Good to meet you at the conference. Let's stay in touch.");
+    // A page is only opened.
+    tap("social_connection_website");
+    EXPECT_EQ(lastRoute(), "https://www.northlight-conference.example/people");
+    EXPECT_TRUE(guide.services.requests(u"website/connect"_s).isEmpty());
+}
+
+TEST_F(SocialConnections, TheContactPageOffersToAddAProfileLinkThatANetworkNeedsFirst) {
+    navigator();
+    routes().from("kv://detail").toViewController<KVQDetailViewController>();
+    ASSERT_TRUE(open<KVQDetailViewController>(u"kv://detail/?tableName=contacts&oid=contact-jonas"_s));
+    EXPECT_EQ(networks(), QStringList({"linkedin unconnected", "twitter connected", "website external"}));
+    saveScreenshot("contact-social-connections");
+
+    guide.services.answer({.path = u"linkedin/connect"_s}, R"({"error": "Add a link to your own profile first"})", 409);
+    tap("social_connection_linkedin");
+    EXPECT_EQ(promptTexts(), QStringList({"Add Your Profile Link",
+                                          "Before you can connect on LinkedIn, add the link to your own profile.",
+                                          "Cancel", "Update Profile"}));
+    answer("Update Profile");
+    EXPECT_EQ(lastRoute(), guide.services.origin() + "/account/profile#social");
+}
+
+} // namespace qh::test
