@@ -17,6 +17,9 @@ namespace qh {
 namespace {
 
 const QColor kStatusColor(110, 110, 110);
+constexpr int kMargin = 10;
+constexpr int kBottomMargin = 3;
+constexpr int kTextSpacing = 3;
 
 QString coalesced(const MaybeText &text) {
     return lf_isStringWithAnyText(text) ? *text : QString();
@@ -48,14 +51,15 @@ KVQLeadCardCell::KVQLeadCardCell()
     : m_leadStatusIcon(new ImageView), m_leadTitleLabel(new Label({}, style::boldFont(15), style::kText, 0)),
       m_leadStatusLabel(new Label({}, style::font(15), kStatusColor, 0)) {
     m_leadStatusIcon->setFixedSize(kIconSize, kIconSize);
+    // The picture keeps a margin inside its square, which the texts beside it start from.
+    m_leadStatusIcon->setContentMode(ContentMode::Center);
     m_leadStatusIcon->setObjectName(u"lead_status_icon"_s);
     m_leadTitleLabel->setObjectName(u"lead_title"_s);
     m_leadStatusLabel->setObjectName(u"lead_status"_s);
-    // The icon and the texts are centred on each other, like the pictures and texts of the other cards.
-    setContent(row({aligned(m_leadStatusIcon, Qt::AlignVCenter),
-                    grow(column({stretch(), m_leadTitleLabel, m_leadStatusLabel, stretch()}).spacing(3))})
-                   .spacing(14)
-                   .margins(style::kMargin));
+    // The icon at the top left, the texts beside it from its top edge; at least as tall as the icon.
+    setContent(row({aligned(m_leadStatusIcon, Qt::AlignTop),
+                    grow(column({m_leadTitleLabel, m_leadStatusLabel, stretch()}).spacing(kTextSpacing))})
+                   .margins(QMargins(kMargin, kMargin, kMargin, kBottomMargin)));
 }
 
 void KVQLeadCardCell::configure(const KVQLeadItem &item) {
