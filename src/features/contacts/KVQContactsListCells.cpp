@@ -16,6 +16,11 @@ namespace {
 
 constexpr int kAvatarSize = 50;
 constexpr int kCardPadding = 10;
+/// Between the avatar and the texts, and between the two buttons.
+constexpr int kAvatarSpacing = 3;
+constexpr int kBadgeSize = 25;
+/// Under the header's title, within its slot.
+constexpr int kTitleBottom = 5;
 const QColor kDetailGrey{110, 110, 110};
 
 void showLabelText(Label *label, const QString &text) {
@@ -27,9 +32,11 @@ void showLabelText(Label *label, const QString &text) {
 
 KVQContactsListHeaderCell::KVQContactsListHeaderCell()
     : m_titleLabel(new Label({}, style::font(14), style::kText, 0)), m_countView(new KVQBadgeCountView) {
-    setContent(row({grow(aligned(m_titleLabel, Qt::AlignVCenter)), aligned(m_countView, Qt::AlignVCenter)})
-                   .spacing(kCardPadding)
-                   .margins({kCardPadding + 4, 14, kCardPadding + 4, 14}));
+    m_titleLabel->setContentsMargins(0, 0, 0, kTitleBottom);
+    // A count too wide for its slot widens it rather than being cut.
+    m_countView->setMinimumSize(kBadgeSize, kBadgeSize);
+    setContent(
+        row({grow(aligned(m_titleLabel, Qt::AlignTop)), aligned(m_countView, Qt::AlignTop)}).margins(kCardPadding));
     keepClearOfSectionIndex();
 }
 
@@ -58,7 +65,7 @@ KVQContactsListCell::KVQContactsListCell()
                      grow(column({m_displayNameLabel, m_jobTitleLabel, m_companyLabel, m_shareStatusLabel, stretch()})
                               .spacing(1)),
                      aligned(m_checkMark, Qt::AlignVCenter)})
-                    .spacing(kCardPadding),
+                    .spacing(kAvatarSpacing),
                 m_buttonContainer})
             .spacing(6)
             .margins(kCardPadding));
@@ -103,8 +110,8 @@ void KVQContactsListCell::configurePendingButtons() {
     m_exchangeButton->tapped.connect(this, [this] { m_delegate->contactCellDidAcceptContactWithOid(m_contactOid); });
     m_ignoreButton->tapped.connect(this, [this] { m_delegate->contactCellDidIgnoreContactWithOid(m_contactOid); });
     row({m_exchangeButton.data(), m_ignoreButton.data(), stretch()})
-        .spacing(3)
-        .margins({kAvatarSize + kCardPadding, 0, 0, 0})
+        .spacing(kAvatarSpacing)
+        .margins({kAvatarSize + kAvatarSpacing, 0, 0, 0})
         .into(m_buttonContainer);
 }
 
