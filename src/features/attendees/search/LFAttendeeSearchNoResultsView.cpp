@@ -33,7 +33,7 @@ LFAttendeeSearchNoResultsView::LFAttendeeSearchNoResultsView(QWidget *parent) : 
 
     m_searchButton = new Button(QuillhavenStrings::SearchButtonTitle());
     m_searchButton->setCornerRadius(6);
-    m_searchButton->setMinimumHeight(style::kTouchTarget);
+    m_searchButton->setContentsMargins(10, 10, 10, 10);
     m_searchButton->setBackgroundColor(themeColor(kButtonBackgroundKey, style::kTint));
     m_searchButton->setTitleColor(themeColor(kButtonTitleKey, Qt::white));
     notifications().observe(
@@ -48,7 +48,11 @@ LFAttendeeSearchNoResultsView::LFAttendeeSearchNoResultsView(QWidget *parent) : 
         });
     m_searchButton->tapped.connect(this, [this] { handleSearchButton(); });
 
-    column({stretch(), centered(icon), space(20), message, space(20), centered(m_searchButton.data()), stretch(2)})
+    // The icon and the message are centred in the view, and the button hangs 20 below them: the space above
+    // balances the button's.
+    constexpr int kSpacing = 20;
+    column({stretch(), space(kSpacing + m_searchButton->sizeHint().height()), centered(icon), space(kSpacing), message,
+            space(kSpacing), centered(m_searchButton.data()), stretch()})
         .margins(10, 0)
         .into(this);
 }
