@@ -27,8 +27,16 @@ QSize KVQSectionHeaderView::sizeHint() const {
     return {m_titleLabel->sizeHint().width() + 2 * style::kMargin, kHeight};
 }
 
+void KVQSectionHeaderView::setTitleInsets(const QMarginsF &insets) {
+    m_insets = insets;
+    layoutSubviews();
+}
+
 void KVQSectionHeaderView::layoutSubviews() {
-    m_titleLabel->setGeometry(rect().adjusted(style::kMargin, 0, -style::kMargin, 0));
+    if (m_insets)
+        m_titleLabel->setGeometry(QRectF(rect()).marginsRemoved(*m_insets).toRect());
+    else
+        m_titleLabel->setGeometry(rect().adjusted(style::kMargin, 0, -style::kMargin, 0));
 }
 
 void KVQSectionHeaderView::draw(QPainter &painter) {

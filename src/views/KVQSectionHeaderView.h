@@ -2,6 +2,8 @@
 
 #include "kit/scrolling/Cell.h"
 
+#include <QMarginsF>
+
 namespace qh {
 
 class Label;
@@ -17,6 +19,8 @@ public:
     void setSectionTitle(const QString &title);
     /// A colour of its own, in place of the theme's.
     void setGradientWithColor(const QColor &color);
+    /// Where the title stands within the band, in place of the margins at its sides.
+    void setTitleInsets(const QMarginsF &insets);
 
     QSize sizeHint() const override;
 
@@ -27,6 +31,7 @@ protected:
 private:
     Label *m_titleLabel;
     std::optional<QColor> m_color;
+    std::optional<QMarginsF> m_insets;
 };
 
 } // namespace qh

@@ -6,7 +6,9 @@
 #include "foundation/strings/Strings.h"
 #include "foundation/texts/LFLocalizationAndAccessibilityManager.h"
 #include "foundation/texts/QuillhavenStrings.h"
+#include "kit/Animation.h"
 #include "kit/Layout.h"
+#include "kit/View.h"
 #include "kit/controls/SegmentedControl.h"
 #include "kit/overlays/ActionSheet.h"
 #include "kit/overlays/Alert.h"
@@ -26,6 +28,8 @@
 #include "theme/Theming.h"
 #include "theme/images/Images.h"
 
+#include <QLabel>
+
 namespace qh {
 namespace {
 
@@ -34,6 +38,7 @@ using namespace QuillhavenStrings;
 const QString kFragmentKey = u"fragment"_s;
 const QString kTitleKey = u"title"_s;
 const QString kJoinIntentKey = u"join_intent"_s;
+constexpr Seconds kSegmentDissolve{0.1};
 
 void runEventProcess(const QString &identifier) {
     if (const auto manager = port<BackgroundManagers>().eventBackgroundManager())
@@ -122,10 +127,23 @@ void KVQAttendeeCenterViewController::didSelectSegment(int index) {
 void KVQAttendeeCenterViewController::setSelectedViewController(const ViewControllerPtr &controller) {
     if (!controller || controller.get() == m_selectedViewController)
         return;
+    QWidget *container = centerView()->containedView();
+    QWidget *outgoingView = m_selectedViewController ? m_selectedViewController->viewIfLoaded() : nullptr;
+    const QPixmap outgoing = outgoingView && Animation::isEnabled() ? outgoingView->grab() : QPixmap();
     if (m_selectedViewController)
         m_selectedViewController->removeFromParent();
     m_selectedViewController = controller.get();
-    embedChild(controller, centerView()->containedView());
+    embedChild(controller, container);
+    // A cross-dissolve: the old segment fades out over the new one.
+    if (!outgoing.isNull()) {
+        auto *cover = new QLabel(container);
+        cover->setPixmap(outgoing);
+        cover->setGeometry(container->rect());
+        cover->show();
+        animate(
+            cover, kSegmentDissolve, [cover](qreal progress) { setAlpha(cover, 1 - progress); },
+            [cover] { cover->deleteLater(); }, QEasingCurve::InQuad);
+    }
 }
 
 void KVQAttendeeCenterViewController::viewWillAppear(bool animated) {

@@ -3,6 +3,7 @@
 #include "features/attendees/list/KVQAttendeeListItem.h"
 #include "features/attendees/list/KVQAttendeeListModel.h"
 #include "foundation/strings/Strings.h"
+#include "foundation/strings/TextMeasuring.h"
 #include "foundation/texts/LFLocalizationAndAccessibilityManager.h"
 #include "foundation/texts/QuillhavenStrings.h"
 #include "kit/Animation.h"
@@ -29,9 +30,11 @@
 #include "theme/Stylesheet.h"
 #include "theme/Theming.h"
 #include "theme/images/Images.h"
+#include "views/KVQSectionHeaderView.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
+#include <QtMath>
 
 namespace qh {
 namespace {
@@ -43,6 +46,8 @@ constexpr int kPlaceholderRowHeight = 130;
 const QString kPlaceholderIdentifier = u"placeholder"_s;
 const QString kAttendeeDetailRoute = u"kv://detail/?tableName=attendees&oid=%@"_s;
 const QString kAttendeeTableIdentifier = u"attendee_table_view"_s;
+/// The letter stands clear of the section index on the right.
+const QMarginsF kSectionTitleInsets{18, 4.5, 32, 4.5};
 
 bool isDownloadRunning() {
     const std::shared_ptr<KVQBackgroundManager> manager = port<BackgroundManagers>().eventBackgroundManager();
@@ -469,13 +474,21 @@ std::optional<int> KVQAttendeeListController::heightForRow(TableView &, IndexPat
 QWidget *KVQAttendeeListController::viewForHeader(TableView &table, int section) {
     if (isLandingShown())
         return nullptr;
-    return m_model->themedHeader(table, section);
+    auto *header = static_cast<KVQSectionHeaderView *>(m_model->themedHeader(table, section));
+    if (header) {
+        header->titleLabel()->setFont(lf_sectionHeaderFont());
+        header->setTitleInsets(kSectionTitleInsets);
+    }
+    return header;
 }
 
 std::optional<int> KVQAttendeeListController::heightForHeader(TableView &table, int section) {
-    if (isLandingShown() || m_model->titleForHeader(table, section).isEmpty())
+    const QString title = isLandingShown() ? QString() : m_model->titleForHeader(table, section);
+    if (title.isEmpty())
         return 0;
-    return std::nullopt;
+    const int width = table.width() - qRound(kSectionTitleInsets.left() + kSectionTitleInsets.right());
+    return qCeil(lf_heightWithFont(title, lf_sectionHeaderFont(), width, 0) + kSectionTitleInsets.top() +
+                 kSectionTitleInsets.bottom());
 }
 
 void KVQAttendeeListController::didSelectRow(TableView &table, IndexPath indexPath) {
