@@ -358,6 +358,7 @@ void KVQNotesController::notesDetailViewDidPressDone() {
 
 Cell *KVQNotesController::cellForNote(TableView &table, const KVQNotesItemPtr &note) {
     auto *cell = static_cast<KVQNotesCell *>(table.dequeueCell(KVQNotesCell::reuseIdentifier()));
+    cell->setSwipeToDeleteDelegate(this);
     cell->configure(note, [this](const KVQNotesItem &item) { openEntity(item); });
     return cell;
 }

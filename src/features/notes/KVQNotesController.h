@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cards/cells/KVQCardViewCell.h"
+#include "cards/cells/KVQSwipeToDeleteCardViewCell.h"
 #include "features/notes/KVQNotesModel.h"
 #include "kit/Animation.h"
 #include "kit/controls/TextView.h"
@@ -12,7 +12,7 @@
 namespace qh {
 
 /// A note as a card: when it changed, its text in up to three lines, and what it is about.
-class KVQNotesCell : public KVQCardViewCell {
+class KVQNotesCell : public KVQSwipeToDeleteCardViewCell {
 public:
     static QString reuseIdentifier() { return u"KVQNotesCell"_s; }
 
@@ -86,7 +86,9 @@ public:
     void notesDetailViewDidPressCancel();
 
     Cell *cellForNote(TableView &table, const KVQNotesItemPtr &note);
+    using KVQSwipeToDeleteTableViewController::cellExecuteDeleteAction;
     void cellExecuteDeleteAction(IndexPath indexPath) override;
+    bool rowsAreSwipeToDeleteCards() const override { return true; }
     void didSelectRow(TableView &table, IndexPath indexPath) override;
     void logMetricPageView() override;
 

@@ -16,6 +16,7 @@ public:
     void willDisplayCell(TableView &table, Cell *cell, IndexPath indexPath) override;
     void didSelectRow(TableView &table, IndexPath indexPath) override;
     QString titleForDeleteButton(TableView &table, IndexPath indexPath) override;
+    using KVQSwipeToDeleteTableViewController::cellExecuteDeleteAction;
     void cellExecuteDeleteAction(IndexPath indexPath) override;
 
 protected:

@@ -8,6 +8,16 @@ QString KVQSwipeToDeleteTableViewController::titleForDeleteButton(TableView &, I
     return QuillhavenStrings::DeleteButtonTitle();
 }
 
+void KVQSwipeToDeleteTableViewController::cellExecuteDeleteAction(Cell &cell) {
+    if (const auto indexPath = tableView() ? tableView()->indexPathFor(&cell) : std::nullopt)
+        cellExecuteDeleteAction(*indexPath);
+}
+
+void KVQSwipeToDeleteTableViewController::cellDidClearDeleteConfirmState(Cell &cell) {
+    if (m_openCell == &cell)
+        m_openCell = nullptr;
+}
+
 void KVQSwipeToDeleteTableViewController::viewDidLayoutSubviews() {
     KVQTableViewController::viewDidLayoutSubviews();
     if (tableView())

@@ -111,7 +111,8 @@ int KVQTableViewModel::sectionForIndexTitle(TableView &, const QString &title, i
 }
 
 bool KVQTableViewModel::canDeleteRow(TableView &, IndexPath) {
-    return dynamic_cast<KVQSwipeToDeleteTableViewController *>(controller()) != nullptr;
+    const auto *screen = dynamic_cast<KVQSwipeToDeleteTableViewController *>(controller());
+    return screen && !screen->rowsAreSwipeToDeleteCards();
 }
 
 void KVQTableViewModel::deleteRow(TableView &, IndexPath indexPath) {
