@@ -2,9 +2,7 @@
 
 namespace qh::test {
 
-/// An attendee who came to the feed for its announcements turns to All Activity, posts a text, and finds it there. The
-/// route that opened the feed names Notifications, and it does so again whenever the feed appears, as it does on a
-/// phone when the composer, which covers it there, goes.
+/// An attendee who came to the feed for its announcements turns to All Activity, posts a text, and finds it there.
 class PostingToTheFeed : public DeviceJourney {};
 
 TEST_P(PostingToTheFeed, ATextPostShowsInTheFeedThatTheUserTurnedTo) {
@@ -21,6 +19,7 @@ TEST_P(PostingToTheFeed, ATextPostShowsInTheFeedThatTheUserTurnedTo) {
     picture(u"feed-text-composer"_s);
     tap(u"Post"_s);
     ASSERT_TRUE(waitUntil([&] { return doesNotSee(u"sharing_text"_s); }));
+    // Where the composer covered the screen, the screen appears again on the segment that its route names.
     tap(u"All Activity"_s);
     ASSERT_TRUE(sees(text));
     picture(u"feed-text-posted"_s);
