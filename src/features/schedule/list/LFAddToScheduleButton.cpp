@@ -59,7 +59,7 @@ void LFAddToScheduleButton::paintEvent(QPaintEvent *) {
 
     const QColor sign = style::mixed(lf_darkGrayColor(), themeColor(themeKey::kListSectionHeaderText), m_progress);
     const qreal upright = kArm * (1 - m_progress);
-    painter.setPen(QPen(sign, 1.5, Qt::SolidLine, Qt::RoundCap));
+    painter.setPen(QPen(sign, 1, Qt::SolidLine, Qt::RoundCap));
     painter.rotate(-90 * (1 - m_progress));
     painter.drawLine(QLineF(-kArm, 0, kArm, 0));
     painter.drawLine(QLineF(0, -upright, 0, upright));
