@@ -9,6 +9,7 @@
 #include "model/schedule/Activity.h"
 #include "model/schedule/ScheduleItem.h"
 #include "model/users/EntityPolicy.h"
+#include "model/users/User.h"
 #include "navigation/NavigationPorts.h"
 #include "platform/Clock.h"
 #include "platform/NotificationCenter.h"
@@ -243,6 +244,20 @@ TEST_F(ScheduleScreen, ADoubleTapAddsTheSessionOnce) {
     EXPECT_TRUE(firstRowBecomes(Type::SessionScheduled));
     EXPECT_EQ(scheduledSessions(), QStringList{"a"});
     EXPECT_EQ(runner.upSyncs, 1);
+}
+
+TEST_F(ScheduleScreen, SigningInReadsTheListsAgainForTheUser) {
+    m_event.insert("schedule_items", {"oid", "name", "organizer", "start_datetime", "end_datetime"},
+                   {{"coffee", "Coffee", "grace", "2016-05-02 10:15:00.000", "2016-05-02 10:45:00.000"}});
+    m_event.insert(
+        "schedule_item_invitees",
+        {{"oid", "v-coffee"}, {"schedule_item_oid", "coffee"}, {"ident", test::kTestUserIdent}, {"state", "declined"}});
+    open(Tab::MySchedule);
+    // Signed out, nobody is the invitee.
+    ASSERT_TRUE(firstRowBecomes(Type::MeetingWithInvitations));
+    m_event.signIn();
+    notifications().post(kKVQUserHTTPClientUserUpdatedNotification);
+    EXPECT_TRUE(firstRowBecomes(Type::InvitationDeclined));
 }
 
 TEST_F(ScheduleScreen, LoggingInInsteadStoresNothing) {
