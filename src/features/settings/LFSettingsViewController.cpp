@@ -16,13 +16,17 @@ namespace {
 
 const QString kGameEnabledCell = u"GameEnabledCell"_s;
 const QString kCompeteOnLeaderboardCell = u"CompeteOnLeaderboardCell"_s;
-/// On a tablet the cards keep to a readable width in the middle of the screen.
-constexpr int kTabletCardWidth = 640;
+/// Where a setting's card and its help text stand from the sides of the row. On a phone the card runs from edge to edge
+/// of the row; on a tablet it stands clear of them, with rounded corners.
+struct SettingMargins {
+    int backgroundSide;
+    int helpLeading;
+    int helpTrailing;
+    qreal cornerRadius;
+};
 
-/// The content in the middle, as wide as the screen allows up to the readable width.
-void placeCentred(QWidget *parent, QWidget *content, const QMargins &margins) {
-    content->setMaximumWidth(Device::isTablet() ? kTabletCardWidth : QWIDGETSIZE_MAX);
-    row({stretch(), grow(content, 100), stretch()}).margins(margins).into(parent);
+SettingMargins settingMargins() {
+    return Device::isTablet() ? SettingMargins{13, 35, 20, 5} : SettingMargins{0, 13, 13, 0};
 }
 
 /// A switch with its title on a rounded card, and an optional text under it.
@@ -39,16 +43,15 @@ public:
         themeView();
 
         const bool tablet = Device::isTablet();
+        const SettingMargins margins = settingMargins();
         auto *card = new View(style::kBackground);
-        card->setCornerRadius(tablet ? 5 : 10);
+        card->setCornerRadius(margins.cornerRadius);
         row({grow(titleLabel), centered(m_switch)}).spacing(12).margins(style::kMargin, 10).into(card);
-        const int side = tablet ? 35 : 13;
-        // The help text lines up with the title on the card.
         auto *help = new View;
-        column({m_helpLabel}).margins(style::kMargin, 0).into(help);
-        auto *content = new View;
-        column({card, help}).spacing(8).into(content);
-        placeCentred(this, content, {side, tablet ? 13 : 8, side, tablet ? 20 : 13});
+        column({m_helpLabel}).margins({margins.helpLeading, 8, margins.helpTrailing, 0}).into(help);
+        column({row({grow(card)}).margins({margins.backgroundSide, 0, margins.backgroundSide, 0}).toWidget(), help})
+            .margins({0, tablet ? 13 : 8, 0, tablet ? 20 : 13})
+            .into(this);
     }
 
 protected:
@@ -137,11 +140,11 @@ QWidget *LFSettingsViewController::viewForHeader(TableView &table, int section) 
     lf_applyLocalizationAndAccessibility(header->titleLabel(),
                                          LFLocalizationAndAccessibilityManager::SettingsGameSettingsHeader());
     header->titleLabel()->setText(title);
-    // The title lines up with the cards, which on a tablet keep to a readable width in the middle.
+    // The title lines up with the help texts.
     auto *band = new View(style::kGroupedBackground);
     band->setFixedHeight(LFBasicHeaderView::kHeaderHeight);
-    const int side = Device::isTablet() ? 35 : 13;
-    placeCentred(band, header, {side, 0, side, 0});
+    const SettingMargins margins = settingMargins();
+    row({grow(header)}).margins({std::max(0, margins.helpLeading - style::kMargin), 0, 0, 0}).into(band);
     return band;
 }
 
