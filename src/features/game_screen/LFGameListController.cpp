@@ -86,9 +86,8 @@ void LFGameListController::didUpdateData() {
 }
 
 void LFGameListController::refresh() {
-    const bool online = m_viewModel && m_viewModel->state() == LFGameListViewModelState::Online;
     if (m_tableView)
-        m_tableView->setSeparatorColor(online ? m_viewModel->separatorColor() : style::kClear);
+        m_tableView->setSeparatorColor(m_viewModel ? m_viewModel->separatorColor() : style::kClear);
     configureViewForViewControllerState(m_viewModel ? m_viewModel->state() : LFGameListViewModelState::Unknown);
     if (m_tableView)
         m_tableView->reloadData();

@@ -65,6 +65,11 @@ protected:
         GameTabController::viewDidLoad();
         tableView()->setEstimatedRowHeight(80);
     }
+    // The offline and game-disabled rows stand alone, without lines between them.
+    void configureViewForViewControllerState(LFGameListViewModelState state) override {
+        if (tableView() && state != LFGameListViewModelState::Online)
+            tableView()->setSeparatorColor(style::kClear);
+    }
     CellIdentifiers createViewModelsToCellIdentifiersDict() const override {
         return {cellFor<LFGameCountdownClockCellViewModel>(gameCell::kCountdown),
                 cellFor<LFRankedPlayerCellViewModel>(gameCell::kRankedPlayer),

@@ -70,6 +70,7 @@ public:
     void setSectionFooterHeight(int height);
     /// style::kClear for no separators.
     void setSeparatorColor(const QColor &color);
+    QColor separatorColor() const { return m_separatorColor; }
     void setSeparatorInset(int inset);
 
     /// Views above and below all the sections, as tall as they need or are fixed to. The one before is deleted.

@@ -414,5 +414,25 @@ TEST_F(GameScreen, TheLeaderboardOffersALogInButtonInTheHeadersColours) {
     saveScreenshot(u"leaderboard-signed-out"_s);
 }
 
+// Only the leaderboard hides its lines when it is not online; the rules, which hold no state, keep theirs.
+TEST_F(GameScreen, TheRulesSeparateTheirRowsAndAnOfflineLeaderboardDoesNot) {
+    showInStack(std::make_shared<LFGameTabBarController>());
+    ASSERT_TRUE(sees(u"Planner"_s));
+    saveScreenshot(u"game-my-progress"_s);
+    tap(u"Rules"_s);
+    ASSERT_TRUE(sees(u"Learn More"_s));
+    saveScreenshot(u"game-rules"_s);
+    QList<TableView *> tables = findAll<TableView>();
+    ASSERT_EQ(tables.size(), 1);
+    EXPECT_EQ(tables.first()->separatorColor(), QColor(242, 242, 242));
+
+    game.services.fail({.path = u"/leaderboard"_s});
+    tap(u"Leaderboard"_s);
+    ASSERT_TRUE(seesTextContaining(u"It looks like you’re offline."_s));
+    tables = findAll<TableView>();
+    ASSERT_EQ(tables.size(), 1);
+    EXPECT_EQ(tables.first()->separatorColor(), style::kClear);
+}
+
 } // namespace
 } // namespace qh::test
