@@ -15,7 +15,7 @@ constexpr int kMargin = 5;
 constexpr int kInset = 5;
 constexpr int kSpacing = 5;
 constexpr QMargins kImageInsets{5, 5, 5, 5};
-constexpr QMargins kLabelInsets{5, 5, 10, 5};
+constexpr QMargins kLabelInsets{5, 5, 5, 5};
 
 const QColor kBorderColor{0, 0, 0, 26};
 const QColor kBackgroundColor{0, 0, 0, 5};
@@ -39,7 +39,7 @@ KVQRecipientCell::KVQRecipientCell(QWidget *parent)
 
 void KVQRecipientCell::setSelected(bool selected) {
     m_isSelected = selected;
-    m_textLabel->setTextColor(selected ? QColor(255, 255, 255, 230) : QColor(0, 0, 0, 204));
+    m_textLabel->setTextColor(selected ? QColor(255, 255, 255, 204) : QColor(0, 0, 0, 204));
     setFocusPolicy(selected ? Qt::StrongFocus : Qt::NoFocus);
     if (selected)
         setFocus(Qt::OtherFocusReason);
@@ -57,9 +57,9 @@ QSize KVQRecipientCell::sizeHint() const {
 }
 
 void KVQRecipientCell::draw(QPainter &painter) {
-    const QRectF capsule = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const QRectF capsule = QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25);
     const qreal radius = capsule.height() / 2;
-    painter.setPen(QPen(kBorderColor, 1));
+    painter.setPen(QPen(kBorderColor, 0.5));
     painter.setBrush(m_isSelected ? kSelectedBackgroundColor : kBackgroundColor);
     painter.drawRoundedRect(capsule, radius, radius);
 }
