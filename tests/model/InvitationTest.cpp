@@ -116,10 +116,11 @@ TEST_F(Invitation, AFailedInviteeStoresNoneOfTheList) {
     EXPECT_TRUE(error);
     EXPECT_EQ(test.column(u"SELECT count(*) FROM schedule_item_invitees WHERE schedule_item_oid = 'meet'"_s),
               QStringList{"2"});
-    // Those saved before the refused one do not look sent, and can still be taken off the list.
+    // Those saved before the refused one do not look sent, and can still be taken off the list; they keep the oid
+    // given.
     const auto first = invitees.inviteeAtIndex(0);
     EXPECT_FALSE(first->isInvited());
-    EXPECT_FALSE(first->oid);
+    EXPECT_TRUE(lf_hasText(first->oid));
     EXPECT_FALSE(first->createdAt);
     EXPECT_FALSE(first->updatedBy);
     EXPECT_TRUE(invitees.removeInvitee(first));

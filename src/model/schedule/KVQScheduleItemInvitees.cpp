@@ -59,14 +59,14 @@ bool KVQScheduleItemInvitees::removeInvitee(const ScheduleItemInvitee::Ptr &invi
 }
 
 bool KVQScheduleItemInvitees::save(MaybeError *error) const {
-    // Saving fills these in; a rolled-back list must not look sent.
+    // Saving fills these in; a rolled-back list must not look sent. The oids given stay, to be stored next time.
     struct Unsaved {
-        MaybeText oid, updatedBy;
+        MaybeText updatedBy;
         std::optional<QDateTime> createdAt, updatedAt;
     };
     QList<Unsaved> before;
     for (const auto &invitee : m_invitees)
-        before.append({invitee->oid, invitee->updatedBy, invitee->createdAt, invitee->updatedAt});
+        before.append({invitee->updatedBy, invitee->createdAt, invitee->updatedAt});
     const bool isSaved = currentEventDatabaseQueue().inTransaction([&](KVQDatabase &db, bool &rollback) {
         for (const auto &invitee : m_invitees) {
             if (!lf_hasText(invitee->oid))
@@ -81,7 +81,6 @@ bool KVQScheduleItemInvitees::save(MaybeError *error) const {
     if (!isSaved) {
         for (qsizetype index = 0; index < m_invitees.size(); ++index) {
             ScheduleItemInvitee &invitee = *m_invitees[index];
-            invitee.oid = before[index].oid;
             invitee.updatedBy = before[index].updatedBy;
             invitee.createdAt = before[index].createdAt;
             invitee.updatedAt = before[index].updatedAt;
