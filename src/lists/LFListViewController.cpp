@@ -51,6 +51,7 @@ QWidget *LFListViewController::loadView() {
 
 void LFListViewController::viewDidLoad() {
     m_tableView->setSeparatorColor(style::kClear);
+    m_tableView->setEstimatedRowHeight(50);
     m_tableView->setDataSource(this);
     m_tableView->setDelegate(this);
     m_mappings = createViewModelToCellMappings();
