@@ -74,6 +74,11 @@ TEST(LabelTest, WrapsUpToItsLineLimit) {
     EXPECT_FALSE(label.isTruncated());
     label.setText({});
     EXPECT_EQ(label.heightForWidth(200), 0);
+
+    // Narrower than its place, it breaks at its own maximum, so that no line is cut off there.
+    Label capped(kLongText, style::font(), style::kText, 0);
+    capped.setMaximumWidth(200);
+    EXPECT_EQ(capped.heightForWidth(5000), capped.heightForWidth(200));
 }
 
 TEST(LabelTest, LaysOutABoundedPartOfATextOfAnyLength) {

@@ -124,6 +124,8 @@ QSize Label::minimumSizeHint() const {
 }
 
 int Label::heightForWidth(int width) const {
+    // A label given a narrower maximum breaks its lines there, however wide its place.
+    width = std::min(width, maximumWidth());
     return heightOfLines(m_text.isEmpty() ? 0 : m_numberOfLines == 1 ? 1 : lineCount(width));
 }
 
