@@ -37,6 +37,20 @@ int noticeTopMargin() {
     return Device::screenClass() == ScreenClass::Phone55Inch ? 125 : 65;
 }
 
+/// Where an achievement's name breaks: wider on the larger screens.
+int achievementNameWidth() {
+    switch (Device::screenClass()) {
+    case ScreenClass::Tablet:
+        return 300;
+    case ScreenClass::Phone55Inch:
+        return 280;
+    case ScreenClass::Phone47Inch:
+        return 230;
+    default:
+        return 160;
+    }
+}
+
 Image themedMark(const QString &path) {
     return lf_bundleImageNamed(path).tinted(themeMarkColor(themeKey::kListSectionHeaderBase));
 }
@@ -276,6 +290,7 @@ protected:
         if (!achievement)
             return;
         const bool earned = achievement->achievementEarned();
+        m_nameLabel->setMaximumWidth(achievementNameWidth());
         m_nameLabel->setText(achievement->achievementName().value_or(QString()));
         m_nameLabel->setTextColor(earned ? lf_mediumGrayColor() : lf_darkGrayColor());
         m_timesProgressLabel->setText(achievement->formattedProgress());
