@@ -38,6 +38,19 @@ QString choiceText(const std::optional<TXPChoice> &choice) {
     return choice ? choice->label().value_or(QString()) : QString();
 }
 
+/// The text cut to the limit in the characters that people see, never inside one of them.
+QString withinLimit(const QString &text, qsizetype limit) {
+    return TXPStringUtils::unicodeLength(text) > limit ? TXPStringUtils::unicodeString(text, limit) : text;
+}
+
+/// What was typed into the field, cut to the limit; the field shows the cut text.
+QString keepWithinLimit(TextField &field, const QString &typed, qsizetype limit) {
+    const QString text = withinLimit(typed, limit);
+    if (text != typed)
+        field.setText(text);
+    return text;
+}
+
 /// The round mark of a picked choice. Unless it toggles, it shows only while picked, growing into place.
 class Tick : public View {
 public:
@@ -160,9 +173,8 @@ public:
             const qsizetype limit = QuestionRules::maxResponseLength(*choice(), false);
             m_field = new TextField;
             m_field->setObjectName(choiceText(choice()) + u" text"_s);
-            m_field->setMaxLength(int(limit));
-            m_field->edited.connect(this, [this](const QString &text) {
-                if (storeOtherText(*m_field, text))
+            m_field->edited.connect(this, [this, limit](const QString &typed) {
+                if (storeOtherText(*m_field, keepWithinLimit(*m_field, typed, limit)))
                     refreshTick();
             });
             field = m_field;
@@ -236,11 +248,11 @@ public:
         if (withOther) {
             m_field = new TextField;
             m_field->setObjectName(choiceText(choice()) + u" text"_s);
-            m_field->setMaxLength(int(QuestionRules::maxResponseLength(*choice(), false)));
-            m_field->edited.connect(this, [this](const QString &text) {
-                if (storeOtherText(*m_field, text))
-                    refresh();
-            });
+            m_field->edited.connect(
+                this, [this, limit = QuestionRules::maxResponseLength(*choice(), false)](const QString &typed) {
+                    if (storeOtherText(*m_field, keepWithinLimit(*m_field, typed, limit)))
+                        refresh();
+                });
             field = m_field;
         }
         auto *tickOver = new View;
@@ -352,9 +364,8 @@ public:
 
 private:
     void edited(const QString &typed) {
-        // Cut to the limit in the characters that people see, then lay out a phone number.
-        QString text =
-            TXPStringUtils::unicodeLength(typed) > m_limit ? TXPStringUtils::unicodeString(typed, m_limit) : typed;
+        // Cut to the limit, then lay out a phone number.
+        QString text = withinLimit(typed, m_limit);
         if (m_validation == TXPChoiceValidation_type_PHONE)
             text = QuestionRules::formatPhone(text);
         else if (m_validation == TXPChoiceValidation_type_EMAIL)

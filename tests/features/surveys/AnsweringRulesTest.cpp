@@ -161,6 +161,23 @@ TEST_F(AnsweringRules, BlanksTypedIntoAnEmptyTextAnswerNothingUntilTheyFollowTex
     }
 }
 
+TEST_F(AnsweringRules, AnOtherFieldTakesAsManyCharactersAsItsLimitHoweverTheyAreWritten) {
+    const auto limited = [](int n, const char *label) {
+        return choice(n, label, {{"choiceType", "SHORT_TEXT"}, {"maxResponseLength", 3}});
+    };
+    for (const char *kind : {"PICKLIST", "PICKLIST_IMAGE"}) {
+        open({question(1, kind, {choice(11, "Morning"), limited(12, "Another time")}, 1, 1)}, TXPJson::object(), 0);
+        find(u"Another time text"_s)->setFocus(Qt::OtherFocusReason);
+        // Four faces at once, as an input method or a paste gives them: eight units of text, four characters.
+        QTest::sendKeyEvent(QTest::Click, window().windowHandle(), Qt::Key_unknown,
+                            u"\U0001F600\U0001F600\U0001F600\U0001F600"_s, {});
+        settle();
+        ASSERT_TRUE(stored(0, 1)) << kind;
+        EXPECT_EQ(stored(0, 1)->value.toText(), u"\U0001F600\U0001F600\U0001F600"_s) << kind << ": three, not four";
+        EXPECT_EQ(find<TextField>(u"Another time text"_s)->text(), u"\U0001F600\U0001F600\U0001F600"_s) << kind;
+    }
+}
+
 TEST_F(AnsweringRules, TickingAnOtherChoiceKeepsItsFieldForWhatIsTyped) {
     open({question(1, "PICKLIST", {choice(11, "Morning"), other(12, "Another time")}, 1, 1)}, TXPJson::object(), 0);
     // On its label, above the field.
