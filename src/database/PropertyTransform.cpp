@@ -64,7 +64,10 @@ Value colourText(const Value &value) {
     const auto *colour = value.unbox<QColor>();
     if (!colour)
         return {};
-    return u"%1,%2,%3"_s.arg(colour->red()).arg(colour->green()).arg(colour->blue());
+    // Each component is scaled to 255 and cut towards zero.
+    const QRgba64 rgba = colour->rgba64();
+    const auto component = [](quint16 value) { return value * 255u / 65535u; };
+    return u"%1,%2,%3"_s.arg(component(rgba.red())).arg(component(rgba.green())).arg(component(rgba.blue()));
 }
 
 Value eventDateFromText(const QString &text) {

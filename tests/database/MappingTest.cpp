@@ -73,6 +73,7 @@ TEST(PropertyTransform, ConvertsBothWays) {
         {DatabaseDate, kInstant.toOffsetFromUtc(3600), "2015-03-01 14:05:09.250"},
         {EventDate, kInstant, "2015-03-01"},
         {Colour, Value::boxing(QColor(255, 0, 127)), "255,0,127"},
+        {Colour, Value::boxing(QColor::fromRgbF(0.5, 0.999f, 0)), "127,254,0"},
         {Json, Value::Object{{"a", 1}}, R"({"a":1})"},
         {Json, kInstant, {}},
     };
