@@ -131,6 +131,8 @@ TEST_F(DownSync, AppliesDeletionsThenRowsAndMovesTheScheduleBeforeAnnouncingThem
 
 TEST_F(DownSync, WhicheverRequestFailsNothingChangesAndTheNextRunCompletes) {
     constexpr int kRequestCount = 6;
+    // A table whose deleted rows fail to come still asks for its new and updated rows.
+    constexpr qsizetype kRequestsMade[kRequestCount] = {1, 3, 3, 5, 5, 6};
     const std::function<void(const LocalServices::Match &)> faults[] = {
         [&](const auto &match) { services.fail(match); },
         [&](const auto &match) { services.cutOff(match); },
@@ -147,7 +149,7 @@ TEST_F(DownSync, WhicheverRequestFailsNothingChangesAndTheNextRunCompletes) {
             services.clearRequests();
             fault({.nth = nth});
             EXPECT_FALSE(sync());
-            EXPECT_EQ(services.requests().size(), nth);
+            EXPECT_EQ(services.requests().size(), kRequestsMade[nth - 1]);
             EXPECT_EQ(content() + syncDates(), before);
             EXPECT_EQ(successStamp(), stamp);
         }

@@ -59,7 +59,8 @@ QDateTime KVQDownSyncHelper::syncTable(const SyncRowCount &rowCount) {
     };
     if (rowCount.countOfDeletedRecords > 0)
         advance(applyDeletions(*type));
-    if (rowCount.countNewAndUpdated() > 0 && !syncError)
+    // A failed deletion does not hold back the table's new rows; the run fails all the same.
+    if (rowCount.countNewAndUpdated() > 0)
         advance(applyUpdates(*type, since));
 
     if (since < basis && !syncError) {
@@ -145,8 +146,10 @@ bool KVQDownSyncHelper::accept(const LFSyncController::Reply &reply) {
     } else if (reply.json.contains(u"error"_s)) {
         logError("!!! PROBLEM:  Error code was encountered (%@).  Bailing from sync.", reply.json["error"]);
         rejectReply(u"The service refused the request."_s);
+    } else {
+        return true;
     }
-    return !syncError;
+    return false;
 }
 
 void KVQDownSyncHelper::rejectReply(const QString &reason) {
