@@ -97,7 +97,7 @@ TEST_P(AttendeeDirectory, ADirectoryThatIsOnlySearchedStartsWithItsLanding) {
     EXPECT_TRUE(seesTextContaining("Looking for someone?"));
     picture("attendees-landing");
     search("attendee_landing_search_field", "achterberg");
-    EXPECT_TRUE(sees("Aaliyah Reyes"));
+    EXPECT_TRUE(sees("Ines Achterberg"));
     picture("attendees-landing-search");
 }
 
