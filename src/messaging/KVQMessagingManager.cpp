@@ -158,8 +158,10 @@ void KVQMessagingManager::registerToNotificationCenter() {
         // An association with another event leaves this session as it is.
         if (!m_event || notice.userInfo.value(u"event"_s).toText() != m_event->oid.value_or(QString()))
             return;
+        // The notice names the user by the user object.
+        const auto user = notice.userInfo.value(u"user"_s).object<User>();
         const auto account = this->account();
-        if (account && notice.userInfo.value(u"user"_s).toText() == account->userOid)
+        if (user && account && user->oid() == account->userOid)
             beginSessionForEvent(m_event);
     });
     // The process ends soon after: a write left running would meet what is being torn down.

@@ -4,11 +4,13 @@
 #include "platform/Dispatch.h"
 #include "platform/Port.h"
 #include "support/messaging/ChatDevice.h"
+#include "support/model/TestEvent.h"
 #include "support/platform/Broker.h"
 #include "support/platform/FakeClock.h"
 #include "support/platform/LocalServices.h"
 #include "support/platform/Recorders.h"
 #include "support/platform/Wait.h"
+#include "sync/accounts/KVQUserHttpClient.h"
 #include "sync/http/ServiceSettings.h"
 
 #include <QTemporaryDir>
@@ -673,6 +675,26 @@ TEST_F(MessagingTest, AnAttendeeWhoNoLongerAttendsLosesTheBroker) {
         services.send(u"POST"_s, u"/control/accounts/jonas"_s,
                       Value::Object{{u"events"_s, Value::Array{kEvent}}, {u"blocked"_s, Value::Array()}});
     }
+}
+
+// Joining the attendee list makes the user an attendee: the notice of it, which names the user, begins the session that
+// the open event could not have before.
+TEST_F(MessagingTest, JoiningTheEventsAttendeeListBeginsTheSession) {
+    TestEvent joined{{{"oid", kEvent}, {"features", "attendee_messaging"}}};
+    const UserPtr user = joined.signIn({{"oid", maya}});
+    ASSERT_EQ(user->oid(), maya);
+    Device mayaPhone(services, kAttendee, storePath(u"maya"_s));
+    mayaPhone.account.isAttendee = false;
+    mayaPhone.manager.registerToNotificationCenter();
+    mayaPhone.manager.beginSessionForEvent(joined.event);
+    drainMainQueue();
+    EXPECT_TRUE(services.requests(u"chat/subscriptions"_s).isEmpty());
+
+    mayaPhone.account.isAttendee = true;
+    NoticeRecorder loaded({kKVQMessagingManagerDidLoadConnectionsForUserNotification});
+    notifications().post(kKVQUserHTTPClientDidAssociateUserToEventNotification, {{"user", user}, {"event", kEvent}});
+    EXPECT_TRUE(waitUntil([&] { return loaded.count() == 1; }));
+    EXPECT_TRUE(mayaPhone.manager.eventHasSession(joined.event));
 }
 
 TEST_F(MessagingTest, EndingASessionAnnouncesItAndLeavesRoomForANewOne) {
