@@ -824,6 +824,7 @@ void KVQMessagingManager::readOnConnectionChannel(
                            return written(channel->name, QList<KVQMessage>(), MaybeError(), read);
                        // The whole history in one commit, written aside: a long one never holds up the main thread.
                        writeAside([stored, name = channel->name, kept, read, written](KVQMessagingDataStore &store) {
+                           logDebug("Saving changes to CoreData...");
                            QList<KVQMessage> sent = kept;
                            for (KVQMessage &message : sent)
                                message.status = KVQMessageStatus::Sent;
@@ -1142,20 +1143,26 @@ void KVQMessagingManager::activeConnections(std::function<void(const QList<KVQMe
             finishOne();
             continue;
         }
-        // The stored messages are kept up to date by the session; read on from the latest.
-        syncConnectionChannel(channel, true,
-                              guarded(this, [this, channel, stored, account, eventChannel, records, finishOne,
-                                             failure](const MaybeError &error) {
-                                  if (error && failure)
-                                      failure(*error);
-                                  const auto fresh =
-                                      m_store->messageChannel(account->userOid, channel->name, eventChannel->name);
-                                  if (const auto last = fresh ? m_store->lastMessage(*fresh) : nullptr) {
-                                      records->append({KVQMessagingDataStore::messageWithMessageRecord(*last, *fresh),
-                                                       fresh->lastAccessDate, channel->remote.oid});
-                                  }
-                                  finishOne();
-                              }));
+        // The stored messages are kept up to date by the session; read on from the latest. A conversation whose
+        // history could not be read is listed all the same, from what is stored, so that the list agrees with the
+        // unread count.
+        const QString lastDate = stored->lastMessageDate ? stored->lastMessageDate->toString(Qt::ISODate) : QString();
+        logDebug("Retrieving history for channel %@ with last message date %@...", channel->name, lastDate);
+        readOnConnectionChannel(
+            channel, true,
+            guarded(this, [this, channel, stored, account, eventChannel, records, finishOne, failure,
+                           lastDate](const MaybeError &error, const MaybeError &read, const QList<KVQMessage> &) {
+                if (!read)
+                    logDebug("Retrieved history for channel %@ with last message date %@", channel->name, lastDate);
+                if (const MaybeError failed = read ? read : error; failed && failure)
+                    failure(*failed);
+                const auto fresh = m_store->messageChannel(account->userOid, channel->name, eventChannel->name);
+                if (const auto last = fresh ? m_store->lastMessage(*fresh) : nullptr) {
+                    records->append({KVQMessagingDataStore::messageWithMessageRecord(*last, *fresh),
+                                     fresh->lastAccessDate, channel->remote.oid});
+                }
+                finishOne();
+            }));
     }
     mainQueue().async(this, finishOne);
 }

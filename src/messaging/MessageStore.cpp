@@ -35,9 +35,16 @@ const EntityClass &MessageRecord::entityClass() {
     return description;
 }
 
+namespace {
+
+QString storeFile(const QString &path) {
+    return path.isEmpty() ? Home::privateDocumentsFolder() + u"/Messaging.sqlite"_s : path;
+}
+
+} // namespace
+
 KVQMessagingDataStore::KVQMessagingDataStore(const QString &path)
-    : m_store(path.isEmpty() ? Home::privateDocumentsFolder() + u"/Messaging.sqlite"_s : path,
-              ObjectStore::Protection::Encrypted) {
+    : m_store(storeFile(path), ObjectStore::Protection::Encrypted) {
     // The broker keeps every conversation, and the session reads on from the last stored message, so a commit need
     // not wait for the disk: one lost to a crash comes back with the next session.
     m_store.queueFor(MessageRecord::entityClass()).inDatabase([](KVQDatabase &db) {
@@ -52,6 +59,7 @@ KVQMessagingDataStore::KVQMessagingDataStore(const QString &path)
                                   "ON message_records (channel, sent)"_s))
             logDebug("The message store has no index of the messages on their way: %@", db.lastError());
     });
+    logDebug("Core Data configured for %@", storeFile(path));
 }
 
 MessageChannel::Ptr KVQMessagingDataStore::messageChannel(const QString &user, const QString &name,

@@ -387,6 +387,24 @@ TEST_F(NewConversationTest, AHistoryThatCouldNotBeReadIsReadAgainAndAnnouncesWha
     EXPECT_EQ(jonasTransport->failedHistories, 1);
 }
 
+// A conversation whose history cannot be brought up to date is still listed from what the device keeps, and the
+// failure is told once.
+TEST_F(NewConversationTest, TheConversationListTellsAHistoryThatFailedAndStillListsTheConversation) {
+    ASSERT_TRUE(mayaPhone->establish(jonas).has_value());
+    ASSERT_TRUE(waitUntil([&] { return jonasPhone->manager.connectionExists(jonas, maya); }));
+    ASSERT_EQ(mayaPhone->send(u"Hello"_s, jonas), std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return jonasPhone->stored(maya).size() == 1; }));
+    jonasTransport->failsHistory = true;
+    QList<int> failures;
+    std::optional<QList<KVQMessagingConnection>> listed;
+    jonasPhone->manager.activeConnections([&](const auto &connections) { listed = connections; },
+                                          [&](const Error &error) { failures << error.code; });
+    ASSERT_TRUE(waitUntil([&] { return listed.has_value(); }));
+    EXPECT_EQ(failures, QList<int>({kKVQMessagingErrorHistoryFailed}));
+    ASSERT_EQ(listed->size(), 1);
+    EXPECT_EQ(listed->first().lastMessage.text, u"Hello"_s);
+}
+
 // Whatever the broker does with a message on its way or a history being read, the caller hears back: at the
 // manager's deadline, or at once when the session ends.
 TEST_F(NewConversationTest, ASendAndAHistoryReadLeftUnansweredFailInTime) {
