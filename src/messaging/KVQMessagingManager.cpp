@@ -320,11 +320,14 @@ void KVQMessagingManager::configureMessagingForEvent(const Event::Ptr &event, co
                     };
                     if (names.isEmpty())
                         return synchronise();
-                    subscribeOnChannels(names, guarded(this, [eventChannel, conversations, synchronise](bool success) {
-                                            if (success) {
-                                                for (const auto &channel : conversations)
-                                                    eventChannel->addConnectionChannel(channel);
-                                            }
+                    // Held whether or not the broker takes them at once: they are the user's conversations, which
+                    // the list and the counts show alike and whose histories are read; they are subscribed again
+                    // until the broker takes them.
+                    for (const auto &channel : conversations)
+                        eventChannel->addConnectionChannel(channel);
+                    subscribeOnChannels(names, guarded(this, [this, eventChannel, names, synchronise](bool success) {
+                                            if (!success)
+                                                retrySubscribingOnConversations(eventChannel, names, 0);
                                             synchronise();
                                         }));
                 }));
@@ -713,6 +716,21 @@ void KVQMessagingManager::readNewConversation(const std::shared_ptr<KVQConnectio
                     postNewMessageNotification(message);
             }
         }));
+}
+
+void KVQMessagingManager::retrySubscribingOnConversations(const std::shared_ptr<KVQEventChannel> &eventChannel,
+                                                          const QStringList &names, int retries) {
+    retryForNewConversation(
+        eventChannel, retries, u"subscribing to the conversations"_s, [this, eventChannel, names, retries] {
+            subscribeOnChannels(names, guarded(this, [this, eventChannel, names, retries](bool subscribed) {
+                                    if (eventChannel != m_eventChannel)
+                                        return;
+                                    if (!subscribed)
+                                        return retrySubscribingOnConversations(eventChannel, names, retries + 1);
+                                    // What came while they were not subscribed.
+                                    syncEventChannel([](const MaybeError &) {});
+                                }));
+        });
 }
 
 void KVQMessagingManager::retryForNewConversation(const std::shared_ptr<KVQEventChannel> &eventChannel, int retries,

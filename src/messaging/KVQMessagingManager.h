@@ -192,6 +192,10 @@ private:
     /// the set-up's limit.
     void retryForNewConversation(const std::shared_ptr<KVQEventChannel> &eventChannel, int retries, const QString &step,
                                  Job attempt);
+    /// Subscribes to the session's conversations again after the set-up's interval, while the session lasts and up to
+    /// the set-up's limit, and then reads what they hold.
+    void retrySubscribingOnConversations(const std::shared_ptr<KVQEventChannel> &eventChannel, const QStringList &names,
+                                         int retries);
     void processReceivedMessage(KVQMessage message, const KVQConnectionChannel &channel);
     /// Whether the message is one of the two participants' to the other, in the session's event.
     bool isBetweenParticipants(const KVQMessage &message, const KVQConnectionChannel &channel) const;

@@ -63,6 +63,8 @@ public:
     bool holdsMessages = false;
     /// While set, subscription requests are refused without reaching the broker, as one that times out is.
     bool refusesSubscriptions = false;
+    /// Subscription requests that name any of these are refused likewise.
+    QStringList refusedChannels;
     int refusedSubscriptions = 0;
     /// While set, history requests fail without reaching the broker.
     bool failsHistory = false;
@@ -89,7 +91,10 @@ public:
     bool isConnected() const override { return m_inner->isConnected(); }
     bool isSubscribed(const QString &channel) const override { return m_inner->isSubscribed(channel); }
     void subscribe(const QStringList &channels) override {
-        if (!refusesSubscriptions)
+        const bool refused = refusesSubscriptions || std::ranges::any_of(channels, [this](const QString &channel) {
+                                 return refusedChannels.contains(channel);
+                             });
+        if (!refused)
             return m_inner->subscribe(channels);
         ++refusedSubscriptions;
         mainQueue().async(m_lifetime, [this, channels] {
@@ -403,6 +408,38 @@ TEST_F(NewConversationTest, TheConversationListTellsAHistoryThatFailedAndStillLi
     EXPECT_EQ(failures, QList<int>({kKVQMessagingErrorHistoryFailed}));
     ASSERT_EQ(listed->size(), 1);
     EXPECT_EQ(listed->first().lastMessage.text, u"Hello"_s);
+}
+
+// A session whose conversations could not be subscribed as it began still holds them: they are listed and counted
+// alike, read from their histories, and subscribed once the broker takes them.
+TEST_F(NewConversationTest, ConversationsThatCouldNotBeSubscribedAtTheStartAreListedAndSubscribedLater) {
+    ASSERT_TRUE(mayaPhone->establish(jonas).has_value());
+    ASSERT_TRUE(waitUntil([&] { return jonasPhone->manager.connectionExists(jonas, maya); }));
+    const QString channel = jonasPhone->manager.eventChannel()->channelWithRecipient(maya)->name;
+    ASSERT_EQ(mayaPhone->send(u"Hello"_s, jonas), std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return jonasPhone->stored(maya).size() == 1; }));
+    jonasPhone.reset();
+
+    std::shared_ptr<HoldingTransport> transport;
+    jonasPhone.emplace(services, kPatron, storePath(u"jonas"_s), [&](const ChatCredentials &credentials) {
+        transport = std::make_shared<HoldingTransport>(makeBrokerTransport(credentials));
+        transport->refusedChannels = {channel};
+        return transport;
+    });
+    FakeClock clock;
+    ASSERT_TRUE(jonasPhone->startSession(event));
+    ASSERT_TRUE(transport);
+    EXPECT_EQ(jonasPhone->manager.numberOfUnviewedMessagesForUserOid(jonas), 1);
+    std::optional<qsizetype> listed;
+    jonasPhone->manager.activeConnections([&](const auto &connections) { listed = connections.size(); }, {});
+    ASSERT_TRUE(waitUntil([&] { return listed.has_value(); }));
+    EXPECT_EQ(*listed, 1);
+
+    transport->refusedChannels.clear();
+    clock.advance(jonasPhone->manager.connectionRetryInterval);
+    ASSERT_TRUE(waitUntil([&] { return jonasPhone->manager.isSubscribedOnChannel(channel); }));
+    ASSERT_EQ(mayaPhone->send(u"Still there?"_s, jonas), std::nullopt);
+    EXPECT_TRUE(waitUntil([&] { return jonasPhone->stored(maya).size() == 2; }));
 }
 
 // Whatever the broker does with a message on its way or a history being read, the caller hears back: at the
