@@ -3,6 +3,7 @@
 #include "database/DatabasePaths.h"
 #include "database/KVQOidGenerator.h"
 #include "model/event/Event.h"
+#include "platform/Format.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 
@@ -12,28 +13,27 @@ namespace qh {
 
 namespace {
 
-const QString kSchema = uR"(
-    create table if not exists 'beacon_trigger_encounters' (
-        'pk' integer not null primary key autoincrement,
-        'oid' varchar(255) not null,
-        'beacon_trigger_oid' varchar(255),
-        'beacon_id_uuid' varchar(255),
-        'beacon_id_major' varchar(255),
-        'beacon_id_minor' varchar(255),
-        'proximity' varchar(255),
-        'encountered_at' datetime);
-    create unique index if not exists 'beacon_trigger_encounters_oid_index' on 'beacon_trigger_encounters' ('oid');
-)"_s;
+const QString kTable = u"beacon_trigger_encounters"_s;
 
-/// Version 0 is a new file, or one whose preparation was cut short. The encounters of version 1 are not kept.
+QString schema() {
+    return formatText("create table if not exists '%@' (     'pk' integer not null primary key autoincrement,     "
+                      "'%@' varchar(255) not null,     '%@' varchar(255),     '%@' varchar(255),     "
+                      "'%@' varchar(255),     '%@' varchar(255),     '%@' varchar(255),     '%@' datetime);     "
+                      "create unique index '%@_oid_index' on '%@' ('%@');",
+                      kTable, "oid", "beacon_trigger_oid", "beacon_id_uuid", "beacon_id_major", "beacon_id_minor",
+                      "proximity", "encountered_at", kTable, kTable, "oid");
+}
+
+/// Version 0 is a new file, or one whose preparation was cut short and so holds no encounters: it is made anew, as
+/// the encounters of version 1 are.
 bool prepareSchema(KVQDatabase &db) {
     constexpr int currentVersion = KVQBeaconTriggerEncounters::currentDatabaseVersion();
     const qint64 version = db.valueForQuery(u"pragma user_version"_s).toInteger();
     if (version >= currentVersion)
         return true;
-    if (version == 1 && !db.executeUpdate(u"drop table if exists 'beacon_trigger_encounters'"_s))
+    if (!db.executeUpdate(formatText("drop table if exists '%@';", kTable)))
         return false;
-    return db.executeStatements(kSchema + u"pragma user_version = %1;"_s.arg(currentVersion));
+    return db.executeStatements(schema() + u"pragma user_version = %1;"_s.arg(currentVersion));
 }
 
 KVQDatabaseQueue openEncounterFile(const QString &eventOid) {
