@@ -1,17 +1,19 @@
 #include "model/content/ListTemplate.h"
 
 #include "database/DatabaseContexts.h"
+#include "database/KVQDatabaseQueryHelper.h"
 #include "foundation/strings/Strings.h"
 
 namespace qh {
 
 namespace {
 
+const QString kLevelOfList = u"list_name = :listName AND list_level = :level"_s;
+
 ListTemplate::Ptr findLevel(const MaybeText &listName, qint64 level) {
-    if (!listName)
-        return nullptr;
-    return ListTemplate::findFirstInDatabaseQueue(currentEventDatabaseQueue(),
-                                                  {{"listName", listName}, {"listLevel", level}});
+    return ListTemplate::findObjectsInDatabaseQueue(currentEventDatabaseQueue(), kLevelOfList,
+                                                    {{"listName", listName}, {"level", level}})
+        .value(0);
 }
 
 } // namespace
@@ -39,8 +41,12 @@ QStringList ListTemplate::bindVariableArray() const {
 }
 
 bool ListTemplate::hasMoreLevels() const {
-    if (!m_hasMoreLevels)
-        m_hasMoreLevels = findNextLevel() != nullptr;
+    if (!m_hasMoreLevels) {
+        m_hasMoreLevels = !KVQDatabaseQueryHelper::resultsForEventQuery(
+                               u"SELECT oid FROM list_templates WHERE "_s + kLevelOfList,
+                               {{"listName", listName}, {"level", qint64(listLevel.value_or(0)) + 1}})
+                               .isEmpty();
+    }
     return *m_hasMoreLevels;
 }
 
