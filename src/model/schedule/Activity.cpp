@@ -74,7 +74,7 @@ Activity::List Activity::subactivitiesWithParentOid(const QString &oid, KVQDatab
 
 Activity::List Activity::activitiesRelatedToEntityWithOid(const QString &oid, KVQDatabase &db) {
     return findObjectsInDatabase(
-        db, u"oid IN (SELECT activity_oid_two FROM v_related_activities WHERE activity_oid_one = :oid)"_s,
+        db, u"oid in (select activity_oid_two from v_related_activities where activity_oid_one = :oid)"_s,
         {{"oid", oid}});
 }
 
