@@ -37,8 +37,9 @@ bool fileExists(const MaybeText &path) {
 void wipeTables(const KVQDatabaseQueue &queue, const QStringList &tables) {
     queue.inDatabase([&](KVQDatabase &db) {
         for (const QString &table : tables) {
-            const bool isShared = table == EventSetting::tableName();
-            db.executeUpdate(u"DELETE FROM "_s + table + (isShared ? " WHERE is_user_setting = 1" : ""));
+            const bool isShared = isEqualIgnoreCase(table, EventSetting::tableName());
+            db.executeUpdate(
+                formatText(isShared ? "delete from %@ where is_user_setting = 1" : "delete from %@", table));
         }
     });
 }
@@ -121,7 +122,7 @@ Event::List Event::downloadedEvents() {
 Event::List Event::downloadedHiddenEventsByName(const QString &text) {
     return findObjectsInDatabaseQueue(
         applicationDatabaseQueue(),
-        u"is_downloaded = 1 AND is_hidden = 1 AND name LIKE '%' || :searchTerm || '%' ESCAPE '¶'"_s,
+        u"is_downloaded = 1 and is_hidden = 1 and name like '%' || :searchTerm || '%' ESCAPE '¶'"_s,
         {{"searchTerm", sqlLikeEscape(text)}});
 }
 
