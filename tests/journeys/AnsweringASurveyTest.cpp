@@ -50,6 +50,24 @@ void reveal(ScreenDriver &driver, const QString &name) {
     driver.settle();
 }
 
+/// Whether the app says that every stored answer of the survey, in the context of that entity, has reached the
+/// service. Each call that finds the last check done asks again.
+std::function<bool()> everyAnswerIsSent(qint64 surveyId, const QString &entityOid) {
+    const TXPSessionContext context{
+        KVQSurveyManager::contextUUIDSeededWithEventOid(sample::kEvent, QString::number(surveyId), entityOid)};
+    const auto sent = std::make_shared<std::optional<bool>>(false);
+    return [=] {
+        if (!sent->has_value())
+            return false;
+        if (**sent)
+            return true;
+        sent->reset();
+        TXPolling::checkIfResponsesAreUploadedForSurveyId(surveyId, context,
+                                                          [sent](bool all, const MaybeError &) { *sent = all; });
+        return false;
+    };
+}
+
 } // namespace
 
 TEST_P(AnsweringASurvey, AnAttendeeAnswersTheSessionFeedbackAlongItsBranchesAndTheAnswersReachTheService) {
@@ -121,6 +139,9 @@ TEST_P(AnsweringASurvey, AnAttendeeAnswersTheSessionFeedbackAlongItsBranchesAndT
 TEST_P(AnsweringASurvey, AGuestWhoIsNotSignedInIsStoppedByTheRulesAndThenLetThrough) {
     startInSampleEvent();
     ASSERT_TRUE(waitUntil(everySurveyIsReady, std::chrono::seconds(60))) << "a guest is a respondent too";
+    // The page turn that brings the slider up already sends its question, untouched. That upload is held until the
+    // survey is left, so that the answers below are only read once the app says it has sent the later ones.
+    services.stall({.path = u"000000000014/answer"_s});
 
     EXPECT_TRUE(open(kFeedbackRoute));
     ASSERT_TRUE(sees("How would you rate this session overall?"));
@@ -165,13 +186,11 @@ TEST_P(AnsweringASurvey, AGuestWhoIsNotSignedInIsStoppedByTheRulesAndThenLetThro
     ASSERT_TRUE(sees("Thank you! Your feedback goes straight to the speakers."));
     tap("Exit Survey");
     ASSERT_TRUE(doesNotSee("Exit Survey"));
+    services.release();
+    ASSERT_TRUE(waitUntil(everyAnswerIsSent(101, u"talk-1"_s)));
 
-    Value answers;
-    ASSERT_TRUE(waitUntil([&] {
-        const Value sets = services.send("GET", "/control/polling/answers").json["answerSets"]["101"];
-        answers = sets.toObject().isEmpty() ? Value() : sets.toObject().first().toObject().first()["answers"];
-        return answers.toObject().contains(u"5E0F1A2B-0000-4000-8000-000000000014"_s);
-    }));
+    const Value sets = services.send("GET", "/control/polling/answers").json["answerSets"]["101"];
+    const Value answers = sets.toObject().isEmpty() ? Value() : sets.toObject().first().toObject().first()["answers"];
     const Value recommended = answers["5E0F1A2B-0000-4000-8000-000000000012"]["answerChoices"];
     ASSERT_EQ(recommended.toArray().size(), 1);
     EXPECT_EQ(recommended.toArray().first()["value"].toText(), "If the talk is on their topic");
