@@ -83,6 +83,7 @@ TEST(FeedPageReader, ReadsThePostsAndTheLinkOfAPageThatComesInPieces) {
         for (qsizetype at = 0; at < page.size(); at += piece)
             items.append(reader.read(QByteArrayView(page).sliced(at, std::min(piece, page.size() - at))));
         ASSERT_EQ(items.size(), 2) << piece;
+        EXPECT_EQ(reader.postCount(), 2);
         EXPECT_EQ(items[0]->content(), u"Braces } and \"quotes\" ] in a text"_s);
         EXPECT_EQ(items[1]->likesTotalLikes(), 3);
         EXPECT_TRUE(reader.isComplete());

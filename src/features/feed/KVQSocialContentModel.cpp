@@ -40,15 +40,6 @@ MaybeText KVQSocialContentUnfilteredModel::socialFeedUrl() const {
     return url;
 }
 
-KVQSocialContentItem::List KVQSocialContentModel::itemsOfPage(const Value::Object &page) {
-    KVQSocialContentItem::List items;
-    for (const Value &activity : page.value(u"items"_s).toArray()) {
-        if (auto item = KVQSocialContentItem::socialContentItemWithSocialFeedData(activity.toObject()))
-            items.append(std::move(item));
-    }
-    return items;
-}
-
 namespace {
 
 /// Where the copies of the feeds are read and written, one job after another, so that a copy is read only after the
@@ -67,13 +58,6 @@ QString pageFolder() {
         return pages.path();
     }();
     return folder;
-}
-
-MaybeText nextPageOf(const Value::Object &page) {
-    MaybeText next = page.value(u"next"_s).asText();
-    if (next && next->isEmpty())
-        next.reset();
-    return next;
 }
 
 } // namespace
@@ -255,31 +239,59 @@ void KVQSocialContentModel::loadNextPage() {
     if (!hasNextPage())
         return;
     m_loading = true;
-    m_httpClient.fetchSocialContentFromURL(*m_nextPageUrl, false,
-                                           [this, alive = std::weak_ptr(m_alive)](const SocialContentPage &page) {
-                                               if (alive.expired())
-                                                   return;
-                                               m_loading = false;
-                                               const Value items = page.reply.value(u"items"_s);
-                                               if (page.error || !items.isArray() || items.toArray().isEmpty()) {
-                                                   // The same page is asked for again, but not at every scroll near the
-                                                   // end while the service fails.
-                                                   m_nextPageHeldUntil = Clock::uptime() + kNextPageRetryDelay;
-                                                   if (delegate)
-                                                       delegate->socialContentModelDidFailLoadNextPage(page.error);
-                                                   return;
-                                               }
-                                               m_nextPageHeldUntil.reset();
-                                               m_nextPageUrl = nextPageOf(page.reply);
-                                               KVQSocialContentItem::List added;
-                                               for (auto &item : itemsOfPage(page.reply)) {
-                                                   if (!indexOfSocialContentItem(*item))
-                                                       added.append(std::move(item));
-                                               }
-                                               m_feed.append(added);
-                                               if (delegate)
-                                                   delegate->socialContentModelDidLoadItems(added, false);
-                                           });
+    // Read as a first page is, as it may be as long.
+    auto page = std::make_shared<StreamedPage>();
+    page->path = pageFolder() + u"/page-"_s + KVQOidGenerator::generateOidString() + u".json"_s;
+    page->file.setFileName(page->path);
+    m_httpClient.fetchSocialContentFromURL(
+        *m_nextPageUrl, false, page->path, {},
+        [this, alive = std::weak_ptr(m_alive), page](const SocialContentPage &reply) {
+            if (alive.expired()) {
+                cacheQueue().async([page] { QFile::remove(page->path); });
+                return;
+            }
+            onCacheQueue([this, page, reply]() -> std::function<void()> {
+                if (!reply.error)
+                    page->readArrived();
+                page->file.close();
+                QFile::remove(page->path);
+                MaybeError error = reply.error;
+                if (!error && !page->reader.isComplete())
+                    error = Error{kUrlErrorDomain, kUrlErrorCannotDecodeContentData, {}, {}};
+                return [this, page, error, items = std::exchange(page->items, {})] {
+                    nextPageDidEnd(error, page->reader.postCount(), items, page->reader.nextPage());
+                };
+            });
+        });
+}
+
+void KVQSocialContentModel::nextPageDidEnd(const MaybeError &error, int postCount,
+                                           const KVQSocialContentItem::List &items, const MaybeText &next) {
+    m_loading = false;
+    if (error || postCount == 0) {
+        // The same page is asked for again, but not at every scroll near the end while the service fails.
+        m_nextPageHeldUntil = Clock::uptime() + kNextPageRetryDelay;
+        if (delegate)
+            delegate->socialContentModelDidFailLoadNextPage(error);
+        return;
+    }
+    m_nextPageHeldUntil.reset();
+    m_nextPageUrl = next;
+    const auto key = [](const KVQSocialContentItem &item) {
+        return QString::number(int(item.kind())) + u'/' + item.shareID();
+    };
+    QSet<QString> shown;
+    shown.reserve(m_feed.size());
+    for (const auto &item : std::as_const(m_feed))
+        shown.insert(key(*item));
+    KVQSocialContentItem::List added;
+    for (const auto &item : items) {
+        if (!shown.contains(key(*item)))
+            added.append(item);
+    }
+    m_feed.append(added);
+    if (delegate)
+        delegate->socialContentModelDidLoadItems(added, false);
 }
 
 KVQSocialContentItem::Ptr KVQSocialContentModel::socialContentItemAtIndex(int row) const {

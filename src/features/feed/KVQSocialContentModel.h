@@ -56,7 +56,6 @@ public:
 
 private:
     struct StreamedPage;
-    static KVQSocialContentItem::List itemsOfPage(const Value::Object &page);
     /// Runs `work` on the queue of the feed's copies, and what it answers on the main thread while the model lives.
     void onCacheQueue(std::function<std::function<void()>()> work);
     void fetchFirstPage(const QString &url, bool conditional);
@@ -65,6 +64,8 @@ private:
     void firstPageDidEnd(const std::shared_ptr<StreamedPage> &page, const QString &url, const SocialContentPage &reply);
     void loadCopy(const QString &url, const SocialContentPage &reply);
     void showFirstPosts(const KVQSocialContentItem::List &items);
+    void nextPageDidEnd(const MaybeError &error, int postCount, const KVQSocialContentItem::List &items,
+                        const MaybeText &next);
     void finishReload(KVQSocialContentItem::List items, const MaybeError &error);
 
     std::shared_ptr<Event> m_event;

@@ -79,6 +79,7 @@ KVQSocialContentItem::List KVQSocialContentPageReader::read(QByteArrayView bytes
                 m_key.clear();
             } else if (m_inItems && m_depth == 2) {
                 m_text.append(c);
+                ++m_postCount;
                 const Value activity = jsonObject(m_text);
                 m_text.clear();
                 if (auto item = KVQSocialContentItem::socialContentItemWithSocialFeedData(activity.toObject()))

@@ -17,6 +17,8 @@ public:
     bool isComplete() const { return m_state == State::Done; }
     /// Its link to the page after it, absent when there is none.
     MaybeText nextPage() const;
+    /// The activities of its list, also those that make no post.
+    int postCount() const { return m_postCount; }
 
 private:
     enum class State { Start, Members, Done, Broken };
@@ -34,6 +36,7 @@ private:
     bool m_inItems = false;
     QByteArray m_next;
     KVQSocialContentItem::List m_items;
+    int m_postCount = 0;
 };
 
 } // namespace qh
