@@ -57,7 +57,13 @@ TEST_F(Gallery, AThumbnailOpensItsPhotoInThePagerAndBackReturnsToTheGrid) {
     const auto gallery = openGallery();
     ASSERT_TRUE(waitUntil([&] { return gallery->dataSource()->loadedUserPhotos().size() == 40; }));
     ASSERT_TRUE(waitUntil([&] { return grid()->visibleThumbViews().size() > 3; }));
-    KVQGalleryThumbView *thumb = grid()->visibleThumbViews()[2];
+    // One with a caption, past the first row's start.
+    KVQGalleryThumbView *thumb = nullptr;
+    for (KVQGalleryThumbView *candidate : grid()->visibleThumbViews().mid(2)) {
+        if (!thumb && !candidate->galleryItem()->caption.trimmed().isEmpty())
+            thumb = candidate;
+    }
+    ASSERT_TRUE(thumb);
     const QString oid = thumb->galleryItem()->oid;
     tap(thumb);
     ASSERT_TRUE(waitUntil([&] { return pager() && pager()->isVisible(); }));
