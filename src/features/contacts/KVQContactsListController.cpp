@@ -30,6 +30,7 @@
 #include "theme/images/Images.h"
 #include "views/KVQAccessDeniedViewController.h"
 #include "views/KVQRectangleButton.h"
+#include "views/KVQSectionTitleLabel.h"
 #include "views/KVQToastView.h"
 
 namespace qh {
@@ -53,6 +54,28 @@ Image searchBarBackground(const Image &image, const QString &key) {
         image, KVQThemeEngine::sharedInstance().fetchThemeableColorForKey(themeKey::kEventBackgroundColor),
         QPainter::CompositionMode_Multiply);
 }
+
+/// A section's letter on the list's own background, at the left of the cards.
+class ContactsSectionHeader : public Cell {
+public:
+    static constexpr QPoint kTitleOrigin{18, 10};
+
+    ContactsSectionHeader() : m_title(new KVQSectionTitleLabel({}, this)) {}
+
+    void setTitle(const QString &title) { m_title->setText(title); }
+    /// The room above the title once more below it.
+    static int heightForTitle() { return kTitleOrigin.y() * 2 + KVQSectionTitleLabel().lineHeight(); }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override {
+        Cell::resizeEvent(event);
+        m_title->setGeometry(kTitleOrigin.x(), kTitleOrigin.y(), std::max(0, width() - 2 * kTitleOrigin.x()),
+                             m_title->lineHeight());
+    }
+
+private:
+    KVQSectionTitleLabel *m_title;
+};
 
 } // namespace
 
@@ -224,11 +247,16 @@ void KVQContactsListController::tableViewModelDidFinishLoad(KVQTableViewModel &m
 std::optional<int> KVQContactsListController::heightForHeader(TableView &table, int section) {
     if (m_model->titleForHeader(table, section).isEmpty())
         return 0;
-    return std::nullopt;
+    return ContactsSectionHeader::heightForTitle();
 }
 
 QWidget *KVQContactsListController::viewForHeader(TableView &table, int section) {
-    return m_model->themedHeader(table, section);
+    const QString title = m_model->titleForHeader(table, section);
+    if (title.isEmpty())
+        return nullptr;
+    auto *header = table.dequeue<ContactsSectionHeader>();
+    header->setTitle(title);
+    return header;
 }
 
 void KVQContactsListController::didSelectRow(TableView &table, IndexPath indexPath) {

@@ -67,7 +67,9 @@ TEST_F(ContactsIndex, TheLettersJumpToTheirSectionsAndTheCardsStayClearOfThem) {
     saveScreenshot("contacts-index");
 
     const auto topOfSection = [this](const QString &letter) {
-        QWidget *header = find(letter);
+        // The letter stands within its section's header.
+        QWidget *title = find(letter);
+        QWidget *header = title ? title->parentWidget() : nullptr;
         return header ? header->mapTo(table(), QPoint()).y() : -1000;
     };
     tapLetter("M");
