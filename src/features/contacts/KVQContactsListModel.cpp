@@ -43,8 +43,9 @@ void KVQContactsListContext::setMode(int mode) {
     if (mode == m_mode)
         return;
     m_mode = mode;
-    mainQueue().async([mode] {
-        notifications().post(kContextDidChange, Value::Object{{kContextModeKey, qint64(mode)}});
+    // The context only names the sender: it may be gone by the time the notice goes out.
+    mainQueue().async([mode, sender = static_cast<const void *>(this)] {
+        notifications().post(kContextDidChange, Value::Object{{kContextModeKey, qint64(mode)}}, sender);
     });
 }
 

@@ -129,6 +129,19 @@ TEST_F(ContactsList, ASearchLooksThroughNamesCompaniesAndTitles) {
     EXPECT_TRUE(sees("Zoe Lind"));
 }
 
+// A change of mode is told from the context that changed, once, on a later turn; the same mode again tells nothing.
+TEST_F(ContactsList, AContextTellsItsOwnChangesOfMode) {
+    const NoticeRecorder notices{u"KVQContactsListContextDidChangeNotification"_s};
+    KVQContactsListContext context(currentAttendeeDatabaseQueue());
+    context.setMode(KVQContactsListContext::KVQContactsListModePending);
+    context.setMode(KVQContactsListContext::KVQContactsListModePending);
+    EXPECT_EQ(notices.count(), 0);
+    ASSERT_TRUE(waitUntil([&] { return notices.count() == 1; }));
+    const Notice notice = notices.notices().first();
+    EXPECT_EQ(notice.sender, &context);
+    EXPECT_EQ(notice.userInfo.value(u"KVQContactsListContextModeKey"_s), Value(qint64(2)));
+}
+
 TEST_F(ContactsList, WithoutAJobTitleTheCompanyFollowsTheNameClosely) {
     addContacts({{"c1", "Ines", "Okafor", "Nordlys"}});
     openContacts();
