@@ -75,6 +75,7 @@ TEST(Presence, TwoPhonesFindEachOtherWithinTwoIntervalsThoughAThirdNeverAnswersI
 
     const auto annStore = std::make_shared<KVQNearbyAttendeePresence>();
     const auto bobHears = std::make_shared<RecordingDelegate>();
+    const LogRecorder log;
     KVQBluetoothManager ann(std::move(annRadio));
     KVQBluetoothManager carl(std::move(carlRadio));
     KVQBluetoothManager bob(std::move(bobRadio));
@@ -86,6 +87,7 @@ TEST(Presence, TwoPhonesFindEachOtherWithinTwoIntervalsThoughAThirdNeverAnswersI
     }
     drainMainQueue();
     ASSERT_TRUE(carlHandle.isAdvertising());
+    EXPECT_TRUE(log.contains("didAddService")) << "each phone publishes its service";
 
     const NoticeRecorder stored({kKVQPresenceDidReceiveUpdatesNotification});
     clock.advance(ann.foregroundScanInterval() * 2);

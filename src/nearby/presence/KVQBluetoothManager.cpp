@@ -52,6 +52,7 @@ KVQBluetoothManager::KVQBluetoothManager(std::unique_ptr<BluetoothRadio> radio)
                 logComponent(LogComponent::Bluetooth, "BT:with error: %@",
                              error ? error->description : u"None. All systems go!"_s);
             },
+        .serviceAdded = [](const QUuid &, const std::optional<RadioError> &) { logInfo("didAddService"); },
         .advertisement = [this](const Advertisement &advertisement) { heard(advertisement); },
         .connected = [this](const QString &peer) { connected(peer); },
         .connectFailed = [this](const QString &peer, const RadioError &error) { connectFailed(peer, error); },

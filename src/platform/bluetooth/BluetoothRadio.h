@@ -90,6 +90,8 @@ public:
         std::function<void(RadioState)> stateChanged;
         /// Advertising started, or could not.
         std::function<void(const std::optional<RadioError> &)> advertisingStarted;
+        /// A service of the advertisement was published, or could not be.
+        std::function<void(const QUuid &service, const std::optional<RadioError> &)> serviceAdded;
         /// Every advertisement heard while scanning, duplicates too.
         std::function<void(const Advertisement &)> advertisement;
         /// Every beacon frame heard while scanning for beacons.

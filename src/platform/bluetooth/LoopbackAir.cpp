@@ -174,7 +174,11 @@ void LoopbackRadio::startAdvertising(const QString &localName, const QList<GattS
     m_localName = localName;
     m_services = services;
     m_isAdvertising = true;
-    later([](const Listener &listener) {
+    later([services](const Listener &listener) {
+        for (const GattService &service : services) {
+            if (listener.serviceAdded)
+                listener.serviceAdded(service.uuid, std::nullopt);
+        }
         if (listener.advertisingStarted)
             listener.advertisingStarted(std::nullopt);
     });

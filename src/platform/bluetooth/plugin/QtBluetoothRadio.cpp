@@ -95,7 +95,11 @@ public:
                 characteristicData.setProperties(QLowEnergyCharacteristic::Read);
                 serviceData.addCharacteristic(characteristicData);
             }
-            m_services.emplace_back(m_peripheral->addService(serviceData));
+            QLowEnergyService *added = m_peripheral->addService(serviceData);
+            notify(m_listener.serviceAdded, service.uuid,
+                   added ? std::optional<RadioError>()
+                         : std::optional(errorOf(RadioErrorCode::InvalidParameters, m_peripheral->errorString())));
+            m_services.emplace_back(added);
             uuids.append(QBluetoothUuid(service.uuid));
         }
         data.setServices(uuids);
