@@ -316,9 +316,18 @@ void KVQNotesController::setupNavBar() {
         break;
     case Edit:
         item.setTitle(NotesEditViewTitle());
-        item.setLeftBarButtonItem(cancelButtonWithTarget(this, [this] { notesDetailViewDidPressCancel(); }));
-        item.setRightBarButtonItem(doneButtonWithTarget(this, [this] { notesDetailViewDidPressDone(); }));
-        break;
+        {
+            const BarButtonItemPtr cancel = cancelButtonWithTarget(this, [this] { notesDetailViewDidPressCancel(); });
+            const BarButtonItemPtr done = doneButtonWithTarget(this, [this] { notesDetailViewDidPressDone(); });
+            for (const auto &[button, pair] :
+                 {std::pair(cancel, Pairs::NotesEntityNoteCancel()), std::pair(done, Pairs::NotesEntityNoteDone())}) {
+                button->setTitle(pair.localizedString.value_or(QString()));
+                button->setAccessibilityIdentifier(pair.accessibilityIdentifier.value_or(QString()));
+            }
+            item.setLeftBarButtonItem(cancel);
+            item.setRightBarButtonItem(done);
+            break;
+        }
     }
 }
 

@@ -207,7 +207,7 @@ TEST_F(Notes, AnEditReachesTheServerAndAnEmptiedNoteGoesWithOneTombstone) {
     EXPECT_TRUE(sees("Edit"));
     saveScreenshot("notes-edit");
     type("note_text", "Second thoughts");
-    tap("Done");
+    tap("entityNote_done");
     EXPECT_TRUE(sees("Second thoughts"));
     EXPECT_EQ(sample.column("SELECT updated_by FROM tessel_items"), QStringList{"C"});
     EXPECT_EQ(telemetry.lastMetric("event_note_taken")["word_count"].toInteger(), 2);
