@@ -17,9 +17,11 @@
 #include "support/foundation/FeatureFlags.h"
 #include "support/kit/ScreenTest.h"
 #include "support/model/TestEvent.h"
+#include "support/platform/FakeClock.h"
 #include "support/telemetry/TelemetryRecorder.h"
 #include "support/theme/TestTheme.h"
 #include "sync/down_sync/DownSyncNotifications.h"
+#include "theme/Stylesheet.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -334,6 +336,45 @@ TEST_F(ScheduleScreen, TheSelectedDayTakesTheBarColoursOfANewTheme) {
     const QImage picture = selectedCell()->grab().toImage();
     const QColor circle = picture.pixelColor(picture.width() / 2, 32 * picture.height() / selectedCell()->height());
     EXPECT_EQ(circle, QColor(200, 30, 30));
+}
+
+TEST_F(ScheduleScreen, TheSelectedDayIsWhiteTodayHasAWhiteCircleAndOtherDaysAreLightGrey) {
+    test::FakeClock clock(test::instant("2016-05-03T12:00:00Z"));
+    addSession("a", "Keynote", "05-02 09:00");
+    addSession("after", "Hike", "05-06 08:00");
+    test::applyTheme({{"nav_bar_background", "200,30,30"}, {"nav_bar_text", "10,20,250"}});
+    open(Tab::Sessions);
+    ASSERT_TRUE(lists({"a"}));
+    struct Case {
+        const char *day;
+        QColor background, circle, word, number;
+    };
+    const QColor grey = lf_lightGrayColor(), medium = lf_mediumGrayColor();
+    for (const Case &want :
+         {Case{"Monday, May 2", Qt::white, QColor(200, 30, 30), lf_darkGrayColor(), {10, 20, 250}},
+          Case{"Tuesday, May 3", grey, Qt::white, medium, medium}, Case{"Sunday, May 1", grey, grey, medium, medium},
+          Case{"After the event", grey, grey, medium, medium}}) {
+        Button *cell = nullptr;
+        for (Button *each : findAll<DaySelector>().value(0)->contentView()->findChildren<Button *>()) {
+            if (each->accessibleName() == QLatin1String(want.day))
+                cell = each;
+        }
+        ASSERT_TRUE(cell) << want.day;
+        const QImage picture = cell->grab().toImage();
+        const auto pixel = [&](int x, int y) {
+            return picture.pixelColor(x * picture.width() / cell->width(), y * picture.height() / cell->height());
+        };
+        EXPECT_EQ(pixel(2, 2), want.background) << want.day;
+        EXPECT_EQ(pixel(cell->width() / 2, cell->height() - 1), want.background)
+            << want.day << ": nothing is drawn under a day";
+        QList<Label *> labels = cell->findChildren<Label *>();
+        ASSERT_FALSE(labels.isEmpty()) << want.day;
+        EXPECT_EQ(labels[0]->textColor(), want.word) << want.day;
+        if (const Label *number = cell->findChild<Label *>(u"date_slider_day_number_label"_s)) {
+            EXPECT_EQ(number->textColor(), want.number) << want.day;
+            EXPECT_EQ(pixel(cell->width() / 2, 32), want.circle) << want.day;
+        }
+    }
 }
 
 TEST_F(ScheduleScreen, ManyParallelSessionsPageWithoutGapsOrRepeats) {

@@ -52,8 +52,8 @@ public:
 
 protected:
     Look look() const {
-        const Look other{style::kClear, m_day.isToday() && !m_day.isBucket() ? style::kBackground : style::kClear,
-                         lf_mediumDarkGrayColor(), lf_mediumDarkGrayColor()};
+        const Look other{lf_lightGrayColor(), m_day.isToday() && !m_day.isBucket() ? style::kBackground : style::kClear,
+                         lf_mediumGrayColor(), lf_mediumGrayColor()};
         const Look current{style::kBackground, themeColor(themeKey::kNavBarBackground, Qt::white), lf_darkGrayColor(),
                            themeColor(themeKey::kNavBarText, Qt::black)};
         return other.mixedWith(current, m_selectedness);
@@ -63,10 +63,9 @@ protected:
     void paintEvent(QPaintEvent *) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillRect(rect(), look().background);
-        painter.fillRect(0, height() - 3, width(), 3, style::faded(themeAccentColor(), m_selectedness));
-        if (isDown())
-            painter.fillRect(rect(), style::kHighlight);
+        // A pressed entry shows the strip behind it.
+        if (!isDown())
+            painter.fillRect(rect(), look().background);
         if (style::showsFocus(this))
             style::drawFocusRing(painter, rect().adjusted(2, 2, -2, -2), 6);
     }
@@ -83,7 +82,7 @@ private:
 };
 
 Label *cellLabel(const QString &text, const QFont &font, const QString &identifier, int lines, QWidget *parent) {
-    auto *label = new Label(text, font, lf_mediumDarkGrayColor(), lines);
+    auto *label = new Label(text, font, lf_mediumGrayColor(), lines);
     label->setParent(parent);
     label->setObjectName(identifier);
     label->setAlignment(Qt::AlignCenter);
