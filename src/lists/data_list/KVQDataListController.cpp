@@ -1,8 +1,10 @@
 #include "lists/data_list/KVQDataListController.h"
 
 #include "foundation/Collections.h"
+#include "foundation/texts/QuillhavenStrings.h"
 #include "kit/Cover.h"
 #include "kit/Layout.h"
+#include "kit/controls/Label.h"
 #include "kit/overlays/ProgressOverlay.h"
 #include "lists/data_list/DataListViews.h"
 #include "lists/filters/KVQCurrentFilterBarView.h"
@@ -18,6 +20,7 @@ namespace {
 constexpr int kPagingDistance = 10;
 /// The rows that a windowed list keeps.
 constexpr int kWindowSize = 200;
+constexpr int kSectionHeaderHeight = 27;
 
 } // namespace
 
@@ -66,8 +69,13 @@ DataListSectionPtr KVQDataListController::sectionViewModelForIndex(int section) 
     return std::static_pointer_cast<KVQDataListSectionViewModel>(m_container.sectionForIndex(section));
 }
 
+// A general word on white; lists with a picture of their own use `KVQDataListEmptyStateView`.
 QWidget *KVQDataListController::generateEmptyStateView() {
-    return new KVQDataListEmptyStateView;
+    auto *view = new View(style::kBackground);
+    auto *label = new Label(QuillhavenStrings::MissingContentString(), style::font(12), lf_darkGrayColor(), 0);
+    label->setAlignment(Qt::AlignCenter);
+    row({grow(label)}).margins(16, 0).into(view);
+    return view;
 }
 
 ProgressOverlay *KVQDataListController::generateProgressHUD() {
@@ -83,7 +91,7 @@ void KVQDataListController::viewDidLoad() {
     m_tableView->setDataSource(this);
     m_tableView->setDelegate(this);
     m_tableView->registerCell<KVQDataListSectionHeaderView>(kGenericHeaderViewNibName);
-    m_tableView->setSectionHeaderHeight(KVQDataListSectionHeaderView::kHeight);
+    m_tableView->setSectionHeaderHeight(kSectionHeaderHeight);
     m_tableView->didScroll.connect(this, [this] { loadNextPageIfNearBottom(); });
 
     if (shouldShowFilterBar()) {
