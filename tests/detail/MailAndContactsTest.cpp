@@ -56,6 +56,38 @@ TEST(AddressBookTest, AContactIsFiledUnderItsEventAndFoundThereAgain) {
     EXPECT_FALSE(KVQAddressBookWriter(ada).isDuplicatedInAddressBook(book));
 }
 
+using UnknownPersonTest = NavigationTest;
+
+TEST_F(UnknownPersonTest, TheCardWritesNothingUntilTheUserAddsThePersonAndItsBackButtonPops) {
+    const TestEvent test({{"name", "Northlight"}});
+    Person ada;
+    ada.firstName = "Ada";
+    ada.lastName = "Lovelace";
+    ada.phoneWork = "+44 20 7946 0018";
+    ada.email = "ada@example.com";
+    const AddressBook book;
+    const auto files = [&] { return QDir(book.folder()).entryList(QDir::Files).size(); };
+    auto screen = std::make_shared<ProbeScreen>();
+    push(screen);
+
+    KVQAddressBookWriter(ada).writeToAddressBook(nullptr, *screen);
+    settle();
+    EXPECT_TRUE(sees("Probe"));
+
+    KVQAddressBookWriter(ada).writeToAddressBook(&book, *screen);
+    EXPECT_TRUE(sees("Ada Lovelace"));
+    EXPECT_TRUE(sees("+44 20 7946 0018"));
+    EXPECT_EQ(files(), 0);
+    tap("Add to Contacts");
+    EXPECT_TRUE(sees("Added to Contacts"));
+    EXPECT_EQ(files(), 1);
+    EXPECT_TRUE(KVQAddressBookWriter(ada).isDuplicatedInAddressBook(book));
+
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(sees("Probe"));
+    EXPECT_TRUE(doesNotSee("Ada Lovelace"));
+}
+
 // Line breaks of any kind, vertical tabs and form feeds among them, become the format's own, and the other control
 // characters, which it forbids, are left out.
 TEST(AddressBookTest, ACardCarriesNoRawLineBreaksNorControlCharacters) {

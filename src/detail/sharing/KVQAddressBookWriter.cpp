@@ -1,10 +1,14 @@
 #include "detail/sharing/KVQAddressBookWriter.h"
 
+#include "detail/sharing/KVQUnknownPersonViewController.h"
 #include "foundation/strings/Strings.h"
 #include "foundation/texts/QuillhavenStrings.h"
+#include "kit/containers/NavigationController.h"
 #include "model/event/Event.h"
 #include "model/people/KVQContactable.h"
+#include "navigation/KVQNavigator.h"
 #include "navigation/alerts/KVQAlertQueue.h"
+#include "navigation/screens/BarButtons.h"
 #include "theme/images/KVQImageCache.h"
 
 #include <QBuffer>
@@ -66,6 +70,19 @@ KVQAddressBookWriter::KVQAddressBookWriter(const KVQContactable &entity) : m_ema
 
 bool KVQAddressBookWriter::writeToAddressBook(const AddressBook &book) const {
     return !book.add(m_card);
+}
+
+void KVQAddressBookWriter::writeToAddressBook(const AddressBook *book, ViewController &controller) const {
+    NavigationController *stack = controller.navigationController();
+    if (!book || !stack)
+        return;
+    auto card = std::make_shared<KVQUnknownPersonViewController>(m_card, *book);
+    card->setAllowsAddingToAddressBook(true);
+    card->setAllowsActions(true);
+    card->setUnknownPersonViewDelegate(dynamic_cast<KVQUnknownPersonViewControllerDelegate *>(&controller));
+    card->navigationItem().setLeftBarButtonItem(KVQBackBarButtonItem::backButtonItemWithTarget(
+        card.get(), [] { KVQNavigator::sharedInstance().popViewController(true); }));
+    stack->pushViewController(card, true);
 }
 
 bool KVQAddressBookWriter::isDuplicatedInAddressBook(const AddressBook &book) const {
