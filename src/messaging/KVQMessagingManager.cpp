@@ -458,24 +458,18 @@ void KVQMessagingManager::subscribeOnChannels(const QStringList &names, std::fun
     const bool subscribes = true;
     if (std::all_of(names.begin(), names.end(), [this](const QString &name) { return m_client->isSubscribed(name); }))
         return completion(true);
-    auto pending = std::make_shared<PendingSubscription>(PendingSubscription{names, subscribes, std::move(completion)});
-    m_pendingSubscriptions.push_back(pending);
-    callAfter(subscriptionDeadline(), this, [this, pending] {
-        std::erase(m_pendingSubscriptions, pending);
-        pending->finish(false);
-    });
+    // The transport's word decides, however long the broker takes: a deadline here would fail a subscription that the
+    // transport goes on making, and whose success would then be heard by no one. It bounds its requests itself.
+    m_pendingSubscriptions.push_back(
+        std::make_shared<PendingSubscription>(PendingSubscription{names, subscribes, std::move(completion)}));
     m_client->subscribe(names);
 }
 
 void KVQMessagingManager::unsubscribeOnChannels(const QStringList &names, std::function<void(bool)> completion) {
     if (!m_client)
         return completion(false);
-    auto pending = std::make_shared<PendingSubscription>(PendingSubscription{names, false, std::move(completion)});
-    m_pendingSubscriptions.push_back(pending);
-    callAfter(subscriptionDeadline(), this, [this, pending] {
-        std::erase(m_pendingSubscriptions, pending);
-        pending->finish(false);
-    });
+    m_pendingSubscriptions.push_back(
+        std::make_shared<PendingSubscription>(PendingSubscription{names, false, std::move(completion)}));
     m_client->unsubscribe(names);
 }
 

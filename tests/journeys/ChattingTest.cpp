@@ -98,8 +98,7 @@ TEST_F(Chatting, MessagingSomeoneFromTheirPageAndFindingTheReplyInMyMessages) {
     saveScreenshot(u"chat-opened"_s);
     type("message_composer", u"Are you coming to the keynote?"_s);
     tap("message_send_button");
-    // A subscription to the new conversation that fails on a loaded machine is tried again a while later.
-    ASSERT_TRUE(waitUntil([&] { return jonasPhone.stored(maya).size() == 1; }, std::chrono::minutes(2)));
+    ASSERT_TRUE(waitUntil([&] { return jonasPhone.stored(maya).size() == 1; }));
     EXPECT_EQ(jonasPhone.stored(maya).first().text, u"Are you coming to the keynote?"_s);
 
     ASSERT_EQ(jonasPhone.send(u"Yes, saving you a seat"_s, maya), std::nullopt);

@@ -61,6 +61,9 @@ public:
 
     bool holdsHistory = false;
     bool holdsMessages = false;
+    /// While set, subscription requests wait, as on a broker slow to answer, until released.
+    bool holdsSubscriptions = false;
+    qsizetype heldSubscriptions() const { return m_heldSubscriptions.size(); }
     /// While set, subscription requests are refused without reaching the broker, as one that times out is.
     bool refusesSubscriptions = false;
     /// Subscription requests that name any of these are refused likewise.
@@ -81,6 +84,11 @@ public:
         for (const auto &request : std::exchange(m_heldHistories, {}))
             request();
     }
+    void releaseSubscriptions() {
+        holdsSubscriptions = false;
+        for (const QStringList &channels : std::exchange(m_heldSubscriptions, {}))
+            m_inner->subscribe(channels);
+    }
     void releaseMessages() {
         holdsMessages = false;
         for (const ChatMessageEvent &event : std::exchange(m_heldMessages, {}))
@@ -94,6 +102,10 @@ public:
         const bool refused = refusesSubscriptions || std::ranges::any_of(channels, [this](const QString &channel) {
                                  return refusedChannels.contains(channel);
                              });
+        if (!refused && holdsSubscriptions) {
+            m_heldSubscriptions << channels;
+            return;
+        }
         if (!refused)
             return m_inner->subscribe(channels);
         ++refusedSubscriptions;
@@ -134,6 +146,7 @@ public:
 private:
     std::shared_ptr<ChatTransport> m_inner;
     QList<Job> m_heldHistories;
+    QList<QStringList> m_heldSubscriptions;
     QList<ChatMessageEvent> m_heldMessages;
     Lifetime m_lifetime;
 };
@@ -367,6 +380,26 @@ TEST_F(NewConversationTest, ASubscriptionThatFailsIsTriedAgainAndBringsWhatWasSe
     ASSERT_TRUE(waitUntil([&] { return jonasPhone->stored(maya).size() == 2; }));
     EXPECT_EQ(screens.banners.size(), 2);
     EXPECT_EQ(jonasTransport->refusedSubscriptions, 2);
+}
+
+// The transport bounds each request to the broker itself and always answers: a broker slow to take a subscription, as
+// on a loaded machine, delays the conversation but fails nothing, whatever the clock did meanwhile.
+TEST_F(NewConversationTest, ASubscriptionTheBrokerTakesLateHoldsTheConversationOnceItIsTaken) {
+    FakeClock clock;
+    jonasTransport->holdsSubscriptions = true;
+    ASSERT_TRUE(mayaPhone->establish(jonas).has_value());
+    ASSERT_TRUE(waitUntil([&] { return jonasTransport->heldSubscriptions() == 1; }));
+    ASSERT_EQ(mayaPhone->send(u"Hello"_s, jonas), std::nullopt);
+    // Short of the retry interval, so that nothing is asked twice.
+    clock.advance(jonasPhone->manager.connectionRetryInterval - Seconds(1));
+    drainMainQueue();
+    EXPECT_FALSE(jonasPhone->manager.connectionExists(jonas, maya));
+    EXPECT_EQ(jonasTransport->heldSubscriptions(), 1);
+
+    jonasTransport->releaseSubscriptions();
+    ASSERT_TRUE(waitUntil([&] { return jonasPhone->stored(maya).size() == 1; }));
+    EXPECT_TRUE(jonasPhone->manager.connectionExists(jonas, maya));
+    EXPECT_EQ(jonasTransport->heldSubscriptions(), 0);
 }
 
 TEST_F(NewConversationTest, AHistoryThatCouldNotBeReadIsReadAgainAndAnnouncesWhatItHeld) {

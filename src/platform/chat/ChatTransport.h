@@ -68,6 +68,8 @@ public:
     /// Whether the broker is reachable now.
     virtual bool isConnected() const = 0;
     virtual bool isSubscribed(const QString &channel) const = 0;
+    /// Each answers with a status once it has been handled, in a time that the transport bounds itself: a broker that
+    /// does not answer one of its requests makes it refused.
     virtual void subscribe(const QStringList &channels) = 0;
     virtual void unsubscribe(const QStringList &channels) = 0;
     virtual void publish(const QString &channel, const QByteArray &payload,
