@@ -1080,7 +1080,8 @@ void KVQMessagingManager::history(const QString &local, const QString &remote,
                         {channel->name}, guarded(this, [this, local, channel, completion, failure](bool ok) {
                             if (!ok) {
                                 if (failure)
-                                    failure(messagingManagerErrorWithCode(kKVQMessagingErrorSubscribeFailed));
+                                    failure(messagingManagerErrorWithCode(kKVQMessagingErrorSubscribeFailed,
+                                                                          {{u"channel"_s, channel->name}}));
                                 return;
                             }
                             requestHistory(

@@ -402,6 +402,19 @@ TEST_F(NewConversationTest, ASubscriptionTheBrokerTakesLateHoldsTheConversationO
     EXPECT_EQ(jonasTransport->heldSubscriptions(), 0);
 }
 
+// A history that cannot be read for want of a subscription names the conversation it was asked of.
+TEST_F(NewConversationTest, AHistoryWhoseSubscriptionIsRefusedNamesItsChannel) {
+    ASSERT_NO_FATAL_FAILURE(sendWhileJonasCannotSubscribe());
+    std::optional<Error> failed;
+    jonasPhone->manager.history(
+        jonas, maya, [](const auto &) { ADD_FAILURE() << "read without a subscription"; },
+        [&](const Error &error) { failed = error; });
+    ASSERT_TRUE(waitUntil([&] { return failed.has_value(); }));
+    EXPECT_EQ(failed->code, kKVQMessagingErrorSubscribeFailed);
+    EXPECT_EQ(failed->userInfo.value(u"channel"_s).toText(),
+              mayaPhone->manager.eventChannel()->channelWithRecipient(jonas)->name);
+}
+
 TEST_F(NewConversationTest, AHistoryThatCouldNotBeReadIsReadAgainAndAnnouncesWhatItHeld) {
     FakeClock clock;
     const Seconds interval = jonasPhone->manager.connectionRetryInterval;
