@@ -21,6 +21,8 @@ QString converted(const Value &value, const QRegularExpressionMatch &conversion)
         return QString::number(value.toInteger(), 16);
     case 'X':
         return QString::number(value.toInteger(), 16).toUpper();
+    case 'p':
+        return u"0x"_s + QString::number(quint64(value.toInteger()), 16);
     default:
         return QString::number(value.toInteger());
     }
@@ -40,7 +42,7 @@ QString padded(const QString &text, QStringView flags, int width) {
 QString fillPattern(const QString &pattern, std::span<const Value> arguments) {
     // Never destroyed: workers may still log while the process ends.
     static const auto &syntax =
-        *new QRegularExpression(uR"(%%|%(?:([1-9])\$)?([-0]*)(\d{0,2})(?:\.(\d{0,2}))?[lhzq]{0,2}([@sdiufgxX]))"_s);
+        *new QRegularExpression(uR"(%%|%(?:([1-9])\$)?([-0]*)(\d{0,2})(?:\.(\d{0,2}))?[lhzq]{0,2}([@sdiufgxXp]))"_s);
     QString text;
     qsizetype copied = 0;
     size_t next = 0;

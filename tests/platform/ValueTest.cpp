@@ -24,6 +24,8 @@ TEST(Format, FillsConversionsAndNeverScansArguments) {
     EXPECT_EQ(formatText("%@ of %lu, 100%%", "%@", 3), "%@ of 3, 100%");
     EXPECT_EQ(formatText("%02d:%03ld %.1f", 7, -4, 2.26), "07:-04 2.3");
     EXPECT_EQ(formatText("%2$@ %1$@ %3$@", "a", "b"), "b a %3$@");
+    const int *address = reinterpret_cast<const int *>(quintptr(0xbeef0));
+    EXPECT_EQ(formatText("Found Module: %p", address), "Found Module: 0xbeef0");
     EXPECT_EQ(formatText("%@ %@", MaybeText(), MaybeError(Error{"net", 4, "Down"})),
               "(null) Error Domain=net Code=4 \"Down\"");
 }

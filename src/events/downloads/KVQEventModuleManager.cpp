@@ -141,6 +141,7 @@ void KVQEventModuleManager::processNextEvent() {
         processNextEvent();
         return;
     }
+    logDebug("Found Module: %p", module.get());
     module->isPaused = false;
     if (module->status == ModuleStatus::Paused)
         resumeEventModule(module);
@@ -168,7 +169,7 @@ void KVQEventModuleManager::release(const QString &oid) {
 // One event's way
 
 void KVQEventModuleManager::validateEventModuleForDownload(const KVQEventModule::Ptr &module) {
-    logDebug("Validating event module %@", module->eventOid());
+    logDebug("Validating event module %@ (%p)", module->eventOid(), module.get());
     becomeBusyWith(*module);
     module->status = ModuleStatus::Downloading;
     m_downloadClient.discardBatch(module->eventOid());
@@ -193,7 +194,7 @@ void KVQEventModuleManager::finishValidation(const KVQEventModule::Ptr &module, 
 }
 
 void KVQEventModuleManager::downloadEventModule(const KVQEventModule::Ptr &module) {
-    logDebug("Downloading event module %@", module->eventOid());
+    logDebug("Downloading event module %@ (%p)", module->eventOid(), module.get());
     if (!prepareToTransfer(*module))
         return;
     module->status = ModuleStatus::Downloading;
@@ -255,7 +256,7 @@ void KVQEventModuleManager::didFinishEventComponentDownloadsForEvent(const QStri
 }
 
 void KVQEventModuleManager::inflateEventModule(const KVQEventModule::Ptr &module) {
-    logDebug("Inflating event module %@", module->eventOid());
+    logDebug("Inflating event module %@ (%p)", module->eventOid(), module.get());
     module->status = ModuleStatus::Unpacking;
     KVQEventInflationClient::inflateEventModule(*module, guarded(m_lifetime, [this, module](const MaybeError &error) {
         eventInflationDoneFor(module, error);
