@@ -7,6 +7,7 @@
 #include "platform/Port.h"
 #include "support/platform/FakeClock.h"
 #include "support/platform/Printers.h"
+#include "support/platform/Recorders.h"
 #include "support/platform/Wait.h"
 #include "support/sync/SampleEvent.h"
 #include "sync/accounts/KVQUserHttpClient.h"
@@ -19,9 +20,13 @@ namespace {
 
 struct EventLaunchTest : testing::Test {
     struct Theme : EventTheme {
-        void adoptThemeJson(const QString &json) override { applied.append(json); }
+        MaybeError adoptThemeJson(const QString &json) override {
+            applied.append(json);
+            return saveError;
+        }
         void reloadCurrentTheme() override { applied.append("stored"); }
         QStringList applied;
+        MaybeError saveError;
     };
 
     EventLaunchTest() { installEventServices(); }
@@ -84,6 +89,16 @@ TEST_F(EventLaunchTest, APackagesThemeServesOnce) {
     close();
     open();
     EXPECT_EQ(theme.applied, (QStringList{"{}", "stored"}));
+}
+
+TEST_F(EventLaunchTest, APackagesThemeThatCannotBeSavedIsLoggedAndServesOnceAllTheSame) {
+    const LogRecorder log;
+    auto &theme = installPort<EventTheme, Theme>();
+    theme.saveError = Error{"db", 13, "database or disk is full"};
+    writeFileAtomically(*sample.event->assetsPath() + "theme.json", "{}");
+    open();
+    EXPECT_TRUE(log.contains("Unable to save theme in event launch manager: database or disk is full"));
+    EXPECT_FALSE(readFile(*sample.event->assetsPath() + "theme.json")) << "applied once all the same";
 }
 
 TEST_F(EventLaunchTest, SyncsEveryMinuteUntilTheClose) {

@@ -2,6 +2,7 @@
 
 #include "app/surveys/ThemedSurveyStyle.h"
 
+#include "database/DatabaseContexts.h"
 #include "database/stores/StoredSecret.h"
 #include "events/EventsSetup.h"
 #include "events/launch/KVQEventContextStore.h"
@@ -65,7 +66,17 @@ private:
 };
 
 struct EngineTheme final : EventTheme {
-    void adoptThemeJson(const QString &json) override { KVQThemeEngine::sharedInstance().loadThemeFromJson(json); }
+    MaybeError adoptThemeJson(const QString &json) override {
+        KVQThemeEngine &engine = KVQThemeEngine::sharedInstance();
+        engine.loadThemeFromJson(json);
+        const std::shared_ptr<const KVQTheme> current = engine.currentTheme();
+        if (!current)
+            return std::nullopt;
+        KVQTheme record = *current;
+        MaybeError error;
+        record.saveInDatabaseQueue(currentEventDatabaseQueue(), &error);
+        return error;
+    }
     void reloadCurrentTheme() override { KVQThemeEngine::sharedInstance().reloadCurrentTheme(); }
     void fetchThemeJson() override { KVQThemeEngine::sharedInstance().httpClient().fetchThemeJsonWithCompletion(); }
 };

@@ -10,6 +10,7 @@
 #include "model/event/KVQSettingsHelper.h"
 #include "model/users/User.h"
 #include "platform/Files.h"
+#include "platform/Log.h"
 #include "platform/Port.h"
 #include "sync/photos/KVQPendingPhotoShares.h"
 #include "sync/scheduler/ProcessIdentifiers.h"
@@ -41,7 +42,8 @@ void applyTheme(const Event &event) {
     const MaybeText folder = event.assetsPath();
     const QString path = folder.value_or(QString()) + u"theme.json"_s;
     if (const MaybeText json = folder ? readUtf8File(path) : std::nullopt) {
-        port<EventTheme>().adoptThemeJson(*json);
+        if (const MaybeError error = port<EventTheme>().adoptThemeJson(*json))
+            logError("Unable to save theme in event launch manager: %@", error->localizedDescription());
         removePath(path);
     } else {
         port<EventTheme>().reloadCurrentTheme();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Dispatch.h"
+#include "platform/Error.h"
 #include "platform/Signal.h"
 #include "platform/Text.h"
 #include "platform/Timer.h"
@@ -17,8 +18,8 @@ inline const QString kEventSplashDidAppear = u"eventSplashDidAppear"_s;
 /// Port: the theme engine. Main thread only.
 struct EventTheme {
     virtual ~EventTheme() = default;
-    /// Applies a package's theme, and saves it in the selected event's database.
-    virtual void adoptThemeJson(const QString & /*json*/) {}
+    /// Applies a package's theme, and saves it in the selected event's database; the error when it could not be saved.
+    virtual MaybeError adoptThemeJson(const QString & /*json*/) { return std::nullopt; }
     /// Applies the theme that is saved there.
     virtual void reloadCurrentTheme() {}
     /// Asks the theme service for a newer one, and does not wait for it.
