@@ -23,9 +23,9 @@ KVQFileDownloadProgressViewController::~KVQFileDownloadProgressViewController() 
 }
 
 void KVQFileDownloadProgressViewController::updateProgressView() {
-    if (m_runningDownloads.isEmpty())
-        delete m_progressView;
-    else if (!m_progressView && Window::current())
+    // Every change while a download runs shows the strip anew, so that it fades in again.
+    delete m_progressView;
+    if (!m_runningDownloads.isEmpty() && Window::current())
         m_progressView = new KVQFileDownloadProgressView(Window::current());
 }
 

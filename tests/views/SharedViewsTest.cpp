@@ -1,10 +1,14 @@
 #include "kit/Layout.h"
 #include "kit/controls/SegmentedControl.h"
+#include "platform/NotificationCenter.h"
 #include "support/kit/ScreenTest.h"
 #include "support/model/TestEvent.h"
 #include "support/platform/FakeClock.h"
 #include "support/theme/TestTheme.h"
+#include "sync/operations/KVQMapDownloadOperation.h"
 #include "views/KVQBadgeCountView.h"
+#include "views/KVQFileDownloadProgressView.h"
+#include "views/KVQFileDownloadProgressViewController.h"
 #include "views/KVQNotificationBarViewController.h"
 #include "views/KVQRectangleButton.h"
 #include "views/KVQSectionHeaderView.h"
@@ -85,6 +89,33 @@ TEST_F(SharedViews, NotificationsShowOneAtATime) {
     tap("Tapped");
     EXPECT_TRUE(doesNotSee("Tapped"));
     EXPECT_EQ(taps, 1);
+}
+
+TEST_F(SharedViews, TheDownloadStripShowsAnewAtEveryChangeWhileADownloadRuns) {
+    showView(new View);
+    KVQFileDownloadProgressViewController controller;
+    const auto report = [&](const QString &download, int state) {
+        notifications().post(kKVQFileDownloadStateChanged,
+                             {{kKVQFileDownloadIdentifierKey, download}, {kKVQFileDownloadProgressFlag, state}});
+        settle();
+    };
+    const auto strip = [&] {
+        QPointer<QWidget> shown;
+        for (QWidget *widget : window().findChildren<QWidget *>()) {
+            if (dynamic_cast<KVQFileDownloadProgressView *>(widget))
+                shown = widget;
+        }
+        return shown;
+    };
+    report("map-1", 0);
+    report("map-2", 4);
+    const QPointer first = strip();
+    ASSERT_TRUE(first);
+    report("map-1", 0);
+    EXPECT_FALSE(first) << "a new strip, that fades in again";
+    EXPECT_TRUE(strip());
+    report("map-1", 4);
+    EXPECT_FALSE(strip()) << "no download runs";
 }
 
 TEST_F(SharedViews, AFlexiButtonsBorderFollowsItsState) {
