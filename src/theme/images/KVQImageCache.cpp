@@ -35,7 +35,7 @@ QString diskPath(const Url &url) {
 
 Image decodeDownload(const Url &url, const HttpResult &result) {
     if (result.error) {
-        logError("Downloading from \"%@\", received error %@", url.absoluteString(), *result.error);
+        logError("%@ downloading from \"%@\", received error %@", __func__, url.absoluteString(), *result.error);
         return {};
     }
     const Image image = result.response && result.response->isSuccess() ? Image::fromData(result.body) : Image();
@@ -60,7 +60,12 @@ void KVQImageCache::load(const MaybeText &text, Keeping keeping, ImageCompletion
         return;
     const auto url = Url::fromString(text);
     if (url && url->scheme() == u"file"_s) {
-        lf_imagingQueue().addOperation([path = url->path(), completion] { completion(Image::fromFile(path)); });
+        lf_imagingQueue().addOperation([path = url->path(), completion] {
+            const Image image = Image::fromFile(path);
+            logDebug("Loaded %ld,%ld image from file (%@)", qRound(image.size().width()), qRound(image.size().height()),
+                     path);
+            completion(image);
+        });
     } else if (!url || !url->lf_isWebUrl() || url->path().isEmpty()) {
         completion({});
     } else if (const Image cached = lf_imageForKey(memoryKey(*url))) {
