@@ -24,6 +24,8 @@ constexpr int kTimelineWidth = 36;
 constexpr int kDateLineHeight = 30;
 constexpr int kSeparatorHeight = 20;
 constexpr float kNearlyComplete = 0.98f;
+/// The card's location and third line: a plain mid grey.
+constexpr QColor kCardDetailText{0x80, 0x80, 0x80};
 
 struct AccessoryLook {
     const char *image;
@@ -51,8 +53,8 @@ QColor directoryTextColor() {
 KVQCardView::KVQCardView()
     : View(style::kBackground), m_imageView(new ImageView({}, ContentMode::AspectFill)),
       m_textLabel(new Label({}, style::boldFont(17), style::kText, 0)),
-      m_detailTextLabel(new Label({}, style::font(14), style::kSecondaryText, 0)),
-      m_tertiaryTextLabel(new Label({}, style::font(13), style::kSecondaryText, 0)), m_progressView(new ProgressBar),
+      m_detailTextLabel(new Label({}, style::font(14), kCardDetailText, 0)),
+      m_tertiaryTextLabel(new Label({}, style::font(14), kCardDetailText, 0)), m_progressView(new ProgressBar),
       m_progressLine(column({stretch(), m_progressView, stretch()}).toWidget()),
       m_accessoryView(new ImageView({}, ContentMode::Center)) {
     setCornerRadius(14);
