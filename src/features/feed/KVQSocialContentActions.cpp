@@ -72,15 +72,16 @@ void KVQSocialContentActions::toggleFlag(const QString &flagUrl, bool isFlagged,
     if (!requireSignIn() || flagUrl.isEmpty())
         return;
     const auto send = [=, view = QPointer(toastView)] {
-        done(!isFlagged);
         KVQSocialContentHTTPClient client(event);
+        // The flag changes once the server has it, or once it waits to be sent again.
         const auto answer = [=](const HttpReply &reply) {
-            if (reply.error && !wasKeptForLater(reply)) {
-                if (failed)
-                    failed(*reply.error);
-                done(isFlagged);
-                tellFailure(view);
+            if (!reply.error || wasKeptForLater(reply)) {
+                done(!isFlagged);
+                return;
             }
+            if (failed)
+                failed(*reply.error);
+            tellFailure(view);
         };
         if (isFlagged)
             client.deleteToSocialContentUrl(flagUrl, answer);

@@ -24,8 +24,8 @@ struct KVQSocialContentActions {
     /// Flagging asks first; unflagging does not.
     static void flagButtonTapped(const KVQSocialContentItem::Ptr &item, const std::shared_ptr<Event> &event,
                                  QWidget *toastView);
-    /// The same for a comment's flag, at its "flag" link. `done` hears the flag that holds now, and `failed` why one
-    /// did not go.
+    /// The same for a comment's flag, at its "flag" link. `done` hears the flag that holds once the server has it or
+    /// it waits to be sent again, and `failed` why one did not go.
     static void toggleFlag(const QString &flagUrl, bool isFlagged, const std::shared_ptr<Event> &event,
                            QWidget *toastView, std::function<void(bool flagged)> done,
                            std::function<void(const Error &)> failed = {});

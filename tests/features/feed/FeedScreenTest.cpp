@@ -327,12 +327,13 @@ TEST_F(FeedScreen, AFlagIsAskedForFirstAndAnUnflagIsNot) {
     answer(u"Flag as Inappropriate"_s);
     ASSERT_TRUE(waitUntil([&] { return services.requests(u"/flag"_s).size() == 1; }));
     EXPECT_EQ(services.requests(u"/flag"_s)[0].method, "POST");
-    EXPECT_TRUE(flag->isSelected());
+    // Flagged once the server has it.
+    ASSERT_TRUE(waitUntil([&] { return flag->isSelected(); }));
     tap(flag);
     EXPECT_FALSE(isPromptShown());
     ASSERT_TRUE(waitUntil([&] { return services.requests(u"/flag"_s).size() == 2; }));
     EXPECT_EQ(services.requests(u"/flag"_s)[1].method, "DELETE");
-    EXPECT_FALSE(flag->isSelected());
+    EXPECT_TRUE(waitUntil([&] { return !flag->isSelected(); }));
 }
 
 TEST_F(FeedScreen, CommentingOnARemovedPostTakesItOutOfTheFeed) {

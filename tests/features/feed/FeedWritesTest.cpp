@@ -111,12 +111,16 @@ TEST_F(FeedWrites, AFlagChangesOnlyWhenTheServerTookIt) {
                                             [&](bool flagged) { shown = flagged; });
     };
     services.fail({.path = "/flag"});
+    const LogRecorder log;
     unflag();
-    ASSERT_TRUE(waitUntil([&] { return services.requests(u"/flag"_s).size() == 1; }));
-    ASSERT_TRUE(waitUntil([&] { return shown == true; }));
-    unflag();
-    ASSERT_TRUE(waitUntil([&] { return services.requests(u"/flag"_s).size() == 2; }));
+    // Nothing changes before the server has answered, nor after it refused.
+    EXPECT_FALSE(shown);
+    ASSERT_TRUE(waitUntil([&] { return log.contains(u"Delete failed at url"_s); }));
     drainMainQueue();
+    EXPECT_FALSE(shown);
+    unflag();
+    EXPECT_FALSE(shown);
+    ASSERT_TRUE(waitUntil([&] { return shown.has_value(); }));
     EXPECT_EQ(shown, false);
     EXPECT_EQ(services.requests(u"/flag"_s)[1].status, 200);
 }
