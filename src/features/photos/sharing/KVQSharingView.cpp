@@ -125,7 +125,7 @@ void KVQSharingView::buildSubviews() {
     m_contentView = new View(Qt::white, this);
     m_textView = new TextView({}, m_contentView);
     m_textView->setObjectName(u"sharing_text"_s);
-    m_textView->setFont(style::font(15));
+    m_textView->setFont(style::font(14));
     m_textView->setTextColor(Qt::black);
     QObject::connect(m_textView, &QTextEdit::textChanged, this, [this] {
         if (m_delegate)
