@@ -20,6 +20,7 @@ namespace {
 constexpr int kAvatarSize = 40;
 const QColor kNameColor = QColor::fromRgbF(0.1, 0.1, 0.1);
 const QColor kCaptionColor = QColor::fromRgbF(0.5, 0.5, 0.5);
+const QColor kNetworkWithoutPhotoColor = QColor::fromRgbF(2.0 / 3, 2.0 / 3, 2.0 / 3);
 constexpr Seconds kNameHighlightTime{1};
 /// The drop shadow of a thread's post: its offset and blur radius below the post, and its opacity.
 constexpr int kShadowOffset = 2;
@@ -130,7 +131,7 @@ void LFSocialContentTableViewCell::configure(const KVQSocialContentItem &item, c
         // Without its photo the post shows its network greyed.
         socialIconView->setImage(item.hasPhoto()
                                      ? lf_bundleImageNamed(u"social/flickr.png"_s)
-                                     : lf_bundleImageNamed(u"social/flickr.png"_s).tinted(style::kPlaceholder));
+                                     : lf_bundleImageNamed(u"social/flickr.png"_s).tinted(kNetworkWithoutPhotoColor));
         break;
     default:
         socialIconView->setImage({});

@@ -36,7 +36,8 @@ TEST(FeedCell, AFlickrPostWithoutItsPhotoShowsItsNetworkGreyed) {
     const QColor withPhoto = inkOf(*cell.socialIconView);
     cell.configure(*flickr({}), {}, false);
     const QColor withoutPhoto = inkOf(*cell.socialIconView);
-    EXPECT_EQ(withoutPhoto.rgb(), style::kPlaceholder.rgb());
+    // The light grey of the system's palette, two thirds white.
+    EXPECT_EQ(withoutPhoto.rgb(), qRgb(170, 170, 170));
     EXPECT_NE(withPhoto.rgb(), withoutPhoto.rgb());
 }
 
