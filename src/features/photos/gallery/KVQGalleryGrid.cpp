@@ -147,7 +147,10 @@ void KVQGalleryGridScrollView::recycleThumbViews() {
         m_visibleThumbViews.clear();
         calculateSectionRects();
         setupSectionHeaders();
-        logDebug("section rects: %@", QString::number(m_sectionRects.size()));
+        QStringList rects;
+        for (const QRect &rect : std::as_const(m_sectionRects))
+            rects.append(u"{{%1, %2}, {%3, %4}}"_s.arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height()));
+        logDebug("section rects: %@", u"(%1)"_s.arg(rects.join(u", "_s)));
     }
     const QRect visible(0, contentOffset().y(), width(), height());
     QSet<std::pair<int, int>> visiblePaths;
