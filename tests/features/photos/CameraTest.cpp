@@ -5,6 +5,7 @@
 #include "features/photos/camera/KVQPhotoLibraryPicker.h"
 #include "support/kit/ScreenTest.h"
 #include "support/platform/FakeClock.h"
+#include "support/platform/Recorders.h"
 
 #include "kit/controls/Button.h"
 
@@ -176,6 +177,16 @@ TEST_F(Camera, ATapFocusesThereWithOneOutline) {
     EXPECT_FALSE(first);
     ASSERT_TRUE(controls()->tapOutline());
     EXPECT_EQ(controls()->tapOutline()->geometry(), QRect(100, 200, 100, 100));
+}
+
+TEST_F(Camera, AnAlbumWhoseNewestPictureCannotBeReadSaysSoInTheLog) {
+    QDir().mkpath(KVQPhotoAlbum::folder());
+    QFile damaged(KVQPhotoAlbum::folder() + u"/IMG_2.jpg"_s);
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly) && damaged.write("no picture") > 0);
+    damaged.close();
+    const LogRecorder log;
+    open();
+    EXPECT_TRUE(log.contains(u"Failure Loading Images from asset Library with error: "_s)) << log.text().toStdString();
 }
 
 TEST_F(Camera, WithoutACameraItSaysSoOffersTheAlbumAndCloses) {

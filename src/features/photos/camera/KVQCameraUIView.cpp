@@ -10,6 +10,7 @@
 #include "kit/controls/Label.h"
 #include "kit/gestures/Gesture.h"
 #include "platform/Device.h"
+#include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "theme/images/Images.h"
 
@@ -167,8 +168,12 @@ void KVQCameraUIView::showCameraUnavailable(bool unavailable) {
 
 void KVQCameraUIView::refreshLibraryThumbnail() {
     const QStringList photos = KVQPhotoAlbum::photoPaths();
-    const QImage newest =
-        photos.isEmpty() ? QImage() : KVQPhotoAlbum::readPhoto(photos.first(), QSize(kSideButton, kSideButton) * 2);
+    QString error;
+    const QImage newest = photos.isEmpty()
+                              ? QImage()
+                              : KVQPhotoAlbum::readPhoto(photos.first(), QSize(kSideButton, kSideButton) * 2, &error);
+    if (!photos.isEmpty() && newest.isNull())
+        logError("Failure Loading Images from asset Library with error: %@", error);
     if (newest.isNull()) {
         m_photoLibraryButton->setBackgroundImage({});
         m_photoLibraryButton->setImage(lf_bundleImageNamed(u"camera_v2/gallery.png"_s));

@@ -36,7 +36,7 @@ void KVQPhotoAlbum::savePhoto(const QImage &photo) {
     });
 }
 
-QImage KVQPhotoAlbum::readPhoto(const QString &path, QSize boundingSize) {
+QImage KVQPhotoAlbum::readPhoto(const QString &path, QSize boundingSize, QString *error) {
     QImageReader reader(path);
     reader.setAutoTransform(true);
     if (boundingSize.isValid() && reader.size().isValid()) {
@@ -46,7 +46,10 @@ QImage KVQPhotoAlbum::readPhoto(const QString &path, QSize boundingSize) {
         if (scaled.width() < reader.size().width())
             reader.setScaledSize(scaled);
     }
-    return reader.read();
+    QImage photo = reader.read();
+    if (photo.isNull() && error)
+        *error = reader.errorString();
+    return photo;
 }
 
 } // namespace qh

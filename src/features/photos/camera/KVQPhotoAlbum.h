@@ -14,8 +14,8 @@ struct KVQPhotoAlbum {
     static QStringList photoPaths();
     /// Writes the photo as a new JPEG, on a worker.
     static void savePhoto(const QImage &photo);
-    /// A picture of the album, turned upright; null when it cannot be read.
-    static QImage readPhoto(const QString &path, QSize boundingSize = {});
+    /// A picture of the album, turned upright; null when it cannot be read, and then why in `error` when given.
+    static QImage readPhoto(const QString &path, QSize boundingSize = {}, QString *error = nullptr);
 };
 
 } // namespace qh
