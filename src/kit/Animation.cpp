@@ -1,5 +1,8 @@
 #include "kit/Animation.h"
 
+#include "kit/View.h"
+
+#include <QLabel>
 #include <QVariantAnimation>
 
 namespace qh {
@@ -83,6 +86,18 @@ void animate(QObject *owner, Seconds duration, Animation::Step step, Job complet
             completion();
     };
     holder->animation.start(duration, std::move(step), finish, curve);
+}
+
+void dissolve(QWidget *host, const QPixmap &outgoing, Seconds duration, const QEasingCurve &curve) {
+    if (!host || outgoing.isNull() || !Animation::isEnabled())
+        return;
+    auto *cover = new QLabel(host);
+    cover->setPixmap(outgoing);
+    cover->setGeometry(host->rect());
+    cover->show();
+    animate(
+        cover, duration, [cover](qreal progress) { setAlpha(cover, 1 - progress); }, [cover] { cover->deleteLater(); },
+        curve);
 }
 
 } // namespace qh

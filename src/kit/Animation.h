@@ -5,7 +5,9 @@
 
 #include <QEasingCurve>
 
+class QPixmap;
 class QVariantAnimation;
+class QWidget;
 
 namespace qh {
 
@@ -47,6 +49,11 @@ private:
 /// An animation that nobody needs to stop. It ends with its owner.
 void animate(QObject *owner, Seconds duration, Animation::Step step, Job completion = {},
              const QEasingCurve &curve = QEasingCurve::OutCubic);
+
+/// A cross-dissolve: a picture of what the host showed fades out over what it shows now. Without a picture, or with
+/// animations off, nothing is drawn.
+void dissolve(QWidget *host, const QPixmap &outgoing, Seconds duration,
+              const QEasingCurve &curve = QEasingCurve::InQuad);
 
 /// The duration, or none when not animated.
 constexpr Seconds durationIf(bool animated, Seconds duration = kTransitionDuration) {

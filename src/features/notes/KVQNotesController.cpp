@@ -5,6 +5,7 @@
 #include "foundation/strings/Strings.h"
 #include "foundation/texts/LFLocalizationAndAccessibilityManager.h"
 #include "foundation/texts/QuillhavenStrings.h"
+#include "kit/Animation.h"
 #include "kit/Layout.h"
 #include "kit/controls/Label.h"
 #include "kit/gestures/Gesture.h"
@@ -29,6 +30,7 @@
 #include "views/Separators.h"
 
 #include <QApplication>
+#include <QPixmap>
 #include <QWheelEvent>
 
 namespace qh {
@@ -36,6 +38,8 @@ namespace {
 
 using namespace QuillhavenStrings;
 namespace Pairs = LFLocalizationAndAccessibilityManager;
+
+constexpr Seconds kModeTransition{0.25};
 
 const QColor kLightGrey{160, 160, 160};
 
@@ -268,6 +272,9 @@ void KVQNotesController::updateNotes() {
 // Modes
 
 void KVQNotesController::setMode(ViewMode mode) {
+    const bool switchesView = m_listView && (mode == List) != (m_mode == List);
+    QWidget *outgoingView = m_mode == List ? static_cast<QWidget *>(m_listView) : m_detailView;
+    const QPixmap outgoing = switchesView && Animation::isEnabled() ? outgoingView->grab() : QPixmap();
     m_mode = mode;
     if (m_listView) {
         m_listView->setVisible(mode == List);
@@ -278,6 +285,8 @@ void KVQNotesController::setMode(ViewMode mode) {
             m_textView->clearFocus();
             tableView()->reloadData();
         }
+        // The list and a note replace one another in a short dissolve.
+        dissolve(outgoingView->parentWidget(), outgoing, kModeTransition);
     }
     setupNavBar();
 }

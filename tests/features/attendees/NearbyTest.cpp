@@ -3,12 +3,17 @@
 
 #include "foundation/texts/QuillhavenStrings.h"
 
+#include "kit/Animation.h"
 #include "kit/controls/Button.h"
+#include "kit/controls/SegmentedControl.h"
 #include "nearby/presence/KVQSmartNetworkingService.h"
 #include "support/model/TestEvent.h"
 #include "support/navigation/NavigationTest.h"
 #include "support/nearby/BluetoothRoom.h"
 #include "support/platform/FakeClock.h"
+
+#include <QLabel>
+#include <QTest>
 
 namespace qh::test {
 namespace {
@@ -180,6 +185,25 @@ TEST_F(Nearby, DuringTheEventTheAttendeesSeenNearbyAreListedNearestFirst) {
 
     tap("Cai Okafor");
     EXPECT_EQ(lastRoute(), "kv://detail/?tableName=attendees&oid=" + kCai);
+
+    // The other segment comes in under a picture of this one, which fades away.
+    Animation::setEnabled(true);
+    const auto covers = [this] {
+        QList<QLabel *> found;
+        for (QLabel *label : findAll<QLabel>())
+            if (!label->pixmap().isNull() && label->pixmap().width() > window().width() / 2)
+                found.append(label);
+        return found;
+    };
+    const QList<SegmentedControl *> segments = findAll<SegmentedControl>();
+    ASSERT_EQ(segments.size(), 1);
+    // The list's half, pressed without waiting, to see the dissolve begin.
+    SegmentedControl *control = segments.first();
+    QTest::mouseClick(window().windowHandle(), Qt::LeftButton, {},
+                      control->mapTo(&window(), QPoint(control->width() / 4, control->height() / 2)));
+    ASSERT_EQ(covers().size(), 1);
+    saveScreenshot(u"nearby-dissolving-to-the-list"_s);
+    EXPECT_TRUE(waitUntil([&] { return covers().isEmpty(); }));
 }
 
 TEST_F(Nearby, TheScreenWaitsForBluetoothAndHearsAServiceStartedAfterIt) {

@@ -8,7 +8,6 @@
 #include "foundation/texts/QuillhavenStrings.h"
 #include "kit/Animation.h"
 #include "kit/Layout.h"
-#include "kit/View.h"
 #include "kit/controls/SegmentedControl.h"
 #include "kit/overlays/ActionSheet.h"
 #include "kit/overlays/Alert.h"
@@ -28,7 +27,7 @@
 #include "theme/Theming.h"
 #include "theme/images/Images.h"
 
-#include <QLabel>
+#include <QPixmap>
 
 namespace qh {
 namespace {
@@ -134,16 +133,8 @@ void KVQAttendeeCenterViewController::setSelectedViewController(const ViewContro
         m_selectedViewController->removeFromParent();
     m_selectedViewController = controller.get();
     embedChild(controller, container);
-    // A cross-dissolve: the old segment fades out over the new one.
-    if (!outgoing.isNull()) {
-        auto *cover = new QLabel(container);
-        cover->setPixmap(outgoing);
-        cover->setGeometry(container->rect());
-        cover->show();
-        animate(
-            cover, kSegmentDissolve, [cover](qreal progress) { setAlpha(cover, 1 - progress); },
-            [cover] { cover->deleteLater(); }, QEasingCurve::InQuad);
-    }
+    // The old segment fades out over the new one.
+    dissolve(container, outgoing, kSegmentDissolve);
 }
 
 void KVQAttendeeCenterViewController::viewWillAppear(bool animated) {
