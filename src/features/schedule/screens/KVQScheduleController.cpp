@@ -183,7 +183,8 @@ void KVQScheduleController::showListForDay(const std::optional<KVQDayFilterViewM
 void KVQScheduleController::didAddToSchedule() {
     if (!isOnScreen())
         return;
-    KVQToastView::toastWithText(QuillhavenStrings::AddedToScheduleToast(), view(), view()->height() / 4);
+    KVQToastView::toastWithText(QuillhavenStrings::AddedToScheduleToast(), view(),
+                                int(std::ceil(view()->height() / 4.0)));
     port<GameActions>().actionOccured(GameTrigger::AddSession, m_viewModel->event());
 }
 
