@@ -10,7 +10,7 @@
 namespace qh {
 
 KVQCardAccessoryView::KVQCardAccessoryView(const Image &icon, AccessoryControlType type)
-    : m_type(type), m_label(new Label({}, style::font(13), style::kSecondaryText, 0)) {
+    : m_type(type), m_label(new Label({}, style::font(13), QColor(110, 110, 110), 0)) {
     // The icon and the first line share their middle, whichever is the taller.
     const int firstLineHeight = std::max(m_label->lineHeight(), qCeil(icon.size().height()));
     auto *iconView = new ImageView(icon, ContentMode::Center);
