@@ -10,16 +10,21 @@
 namespace qh {
 namespace {
 
-constexpr int kImageHeight = 250;
+constexpr int kImageSide = 250;
+/// Between the card's edges and the picture above or the text below and beside.
+constexpr int kVerticalInset = 15;
+constexpr int kTextInset = 12;
 
 } // namespace
 
 KVQPageCardCell::KVQPageCardCell(QWidget *parent)
-    : KVQCardViewCell(parent), m_mainImageView(makeHeaderImageView(kImageHeight)), m_textView(new HtmlLabel) {
+    : KVQCardViewCell(parent), m_mainImageView(new ImageView), m_textView(new HtmlLabel) {
+    m_mainImageView->setFixedSize(kImageSide, kImageSide);
     m_textView->setFont(style::font(15));
     m_textView->linkTapped.connect(this, [this](const QString &link) { delegate()->linkButtonWasPushed(link); });
     followTheme(this, [this] { m_textView->setLinkColor(themeAccentColor()); });
-    setContent(column({m_mainImageView, m_textView}).spacing(15).margins(style::kMargin));
+    setContent(
+        column({centered(m_mainImageView), m_textView}).spacing(kVerticalInset).margins(kTextInset, kVerticalInset));
 }
 
 void KVQPageCardCell::setItem(const KVQPageCardItem &item) {
