@@ -10,6 +10,10 @@ namespace qh {
 namespace {
 
 constexpr int kMapHeight = 130;
+constexpr int kInset = 10;
+constexpr int kTitleGap = 3;
+/// Between the map and the buttons under it.
+constexpr int kMapGap = 7;
 constexpr double kMapSpan = 0.005;
 
 } // namespace
@@ -18,7 +22,8 @@ KVQCardLocationViewCell::KVQCardLocationViewCell(QWidget *parent) : KVQCardViewC
     m_mapFrame->setFixedHeight(kMapHeight);
     m_mapFrame->setBorder({200, 200, 200});
     onTap(m_mapFrame, [this] { delegate()->accessoryControlTapped(*this, *this); });
-    setContent(column({m_titleLabel, m_mapFrame}).spacing(12).margins(style::kMargin));
+    setContent(
+        column({m_titleLabel, m_mapFrame, space(kMapGap)}).spacing(kTitleGap).margins({kInset, kInset, kInset, 0}));
 }
 
 void KVQCardLocationViewCell::setItem(const KVQLocationCardItem &item) {
