@@ -14,7 +14,7 @@ namespace qh {
 namespace {
 
 constexpr QSizeF kIconBounds{24, 24};
-constexpr int kSeparatorInset = 12;
+constexpr int kSeparatorWidth = 3;
 
 struct Definition {
     const char *activeKey;
@@ -124,10 +124,9 @@ void KVQCardViewButtonRow::draw(QPainter &painter) {
     if (m_background)
         painter.fillPath(shape, m_background.resized({m_background.size().width(), kHeight}).toImage());
 
-    style::drawHairline(painter, rect(), Qt::TopEdge);
+    // Each button after the first starts with an upright separator, as high as the strip.
     for (const KVQCardViewButton *button : m_buttons.mid(1))
-        style::drawHairline(painter, button->geometry().adjusted(0, kSeparatorInset, 0, -kSeparatorInset),
-                            Qt::LeftEdge);
+        style::drawHairline(painter, QRect(button->x() + 1, 0, kSeparatorWidth - 1, height()), Qt::LeftEdge);
 }
 
 } // namespace qh
