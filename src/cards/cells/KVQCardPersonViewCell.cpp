@@ -13,6 +13,9 @@ namespace {
 
 constexpr int kThumbnailSize = 75;
 
+/// A neutral grey, for the lines under the name.
+constexpr QColor kDetailTextColor{110, 110, 110};
+
 } // namespace
 
 KVQCardPersonViewCell::KVQCardPersonViewCell(QWidget *parent)
@@ -21,8 +24,10 @@ KVQCardPersonViewCell::KVQCardPersonViewCell(QWidget *parent)
     m_thumbImageView->setCornerRadius(kRound);
 
     m_displayNameLabel->setObjectName(u"speaker_card_view_display_name"_s);
-    for (Label *label : {m_titleAndCompanyLabel, m_jobTitleLabel, m_companyLabel})
+    for (Label *label : {m_titleAndCompanyLabel, m_jobTitleLabel, m_companyLabel}) {
         label->setObjectName(u"speaker_card_view_title_and_company_name"_s);
+        label->setTextColor(kDetailTextColor);
+    }
     QFont noticeFont = style::font(12);
     noticeFont.setItalic(true);
     m_unconfirmedStatusLabel->setFont(noticeFont);
