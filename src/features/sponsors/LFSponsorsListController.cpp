@@ -60,6 +60,7 @@ LFSponsorsListController::LFSponsorsListController()
 void LFSponsorsListController::viewDidLoad() {
     KVQDataListController::viewDidLoad();
     tableView()->setEstimatedRowHeight(kLogoSize + 2 * kPadding);
+    tableView()->registerCell<LFSponsorCell>(kSponsorCellNoLocation);
     tableView()->registerCell<LFSponsorCell>(kSponsorCell);
     notifications().observe(kKVQDownSyncSuceeded, this, [this](const Notice &sync) {
         if (!sync.userInfo.isEmpty())

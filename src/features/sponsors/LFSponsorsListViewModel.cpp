@@ -69,7 +69,7 @@ LFSponsorItemViewModel::LFSponsorItemViewModel(const Value::Object &columns)
       location(columns[kLocationNameAlias].toText()), sponsorshipLevelOid(columns[kSponsorshipLevelOidAlias].toText()),
       sponsorshipLevelName(columns[kSponsorshipLevelNameAlias].toText()) {
     setUniqueIdentifier(columns[kOidAlias].toText());
-    setReuseIdentifier(kSponsorCell);
+    setReuseIdentifier(location.isEmpty() ? kSponsorCellNoLocation : kSponsorCell);
 }
 
 std::optional<LFURLIntent> LFSponsorItemViewModel::intent() const {

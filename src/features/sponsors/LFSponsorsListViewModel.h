@@ -6,6 +6,8 @@
 namespace qh {
 
 inline const QString kSponsorCell = u"sponsorCell"_s;
+/// The layout of a sponsor without a place to name.
+inline const QString kSponsorCellNoLocation = u"sponsorCellNoLocation"_s;
 
 /// The organizations that sponsor the event and that the user may see, by level and then by name.
 struct LFSponsorsListModel : KVQDataListModel {

@@ -11,7 +11,7 @@ protected:
     /// Each section as "Level: sponsor, sponsor".
     QStringList openSponsors() {
         routes().from("kv://sponsors").toViewController<LFSponsorsListController>();
-        const auto screen = open<LFSponsorsListController>("kv://sponsors");
+        screen = open<LFSponsorsListController>("kv://sponsors");
         EXPECT_TRUE(test::waitUntil([&] { return !screen->viewModel()->isDataLoading(); }));
 
         const LFDataSourceContainer &rows = screen->dataSourceContainer();
@@ -26,6 +26,7 @@ protected:
     }
 
     test::TestEvent event;
+    std::shared_ptr<LFSponsorsListController> screen;
 };
 
 TEST_F(SponsorsTest, GroupsTheVisibleSponsorsByLevelAndOpensTheirPages) {
@@ -47,6 +48,14 @@ TEST_F(SponsorsTest, GroupsTheVisibleSponsorsByLevelAndOpensTheirPages) {
     EXPECT_EQ(openSponsors(), QStringList({"Gold: beacon, Zenith", "Silver: Cobalt", "Friends: Willow", ": Acorn"}));
     EXPECT_TRUE(sees("Booth 4"));
     EXPECT_TRUE(sees("Main Hall"));
+    // Only a sponsor with a place to name takes the layout with a location line.
+    QStringList kinds;
+    for (const auto &row : screen->dataSourceContainer().items()) {
+        const auto &sponsor = static_cast<const LFSponsorItemViewModel &>(*row);
+        kinds.append(sponsor.sponsorName + " " + sponsor.reuseIdentifier());
+    }
+    EXPECT_EQ(kinds, QStringList({"beacon sponsorCell", "Zenith sponsorCell", "Cobalt sponsorCellNoLocation",
+                                  "Willow sponsorCellNoLocation", "Acorn sponsorCellNoLocation"}));
     tap("Cobalt");
     EXPECT_EQ(lastRoute(), "kv://detail/?tableName=organizations&oid=o4");
 }
