@@ -12,6 +12,7 @@
 #include "kit/controls/Label.h"
 #include "platform/CalendarStore.h"
 #include "platform/Files.h"
+#include "support/foundation/FeatureFlags.h"
 #include "support/kit/ScreenTest.h"
 #include "support/model/TestEvent.h"
 
@@ -200,6 +201,7 @@ TEST_F(DayTimelineTest, AnEmptyDayOpensAtSevenUnlessItIsTodayAndTheCaretMarksThe
     auto *cell = dynamic_cast<KVQMyScheduleCell *>(screen->tableView()->cellAt({10, 2}));
     ASSERT_TRUE(cell);
     EXPECT_TRUE(cell->timeCaret());
+    saveScreenshot(u"timeline-caret"_s);
     const auto *earlier = dynamic_cast<KVQMyScheduleCell *>(screen->tableView()->cellAt({10, 1}));
     EXPECT_TRUE(earlier && !earlier->timeCaret());
 }
@@ -323,18 +325,26 @@ TEST_F(DayTimelineTest, ExportTellsHowItWentAndEnablesTheButtonAgain) {
 }
 
 TEST_F(DayTimelineTest, InTheContainerTheAgendaIsTheOnlyTabWithoutAppointments) {
+    setFeatureFlag(u"Attendee Appointments"_s, false);
+    const auto agendaOnly = std::make_shared<KVQLegacyMyScheduleController>();
+    showInStack(agendaOnly);
+    settle();
+    EXPECT_EQ(agendaOnly->viewControllers().size(), 1);
+    EXPECT_EQ(agendaOnly->selectedTab()->tabTag(), KVQLegacyMyScheduleController::kListTabTag);
+    // The black bar stays under the agenda even when it is the only tab.
+    EXPECT_TRUE(agendaOnly->tabBar()->isVisible());
+    EXPECT_EQ(agendaOnly->title(), u"My Schedule"_s);
+    EXPECT_TRUE(sees(u"my_schedule_list_view"_s));
+    EXPECT_TRUE(sees(u"Keynote"_s));
+    saveScreenshot(u"my-schedule-one-tab"_s);
+
+    // Each tab is chosen by the tag that the container gave it.
+    setFeatureFlag(u"Attendee Appointments"_s, true);
     const auto container = std::make_shared<KVQLegacyMyScheduleController>();
     showInStack(container);
     settle();
-    EXPECT_EQ(container->viewControllers().size(),
-              KVQLegacyMyScheduleController::shouldDisplayInvitationsTab() ? 2 : 1);
+    ASSERT_EQ(container->viewControllers().size(), 2);
     EXPECT_EQ(container->selectedTab()->tabTag(), KVQLegacyMyScheduleController::kListTabTag);
-    EXPECT_EQ(container->title(), u"My Schedule"_s);
-    EXPECT_TRUE(sees(u"my_schedule_list_view"_s));
-    EXPECT_TRUE(sees(u"Keynote"_s));
-    if (!KVQLegacyMyScheduleController::shouldDisplayInvitationsTab())
-        return;
-    // Each tab is chosen by the tag that the container gave it.
     container->selectInvitationsTabItem();
     settle();
     EXPECT_EQ(container->title(), u"Invitations"_s);

@@ -45,8 +45,6 @@ void KVQLegacyMyScheduleController::configureTabBar() {
         tabs.append(invitations);
     }
     setViewControllers(tabs);
-    // A bar of one tab would offer no choice.
-    setTabBarHidden(tabs.size() < 2);
     didSelectViewController.connect(this, [this](const ViewControllerPtr &) { tabDidChange(); });
 }
 
