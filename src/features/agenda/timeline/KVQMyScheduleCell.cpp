@@ -15,7 +15,8 @@ constexpr int kDotViewSize = 15;
 constexpr int kDotSize = 4;
 /// The dot sits where a row of no items has its middle, so that the caret beside it stays inside the row.
 constexpr int kDotTop = 8;
-constexpr int kCaretSize = 20;
+/// The caret's point sits this much above the middle of the dot's view.
+constexpr int kCaretRise = 4;
 
 } // namespace
 
@@ -55,8 +56,9 @@ KVQMyScheduleCell::~KVQMyScheduleCell() = default;
 void KVQMyScheduleCell::layoutSubviews() {
     m_dotView->move(kDotLeft, kDotTop);
     if (m_timeCaret) {
-        const int dotMiddle = kDotTop + kDotSize / 2;
-        m_timeCaret->setGeometry(0, dotMiddle - kCaretSize / 2, kCaretSize, kCaretSize);
+        const QSize caret = m_timeCaret->sizeHint();
+        const int middle = m_dotView->geometry().center().y() - kCaretRise;
+        m_timeCaret->setGeometry(0, middle - caret.height() / 2, caret.width(), caret.height());
         m_timeCaret->raise();
     }
     if (m_cardStackView) {

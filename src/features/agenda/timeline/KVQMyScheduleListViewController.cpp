@@ -74,7 +74,7 @@ KVQMyScheduleListViewController::KVQMyScheduleListViewController(std::shared_ptr
     m_editorPresenter.setDeletedHandler(showEditedItem);
     m_editorPresenter.setPopoverClosedHandler([this] { m_cachedScheduleOid.reset(); });
     tabBarItem().setTitle(QuillhavenStrings::MyScheduleListTitle());
-    tabBarItem().setIcon(lf_bundleImageNamed(u"myschedule/list-white.png"_s));
+    tabBarItem().setIcon(lf_bundleImageNamed(u"myschedule/List white.png"_s));
     setTabTag(kListTabTag);
     m_addButton = addButtonWithTarget(this, [this] { didTouchAddScheduledItem(); });
     m_exportButton = exportButtonWithTarget(this, [this] { didTapExportToCalendarItem(); });
