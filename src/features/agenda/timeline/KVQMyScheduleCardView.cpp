@@ -13,8 +13,9 @@ namespace {
 
 constexpr int kInset = 15;
 constexpr QColor kDetailTextColor{110, 110, 110};
-constexpr QColor kBorderColor{0, 0, 0, 40};
-constexpr QColor kShadowColor{0, 0, 0, 50};
+constexpr QColor kBorderColor{128, 128, 128};
+/// Black at half strength, cast at half opacity.
+constexpr QColor kShadowColor{0, 0, 0, 64};
 
 } // namespace
 
