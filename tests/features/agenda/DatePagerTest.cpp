@@ -230,6 +230,9 @@ TEST_F(MyScheduleHeaderTest, ArrowsMoveADayAtATimeWithinTheEvent) {
     EXPECT_EQ(days->selected,
               (QList{dateAt("2016-05-02 00:00"), dateAt("2016-05-03 00:00"), dateAt("2016-05-02 00:00")}));
     expectDatesClearOfArrows();
+    // The days beside the middle one are written as it is.
+    for (const KVQCollectionViewDateCell *cell : findAll<KVQCollectionViewDateCell>())
+        EXPECT_EQ(cell->dateLabel()->textColor(), QColor(Qt::white)) << cell->dateLabel()->text().toStdString();
     saveScreenshot(u"my_schedule_header"_s);
 }
 

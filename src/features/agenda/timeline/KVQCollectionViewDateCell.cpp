@@ -12,7 +12,7 @@ KVQCollectionViewDateCell::KVQCollectionViewDateCell(QWidget *parent)
 }
 
 Label *KVQCollectionViewDateCell::dateLabelWithFrame(const QRect &frame) {
-    auto *label = new Label(QString(), style::mediumFont(style::kBodySize - 1), Qt::white);
+    auto *label = new Label(QString(), style::font(), Qt::white);
     label->setGeometry(frame);
     label->setAlignment(Qt::AlignCenter);
     label->setNumberOfLines(1);

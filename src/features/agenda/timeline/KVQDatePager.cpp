@@ -4,8 +4,6 @@
 #include "features/agenda/timeline/KVQCollectionViewPagerLayout.h"
 #include "kit/controls/Label.h"
 
-#include <cmath>
-
 namespace qh {
 
 KVQDatePager::KVQDatePager(QWidget *parent) : View(parent) {
@@ -24,12 +22,6 @@ CollectionView *KVQDatePager::setupCollectionView() {
     view->setShowsScrollIndicator(false);
     view->setAllowsSelection(false);
     view->setDelegate(this);
-    view->didScroll.connect(this, [this] {
-        for (Cell *cell : m_collectionView->visibleCells()) {
-            if (const auto indexPath = m_collectionView->indexPathFor(cell))
-                fade(cell, *indexPath);
-        }
-    });
     view->chooseRestingOffset = [this](QPoint proposed, QPointF) {
         // Steps of the wheel and the keys keep the layout's choice, one day at a time.
         return m_collectionView->isDragging() ? scrollViewWillEndDragging(proposed) : proposed;
@@ -126,20 +118,6 @@ void KVQDatePager::scrollViewDidEndDecelerating() {
     if (KVQDatePagerDelegate *delegate = m_delegate.get())
         delegate->datePager(*this, date);
     setCurrentlySelectedDate(date);
-}
-
-void KVQDatePager::willDisplayCell(CollectionView &, Cell *cell, IndexPath indexPath) {
-    fade(cell, indexPath);
-}
-
-void KVQDatePager::fade(Cell *cell, IndexPath indexPath) const {
-    auto *dateCell = dynamic_cast<KVQCollectionViewDateCell *>(cell);
-    const auto attributes = m_collectionView->collectionLayout().attributesForItem(indexPath);
-    if (!dateCell || !attributes || attributes->frame.isEmpty())
-        return;
-    const qreal distance = std::abs(attributes->frame.center().x() - centerPoint().x());
-    const qreal away = std::min<qreal>(1, distance / attributes->frame.width());
-    dateCell->dateLabel()->setTextColor(style::faded(Qt::white, 1 - 0.45 * away));
 }
 
 } // namespace qh

@@ -66,9 +66,6 @@ private:
     std::optional<IndexPath> indexPathAtCenter() const;
     QPoint scrollViewWillEndDragging(QPoint targetContentOffset);
     void scrollViewDidEndDecelerating();
-    void willDisplayCell(CollectionView &view, Cell *cell, IndexPath indexPath) override;
-    /// Days fade as they leave the middle, so that the selected one stands out.
-    void fade(Cell *cell, IndexPath indexPath) const;
 
     CollectionView *m_collectionView = nullptr;
     DelegateRef<KVQDatePagerDataSource> m_dataSource;
