@@ -2,6 +2,7 @@
 
 #include "model/event/Event.h"
 #include "platform/Clock.h"
+#include "platform/Dispatch.h"
 #include "platform/NotificationCenter.h"
 #include "sync/user_data/KVQSyncDownUserAggregateOperation.h"
 
@@ -33,9 +34,18 @@ int KVQMyScheduleDayMap::countOfItemContainingIndexesBeforeIndex(int hour) const
     return int(std::distance(m_hours.begin(), m_hours.lowerBound(hour)));
 }
 
+// The new aggregate is read on a later turn, and the day is announced once more after that.
 KVQMyScheduleModel::KVQMyScheduleModel() {
-    notifications().observe(kKVQUserAggregateReloaded, this,
-                            [this](const Notice &) { reloadItemsForCurrentlySelectedDate(); });
+    notifications().observe(kKVQUserAggregateReloaded, this, [this](const Notice &) {
+        mainQueue().async(this, [this] {
+            reloadItemsForCurrentlySelectedDate();
+            mainQueue().async(this, [this] { notifyDidReload(); });
+        });
+    });
+}
+
+void KVQMyScheduleModel::notifyDidReload() {
+    notifications().post(kKVQMyScheduleModelDidReloadNotification, {}, this);
 }
 
 QDateTime KVQMyScheduleModel::dateForIndex(int index) {
@@ -62,7 +72,7 @@ void KVQMyScheduleModel::loadScheduleItemsForIndex(int index, bool isToday, bool
         m_dayMapsCache.insert(index, new DayMapPtr(m_currentDayMap), cacheCost(m_currentDayMap->allItems().size()));
     }
     m_currentDayMap->isToday = isToday;
-    notifications().post(kKVQMyScheduleModelDidReloadNotification, {}, this);
+    notifyDidReload();
 }
 
 void KVQMyScheduleModel::loadScheduleItemsForDate(const QDateTime &date, bool forceReload) {

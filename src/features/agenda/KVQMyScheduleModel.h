@@ -65,6 +65,7 @@ public:
     void reloadItemsForCurrentlySelectedDate();
     /// Makes every day be read anew when it is next loaded.
     void forgetCachedDays() { m_dayMapsCache.clear(); }
+    void notifyDidReload();
 
 private:
     static constexpr int kCacheCostLimit = 15;

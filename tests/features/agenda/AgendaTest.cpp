@@ -3,8 +3,11 @@
 #include "model/schedule/KVQMyScheduleInvitation.h"
 #include "platform/CalendarStore.h"
 #include "platform/Files.h"
+#include "platform/NotificationCenter.h"
 #include "support/model/TestEvent.h"
 #include "support/platform/Printers.h"
+#include "support/platform/Wait.h"
+#include "sync/user_data/KVQSyncDownUserAggregateOperation.h"
 
 #include <QDir>
 
@@ -103,6 +106,22 @@ TEST_F(AgendaTest, PlacesItemsByQuarterAndForgetsTheDayThatAnItemLeft) {
     model.reloadItemsForCurrentlySelectedDate();
     EXPECT_EQ(model.currentDayMap()->allItems().size(), 1);
     model.loadScheduleItemsForIndex(1, false, false);
+    EXPECT_EQ(model.currentDayMap()->allItems().size(), 2);
+}
+
+TEST_F(AgendaTest, ANewAggregateReadsTheDayAgainLaterAndAnnouncesItTwice) {
+    KVQMyScheduleModel model;
+    model.loadScheduleItemsForDate(dateAt("2016-05-02 08:00"), false);
+    int announcements = 0;
+    notifications().observeFrom(&model, kKVQMyScheduleModelDidReloadNotification, &model,
+                                [&](const Notice &) { ++announcements; });
+    test.column("DELETE FROM schedule_items WHERE oid = 'own'");
+
+    notifications().post(kKVQUserAggregateReloaded);
+    EXPECT_EQ(announcements, 0);
+    EXPECT_EQ(model.currentDayMap()->allItems().size(), 3);
+    drainMainQueue();
+    EXPECT_EQ(announcements, 2);
     EXPECT_EQ(model.currentDayMap()->allItems().size(), 2);
 }
 
