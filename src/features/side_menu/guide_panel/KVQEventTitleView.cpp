@@ -13,13 +13,14 @@ namespace qh {
 KVQEventTitleView::KVQEventTitleView(const Event &event) : View(style::faded(Qt::black, 0.5)) {
     auto *thumb = new ImageView;
     thumb->setFixedSize(50, 50);
-    thumb->setCornerRadius(10);
     setCachedImageWithURL(thumb, stringWithScaledAssetPathString(event.eventThumbUrl.value_or(QString())),
                           KVQPlaceholderTessel());
 
-    auto *title = new Label(event.name.value_or(QString()), style::mediumFont(16), Qt::white, 2);
+    auto *title = new Label(event.name.value_or(QString()), style::font(), Qt::white, 2);
     title->setObjectName(u"event_extras_event_title_label"_s);
-    row({thumb, grow(title)}).spacing(10).margins(10).into(this);
+    title->setElideMode(Qt::ElideRight);
+    // The name keeps 50 points clear of the right edge.
+    row({thumb, grow(title)}).spacing(10).margins({10, 10, 50, 10}).into(this);
 }
 
 } // namespace qh
