@@ -85,8 +85,8 @@ void KVQCardView::showItem(const KVQEventDirectoryItem &item, const EventRowStat
     m_tertiaryTextLabel->setText(item.tertiaryText.value_or(QString()));
     setCachedImageWithURL(m_imageView, stringWithScaledAssetPathString(state.thumbnailUrl.value_or(QString())),
                           lf_bundleImageNamed(u"dashboard-view/cells/gr-default-icon.png"_s));
-    // An event that is not on the device fades as a whole; one that is stands out at full strength.
-    setAlpha(this, state.isDownloaded ? 1 : 0.55);
+    // Only the icon fades for an event that is not on the device, so that its texts stay legible.
+    setAlpha(m_imageView, state.isDownloaded ? 1 : 0.55);
     setAccessoryType(state.accessory.value_or(EventAccessory::Empty));
     updateProgress(state.progress);
 }
