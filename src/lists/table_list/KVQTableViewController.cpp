@@ -137,9 +137,7 @@ void KVQTableViewController::didTapAuthenticationButton() {
 void KVQTableViewController::placeNoResultsMessage() {
     if (!m_noResultsMessage)
         return;
-    const QRect room = m_tableView->rect() - KVQMessageOverlay::overlayViewMarginInsets();
-    const QSize size = m_noResultsMessage->sizeThatFits(room.size());
-    m_noResultsMessage->setGeometry({QPoint(room.left() + (room.width() - size.width()) / 2, room.top()), size});
+    m_noResultsMessage->placeIn(m_tableView->rect());
 }
 
 void KVQTableViewController::placeLoadingFooter() {

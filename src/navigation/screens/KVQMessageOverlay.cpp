@@ -64,4 +64,10 @@ QSize KVQMessageOverlay::sizeThatFits(QSize size) {
     return {size.width(), fittingHeight(this, size.width())};
 }
 
+void KVQMessageOverlay::placeIn(const QRect &host) {
+    const QRect room = host - overlayViewMarginInsets();
+    const QSize size = sizeThatFits(room.size());
+    setGeometry({QPoint(room.left() + (room.width() - size.width()) / 2, room.top()), size});
+}
+
 } // namespace qh

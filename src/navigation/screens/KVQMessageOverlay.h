@@ -31,6 +31,9 @@ public:
 
     /// Its natural size if that fits; else as wide as `size`, and as high as the text then needs.
     QSize sizeThatFits(QSize size);
+    /// Lays the panel over `host`, within the margins that a host leaves: at the top, centred across, as large as it
+    /// fits.
+    void placeIn(const QRect &host);
 
 private:
     ImageView *m_imageView;

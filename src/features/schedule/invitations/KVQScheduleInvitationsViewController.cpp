@@ -180,9 +180,7 @@ void KVQScheduleInvitationsViewController::removeMessage() {
 void KVQScheduleInvitationsViewController::placeMessage() {
     if (!m_messageOverlay)
         return;
-    const QRect room = view()->rect() - KVQMessageOverlay::overlayViewMarginInsets();
-    const QSize size = m_messageOverlay->sizeThatFits(room.size());
-    m_messageOverlay->setGeometry({QPoint(room.left() + (room.width() - size.width()) / 2, room.top()), size});
+    m_messageOverlay->placeIn(view()->rect());
     m_messageOverlay->raise();
 }
 
