@@ -129,7 +129,7 @@ void KVQMessagingManager::configureCoreData() {
             done();
         });
         globalQueue().async([path = m_environment.storePath, opened = std::move(opened)] {
-            auto store = std::make_shared<KVQMessagingDataStore>(path);
+            auto store = KVQMessagingDataStore::open(path);
             mainQueue().async([store, opened] { opened(store); });
         });
     });

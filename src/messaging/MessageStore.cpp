@@ -47,7 +47,11 @@ KVQMessagingDataStore::KVQMessagingDataStore(const QString &path)
     : m_store(storeFile(path), ObjectStore::Protection::Encrypted) {
     // The broker keeps every conversation, and the session reads on from the last stored message, so a commit need
     // not wait for the disk: one lost to a crash comes back with the next session.
-    m_store.queueFor(MessageRecord::entityClass()).inDatabase([](KVQDatabase &db) {
+    KVQDatabaseQueue queue = m_store.queueFor(MessageRecord::entityClass());
+    m_isOpen = bool(queue);
+    if (!m_isOpen)
+        return;
+    queue.inDatabase([](KVQDatabase &db) {
         if (!db.executeStatements(u"PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;"_s))
             logDebug("The message store keeps its own journal: %@", db.lastError());
         // A conversation's messages are read, counted and told apart by its key and their broker time.
@@ -60,6 +64,14 @@ KVQMessagingDataStore::KVQMessagingDataStore(const QString &path)
             logDebug("The message store has no index of the messages on their way: %@", db.lastError());
     });
     logDebug("Core Data configured for %@", storeFile(path));
+}
+
+std::shared_ptr<KVQMessagingDataStore> KVQMessagingDataStore::open(const QString &path) {
+    auto store = std::make_shared<KVQMessagingDataStore>(path);
+    if (store->m_isOpen)
+        return store;
+    logError("Failed to create Persistent Store Coordinator");
+    return nullptr;
 }
 
 MessageChannel::Ptr KVQMessagingDataStore::messageChannel(const QString &user, const QString &name,

@@ -41,6 +41,8 @@ class KVQMessagingDataStore {
 public:
     /// "Messaging.sqlite" in the private documents folder unless a path is given.
     explicit KVQMessagingDataStore(const QString &path = {});
+    /// The store at that path; null, and logged, when its file cannot be opened: the device then keeps no messages.
+    static std::shared_ptr<KVQMessagingDataStore> open(const QString &path = {});
 
     MessageChannel::Ptr messageChannel(const QString &user, const QString &name, const QString &event);
     MessageChannel::List allMessageChannels(const QString &user, const QString &event);
@@ -87,6 +89,7 @@ private:
     static QSet<QString> pendingTexts(KVQDatabase &db, const MessageChannel &channel);
 
     ObjectStore m_store;
+    bool m_isOpen = false;
     std::recursive_mutex m_mutex;
 };
 

@@ -1,5 +1,10 @@
 #include "messaging/MessageStore.h"
 
+#include "messaging/KVQMessagingManager.h"
+#include "support/platform/Recorders.h"
+#include "support/platform/Wait.h"
+
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -67,6 +72,21 @@ TEST_F(MessageStoreTest, AMessageOnItsWayIsForgottenOnceTheBrokersCopyIsRead) {
     EXPECT_TRUE(store.storeMessages(*channel, {brokersCopy}).isEmpty());
     EXPECT_TRUE(store.pendingMessages(*channel).isEmpty());
     EXPECT_EQ(store.allMessages(*channel).size(), 1);
+}
+
+// A store whose file cannot be opened is not made: the manager keeps no messages rather than a store whose every save
+// fails, and says why.
+TEST(MessageStoreOpening, AStoreThatCannotBeOpenedIsNotMade) {
+    const QTemporaryDir folder;
+    QFile blocker(folder.filePath(u"documents"_s));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const LogRecorder log;
+    KVQMessagingManager manager({.storePath = blocker.fileName() + u"/Messaging.sqlite"_s});
+    manager.configureCoreData();
+    ASSERT_TRUE(waitUntil([&] { return log.contains(u"Failed to create Persistent Store Coordinator"_s); }));
+    drainMainQueue();
+    EXPECT_EQ(manager.messagingDataStore(), nullptr);
 }
 
 } // namespace
