@@ -36,6 +36,7 @@
 
 #include <QGuiApplication>
 #include <QInputMethod>
+#include <QRegularExpression>
 
 namespace qh {
 namespace {
@@ -108,10 +109,29 @@ KVQMessageCell::KVQMessageCell()
         child->setParent(this);
 }
 
+QList<QTextLayout::FormatRange> KVQMessageCell::linkFormats(const QString &text) {
+    static const QRegularExpression address(u"(?:https?://|www\\.)[^\\s<>\"]+"_s,
+                                            QRegularExpression::CaseInsensitiveOption);
+    QTextCharFormat link;
+    link.setForeground(style::kTint);
+    link.setFontUnderline(true);
+    link.setUnderlineStyle(QTextCharFormat::SingleUnderline);
+    QList<QTextLayout::FormatRange> formats;
+    for (auto found = address.globalMatch(text); found.hasNext();) {
+        const QRegularExpressionMatch match = found.next();
+        qsizetype length = match.capturedLength();
+        // A sentence's own punctuation after an address is not part of it.
+        while (length > 0 && u".,;:!?)'"_s.contains(text.at(match.capturedStart() + length - 1)))
+            --length;
+        formats << QTextLayout::FormatRange{int(match.capturedStart()), int(length), link};
+    }
+    return formats;
+}
+
 void KVQMessageCell::configure(const KVQMessage &message, bool isOutgoing, const QString &timestamp) {
     m_isOutgoing = isOutgoing;
     m_topLabel->setText(timestamp);
-    m_textLabel->setText(message.text);
+    m_textLabel->setText(message.text, linkFormats(message.text));
     m_bubble->setBackgroundColor(isOutgoing ? outgoingBubbleColor() : incomingBubbleColor());
     m_avatarImageView->setVisible(!isOutgoing);
     m_bottomLabel->setText(message.status == KVQMessageStatus::Failed ? Strings::MessagingNotSent() : QString());

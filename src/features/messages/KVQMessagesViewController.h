@@ -37,6 +37,8 @@ public:
     KVQMessageCell();
 
     void configure(const KVQMessage &message, bool isOutgoing, const QString &timestamp);
+    /// The web addresses in a message's text, drawn as links: blue, underlined once.
+    static QList<QTextLayout::FormatRange> linkFormats(const QString &text);
     ImageView *avatarImageView() const { return m_avatarImageView; }
     Label *textLabel() const { return m_textLabel; }
     Label *bottomLabel() const { return m_bottomLabel; }

@@ -39,6 +39,28 @@ struct SwitchableLanguages : InputLanguages {
     }
 };
 
+// A message's web addresses are drawn as links, without the punctuation of the sentence around them.
+TEST(MessageCell, DrawsTheWebAddressesOfAMessageAsLinks) {
+    const struct {
+        QString text;
+        QStringList links;
+    } cases[] = {
+        {u"Slides are at https://northlight.example/talks/42."_s, {u"https://northlight.example/talks/42"_s}},
+        {u"(see www.example.org/map) or http://a.example/b?c=d, then"_s,
+         {u"www.example.org/map"_s, u"http://a.example/b?c=d"_s}},
+        {u"No address here, nor in example.org"_s, {}},
+    };
+    for (const auto &[text, links] : cases) {
+        QStringList found;
+        for (const QTextLayout::FormatRange &range : KVQMessageCell::linkFormats(text)) {
+            found << text.mid(range.start, range.length);
+            EXPECT_EQ(range.format.underlineStyle(), QTextCharFormat::SingleUnderline);
+            EXPECT_EQ(range.format.foreground().color(), style::kTint);
+        }
+        EXPECT_EQ(found, links) << text.toStdString();
+    }
+}
+
 TEST(MessagingDateFormatter, NamesTheTimeTodayTheDayInTheLastWeekAndTheDateBefore) {
     const QTimeZone zone("Europe/Berlin");
     const QDateTime now(QDate(2030, 5, 22), QTime(15, 0), zone);
