@@ -468,8 +468,13 @@ void KVQMessagingManager::subscribeOnChannels(const QStringList &names, std::fun
 void KVQMessagingManager::unsubscribeOnChannels(const QStringList &names, std::function<void(bool)> completion) {
     if (!m_client)
         return completion(false);
-    m_pendingSubscriptions.push_back(
-        std::make_shared<PendingSubscription>(PendingSubscription{names, false, std::move(completion)}));
+    // A session's end goes on without the broker's word, which it does not need.
+    auto pending = std::make_shared<PendingSubscription>(PendingSubscription{names, false, std::move(completion)});
+    m_pendingSubscriptions.push_back(pending);
+    callAfter(unsubscriptionDeadline(), this, [this, pending] {
+        std::erase(m_pendingSubscriptions, pending);
+        pending->finish(false);
+    });
     m_client->unsubscribe(names);
 }
 

@@ -66,6 +66,8 @@ class KVQMessagingManager : public MainThreadObject {
 public:
     static Seconds defaultConnectionRetryInterval() { return Seconds(15.0); }
     static int defaultConnectionRetryLimit() { return 8; }
+    /// How long an unsubscription may wait for the broker's word.
+    static Seconds unsubscriptionDeadline() { return Seconds(10.0); }
     /// How long a message on its way, or a page of a history, may wait for the broker's answer.
     static Seconds requestDeadline() { return Seconds(15.0); }
 
