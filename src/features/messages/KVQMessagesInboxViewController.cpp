@@ -63,7 +63,7 @@ const KVQMessagingConnection *KVQMessagesInboxModel::connectionAtIndexPath(Index
 KVQMessagesInboxTableViewCell::KVQMessagesInboxTableViewCell()
     : m_connectionNameLabel(new Label({}, connectionNameLabelFont(true), style::kText)),
       m_messageLabel(new Label({}, style::font(14), messageLabelTextColor(true))),
-      m_timestampLabel(new Label({}, style::font(13), timestampLabelTextColor(true))),
+      m_timestampLabel(new Label({}, style::font(14), timestampLabelTextColor(true))),
       m_avatarImageView(new ImageView(this)) {
     setObjectName(u"inbox_cell"_s);
     for (Label *label : {m_connectionNameLabel, m_messageLabel, m_timestampLabel})
@@ -111,8 +111,7 @@ void KVQMessagesInboxTableViewCell::layoutSubviews() {
                                   time.width(), time.height());
     const int textWidth = std::max(m_timestampLabel->x() - kTrailing - left, 0);
     m_connectionNameLabel->setGeometry(left, top, textWidth, nameHeight);
-    m_messageLabel->setGeometry(left, top + nameHeight + 2, width() - kTrailing - left,
-                                m_messageLabel->sizeHint().height());
+    m_messageLabel->setGeometry(left, top + nameHeight + 2, textWidth, m_messageLabel->sizeHint().height());
 }
 
 void KVQMessagesInboxTableViewCell::draw(QPainter &painter) {
