@@ -19,7 +19,7 @@
 namespace qh {
 namespace {
 
-constexpr int kIconSize = 56;
+constexpr int kIconSize = 50;
 constexpr int kTimelineWidth = 36;
 constexpr int kDateLineHeight = 30;
 constexpr int kSeparatorHeight = 20;
@@ -57,11 +57,12 @@ KVQCardView::KVQCardView()
       m_tertiaryTextLabel(new Label({}, style::font(14), kCardDetailText, 0)), m_progressView(new ProgressBar),
       m_progressLine(column({stretch(), m_progressView, stretch()}).toWidget()),
       m_accessoryView(new ImageView({}, ContentMode::Center)) {
-    setCornerRadius(14);
+    // The corners of the card's stretched picture.
+    setCornerRadius(8);
     setBorder(style::faded(style::kSeparator, 0.6));
     m_imageView->setObjectName(u"directory_event_cell_image_icon"_s);
     m_imageView->setFixedSize(kIconSize, kIconSize);
-    m_imageView->setCornerRadius(12);
+    m_imageView->setCornerRadius(10);
     m_textLabel->setObjectName(u"directory_event_cell_title_label"_s);
     m_detailTextLabel->setObjectName(u"directory_event_cell_subtitle_label"_s);
     m_tertiaryTextLabel->setObjectName(u"directory_event_cell_tertiary_label"_s);
@@ -69,13 +70,13 @@ KVQCardView::KVQCardView()
     m_progressView->setFixedHeight(6);
     m_progressView->setColor({122, 181, 58});
     m_accessoryView->setObjectName(u"directory_event_cell_icon"_s);
-    m_accessoryView->setFixedSize(24, 24);
-    row({aligned(m_imageView, Qt::AlignTop),
-         grow(column({stretch(), m_textLabel, m_detailTextLabel, m_tertiaryTextLabel, m_progressLine, stretch()})
-                  .spacing(3)),
+    m_accessoryView->setFixedSize(20, 24);
+    // The picture hugs the left, the texts stack down from the top beside it, and the status keeps a column of its
+    // own at the right.
+    row({aligned(m_imageView, Qt::AlignTop), space(6),
+         grow(column({m_textLabel, m_detailTextLabel, m_tertiaryTextLabel, m_progressLine, stretch()})),
          centered(m_accessoryView)})
-        .spacing(12)
-        .margins(12)
+        .margins(QMargins(6, 10, 10, 10))
         .into(this);
 }
 
