@@ -162,6 +162,7 @@ TEST_F(Camera, TheFlashToggleOffersAllModesOnATapAndCollapsesOnAChoice) {
     EXPECT_FALSE(find(u"camera_flash_off"_s));
     tap(toggle);
     EXPECT_TRUE(toggle->isExpanded());
+    saveScreenshot(u"camera-flash-modes"_s);
     tap(u"camera_flash_off"_s);
     EXPECT_FALSE(toggle->isExpanded());
     EXPECT_EQ(toggle->flashMode(), KVQFlashToggleView::Off);

@@ -14,7 +14,14 @@ namespace qh {
 namespace {
 
 constexpr QColor kOutlineColor{255, 215, 0};
+constexpr int kToggleWidth = 160;
 constexpr int kToggleHeight = 40;
+constexpr int kModeWidth = 44;
+constexpr int kBoltSide = 24;
+// Where the strip of bolt and modes lies when collapsed, and the centres of the modes on it.
+constexpr int kCollapsedOffset = 87;
+constexpr int kModeCentres[] = {40, 85, 130};
+constexpr Seconds kSlideDuration{0.25};
 const char *const kModeTitles[] = {"Off", "On", "Auto"};
 
 } // namespace
@@ -58,8 +65,8 @@ KVQFlashToggleView::KVQFlashToggleView(QWidget *parent) : View(parent) {
         m_viewArray.append(button);
     }
     buttonFor(m_flashMode)->setSelected(true);
-    resize(3 * 56 + kToggleHeight, kToggleHeight);
-    relayout();
+    resize(kToggleWidth, kToggleHeight);
+    relayout(false);
 }
 
 Button *KVQFlashToggleView::buttonFor(int mode) const {
@@ -73,10 +80,10 @@ void KVQFlashToggleView::handleUserTap() {
     m_collapseTimer.start(kCollapseDelay, [this] {
         if (isExpanded()) {
             m_expansionState = 0;
-            relayout();
+            relayout(true);
         }
     });
-    relayout();
+    relayout(true);
 }
 
 void KVQFlashToggleView::handleUserSelectMode(int mode) {
@@ -88,26 +95,50 @@ void KVQFlashToggleView::handleUserSelectMode(int mode) {
     }
     buttonFor(m_flashMode)->setSelected(m_flashMode != Off);
     m_expansionState = 0;
-    relayout();
+    relayout(true);
 }
 
 void KVQFlashToggleView::layoutSubviews() {
-    relayout();
+    if (!m_slide.isRunning())
+        relayout(false);
 }
 
-void KVQFlashToggleView::relayout() {
+void KVQFlashToggleView::relayout(bool animated) {
     // Highlighted for any mode but off.
     m_bolt->setImage(
         lf_bundleImageNamed(m_flashMode == Off ? u"camera_v2/flash_off.png"_s : u"camera_v2/flash_on.png"_s));
-    const int slot = 56;
+    // The bolt and the modes slide as one strip: at the left edge when expanded, to the right when collapsed with only
+    // the chosen mode in sight.
+    const int offset = isExpanded() ? 0 : kCollapsedOffset;
+    struct Place {
+        QWidget *view;
+        QRect from, to;
+        qreal fromAlpha, toAlpha;
+    };
+    QList<Place> places{{m_bolt, m_bolt->geometry(),
+                         QRect(offset, (kToggleHeight - kBoltSide) / 2, kBoltSide, kBoltSide), alpha(m_bolt), 1}};
     for (int index = 0; index < m_viewArray.size(); ++index) {
         Button *button = m_viewArray[index];
         const bool isShown = isExpanded() || button == buttonFor(m_flashMode);
-        const int position = isExpanded() ? index : 0;
-        button->setGeometry(kToggleHeight + position * slot, 0, slot, kToggleHeight);
-        button->setVisible(isShown);
+        const int centre = offset + (isExpanded() ? kModeCentres[index] : isShown ? kModeCentres[0] : kToggleWidth);
+        places.append({button, button->geometry(), QRect(centre - kModeWidth / 2, 0, kModeWidth, kToggleHeight),
+                       alpha(button), isShown ? 1.0 : 0.0});
         button->setAttribute(Qt::WA_TransparentForMouseEvents, !isExpanded());
+        if (isShown)
+            button->show();
     }
+    const auto step = [places](qreal progress) {
+        for (const Place &place : places) {
+            const QRect &from = place.from, &to = place.to;
+            place.view->setGeometry(
+                QRect(qRound(from.x() + (to.x() - from.x()) * progress), to.y(), to.width(), to.height()));
+            setAlpha(place.view, place.fromAlpha + (place.toAlpha - place.fromAlpha) * progress);
+        }
+    };
+    m_slide.start(durationIf(animated, kSlideDuration), step, [places] {
+        for (const Place &place : places)
+            place.view->setVisible(place.toAlpha > 0);
+    });
     update();
 }
 

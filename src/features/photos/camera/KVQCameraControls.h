@@ -43,7 +43,7 @@ protected:
     void layoutSubviews() override;
 
 private:
-    void relayout();
+    void relayout(bool animated);
     Button *buttonFor(int mode) const;
 
     int m_flashMode = Auto;
