@@ -123,7 +123,7 @@ QWidget *KVQContactsListController::loadView() {
     m_exportHeader = new Label(ContactsListExportAllOrSelectIndividual(), style::font(14), style::kText, 0);
     m_exportHeader->setObjectName(u"contacts_export_banner"_s);
     m_exportHeader->setBackgroundColor(Qt::white);
-    m_exportHeader->setContentsMargins(style::kMargin, 10, style::kMargin, 10);
+    m_exportHeader->setContentsMargins(6, 10, 6, 10);
     m_exportHeader->hide();
     m_exportButton = new KVQRectangleButton(KVQRectangleButton::Style::Primary, ContactsListExportAll());
     m_cancelButton = new KVQRectangleButton(KVQRectangleButton::Style::Tertiary, CancelButtonTitle());
