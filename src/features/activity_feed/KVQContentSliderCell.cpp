@@ -12,6 +12,9 @@ namespace qh {
 namespace {
 
 constexpr QColor kNoticeBackground{0xff, 0xf8, 0xe1};
+constexpr QColor kDetailText{110, 110, 110};
+/// Between the card's edge and its texts, on every side.
+constexpr int kInset = 10;
 
 void dressAsCard(View *card, const QColor &color) {
     card->setBackgroundColor(color);
@@ -20,19 +23,30 @@ void dressAsCard(View *card, const QColor &color) {
 }
 
 Label *makeDetail(const QString &text) {
-    return new Label(text, style::font(13), style::kSecondaryText);
+    return new Label(text, style::font(13), kDetailText);
 }
 
 } // namespace
 
-KVQContentSliderCell::KVQContentSliderCell(const Activity &session, QWidget *parent) : View(parent) {
+KVQContentSliderCell::KVQContentSliderCell(const Activity &session, QWidget *parent)
+    : View(parent), m_titleLabel(new Label(session.name.value_or(QString()), style::boldFont(15), style::kText, 2)),
+      m_dateLabel(
+          makeDetail(KVQDateFormatterManager::dateStringForStartDate(session.startDatetime, session.endDatetime))),
+      m_locationLabel(makeDetail(session.displayableLocationName().value_or(QString()))) {
     dressAsCard(this, style::kBackground);
-    column({stretch(), new Label(session.name.value_or(QString()), style::boldFont(15), style::kText, 2),
-            makeDetail(KVQDateFormatterManager::dateStringForStartDate(session.startDatetime, session.endDatetime)),
-            makeDetail(session.displayableLocationName().value_or(QString())), stretch()})
-        .spacing(2)
-        .margins(14, 4)
-        .into(this);
+    for (Label *label : {m_titleLabel, m_dateLabel, m_locationLabel})
+        label->setParent(this);
+}
+
+// The name takes the upper half of the card's inside, as tall as it needs; the time and the place a quarter each.
+void KVQContentSliderCell::layoutSubviews() {
+    const QRect inside = rect().adjusted(kInset, kInset, -kInset, -kInset);
+    const int half = inside.height() / 2;
+    const int quarter = inside.height() / 4;
+    m_titleLabel->setGeometry(inside.left(), inside.top(), inside.width(),
+                              std::min(half, m_titleLabel->heightForWidth(inside.width())));
+    m_dateLabel->setGeometry(inside.left(), m_titleLabel->geometry().bottom() + 1, inside.width(), quarter);
+    m_locationLabel->setGeometry(inside.left(), m_dateLabel->geometry().bottom() + 1, inside.width(), quarter);
 }
 
 KVQContentSliderLoadingCell::KVQContentSliderLoadingCell(QWidget *parent)
@@ -43,12 +57,25 @@ KVQContentSliderLoadingCell::KVQContentSliderLoadingCell(QWidget *parent)
     auto *spinner = new ActivityIndicator;
     spinner->startAnimating();
     m_spinner = spinner;
-    column({stretch(), m_label, centered(m_spinner), stretch()}).spacing(8).margins(14, 4).into(this);
+    m_label->setParent(this);
+    spinner->setParent(this);
+}
+
+// While searching, the text takes the upper three fifths and the spinner sits at four fifths; then the text fills.
+void KVQContentSliderLoadingCell::layoutSubviews() {
+    const QRect inside = rect().adjusted(kInset, kInset, -kInset, -kInset);
+    const bool isSearching = !m_spinner->isHidden();
+    m_label->setGeometry(isSearching ? QRect(inside.topLeft(), QSize(inside.width(), inside.height() * 3 / 5))
+                                     : inside);
+    QRect spinner({}, m_spinner->sizeHint());
+    spinner.moveCenter({inside.center().x(), inside.top() + inside.height() * 4 / 5});
+    m_spinner->setGeometry(spinner);
 }
 
 void KVQContentSliderLoadingCell::finishWithText(const LFLocalizationAndAccessibility &text) {
     lf_applyLocalizationAndAccessibility(m_label, text);
     m_spinner->hide();
+    setNeedsLayout();
 }
 
 } // namespace qh

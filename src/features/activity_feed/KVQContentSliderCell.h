@@ -12,6 +12,14 @@ struct LFLocalizationAndAccessibility;
 class KVQContentSliderCell : public View {
 public:
     KVQContentSliderCell(const Activity &session, QWidget *parent);
+
+protected:
+    void layoutSubviews() override;
+
+private:
+    Label *m_titleLabel;
+    Label *m_dateLabel;
+    Label *m_locationLabel;
 };
 
 /// The slider's first card, which searches until it is given its text.
@@ -20,6 +28,9 @@ public:
     explicit KVQContentSliderLoadingCell(QWidget *parent);
 
     void finishWithText(const LFLocalizationAndAccessibility &text);
+
+protected:
+    void layoutSubviews() override;
 
 private:
     Label *m_label;
