@@ -53,6 +53,16 @@ protected:
         open(u"kv://eventTessel?fragment=allActivity"_s);
         tap(u"All Activity"_s);
     }
+    /// The thread of the post with 45 comments, opened from All Activity; null if it did not open.
+    LFSocialContentCommentsViewController *openThread() {
+        openAllActivity();
+        if (!sees(u"45 Comments"_s))
+            return nullptr;
+        tap(u"45 Comments"_s);
+        if (!sees(u"Add a Comment..."_s))
+            return nullptr;
+        return dynamic_cast<LFSocialContentCommentsViewController *>(navigator().topViewController().get());
+    }
     LFSocialContentTableViewCell *cellShowing(const QString &caption) {
         for (auto *cell : findAll<LFSocialContentTableViewCell>()) {
             if (cell->captionLabel->text() == caption)
@@ -171,11 +181,7 @@ TEST_F(FeedScreen, OnATabletTheAccessDialogComesOverTheFeed) {
 }
 
 TEST_F(FeedScreen, AThreadPagesBackAndTakesANewCommentCutToFourHundredCharacters) {
-    openAllActivity();
-    ASSERT_TRUE(sees(u"45 Comments"_s));
-    tap(u"45 Comments"_s);
-    ASSERT_TRUE(sees(u"Add a Comment..."_s));
-    auto *screen = dynamic_cast<LFSocialContentCommentsViewController *>(navigator().topViewController().get());
+    LFSocialContentCommentsViewController *screen = openThread();
     ASSERT_TRUE(screen);
     ASSERT_TRUE(waitUntil([&] { return screen->model().numberOfCommentItems() == 22; }));
     look(u"comments-phone"_s);
@@ -202,11 +208,7 @@ TEST_F(FeedScreen, AThreadPagesBackAndTakesANewCommentCutToFourHundredCharacters
 
 TEST_F(FeedScreen, AThreadsEntryBarGrowsWithItsTextAndEndsTypingOnceTheUserHasSignedOut) {
     useTablet();
-    openAllActivity();
-    ASSERT_TRUE(sees(u"45 Comments"_s));
-    tap(u"45 Comments"_s);
-    ASSERT_TRUE(sees(u"Add a Comment..."_s));
-    auto *screen = dynamic_cast<LFSocialContentCommentsViewController *>(navigator().topViewController().get());
+    LFSocialContentCommentsViewController *screen = openThread();
     ASSERT_TRUE(screen);
     TextView *field = screen->submissionView()->textView();
     screen->tableView()->scrollToItem({0, 0});
@@ -237,11 +239,7 @@ TEST_F(FeedScreen, AThreadsEntryBarGrowsWithItsTextAndEndsTypingOnceTheUserHasSi
 
 TEST_F(FeedScreen, AThreadIsCountedAsAPageViewAndACommentAsASocialAction) {
     TelemetryRecorder &telemetry = TelemetryRecorder::start();
-    openAllActivity();
-    ASSERT_TRUE(sees(u"45 Comments"_s));
-    tap(u"45 Comments"_s);
-    ASSERT_TRUE(sees(u"Add a Comment..."_s));
-    auto *screen = dynamic_cast<LFSocialContentCommentsViewController *>(navigator().topViewController().get());
+    LFSocialContentCommentsViewController *screen = openThread();
     ASSERT_TRUE(screen);
     const QString post = screen->model().contentItem()->uniqueIdentifier();
     ASSERT_FALSE(post.isEmpty());
