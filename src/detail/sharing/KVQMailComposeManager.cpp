@@ -34,7 +34,7 @@ void KVQMailComposeManager::openComposeWithInvocation(const KVQMailComposeInvoca
     if (!program.canSendMail())
         return KVQPopup(Strings::EmailComposerPromptAlertTitle(), Strings::EmailComposerPromptAlertMessage(), fail);
     if (const auto error = program.openDraft(invocation)) {
-        logError("Error Sending Mail: %@", *error);
+        logError("Error Sending Mail: %@ (%lu) %@", error->domain, error->code, error->localizedDescription());
         return KVQPopup(Strings::EmailComposerCannotSendMailAlertTitle(),
                         Strings::EmailComposerCannotSendMailAlertMessage(), fail);
     }

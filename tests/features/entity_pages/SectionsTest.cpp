@@ -101,6 +101,9 @@ TEST_F(Sections, ContactRowsKeepTheirOrderAsTheyComeAndGo) {
         "update people set city = 'Porto', phone_work = '555 0100', phone_other = null, email = null where oid = 'p1'",
         page);
     EXPECT_EQ(textsOf("detail_cell_title_label"), QStringList({"Address", "Work", "Mobile", "Websites"}));
+    // A part of the address that holds only spaces still gives the row, which then names no place.
+    change("update people set city = '  ' where oid = 'p1'", page);
+    EXPECT_EQ(textsOf("detail_cell_title_label"), QStringList({"Address", "Work", "Mobile", "Websites"}));
 
     tap("https://b.example");
     EXPECT_EQ(lastRoute(), "https://b.example");

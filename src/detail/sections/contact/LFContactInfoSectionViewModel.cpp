@@ -22,6 +22,8 @@
 #include "theme/Stylesheet.h"
 #include "theme/images/Images.h"
 
+#include <algorithm>
+
 namespace qh {
 namespace {
 
@@ -66,17 +68,20 @@ public:
     void performActionWithString(const QString &text) const {
         switch (kind) {
         case Kind::Address:
+            logInfo("Address tapped: %@", text);
             logLink(u"geo:"_s);
             port<UrlOpener>().openUrl(
                 lf_stringByAppendingQueryString(kMapSearchUrl, u"query="_s + urlEscape(text.simplified())));
             break;
         case Kind::Phone:
+            logDebug("Phone number tapped: %@", text);
             logLink(u"tel:"_s);
             offer(text, Strings::Call(), [text] {
                 port<UrlOpener>().openUrl(u"tel:"_s + stringByAddingPercentEscapes(QString(text).remove(u' ')));
             });
             break;
         case Kind::Email:
+            logDebug("Performing action with string: %@", text);
             logLink(u"mailto:"_s);
             offer(text, Strings::SendEmail(), [text] {
                 KVQMailComposeManager::openComposeWithInvocation(
@@ -87,6 +92,7 @@ public:
             });
             break;
         case Kind::Website:
+            logDebug("Performing action with string: %@", text);
             logLink(text);
             openFromDetailPage(text);
             break;
@@ -107,6 +113,10 @@ using Kind = LFContactInfoCellViewModel::Kind;
 
 LFDetailCellViewModels rowsFor(const KVQContactable &contact) {
     LFDetailCellViewModels rows;
+    const auto addRow = [&](const char *name, Kind kind, const MaybeText &title, const QStringList &lines) {
+        rows.append(std::make_shared<LFContactInfoCellViewModel>(u"LFContactInfo"_s + name, kind,
+                                                                 title.value_or(QString()), lines));
+    };
     const auto add = [&](const char *name, Kind kind, const MaybeText &title, std::initializer_list<MaybeText> values) {
         QStringList lines;
         for (const MaybeText &value : values) {
@@ -114,11 +124,14 @@ LFDetailCellViewModels rowsFor(const KVQContactable &contact) {
                 lines.append(*value);
         }
         if (!lines.isEmpty())
-            rows.append(std::make_shared<LFContactInfoCellViewModel>(u"LFContactInfo"_s + name, kind,
-                                                                     title.value_or(QString()), lines));
+            addRow(name, kind, title, lines);
     };
+    // Any part of the address counts, even one of spaces alone, though only the visible parts make up the text.
+    const std::initializer_list<MaybeText> addressParts{contact.address, contact.address2, contact.city,
+                                                        contact.state,   contact.zipcode,  contact.country};
+    if (std::ranges::any_of(addressParts, [](const MaybeText &part) { return lf_hasText(part); }))
+        addRow("Address", Kind::Address, u"Address"_s, {contact.formattedAddressString().trimmed()});
     const bool hasTwoWebsites = lf_hasText(contact.website) && lf_hasText(contact.website2);
-    add("Address", Kind::Address, u"Address"_s, {contact.formattedAddressString().trimmed()});
     add("PhoneNumberWork", Kind::Phone, Strings::DetailsWorkPhoneTitleCapitalized(), {contact.phoneWork});
     add("PhoneNumberMobile", Kind::Phone, Strings::DetailsMobilePhoneTitleCapitalized(), {contact.phoneMobile});
     add("PhoneNumberOther", Kind::Phone, contact.phoneOtherType, {contact.phoneOther});
@@ -158,6 +171,7 @@ public:
             row({grow(line.label), centered(line.iconView)}).margins(0, 3).into(line.view);
             onTap(line.view, [this, index] {
                 const auto &row = viewModel<LFContactInfoCellViewModel>();
+                logDebug("Cell Tapped! : %@", row.contactInfoStrings.value(index));
                 row.performActionWithString(row.contactInfoStrings.value(index));
             })->pressedChanged.connect(this, [&line](bool isPressed) {
                 line.view->setBackgroundColor(isPressed ? lf_lightGrayColor() : style::kClear);
