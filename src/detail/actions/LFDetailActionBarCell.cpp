@@ -8,16 +8,15 @@
 namespace qh {
 namespace {
 
-/// Buttons share the row equally up to this width, so that a few of them stay together in the middle.
-constexpr int kMaximumButtonWidth = 96;
-constexpr int kButtonHeight = 52;
+/// The room between the buttons of a bar of two, which stand apart in the middle rather than share the row.
+constexpr int kPairSpacing = 40;
 
 } // namespace
 
 LFDetailActionBarCell::LFDetailActionBarCell() {
     setObjectName(u"detail_action_button_bar"_s);
     setBackgroundColor(Qt::white);
-    const Stack buttons = row().margins(0, kDetailViewSmallPadding);
+    const Stack buttons = row().margins(0, kDetailViewDefaultVerticalPadding);
     m_row = buttons.layout();
     column({View::separator(Qt::Horizontal, lf_lightGrayColor()), buttons})
         .margins(kDetailViewDefaultHorizontalPadding, 0)
@@ -40,22 +39,27 @@ void LFDetailActionBarCell::rebuildButtons(const DetailActionTypes &types) {
     while (const auto *spacer = m_row->takeAt(0))
         delete spacer;
 
-    m_row->addStretch();
     for (const DetailActionType type : types) {
-        auto *button = LFDetailActionButton::actionButtonWithActionType(type);
-        if (!button)
-            continue;
-        // A longer title for the selected state must not move the neighbours.
-        button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        button->setMaximumWidth(kMaximumButtonWidth);
-        button->setFixedHeight(kButtonHeight);
-        button->tapped.connect(
-            button, [this, button] { viewModel<LFDetailActionBarViewModel>().performAction(button->type(), button); });
-        m_row->addWidget(button, 1);
-        button->show();
-        m_buttons.append(button);
+        if (auto *button = LFDetailActionButton::actionButtonWithActionType(type)) {
+            button->tapped.connect(button, [this, button] {
+                viewModel<LFDetailActionBarViewModel>().performAction(button->type(), button);
+            });
+            m_buttons.append(button);
+        }
     }
-    m_row->addStretch();
+    // Once a bar has held two buttons it keeps them apart, whatever it holds later.
+    m_spacesEqually = m_spacesEqually || m_buttons.size() == 2;
+    m_row->setSpacing(m_spacesEqually ? kPairSpacing : 0);
+    if (m_spacesEqually)
+        m_row->addStretch();
+    for (auto *button : std::as_const(m_buttons)) {
+        // Sharing the row, a longer title for the selected state must not move the neighbours.
+        button->setSizePolicy(m_spacesEqually ? QSizePolicy::Fixed : QSizePolicy::Ignored, QSizePolicy::Fixed);
+        m_row->addWidget(button, m_spacesEqually ? 0 : 1);
+        button->show();
+    }
+    if (m_spacesEqually)
+        m_row->addStretch();
 }
 
 } // namespace qh

@@ -21,6 +21,7 @@ private:
     QBoxLayout *m_row;
     DetailActionTypes m_types;
     QList<LFDetailActionButton *> m_buttons;
+    bool m_spacesEqually = false;
 };
 
 } // namespace qh

@@ -56,7 +56,8 @@ LFDetailActionButton *LFDetailActionButton::actionButtonWithActionType(DetailAct
 LFDetailActionButton::LFDetailActionButton(const Definition &definition)
     : m_type(definition.type), m_activeIcon(iconNamed(definition.activeIcon)) {
     setObjectName(definition.identifier);
-    setImagePosition(ImagePosition::Above, 4);
+    setImagePosition(ImagePosition::Above, 2);
+    setContentsMargins(0, 0, 0, 0);
     setTitleFont(lf_smallTextFont());
     setTitleColor(lf_darkGrayColor());
     setTitle(definition.title());

@@ -6,6 +6,7 @@ namespace qh {
 
 LFDetailCellView::LFDetailCellView() {
     setBackgroundColor(lf_detailViewBackgroundColor());
+    setHighlightColor(lf_lightGrayColor());
 }
 
 void LFDetailCellView::configure(LFDetailCellViewModelPtr viewModel, CellPosition position, int width) {
@@ -39,7 +40,8 @@ void LFDetailSectionCellView::setContent(std::initializer_list<StackItem> items)
 void LFDetailSectionCellView::draw(QPainter &painter) {
     LFDetailCellView::draw(painter);
     if (!cellPosition().isFirst)
-        style::drawHairline(painter, rect().adjusted(kDetailViewDefaultHorizontalPadding, 0, 0, 0), Qt::TopEdge);
+        style::drawHairline(painter, rect().adjusted(kDetailViewDefaultHorizontalPadding, 0, 0, 0), Qt::TopEdge,
+                            lf_lightGrayColor());
 }
 
 } // namespace qh

@@ -11,7 +11,7 @@ LFDetailGenericHeaderView::LFDetailGenericHeaderView()
     : m_titleLabel(new Label({}, lf_sessionHeaderFont(), lf_darkGrayColor())) {
     setObjectName(u"detail_section_header"_s);
     setBackgroundColor(lf_detailViewBackgroundColor());
-    setHairlines(Qt::TopEdge);
+    setHairlines(Qt::TopEdge, lf_lightGrayColor());
     row({grow(m_titleLabel)})
         .margins({kDetailViewDefaultHorizontalPadding, kDetailHorizontalLineHeight + kDetailViewLargePadding,
                   kDetailViewDefaultHorizontalPadding, kDetailViewLargePadding - kDetailViewDefaultVerticalPadding})
