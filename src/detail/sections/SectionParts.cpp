@@ -13,13 +13,13 @@
 namespace qh {
 
 Label *detailTitleLabel(const QString &identifier, int numberOfLines) {
-    auto *label = new Label({}, style::mediumFont(15), style::kText, numberOfLines);
+    auto *label = new Label({}, lf_bodyTextFont(), lf_darkGrayColor(), numberOfLines);
     label->setObjectName(identifier);
     return label;
 }
 
 Label *detailSubtitleLabel(const QString &identifier, int numberOfLines) {
-    auto *label = new Label({}, style::font(13), lf_mediumDarkGrayColor(), numberOfLines);
+    auto *label = new Label({}, lf_subHeaderFont(), lf_mediumDarkGrayColor(), numberOfLines);
     // Addresses and roles run to several lines, which need air between them.
     label->setLineSpacing(3);
     label->setObjectName(identifier);

@@ -165,10 +165,10 @@ private:
 class LFContactInfoContainerCell : public LFDetailSectionCellView {
 public:
     LFContactInfoContainerCell() {
-        const Stack lines = column({m_titleLabel}).spacing(2);
+        const Stack lines = column({m_titleLabel}).spacing(kDetailViewDefaultVerticalPadding);
         for (qsizetype index = 0; index < std::ssize(m_lines); ++index) {
             Line &line = m_lines[index];
-            row({grow(line.label), centered(line.iconView)}).margins(0, 3).into(line.view);
+            row({grow(line.label), centered(line.iconView)}).into(line.view);
             onTap(line.view, [this, index] {
                 const auto &row = viewModel<LFContactInfoCellViewModel>();
                 logDebug("Cell Tapped! : %@", row.contactInfoStrings.value(index));

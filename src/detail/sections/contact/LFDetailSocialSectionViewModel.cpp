@@ -8,7 +8,10 @@
 #include "kit/controls/Button.h"
 #include "model/people/KVQContactable.h"
 #include "telemetry/KVQMetricsManager.h"
+#include "theme/Stylesheet.h"
 #include "theme/images/Images.h"
+
+#include <QPainter>
 
 namespace qh {
 namespace {
@@ -46,7 +49,6 @@ public:
 class LFDetailSocialButtonsCell : public LFDetailSectionCellView {
 public:
     LFDetailSocialButtonsCell() {
-        setHairlines(Qt::TopEdge);
         const Stack buttons = row().spacing(8);
         for (const Network &network : kNetworks) {
             auto *button = new Button(lf_bundleImageNamed(network.icon), network.title);
@@ -59,6 +61,15 @@ public:
     }
 
 private:
+    // Above a row's inset line, which it always shows, is a full-width one that only a row after the first shows.
+    void draw(QPainter &painter) override {
+        LFDetailCellView::draw(painter);
+        style::drawHairline(painter, rect().adjusted(kDetailViewDefaultHorizontalPadding, 0, 0, 0), Qt::TopEdge,
+                            lf_lightGrayColor());
+        if (!cellPosition().isFirst)
+            style::drawHairline(painter, rect(), Qt::TopEdge, lf_lightGrayColor());
+    }
+
     void refreshViews() override {
         for (qsizetype index = 0; index < m_buttons.size(); ++index)
             m_buttons[index]->setVisible(

@@ -29,7 +29,8 @@ LFDetailDescriptionCellView::LFDetailDescriptionCellView()
     m_showMoreButton->setObjectName(u"detail_show_more_button"_s);
     m_showMoreButton->setTitle(QuillhavenStrings::DetailPageHideButtonTitle(), ControlState::Selected);
     m_showMoreButton->setTitleColor(lf_darkGrayColor());
-    m_showMoreButton->setFont(style::mediumFont(lf_bodyTextFont().pixelSize()));
+    m_showMoreButton->setTitleColor(style::faded(lf_darkGrayColor(), 0.3), ControlState::Highlighted);
+    m_showMoreButton->setFont(lf_bodyTextFont());
     m_showMoreButton->setContentsMargins(0, 0, 0, 0);
     m_showMoreButton->setContentAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_showMoreButton->tapped.connect(this, [this] { showHideTapped(); });
@@ -49,19 +50,19 @@ bool LFDetailDescriptionCellView::needsShowHideButton(int textWidth) const {
     return m_isCollapsible && m_text->lineCount(textWidth) > kCollapsedLines;
 }
 
+// The button's line is kept under the text whether or not the button shows, so that a text that needs none ends as
+// far above the next section as one that does.
 QSize LFDetailDescriptionCellView::sizeThatFits(int width) {
-    const int textWidth = textWidthFor(width);
-    const int footer =
-        needsShowHideButton(textWidth) ? style::kTouchTarget + kDetailViewSmallPadding : kDetailViewLargePadding;
-    return {width, kDetailViewSmallPadding + m_text->heightForWidth(textWidth) + footer};
+    return {width, kDetailViewDefaultVerticalPadding + m_text->heightForWidth(textWidthFor(width)) +
+                       m_showMoreButton->sizeHint().height() + kDetailViewDefaultVerticalPadding};
 }
 
 void LFDetailDescriptionCellView::layoutSubviews() {
     const int textWidth = textWidthFor(width());
-    m_text->setGeometry(kDetailViewDefaultHorizontalPadding, kDetailViewSmallPadding, textWidth,
+    m_text->setGeometry(kDetailViewDefaultHorizontalPadding, kDetailViewDefaultVerticalPadding, textWidth,
                         m_text->heightForWidth(textWidth));
     m_showMoreButton->setVisible(needsShowHideButton(textWidth));
-    m_showMoreButton->setGeometry(m_text->x(), m_text->y() + m_text->height(), textWidth, style::kTouchTarget);
+    m_showMoreButton->setGeometry({QPoint(m_text->x(), m_text->y() + m_text->height()), m_showMoreButton->sizeHint()});
 }
 
 void LFDetailDescriptionCellView::showHideTapped() {

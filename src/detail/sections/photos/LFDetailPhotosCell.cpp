@@ -1,5 +1,6 @@
 #include "detail/sections/photos/LFDetailPhotosCell.h"
 
+#include "detail/actions/LFDetailActionButton.h"
 #include "detail/engine/DetailConstants.h"
 #include "detail/sections/SectionParts.h"
 #include "detail/sections/photos/LFDetailPhotoSectionViewModel.h"
@@ -10,7 +11,6 @@
 #include "kit/controls/Label.h"
 #include "kit/gestures/Gesture.h"
 #include "theme/Stylesheet.h"
-#include "theme/Theming.h"
 #include "theme/images/Images.h"
 
 #include <QBoxLayout>
@@ -22,22 +22,18 @@ using Row = LFDetailPhotosCellViewModel;
 
 constexpr QMargins kMargins{kDetailViewDefaultHorizontalPadding, kDetailViewDefaultVerticalPadding,
                             kDetailViewDefaultHorizontalPadding, kDetailViewLargePadding};
-constexpr int kThumbnailCornerRadius = 6;
 
 } // namespace
 
 LFDetailPhotosCell::LFDetailPhotosCell() : m_viewAllPhotosButton(new Button), m_emptySetView(makeEmptySetView()) {
-    auto *title =
-        new Label(QuillhavenStrings::ViewAllPhotosButtonTitle(), style::mediumFont(12), lf_mediumDarkGrayColor(), 2);
+    auto *title = new Label(QuillhavenStrings::ViewAllPhotosButtonTitle(), lf_subHeaderFont(), lf_mediumGrayColor(), 2);
     title->setAlignment(Qt::AlignCenter);
     title->setAttribute(Qt::WA_TransparentForMouseEvents);
     fill(m_viewAllPhotosButton, title);
     m_viewAllPhotosButton->setObjectName(u"detail_photos_show_more"_s);
     m_viewAllPhotosButton->setAccessibleName(title->text().simplified());
     m_viewAllPhotosButton->setFixedSize(kThumbnailSize, kThumbnailSize);
-    m_viewAllPhotosButton->setBackgroundColor(lf_lightGrayColor());
-    m_viewAllPhotosButton->setCornerRadius(kThumbnailCornerRadius);
-    followTheme(title, [title] { title->setTextColor(themeAccentColor()); });
+    m_viewAllPhotosButton->setBackgroundColor(Qt::white);
     m_viewAllPhotosButton->tapped.connect(this, [this] { viewModel<Row>().openGallery(); });
 
     const Stack thumbnails = row();
@@ -71,12 +67,11 @@ QWidget *LFDetailPhotosCell::makeEmptySetView() {
     auto *icon =
         new ImageView(lf_bundleImageNamed(u"detail-view/default/icons/icon_photos.png"_s), ContentMode::Center);
     icon->setTintColor(lf_avatarGrayColor());
-    Label *label = detailSubtitleLabel({}, 3);
+    Label *label = detailSubtitleLabel({});
     lf_applyLocalizationAndAccessibility(label,
                                          LFLocalizationAndAccessibilityManager::SessionDetailPhotosEmptySetMessage());
-    Button *button = Button::outlined({}, themeAccentColor());
-    button->setFont(style::mediumFont(13));
-    button->setFixedHeight(36);
+    // The photo action's own button, under the invitation's title.
+    LFDetailActionButton *button = LFDetailActionButton::actionButtonWithActionType(DetailActionType::Photo);
     lf_applyLocalizationAndAccessibility(button,
                                          LFLocalizationAndAccessibilityManager::DetailPageEmptySetPhotoButtonTitle());
     button->tapped.connect(this, [this, button] {
@@ -84,7 +79,7 @@ QWidget *LFDetailPhotosCell::makeEmptySetView() {
         viewModel<Row>().performPhotoEmptySetActionFromButton(button,
                                                               guarded(button, [button] { button->setEnabled(true); }));
     });
-    return row({icon, grow(label), centered(button)}).spacing(10).toWidget();
+    return row({icon, grow(row({label}).margins({10, 0, 2, 0})), centered(button)}).toWidget();
 }
 
 void LFDetailPhotosCell::setPhotoCount(int count) {
@@ -95,8 +90,6 @@ void LFDetailPhotosCell::setPhotoCount(int count) {
         thumbnail->setObjectName(u"detail_photos_thumbnail"_s);
         thumbnail->setFixedSize(kThumbnailSize, kThumbnailSize);
         thumbnail->setBackgroundColor(lf_lightGrayColor());
-        thumbnail->setBorder(lf_detailViewBackgroundColor());
-        thumbnail->setCornerRadius(kThumbnailCornerRadius);
         onTap(thumbnail, [this, index] { viewModel<Row>().openGalleryDetailForIndex(index); });
         m_thumbnailLayout->addWidget(thumbnail);
         m_thumbnails.append(thumbnail);

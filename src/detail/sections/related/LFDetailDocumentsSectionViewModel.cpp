@@ -52,7 +52,11 @@ private:
         m_captionLabel->setText(viewModel<LFDetailDocumentCellViewModel>().caption().value_or(QString()));
     }
 
-    Label *m_captionLabel = detailTitleLabel(u"detail_document_label"_s);
+    Label *m_captionLabel = [] {
+        auto *label = new Label({}, lf_bodyTextFont(), lf_mediumDarkGrayColor(), 0);
+        label->setObjectName(u"detail_document_label"_s);
+        return label;
+    }();
 };
 
 } // namespace

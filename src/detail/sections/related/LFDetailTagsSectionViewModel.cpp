@@ -7,7 +7,7 @@
 #include "kit/controls/Label.h"
 #include "model/schedule/Tag.h"
 #include "telemetry/KVQMetricsManager.h"
-#include "theme/Theming.h"
+#include "theme/Stylesheet.h"
 
 namespace qh {
 namespace {
@@ -33,12 +33,11 @@ public:
 class LFDetailTagCell : public LFDetailCellView {
 public:
     LFDetailTagCell() {
-        setCornerRadius(8);
-        fill(this, m_tagDisplayNameLabel, {12, 8, 12, 8});
-        followTheme(this, [this] {
-            setBackgroundColor(style::faded(themeAccentColor(), 0.1));
-            m_tagDisplayNameLabel->setTextColor(themeAccentColor());
-        });
+        setCornerRadius(5);
+        setBackgroundColor(lf_mediumGrayColor());
+        // The chip darkens while it is touched.
+        setHighlightColor(lf_mediumDarkGrayColor());
+        fill(this, m_tagDisplayNameLabel, QMargins() + kChipPadding);
     }
 
 private:
@@ -51,7 +50,13 @@ private:
         return {chipWidth, fittingHeight(this, chipWidth)};
     }
 
-    Label *m_tagDisplayNameLabel = detailTitleLabel(u"detail_tag_name_label"_s);
+    static constexpr int kChipPadding = 8;
+
+    Label *m_tagDisplayNameLabel = [] {
+        auto *label = new Label({}, lf_bodyTextFont(), Qt::white, 0);
+        label->setObjectName(u"detail_tag_name_label"_s);
+        return label;
+    }();
 };
 
 } // namespace

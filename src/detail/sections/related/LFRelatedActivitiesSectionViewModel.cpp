@@ -56,7 +56,7 @@ class LFDetailActivityCell : public LFDetailSectionCellView {
 public:
     LFDetailActivityCell() {
         setObjectName(u"detail_activity_cell"_s);
-        setContent({grow(column({m_titleLabel, m_speakersLabel, m_timeLabel}).spacing(3)),
+        setContent({grow(column({m_titleLabel, m_speakersLabel, m_timeLabel})),
                     centered(detailIconView({}, kDetailNextArrowPath))});
     }
 
