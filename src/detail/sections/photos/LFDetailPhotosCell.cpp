@@ -6,6 +6,7 @@
 #include "detail/sections/photos/LFDetailPhotoSectionViewModel.h"
 #include "foundation/texts/LFLocalizationAndAccessibilityManager.h"
 #include "foundation/texts/QuillhavenStrings.h"
+#include "kit/controls/ActivityIndicator.h"
 #include "kit/controls/Button.h"
 #include "kit/controls/ImageView.h"
 #include "kit/controls/Label.h"
@@ -59,8 +60,12 @@ void LFDetailPhotosCell::refreshViews() {
                                        : QuillhavenStrings::SessionDetailPhotosEmptySetMessage());
     m_viewAllPhotosButton->setVisible(visible < row.photoCount());
     setPhotoCount(isSizingCell() ? 0 : visible);
-    for (int index = 0; index < m_thumbnails.size(); ++index)
-        m_thumbnails[index]->setImage(row.imageAtIndex(index));
+    for (int index = 0; index < m_thumbnails.size(); ++index) {
+        const Image thumbnail = row.imageAtIndex(index);
+        m_thumbnails[index]->setImage(thumbnail);
+        // A slot spins until its picture has come.
+        m_thumbnails[index]->findChild<ActivityIndicator *>()->setAnimating(thumbnail.isNull());
+    }
 }
 
 QWidget *LFDetailPhotosCell::makeEmptySetView() {
@@ -90,6 +95,9 @@ void LFDetailPhotosCell::setPhotoCount(int count) {
         thumbnail->setObjectName(u"detail_photos_thumbnail"_s);
         thumbnail->setFixedSize(kThumbnailSize, kThumbnailSize);
         thumbnail->setBackgroundColor(lf_lightGrayColor());
+        auto *spinner = new ActivityIndicator;
+        spinner->setColor(Qt::white);
+        pin(thumbnail, spinner, Qt::AlignCenter);
         onTap(thumbnail, [this, index] { viewModel<Row>().openGalleryDetailForIndex(index); });
         m_thumbnailLayout->addWidget(thumbnail);
         m_thumbnails.append(thumbnail);
