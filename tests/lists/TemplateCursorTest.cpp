@@ -80,6 +80,28 @@ TEST_F(TemplateCursorTest, KeepsWhatARowFunctionFilledBeforeItThrewOrHung) {
               "a!bcd!e!");
 }
 
+/// Each recursion runs no loop, where alone the engine looks for its interruption, and catches its own stack's
+/// overflow, which without the interruption's help would take longer than anyone waits.
+TEST_F(TemplateCursorTest, EndsScriptsThatCatchTheirWayPastTheTimeLimit) {
+    const QString hostile[] = {
+        "function f() { try { f(); } catch (e) { f(); } } f();",
+        "function f() { try { f(); } finally { f(); } } f();",
+        "var f = () => { try { f(); } catch (e) { f(); f(); } }; try { f(); } catch (e) {} for (;;);",
+        "for (;;) { try { for (;;); } catch (e) {} }",
+    };
+    for (const QString &script : hostile) {
+        const test::LogRecorder log;
+        EXPECT_FALSE(cursorOf(script + " return queryCursor({}, 'custom_list_items', {}, function () {});"))
+            << script.toStdString();
+        EXPECT_TRUE(log.contains("Could Not Create Query Cursor From List Template 't1'"));
+    }
+    EXPECT_EQ(read("{orderBy: ['oid']}",
+                   "function f() { try { f(); } catch (e) { f(); } } i.title = r.oid; if (r.oid == 'b') f(); "
+                   "i.title += '!';",
+                   "title"),
+              "a!bc!d!e!");
+}
+
 TEST_F(TemplateCursorTest, RefusesScriptsThatGiveNoCursor) {
     for (const QString script : {"", "return {table: 'people'};", "throw 1;", "return (;", "for (;;);"}) {
         const test::LogRecorder log;

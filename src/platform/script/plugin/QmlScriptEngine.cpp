@@ -2,6 +2,9 @@
 
 #include <QJSEngine>
 #include <QJSValueIterator>
+#include <private/qv4engine_p.h>
+
+#include <atomic>
 
 namespace qh {
 namespace {
@@ -83,7 +86,14 @@ public:
         return std::make_unique<HeldValue>(valueOf(data));
     }
 
-    void setInterrupted(bool interrupted) override { m_engine.setInterrupted(interrupted); }
+    void setInterrupted(bool interrupted) override {
+        // The engine looks for its interruption in loops only, so a recursion that catches its own stack's overflow
+        // and calls on from there would never end. A stack that is full to every call makes each such catch end at
+        // once, and the unwinding meets the interruption.
+        QV4::ExecutionEngine &engine = *m_engine.handle();
+        std::atomic_ref(engine.jsStackLimit).store(interrupted ? engine.jsStackBase : m_stackLimit);
+        m_engine.setInterrupted(interrupted);
+    }
     bool isInterrupted() const override { return m_engine.isInterrupted(); }
 
     void clearError() override {
@@ -115,6 +125,7 @@ private:
     }
 
     QJSEngine m_engine;
+    QV4::Value *const m_stackLimit = m_engine.handle()->jsStackLimit;
 };
 
 } // namespace
