@@ -111,6 +111,15 @@ TEST_F(DataListTest, PagesAsItIsScrolledUntilTheRowsEnd) {
     EXPECT_EQ(shownOids().size(), 100);
 }
 
+TEST_F(DataListTest, AnUnboundedListReadsOnPastItsFirstFullPageOnceThenPagesAsUsual) {
+    addSessions(350, [](int number) { return numbered("Talk ", number); });
+    sessions->mode = KVQDataListViewModel::ListMode::Unbounded;
+    showList();
+    EXPECT_EQ(shownOids().size(), 200);
+    EXPECT_EQ(scrollToBottom(), 350);
+    EXPECT_FALSE(sessions->hasMoreRecordsBelow());
+}
+
 TEST_F(DataListTest, AWindowedListKeepsItsLatestRowsAndItsPlace) {
     addSessions(350, [](int number) { return numbered("Talk ", number); });
     sessions->mode = KVQDataListViewModel::ListMode::Windowed;

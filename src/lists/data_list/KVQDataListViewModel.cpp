@@ -9,7 +9,6 @@ namespace qh {
 
 namespace {
 
-constexpr int kNoLimit = -1;
 /// Well below the number of parameters that a statement may have.
 constexpr qsizetype kIdentifiersPerQuery = 400;
 
@@ -28,9 +27,9 @@ void KVQDataListViewModel::reloadViewModelRelativeToItemViewModel(const DataList
     }
 
     const PagingDirection direction = command == Command::PageAbove ? PagingDirection::Up : PagingDirection::Down;
-    const int limit = listMode() == ListMode::Unbounded ? kNoLimit : kPageSize;
-    load([this, query = pageQuery(anchor, direction), limit, anchor,
-          direction](KVQDatabase &db) { return readPage(db, query, limit, anchor, direction); },
+    const bool readsOn = listMode() == ListMode::Unbounded;
+    load([this, query = pageQuery(anchor, direction), readsOn, anchor,
+          direction](KVQDatabase &db) { return readPage(db, query, readsOn, anchor, direction); },
          [this, direction, completion = std::move(completion)](const Page &page) {
              if (page.isLast)
                  (direction == PagingDirection::Down ? m_hasMoreRecordsBelow : m_hasMoreRecordsAbove) = false;
@@ -161,7 +160,7 @@ void KVQDataListViewModel::load(Reader reader, std::function<void(const Page &)>
     });
 }
 
-KVQDataListViewModel::Page KVQDataListViewModel::readPage(KVQDatabase &db, const Query &query, int limit,
+KVQDataListViewModel::Page KVQDataListViewModel::readPage(KVQDatabase &db, const Query &query, bool readsOn,
                                                           const DataListRowPtr &anchor,
                                                           PagingDirection direction) const {
     const auto isBeyondAnchor = [&](const DataListRowPtr &row) {
@@ -171,12 +170,20 @@ KVQDataListViewModel::Page KVQDataListViewModel::readPage(KVQDatabase &db, const
 
     // The query also finds the anchor and the rows that share its first sort key; further passes make up for them.
     Page page;
-    for (int offset = 0; !page.isLast && page.rows.size() < kPageSize; offset += limit) {
-        const QString sql = query.sql.chopped(1) + u" limit %1, %2;"_s.arg(offset).arg(limit);
+    qsizetype wanted = kPageSize;
+    for (int offset = 0;; offset += kPageSize) {
+        const QString sql = query.sql.chopped(1) + u" limit %1, %2;"_s.arg(offset).arg(kPageSize);
         DataListRows rows;
         const int count = readRows(db, {sql, query.parameters}, rows);
-        page.isLast = limit == kNoLimit || count < limit;
-        page.rows += anchor ? lf_filter(rows, isBeyondAnchor) : rows;
+        const DataListRows accepted = anchor ? lf_filter(rows, isBeyondAnchor) : rows;
+        page.rows += accepted;
+        if (count < kPageSize) {
+            page.isLast = true;
+            break;
+        }
+        if (!std::exchange(readsOn, false) && accepted.size() >= wanted)
+            break;
+        wanted -= accepted.size();
     }
     return page;
 }

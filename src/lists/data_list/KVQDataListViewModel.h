@@ -27,7 +27,7 @@ public:
         /// The screen keeps only the latest rows.
         Windowed,
         Paged,
-        /// One query reads the whole list.
+        /// The first query of a load that fills a page does not end it: one more always follows.
         Unbounded,
     };
     using Completion = std::function<void(const DataListRows &rows)>;
@@ -99,7 +99,8 @@ private:
     void load(Reader reader, std::function<void(const Page &)> completion);
 
     // On the database queue.
-    Page readPage(KVQDatabase &db, const Query &query, int limit, const DataListRowPtr &anchor,
+    /// Queries until a page is full or the list ends; `readsOn` has the first full query followed by another anyway.
+    Page readPage(KVQDatabase &db, const Query &query, bool readsOn, const DataListRowPtr &anchor,
                   PagingDirection direction) const;
     /// Appends the rows of the results, and answers how many results there were.
     int readRows(KVQDatabase &db, const Query &query, DataListRows &rows) const;
