@@ -1,69 +1,135 @@
 #include "lists/table_list/KVQListCell.h"
 
-#include "kit/Layout.h"
+#include "foundation/strings/Strings.h"
 #include "kit/controls/ImageView.h"
 #include "kit/controls/Label.h"
-#include "kit/scrolling/TableCell.h"
 #include "lists/table_list/KVQBookmarkButton.h"
 #include "lists/table_list/KVQListItem.h"
 #include "theme/ThemeKeys.h"
 #include "theme/Theming.h"
 
-#include <QBoxLayout>
-
 namespace qh {
 
 namespace {
 
-constexpr int kPhotoSize = 48;
-constexpr int kPhotoRowHeight = 68;
-constexpr int kPadding = 12;
-constexpr int kLineGap = 5;
+constexpr qreal kImageSize = 48;
+constexpr qreal kImageGap = 8;
+/// The texts begin a little lower beside a picture than its top.
+constexpr qreal kImageTextDrop = 4;
+constexpr QSizeF kAccessorySize{30, 32};
+constexpr qreal kAccessoryGap = 5;
+constexpr qreal kAccessoryRise = 7;
+constexpr qreal kRightMargin = 16;
+constexpr qreal kBottomMargin = 12;
+constexpr qreal kLineGap = 5;
+constexpr int kRowHeight = 44;
+constexpr int kPhotoRowHeight = 64;
+
+/// Texts are measured in bold, the subtitle too, so that a row is never too low for them.
+qreal textHeight(const MaybeText &text, qreal fontSize, qreal width) {
+    if (!text)
+        return 0;
+    const Label measure(text->isEmpty() ? u" "_s : *text, style::boldFont(fontSize), style::kText, 0);
+    return measure.heightForWidth(qFloor(width));
+}
+
+QRect rounded(const QRectF &frame) {
+    return QRect(qRound(frame.x()), qRound(frame.y()), qRound(frame.width()), qRound(frame.height()));
+}
 
 } // namespace
 
+KVQListCell::Frames KVQListCell::layoutFramesForDisplayItems(const DisplayItems &items, qreal width) {
+    Frames frames;
+    const qreal margin = items.hasImage ? 8 : 12;
+    qreal left = margin;
+    qreal top = margin;
+    qreal right = width - kRightMargin;
+    qreal bottom = 0;
+    const auto reach = [&bottom](const QRectF &frame) { bottom = std::max(bottom, frame.bottom()); };
+
+    if (items.hasImage) {
+        frames.image = {left, top, kImageSize, kImageSize};
+        reach(frames.image);
+        left += kImageSize + kImageGap;
+        top += kImageTextDrop;
+    }
+
+    const QSizeF box = items.hasAccessory ? kAccessorySize : QSizeF();
+    frames.accessory = {right - box.width(), top, box.width(), box.height()};
+    reach(frames.accessory);
+    right -= box.width() + kAccessoryGap;
+    frames.accessory.translate(0, -kAccessoryRise);
+
+    if (items.title) {
+        frames.title = {left, top, right - left, textHeight(items.title, 14, right - left)};
+        reach(frames.title);
+        top = frames.title.bottom() + kLineGap;
+    }
+    if (items.subtitle) {
+        frames.subtitle = {left, top, right - left, textHeight(items.subtitle, 12, right - left)};
+        top = frames.subtitle.bottom() + kLineGap;
+        reach({left, top, 0, 0});
+    }
+    frames.container = {0, 0, width, bottom + kBottomMargin};
+    return frames;
+}
+
 KVQListCell::KVQListCell()
-    : m_imageView(new ImageView), m_titleLabel(new Label({}, style::boldFont(14), style::kText, 0)),
+    : m_imageView(new ImageView(this)), m_titleLabel(new Label({}, style::boldFont(14), style::kText, 0)),
       m_subtitleLabel(new Label({}, style::font(12), style::kSecondaryText, 0)),
-      m_favoritesButton(new KVQBookmarkButton), m_disclosureView(new ImageView(disclosureImage())) {
+      m_favoritesButton(new KVQBookmarkButton(false, this)) {
+    m_titleLabel->setParent(this);
+    m_subtitleLabel->setParent(this);
     m_imageView->setObjectName(u"list_item_image"_s);
     m_titleLabel->setObjectName(u"list_item_title"_s);
     m_subtitleLabel->setObjectName(u"list_item_subtitle"_s);
     m_favoritesButton->setObjectName(u"list_item_bookmark_button"_s);
-
-    m_imageView->setFixedSize(kPhotoSize, kPhotoSize);
-    m_favoritesButton->setFixedSize(style::kTouchTarget, style::kTouchTarget);
-    m_disclosureView->setTintColor(style::kPlaceholder);
-    m_subtitleLabel->setContentsMargins(0, kLineGap, 0, 0);
+    m_imageView->setContentMode(ContentMode::AspectFit);
     setTextColorWithThemeKey(m_titleLabel, themeKey::kListItemTitleText);
-
-    const Stack texts = column({stretch(), m_titleLabel, m_subtitleLabel, stretch()}).margins(0, kPadding);
-    row({m_imageView, grow(texts), m_favoritesButton, centered(m_disclosureView)}).spacing(kPadding).into(this);
+    setTextColorWithThemeKey(m_subtitleLabel, themeKey::kListItemSecondaryTitle, style::kSecondaryText);
 }
 
 void KVQListCell::setItem(const std::shared_ptr<KVQListItem> &item, Options options) {
+    m_item = item;
+    m_options = options;
     m_titleLabel->setText(item->text.value_or(QString()));
     m_subtitleLabel->setText(item->subtitle.value_or(QString()));
-    m_subtitleLabel->setHidden(m_subtitleLabel->text().isEmpty());
     m_imageView->setImage(item->image);
     m_imageView->setVisible(options.allowsPhoto);
     m_favoritesButton->setVisible(options.allowsBookmarks);
-    // A row that leads on says so, unless its bookmark button stands where the arrow would.
-    m_disclosureView->setVisible(item->intent && !options.allowsBookmarks);
-    // On the sponsors' highlight the quiet colour of subtitles may not read well.
-    setTextColorWithThemeKey(m_subtitleLabel,
-                             item->isEmphasized ? themeKey::kListItemTitleText : themeKey::kListItemSecondaryTitle,
-                             style::kSecondaryText);
-
-    // The button's touch target has room of its own around the icon.
-    layout()->setContentsMargins(style::kMargin, 0, options.allowsBookmarks ? 6 : style::kMargin, 0);
-    setMinimumHeight(options.allowsPhoto ? kPhotoRowHeight : style::kTouchTarget);
-    setSeparatorInset(style::kMargin + (options.allowsPhoto ? kPhotoSize + kPadding : 0));
+    // The rule under a row begins where its texts do.
+    setSeparatorInset(options.allowsPhoto ? 8 + kImageSize + kImageGap : 12);
 
     const auto showBookmark = [this, item = item.get()] { m_favoritesButton->setBookmarked(item->isBookmarked()); };
     showBookmark();
     item->bookmarkChanged.connect(untilReuse(), showBookmark);
     m_favoritesButton->tapped.connect(untilReuse(), [item] { item->toggleBookmark(); });
+    updateGeometry();
+    setNeedsLayout();
+}
+
+int KVQListCell::heightForWidth(int width) const {
+    if (!m_item)
+        return kRowHeight;
+    // An empty text counts here, though the row shows no line for it.
+    const Frames frames = layoutFramesForDisplayItems(
+        {m_options.allowsPhoto, m_options.allowsBookmarks, m_item->text, m_item->subtitle}, width);
+    return std::max(qCeil(frames.container.height()), m_options.allowsPhoto ? kPhotoRowHeight : kRowHeight);
+}
+
+void KVQListCell::layoutSubviews() {
+    const auto textOf = [](const Label *label) {
+        return lf_hasText(label->text()) ? MaybeText(label->text()) : std::nullopt;
+    };
+    const Frames frames = layoutFramesForDisplayItems(
+        {!m_imageView->isHidden(), !m_favoritesButton->isHidden(), textOf(m_titleLabel), textOf(m_subtitleLabel)},
+        width());
+    m_imageView->setGeometry(frames.image.toRect());
+    m_favoritesButton->setGeometry(frames.accessory.toRect());
+    m_titleLabel->setGeometry(rounded(frames.title));
+    m_subtitleLabel->setGeometry(rounded(frames.subtitle));
+    m_imageView->raise();
 }
 
 } // namespace qh

@@ -26,11 +26,8 @@ const QString kCursorProfile = u"multilist JS query cursor setup"_s;
 const QString kLoadProfile = u"load multilevel list"_s;
 const QString kSetupProfile = u"multilevel table setup"_s;
 
-constexpr qreal kPictureCornerRadius = 8;
-
 void loadPicture(ImageView *view, const KVQListItem &item) {
     const bool isAvatar = item.table == u"attendees" || item.table == u"contacts";
-    view->setCornerRadius(kPictureCornerRadius);
     if (!lf_hasText(item.assetUrl) || !lf_hasText(item.assetPath))
         return;
     KVQAssetHttpClient::sharedInstance().fetchImageAt(
