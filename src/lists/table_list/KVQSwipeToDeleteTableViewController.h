@@ -35,10 +35,10 @@ public:
     QString titleForDeleteButton(TableView &table, IndexPath indexPath) override;
 
     bool shouldRevealDeleteViewForCell(Cell &cell) override { return !m_openCell || m_openCell == &cell; }
-    void cellDidUpdateDeleteConfirmState(Cell &cell) override { m_openCell = &cell; }
+    void cellDidUpdateDeleteConfirmState(Cell &cell) override;
     void cellExecuteDeleteAction(Cell &cell) override;
     void cellDidClearDeleteConfirmState(Cell &cell) override;
-    bool cellIsInDeleteConfirmState(Cell &cell) override { return m_openCell == &cell; }
+    bool cellIsInDeleteConfirmState(Cell &cell) override;
     std::optional<qreal> deleteButtonXOffsetFromCard() override { return 12; }
     std::optional<qreal> xOffsetFromScreenLeft() override { return 5; }
 
@@ -46,6 +46,9 @@ protected:
     void viewDidLayoutSubviews() override;
 
 private:
+    /// Where the cell stands, as the log lines give it.
+    QString describeIndexPathOf(Cell &cell);
+
     QPointer<Cell> m_openCell;
 };
 
