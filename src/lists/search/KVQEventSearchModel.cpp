@@ -103,7 +103,6 @@ Cell *KVQEventSearchModel::cellForTableView(TableView &table, IndexPath, const K
     auto *cell = table.dequeue<TableCell>();
     cell->setTitle(hit.text.value_or(QString()));
     cell->setSubtitle(detailTextOf(hit.loadEntity().get()).value_or(QString()));
-    cell->setAccessory(TableCell::Accessory::Disclosure);
     return cell;
 }
 
