@@ -70,4 +70,11 @@ void KVQMessageOverlay::placeIn(const QRect &host) {
     setGeometry({QPoint(room.left() + (room.width() - size.width()) / 2, room.top()), size});
 }
 
+void KVQMessageOverlay::remove(QPointer<KVQMessageOverlay> &shown) {
+    if (KVQMessageOverlay *overlay = std::exchange(shown, nullptr)) {
+        overlay->hide();
+        overlay->deleteLater();
+    }
+}
+
 } // namespace qh

@@ -2,6 +2,8 @@
 
 #include "kit/View.h"
 
+#include <QPointer>
+
 class QBoxLayout;
 
 namespace qh {
@@ -34,6 +36,8 @@ public:
     /// Lays the panel over `host`, within the margins that a host leaves: at the top, centred across, as large as it
     /// fits.
     void placeIn(const QRect &host);
+    /// Takes the panel that `shown` holds, if any, out of sight at once and forgets it; it is deleted on a later turn.
+    static void remove(QPointer<KVQMessageOverlay> &shown);
 
 private:
     ImageView *m_imageView;

@@ -128,7 +128,7 @@ void KVQMyScheduleInvitationsViewController::didSelectRow(TableView &table, Inde
 void KVQMyScheduleInvitationsViewController::reloadData() {
     if (!m_tableView)
         return;
-    removeMessage();
+    KVQMessageOverlay::remove(m_messageOverlay);
     m_invitations.clear();
     const UserPtr user = User::eventUser();
     if (!KVQIsAuthenticatedUser()) {
@@ -143,7 +143,7 @@ void KVQMyScheduleInvitationsViewController::reloadData() {
 }
 
 void KVQMyScheduleInvitationsViewController::displayMessage(const QString &message, bool withLogInButton) {
-    removeMessage();
+    KVQMessageOverlay::remove(m_messageOverlay);
     auto *overlay = new KVQMessageOverlay(view());
     overlay->setObjectName(u"my_schedule_invitations_empty"_s);
     overlay->imageView()->setImage(lf_bundleImageNamed(u"nav/icons/invitations-message.png"_s));
@@ -159,14 +159,6 @@ void KVQMyScheduleInvitationsViewController::displayMessage(const QString &messa
     m_messageOverlay = overlay;
     placeMessage();
     overlay->show();
-}
-
-void KVQMyScheduleInvitationsViewController::removeMessage() {
-    if (KVQMessageOverlay *overlay = m_messageOverlay.data()) {
-        m_messageOverlay.clear();
-        overlay->hide();
-        overlay->deleteLater();
-    }
 }
 
 void KVQMyScheduleInvitationsViewController::placeMessage() {

@@ -81,7 +81,7 @@ void KVQScheduleInvitationsViewController::viewDidLayoutSubviews() {
 }
 
 void KVQScheduleInvitationsViewController::updateTableView() {
-    removeMessage();
+    KVQMessageOverlay::remove(m_messageOverlay);
     if (!KVQIsAuthenticatedUser()) {
         displayMessage({Strings::AppointmentInvitationsLogIn(), u"TBD"_s}, true);
         m_model.reloadWithIdent(std::nullopt);
@@ -148,7 +148,7 @@ void KVQScheduleInvitationsViewController::scheduleInvitationTableViewCell(KVQMy
 
 void KVQScheduleInvitationsViewController::displayMessage(const LFLocalizationAndAccessibility &message,
                                                           bool withLogInButton) {
-    removeMessage();
+    KVQMessageOverlay::remove(m_messageOverlay);
     auto *overlay = new KVQMessageOverlay(view());
     overlay->imageView()->setImage(lf_bundleImageNamed(u"nav/icons/invitations-message.png"_s));
     overlay->setContentInsets({24, 20, 24, 20});
@@ -167,14 +167,6 @@ void KVQScheduleInvitationsViewController::displayMessage(const LFLocalizationAn
 // Signing in announces the new user, which reloads the list.
 void KVQScheduleInvitationsViewController::loginButtonPressed() {
     KVQUserHttpClient::authenticateToLanternField();
-}
-
-void KVQScheduleInvitationsViewController::removeMessage() {
-    if (KVQMessageOverlay *overlay = m_messageOverlay.data()) {
-        m_messageOverlay.clear();
-        overlay->hide();
-        overlay->deleteLater();
-    }
 }
 
 void KVQScheduleInvitationsViewController::placeMessage() {

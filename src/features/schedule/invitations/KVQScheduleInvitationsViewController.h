@@ -47,7 +47,6 @@ private:
     void updateCell(KVQMyScheduleInvitationTableViewCell &cell, const KVQMyScheduleInvitation &invitation) const;
 
     void displayMessage(const LFLocalizationAndAccessibility &message, bool withLogInButton = false);
-    void removeMessage();
     void loginButtonPressed();
     void placeMessage();
 
