@@ -36,6 +36,15 @@ Error replyError(int status, const QString &text) {
     return {u"com.tavix.polling.http"_s, status, text};
 }
 
+/// A job to call once as each of `total` pieces of work ends; the last call calls `success`.
+Job countdown(int total, TXPSyncService::Success success) {
+    const auto left = std::make_shared<int>(total);
+    return [left, success = std::move(success)] {
+        if (--*left == 0)
+            success();
+    };
+}
+
 TXPReply readReply(const HttpResult &result, TXPDecoder decoder) {
     TXPReply reply;
     reply.body = result.body;
@@ -247,12 +256,8 @@ OperationPtr TXPSyncService::responseSyncOperationForSurveyWithId(std::optional<
 void TXPSyncService::downloadSurveysWithIds(const QList<qint64> &surveyIds, const QString &rat, Success success,
                                             Progress progress, SurveyUpdate surveyUpdate) {
     progress(0);
-    const auto finished = std::make_shared<int>(0);
     const int total = int(surveyIds.size());
-    const auto finishOne = [finished, total, success] {
-        if (++*finished == total)
-            success();
-    };
+    const Job finishOne = countdown(total, success);
     for (int i = 0; i < total; ++i) {
         const qint64 id = surveyIds[i];
         const auto failed = [id, rat, surveyUpdate, finishOne](bool forgetsETag) {
@@ -318,12 +323,8 @@ void TXPSyncService::downloadResponsesForSurveysWithIds(const QList<qint64> &sur
                                                         const TXPStorageService::SurveyStates &states,
                                                         int loadResponseType, Success success, Progress progress) {
     progress(0);
-    const auto finished = std::make_shared<int>(0);
     const int total = int(surveyIds.size());
-    const auto finishOne = [finished, total, success] {
-        if (++*finished == total)
-            success();
-    };
+    const Job finishOne = countdown(total, success);
     for (int i = 0; i < total; ++i) {
         const auto state = states.find(surveyIds[i]);
         const std::optional<TXPSurveyState> current =
