@@ -1,5 +1,6 @@
 #include "features/game_screen/LFGameListViewModel.h"
 
+#include "game/LFGameDatasource.h"
 #include "platform/Dispatch.h"
 
 #include <QWidget>
@@ -114,6 +115,10 @@ void LFGameListViewModel::publish(std::function<Content()> build) {
                 self->m_delegate->didLoadData();
         });
     });
+}
+
+std::shared_ptr<LFGameDatasource> LFGameListViewModel::game() const {
+    return m_event ? LFGameDatasource::forEvent(*m_event) : nullptr;
 }
 
 void LFGameListViewModel::finishWithoutChange() {

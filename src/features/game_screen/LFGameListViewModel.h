@@ -9,6 +9,7 @@ class QWidget;
 
 namespace qh {
 
+class LFGameDatasource;
 class LFGameEntityCellViewModel;
 class LFGameListViewModel;
 class LFGameTableSection;
@@ -110,6 +111,8 @@ public:
 
     const LFGameTableSections &tableSections() const { return m_tableSections; }
     const Event::Ptr &event() const { return m_event; }
+    /// The game of the tab's event; null without an event or a game.
+    std::shared_ptr<LFGameDatasource> game() const;
     LFGameListViewModelState state() const { return m_state; }
     LFGameListViewModelDelegate *delegate() const { return m_delegate.get(); }
     void setDelegate(LFGameListViewModelDelegate *delegate) { m_delegate = delegate; }

@@ -39,7 +39,7 @@ LFGameProgressViewModel::LFGameProgressViewModel(Event::Ptr event) : LFGameListV
 
 void LFGameProgressViewModel::fetchData() {
     // Without a game no sync will report back, so the tab says at once that there is nothing to wait for.
-    if (!event() || !LFGameDatasource::forEvent(*event())) {
+    if (!game()) {
         finishWithoutChange();
         return;
     }
@@ -50,7 +50,7 @@ void LFGameProgressViewModel::fetchData() {
 }
 
 void LFGameProgressViewModel::loadProgressFromDb() {
-    const std::shared_ptr<LFGameDatasource> game = event() ? LFGameDatasource::forEvent(*event()) : nullptr;
+    const auto game = this->game();
     if (!game) {
         finishWithoutChange();
         return;

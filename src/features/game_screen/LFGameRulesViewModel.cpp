@@ -5,7 +5,7 @@
 namespace qh {
 
 void LFGameRulesViewModel::fetchData() {
-    const std::shared_ptr<LFGameDatasource> game = event() ? LFGameDatasource::forEvent(*event()) : nullptr;
+    const auto game = this->game();
     publish([game] {
         Content content;
         if (game) {

@@ -39,7 +39,7 @@ LFLeaderboardViewModel::LFLeaderboardViewModel(Event::Ptr event) : LFGameListVie
 }
 
 void LFLeaderboardViewModel::fetchData() {
-    const std::shared_ptr<LFGameDatasource> game = event() ? LFGameDatasource::forEvent(*event()) : nullptr;
+    const auto game = this->game();
     if (!game) {
         finishWithoutChange();
         return;
