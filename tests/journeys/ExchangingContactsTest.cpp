@@ -64,9 +64,14 @@ TEST_P(ExchangingContacts, ScanningAnotherAttendeesBadgeExchangesContacts) {
         EXPECT_TRUE(seesTextContaining("Contact request sent."));
         quit();
     } else if (step() == u"accept") {
+        // His request comes down late, as over a slow network. The list of requests alone would close at once while
+        // it has none, so she goes by her contacts, which fetch them and offer them once they have come.
+        services.stall({.path = u"/contacts/"_s, .method = u"GET"_s, .times = LocalServices::kAlways});
         launch();
         waitForGuide();
-        ASSERT_TRUE(open("kv://contacts/?list=pending"));
+        ASSERT_TRUE(open("kv://contacts"));
+        services.clearFaults();
+        tap("Respond to your pending requests.");
         ASSERT_TRUE(sees("Jonas Adeyemi"));
         tap("Exchange Information");
         EXPECT_TRUE(sees("You accepted a Contact Share request."));
