@@ -75,7 +75,9 @@ TEST_P(ExchangingContacts, ScanningAnotherAttendeesBadgeExchangesContacts) {
         ASSERT_TRUE(sees("Jonas Adeyemi"));
         tap("Exchange Information");
         EXPECT_TRUE(sees("You accepted a Contact Share request."));
-        ASSERT_TRUE(open("kv://contacts"));
+        // With her last request answered, the list of them closes on her contacts, which now hold his.
+        EXPECT_TRUE(doesNotSee("Exchange Information"));
+        EXPECT_TRUE(doesNotSee("Respond to your pending requests."));
         EXPECT_TRUE(sees("Jonas Adeyemi"));
         picture("exchange-accepted");
         quit();
