@@ -128,7 +128,7 @@ void KVQMyScheduleInvitationsViewController::didSelectRow(TableView &table, Inde
 void KVQMyScheduleInvitationsViewController::reloadData() {
     if (!m_tableView)
         return;
-    KVQMessageOverlay::remove(m_messageOverlay);
+    removeMessage();
     m_invitations.clear();
     const UserPtr user = User::eventUser();
     if (!KVQIsAuthenticatedUser()) {
@@ -143,7 +143,7 @@ void KVQMyScheduleInvitationsViewController::reloadData() {
 }
 
 void KVQMyScheduleInvitationsViewController::displayMessage(const QString &message, bool withLogInButton) {
-    KVQMessageOverlay::remove(m_messageOverlay);
+    removeMessage();
     auto *overlay = new KVQMessageOverlay(view());
     overlay->setObjectName(u"my_schedule_invitations_empty"_s);
     overlay->imageView()->setImage(lf_bundleImageNamed(u"nav/icons/invitations-message.png"_s));
@@ -159,6 +159,10 @@ void KVQMyScheduleInvitationsViewController::displayMessage(const QString &messa
     m_messageOverlay = overlay;
     placeMessage();
     overlay->show();
+}
+
+void KVQMyScheduleInvitationsViewController::removeMessage() {
+    KVQMessageOverlay::remove(m_messageOverlay);
 }
 
 void KVQMyScheduleInvitationsViewController::placeMessage() {

@@ -45,6 +45,7 @@ private:
     void fetchBackgroundImage();
     /// Says why there is nothing to answer: no user, or no invitation.
     void displayMessage(const QString &message, bool withLogInButton = false);
+    void removeMessage();
     void placeMessage();
 
     QPointer<ImageView> m_backgroundView;

@@ -81,7 +81,7 @@ void KVQScheduleInvitationsViewController::viewDidLayoutSubviews() {
 }
 
 void KVQScheduleInvitationsViewController::updateTableView() {
-    KVQMessageOverlay::remove(m_messageOverlay);
+    removeMessage();
     if (!KVQIsAuthenticatedUser()) {
         displayMessage({Strings::AppointmentInvitationsLogIn(), u"TBD"_s}, true);
         m_model.reloadWithIdent(std::nullopt);
@@ -148,7 +148,7 @@ void KVQScheduleInvitationsViewController::scheduleInvitationTableViewCell(KVQMy
 
 void KVQScheduleInvitationsViewController::displayMessage(const LFLocalizationAndAccessibility &message,
                                                           bool withLogInButton) {
-    KVQMessageOverlay::remove(m_messageOverlay);
+    removeMessage();
     auto *overlay = new KVQMessageOverlay(view());
     overlay->imageView()->setImage(lf_bundleImageNamed(u"nav/icons/invitations-message.png"_s));
     overlay->setContentInsets({24, 20, 24, 20});
@@ -167,6 +167,10 @@ void KVQScheduleInvitationsViewController::displayMessage(const LFLocalizationAn
 // Signing in announces the new user, which reloads the list.
 void KVQScheduleInvitationsViewController::loginButtonPressed() {
     KVQUserHttpClient::authenticateToLanternField();
+}
+
+void KVQScheduleInvitationsViewController::removeMessage() {
+    KVQMessageOverlay::remove(m_messageOverlay);
 }
 
 void KVQScheduleInvitationsViewController::placeMessage() {

@@ -47,6 +47,7 @@ private:
     void updateCell(KVQMyScheduleInvitationTableViewCell &cell, const KVQMyScheduleInvitation &invitation) const;
 
     void displayMessage(const LFLocalizationAndAccessibility &message, bool withLogInButton = false);
+    void removeMessage();
     void loginButtonPressed();
     void placeMessage();
 
