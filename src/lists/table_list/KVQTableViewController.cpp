@@ -66,10 +66,7 @@ void KVQTableViewController::showNoResultsMessage(const LFLocalizationAndAccessi
 }
 
 void KVQTableViewController::removeNoResultsMessage() {
-    if (KVQMessageOverlay *overlay = std::exchange(m_noResultsMessage, nullptr)) {
-        overlay->hide();
-        overlay->deleteLater();
-    }
+    KVQMessageOverlay::remove(m_noResultsMessage);
     if (m_tableView)
         m_tableView->setTableFooterView(nullptr);
 }
