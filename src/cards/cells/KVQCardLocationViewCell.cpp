@@ -19,6 +19,7 @@ constexpr double kMapSpan = 0.005;
 } // namespace
 
 KVQCardLocationViewCell::KVQCardLocationViewCell(QWidget *parent) : KVQCardViewCell(parent) {
+    m_titleLabel->setNumberOfLines(0);
     m_mapFrame->setFixedHeight(kMapHeight);
     m_mapFrame->setBorder({200, 200, 200});
     onTap(m_mapFrame, [this] { delegate()->accessoryControlTapped(*this, *this); });

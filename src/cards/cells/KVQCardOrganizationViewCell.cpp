@@ -29,7 +29,7 @@ KVQCardOrganizationViewCell::KVQCardOrganizationViewCell(QWidget *parent)
 void KVQCardOrganizationViewCell::setItem(const KVQOrganizationCardItem &item) {
     showAsset(m_logoView, item.headerAsset);
     showText(m_titleLabel, item.title);
-    m_locationView->setText(item.subtitle.value_or(QString()));
+    showAccessory(m_locationView, item.subtitle);
 
     CardButtonTypes buttons{CardButtonType::Notes, CardButtonType::Bookmark};
     if (item.hasLocation)

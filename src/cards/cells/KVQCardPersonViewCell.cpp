@@ -8,37 +8,64 @@
 #include "theme/images/ImageLoading.h"
 #include "theme/images/Images.h"
 
+#include <QPainter>
+
 namespace qh {
 namespace {
 
-constexpr int kThumbnailSize = 75;
+constexpr int kThumbnailSize = 50;
+constexpr int kHeaderImageHeight = 75;
+constexpr int kInset = 10;
+/// Between the picture and the texts, and between one text and the next.
+constexpr int kSpacing = 3;
+/// Between the lowest part and the buttons.
+constexpr int kButtonRowGap = 7;
 
 /// A neutral grey, for the lines under the name.
 constexpr QColor kDetailTextColor{110, 110, 110};
 
+/// A picture as high as the view, in its proportions, from the left edge.
+class LeftAlignedImageView : public ImageView {
+protected:
+    void draw(QPainter &painter) override {
+        const QSizeF size = image().size().scaled(QSizeF(rect().size()), Qt::KeepAspectRatio);
+        image().resized(size).paintCentered(painter, QRectF(QPointF(), size), tintColor());
+    }
+};
+
+ImageView *makeLeftAlignedHeaderImageView() {
+    auto *view = new LeftAlignedImageView;
+    view->setFixedHeight(kHeaderImageHeight);
+    view->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    return view;
+}
+
 } // namespace
 
 KVQCardPersonViewCell::KVQCardPersonViewCell(QWidget *parent)
-    : KVQCardViewCell(parent), m_thumbImageView(new ImageView({}, ContentMode::AspectFill)) {
+    : KVQCardViewCell(parent), m_thumbImageView(new ImageView), m_headerImageView(makeLeftAlignedHeaderImageView()) {
     m_thumbImageView->setFixedSize(kThumbnailSize, kThumbnailSize);
-    m_thumbImageView->setCornerRadius(kRound);
 
     m_displayNameLabel->setObjectName(u"speaker_card_view_display_name"_s);
+    m_displayNameLabel->setNumberOfLines(0);
     for (Label *label : {m_titleAndCompanyLabel, m_jobTitleLabel, m_companyLabel}) {
         label->setObjectName(u"speaker_card_view_title_and_company_name"_s);
+        label->setNumberOfLines(0);
         label->setTextColor(kDetailTextColor);
     }
     QFont noticeFont = style::font(12);
     noticeFont.setItalic(true);
     m_unconfirmedStatusLabel->setFont(noticeFont);
+    m_unconfirmedStatusLabel->setNumberOfLines(2);
 
-    const Stack texts =
-        column({stretch(), m_displayNameLabel, m_titleAndCompanyLabel, m_jobTitleLabel, m_companyLabel, stretch()})
-            .spacing(3);
-    setContent(
-        column({row({aligned(m_thumbImageView, Qt::AlignTop), grow(texts)}).spacing(14), m_unconfirmedStatusLabel})
-            .spacing(12)
-            .margins(style::kMargin));
+    // The texts stack from the top, beside an avatar or under a header picture; the notice spans the card below all.
+    const Stack texts = column({m_displayNameLabel, m_titleAndCompanyLabel, m_jobTitleLabel, m_companyLabel, stretch()})
+                            .spacing(kSpacing);
+    const Stack body =
+        column({m_headerImageView, row({aligned(m_thumbImageView, Qt::AlignTop), grow(texts)}).spacing(kSpacing)})
+            .spacing(kSpacing)
+            .margins({kInset, kInset, kInset, 0});
+    setContent(column({body, column({m_unconfirmedStatusLabel}).margins(kInset, 0), space(kButtonRowGap)}));
 }
 
 void KVQCardPersonViewCell::setItem(const KVQPersonCardItem &item) {
@@ -49,11 +76,14 @@ void KVQCardPersonViewCell::setItem(const KVQPersonCardItem &item) {
     showText(m_unconfirmedStatusLabel,
              item.isConfirmed ? QString() : KVQConfirmedAttendeeHelper::unconfirmedAttendeeStatusText());
 
+    // An avatar, or else the header picture, or neither.
     if (item.avatarUrl) {
         loadImage(m_thumbImageView, item.avatarUrl, lf_defaultAvatarImage());
         m_thumbImageView->show();
+        showAsset(m_headerImageView, nullptr);
     } else {
-        showAsset(m_thumbImageView, item.headerAsset);
+        showAsset(m_thumbImageView, nullptr);
+        showAsset(m_headerImageView, item.headerAsset);
     }
     configureButtonRowWithButtons(item.footerButtons(), *item.persistentObject);
 }

@@ -100,8 +100,9 @@ void KVQCardScheduleViewCell::setItem(const KVQCardScheduleItem &item) {
     showAsset(m_imageView, item.headerAsset);
     showText(m_nameLabel, item.subtitle);
     showText(m_codeLabel, item.activityCode);
-    m_locationView->setText(item.location.value_or(QString()));
-    m_checkInsView->setText(checkInsText(event && !event->disableCheckins() ? delegate()->checkInCount(session) : 0));
+    showAccessory(m_locationView, item.location);
+    showAccessory(m_checkInsView,
+                  checkInsText(event && !event->disableCheckins() ? delegate()->checkInCount(session) : 0));
 
     const auto state = KVQScheduleButton::scheduleButtonStateForActivity(session);
     m_scheduleButton->setScheduleButtonState(state.value_or(ScheduleButtonState::Add));
@@ -124,7 +125,7 @@ KVQCardCustomScheduleItemViewCell::KVQCardCustomScheduleItemViewCell(QWidget *pa
 void KVQCardCustomScheduleItemViewCell::setItem(const KVQCardCustomScheduleItem &item) {
     showText(m_headerView->headerLabel(), item.title);
     showText(m_nameLabel, item.subtitle);
-    m_locationView->setText(item.location.value_or(QString()));
+    showAccessory(m_locationView, item.location);
     m_removeButton->setVisible(item.isEditable);
     configureButtonRowWithButtons(item.isOver ? CardButtonTypes() : CardButtonTypes{CardButtonType::Reminder},
                                   *item.persistentObject);

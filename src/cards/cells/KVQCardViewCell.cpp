@@ -1,5 +1,6 @@
 #include "cards/cells/KVQCardViewCell.h"
 
+#include "cards/controls/KVQCardAccessoryView.h"
 #include "foundation/strings/Strings.h"
 #include "kit/Layout.h"
 #include "kit/controls/ImageView.h"
@@ -10,26 +11,28 @@
 namespace qh {
 
 KVQCardViewCell::KVQCardViewCell(QWidget *parent)
-    : Cell(parent), m_cardContentView(new View(style::kBackground)),
-      m_buttonRow(new KVQCardViewButtonRow({}, m_cardContentView)) {
+    : Cell(parent), m_cardContentView(new View(style::kBackground)), m_buttonRow(new KVQCardViewButtonRow),
+      m_buttonRowHolder(
+          column({m_buttonRow}).margins({kButtonRowInset, 0, kButtonRowInset, kButtonRowInset}).toWidget()) {
     setHighlightColor(style::kClear);
     m_cardContentView->setCornerRadius(kCornerRadius);
     column({m_cardContentView}).margins(cardContentViewInsets()).into(this);
 
-    m_buttonRow->hide();
+    m_buttonRowHolder->setParent(m_cardContentView);
+    m_buttonRowHolder->hide();
     m_buttonRow->buttonTapped.connect(
         this, [this](KVQCardViewButton *button) { m_delegate->cardViewButtonTapped(*this, *button); });
 }
 
 void KVQCardViewCell::configureButtonRowWithButtons(const CardButtonTypes &types, const LFEntity &entity) {
     m_buttonRow->setButtonRowType(types);
-    m_buttonRow->setVisible(!types.isEmpty());
+    m_buttonRowHolder->setVisible(!types.isEmpty());
     for (KVQCardViewButton *button : m_buttonRow->buttons())
         button->setActive(m_delegate->cardViewButtonShouldBeActive(button->type(), entity));
 }
 
 void KVQCardViewCell::setContent(const Stack &content) {
-    column({content, m_buttonRow}).into(m_cardContentView);
+    column({content, m_buttonRowHolder}).into(m_cardContentView);
 }
 
 void KVQCardViewCell::keepClearOfSectionIndex() {
@@ -37,7 +40,7 @@ void KVQCardViewCell::keepClearOfSectionIndex() {
 }
 
 Label *KVQCardViewCell::makeTitleLabel() {
-    return new Label({}, style::boldFont(18), style::kText, 0);
+    return new Label({}, style::boldFont(15), style::kText, 2);
 }
 
 Label *KVQCardViewCell::makeSubtitleLabel() {
@@ -54,6 +57,11 @@ ImageView *KVQCardViewCell::makeHeaderImageView(int height) {
 void KVQCardViewCell::showText(Label *label, const MaybeText &text) {
     label->setText(text.value_or(QString()));
     label->setVisible(lf_hasText(text));
+}
+
+void KVQCardViewCell::showAccessory(KVQCardAccessoryView *view, const MaybeText &text) {
+    view->setText(text.value_or(QString()));
+    view->setVisible(lf_hasText(text));
 }
 
 void KVQCardViewCell::showAsset(ImageView *view, const std::shared_ptr<Asset> &asset) {

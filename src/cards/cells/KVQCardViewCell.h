@@ -8,6 +8,7 @@
 namespace qh {
 
 class Asset;
+class KVQCardAccessoryView;
 class ImageView;
 class KVQCardViewCell;
 class Label;
@@ -30,6 +31,8 @@ struct KVQCardViewCellDelegate : Delegate {
 class KVQCardViewCell : public Cell {
 public:
     static constexpr qreal kCornerRadius = 10;
+    /// The footer keeps this much of the card around it, at its sides and below.
+    static constexpr int kButtonRowInset = 3;
     static constexpr QMargins cardContentViewInsets() { return {4, 0, 4, 0}; }
 
     explicit KVQCardViewCell(QWidget *parent = nullptr);
@@ -55,17 +58,21 @@ protected:
         control->tapped.connect(this, [this, control] { m_delegate->accessoryControlTapped(*this, *control); });
     }
 
+    /// Bold, of two lines at most.
     static Label *makeTitleLabel();
     static Label *makeSubtitleLabel();
     static ImageView *makeHeaderImageView(int height);
 
     // What is absent takes no room.
     static void showText(Label *label, const MaybeText &text);
+    /// A line with nothing to say is left out of the card, icon and all.
+    static void showAccessory(KVQCardAccessoryView *view, const MaybeText &text);
     static void showAsset(ImageView *view, const std::shared_ptr<Asset> &asset);
 
 private:
     View *m_cardContentView;
     KVQCardViewButtonRow *m_buttonRow;
+    QWidget *m_buttonRowHolder;
     DelegateRef<KVQCardViewCellDelegate> m_delegate;
 };
 

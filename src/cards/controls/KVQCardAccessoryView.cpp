@@ -20,12 +20,12 @@ KVQCardAccessoryView::KVQCardAccessoryView(const Image &icon, AccessoryControlTy
 
     if (type != AccessoryControlType::None)
         onTap(this, [this] { tapped.notify(); });
-    hide();
+    m_label->hide();
 }
 
 void KVQCardAccessoryView::setText(const QString &text) {
     m_label->setText(text);
-    setVisible(!text.isEmpty());
+    m_label->setVisible(!text.isEmpty());
 }
 
 } // namespace qh

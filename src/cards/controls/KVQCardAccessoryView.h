@@ -19,7 +19,7 @@ struct KVQCardAccessoryControl {
     virtual Value::Object controlAttributes() const { return {}; }
 };
 
-/// A line of grey text after an icon, such as a session's place. It is hidden while it has no text.
+/// A line of grey text after an icon, such as a session's place. Without text it is the icon alone.
 class KVQCardAccessoryView : public View, public KVQCardAccessoryControl {
 public:
     explicit KVQCardAccessoryView(const Image &icon, AccessoryControlType type = AccessoryControlType::None);

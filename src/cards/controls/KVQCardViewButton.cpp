@@ -1,6 +1,5 @@
 #include "cards/controls/KVQCardViewButton.h"
 
-#include "cards/cells/KVQCardViewCell.h"
 #include "foundation/texts/QuillhavenStrings.h"
 #include "kit/Layout.h"
 #include "theme/KVQThemeEngine.h"
@@ -118,7 +117,7 @@ void KVQCardViewButtonRow::setButtonRowType(const CardButtonTypes &types) {
 
 void KVQCardViewButtonRow::draw(QPainter &painter) {
     // The shape reaches above the strip, so that only its lower corners are round.
-    constexpr qreal radius = KVQCardViewCell::kCornerRadius;
+    constexpr qreal radius = kCornerRadius;
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()).adjusted(0, -radius, 0, 0), radius, radius);
     if (m_background)

@@ -40,6 +40,8 @@ private:
 class KVQCardViewButtonRow : public View {
 public:
     static constexpr int kHeight = 47;
+    /// Of the strip's lower corners.
+    static constexpr qreal kCornerRadius = 4;
 
     explicit KVQCardViewButtonRow(const CardButtonTypes &types = {}, QWidget *parent = nullptr);
 
