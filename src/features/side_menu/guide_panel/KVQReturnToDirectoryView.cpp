@@ -4,6 +4,7 @@
 #include "foundation/texts/QuillhavenStrings.h"
 #include "kit/containers/Bars.h"
 #include "model/users/User.h"
+#include "platform/Device.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Port.h"
 #include "sync/accounts/KVQUserHttpClient.h"
@@ -16,6 +17,8 @@ namespace qh {
 namespace {
 
 constexpr int kGap = 8;
+/// Kept clear at the right of a phone's bar.
+constexpr int kPhoneSideMargin = 40;
 
 } // namespace
 
@@ -60,10 +63,13 @@ void KVQReturnToDirectoryView::applyTheme() {
     }
 }
 
+// Two buttons of one width: on a tablet they stand on the bar's foot, on a phone in its middle.
 void KVQReturnToDirectoryView::layoutSubviews() {
-    const QRect frame(kGap, (height() - style::kTouchTarget) / 2, (width() - 3 * kGap) / 2, style::kTouchTarget);
-    m_eventDirectoryButton->setGeometry(frame);
-    m_accountButton->setGeometry(frame.translated(frame.width() + kGap, 0));
+    const int margin = Device::isTablet() ? 0 : kPhoneSideMargin;
+    const int width = (this->width() - margin - 3 * kGap) / 2;
+    const int top = Device::isTablet() ? height() - style::kTouchTarget : (height() - style::kTouchTarget) / 2;
+    m_eventDirectoryButton->setGeometry(kGap, top, width, style::kTouchTarget);
+    m_accountButton->setGeometry(this->width() - margin - kGap - width, top, width, style::kTouchTarget);
 }
 
 } // namespace qh
