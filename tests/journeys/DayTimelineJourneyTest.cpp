@@ -59,9 +59,6 @@ TEST_P(DayTimelineJourney, ASessionAndAPersonalItemShareTheirQuarterOnTheTimelin
         return std::ranges::none_of(findAll(title),
                                     [timeline](const QWidget *item) { return timeline->isAncestorOf(item); });
     }));
-    // The event's last day: only the way back is open.
-    EXPECT_TRUE(waitUntil([&] { return !find<QWidget>("my_schedule_next_day")->isEnabled(); }));
-    EXPECT_TRUE(find<QWidget>("my_schedule_previous_day")->isEnabled());
     picture("timeline-next-day");
 }
 

@@ -189,19 +189,15 @@ protected:
         settle();
     }
 
-    /// Every date in sight, as far as its text reaches, keeps a gap to both arrows.
-    void expectDatesClearOfArrows() {
-        constexpr int kGap = 8;
-        const QList<KVQCollectionViewDateCell *> cells = findAll<KVQCollectionViewDateCell>();
-        EXPECT_EQ(cells.size(), 3);
-        for (const KVQCollectionViewDateCell *cell : cells) {
-            const Label *label = cell->dateLabel();
-            const int textWidth = label->fontMetrics().horizontalAdvance(label->text());
-            const QPoint centre = label->mapTo(header.data(), label->rect().center());
-            EXPECT_GE(centre.x() - textWidth / 2, header->leftButton()->geometry().right() + kGap)
-                << label->text().toStdString();
-            EXPECT_LE(centre.x() + textWidth / 2, header->rightButton()->geometry().left() - kGap)
-                << label->text().toStdString();
+    /// The strip spans the whole bar, and the arrows lie over its ends, as they look on every day.
+    void expectArrowsOverTheStrip() {
+        EXPECT_EQ(pager->geometry(), header->rect());
+        EXPECT_EQ(header->leftButton()->x(), 0);
+        EXPECT_EQ(header->rightButton()->geometry().right(), header->width() - 1);
+        const QObjectList layers = header->children();
+        for (const QWidget *arrow : {header->leftButton(), header->rightButton()}) {
+            EXPECT_GT(layers.indexOf(arrow), layers.indexOf(pager.data()));
+            EXPECT_TRUE(arrow->isEnabled());
         }
     }
 
@@ -215,6 +211,7 @@ TEST_F(MyScheduleHeaderTest, ArrowsMoveADayAtATimeWithinTheEvent) {
     tap(u"my_schedule_previous_day"_s);
     EXPECT_EQ(centredDay(), "Sun, May 1");
     EXPECT_TRUE(days->selected.isEmpty());
+    expectArrowsOverTheStrip();
 
     tap(u"my_schedule_next_day"_s);
     EXPECT_EQ(centredDay(), "Mon, May 2");
@@ -223,13 +220,13 @@ TEST_F(MyScheduleHeaderTest, ArrowsMoveADayAtATimeWithinTheEvent) {
     settle();
     EXPECT_EQ(centredDay(), "Tue, May 3");
     EXPECT_EQ(pager->currentlySelectedDate(), dateAt("2016-05-03 00:00"));
+    expectArrowsOverTheStrip();
 
     header->leftButtonPushed();
     settle();
     EXPECT_EQ(centredDay(), "Mon, May 2");
     EXPECT_EQ(days->selected,
               (QList{dateAt("2016-05-02 00:00"), dateAt("2016-05-03 00:00"), dateAt("2016-05-02 00:00")}));
-    expectDatesClearOfArrows();
     // The days beside the middle one are written as it is.
     for (const KVQCollectionViewDateCell *cell : findAll<KVQCollectionViewDateCell>())
         EXPECT_EQ(cell->dateLabel()->textColor(), QColor(Qt::white)) << cell->dateLabel()->text().toStdString();
@@ -244,7 +241,7 @@ TEST_F(MyScheduleHeaderTest, OnATabletTheArrowsStayAtTheEdges) {
     EXPECT_EQ(centredDay(), "Mon, May 2");
     EXPECT_EQ(header->rightButton()->geometry().right(), header->width() - 1);
     EXPECT_EQ(pager->collectionView()->rectForItem({0, 0}).width(), pager->width() / 3);
-    expectDatesClearOfArrows();
+    expectArrowsOverTheStrip();
     saveScreenshot(u"my_schedule_header_tablet"_s);
 }
 

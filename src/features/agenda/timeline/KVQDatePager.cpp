@@ -78,7 +78,6 @@ void KVQDatePager::scrollToTargetDate(const QDateTime &date, bool animated) {
 
 void KVQDatePager::setCurrentlySelectedDate(const QDateTime &date) {
     m_currentlySelectedDate = date;
-    didChangeSelectedDate.notify();
 }
 
 void KVQDatePager::willInvalidateLayoutForRotation() {

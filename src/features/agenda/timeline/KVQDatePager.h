@@ -43,9 +43,6 @@ public:
     QDateTime currentlySelectedDate() const { return m_currentlySelectedDate; }
     void setCurrentlySelectedDate(const QDateTime &date);
 
-    /// The selected date has been set, by the owner or by a scroll.
-    Signal<> didChangeSelectedDate;
-
     void reloadData();
     /// Centres the day of a date and selects the date as given; a date that the data source has no day for changes
     /// nothing.

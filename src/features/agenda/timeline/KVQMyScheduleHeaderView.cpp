@@ -40,7 +40,6 @@ KVQMyScheduleHeaderView::KVQMyScheduleHeaderView(QWidget *parent) : View(parent)
     setupLeftRightArrowButtons();
     setBackgroundColor(style::faded(Qt::black, 0.7));
     m_datePager = setupDatePager();
-    m_datePager->didChangeSelectedDate.connect(this, [this] { refreshArrows(); });
     layoutSubviews();
 }
 
@@ -61,25 +60,10 @@ void KVQMyScheduleHeaderView::layoutSubviews() {
     const int middle = height() / 2;
     m_leftButton->move(0, middle - m_leftButton->height() / 2);
     m_rightButton->move(width() - m_rightButton->width(), middle - m_rightButton->height() / 2);
-    // The days lie between the arrows, so that the dates beside the middle one keep clear of them.
     if (m_datePager)
-        m_datePager->setGeometry(m_leftButton->width(), 0, width() - m_leftButton->width() - m_rightButton->width(),
-                                 height());
+        m_datePager->setGeometry(rect());
     m_leftButton->raise();
     m_rightButton->raise();
-}
-
-// An arrow that would lead outside the event's dates does nothing, and looks it.
-void KVQMyScheduleHeaderView::refreshArrows() {
-    const auto event = Event::selectedEvent();
-    const QDateTime current = m_datePager->currentlySelectedDate();
-    const GregorianCalendar calendar = Event::utcCalendar();
-    const auto leadsInside = [&](const QDateTime &date, Event::RangePosition outside) {
-        return !event || !current.isValid() ||
-               event->eventDateRangeTestForLocalDate(calendar.dateStartOfDay(date)) != outside;
-    };
-    m_leftButton->setEnabled(leadsInside(calendar.dateDayBefore(current), Event::RangePosition::Before));
-    m_rightButton->setEnabled(leadsInside(calendar.dateDayAfter(current), Event::RangePosition::After));
 }
 
 void KVQMyScheduleHeaderView::leftButtonPushed() {

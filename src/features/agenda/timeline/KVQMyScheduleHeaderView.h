@@ -9,7 +9,7 @@ class Button;
 class KVQDatePager;
 
 /// The dark bar above the day timeline: the strip of the event's days, with an arrow to the day before at the left
-/// and one to the day after at the right. The arrows never leave the event's days.
+/// and one to the day after at the right, over its ends. The arrows never leave the event's days.
 class KVQMyScheduleHeaderView : public View {
 public:
     explicit KVQMyScheduleHeaderView(QWidget *parent = nullptr);
@@ -27,7 +27,6 @@ protected:
     void layoutSubviews() override;
 
 private:
-    void refreshArrows();
     KVQDatePager *setupDatePager();
     void setupLeftRightArrowButtons();
     /// Moves the pager a day on or back, unless that day lies `outside` the event.
