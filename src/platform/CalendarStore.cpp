@@ -77,6 +77,14 @@ QString CalendarStore::folder() {
     return QDir(Home::documentsFolder()).filePath(u"Calendars"_s);
 }
 
+CalendarAuthorization CalendarStore::authorizationStatus() {
+    const QFileInfo info(folder());
+    if (!info.exists())
+        return CalendarAuthorization::NotDetermined;
+    return info.isDir() && info.isReadable() && info.isWritable() ? CalendarAuthorization::Authorized
+                                                                  : CalendarAuthorization::Denied;
+}
+
 bool CalendarStore::requestAccess() {
     return !makeFolder(folder()) && QFileInfo(folder()).isReadable() && QFileInfo(folder()).isWritable();
 }

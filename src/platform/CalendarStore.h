@@ -17,6 +17,9 @@ struct CalendarEvent {
     QString notes;
 };
 
+/// What the app may do with the calendars, numbered as a phone's system numbers it.
+enum class CalendarAuthorization { NotDetermined = 0, Restricted = 1, Denied = 2, Authorized = 3 };
+
 /// The user's calendars: a folder of iCalendar files, one a calendar. Changes stay in memory until `commit`.
 class CalendarStore {
 public:
@@ -25,6 +28,8 @@ public:
     ~CalendarStore();
 
     static QString folder();
+    /// Not determined while there is no folder, authorised while it may be read and written, else denied.
+    static CalendarAuthorization authorizationStatus();
     /// Whether the folder may be read and written; it is made when missing.
     static bool requestAccess();
 

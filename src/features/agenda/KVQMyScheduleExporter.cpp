@@ -52,15 +52,15 @@ std::optional<CalendarEvent> eventForItem(const MaybeText &oid, const Source &so
     return event;
 }
 
+Error accessDenied() {
+    return Error{kKVQMyScheduleExporterErrorDomain, 0};
+}
+
 MaybeError exportItems(const KVQMyScheduleItem::List &items, const Source &source) {
-    if (items.isEmpty())
-        return {};
     static std::mutex mutex;
     const std::scoped_lock lock(mutex);
-    if (!CalendarStore::requestAccess()) {
-        logWarn("Calendar access denied.");
-        return Error{kKVQMyScheduleExporterErrorDomain, 0};
-    }
+    if (!CalendarStore::requestAccess())
+        return accessDenied();
 
     CalendarStore store;
     const QString calendar = store.calendarWithTitle(source.title);
@@ -77,8 +77,16 @@ MaybeError exportItems(const KVQMyScheduleItem::List &items, const Source &sourc
 
 } // namespace
 
+// Nothing to do, or access already refused, is answered at once; the rest on a worker.
 void KVQMyScheduleExporter::exportEventScheduleItems(const KVQMyScheduleItem::List &items,
                                                      std::function<void(const MaybeError &)> completion) {
+    if (items.isEmpty())
+        return completion({});
+    if (const CalendarAuthorization status = CalendarStore::authorizationStatus();
+        status == CalendarAuthorization::Restricted || status == CalendarAuthorization::Denied) {
+        logWarn("Calendar access denied. code=%@", static_cast<int>(status));
+        return completion(accessDenied());
+    }
     const auto event = Event::selectedEvent();
     const Source source{event ? event->name.value_or(QString()) : QString(), currentEventDatabaseQueue(),
                         KVQDateHelper::eventTimezone()};

@@ -6,6 +6,7 @@
 #include "platform/NotificationCenter.h"
 #include "support/model/TestEvent.h"
 #include "support/platform/Printers.h"
+#include "support/platform/Recorders.h"
 #include "support/platform/Wait.h"
 #include "sync/user_data/KVQSyncDownUserAggregateOperation.h"
 
@@ -92,7 +93,9 @@ TEST_F(AgendaTest, ExportedNotesAreTheSessionsTextWithoutItsTags) {
 
 TEST_F(AgendaTest, ExportReportsDeniedAccess) {
     writeFileAtomically(CalendarStore::folder(), "not a folder");
+    const LogRecorder log;
     EXPECT_TRUE(exportAgenda().value_or(Error()).is(kKVQMyScheduleExporterErrorDomain, 0));
+    EXPECT_TRUE(log.contains(u"Calendar access denied. code=2"_s)) << log.text().toStdString();
 }
 
 TEST_F(AgendaTest, PlacesItemsByQuarterAndForgetsTheDayThatAnItemLeft) {
