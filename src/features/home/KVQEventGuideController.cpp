@@ -8,6 +8,7 @@
 #include "features/home/access/KVQLaunchItemAccessPolicy.h"
 #include "features/home/launcher/KVQLaunchItemView.h"
 #include "features/home/quick_feed/KVQQuickTessel.h"
+#include "foundation/strings/Strings.h"
 #include "foundation/texts/LFLocalizationAndAccessibilityManager.h"
 #include "kit/Layout.h"
 #include "kit/gestures/Gesture.h"
@@ -20,9 +21,21 @@
 #include "sync/down_sync/DownSyncNotifications.h"
 #include "sync/notifications/KVQNotificationSyncHelper.h"
 #include "telemetry/KVQMetricsManager.h"
+#include "theme/KVQThemeDefaults.h"
+#include "theme/KVQThemeEngine.h"
+#include "theme/ThemeKeys.h"
+#include "theme/Theming.h"
 #include "views/KVQBannerView.h"
 
 namespace qh {
+namespace {
+
+/// What tells an item from one that took its place, or changed.
+auto identity(const LaunchItem &item) {
+    return std::pair(item.oid, item.updatedAt);
+}
+
+} // namespace
 
 KVQEventGuideController::KVQEventGuideController() {
     notifications().observe(kKVQDownSyncSuceeded, this, [this](const Notice &notice) {
@@ -56,6 +69,16 @@ void KVQEventGuideController::viewDidLoad() {
             visitLaunchItem(item);
     });
     onTap(m_eventGuideView->quickTessel(), guarded(this, [this] { handleQuickTesselTap(); }));
+    notifications().observe({KVQThemeEngineColorsDidChangeNotification, KVQThemeEngineImagesDidChangeNotification},
+                            this, [this](const Notice &notice) { themeDidChange(notice); });
+}
+
+// The icons are made again, in the new colours and pictures; the pages stay.
+void KVQEventGuideController::themeDidChange(const Notice &notice) {
+    if (notice.name == KVQThemeEngineColorsDidChangeNotification &&
+        notice.userInfo.value(KVQThemeEngineChangeKeys).toTextList().contains(themeKey::kLaunchIconsText))
+        m_eventGuideView->updatePageControlWithThemeColor(themeColor(themeKey::kLaunchIconsText));
+    m_eventGuideView->launcher()->reloadData();
 }
 
 void KVQEventGuideController::viewWillAppear(bool animated) {
@@ -124,8 +147,39 @@ KVQLaunchItemView *KVQEventGuideController::viewForItemOnPage(int page, int inde
         icon->updateWithLaunchItem(*item, isEventTesselLaunchItem(*item) ? eventTesselNotificationCountInDatabaseQueue(
                                                                                *item, currentEventDatabaseQueue())
                                                                          : 0);
+        loadImageForLaunchItemView(icon, *item, page, index);
     }
     return icon;
+}
+
+// The default picture shows at once. One that had to be fetched goes to the icon now at that place, if that still
+// shows the same item as it was when the picture was asked for.
+void KVQEventGuideController::loadImageForLaunchItemView(KVQLaunchItemView *view, const LaunchItem &item, int page,
+                                                         int index) {
+    if (!lf_hasText(item.iconName))
+        return;
+    const KVQThemeEngine &theme = KVQThemeEngine::sharedInstance();
+    if (theme.hasDefaultImageForKey(*item.iconName))
+        view->setImage(KVQThemeDefaults::defaultImageForKey(*item.iconName), false);
+    theme.themedImageWithImageKey(
+        *item.iconName, themeKey::kEventIconsTint,
+        guarded(this, [this, view = QPointer(view), page, index, loaded = identity(item)](const Image &image,
+                                                                                          bool isImmediate) {
+            if (!image) {
+                logError("Did not download launch icon image successfully for page: %@ row: %@", page, index);
+                return;
+            }
+            if (isImmediate) {
+                if (view)
+                    view->setImage(image, false);
+                return;
+            }
+            const auto current = m_pages.value(page).value(index);
+            if (!current || identity(*current) != loaded)
+                return;
+            if (KVQLaunchItemView *shown = m_eventGuideView->launcher()->viewForItem(page, index))
+                shown->setImage(image, true);
+        }));
 }
 
 void KVQEventGuideController::handleQuickTesselTap() {

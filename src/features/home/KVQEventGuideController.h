@@ -9,6 +9,7 @@ namespace qh {
 class KVQEventGuideView;
 class KVQQuickTesselModel;
 class LaunchItem;
+struct Notice;
 
 /// The home screen of an open event on a phone, `kv://eventGuide`.
 class KVQEventGuideController : public KVQViewController,
@@ -47,6 +48,8 @@ protected:
 
 private:
     std::shared_ptr<LaunchItem> launchItemOnPage(int page, int index) const;
+    void loadImageForLaunchItemView(KVQLaunchItemView *view, const LaunchItem &item, int page, int index);
+    void themeDidChange(const Notice &notice);
     void setShowsBanners(bool shows);
     void handleQuickTesselTap();
 

@@ -22,7 +22,11 @@ KVQEventGuideView::KVQEventGuideView(QWidget *parent)
       m_bannerView(new KVQBannerView(this)), m_quickTessel(new KVQQuickTessel(this)),
       m_launcher(new KVQLauncherView(this)) {
     m_bannerView->hasBannerChanged.connect(this, [this] { setNeedsLayout(); });
-    followTheme(this, [this] { m_launcher->pageDots()->setColor(themeColor(themeKey::kLaunchIconsText)); });
+    updatePageControlWithThemeColor(themeColor(themeKey::kLaunchIconsText));
+}
+
+void KVQEventGuideView::updatePageControlWithThemeColor(const QColor &color) {
+    m_launcher->pageDots()->setColor(color);
 }
 
 void KVQEventGuideView::layoutSubviews() {

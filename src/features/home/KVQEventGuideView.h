@@ -16,6 +16,8 @@ public:
     KVQBannerView *bannerView() const { return m_bannerView; }
     KVQQuickTessel *quickTessel() const { return m_quickTessel; }
     KVQLauncherView *launcher() const { return m_launcher; }
+    /// The launcher's page dots: the current one in that colour, the others paler.
+    void updatePageControlWithThemeColor(const QColor &color);
 
 protected:
     void layoutSubviews() override;

@@ -6,6 +6,7 @@
 #include "support/model/TestEvent.h"
 #include "support/navigation/NavigationTest.h"
 #include "support/platform/FakeClock.h"
+#include "support/platform/Recorders.h"
 #include "support/telemetry/TelemetryRecorder.h"
 #include "sync/down_sync/DownSyncNotifications.h"
 
@@ -68,6 +69,21 @@ TEST_F(HomeTest, BadgesTheFeedAndRebuildsOnlyForSyncsThatMatter) {
     EXPECT_FALSE(find("New"));
     notifications().post(kKVQDownSyncSuceeded, {{kTablesDeletedKey, QStringList{"launch_items"}}});
     EXPECT_TRUE(sees("New"));
+}
+
+TEST_F(HomeTest, AnIconShowsItsDefaultPictureAtOnceAndOneWithoutAnySaysSo) {
+    addItem("Speakers", "kv://list");
+    event.insert("launch_items", {{"oid", "Lounge"},
+                                  {"display_name", "Lounge"},
+                                  {"url", "kv://lounge"},
+                                  {"icon_name", "no_such_picture"},
+                                  {"sequence_number", 2}});
+    const test::LogRecorder log;
+    const KVQLauncherView *launcher = openHome()->eventGuideView()->launcher();
+    EXPECT_TRUE(launcher->viewForItem(0, 0)->image());
+    EXPECT_FALSE(launcher->viewForItem(0, 1)->image());
+    EXPECT_TRUE(log.contains(u"Did not download launch icon image successfully for page: 0 row: 1"_s))
+        << log.text().toStdString();
 }
 
 TEST_F(HomeTest, OpensARestrictedItemOnlyAfterTheSignIn) {

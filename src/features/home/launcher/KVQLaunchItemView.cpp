@@ -1,13 +1,13 @@
 #include "features/home/launcher/KVQLaunchItemView.h"
 
 #include "foundation/strings/Strings.h"
+#include "kit/Animation.h"
 #include "kit/controls/ImageView.h"
 #include "kit/controls/Label.h"
 #include "model/content/LaunchItem.h"
 #include "theme/Stylesheet.h"
 #include "theme/ThemeKeys.h"
 #include "theme/Theming.h"
-#include "theme/images/ImageLoading.h"
 #include "views/KVQBadgeCountView.h"
 
 #include <QPainter>
@@ -16,7 +16,7 @@ namespace qh {
 namespace {
 
 constexpr int kInset = 5;
-constexpr int kLabelGap = 6;
+constexpr Seconds kIconFadeDuration{0.45};
 
 /// Shows an organiser's own picture as it is, and one of the app's glyphs on a tile.
 class IconView : public ImageView {
@@ -46,7 +46,7 @@ protected:
 KVQLaunchItemView::KVQLaunchItemView(QSize size, QWidget *parent)
     : View(parent), m_iconView(new IconView(this)), m_label(new Label(this)),
       m_badgeView(new KVQBadgeCountView(0, this)) {
-    m_label->setFont(style::font(13, QFont::DemiBold));
+    m_label->setFont(style::boldFont(12));
     m_label->setNumberOfLines(2);
     m_label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     setTextColorWithThemeKey(m_label, themeKey::kLaunchIconsText);
@@ -59,9 +59,19 @@ void KVQLaunchItemView::updateWithLaunchItem(const LaunchItem &item, int badgeCo
     m_label->setText(item.displayName.value_or(QString()));
     setSpokenText(m_label->text());
     m_badgeView->setCount(badgeCount);
-    if (lf_hasText(item.iconName))
-        loadThemeImage(m_iconView, *item.iconName, themeKey::kEventIconsTint);
     setNeedsLayout();
+}
+
+const Image &KVQLaunchItemView::image() const {
+    return m_iconView->image();
+}
+
+void KVQLaunchItemView::setImage(const Image &image, bool animated) {
+    m_iconView->setImage(image);
+    if (!animated)
+        return;
+    setAlpha(m_iconView, 0);
+    animate(m_iconView, kIconFadeDuration, [icon = m_iconView](qreal progress) { setAlpha(icon, progress); });
 }
 
 int KVQLaunchItemView::badgeCount() const {
@@ -72,15 +82,17 @@ void KVQLaunchItemView::setHighlighted(bool highlighted) {
     setAlpha(m_iconView, highlighted ? 0.55 : 1);
 }
 
+// The icon fills the cell 5 points in, above the two lines of its name; the badge sits in the icon's upper corner.
 void KVQLaunchItemView::layoutSubviews() {
     const int labelHeight = 2 * m_label->lineHeight();
-    const int side = std::min(width() - 2 * kInset, height() - labelHeight - kInset - kLabelGap);
-    m_iconView->setGeometry((width() - side) / 2, kInset, side, side);
-    m_label->setGeometry(0, height() - labelHeight, width(), labelHeight);
+    const QRect iconArea(kInset, kInset, width() - 2 * kInset, height() - labelHeight - kInset);
+    // The tile is square, so it takes the middle of that room, as a square picture fitted into it would.
+    const int side = std::max(0, std::min(iconArea.width(), iconArea.height()));
+    m_iconView->setGeometry(QRect(QPoint(), QSize(side, side)).translated(iconArea.center() - QPoint(side, side) / 2));
+    m_label->setGeometry(0, iconArea.bottom() + 1, width(), labelHeight);
 
     const QSize badge = m_badgeView->sizeHint();
-    const int badgeRight = std::min(width(), m_iconView->geometry().right() + kInset);
-    m_badgeView->setGeometry({QPoint(badgeRight - badge.width(), 0), badge});
+    m_badgeView->setGeometry({QPoint(iconArea.right() + 1 - badge.width(), iconArea.top()), badge});
 }
 
 } // namespace qh

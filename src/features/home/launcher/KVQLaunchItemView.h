@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/Image.h"
 #include "kit/View.h"
 
 namespace qh {
@@ -14,10 +15,13 @@ class KVQLaunchItemView : public View {
 public:
     explicit KVQLaunchItemView(QSize size, QWidget *parent = nullptr);
 
-    /// Also starts to load the item's icon.
+    /// The name and the badge; the owner loads the icon.
     void updateWithLaunchItem(const LaunchItem &item, int badgeCount = 0);
     int badgeCount() const;
     void setHighlighted(bool highlighted);
+    const Image &image() const;
+    /// An icon that had to be fetched fades in.
+    void setImage(const Image &image, bool animated);
 
 protected:
     void layoutSubviews() override;
