@@ -29,11 +29,15 @@ bool KVQDayFilterViewModel::isToday() const {
 LFSQLColumnPredicate KVQDayFilterViewModel::filterPredicateWithModel(const KVQScheduleListModel &model) const {
     using Compare = LFSQLColumnComparisonPredicate;
     const LFSQLColumn start = *model.sqlGenerator.columnForAlias(kScheduleListItemStartDate);
-    const auto from = Compare::greaterThanOrEqualTo(start, format(KVQDateStyle::Database, date), u"start_date_1"_s);
-    const auto until = Compare::lessThan(start, format(KVQDateStyle::Database, date.addDays(1)), u"start_date_2"_s);
-    if (isBucket())
-        return kind == Kind::BeforeBucket ? until : from;
-    return LFSQLColumnCompoundPredicate::allOf({from, until});
+    const QString day = format(KVQDateStyle::Database, date);
+    const QString nextDay = format(KVQDateStyle::Database, date.addDays(1));
+    // A bucket has one bound: before the event's first day, or from the day after its last.
+    if (kind == Kind::BeforeBucket)
+        return Compare::lessThan(start, nextDay, u"bucket_day"_s);
+    if (kind == Kind::AfterBucket)
+        return Compare::greaterThanOrEqualTo(start, day, u"bucket_day"_s);
+    return LFSQLColumnCompoundPredicate::allOf({Compare::greaterThanOrEqualTo(start, day, u"start_date_1"_s),
+                                                Compare::lessThan(start, nextDay, u"start_date_2"_s)});
 }
 
 QString KVQDayFilterViewModel::dayWord() const {
