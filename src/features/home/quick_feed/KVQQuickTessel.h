@@ -19,7 +19,7 @@ public:
     Signal<> didUpdateContent;
 
     QuickTesselState state() const { return m_state; }
-    /// The well is the rounded ground behind the text.
+    /// The well is the picture behind the text.
     bool shouldShowWell() const { return m_showsWell; }
     void setShowWell(bool shows);
     /// For both lines and the icon, in every state from now on.
@@ -31,8 +31,13 @@ public:
 
     QSize sizeHint() const override { return {300, kHeight}; }
 
+protected:
+    void draw(QPainter &painter) override;
+    void layoutSubviews() override;
+
 private:
     void applyColors();
+    void placeLines(int left, int width);
     void contentDidChange();
 
     QuickTesselState m_state = QuickTesselState::None;
