@@ -124,6 +124,11 @@ TEST_F(CardLayout, APersonWithoutAvatarShowsTheHeaderPictureAcrossTheCardAndTheT
 
     EXPECT_FALSE(cell->thumbImageView()->isVisible());
     EXPECT_EQ(frameInCard(cell, cell->headerImageView()), QRect(10, 10, kCardWidth - 20, 75));
+    // A picture twice as wide as high fills 150 points of the row's height, from the left.
+    cell->headerImageView()->setImage(Image::filled(Qt::red, {300, 150}));
+    const QImage header = cell->headerImageView()->grab().toImage();
+    EXPECT_EQ(header.pixelColor(140, 37), QColor(Qt::red));
+    EXPECT_NE(header.pixelColor(160, 37), QColor(Qt::red));
     const Label *name = dynamic_cast<Label *>(cell->findChild<QWidget *>(u"speaker_card_view_display_name"_s));
     EXPECT_EQ(frameInCard(cell, name).topLeft(), QPoint(10, 88));
     // The notice spans the card under the texts, 10 points in from each side.

@@ -24,12 +24,13 @@ constexpr int kButtonRowGap = 7;
 /// A neutral grey, for the lines under the name.
 constexpr QColor kDetailTextColor{110, 110, 110};
 
-/// A picture as high as the view, in its proportions, from the left edge.
+/// A picture as high as the view, in its proportions, from the left edge, as the person card places its pictures.
 class LeftAlignedImageView : public ImageView {
 protected:
     void draw(QPainter &painter) override {
         const QSizeF size = image().size().scaled(QSizeF(rect().size()), Qt::KeepAspectRatio);
-        image().resized(size).paintCentered(painter, QRectF(QPointF(), size), tintColor());
+        const QRectF placed(QPointF(0, (height() - size.height()) / 2), size);
+        image().resized(size).paintCentered(painter, placed, tintColor());
     }
 };
 
@@ -43,7 +44,8 @@ ImageView *makeLeftAlignedHeaderImageView() {
 } // namespace
 
 KVQCardPersonViewCell::KVQCardPersonViewCell(QWidget *parent)
-    : KVQCardViewCell(parent), m_thumbImageView(new ImageView), m_headerImageView(makeLeftAlignedHeaderImageView()) {
+    : KVQCardViewCell(parent), m_thumbImageView(new LeftAlignedImageView),
+      m_headerImageView(makeLeftAlignedHeaderImageView()) {
     m_thumbImageView->setFixedSize(kThumbnailSize, kThumbnailSize);
 
     m_displayNameLabel->setObjectName(u"speaker_card_view_display_name"_s);
