@@ -15,6 +15,7 @@
 #include "features/directory/KVQEventDirectoryController.h"
 #include "features/feed/KVQSocialContentViewController.h"
 #include "features/home/access/KVQUserAccessPolicy.h"
+#include "features/maps/KVQCardMaps.h"
 #include "features/photos/camera/KVQCameraViewController.h"
 #include "features/photos/sharing/KVQSharingController.h"
 #include "features/side_menu/SidebarBadges.h"
@@ -200,6 +201,7 @@ void installShellPorts(KVQAppDelegate &delegate) {
     installPort<FeedComposer, KVQFeedComposerPort>();
     installPort<Camera, KVQCameraPort>();
     installPort<BadgeKeeper, StoredBadge>();
+    installPort<CardMapProvider, KVQCardMaps>();
     KVQSocialContentHTTPClient::registerOfflineRetries();
     KVQLeadGatheringManager::registerWithOfflineRequestCache();
     KVQMyBadgeManager::registerWithOfflineRequestCache();

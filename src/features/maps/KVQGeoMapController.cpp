@@ -19,8 +19,9 @@ const QString kTileUrlTemplateSetting = u"geoMapTileUrlTemplate"_s;
 const QPoint kPinCenterOffset(KVQMapAnnotationView::kPinSize.width() / 2 - KVQMapAnnotationView::kPinPoint.x(),
                               KVQMapAnnotationView::kPinSize.height() / 2 - KVQMapAnnotationView::kPinPoint.y());
 
-std::shared_ptr<GeoTileSource> eventTileSource() {
-    // One source an event, so that its tiles stay decoded from screen to screen.
+} // namespace
+
+std::shared_ptr<GeoTileSource> KVQGeoMapController::eventTileSource() {
     static std::weak_ptr<GeoTileSource> shared;
     static MaybeText sharedTemplate;
     const MaybeText urlTemplate = KVQSettingsHelper::settingValueForName(kTileUrlTemplateSetting, SettingsType::Event);
@@ -32,8 +33,6 @@ std::shared_ptr<GeoTileSource> eventTileSource() {
     }
     return source;
 }
-
-} // namespace
 
 std::shared_ptr<KVQGeoMapController> KVQGeoMapController::geoMapControllerForMapOid(const MaybeText &mapOid) {
     logDebug("initing geo maps controller with map oid: %@", mapOid);

@@ -12,6 +12,8 @@ class KVQGeoMapController final : public KVQMapController {
 public:
     /// Null for an oid without text.
     static std::shared_ptr<KVQGeoMapController> geoMapControllerForMapOid(const MaybeText &mapOid);
+    /// One source an event, so that its tiles stay decoded from screen to screen.
+    static std::shared_ptr<GeoTileSource> eventTileSource();
 
     KVQGeoMapController();
     ~KVQGeoMapController() override;
