@@ -63,6 +63,11 @@ void KVQReturnToDirectoryView::applyTheme() {
     }
 }
 
+void KVQReturnToDirectoryView::draw(QPainter &painter) {
+    if (Device::isPhone())
+        lf_bundleImageNamed(u"background/bkg-drawer.png"_s).paint(painter, rect());
+}
+
 // Two buttons of one width: on a tablet they stand on the bar's foot, on a phone in its middle.
 void KVQReturnToDirectoryView::layoutSubviews() {
     const int margin = Device::isTablet() ? 0 : kPhoneSideMargin;

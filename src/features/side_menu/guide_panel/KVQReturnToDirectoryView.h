@@ -20,6 +20,8 @@ public:
 
 protected:
     void layoutSubviews() override;
+    /// On a phone, the drawer's picture lies over the bar's colour.
+    void draw(QPainter &painter) override;
 
 private:
     void resetUserButton();
