@@ -46,14 +46,18 @@ void KVQMessagingHTTPClient::updateBlockedState(bool block, const QString &chann
          std::move(completion));
 }
 
+Error KVQMessagingHTTPClient::notSignedInError(const QString &userOid) {
+    Value::Object userInfo;
+    if (!userOid.isEmpty())
+        userInfo.insert(u"user"_s, userOid);
+    return lf_quillhavenErrorWithCode(kNotSignedIn, userInfo);
+}
+
 void KVQMessagingHTTPClient::send(const QString &method, const QString &path, Value::Object parameters, bool logsUrl,
                                   Completion completion) {
     if (!m_account.isAuthenticated) {
-        Value::Object userInfo;
-        if (!m_account.userOid.isEmpty())
-            userInfo.insert(u"user"_s, m_account.userOid);
         if (completion)
-            completion({}, lf_quillhavenErrorWithCode(kNotSignedIn, userInfo));
+            completion({}, notSignedInError(m_account.userOid));
         return;
     }
     parameters.insert(kUserAccessTokenKey, m_account.accessToken);

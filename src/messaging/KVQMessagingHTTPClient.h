@@ -22,6 +22,9 @@ public:
     void channelWithRecipient(const MaybeText &recipientId, Completion completion);
     void updateBlockedState(bool block, const QString &channel, const QString &userOid, Completion completion);
 
+    /// What a request for a user who is not signed in answers, naming the user when there is one.
+    static Error notSignedInError(const QString &userOid);
+
 private:
     void send(const QString &method, const QString &path, Value::Object parameters, bool logsUrl,
               Completion completion);

@@ -1190,9 +1190,14 @@ void KVQMessagingManager::setBlockState(bool block, const QString &remote, Parti
     const auto eventChannel = confirmSession(failure);
     if (!eventChannel)
         return;
-    const auto channel = eventChannel->channelWithRecipient(remote);
     const auto account = this->account();
-    if (!channel || !account) {
+    if (!account) {
+        if (failure)
+            failure(KVQMessagingHTTPClient::notSignedInError({}));
+        return;
+    }
+    const auto channel = eventChannel->channelWithRecipient(remote);
+    if (!channel) {
         if (failure)
             failure(messagingManagerErrorWithCode(kKVQMessagingErrorNoChannel));
         return;

@@ -1,5 +1,6 @@
 #include "messaging/KVQMessagingManager.h"
 
+#include "foundation/Errors.h"
 #include "foundation/Json.h"
 #include "platform/Dispatch.h"
 #include "platform/Port.h"
@@ -608,6 +609,37 @@ TEST_F(MessagingTest, BlockingShowsOnBothSidesUntilUnblocked) {
         const auto seenByMaya = mayaPhone.establish(jonas);
         ASSERT_TRUE(seenByMaya.has_value());
         EXPECT_EQ(seenByMaya->status, expected);
+    }
+}
+
+TEST_F(MessagingTest, ABlockWithoutASignedInUserFailsAsSuchAndChangesNothing) {
+    Device mayaPhone(services, kAttendee, storePath(u"maya"_s));
+    Device jonasPhone(services, kPatron, storePath(u"jonas"_s));
+    ASSERT_TRUE(startConversation(mayaPhone, jonasPhone));
+
+    struct Case {
+        const char *name;
+        std::function<void()> signOut;
+        Value::Object userInfo;
+    };
+    const QList<Case> cases = {
+        {"signed out", [&] { jonasPhone.account.isAuthenticated = false; }, {{u"user"_s, jonas}}},
+        {"no user", [&] { jonasPhone.hasAccount = false; }, {}},
+    };
+    for (const Case &signedOut : cases) {
+        SCOPED_TRACE(signedOut.name);
+        signedOut.signOut();
+        std::optional<Error> failed;
+        jonasPhone.manager.setBlockState(
+            true, maya, [](const auto &, const auto &) { ADD_FAILURE() << "blocked"; },
+            [&](const Error &error) { failed = error; });
+        ASSERT_TRUE(waitUntil([&] { return failed.has_value(); }));
+        EXPECT_EQ(failed->domain, kQuillhavenErrorDomain);
+        EXPECT_EQ(failed->code, 10);
+        EXPECT_EQ(failed->userInfo, signedOut.userInfo);
+        const auto seenByMaya = mayaPhone.establish(jonas);
+        ASSERT_TRUE(seenByMaya.has_value());
+        EXPECT_EQ(seenByMaya->status, KVQMessagingStatus::Enabled);
     }
 }
 

@@ -14,7 +14,7 @@ struct ChatDevice {
         : account{u"user-"_s + ident, services.accessToken(ident), true, true},
           manager(MessagingEnvironment{
               .storePath = store,
-              .accountOf = [this](const Event::Ptr &) { return std::optional(account); },
+              .accountOf = [this](const Event::Ptr &) { return hasAccount ? std::optional(account) : std::nullopt; },
               .isSelected = [](const Event::Ptr &) { return true; },
               .makeTransport = std::move(makeTransport),
           }) {
@@ -28,6 +28,8 @@ struct ChatDevice {
     QList<KVQMessage> stored(const QString &remote);
 
     ChatAccount account;
+    /// Cleared, the event has no user on the device.
+    bool hasAccount = true;
     KVQMessagingManager manager;
 };
 
