@@ -37,6 +37,34 @@ Value payloadOf(const ChatMessageEvent &event) {
     return payload;
 }
 
+/// The log names a channel by its kind: the event's own, the one that the chat service targets at the user, or a
+/// conversation.
+QString channelKind(const QString &name, const KVQEventChannel *eventChannel) {
+    if (eventChannel && name == eventChannel->name)
+        return u"KVQEventChannel"_s;
+    if (eventChannel && name == eventChannel->userChannel)
+        return u"KVQMessagingChannel"_s;
+    return u"KVQConnectionChannel"_s;
+}
+
+void logSubscribed(const QStringList &names, const KVQEventChannel *eventChannel) {
+    for (const QString &name : names) {
+        const QString kind = channelKind(name, eventChannel);
+        logDebug("%@ Did subscribe to channel %@", kind, name);
+        if (eventChannel && name == eventChannel->name)
+            logDebug("%@ Did subscribe to event channel", kind);
+    }
+}
+
+void logUnsubscribed(const QStringList &names, const KVQEventChannel *eventChannel) {
+    for (const QString &name : names) {
+        const QString kind = channelKind(name, eventChannel);
+        logDebug("%@ Did unsubscribe to channel %@", kind, name);
+        if (eventChannel && name == eventChannel->name)
+            logDebug("%@ Did unsubscribe from event channel", kind);
+    }
+}
+
 } // namespace
 
 /// A subscription request that waits for the broker's word.
@@ -361,7 +389,11 @@ void KVQMessagingManager::cleanupEventChannel(Job completion) {
         names << channel->userChannel;
     for (const auto &conversation : channel->connectionChannels())
         names << conversation->name;
-    unsubscribeOnChannels(names, [completion](bool) { completion(); });
+    unsubscribeOnChannels(names, [names, channel, completion](bool unsubscribed) {
+        if (unsubscribed)
+            logUnsubscribed(names, channel.get());
+        completion();
+    });
 }
 
 bool KVQMessagingManager::eventHasSession(const Event::Ptr &event) const {
@@ -460,8 +492,12 @@ void KVQMessagingManager::subscribeOnChannels(const QStringList &names, std::fun
         return completion(true);
     // The transport's word decides, however long the broker takes: a deadline here would fail a subscription that the
     // transport goes on making, and whose success would then be heard by no one. It bounds its requests itself.
-    m_pendingSubscriptions.push_back(
-        std::make_shared<PendingSubscription>(PendingSubscription{names, subscribes, std::move(completion)}));
+    m_pendingSubscriptions.push_back(std::make_shared<PendingSubscription>(
+        PendingSubscription{names, subscribes, [names, eventChannel = m_eventChannel, completion](bool subscribed) {
+                                if (subscribed)
+                                    logSubscribed(names, eventChannel.get());
+                                completion(subscribed);
+                            }}));
     m_client->subscribe(names);
 }
 
