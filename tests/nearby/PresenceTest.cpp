@@ -10,6 +10,10 @@
 #include "support/platform/Wait.h"
 #include "support/telemetry/TelemetryRecorder.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 #include <gtest/gtest.h>
 
 namespace qh::test {
@@ -269,6 +273,22 @@ TEST_F(PresenceStore, ARegisteredReceiverHearsThisStoresBatchesUntilItUnregister
     store.updateWithPresenceObjects({});
     drainMainQueue();
     EXPECT_EQ(heard, 1);
+}
+
+// A file that cannot be opened when the store is made, such as one whose place is taken, is tried again at each use.
+TEST(PresenceStoreFile, IsOpenedAtTheNextBatchWhenItCouldNotBeAtFirst) {
+    const FakeClock clock{instant("2016-05-02T09:00:00Z")};
+    const QString path = KVQNearbyAttendeePresence::persistentStoreURL();
+    QFile::remove(path);
+    ASSERT_TRUE(QDir().mkpath(path));
+    const LogRecorder log;
+    KVQNearbyAttendeePresence store;
+    EXPECT_TRUE(log.contains("Failed to create Persistent Store Coordinator"));
+
+    ASSERT_TRUE(QDir(path).removeRecursively());
+    store.updateWithPresenceObjects({device(kAnnOid.toUtf8(), kEventOid.toUtf8(), -60)});
+    EXPECT_EQ(attendeesOf(store.mostRecentPresenceObjects()), QStringList{kAnnOid + u"@-60"_s});
+    EXPECT_TRUE(QFileInfo(path).isFile());
 }
 
 class SmartNetworking : public testing::Test {

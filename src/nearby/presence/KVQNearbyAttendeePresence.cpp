@@ -84,20 +84,30 @@ double nearbyAttendeeProximity(const Value::Object &presence) {
     return presence.value(u"proximity"_s).asReal().value_or(0);
 }
 
-KVQNearbyAttendeePresence::KVQNearbyAttendeePresence()
-    : m_store(KVQDatabaseQueue::databaseQueueWithPath(persistentStoreURL())) {
-    if (!m_store || !m_store.inDatabase([](KVQDatabase &db) { return db.executeStatements(kSchema); }))
+KVQNearbyAttendeePresence::KVQNearbyAttendeePresence() {
+    store();
+}
+
+KVQDatabaseQueue KVQNearbyAttendeePresence::store() {
+    const std::scoped_lock lock(m_storeMutex);
+    if (m_store)
+        return m_store;
+    KVQDatabaseQueue opened = KVQDatabaseQueue::databaseQueueWithPath(persistentStoreURL());
+    if (!opened || !opened.inDatabase([](KVQDatabase &db) { return db.executeStatements(kSchema); })) {
         logError("Failed to create Persistent Store Coordinator");
-    else
-        prepareNearbyAttendeePresenceObject();
+        return {};
+    }
+    prepareNearbyAttendeePresenceObject(opened);
+    m_store = opened;
+    return m_store;
 }
 
 QString KVQNearbyAttendeePresence::persistentStoreURL() {
     return Home::documentsFolder() + u"/NearbyAttendees.sqlite"_s;
 }
 
-bool KVQNearbyAttendeePresence::prepareNearbyAttendeePresenceObject() {
-    return m_store.inDatabase([](KVQDatabase &db) {
+bool KVQNearbyAttendeePresence::prepareNearbyAttendeePresenceObject(const KVQDatabaseQueue &store) {
+    return store.inDatabase([](KVQDatabase &db) {
         const qint64 count = db.valueForQuery(u"select count(*) from nearby_attendee_presence"_s).toInteger();
         if (count > 1) {
             logInfo("Culling extra NearbyAttendeePresence objects. This is unusual, but not completely abnormal.");
@@ -152,7 +162,7 @@ void KVQNearbyAttendeePresence::persistObjects(const QList<Value::Object> &prese
     logComponent(LogComponent::Bluetooth, "BT:Persisting %d objects: %@", presences.size(),
                  Value(Value::Array(presences.begin(), presences.end())));
     const qint64 now = millisecondsOf(timestamp);
-    const bool saved = m_store.inTransaction([&](KVQDatabase &db, bool &rollback) {
+    const bool saved = store().inTransaction([&](KVQDatabase &db, bool &rollback) {
         rollback = !db.executeUpdate(u"update nearby_attendee_presence set last_update = :now"_s, {{u"now"_s, now}});
         for (const Value::Object &presence : presences) {
             if (rollback)
@@ -209,7 +219,7 @@ void KVQNearbyAttendeePresence::persistObjects(const QList<Value::Object> &prese
 }
 
 Value::Array KVQNearbyAttendeePresence::presenceObjects() {
-    return m_store.inDatabase([](KVQDatabase &db) {
+    return store().inDatabase([](KVQDatabase &db) {
         QList<qint64> ids;
         for (auto rows = db.executeQuery(u"select id from nearby_attendees order by id"_s); rows.next();)
             ids.append(rows.value(0).toInteger());
@@ -229,7 +239,7 @@ std::optional<Value::Array> KVQNearbyAttendeePresence::presenceObjectsBetweenDat
                                                                                   const QDateTime &to) {
     if (!from.isValid() || !to.isValid() || from > to)
         return std::nullopt;
-    return m_store.inDatabase([&](KVQDatabase &db) {
+    return store().inDatabase([&](KVQDatabase &db) {
         QList<qint64> attendees;
         for (auto rows = db.executeQuery(u"select attendee from nearby_attendee_encounters where timestamp between "
                                          ":from and :to order by timestamp, id"_s,
@@ -244,7 +254,8 @@ std::optional<Value::Array> KVQNearbyAttendeePresence::presenceObjectsBetweenDat
 }
 
 QDateTime KVQNearbyAttendeePresence::lastUpdate() {
-    const qint64 last = m_store.inDatabase([](KVQDatabase &db) {
+    const KVQDatabaseQueue queue = store();
+    const qint64 last = !queue ? kDistantPast : queue.inDatabase([](KVQDatabase &db) {
         const Value value = db.valueForQuery(u"select last_update from nearby_attendee_presence order by id limit 1"_s);
         return value.isNull() ? kDistantPast : value.toInteger();
     });
@@ -272,10 +283,8 @@ void KVQNearbyAttendeePresence::unregisterUpdatesNotificationReceiver(const QObj
 
 Value KVQNearbyAttendeePresence::aggregateOfEncounters(const QString &aggregate, const QString &attendeeOid,
                                                        const QString &eventOid) {
-    if (!m_store)
-        return {};
     // The aggregate is one of this file's own texts; the oids go in as parameters.
-    return m_store.inDatabase([&](KVQDatabase &db) {
+    return store().inDatabase([&](KVQDatabase &db) {
         return db.valueForQuery(
             u"select %1 from nearby_attendee_encounters e join nearby_attendees a on "
             "e.attendee = a.id where a.attendee_oid = :attendee and a.event_oid = :event"_s.arg(aggregate),

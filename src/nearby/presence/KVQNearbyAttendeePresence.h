@@ -71,11 +71,14 @@ public:
     }
 
 private:
-    bool prepareNearbyAttendeePresenceObject();
+    /// The file, opened anew at each use until it could be.
+    KVQDatabaseQueue store();
+    bool prepareNearbyAttendeePresenceObject(const KVQDatabaseQueue &store);
     void persistObjects(const QList<Value::Object> &presences, const QDateTime &timestamp);
     /// The result of one aggregate of the attendee's encounters, such as "min(e.proximity)".
     Value aggregateOfEncounters(const QString &aggregate, const QString &attendeeOid, const QString &eventOid);
 
+    std::mutex m_storeMutex;
     KVQDatabaseQueue m_store;
     SerialQueue m_presenceQueue{u"attendee presence queue"_s};
     std::mutex m_receiversMutex;
