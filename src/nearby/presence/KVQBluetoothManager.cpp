@@ -117,7 +117,9 @@ void KVQBluetoothManager::radioStateChanged(RadioState state) {
         logInfo("state change");
         return;
     }
-    if (m_broadcasting && !m_isAdvertising)
+    if (!m_broadcasting)
+        logInfo("state change");
+    else if (!m_isAdvertising)
         publish();
     if (m_scanning)
         startScan();
