@@ -5,6 +5,7 @@
 #include "features/contacts/KVQContactsListCells.h"
 #include "foundation/texts/LFLocalizationAndAccessibilityManager.h"
 #include "foundation/texts/QuillhavenStrings.h"
+#include "kit/Animation.h"
 #include "kit/Layout.h"
 #include "kit/containers/NavigationController.h"
 #include "kit/controllers/Window.h"
@@ -31,6 +32,7 @@
 #include "views/KVQAccessDeniedViewController.h"
 #include "views/KVQRectangleButton.h"
 #include "views/KVQSectionTitleLabel.h"
+#include "views/KVQTiledTextureView.h"
 #include "views/KVQToastView.h"
 
 namespace qh {
@@ -79,6 +81,63 @@ private:
 
 } // namespace
 
+/// The list under its search bar. In export mode a banner slides down over the search bar from above the top edge,
+/// and the export buttons slide up over the list's foot from below the bottom edge.
+class KVQContactsListView : public View {
+public:
+    static constexpr Seconds kSlideDuration{0.3};
+
+    KVQContactsListView(Label *banner, KVQContactExportFooterView *footer) : m_banner(banner), m_footer(footer) {
+        banner->setParent(this);
+        footer->setParent(this);
+        banner->hide();
+        footer->hide();
+    }
+
+    void showExportView() { slideExportView(true); }
+    void hideExportView() { slideExportView(false); }
+
+protected:
+    void layoutSubviews() override { placeExportView(); }
+
+private:
+    void slideExportView(bool shown) {
+        if (shown) {
+            m_banner->show();
+            m_footer->show();
+            m_banner->raise();
+            m_footer->raise();
+        }
+        const qreal from = m_share;
+        m_slide.start(
+            kSlideDuration,
+            [this, from, to = shown ? 1.0 : 0.0](qreal progress) {
+                m_share = from + (to - from) * progress;
+                placeExportView();
+            },
+            [this, shown] {
+                if (!shown) {
+                    m_banner->hide();
+                    m_footer->hide();
+                }
+            },
+            QEasingCurve::InOutQuad);
+    }
+
+    void placeExportView() {
+        const int bannerHeight = m_banner->heightForWidth(width());
+        const int footerHeight = KVQContactExportFooterView::kKVQContactExportFooterHeight;
+        m_banner->setGeometry(0, qRound(-bannerHeight * (1 - m_share)), width(), bannerHeight);
+        m_footer->setGeometry(0, height() - qRound(footerHeight * m_share), width(), footerHeight);
+    }
+
+    QPointer<Label> m_banner;
+    QPointer<KVQContactExportFooterView> m_footer;
+    /// How far the banner and the buttons are in: 0 out of sight, 1 in place.
+    qreal m_share = 0;
+    Animation m_slide;
+};
+
 KVQContactsListController::KVQContactsListController()
     : m_context(std::make_shared<KVQContactsListContext>(attendeeQueue())) {
     setTitle(MyContactsTitle());
@@ -105,7 +164,17 @@ void KVQContactsListController::parseQueryParamsAndDoSetup() {
 }
 
 QWidget *KVQContactsListController::loadView() {
-    auto *root = new View;
+    m_exportHeader = new Label(ContactsListExportAllOrSelectIndividual(), style::font(14), style::kText, 0);
+    m_exportHeader->setObjectName(u"contacts_export_banner"_s);
+    m_exportHeader->setBackgroundColor(Qt::white);
+    m_exportHeader->setContentsMargins(6, 10, 6, 10);
+    m_exportButton = new KVQRectangleButton(KVQRectangleButton::Style::Primary, ContactsListExportAll());
+    m_cancelButton = new KVQRectangleButton(KVQRectangleButton::Style::Tertiary, CancelButtonTitle());
+    m_exportButton->tapped.connect(this, [this] { didTouchDoExportButton(); });
+    m_cancelButton->tapped.connect(this, [this] { cancelExportMode(); });
+    m_exportFooter = new KVQContactExportFooterView(m_exportButton, m_cancelButton);
+    auto *root = new KVQContactsListView(m_exportHeader, m_exportFooter);
+    m_contactsView = root;
     root->setObjectName(u"My Contacts View"_s);
     root->setBackgroundColor(style::kGroupedBackground);
     m_searchBar = new SearchBar(SearchPlaceholderTitle());
@@ -113,26 +182,14 @@ QWidget *KVQContactsListController::loadView() {
     m_searchBar->setBackgroundColor(style::kGroupedBackground);
     applySearchBarBackground();
     auto *table = new KVQTableView;
-    table->setBackgroundColor(style::kGroupedBackground);
+    table->setBackgroundView(KVQTiledTextureView::detailBackground());
     table->registerCell<KVQContactsListCell>(KVQContactsListCell::reuseIdentifier());
     table->registerCell<KVQContactsListHeaderCell>(KVQContactsListHeaderCell::reuseIdentifier());
     table->setEstimatedRowHeight(80);
     table->setSectionIndexColor(themeColor(u"detail_section_header_text"_s, style::kSecondaryText));
     setTableView(table);
 
-    m_exportHeader = new Label(ContactsListExportAllOrSelectIndividual(), style::font(14), style::kText, 0);
-    m_exportHeader->setObjectName(u"contacts_export_banner"_s);
-    m_exportHeader->setBackgroundColor(Qt::white);
-    m_exportHeader->setContentsMargins(6, 10, 6, 10);
-    m_exportHeader->hide();
-    m_exportButton = new KVQRectangleButton(KVQRectangleButton::Style::Primary, ContactsListExportAll());
-    m_cancelButton = new KVQRectangleButton(KVQRectangleButton::Style::Tertiary, CancelButtonTitle());
-    m_exportButton->tapped.connect(this, [this] { didTouchDoExportButton(); });
-    m_cancelButton->tapped.connect(this, [this] { cancelExportMode(); });
-    m_exportFooter = new KVQContactExportFooterView(m_exportButton, m_cancelButton);
-    m_exportFooter->hide();
-
-    column({m_searchBar.data(), m_exportHeader.data(), grow(table), m_exportFooter.data()}).into(root);
+    column({m_searchBar.data(), grow(table)}).into(root);
     return root;
 }
 
@@ -339,9 +396,11 @@ void KVQContactsListController::cancelExportMode() {
 }
 
 void KVQContactsListController::showExportView(bool shown) {
-    m_exportHeader->setVisible(shown);
-    m_exportFooter->setVisible(shown);
     updateExportButton();
+    if (m_contactsView && shown)
+        m_contactsView->showExportView();
+    else if (m_contactsView)
+        m_contactsView->hideExportView();
 }
 
 void KVQContactsListController::setSelectedOids(QList<QString> oids) {

@@ -12,6 +12,7 @@
 namespace qh {
 
 class KVQContactExportFooterView;
+class KVQContactsListView;
 class KVQRectangleButton;
 class Label;
 struct Notice;
@@ -72,6 +73,7 @@ private:
     std::shared_ptr<KVQContactsListContext> m_context;
     std::shared_ptr<KVQContactsListModel> m_model;
     QList<QString> m_selectedOids;
+    QPointer<KVQContactsListView> m_contactsView;
     QPointer<SearchBar> m_searchBar;
     QPointer<Label> m_exportHeader;
     QPointer<KVQContactExportFooterView> m_exportFooter;
