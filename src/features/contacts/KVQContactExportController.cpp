@@ -4,6 +4,7 @@
 #include "foundation/texts/QuillhavenStrings.h"
 #include "kit/Layout.h"
 #include "kit/controls/Label.h"
+#include "kit/scrolling/Changeset.h"
 #include "kit/scrolling/TableCell.h"
 #include "navigation/KVQNavigator.h"
 #include "navigation/screens/BarButtons.h"
@@ -114,7 +115,7 @@ QWidget *KVQDuplicateContactsController::loadView() {
     m_duplicateButton = new KVQRectangleButton(KVQRectangleButton::Style::Primary, DuplicateContactsDuplicateAll());
     m_skipButton->tapped.connect(this, [this] { process(false); });
     m_duplicateButton->tapped.connect(this, [this] { process(true); });
-    column({column({helpText}).margins(style::kMargin, 10), grow(m_table.data()),
+    column({column({helpText}).margins(10, 10), grow(m_table.data()),
             new KVQContactExportFooterView(m_skipButton, m_duplicateButton)})
         .into(root);
     return root;
@@ -156,6 +157,7 @@ void KVQDuplicateContactsController::process(bool duplicate) {
         save();
         return;
     }
+    Changeset changes;
     for (const QString &oid : std::as_const(m_tickedOids)) {
         const auto found = std::find_if(m_pendingDuplicateContacts.begin(), m_pendingDuplicateContacts.end(),
                                         [&oid](const Contact::Ptr &contact) { return oidOf(contact) == oid; });
@@ -163,10 +165,14 @@ void KVQDuplicateContactsController::process(bool duplicate) {
             continue;
         if (duplicate)
             m_exporter->duplicateContact(*found);
-        m_pendingDuplicateContacts.erase(found);
+        changes.removedIndexPaths << IndexPath{0, int(found - m_pendingDuplicateContacts.begin())};
     }
+    // The rows go in one update, numbered as they were.
+    for (const IndexPath &row : std::as_const(changes.removedIndexPaths))
+        m_pendingDuplicateContacts[row.row] = nullptr;
+    m_pendingDuplicateContacts.removeAll(nullptr);
     m_tickedOids.clear();
-    m_table->reloadData();
+    m_table->applyChanges(changes);
     refreshButtons();
     if (m_pendingDuplicateContacts.isEmpty())
         save();
