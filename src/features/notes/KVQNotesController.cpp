@@ -9,6 +9,7 @@
 #include "kit/Layout.h"
 #include "kit/controls/Label.h"
 #include "kit/gestures/Gesture.h"
+#include "kit/scrolling/Changeset.h"
 #include "kit/scrolling/RefreshControl.h"
 #include "model/DetailUrl.h"
 #include "model/event/Event.h"
@@ -27,6 +28,7 @@
 #include "sync/user_data/KVQSyncDownUserAggregateOperation.h"
 #include "telemetry/KVQMetricsManager.h"
 #include "theme/Stylesheet.h"
+#include "views/KVQTiledTextureView.h"
 #include "views/Separators.h"
 
 #include <QApplication>
@@ -71,9 +73,11 @@ KVQNotesCell::KVQNotesCell()
         if (m_notesItem && m_openEntity)
             m_openEntity(*m_notesItem);
     });
-    setContent(column({m_noteCreatedAtLabel, m_noteTextLabel, new KVQHorizontalSeparator, m_entityNameLabel})
+    // The rule reaches 7 points further out than the texts on either side.
+    setContent(column({column({m_noteCreatedAtLabel, m_noteTextLabel}).spacing(6).margins(7, 0),
+                       new KVQHorizontalSeparator, column({m_entityNameLabel}).margins(7, 0)})
                    .spacing(6)
-                   .margins(10, 10));
+                   .margins(3, 10));
 }
 
 void KVQNotesCell::configure(const KVQNotesItemPtr &note, std::function<void(const KVQNotesItem &)> openEntity) {
@@ -200,7 +204,7 @@ QWidget *KVQNotesController::loadView() {
 
     m_listView = new View;
     auto *table = new KVQTableView;
-    table->setBackgroundColor(style::kGroupedBackground);
+    table->setBackgroundView(KVQTiledTextureView::detailBackground());
     table->registerCell<KVQNotesCell>(KVQNotesCell::reuseIdentifier());
     table->setEstimatedRowHeight(130);
     fill(m_listView, table);
@@ -394,7 +398,7 @@ void KVQNotesController::cellExecuteDeleteAction(IndexPath indexPath) {
         return;
     }
     m_model->removeObjectAtIndexPath(indexPath);
-    tableView()->reloadData();
+    tableView()->applyChanges({.removedIndexPaths = {indexPath}});
     setupNavBar();
 }
 
