@@ -228,7 +228,9 @@ void KVQContactsListController::viewDidLoad() {
     TableView *table = tableView();
     table->setDataSource(m_model.get());
     table->refreshControl()->triggered.connect(this, [this] { m_model->loadData(); });
-    m_searchBar->setShowsCancelButton(SearchBar::CancelButton::WhileSearching);
+    // The search's Cancel stands at the right of the navigation bar while the field begins editing.
+    m_searchBar->setShowsCancelButton(SearchBar::CancelButton::Never);
+    m_searchBar->beganEditing.connect(this, [this] { searchBarTextDidBeginEditing(); });
     m_searchBar->textChanged.connect(this, [this](const QString &text) { searchTextChanged(text); });
     m_searchBar->searched.connect(this, [this](const QString &text) {
         if (text.isEmpty())
@@ -336,6 +338,12 @@ void KVQContactsListController::didSelectRow(TableView &table, IndexPath indexPa
 }
 
 // Search
+
+void KVQContactsListController::searchBarTextDidBeginEditing() {
+    if (m_model->rowCount() > 0)
+        tableView()->reloadData();
+    navigationItem().setRightBarButtonItem(cancelButtonWithTarget(this, [this] { cancelSearch(); }));
+}
 
 void KVQContactsListController::searchTextChanged(const QString &text) {
     if (text.isEmpty()) {

@@ -129,6 +129,29 @@ TEST_F(ContactsList, ASearchLooksThroughNamesCompaniesAndTitles) {
     EXPECT_TRUE(sees("Zoe Lind"));
 }
 
+// Cancel stands at the right of the bar when the search field begins editing, and brings the whole list back.
+TEST_F(ContactsList, BeginningASearchPutsCancelInTheBarWhichBringsTheWholeListBack) {
+    addContacts({{"c1", "Ada", "Smith"}, {"c3", "Zoe", "Lind"}, {"p1", "Per", "Holm", {}, "pending"}});
+    const auto screen = openContacts();
+    tap("contacts_search_field");
+    const BarButtonItemPtr right = screen->navigationItem().rightBarButtonItem();
+    ASSERT_TRUE(right);
+    EXPECT_EQ(right->title(), u"Cancel"_s);
+    saveScreenshot(u"contacts-search"_s);
+    type("contacts_search_field", "Smi");
+    EXPECT_TRUE(doesNotSee("Zoe Lind"));
+    // The first result takes Cancel away; it is there again when the field, having given up the keyboard, edits anew.
+    press(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return !screen->searchBar()->isEditing(); }));
+    EXPECT_NE(screen->navigationItem().rightBarButtonItem()->title(), u"Cancel"_s);
+    tap("contacts_search_field");
+    tap("Cancel");
+    EXPECT_TRUE(sees("Zoe Lind"));
+    EXPECT_TRUE(sees("Respond to your pending requests."));
+    EXPECT_TRUE(screen->searchBar()->text().isEmpty());
+    EXPECT_NE(screen->navigationItem().rightBarButtonItem()->title(), u"Cancel"_s);
+}
+
 // A change of mode is told from the context that changed, once, on a later turn; the same mode again tells nothing.
 TEST_F(ContactsList, AContextTellsItsOwnChangesOfMode) {
     const NoticeRecorder notices{u"KVQContactsListContextDidChangeNotification"_s};
