@@ -34,6 +34,7 @@
 #include "views/KVQSectionTitleLabel.h"
 #include "views/KVQTiledTextureView.h"
 #include "views/KVQToastView.h"
+#include "views/Separators.h"
 
 namespace qh {
 namespace {
@@ -81,13 +82,16 @@ private:
 
 } // namespace
 
-/// The list under its search bar. In export mode a banner slides down over the search bar from above the top edge,
-/// and the export buttons slide up over the list's foot from below the bottom edge.
+/// The list under its search bar, with a rule at their seam. In export mode a banner slides down over the search bar
+/// from above the top edge, and the export buttons slide up over the list's foot from below the bottom edge.
 class KVQContactsListView : public View {
 public:
     static constexpr Seconds kSlideDuration{0.3};
 
-    KVQContactsListView(Label *banner, KVQContactExportFooterView *footer) : m_banner(banner), m_footer(footer) {
+    KVQContactsListView(SearchBar *searchBar, QWidget *table, Label *banner, KVQContactExportFooterView *footer)
+        : m_searchBar(searchBar), m_banner(banner), m_footer(footer), m_separator(new KVQHorizontalSeparator(this)) {
+        column({searchBar, grow(table)}).into(this);
+        m_separator->raise();
         banner->setParent(this);
         footer->setParent(this);
         banner->hide();
@@ -125,14 +129,18 @@ private:
     }
 
     void placeExportView() {
+        // The rule's strip starts 2 points above the list, whose top is the search bar's foot.
+        m_separator->setGeometry(0, m_searchBar->geometry().bottom() + 1 - 2, width(), m_separator->height());
         const int bannerHeight = m_banner->heightForWidth(width());
         const int footerHeight = KVQContactExportFooterView::kKVQContactExportFooterHeight;
         m_banner->setGeometry(0, qRound(-bannerHeight * (1 - m_share)), width(), bannerHeight);
         m_footer->setGeometry(0, height() - qRound(footerHeight * m_share), width(), footerHeight);
     }
 
+    QPointer<SearchBar> m_searchBar;
     QPointer<Label> m_banner;
     QPointer<KVQContactExportFooterView> m_footer;
+    KVQHorizontalSeparator *m_separator;
     /// How far the banner and the buttons are in: 0 out of sight, 1 in place.
     qreal m_share = 0;
     Animation m_slide;
@@ -173,10 +181,6 @@ QWidget *KVQContactsListController::loadView() {
     m_exportButton->tapped.connect(this, [this] { didTouchDoExportButton(); });
     m_cancelButton->tapped.connect(this, [this] { cancelExportMode(); });
     m_exportFooter = new KVQContactExportFooterView(m_exportButton, m_cancelButton);
-    auto *root = new KVQContactsListView(m_exportHeader, m_exportFooter);
-    m_contactsView = root;
-    root->setObjectName(u"My Contacts View"_s);
-    root->setBackgroundColor(style::kGroupedBackground);
     m_searchBar = new SearchBar(SearchPlaceholderTitle());
     m_searchBar->textField()->setObjectName(u"contacts_search_field"_s);
     m_searchBar->setBackgroundColor(style::kGroupedBackground);
@@ -189,7 +193,10 @@ QWidget *KVQContactsListController::loadView() {
     table->setSectionIndexColor(themeColor(u"detail_section_header_text"_s, style::kSecondaryText));
     setTableView(table);
 
-    column({m_searchBar.data(), grow(table)}).into(root);
+    auto *root = new KVQContactsListView(m_searchBar, table, m_exportHeader, m_exportFooter);
+    m_contactsView = root;
+    root->setObjectName(u"My Contacts View"_s);
+    root->setBackgroundColor(style::kGroupedBackground);
     return root;
 }
 
