@@ -247,7 +247,16 @@ void KVQContactsListController::viewDidLoad() {
         mainQueue().async(this, [this] { m_searchBar->endEditing(); });
     });
     m_searchBar->cancelled.connect(this, [this] { cancelSearch(); });
+    notifications().observe(KVQThemeEngineColorsDidChangeNotification, this,
+                            [this](const Notice &notice) { themeColorsDidChange(notice); });
     m_model->loadData();
+}
+
+void KVQContactsListController::themeColorsDidChange(const Notice &notice) {
+    if (!notice.userInfo.value(KVQThemeEngineChangeKeys).toTextList().contains(u"detail_section_header_text"_s))
+        return;
+    tableView()->setSectionIndexColor(themeColor(u"detail_section_header_text"_s, style::kSecondaryText));
+    tableView()->reloadData();
 }
 
 void KVQContactsListController::viewWillAppear(bool animated) {

@@ -63,6 +63,7 @@ protected:
 private:
     void applySearchBarBackground();
     void themeImagesDidChange(const Notice &notice);
+    void themeColorsDidChange(const Notice &notice);
     void searchBarTextDidBeginEditing();
     void searchTextChanged(const QString &text);
     void cancelSearch();

@@ -3,6 +3,7 @@
 #include "features/contacts/KVQContactsListCells.h"
 #include "kit/scrolling/SectionIndex.h"
 #include "kit/scrolling/TableView.h"
+#include "support/theme/TestTheme.h"
 
 namespace qh::test {
 namespace {
@@ -96,6 +97,23 @@ TEST_F(ContactsIndexOnTablet, TheCardsStayClearOfTheLettersToo) {
     ASSERT_TRUE(sees("Section index"));
     expectCardsClearOfIndex();
     saveScreenshot("contacts-index-tablet");
+}
+
+TEST_F(ContactsIndex, TheLettersTakeTheThemesNewColourOfSectionTitles) {
+    addLetteredContacts();
+    openContacts();
+    ASSERT_TRUE(sees("Section index"));
+    const auto drawsRed = [&] {
+        const QImage letters = index()->grab().toImage();
+        for (int y = 0; y < letters.height(); ++y)
+            for (int x = 0; x < letters.width(); ++x)
+                if (const QColor ink = letters.pixelColor(x, y); ink.red() > 200 && ink.green() < 60 && ink.blue() < 60)
+                    return true;
+        return false;
+    };
+    ASSERT_FALSE(drawsRed());
+    applyTheme({{"detail_section_header_text", "255,0,0"}});
+    EXPECT_TRUE(waitUntil(drawsRed));
 }
 
 TEST_F(ContactsIndex, WithoutContactsThereAreNoLetters) {
