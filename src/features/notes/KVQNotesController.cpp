@@ -70,7 +70,8 @@ KVQNotesCell::KVQNotesCell()
     m_entityNameLabel->setMaximumHeight(38);
     m_entityNameLabel->setObjectName(u"note_entity_name"_s);
     onTap(m_entityNameLabel, [this] {
-        if (m_notesItem && m_openEntity)
+        // A card whose delete button is uncovered leads nowhere.
+        if (m_notesItem && m_openEntity && !isInDeleteConfirmState())
             m_openEntity(*m_notesItem);
     });
     // The rule reaches 7 points further out than the texts on either side.
@@ -385,8 +386,24 @@ Cell *KVQNotesController::cellForNote(TableView &table, const KVQNotesItemPtr &n
     return cell;
 }
 
+bool KVQNotesController::handleRowClick(TableView &table, IndexPath indexPath) {
+    for (Cell *cell : table.visibleCells()) {
+        if (const auto *card = dynamic_cast<const KVQSwipeToDeleteCardViewCell *>(cell);
+            card && card->isAnimatingSwipeToDelete())
+            return false;
+    }
+    if (auto *card = dynamic_cast<KVQSwipeToDeleteCardViewCell *>(table.cellAt(indexPath));
+        card && cellIsInDeleteConfirmState(*card)) {
+        card->concealDeleteButton();
+        return false;
+    }
+    return true;
+}
+
 void KVQNotesController::didSelectRow(TableView &table, IndexPath indexPath) {
     table.deselect();
+    if (!handleRowClick(table, indexPath))
+        return;
     if (const auto note = m_model->objectAtIndexPath<KVQNotesItem>(indexPath))
         openNote(note);
 }

@@ -90,6 +90,9 @@ public:
     void cellExecuteDeleteAction(IndexPath indexPath) override;
     bool rowsAreSwipeToDeleteCards() const override { return true; }
     void didSelectRow(TableView &table, IndexPath indexPath) override;
+    /// Whether a tap on the row may open its note: not while a card slides, nor on the card whose delete button is
+    /// uncovered, which covers it again instead.
+    bool handleRowClick(TableView &table, IndexPath indexPath);
     void logMetricPageView() override;
 
 protected:

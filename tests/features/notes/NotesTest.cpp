@@ -247,6 +247,27 @@ TEST_F(Notes, ASwipedNoteIsDeletedAndTheShareButtonGoesWithTheLast) {
     EXPECT_EQ(sample.column("SELECT count(*) FROM tessel_items"), QStringList{"0"});
 }
 
+TEST_F(Notes, ACardWithItsDeleteButtonUncoveredOpensNeitherItsNoteNorWhatItIsAbout) {
+    writeNote(kSessions, sample::kKeynote, "Swipe me away");
+    openNotes();
+    QWidget *card = find("Swipe me away");
+    ASSERT_TRUE(card);
+    const QPoint middle = card->mapTo(card->window(), card->rect().center());
+    drag(middle, middle - QPoint(200, 0));
+    ASSERT_TRUE(sees("Delete"));
+    tap("note_entity_name");
+    settle();
+    EXPECT_EQ(lastRoute(), QString());
+    // The tap covers the button again, and only the next one opens the note.
+    tap("Swipe me away");
+    auto *swiped = findAll<KVQNotesCell>().value(0);
+    ASSERT_TRUE(swiped);
+    EXPECT_TRUE(waitUntil([&] { return !swiped->isInDeleteConfirmState(); }));
+    EXPECT_TRUE(doesNotSee("Note Detail"));
+    tap("Swipe me away");
+    EXPECT_TRUE(sees("Note Detail"));
+}
+
 TEST_F(Notes, WhatTheDatabaseRefusesIsNeitherLostNorHalfDone) {
     writeNote(kSessions, sample::kKeynote, "Kept");
     ASSERT_TRUE(upSync());
