@@ -126,6 +126,8 @@ Cell *KVQDuplicateContactsController::cellForRow(TableView &table, IndexPath ind
     const Contact::Ptr &contact = m_pendingDuplicateContacts.at(indexPath.row);
     cell->setTitle(contact->displayName());
     cell->setSubtitle(contact->displayEmail.value_or(QString()));
+    // A tap ticks the row; it is not highlighted.
+    cell->setHighlightColor(style::kClear);
     cell->setAccessory(m_tickedOids.contains(oidOf(contact)) ? TableCell::Accessory::Checkmark
                                                              : TableCell::Accessory::None);
     return cell;
