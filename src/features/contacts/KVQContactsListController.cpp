@@ -106,6 +106,8 @@ protected:
 
 private:
     void slideExportView(bool shown) {
+        // A slide the other way stops where it is, and this one goes on from there.
+        m_slide.stop();
         if (shown) {
             m_banner->show();
             m_footer->show();
