@@ -152,6 +152,19 @@ TEST_F(ContactsList, BeginningASearchPutsCancelInTheBarWhichBringsTheWholeListBa
     EXPECT_NE(screen->navigationItem().rightBarButtonItem()->title(), u"Cancel"_s);
 }
 
+TEST_F(ContactsList, TheExportBarAskedBackAsItGoesStaysInSight) {
+    addContacts({{"c1", "Ada", "Smith"}});
+    const auto screen = openContacts();
+    tap("Export Button");
+    const QString banner = u"Export all contacts or select individual contacts from the list below."_s;
+    ASSERT_TRUE(sees(banner));
+    screen->cancelExportMode();
+    screen->didTouchExportModeButton();
+    settle();
+    EXPECT_TRUE(sees(banner));
+    EXPECT_TRUE(sees("Export All"));
+}
+
 // A change of mode is told from the context that changed, once, on a later turn; the same mode again tells nothing.
 TEST_F(ContactsList, AContextTellsItsOwnChangesOfMode) {
     const NoticeRecorder notices{u"KVQContactsListContextDidChangeNotification"_s};
