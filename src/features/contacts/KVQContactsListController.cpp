@@ -236,6 +236,8 @@ void KVQContactsListController::viewDidLoad() {
         parseQueryParamsAndDoSetup();
     TableView *table = tableView();
     table->setDataSource(m_model.get());
+    if (const auto tint = KVQThemeEngine::sharedInstance().fetchThemeableColorForKey(u"list_section_header_text"_s))
+        table->refreshControl()->setColor(*tint);
     table->refreshControl()->triggered.connect(this, [this] { m_model->loadData(); });
     // The search's Cancel stands at the right of the navigation bar while the field begins editing.
     m_searchBar->setShowsCancelButton(SearchBar::CancelButton::Never);

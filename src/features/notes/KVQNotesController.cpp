@@ -27,6 +27,7 @@
 #include "sync/scheduler/ProcessIdentifiers.h"
 #include "sync/user_data/KVQSyncDownUserAggregateOperation.h"
 #include "telemetry/KVQMetricsManager.h"
+#include "theme/KVQThemeEngine.h"
 #include "theme/Stylesheet.h"
 #include "views/KVQTiledTextureView.h"
 #include "views/Separators.h"
@@ -233,6 +234,8 @@ QWidget *KVQNotesController::loadView() {
 
 void KVQNotesController::viewDidLoad() {
     tableView()->setDataSource(m_model.get());
+    if (const auto tint = KVQThemeEngine::sharedInstance().fetchThemeableColorForKey(u"list_section_header_text"_s))
+        tableView()->refreshControl()->setColor(*tint);
     tableView()->refreshControl()->triggered.connect(this, [this] { refreshPulled(); });
     m_listViewBackButton = navigationItem().leftBarButtonItem();
 }
