@@ -124,8 +124,13 @@ double Value::toReal() const {
 bool Value::toBool() const {
     if (!isText())
         return asBool().value_or(false);
+    // Only the first character counts once blanks, a sign and zeros are passed, so a number too long to read still
+    // does.
     const QString text = toText().trimmed();
-    return text.startsWith(u'y', Qt::CaseInsensitive) || text.startsWith(u't', Qt::CaseInsensitive) || toInteger() != 0;
+    qsizetype next = text.startsWith(u'+') || text.startsWith(u'-') ? 1 : 0;
+    while (next < text.size() && text[next] == u'0')
+        ++next;
+    return next < text.size() && u"YyTt123456789"_s.contains(text[next]);
 }
 
 Value::Array Value::toArray() const {

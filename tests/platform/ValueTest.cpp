@@ -20,6 +20,31 @@ TEST(Value, StrictReadersRefuseWhatLenientOnesConvert) {
     EXPECT_EQ(Value(object).object<int>(), nullptr);
 }
 
+// Texts read as flags the way the platform reads them: blanks, one sign and zeros are skipped, and then only a first
+// character of Y, T or 1 to 9 means yes, however long the number that follows.
+TEST(Value, TextsReadAsFlagsByTheirFirstCharacterAfterSignAndZeros) {
+    const std::pair<const char *, bool> cases[] = {
+        {"YES", true},
+        {"true", true},
+        {" \t1", true},
+        {"0007", true},
+        {"+y", true},
+        {"-0t", true},
+        {"99999999999999999999", true},
+        {"no", false},
+        {"0", false},
+        {"-0", false},
+        {"0.5", false},
+        {"", false},
+        {" ", false},
+        {"+", false},
+        {"x1", false},
+        {"+-1", false},
+    };
+    for (const auto &[text, expected] : cases)
+        EXPECT_EQ(Value(QString::fromUtf8(text)).toBool(), expected) << text;
+}
+
 TEST(Format, FillsConversionsAndNeverScansArguments) {
     EXPECT_EQ(formatText("%@ of %lu, 100%%", "%@", 3), "%@ of 3, 100%");
     EXPECT_EQ(formatText("%02d:%03ld %.1f", 7, -4, 2.26), "07:-04 2.3");
