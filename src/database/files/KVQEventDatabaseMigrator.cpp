@@ -109,8 +109,10 @@ KVQEventDatabaseMigratorResult KVQEventDatabaseMigrator::runScripts() const {
     if (migrations.isEmpty())
         return {};
     const std::optional<qint64> formerUserVersion = userVersion(db);
-    if (!formerUserVersion || !makeDatabaseBackup() || !setUserVersion(db, kScriptsUnderWay))
+    if (!formerUserVersion || !makeDatabaseBackup() || !setUserVersion(db, kScriptsUnderWay)) {
+        logError("Failed to migrate \"%@\" from %@ to %@", m_databasePath, version, migrations.first().version);
         return {.error = migratorError(kBackupFailed)};
+    }
 
     KVQEventDatabaseMigratorResult result;
     for (const KVQMigration &migration : migrations) {
