@@ -152,6 +152,22 @@ TEST_F(Schedule, EntriesFollowTheirSessions) {
     EXPECT_EQ(column("SELECT oid FROM deleted_items"), QStringList());
 }
 
+// A place without text is no place, whether it is empty or missing, so an entry that the server wrote with an empty
+// place does not count as changed by a session without one.
+TEST_F(Schedule, AnEntryCopiesOnlyWhatDiffersFromItsSession) {
+    const ScheduleItem::Ptr item = ScheduleItem::scheduleItemWithActivity(keynote);
+    EXPECT_FALSE(item->updateWithActivity(*keynote));
+
+    keynote->locationName.reset();
+    item->location = u""_s;
+    EXPECT_FALSE(item->updateWithActivity(*keynote));
+    EXPECT_EQ(item->location, u""_s);
+
+    keynote->locationName = u"Lawn"_s;
+    EXPECT_TRUE(item->updateWithActivity(*keynote));
+    EXPECT_EQ(item->location, u"Lawn"_s);
+}
+
 TEST_F(Schedule, AReminderFiresBeforeTheStartInEventTime) {
     FakeClock clock;
     clock.setDeviceZone("Asia/Tokyo");

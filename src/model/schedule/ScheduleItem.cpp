@@ -110,7 +110,8 @@ bool ScheduleItem::updateWithActivity(const Activity &session) {
     startDatetime = session.startDatetime;
     endDatetime = session.endDatetime;
     name = session.name;
-    location = session.locationName;
+    if (lf_coalesceString(location) != lf_coalesceString(session.locationName))
+        location = session.locationName;
     return fieldValues() != before;
 }
 
