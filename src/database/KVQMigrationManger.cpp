@@ -1,6 +1,7 @@
 #include "database/KVQMigrationManger.h"
 
 #include "database/DatabaseContexts.h"
+#include "database/QueryFailure.h"
 #include "foundation/Json.h"
 #include "platform/Files.h"
 #include "platform/Home.h"
@@ -49,7 +50,9 @@ KVQDatabaseQueue liveQueue(bool isAppDb) {
     return isAppDb ? applicationDatabaseQueue() : currentEventDatabaseQueue();
 }
 
-/// Rows may hold access tokens, so they are never logged.
+/// Rows may hold access tokens, so where a row would be named only its table is.
+constexpr auto kPrivateRow = "<private>";
+
 void reportLoss(const QString &table, const MaybeError &error, const QString &tag) {
     logError("Unable to carry over user data of %@: %@", table, error);
     KVQBugReporterManager::sharedInstance().logErrorObject(error, tag);
@@ -65,13 +68,15 @@ QStringList readUserRows(KVQDatabase &db, const QString &table) {
     for (auto rows = db.executeQuery(userRowsQuery(table)); rows.next();) {
         Value::Object row = rows.row();
         row.remove(u"pk"_s);
-        if (const MaybeText text = stringWithJsonObject(row))
+        if (const MaybeText text = stringWithJsonObject(row)) {
             texts.append(*text);
-        else
-            reportLoss(table, std::nullopt, failureTag);
+        } else {
+            logError("Could not create JSON data from %@", table);
+            KVQBugReporterManager::sharedInstance().logErrorObject(std::nullopt, failureTag);
+        }
     }
-    if (db.lastError())
-        reportLoss(table, db.lastError(), failureTag);
+    // A table that cannot be read gives no rows, and the others are still carried over.
+    reportQueryFailure(db, kFindErrorTag);
     return texts;
 }
 
@@ -94,11 +99,20 @@ WrittenBack writeUserRows(const KVQDatabaseQueue &queue, const QString &table, c
     const QStringList columns = queue.inDatabase([&](KVQDatabase &db) { return db.columnsOfTable(table); });
     bool isComplete = true;
     const auto write = [&](KVQDatabase &db, bool &, const QString &text) {
-        Value::Object row = objectFromJSONString(text).toObject();
+        const std::optional<Value::Object> parsed = objectFromJSONString(text).asObject();
+        if (!parsed) {
+            logError("Unable to restore user data object for class: %@ and data: %@", table, kPrivateRow);
+            KVQBugReporterManager::sharedInstance().logErrorObject(std::nullopt, failureTag);
+            isComplete = false;
+            return;
+        }
+        Value::Object row = *parsed;
         // The new schema may have dropped a column.
         row.removeIf([&](Value::Object::iterator field) { return !columns.contains(field.key()); });
         if (!upsertByOid(db, table, row)) {
-            reportLoss(table, db.lastError(), failureTag);
+            logError("Error Saving. Unable to restore user data object for class: %@ and data: %@.", table,
+                     kPrivateRow);
+            KVQBugReporterManager::sharedInstance().logErrorObject(db.lastError(), failureTag);
             isComplete = false;
         }
     };
