@@ -114,8 +114,10 @@ bool KVQFileManager::restoreDatabaseFileAtPath(const QString &path, const QStrin
     const MaybeError error =
         queue ? queue.inDatabase([&](KVQDatabase &live) { return restoreKeepingUserData(live, backupPath); })
               : moveDatabaseFile(backupPath, path);
-    if (error)
+    if (error && queue)
         logError("event DB restore FAILED during file move because - %@", error);
+    else if (error)
+        logError("db copy failed because - %@", error);
     return !error;
 }
 
