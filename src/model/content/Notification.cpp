@@ -32,8 +32,9 @@ Notification::List Notification::notificationsBetween(const QDateTime &first, co
     };
     return findObjectsInDatabaseQueue(
         currentEventDatabaseQueue(),
-        u"notification_state <> 'read' AND published_at BETWEEN :first AND :last ORDER BY published_at DESC LIMIT 1"_s,
-        {{"first", stored(first)}, {"last", stored(last)}});
+        u"notification_state <> 'read' AND published_at BETWEEN :firstString AND :secondString ORDER BY published_at "
+        "DESC LIMIT 1"_s,
+        {{"firstString", stored(first)}, {"secondString", stored(last)}});
 }
 
 bool Notification::hasAlreadyFired() const {
