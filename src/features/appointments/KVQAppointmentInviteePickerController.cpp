@@ -60,6 +60,10 @@ void KVQAppointmentInviteePickerController::viewDidLoad() {
     m_tableView->setEstimatedRowHeight(64);
     m_tableView->setDataSource(this);
     m_tableView->setDelegate(this);
+    // The results hide while the search is too short; the bar keeps its place at the top meanwhile.
+    QSizePolicy keepsPlace = m_tableView->sizePolicy();
+    keepsPlace.setRetainSizeWhenHidden(true);
+    m_tableView->setSizePolicy(keepsPlace);
     column({m_recipientBar, grow(m_tableView)}).into(view());
 
     m_searchBanner = new Label({}, style::font(16), QColor(0, 0, 0, 128), 0);

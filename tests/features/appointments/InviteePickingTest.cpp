@@ -195,6 +195,23 @@ TEST_F(InviteePicking, PickingAddsTokensAndBackspaceRemovesOnlyThoseNotSent) {
     EXPECT_EQ(m_picker->invitees()->numberOfInvitees(), 1);
 }
 
+// The bar stays under the navigation bar while the results are hidden, with the hint below it, and keeps its place
+// when they show.
+TEST_F(InviteePicking, TheBarStaysAtTheTopWithTheHintBelowIt) {
+    openPicker();
+    ASSERT_TRUE(sees("Find invitees for your meeting."));
+    KVQRecipientBar *bar = m_picker->recipientBar();
+    EXPECT_EQ(bar->geometry().top(), 0);
+    const QWidget *hint = find("Find invitees for your meeting.");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_GT(hint->geometry().top(), bar->geometry().bottom());
+
+    type("recipient_bar_search_field", "an");
+    ASSERT_TRUE(sees("Anne Smith"));
+    EXPECT_EQ(bar->geometry().top(), 0);
+    EXPECT_EQ(m_picker->tableView()->geometry().top(), bar->geometry().bottom() + 1);
+}
+
 // On a phone the picker's bar takes the event's colours, and follows them when they change.
 TEST_F(InviteePicking, OnAPhoneTheBarTakesTheEventsColours) {
     applyTheme({{"nav_bar_background", "10,20,30"}, {"nav_bar_text", "200,210,220"}});
