@@ -5,6 +5,7 @@
 #include "platform/Files.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Port.h"
+#include "support/model/TestEvent.h"
 #include "support/platform/Printers.h"
 #include "support/platform/Recorders.h"
 #include "support/platform/Wait.h"
@@ -188,7 +189,7 @@ TEST_F(MapDownload, AFailedUpdateKeepsTheTilesThatWork) {
         services.clearFaults();
     }
     const QStringList folders =
-        QDir(downloadedAssetsFolder() + u"/map_tiles"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        QDir(downloadedAssetsFolder() + u"/map_tiles/"_s + oid).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     EXPECT_EQ(folders, QStringList{u"ground-floor"_s});
 }
 
@@ -230,6 +231,32 @@ TEST_F(MapDownload, ADownloadCutShortByTheEndOfTheAppIsContinuedAtTheNextStart) 
     }
 }
 
+// Two events on the device may both have a plan whose archive lies in a folder of the same name on their servers:
+// each keeps its own tiles, and the second, which has none yet, is not taken for one whose image date went missing.
+TEST_F(MapDownload, EachEventKeepsItsOwnTilesOfAFolderOfTheSameName) {
+    ASSERT_TRUE(client->checkIfMapNeedsToFetchTiles(map()));
+    ASSERT_EQ(outcome(), int(FileDownloadState::Finished));
+    const QString firstTiles = *tileFolderOfMap(*map());
+    const MaybeText url = map()->tilePackageUrl;
+
+    const TestEvent other({{"oid", "other-event"}});
+    other.insert("maps", {{"oid", "map-ground"},
+                          {"map_type", "IMAGE"},
+                          {"tile_package_url", Value(url)},
+                          {"image_updated_at", "2026-01-12 09:30:00"}});
+    const auto twin = KVQMap::findInDatabaseQueue(other.database, u"map-ground"_s);
+    ASSERT_TRUE(twin);
+    EXPECT_NE(tileFolderOfMap(*twin), firstTiles);
+    restart();
+    {
+        const LogRecorder log;
+        EXPECT_TRUE(client->checkIfMapNeedsToFetchTiles(twin));
+        EXPECT_EQ(outcome(), int(FileDownloadState::Finished));
+        EXPECT_FALSE(log.contains(u"Map Setting not found"_s)) << log.text().toStdString();
+    }
+    EXPECT_TRUE(QFileInfo(firstTiles + u"/tiles100"_s).isDir());
+}
+
 TEST_F(MapDownload, NamesTileFoldersOnlyAfterPlainComponents) {
     insert(
         "maps",
@@ -239,21 +266,23 @@ TEST_F(MapDownload, NamesTileFoldersOnlyAfterPlainComponents) {
         const char *url;
         MaybeText folder;
     } cases[] = {
-        {"hall", "https://maps.example/plans/abc/tiles.zip", u"map_tiles/abc"_s},
-        {"hall", "https://maps.example/tiles.zip", u"map_tiles/hall"_s},
-        {"hall", "https://maps.example/%2E%2E/tiles.zip", u"map_tiles/hall"_s},
-        {"hall", "https://maps.example/a%2Fb/tiles.zip", u"map_tiles/hall"_s},
+        {"hall", "https://maps.example/plans/abc/tiles.zip", u"abc"_s},
+        {"hall", "https://maps.example/tiles.zip", u"hall"_s},
+        {"hall", "https://maps.example/%2E%2E/tiles.zip", u"hall"_s},
+        {"hall", "https://maps.example/a%2Fb/tiles.zip", u"hall"_s},
         // Another map keeps its tiles in that folder.
-        {"hall", "https://maps.example/ground-floor/tiles.zip", u"map_tiles/hall"_s},
+        {"hall", "https://maps.example/ground-floor/tiles.zip", u"hall"_s},
         {"..", "https://maps.example/tiles.zip", std::nullopt},
     };
+    // Below the folder of the event.
+    const QString events = u"map_tiles/"_s + oid + u'/';
     for (const auto &[oid, url, folder] : cases) {
         const auto candidate = KVQMap::newObjectWithDictionary({{"oid", oid}, {"tilePackageUrl", url}});
-        EXPECT_EQ(relativeTileFolder(*candidate), folder) << url;
+        EXPECT_EQ(relativeTileFolder(*candidate), folder ? MaybeText(events + *folder) : std::nullopt) << url;
     }
     const auto hall = KVQMap::newObjectWithDictionary({{"oid", "hall"}, {"tilePackageUrl", "https://h/abc/t.zip"}});
-    EXPECT_EQ(relativeTileFilenameForZ(*hall, -1, 0, 2), u"map_tiles/abc/tiles50/z-1x0y2.png"_s);
-    EXPECT_EQ(relativeTileFilenameForZ(*hall, 0, 12, 3), u"map_tiles/abc/tiles100/z0x12y3.png"_s);
+    EXPECT_EQ(relativeTileFilenameForZ(*hall, -1, 0, 2), events + u"abc/tiles50/z-1x0y2.png"_s);
+    EXPECT_EQ(relativeTileFilenameForZ(*hall, 0, 12, 3), events + u"abc/tiles100/z0x12y3.png"_s);
 
     const auto unsafe = KVQMap::newObjectWithDictionary({{"oid", "../assets"}, {"tilePackageUrl", "https://h/t.zip"}});
     EXPECT_FALSE(client->downloadTilesForMap(unsafe, *unsafe->tilePackageUrl));

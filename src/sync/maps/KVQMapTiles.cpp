@@ -2,6 +2,7 @@
 
 #include "database/DatabaseContexts.h"
 #include "platform/Home.h"
+#include "platform/Port.h"
 #include "platform/SafePath.h"
 
 #include <QUrl>
@@ -28,13 +29,22 @@ bool isSharedByAnotherMap(const KVQMap &map, const QString &folder) {
     });
 }
 
+/// Each event keeps its tiles apart, as the servers of two events may name their folders alike.
+MaybeText eventTileFolder() {
+    const MaybeText event = port<EventSelection>().selectedEventOid();
+    return event ? childPath(kTileFolder, *event) : std::nullopt;
+}
+
 } // namespace
 
 MaybeText relativeTileFolder(const KVQMap &map) {
+    const MaybeText events = eventTileFolder();
+    if (!events)
+        return std::nullopt;
     const MaybeText folder = serverFolderOf(map.tilePackageUrl);
     if (folder && isPlainPathComponent(*folder) && !isSharedByAnotherMap(map, *folder))
-        return childPath(kTileFolder, *folder);
-    return map.oid ? childPath(kTileFolder, *map.oid) : std::nullopt;
+        return childPath(*events, *folder);
+    return map.oid ? childPath(*events, *map.oid) : std::nullopt;
 }
 
 MaybeText relativeFolderPathForZoomLevel(const KVQMap &map, int level) {
