@@ -42,8 +42,11 @@ TEST_F(LeadRetrieval, ALeadScannedOfflineGoesUpAfterARestartAndTheBadgeShowsOffl
         saveScreenshot("scanner-album");
         tap("Cancel");
         ASSERT_TRUE(waitUntil([&] { return scanner->isScanning(); }));
-        // A picture of no code says so, and the scanner goes on.
-        scanner->scanPicture(QImage(400, 300, QImage::Format_RGB32));
+        // A picture of no code says so, and the scanner goes on. It is painted over: a new image holds whatever its
+        // memory held before, such as the pixels of the badge that was on screen a moment ago.
+        QImage blank(400, 300, QImage::Format_RGB32);
+        blank.fill(Qt::white);
+        scanner->scanPicture(blank);
         ASSERT_TRUE(
             waitUntil([&] { return promptTexts().contains("There is no code in this picture that can be read."); }));
         answer("OK");

@@ -20,8 +20,14 @@ namespace qh {
 namespace {
 
 constexpr int kIconSize = 50;
-constexpr int kTimelineWidth = 36;
-constexpr int kDateLineHeight = 30;
+/// The timeline's column; its bullet and bar are centred 16 points in, and reach a little past it.
+constexpr int kTimelineWidth = 21;
+constexpr qreal kTimelineCentre = 16;
+/// The height of the bullet's centre, on which the date line is centred.
+constexpr qreal kBulletCenterY = 15;
+/// Between the timeline and the date line or card, and from the card to the right edge.
+constexpr int kTimelineGap = 12;
+constexpr int kTrailingMargin = 10;
 constexpr int kSeparatorHeight = 20;
 constexpr float kNearlyComplete = 0.98f;
 /// The card's location and third line: a plain mid grey.
@@ -86,8 +92,8 @@ void KVQCardView::showItem(const KVQEventDirectoryItem &item, const EventRowStat
     m_tertiaryTextLabel->setText(item.tertiaryText.value_or(QString()));
     setCachedImageWithURL(m_imageView, stringWithScaledAssetPathString(state.thumbnailUrl.value_or(QString())),
                           lf_bundleImageNamed(u"dashboard-view/cells/gr-default-icon.png"_s));
-    // Only the icon fades for an event that is not on the device, so that its texts stay legible.
-    setAlpha(m_imageView, state.isDownloaded ? 1 : 0.55);
+    // An event that is not on the device fades as a whole; one that is stands out at full strength.
+    setAlpha(this, state.isDownloaded ? 1 : 0.55);
     setAccessoryType(state.accessory.value_or(EventAccessory::Empty));
     updateProgress(state.progress);
 }
@@ -124,19 +130,23 @@ void KVQBulletView::setLook(Look look) {
 
 void KVQBulletView::draw(QPainter &painter) {
     constexpr qreal kRadius = 5;
-    constexpr qreal kGap = kRadius + 3;
-    const QPointF centre(kTimelineWidth / 2.0 + 2, kDateLineHeight / 2.0);
+    constexpr qreal kBarWidth = 5;
     const auto bar = [&](qreal top, qreal bottom) {
-        painter.fillRect(QRectF(centre.x() - 1, top, 2, bottom - top), style::faded(m_color, 0.2));
+        painter.fillRect(QRectF(kTimelineCentre - kBarWidth / 2, top, kBarWidth, bottom - top),
+                         style::faded(m_color, 0.2));
     };
-    if (m_look.continuesBelow)
-        bar(m_look.hasBullet ? centre.y() + kGap : 0, height());
-    if (!m_look.hasBullet)
+    if (!m_look.hasBullet) {
+        if (m_look.continuesBelow)
+            bar(0, height());
         return;
-    bar(0, centre.y() - kGap);
+    }
+    // The bar stops a little short of the bullet on both sides.
+    bar(0, kBulletCenterY - kRadius - 2);
+    if (m_look.continuesBelow)
+        bar(kBulletCenterY + kRadius + 2, height());
     painter.setPen(Qt::NoPen);
     painter.setBrush(style::faded(m_color, m_look.isCurrentEvent ? 1 : 0.4));
-    painter.drawEllipse(centre, kRadius, kRadius);
+    painter.drawEllipse(QPointF(kTimelineCentre, kBulletCenterY), kRadius, kRadius);
 }
 
 KVQEventDirectoryCell::KVQEventDirectoryCell()
@@ -145,18 +155,23 @@ KVQEventDirectoryCell::KVQEventDirectoryCell()
     setObjectName(u"directory_event_cell"_s);
     setHighlightColor(style::kClear);
     m_headerLabel->setObjectName(u"directory_event_cell_date_label"_s);
-    m_headerLabel->setFixedHeight(kDateLineHeight);
-    row({m_bulletView, grow(column({m_headerLabel, m_cardView}).margins({0, 0, style::kMargin, 10}))}).into(this);
+    // The date line is as high as its text, centred on the bullet; the card follows 4 points under it.
+    const int dateHeight = m_headerLabel->lineHeight();
+    m_headerLabel->setFixedHeight(dateHeight);
+    const int dateTop = qRound(kBulletCenterY - dateHeight / 2.0);
+    row({m_bulletView, space(kTimelineGap),
+         grow(column({m_headerLabel, space(4), m_cardView}).margins({0, dateTop, kTrailingMargin, 10}))})
+        .into(this);
 }
 
 QWidget *KVQEventDirectoryCell::separatorViewWithBar(bool showsBar) {
+    auto *separator = new View;
+    separator->setFixedHeight(kSeparatorHeight);
     auto *timeline = new KVQBulletView;
     timeline->setLook({.continuesBelow = showsBar});
-    // The rule ends where the cards end.
-    QWidget *separator = row({timeline, grow(column({stretch(), View::separator(), stretch()}))})
-                             .margins({0, 0, style::kMargin, 0})
-                             .toWidget();
-    separator->setFixedHeight(kSeparatorHeight);
+    pin(separator, timeline, Qt::AlignLeft);
+    // The rule runs across the whole width, over the timeline's bar.
+    pin(separator, View::separator(), Qt::AlignVCenter);
     return separator;
 }
 
@@ -180,7 +195,8 @@ KVQEventDirectoryFooterView::KVQEventDirectoryFooterView() {
     auto *description = new Label(descriptionLabelString(), style::font(14), directoryTextColor(), 0);
     description->setObjectName(u"directory_footer_description_label"_s);
     description->setAlignment(Qt::AlignHCenter);
-    column({tilde, description}).margins(32, 10).into(this);
+    // The texts are laid out between 6 and 10 points from the sides, and then centred.
+    column({tilde, description}).margins(8, 10).into(this);
 }
 
 QString KVQEventDirectoryFooterView::descriptionLabelString() {
