@@ -5,6 +5,9 @@
 #include <QLabel>
 #include <QVariantAnimation>
 
+#include <algorithm>
+#include <cmath>
+
 namespace qh {
 namespace {
 
@@ -86,6 +89,22 @@ void animate(QObject *owner, Seconds duration, Animation::Step step, Job complet
             completion();
     };
     holder->animation.start(duration, std::move(step), finish, curve);
+}
+
+qreal Spring::valueAt(qreal progress, Seconds duration) const {
+    if (progress >= 1 || duration <= Seconds::zero())
+        return 1;
+    // Stiff enough for the swing to have died down to a thousandth of the distance when the time is up.
+    const qreal ratio = std::clamp(damping, 0.01, 1.0);
+    const qreal seconds = duration.count();
+    const qreal frequency = std::log(1000.0) / (ratio * seconds);
+    const qreal t = std::max(progress, 0.0) * seconds;
+    const qreal decay = std::exp(-ratio * frequency * t);
+    // The distance still to go starts at -1 and moves at the initial velocity.
+    if (ratio >= 1)
+        return 1 + decay * (-1 + (initialVelocity - frequency) * t);
+    const qreal swing = frequency * std::sqrt(1 - ratio * ratio);
+    return 1 + decay * (-std::cos(swing * t) + (initialVelocity - ratio * frequency) / swing * std::sin(swing * t));
 }
 
 void dissolve(QWidget *host, const QPixmap &outgoing, Seconds duration, const QEasingCurve &curve) {

@@ -55,6 +55,16 @@ void animate(QObject *owner, Seconds duration, Animation::Step step, Job complet
 void dissolve(QWidget *host, const QPixmap &outgoing, Seconds duration,
               const QEasingCurve &curve = QEasingCurve::InQuad);
 
+/// The course of a damped spring from 0 to 1 that comes to rest at the end of its time. The damping is the ratio to
+/// critical damping (below 1 it swings a little past the end), the initial velocity is in whole distances a second.
+struct Spring {
+    qreal damping = 1;
+    qreal initialVelocity = 0;
+
+    /// Where the spring stands after that fraction of its time.
+    qreal valueAt(qreal progress, Seconds duration) const;
+};
+
 /// The duration, or none when not animated.
 constexpr Seconds durationIf(bool animated, Seconds duration = kTransitionDuration) {
     return animated ? duration : Seconds::zero();

@@ -7,6 +7,7 @@ namespace qh {
 namespace {
 
 constexpr qreal kDimming = 0.8;
+constexpr Spring kSpring{.damping = 0.9, .initialVelocity = 0.9};
 
 /// A still picture of the view that is clear where the view is.
 ImageView *makeSnapshot(QWidget *view, QWidget *parent) {
@@ -36,24 +37,29 @@ void KVQModalPopoverViewTransition::animateTransition(const TransitionContext &c
     const bool isPresenting = context.isPresenting;
     view->hide();
 
-    const auto step = [=](qreal progress) {
+    const auto step = [=](qreal time) {
         if (!snapshot || !dimming)
             return;
-        const qreal extent = isPresenting ? progress : 1 - progress;
+        const qreal progress = kSpring.valueAt(time, kDuration);
+        // The spring swings a hair past its end, which a shrinking picture cannot follow below nothing.
+        const qreal extent = std::max(isPresenting ? progress : 1 - progress, 0.0);
         QRect frame({}, dimming->size() * extent);
         frame.moveCenter(dimming->rect().center());
         snapshot->setGeometry(frame);
         dimming->setBackgroundColor(style::faded(Qt::black, kDimming * extent));
     };
     step(0);
-    m_animation.start(durationIf(context.isAnimated, kDuration), step, [=, complete = context.complete] {
-        delete snapshot;
-        if (!isPresenting)
-            delete dimming;
-        else if (view)
-            view->show();
-        complete();
-    });
+    m_animation.start(
+        durationIf(context.isAnimated, kDuration), step,
+        [=, complete = context.complete] {
+            delete snapshot;
+            if (!isPresenting)
+                delete dimming;
+            else if (view)
+                view->show();
+            complete();
+        },
+        QEasingCurve::Linear);
 }
 
 } // namespace qh
