@@ -174,6 +174,15 @@ TEST_F(VersionCheckTest, ANoticeShowsOnceAndBadRepliesNeverLock) {
     EXPECT_TRUE(LFVersionCheckerHelper::isSupported());
 }
 
+TEST_F(VersionCheckTest, ACheckWithoutAnAnswerToGoToAsksNothingAndSaysWhy) {
+    declare("unsupported");
+    const LogRecorder log;
+    LFVersionCheckerHelper::loadVersionSupportInfo({});
+    drainMainQueue();
+    EXPECT_TRUE(log.contains("the callback block passed into checkIfAppIsSupported: should not be nil"));
+    EXPECT_TRUE(LFVersionCheckerHelper::isSupported());
+}
+
 struct LoginTimeoutTest : testing::Test {
     struct Screens : LoginTimeoutScreens {
         void restartGuide() override { ++restarts; }

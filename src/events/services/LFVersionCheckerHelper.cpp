@@ -5,6 +5,7 @@
 #include "foundation/strings/Strings.h"
 #include "foundation/texts/QuillhavenStrings.h"
 #include "platform/Bundle.h"
+#include "platform/Log.h"
 #include "platform/Port.h"
 #include "platform/UrlOpener.h"
 #include "platform/UserDefaults.h"
@@ -65,6 +66,10 @@ std::optional<AlertDescription> LFVersionSupportInfo::versionSupportAlertView() 
 }
 
 void LFVersionCheckerHelper::loadVersionSupportInfo(std::function<void(const LFVersionSupportInfo &)> callback) {
+    if (!callback) {
+        logError("the callback block passed into checkIfAppIsSupported: should not be nil");
+        return;
+    }
     if (!KVQFeatureFlags::versionCheckerEnabled())
         return callback({});
     if (!isSupported())
