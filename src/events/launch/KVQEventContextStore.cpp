@@ -65,6 +65,25 @@ QList<EventProcess> processesOf(const Event &event) {
     return processes;
 }
 
+/// The order in which an event's processes are taken away; those that were never registered are skipped.
+const QStringList &removalOrder() {
+    static const QStringList order{kKVQContactSync,
+                                   kKVQThemeSync,
+                                   kKVQNotificationSync,
+                                   kKVQAggregateSync,
+                                   kKVQAttendeeListSync,
+                                   kKVQUpSyncOperation,
+                                   kKVQDownSyncOperation,
+                                   kKVQMapDownloadOperation,
+                                   kKVQUserInfoSyncOperation,
+                                   kUserAccessTokenCheckOperation,
+                                   kKVQEventSync,
+                                   kUserAccessPolicyOperation,
+                                   kLFGameSyncOperation,
+                                   kLFGameUserProgressOperation};
+    return order;
+}
+
 void addProcess(KVQBackgroundManager &manager, const EventProcess &process) {
     switch (process.trigger) {
     case Trigger::Timer:
@@ -129,8 +148,15 @@ void KVQEventContextStore::initBackgroundProcesses() {
 
 void KVQEventContextStore::cleanupContext() {
     if (const auto manager = port<BackgroundManagers>().eventBackgroundManager()) {
-        for (const QString &identifier : std::exchange(m_processIdentifiers, {}))
-            manager->removeBackgroundProcessWithIdentifier(identifier);
+        const QStringList registered = std::exchange(m_processIdentifiers, {});
+        for (const QString &identifier : removalOrder()) {
+            if (registered.contains(identifier))
+                manager->removeBackgroundProcessWithIdentifier(identifier);
+        }
+        for (const QString &identifier : registered) {
+            if (!removalOrder().contains(identifier))
+                manager->removeBackgroundProcessWithIdentifier(identifier);
+        }
     }
     LFUserManager::sharedInstance().removeUserWithIdentifier(m_event->oid.value_or(QString()));
 }

@@ -6,6 +6,9 @@
 #include "platform/Home.h"
 #include "platform/Log.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 namespace qh {
 
 namespace {
@@ -21,7 +24,8 @@ QString KVQNavigationBreadcrumb::breadcrumbFilePath() {
 void KVQNavigationBreadcrumb::setBreadcrumbToEvent(const Event &event) {
     if (!event.oid)
         return;
-    const QByteArray json = *dataWithJsonObject(Value::Object{{kBreadcrumbOidKey, *event.oid}});
+    // Written indented, for whoever opens the file.
+    const QByteArray json = QJsonDocument(QJsonObject{{kBreadcrumbOidKey, *event.oid}}).toJson(QJsonDocument::Indented);
     if (const MaybeError error = writeFileAtomically(breadcrumbFilePath(), json))
         logError("Could not write the breadcrumb: %@", error);
 }
