@@ -84,7 +84,10 @@ void KVQSidebarTableDefinition::setCollapsed(int section, bool isCollapsed) {
 KVQSidebarTableSection KVQSidebarTableDefinition::homeSection() const {
     if (Device::isTablet())
         return {};
-    return {.rowItems = {{{m_event->name}, LFURLIntent(KVURLEventGuide), u"sidebar/house-icon.png"_s}}};
+    return {.rowItems = {{.la = {m_event->name},
+                          .intent = LFURLIntent(KVURLEventGuide),
+                          .iconPath = u"sidebar/house-icon.png"_s,
+                          .isHome = true}}};
 }
 
 KVQSidebarTableSection KVQSidebarTableDefinition::myItemsSection() const {

@@ -17,6 +17,8 @@ struct KVQSidebarTableRow {
     std::function<int()> countBadge;
     LaunchItem::Ptr launchItem;
     int badgeCount = 0;
+    /// The way back to the guide's home, which the phone's menu lists first under the event's name.
+    bool isHome = false;
 };
 
 struct KVQSidebarTableSection {

@@ -147,6 +147,11 @@ QWidget *KVQSidebarViewController::viewForHeader(TableView &, int section) {
     return header;
 }
 
+std::optional<int> KVQSidebarViewController::heightForRow(TableView &, IndexPath indexPath) {
+    const bool isHome = m_tableDefinition.sections()[indexPath.section].rowItems[indexPath.row].isHome;
+    return isHome ? KVQSidebarCell::kHomeHeight : KVQSidebarCell::kHeight;
+}
+
 std::optional<int> KVQSidebarViewController::heightForHeader(TableView &, int section) {
     return m_tableDefinition.sections()[section].isCollapsible() ? KVQSidebarTableSectionView::kHeight : 0;
 }

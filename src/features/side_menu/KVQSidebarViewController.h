@@ -28,6 +28,7 @@ private:
     int numberOfRows(TableView &, int section) override { return m_tableDefinition.sections()[section].numberOfRows(); }
     Cell *cellForRow(TableView &table, IndexPath indexPath) override;
     QWidget *viewForHeader(TableView &, int section) override;
+    std::optional<int> heightForRow(TableView &, IndexPath indexPath) override;
     std::optional<int> heightForHeader(TableView &, int section) override;
     void didSelectRow(TableView &, IndexPath indexPath) override;
 

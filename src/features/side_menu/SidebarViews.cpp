@@ -32,7 +32,7 @@ QColor sidebarTextColor() {
 }
 
 KVQSidebarCell::KVQSidebarCell()
-    : m_iconView(new ImageView), m_titleLabel(new Label({}, style::font(16))), m_badge(redBadge(0)) {
+    : m_iconView(new ImageView), m_titleLabel(new Label({}, lf_stylesheetLightFontOfSize(18))), m_badge(redBadge(0)) {
     m_iconView->setFixedSize(kIconSize, kIconSize);
     row({centered(m_iconView), grow(m_titleLabel), centered(m_badge)})
         .spacing(14)
@@ -42,6 +42,8 @@ KVQSidebarCell::KVQSidebarCell()
 
 void KVQSidebarCell::showRow(const KVQSidebarTableRow &row) {
     lf_applyLocalizationAndAccessibility(m_titleLabel, row.la);
+    // The event's name is smaller, and a long one ends in an ellipsis.
+    m_titleLabel->setFont(lf_stylesheetLightFontOfSize(row.isHome ? 15 : 18));
     m_titleLabel->setTextColor(sidebarTextColor());
     setHighlightColor(style::faded(sidebarTextColor(), 0.1));
     m_badge->setCount(row.badgeCount);
@@ -52,17 +54,21 @@ void KVQSidebarCell::showRow(const KVQSidebarTableRow &row) {
         expectImage(m_iconView, lf_bundleImageNamed(row.iconPath));
 }
 
+QColor sidebarSectionColor() {
+    return style::faded(themeColor(themeKey::kEventBackgroundColor, Qt::white), 0.95);
+}
+
 KVQSidebarTableSectionView::KVQSidebarTableSectionView(const KVQSidebarTableSection &section)
-    : View(style::mixed(sidebarNavigationBarColor(), sidebarTextColor(), 0.05)) {
+    : View(sidebarSectionColor()) {
     const QString title = section.title.localizedString.value_or(QString());
     setObjectName(section.title.accessibilityIdentifier.value_or(QString()));
     auto *arrow = new ImageView(
         lf_bundleImageNamed(section.isCollapsed ? u"sidebar/arrow-collapsed.png"_s : u"sidebar/arrow-expanded.png"_s));
     arrow->setTintColor(sidebarTextColor());
-    row({grow(new Label(title, style::boldFont(15), sidebarTextColor())),
+    row({grow(new Label(title, style::mediumFont(15), sidebarTextColor())),
          centered(redBadge(section.isCollapsed ? section.aggregateBadgeCount() : 0)), centered(arrow)})
         .spacing(8)
-        .margins(style::kMargin, 0)
+        .margins(10)
         .into(this);
 }
 

@@ -11,10 +11,13 @@ class Label;
 
 QColor sidebarNavigationBarColor();
 QColor sidebarTextColor();
+/// Behind a section's header: the event's background, nearly opaque.
+QColor sidebarSectionColor();
 
 class KVQSidebarCell : public Cell {
 public:
     static constexpr int kHeight = 48;
+    static constexpr int kHomeHeight = 50;
 
     KVQSidebarCell();
     void showRow(const KVQSidebarTableRow &row);
