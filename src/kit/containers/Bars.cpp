@@ -205,7 +205,9 @@ private:
 
         QRectF pill(0, 0, icon ? 58 : painter.fontMetrics().horizontalAdvance(caption) + 28, 30);
         pill.moveCenter({width() / 2.0, icon ? 21 : height() / 2.0});
-        if (isSelected()) {
+        if (isSelected() && m_bar->m_indicatorFillsTab) {
+            painter.fillRect(QRectF(0, 0, width(), height() - 1), m_bar->selectionIndicatorColor());
+        } else if (isSelected()) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(m_bar->selectionIndicatorColor());
             painter.drawRoundedRect(pill, 15, 15);
@@ -213,7 +215,8 @@ private:
         if (icon)
             icon.fitted({24, 24}).paintCentered(painter, pill, color);
         painter.setPen(color);
-        painter.drawText(icon ? QRectF(0, pill.bottom() + 2, width(), 15) : pill, Qt::AlignCenter, caption);
+        const QRectF titleFrame = icon ? QRectF(0, pill.bottom() + 2, width(), 15) : pill;
+        painter.drawText(titleFrame.translated(0, -m_bar->m_titleOffset), Qt::AlignCenter, caption);
         drawBadge(painter, m_item->badgeValue(), pill.topRight() + QPointF(icon ? -4 : 4, -2));
         if (style::showsFocus(this))
             style::drawFocusRing(painter, rect().adjusted(2, 2, -2, -2), 10, m_bar->tintColor());
@@ -257,6 +260,16 @@ QColor TabBar::selectionIndicatorColor() const {
 
 void TabBar::setSelectionIndicatorColor(const QColor &color) {
     m_indicatorColor = color;
+    refresh();
+}
+
+void TabBar::setSelectionIndicatorFillsTab(bool fillsTab) {
+    m_indicatorFillsTab = fillsTab;
+    refresh();
+}
+
+void TabBar::setTitleOffset(int offset) {
+    m_titleOffset = offset;
     refresh();
 }
 

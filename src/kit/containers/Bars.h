@@ -111,6 +111,10 @@ public:
     /// The pill behind the selected icon; a wash of the tint unless set.
     QColor selectionIndicatorColor() const;
     void setSelectionIndicatorColor(const QColor &color);
+    /// Instead of the pill, a block of the indicator's colour as wide as the selected tab and all but a point as high.
+    void setSelectionIndicatorFillsTab(bool fillsTab);
+    /// Moves the titles up, or down, by so many points.
+    void setTitleOffset(int offset);
 
     /// The user tapped a tab. The bar's owner decides whether it becomes the selected one.
     Signal<int> tabTapped;
@@ -125,6 +129,8 @@ private:
     int m_selectedIndex = 0;
     QColor m_unselectedColor = style::kSecondaryText;
     std::optional<QColor> m_indicatorColor;
+    bool m_indicatorFillsTab = false;
+    int m_titleOffset = 0;
 };
 
 } // namespace qh

@@ -8,7 +8,10 @@ void LFTabBarViewController::themeTabBar() {
     TabBar *bar = tabBar();
     bar->setBarColor(tabBarBackgroundColor());
     bar->setShowsHairline(false);
+    // A flat white block behind the selected tab, and titles a little higher.
     bar->setSelectionIndicatorColor(Qt::white);
+    bar->setSelectionIndicatorFillsTab(true);
+    bar->setTitleOffset(2);
     bar->setUnselectedColor(tabBarTextTintColor());
     bar->setTintColor(tabBarSelectedTextTintColor());
 }
