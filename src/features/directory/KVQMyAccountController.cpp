@@ -4,6 +4,8 @@
 #include "kit/Layout.h"
 #include "kit/containers/Bars.h"
 #include "kit/containers/NavigationController.h"
+#include "kit/controls/ImageView.h"
+#include "kit/controls/Label.h"
 #include "kit/gestures/Gesture.h"
 #include "kit/overlays/ActionSheet.h"
 #include "model/event/Setting.h"
@@ -29,10 +31,17 @@ constexpr int kButtonMargin = 8;
 QWidget *allEventsRow(const QString &title) {
     auto *cell = new KVQDrawerCell;
     cell->setObjectName(u"all_events"_s);
-    cell->setTitle(title);
-    if (KVQMyAccountModel::rowsShowArrow())
-        cell->setAccessory(TableCell::Accessory::Disclosure);
     onTap(cell, [] { KVQNavigator::sharedInstance().toggleLeftController(); });
+    if (!KVQMyAccountModel::rowsShowArrow()) {
+        cell->setTitle(title);
+        return cell;
+    }
+    // The arrow follows the text, 8 points after its end.
+    auto *label = new Label(title, cell->titleLabel()->font(), Qt::white);
+    auto *arrow = new ImageView(lf_bundleImageNamed(u"dashboard-view/nav/icon-arrow.png"_s));
+    arrow->setTintColor(Qt::white);
+    pin(cell, row({label, space(8), centered(arrow)}).toWidget(), Qt::AlignLeft | Qt::AlignVCenter,
+        {style::kMargin, 0, 0, 0});
     return cell;
 }
 
