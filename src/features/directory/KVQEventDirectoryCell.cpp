@@ -61,7 +61,7 @@ KVQCardView::KVQCardView()
       m_textLabel(new Label({}, style::boldFont(17), style::kText, 0)),
       m_detailTextLabel(new Label({}, style::font(14), kCardDetailText, 0)),
       m_tertiaryTextLabel(new Label({}, style::font(14), kCardDetailText, 0)), m_progressView(new ProgressBar),
-      m_progressLine(column({stretch(), m_progressView, stretch()}).toWidget()),
+      m_progressLine(column({stretch(), m_progressView, stretch()}).margins({0, 0, 10, 0}).toWidget()),
       m_accessoryView(new ImageView({}, ContentMode::Center)) {
     // The corners of the card's stretched picture.
     setCornerRadius(8);
@@ -74,6 +74,7 @@ KVQCardView::KVQCardView()
     m_tertiaryTextLabel->setObjectName(u"directory_event_cell_tertiary_label"_s);
     m_progressView->setObjectName(u"directory_event_cell_progress_view"_s);
     m_progressView->setFixedHeight(6);
+    m_progressView->setBackgroundColor({34, 37, 42});
     m_progressView->setColor({122, 181, 58});
     m_accessoryView->setObjectName(u"directory_event_cell_icon"_s);
     m_accessoryView->setFixedSize(20, 24);
