@@ -146,6 +146,8 @@ TEST_F(Directory, MarksTodayWhenNothingIsCurrentAndKeepsASinglePastEventInSight)
     services.answer({}, listingOf({record("a", "2016-04-01", "2016-04-02")}));
     EXPECT_EQ(load(), "a|-|");
     EXPECT_EQ(model->objectAtIndexPath({2, 0})->header, "Today, May 3, 2016");
+    EXPECT_EQ(model->heightForRow({2, 0}), 30);
+    EXPECT_EQ(model->heightForRow({1, 0}), std::nullopt);
     EXPECT_FALSE(position.hidesPastEvents);
     EXPECT_TRUE(model->shouldShowHeaderForSection(2));
     EXPECT_FALSE(model->shouldShowHeaderForSection(3));

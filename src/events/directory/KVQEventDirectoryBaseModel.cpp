@@ -123,6 +123,12 @@ bool KVQEventDirectoryBaseModel::isSectionEmpty(int section) const {
            (section == kCurrentSection && isCurrentEventSectionEmpty() && numberOfRows(kFutureSection) == 0);
 }
 
+std::optional<int> KVQEventDirectoryBaseModel::heightForRow(IndexPath indexPath) const {
+    if (indexPath.section == kCurrentSection && isCurrentEventSectionEmpty())
+        return kPlaceholderRowHeight;
+    return std::nullopt;
+}
+
 bool KVQEventDirectoryBaseModel::shouldShowHeaderForSection(int section) const {
     return section >= kCurrentSection && !isSectionEmpty(section - 1);
 }

@@ -74,6 +74,8 @@ public:
     /// The row's event as it is stored now; null when it is not stored.
     virtual Event::Ptr eventForIndexPath(IndexPath indexPath) const = 0;
 
+    /// Today's mark, while no event is current, is its date line alone; other rows are as high as their cards.
+    std::optional<int> heightForRow(IndexPath indexPath) const;
     bool shouldShowHeaderForSection(int section) const;
     bool shouldHeaderShowBarForSection(int section) const;
     bool shouldShowFooterForSection(int section) const;

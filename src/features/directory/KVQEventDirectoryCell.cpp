@@ -161,7 +161,7 @@ KVQEventDirectoryCell::KVQEventDirectoryCell()
     m_headerLabel->setFixedHeight(dateHeight);
     const int dateTop = qRound(kBulletCenterY - dateHeight / 2.0);
     row({m_bulletView, space(kTimelineGap),
-         grow(column({m_headerLabel, space(4), m_cardView}).margins({0, dateTop, kTrailingMargin, 10}))})
+         grow(column({m_headerLabel, m_cardView}).spacing(4).margins({0, dateTop, kTrailingMargin, 10}))})
         .into(this);
 }
 

@@ -129,6 +129,10 @@ QWidget *KVQEventDirectoryController::viewForFooter(TableView &, int section) {
     return !m_isSearching && m_model->shouldShowFooterForSection(section) ? new KVQEventDirectoryFooterView : nullptr;
 }
 
+std::optional<int> KVQEventDirectoryController::heightForRow(TableView &, IndexPath indexPath) {
+    return m_model->heightForRow(indexPath);
+}
+
 std::optional<int> KVQEventDirectoryController::heightForHeader(TableView &, int section) {
     return !m_isSearching && m_model->shouldShowHeaderForSection(section) ? kAutomaticHeight : 0;
 }

@@ -45,6 +45,7 @@ private:
     Cell *cellForRow(TableView &table, IndexPath indexPath) override;
     QWidget *viewForHeader(TableView &, int section) override;
     QWidget *viewForFooter(TableView &, int section) override;
+    std::optional<int> heightForRow(TableView &, IndexPath indexPath) override;
     std::optional<int> heightForHeader(TableView &, int section) override;
     std::optional<int> heightForFooter(TableView &, int section) override;
 
