@@ -175,6 +175,12 @@ TEST_F(Directory, RowsShowWhatATapWouldDo) {
 
     KVQEventModuleManager::sharedInstance().setupAndEnqueueDownloadForEvent(storedEvent(sample::kEvent));
     EXPECT_EQ(accessory(sample::kEvent), std::nullopt);
+    // While it unpacks, the event shows as not on the device yet.
+    const auto module = KVQEventModuleManager::sharedInstance().moduleForEventOid(sample::kEvent);
+    const ModuleStatus downloading = std::exchange(module->status, ModuleStatus::Unpacking);
+    EXPECT_EQ(accessory(sample::kEvent), EventAccessory::Download);
+    EXPECT_FALSE(model->stateForRow(rowOf(sample::kEvent)).isDownloaded);
+    module->status = downloading;
     KVQEventModuleManager::sharedInstance().pauseAllDownloads();
     model->setDeleteMode(true);
     EXPECT_EQ(accessory(sample::kEvent), EventAccessory::Pause);

@@ -152,12 +152,30 @@ EventRowState KVQEventDirectoryModel::stateForRow(IndexPath indexPath) const {
 
     state.thumbnailUrl = event->eventThumbUrl;
     const auto module = KVQEventModuleManager::sharedInstance().moduleForEventOid(event->oid);
-    state.isDownloaded = isDownloaded(*event) || module;
+    // A download shows its progress while it waits, runs or stands still; one that is unpacking, or not yet looked
+    // at, shows the event as not on the device.
+    const auto showsProgress = [&] {
+        switch (module ? module->status : ModuleStatus::New) {
+        case ModuleStatus::Queued:
+        case ModuleStatus::Starting:
+        case ModuleStatus::Downloading:
+        case ModuleStatus::Paused:
+        case ModuleStatus::Failed:
+            return true;
+        case ModuleStatus::New:
+        case ModuleStatus::Unpacking:
+        case ModuleStatus::Installed:
+            return false;
+        }
+        return false;
+    };
     if (isDownloaded(*event)) {
+        state.isDownloaded = true;
         state.accessory = deleteMode()              ? EventAccessory::Trash
                           : event->isPreviewEvent() ? EventAccessory::Preview
                                                     : EventAccessory::Empty;
-    } else if (module) {
+    } else if (showsProgress()) {
+        state.isDownloaded = true;
         state.progress = module->downloadProgress();
         if (module->status == ModuleStatus::Paused || module->status == ModuleStatus::Failed)
             state.accessory = EventAccessory::Pause;
