@@ -78,7 +78,7 @@ void KVQSidebarTableDefinition::setCollapsed(int section, bool isCollapsed) {
     m_sections[section].isCollapsed = isCollapsed;
     KVQSettingsHelper::setValue(isCollapsed ? kCollapsed : kOpen, m_sections[section].stateKey, false,
                                 SettingsType::Event);
-    changed.notify();
+    collapsedChanged.notify(section);
 }
 
 KVQSidebarTableSection KVQSidebarTableDefinition::homeSection() const {

@@ -46,6 +46,8 @@ public:
 
     /// Rows or badges have changed.
     Signal<> changed;
+    /// A section has been collapsed or expanded: its rows went, or came back.
+    Signal<int> collapsedChanged;
 
 private:
     KVQSidebarTableSection homeSection() const;

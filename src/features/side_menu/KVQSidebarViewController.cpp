@@ -103,6 +103,7 @@ void KVQSidebarViewController::viewDidLoad() {
     m_tableView->setDataSource(this);
     m_tableView->setDelegate(this);
     m_tableDefinition.changed.connect(this, [this] { m_tableView->reloadData(); });
+    m_tableDefinition.collapsedChanged.connect(this, [this](int section) { didToggleSection(section); });
     column({makeTopBar(), grow(m_tableView), m_event->lfBranding.value_or(false) ? brandingView() : nullptr,
             Device::isTablet() ? bannerView() : nullptr})
         .into(view());
@@ -145,6 +146,18 @@ QWidget *KVQSidebarViewController::viewForHeader(TableView &, int section) {
     onTap(header,
           [this, section, collapses = !content.isCollapsed] { m_tableDefinition.setCollapsed(section, collapses); });
     return header;
+}
+
+void KVQSidebarViewController::didToggleSection(int section) {
+    // The section's rows fade out or in, and its header takes its other arrow and badge.
+    const KVQSidebarTableSection &content = m_tableDefinition.sections()[section];
+    QList<IndexPath> rows;
+    for (int row = 0; row < content.rowItems.size(); ++row)
+        rows.append({section, row});
+    if (!rows.isEmpty())
+        m_tableView->applyChanges(content.isCollapsed ? Changeset{.removedIndexPaths = rows}
+                                                      : Changeset{.addedIndexPaths = rows});
+    m_tableView->reloadSupplementaryViews(kSectionHeader);
 }
 
 std::optional<int> KVQSidebarViewController::heightForRow(TableView &, IndexPath indexPath) {

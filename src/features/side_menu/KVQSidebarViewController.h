@@ -29,6 +29,7 @@ private:
     Cell *cellForRow(TableView &table, IndexPath indexPath) override;
     QWidget *viewForHeader(TableView &, int section) override;
     std::optional<int> heightForRow(TableView &, IndexPath indexPath) override;
+    void didToggleSection(int section);
     std::optional<int> heightForHeader(TableView &, int section) override;
     void didSelectRow(TableView &, IndexPath indexPath) override;
 
