@@ -143,8 +143,10 @@ QWidget *KVQSidebarViewController::viewForHeader(TableView &, int section) {
     if (!content.isCollapsible())
         return nullptr;
     auto *header = new KVQSidebarTableSectionView(content);
-    onTap(header,
-          [this, section, collapses = !content.isCollapsed] { m_tableDefinition.setCollapsed(section, collapses); });
+    TapGesture *tap = onTap(header, [this, section, collapses = !content.isCollapsed] {
+        m_tableDefinition.setCollapsed(section, collapses);
+    });
+    tap->pressedChanged.connect(header, [header](bool isPressed) { header->setPressed(isPressed); });
     return header;
 }
 

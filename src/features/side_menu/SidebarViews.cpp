@@ -59,17 +59,22 @@ QColor sidebarSectionColor() {
 }
 
 KVQSidebarTableSectionView::KVQSidebarTableSectionView(const KVQSidebarTableSection &section)
-    : View(sidebarSectionColor()) {
+    : View(sidebarSectionColor()), m_arrow(new ImageView), m_isCollapsed(section.isCollapsed) {
     const QString title = section.title.localizedString.value_or(QString());
     setObjectName(section.title.accessibilityIdentifier.value_or(QString()));
-    auto *arrow = new ImageView(
-        lf_bundleImageNamed(section.isCollapsed ? u"sidebar/arrow-collapsed.png"_s : u"sidebar/arrow-expanded.png"_s));
-    arrow->setTintColor(sidebarTextColor());
+    m_arrow->setTintColor(sidebarTextColor());
+    setPressed(false);
     row({grow(new Label(title, style::mediumFont(15), sidebarTextColor())),
-         centered(redBadge(section.isCollapsed ? section.aggregateBadgeCount() : 0)), centered(arrow)})
+         centered(redBadge(section.isCollapsed ? section.aggregateBadgeCount() : 0)), centered(m_arrow)})
         .spacing(8)
         .margins(10)
         .into(this);
+}
+
+void KVQSidebarTableSectionView::setPressed(bool isPressed) {
+    const bool showsCollapsed = m_isCollapsed && !isPressed;
+    m_arrow->setImage(
+        lf_bundleImageNamed(showsCollapsed ? u"sidebar/arrow-collapsed.png"_s : u"sidebar/arrow-expanded.png"_s));
 }
 
 } // namespace qh

@@ -34,6 +34,13 @@ public:
     static constexpr int kHeight = 50;
 
     explicit KVQSidebarTableSectionView(const KVQSidebarTableSection &section);
+
+    /// While it is pressed, its arrow points as an expanded section's does.
+    void setPressed(bool isPressed);
+
+private:
+    ImageView *m_arrow;
+    bool m_isCollapsed;
 };
 
 } // namespace qh
