@@ -58,8 +58,13 @@ void KVQEventDirectorySyncOperation::execute() {
 
     KVQBaseHttpClient client(KVQWebServiceClientHelper::plinthworksUrl());
     std::vector<HttpOperationPtr> requests;
-    for (const Value::Object &row : events()) {
-        if (const auto parameters = refreshParameters(row)) {
+    // The published events first, then the previews.
+    const Rows rows = events();
+    for (const bool previews : {false, true}) {
+        for (const Value::Object &row : rows) {
+            const auto parameters = refreshParameters(row);
+            if (!parameters || parameters->contains("preview") != previews)
+                continue;
             const QString path = KVQEventDirectoryHttpClient::pathForEventOid(row.value("oid").toText());
             requests.push_back(client.operationWithRequest(client.request(u"GET"_s, path, *parameters), didAnswer));
         }
