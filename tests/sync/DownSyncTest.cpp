@@ -10,6 +10,7 @@
 #include "support/platform/Wait.h"
 #include "support/sync/RecordingScreens.h"
 #include "support/sync/SampleEvent.h"
+#include "support/telemetry/TelemetryRecorder.h"
 #include "sync/down_sync/KVQDownSyncHelper.h"
 #include "sync/down_sync/KVQDownSyncOperation.h"
 #include "sync/down_sync/LFPostSyncOperation.h"
@@ -200,6 +201,28 @@ TEST_F(DownSync, RowsAreWrittenTenAtATimeUpToTheFirstFailure) {
     EXPECT_EQ(added(), 9);
 }
 
+TEST_F(DownSync, EachTableIsATransactionOfTheCrashReporterThatEndsAsItsRequestsDo) {
+    TelemetryRecorder &telemetry = TelemetryRecorder::start();
+    changeThreeTables();
+    services.fail({.path = "/organizations/deleted/"});
+    EXPECT_FALSE(sync());
+    const QStringList transactions = telemetry.reportNames("transactions");
+    ASSERT_EQ(transactions.size(), 4) << transactions.join(u'\n').toStdString();
+    EXPECT_THAT(transactions.mid(0, 3), ElementsAre("sync_aggregate_downsync_activities started",
+                                                    "sync_aggregate_downsync_activities completed",
+                                                    "sync_aggregate_downsync_organizations started"));
+    EXPECT_TRUE(transactions[3].startsWith("sync_aggregate_downsync_organizations failed: "))
+        << transactions[3].toStdString();
+
+    telemetry.clear();
+    ASSERT_TRUE(sync());
+    EXPECT_THAT(
+        telemetry.reportNames("transactions"),
+        ElementsAre("sync_aggregate_downsync_activities started", "sync_aggregate_downsync_activities completed",
+                    "sync_aggregate_downsync_organizations started", "sync_aggregate_downsync_organizations completed",
+                    "sync_aggregate_downsync_tracks started", "sync_aggregate_downsync_tracks completed"));
+}
+
 TEST_F(DownSync, DiagnosticsShowNoticesAndKeepTheReplies) {
     auto &alerts = installPort<AlertPresenter, RecordingAlertPresenter>();
     userDefaults().set(LFEventSyncLogger::createNotificationsKey(oid), true);
@@ -244,6 +267,7 @@ struct Replacement : DownSync {
 };
 
 TEST_F(Replacement, InstallsTheWholeDatabaseWhileNoProcessRuns) {
+    TelemetryRecorder &telemetry = TelemetryRecorder::start();
     services.stall({.path = ".zip"});
     start();
     ASSERT_TRUE(waitUntil([&] { return !services.requests(".zip").isEmpty(); }));
@@ -256,6 +280,8 @@ TEST_F(Replacement, InstallsTheWholeDatabaseWhileNoProcessRuns) {
     ASSERT_TRUE(waitUntil([&] { return successes.count() == 2; }));
     EXPECT_THAT(steps.mid(0, 5),
                 ElementsAre("0", "2", "3", "app_settings launch_items organizations activities presenters", "4"));
+    EXPECT_THAT(telemetry.reportNames("transactions"),
+                ElementsAre("sync_aggregate_downsync_bigsync started", "sync_aggregate_downsync_bigsync completed"));
     EXPECT_EQ(content(), contentOnServer());
     EXPECT_THAT(bookmarks(), ElementsAre("b1"));
     EXPECT_TRUE(
@@ -275,6 +301,7 @@ TEST_F(Replacement, MovesTheScheduleAlongWithItsSessions) {
 
 TEST_F(Replacement, AFailedDownloadOrABadArchiveKeepsTheOldDatabase) {
     auto &alerts = installPort<AlertPresenter, RecordingAlertPresenter>();
+    TelemetryRecorder &telemetry = TelemetryRecorder::start();
     const QStringList before = content();
 
     services.cutOff({.path = ".zip"});
@@ -282,6 +309,8 @@ TEST_F(Replacement, AFailedDownloadOrABadArchiveKeepsTheOldDatabase) {
     finish();
     EXPECT_THAT(steps, ElementsAre("0", "5"));
     EXPECT_THAT(alerts.titles, IsEmpty());
+    EXPECT_THAT(telemetry.reportNames("transactions"), ElementsAre("sync_aggregate_downsync_bigsync started",
+                                                                   "sync_aggregate_downsync_bigsync failed: unknown"));
 
     services.answer({.path = ".zip"}, "no archive");
     start();

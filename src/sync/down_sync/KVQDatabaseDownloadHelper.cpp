@@ -36,7 +36,8 @@ void sendProgressUpdate(DatabaseDownloadState state, const MaybeError &error = {
 
 } // namespace
 
-KVQDatabaseDownloadHelper::KVQDatabaseDownloadHelper(QString eventOid, Job completion)
+KVQDatabaseDownloadHelper::KVQDatabaseDownloadHelper(QString eventOid,
+                                                     std::function<void(const MaybeError &)> completion)
     : m_eventOid(std::move(eventOid)), m_completion(std::move(completion)) {}
 
 void KVQDatabaseDownloadHelper::downloadAsyncFromUrl(const QString &url) {
@@ -92,7 +93,7 @@ void KVQDatabaseDownloadHelper::migrationDidFailWithError(const Error &error) {
 
 void KVQDatabaseDownloadHelper::conclude(const MaybeError &error) {
     sendProgressUpdate(error ? DatabaseDownloadState::Failed : DatabaseDownloadState::Finished, error);
-    LFPerformOnMainThread(m_completion);
+    LFPerformOnMainThread([completion = m_completion, error] { completion(error); });
 }
 
 } // namespace qh

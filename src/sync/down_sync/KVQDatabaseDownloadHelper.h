@@ -15,8 +15,8 @@ struct HttpReply;
 class KVQDatabaseDownloadHelper : public KVQDatabaseMigrationDelegate,
                                   public std::enable_shared_from_this<KVQDatabaseDownloadHelper> {
 public:
-    /// `completion` runs on the main thread after the last state, whether that is a success or a failure.
-    KVQDatabaseDownloadHelper(QString eventOid, Job completion);
+    /// `completion` runs on the main thread after the last state, with the error of a failure.
+    KVQDatabaseDownloadHelper(QString eventOid, std::function<void(const MaybeError &)> completion);
 
     /// Main thread only.
     void downloadAsyncFromUrl(const QString &url);
@@ -30,7 +30,7 @@ private:
 
     QString m_eventOid;
     QString m_downloadPath;
-    Job m_completion;
+    std::function<void(const MaybeError &)> m_completion;
 };
 
 } // namespace qh

@@ -12,7 +12,11 @@
 #include "telemetry/KVQBugReporterManager.h"
 
 namespace qh {
-namespace {} // namespace
+namespace {
+
+const QString kBigSyncTransaction = u"sync_aggregate_downsync_bigsync"_s;
+
+} // namespace
 
 void KVQDownSyncHelper::fetchDownSyncRowCounts() {
     m_lastDownSync = fetchSyncEventSetting(kLastDownSyncSetting).value_or(distantPast());
@@ -95,7 +99,11 @@ void KVQDownSyncHelper::downloadDatabaseFromUrl(const QString &url) {
         return;
 
     const auto manager = port<BackgroundManagers>().eventBackgroundManager();
-    const auto resumeProcesses = [manager, eventOid] {
+    const auto resumeProcesses = [manager, eventOid](const MaybeError &error) {
+        if (error)
+            KVQBugReporterManager::sharedInstance().transactionFailedWithIdentifier(kBigSyncTransaction, u"unknown"_s);
+        else
+            KVQBugReporterManager::sharedInstance().transactionCompletedWithIdentifier(kBigSyncTransaction);
         if (!manager)
             return;
         // An event that was closed meanwhile stays stopped.
@@ -106,6 +114,7 @@ void KVQDownSyncHelper::downloadDatabaseFromUrl(const QString &url) {
     };
     const auto download = [=] {
         mainQueue().async([=] {
+            KVQBugReporterManager::sharedInstance().transactionStartedWithIdentifier(kBigSyncTransaction);
             std::make_shared<KVQDatabaseDownloadHelper>(*eventOid, resumeProcesses)->downloadAsyncFromUrl(url);
         });
     };

@@ -71,19 +71,25 @@ void KVQDownSyncOperation::applyChanges(KVQDownSyncHelper &helper) {
     const MaybeText backupPath = KVQFileManager::backupDatabaseFileAtPath(path);
 
     std::optional<QDateTime> reached = KVQSyncHelper::fetchSyncEventSetting(kLastDownSyncSetting);
+    KVQBugReporterManager &reporter = KVQBugReporterManager::sharedInstance();
     for (const SyncRowCount &rowCount : helper.syncRowCounts()) {
+        const QString transaction = formatText("sync_aggregate_downsync_%@", rowCount.tableName);
+        reporter.transactionStartedWithIdentifier(transaction);
         if (rowCount.countOfDeletedRecords > 0)
             m_deletedTables.append(rowCount.tableName);
         if (rowCount.countNewAndUpdated() > 0)
             m_updatedAndNewTables.append(rowCount.tableName);
         reached = std::max(reached, std::optional(helper.syncTable(rowCount)));
-        if (helper.syncError)
+        if (helper.syncError) {
+            reporter.transactionFailedWithIdentifier(transaction, helper.syncError->localizedDescription());
             break;
+        }
+        reporter.transactionCompletedWithIdentifier(transaction);
     }
 
     if (helper.syncError) {
         logDebug("----- Sync failed! Restoring from backup -----");
-        KVQBugReporterManager::sharedInstance().logErrorObject(helper.syncError, u"down_sync_error"_s);
+        reporter.logErrorObject(helper.syncError, u"down_sync_error"_s);
         helper.logSyncError(SyncMode::Down);
         if (backupPath && KVQFileManager::restoreDatabaseFileAtPath(path, *backupPath))
             KVQSettingsHelper::reloadCacheForType(SettingsType::Event);
