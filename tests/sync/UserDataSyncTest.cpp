@@ -12,6 +12,7 @@
 #include "support/platform/Recorders.h"
 #include "support/platform/Wait.h"
 #include "support/sync/SampleEvent.h"
+#include "support/telemetry/TelemetryRecorder.h"
 #include "sync/scheduler/ProcessIdentifiers.h"
 #include "sync/user_data/KVQSyncDownUserAggregateOperation.h"
 #include "sync/user_data/KVQUpSyncOperation.h"
@@ -108,12 +109,21 @@ TEST_F(UserDataSync, TablesGoUpInOrderAndOnlyOnce) {
     invite();
     setBookmark("talk-1");
     const NoticeRecorder finished{kKVQDownSyncFinished};
+    TelemetryRecorder &telemetry = TelemetryRecorder::start();
     ASSERT_TRUE(upSync());
 
     EXPECT_EQ(sent(),
               QStringList({"POST bookmarks", "POST schedule_items", "POST schedule_items/lunch/schedule_item_invitees",
                            "POST notes", "POST ratings", "DELETE ratings/" + formerRating}));
     EXPECT_EQ(finished.count(), 6);
+    QStringList transactions;
+    for (const char *name :
+         {"inserts_updates_bookmark", "inserts_updates_scheduleitem", "inserts_updates_scheduleiteminvitee",
+          "inserts_updates_tesselitem", "inserts_updates_rating", "deletes_deleteditem"}) {
+        for (const char *end : {" started", " completed"})
+            transactions.append(u"user_aggregate_upsync_"_s + name + end);
+    }
+    EXPECT_EQ(telemetry.reportNames("transactions"), transactions);
     EXPECT_EQ(onService("ratings", "value"), QStringList{"5"});
     EXPECT_TRUE(KVQSyncHelper::fetchSyncEventSetting(kLastUpSyncDateSetting));
     ASSERT_TRUE(upSync());
@@ -162,7 +172,14 @@ TEST_F(UserDataSync, FailedUpdateHoldsBackItsTablesInsertsButNotLaterTables) {
     writeNote("talk-2", "New");
     services.fail({.method = "PUT"});
     const NoticeRecorder finished{kKVQDownSyncFinished};
+    TelemetryRecorder &telemetry = TelemetryRecorder::start();
     EXPECT_FALSE(upSync());
+    const QStringList transactions = telemetry.reportNames("transactions");
+    ASSERT_EQ(transactions.size(), 4);
+    EXPECT_EQ(transactions[0], "user_aggregate_upsync_inserts_updates_tesselitem started");
+    EXPECT_TRUE(transactions[1].startsWith("user_aggregate_upsync_inserts_updates_tesselitem failed: Request failed"))
+        << transactions[1].toStdString();
+    EXPECT_EQ(transactions[3], "user_aggregate_upsync_inserts_updates_rating completed");
     EXPECT_EQ(sent(), QStringList({"PUT notes/" + onService("notes", "oid").value(0), "POST ratings"}));
     // The notes' notice names the note that failed and the one that was held back.
     const auto notesIn = [&](const QString &key) {

@@ -9,6 +9,7 @@
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "sync/http/KVQWebServiceClientHelper.h"
+#include "telemetry/KVQBugReporterManager.h"
 
 namespace qh {
 namespace {
@@ -36,6 +37,18 @@ UpSyncResult announced(UpSyncResult result) {
     notifications().post(kKVQDownSyncFinished, {{kUpSyncSucceededObjectsKey, boxed(result.succeeded)},
                                                 {kUpSyncFailedObjectsKey, boxed(result.failed)},
                                                 {kUpSyncUntriedObjectsKey, boxed(result.untried)}});
+    return result;
+}
+
+/// Runs a pass as a transaction of the crash reporter, which ends as the pass does.
+UpSyncResult reported(const QString &transaction, const std::function<UpSyncResult()> &pass) {
+    KVQBugReporterManager &reporter = KVQBugReporterManager::sharedInstance();
+    reporter.transactionStartedWithIdentifier(transaction);
+    UpSyncResult result = pass();
+    if (result.error)
+        reporter.transactionFailedWithIdentifier(transaction, result.error->localizedDescription());
+    else
+        reporter.transactionCompletedWithIdentifier(transaction);
     return result;
 }
 
@@ -91,11 +104,16 @@ UpSyncResult LFUserAggregateSyncController::upsyncEntity(const EntityClass &enti
     const PendingRows pending = m_databaseQueue.inDatabase(
         [&](KVQDatabase &db) { return isStillSignedIn() ? pendingRows(entityClass, db) : PendingRows(); });
 
+    const QString className = entityClass.name().isEmpty() ? u"unknown"_s : entityClass.name().toLower();
     UpSyncResult result;
-    if (!pending.inserts.isEmpty() || !pending.updates.isEmpty())
-        result.append(announced(upsyncEntityInserts(pending.inserts, pending.updates)));
-    if (!pending.deletes.isEmpty())
-        result.append(announced(upsyncBatch(pending.deletes, Change::Delete)));
+    if (!pending.inserts.isEmpty() || !pending.updates.isEmpty()) {
+        result.append(announced(reported(formatText("user_aggregate_upsync_inserts_updates_%@", className),
+                                         [&] { return upsyncEntityInserts(pending.inserts, pending.updates); })));
+    }
+    if (!pending.deletes.isEmpty()) {
+        result.append(announced(reported(formatText("user_aggregate_upsync_deletes_%@", className),
+                                         [&] { return upsyncBatch(pending.deletes, Change::Delete); })));
+    }
     return result;
 }
 
