@@ -4,11 +4,12 @@
 #include "support/platform/Recorders.h"
 #include "support/platform/Wait.h"
 #include "support/sync/SampleEvent.h"
+#include "support/telemetry/TelemetryRecorder.h"
 #include "sync/http/LFWebServices.h"
 #include "sync/notifications/KVQNotificationSyncHelper.h"
 #include "sync/notifications/KVQNotificationSyncOperation.h"
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 namespace qh::test {
 namespace {
@@ -48,10 +49,18 @@ TEST(PushPayload, NeedsAPlainMessageAndAnEvent) {
 
 TEST_F(NotificationSync, StoresNewAnnouncementsAndStartsOverForAnotherUser) {
     const NoticeRecorder changes{kKVQNotificationDidChangeNotificationReadCount};
+    TelemetryRecorder &telemetry = TelemetryRecorder::start();
     services.fail({});
     EXPECT_EQ(sync(), "0001-01-01T00:00:00Z");
     EXPECT_EQ(sync(), "0001-01-01T00:00:00Z");
     EXPECT_EQ(Notification::unreadCount(), 4);
+    // Finding nothing new fails the sync too, and keeps its date.
+    EXPECT_GT(sync(), "2000");
+    EXPECT_THAT(
+        telemetry.reportNames("transactions"),
+        testing::ElementsAre("notifications_down_sync started", "notifications_down_sync failed: unknown_reason",
+                             "notifications_down_sync started", "notifications_down_sync completed",
+                             "notifications_down_sync started", "notifications_down_sync failed: unknown_reason"));
 
     execute(database, "UPDATE notifications SET notification_state = 'read'");
     services.announce("Lunch is served");
@@ -70,14 +79,19 @@ TEST_F(NotificationSync, MalformedAnnouncementDoesNotHideTheRest) {
 }
 
 TEST_F(NotificationSync, SubscriptionFollowsInstallationUserAndRemoval) {
+    const LogRecorder log;
     notifications().post(kKVQDownloadFinished, {{"event", event}});
     ASSERT_TRUE(waitUntil([&] { return storedToken() == token; }));
+    EXPECT_TRUE(log.contains("Notification registration succesful, registered with device token: " + token));
     EXPECT_EQ(subscription(token), Value(Value::Object{{"platform", "apple"}, {"ident", sample::kAttendee}}));
 
     helper.updateSubscriptionToEvent(oid, sample::kPatron);
     ASSERT_TRUE(waitUntil([&] { return subscription(token)["ident"] == sample::kPatron; }));
+    EXPECT_TRUE(waitUntil(
+        [&] { return log.contains("Notification update successful.  Registered with device token: " + token); }));
     helper.unsubscribeToEvent(oid);
     ASSERT_TRUE(waitUntil([&] { return !storedToken(); }));
+    EXPECT_TRUE(log.contains("Notification unregistration succesful, registered with device token: " + token));
     EXPECT_TRUE(subscription(token).isNull());
 
     services.clearRequests();

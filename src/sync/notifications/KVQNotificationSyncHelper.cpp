@@ -11,11 +11,13 @@
 #include "sync/http/LFWebServices.h"
 #include "sync/scheduler/KVQSyncHelper.h"
 #include "sync/scheduler/ProcessIdentifiers.h"
+#include "telemetry/KVQBugReporterManager.h"
 
 namespace qh {
 namespace {
 
 constexpr qsizetype kRowsPerTransaction = 10;
+const QString kNotificationsSyncTransaction = u"notifications_down_sync"_s;
 
 /// Answers whether there were new ones and all of them are stored. Known ones keep their read state.
 bool saveNewNotifications(const Notification::List &listed, const KVQDatabaseQueue &queue) {
@@ -95,14 +97,17 @@ void KVQNotificationSyncHelper::subscribeToEvent(const QString &eventOid, const 
     KVQNotificationsClient().subscribeToNotifications(
         address, users.userIdentForEventOid(eventOid), eventOid, [address] {
             KVQSettingsHelper::setValue(address.deviceToken, kDeviceTokenSetting, false, SettingsType::App);
-            logDebug("KVQNotificationSyncHelper: Notification registration succesful");
+            logDebug("KVQNotificationSyncHelper: Notification registration succesful, registered with device token: %@",
+                     address.deviceToken);
         });
 }
 
 void KVQNotificationSyncHelper::unsubscribeToEvent(const QString &eventOid) {
-    KVQNotificationsClient().unsubscribeToNotifications({addressOrDeviceIdentifier().deviceToken}, eventOid, [] {
+    const QString token = addressOrDeviceIdentifier().deviceToken;
+    KVQNotificationsClient().unsubscribeToNotifications({token}, eventOid, [token] {
         KVQSettingsHelper::removeSettingForKey(kDeviceTokenSetting, SettingsType::App);
-        logDebug("KVQNotificationSyncHelper: Notification unregistration succesful");
+        logDebug("KVQNotificationSyncHelper: Notification unregistration succesful, registered with device token: %@",
+                 token);
     });
 }
 
@@ -116,8 +121,9 @@ void KVQNotificationSyncHelper::updateSubscriptionToEvents(const Event::List &ev
 void KVQNotificationSyncHelper::updateSubscriptionToEvent(const QString &eventOid, const MaybeText &userIdent) {
     const PushAddress address{lf_coalesceString(notificationsDeviceToken())};
     KVQNotificationsClient().unsubscribeToNotifications(address, eventOid, [address, eventOid, userIdent] {
-        KVQNotificationsClient().subscribeToNotifications(address, userIdent, eventOid, [] {
-            logDebug("KVQNotificationSyncHelper: Notification update successful");
+        KVQNotificationsClient().subscribeToNotifications(address, userIdent, eventOid, [address] {
+            logDebug("KVQNotificationSyncHelper: Notification update successful.  Registered with device token: %@",
+                     address.deviceToken);
         });
     });
 }
@@ -136,12 +142,17 @@ void KVQNotificationSyncHelper::syncNotifications(std::function<void(bool succes
     const UserPtr user = User::eventUser();
     const QDateTime since =
         KVQSyncHelper::fetchSyncEventSetting(kLastNotificationsSyncDateSetting).value_or(KVQSyncHelper::distantPast());
+    KVQBugReporterManager::sharedInstance().transactionStartedWithIdentifier(kNotificationsSyncTransaction);
     KVQNotificationsClient().listNotifications(
         *token, *eventOid, user ? user->ident() : std::nullopt, since,
         [this, eventOid, resetCount, complete, start = Clock::now()](const std::optional<Notification::List> &listed) {
             if (!listed || eventOid != Event::selectedEventOid() ||
-                !saveNewNotifications(*listed, currentEventDatabaseQueue()))
+                !saveNewNotifications(*listed, currentEventDatabaseQueue())) {
+                KVQBugReporterManager::sharedInstance().transactionFailedWithIdentifier(kNotificationsSyncTransaction,
+                                                                                        u"unknown_reason"_s);
                 return complete(false);
+            }
+            KVQBugReporterManager::sharedInstance().transactionCompletedWithIdentifier(kNotificationsSyncTransaction);
             if (resetCount == m_resetCount)
                 KVQSyncHelper::persistSyncEventSetting(kLastNotificationsSyncDateSetting, start);
             notifications().post(kKVQNotificationDidChangeNotificationReadCount);
