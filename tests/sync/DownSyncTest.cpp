@@ -223,6 +223,16 @@ TEST_F(DownSync, EachTableIsATransactionOfTheCrashReporterThatEndsAsItsRequestsD
                     "sync_aggregate_downsync_tracks started", "sync_aggregate_downsync_tracks completed"));
 }
 
+TEST_F(DownSync, AReplyThatIsNoJsonIsLoggedWithTheClassItWasFor) {
+    const LogRecorder log;
+    changeThreeTables();
+    services.answer({.path = "/tracks/"}, "<html>Sign in to the hotel network</html>");
+    EXPECT_FALSE(sync());
+    EXPECT_TRUE(log.contains(
+        "Unable to restore user data object for class: Track and data: <html>Sign in to the hotel network</html>"))
+        << log.text().toStdString();
+}
+
 TEST_F(DownSync, DiagnosticsShowNoticesAndKeepTheReplies) {
     auto &alerts = installPort<AlertPresenter, RecordingAlertPresenter>();
     userDefaults().set(LFEventSyncLogger::createNotificationsKey(oid), true);

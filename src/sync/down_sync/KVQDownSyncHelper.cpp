@@ -29,7 +29,7 @@ void KVQDownSyncHelper::fetchDownSyncRowCounts() {
         m_databaseUrl = url;
         return;
     }
-    if (!accept(reply))
+    if (!accept(reply, u"SyncRowCount"_s))
         return;
 
     QList<SyncRowCount> rowCounts;
@@ -126,7 +126,7 @@ void KVQDownSyncHelper::downloadDatabaseFromUrl(const QString &url) {
 
 SyncProgress KVQDownSyncHelper::applyDeletions(const EntityClass &type) {
     const LFSyncController::Reply reply = m_controller.findRemoteDeletedForClass(type, m_lastDownSync);
-    if (!accept(reply))
+    if (!accept(reply, u"KVQSyncAggregateDeletedItem"_s))
         return {};
     QList<KVQSyncAggregateDeletedItem> items;
     for (const Value &record : reply.json.toArray())
@@ -139,19 +139,21 @@ SyncProgress KVQDownSyncHelper::applyUpdates(const EntityClass &type, const QDat
     if (!type.inherits(LFSyncAggregateDataObject::entityClass()))
         return {};
     const LFSyncController::Reply reply = m_controller.findRemoteNewAndUpdatedForClass(type, since);
-    if (!accept(reply))
+    if (!accept(reply, type.name()))
         return {};
     const DataObjects objects = LFSyncController::parseObjectsOfClass(type, reply.json.toArray());
     m_recordCount += objects.size();
     return m_controller.persistObjects(objects);
 }
 
-bool KVQDownSyncHelper::accept(const LFSyncController::Reply &reply) {
+bool KVQDownSyncHelper::accept(const LFSyncController::Reply &reply, const QString &className) {
     if (reply.response.isError()) {
         syncError = reply.response.error.value_or(urlError(kUrlErrorCancelled));
     } else if (reply.json.isNull()) {
         rejectReply(u"The reply cannot be read."_s);
         KVQBugReporterManager::sharedInstance().logErrorObject(syncError, u"restore_user_data_error"_s);
+        logError("Unable to restore user data object for class: %@ and data: %@", className,
+                 QString::fromUtf8(reply.response.body));
     } else if (reply.json.contains(u"error"_s)) {
         logError("!!! PROBLEM:  Error code was encountered (%@).  Bailing from sync.", reply.json["error"]);
         rejectReply(u"The service refused the request."_s);

@@ -38,7 +38,8 @@ private:
     SyncProgress applyDeletions(const EntityClass &type);
     SyncProgress applyUpdates(const EntityClass &type, const QDateTime &since);
     /// Whether the reply can be read on; if not, `syncError` says why.
-    bool accept(const LFSyncController::Reply &reply);
+    /// `className` names what the reply was to hold, should it be no JSON.
+    bool accept(const LFSyncController::Reply &reply, const QString &className);
     void rejectReply(const QString &reason);
 
     LFSyncController m_controller;
