@@ -373,12 +373,15 @@ TEST_F(NewConversationTest, ASubscriptionThatFailsIsTriedAgainAndBringsWhatWasSe
 
     jonasTransport->refusesSubscriptions = false;
     clock.advance(interval);
-    ASSERT_TRUE(waitUntil([&] { return jonasPhone->stored(maya).size() == 1; }));
+    // What the history brings is written aside first and announced after, on the main thread, so the store holds it
+    // a moment before the banner shows: both are waited for.
+    ASSERT_TRUE(waitUntil([&] { return jonasPhone->stored(maya).size() == 1 && screens.banners.size() == 1; }));
     EXPECT_EQ(jonasPhone->stored(maya)[0].text, u"Hello"_s);
     EXPECT_TRUE(jonasPhone->manager.connectionExists(jonas, maya));
-    // Subscribed now, it hears what follows live.
+    // Subscribed now, it hears what follows live: announced at once, and written aside.
     ASSERT_EQ(mayaPhone->send(u"Still there?"_s, jonas), std::nullopt);
-    ASSERT_TRUE(waitUntil([&] { return jonasPhone->stored(maya).size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return jonasPhone->stored(maya).size() == 2 && screens.banners.size() == 2; }));
+    drainMainQueue();
     EXPECT_EQ(screens.banners.size(), 2);
     EXPECT_EQ(jonasTransport->refusedSubscriptions, 2);
 }
