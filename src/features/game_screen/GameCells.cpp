@@ -173,7 +173,8 @@ public:
     }
 
     void didFetchAvatar(LFGameEntityCellViewModel &, const Image &avatarImage) override {
-        m_avatar->setImage(avatarImage);
+        if (!avatarImage.isNull())
+            m_avatar->setImage(avatarImage);
     }
 
 protected:
@@ -325,7 +326,8 @@ public:
     }
 
     void didFetchAvatar(LFGameEntityCellViewModel &, const Image &avatarImage) override {
-        m_avatar->setImage(avatarImage);
+        if (!avatarImage.isNull())
+            m_avatar->setImage(avatarImage);
     }
 
 protected:

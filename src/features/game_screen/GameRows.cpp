@@ -26,21 +26,25 @@ QString decimal(qint64 number) {
     return QLocale().toString(number);
 }
 
-/// Loads a round picture and hands it to the row on the main thread, while the row lives.
+/// Loads a round picture and hands it to the row on the main thread, while the row lives. With `tellWithoutImage`
+/// the row's cell also hears of a download that brought none.
 template <class Row>
-void fetchAvatar(Row &row, const MaybeText &url, QSizeF size, std::function<void(Row &, const Image &)> store) {
+void fetchAvatar(Row &row, const MaybeText &url, QSizeF size, std::function<void(Row &, const Image &)> store,
+                 bool tellWithoutImage = false) {
     if (!isWebImageAddress(url))
         return;
     KVQAvatarImageFactory::circularAvatarImageWithURL(
         url, {}, size,
-        [weakRow = std::weak_ptr(std::static_pointer_cast<Row>(row.shared_from_this())), store](const Image &image) {
-            if (image.isNull())
+        [weakRow = std::weak_ptr(std::static_pointer_cast<Row>(row.shared_from_this())), store,
+         tellWithoutImage](const Image &image) {
+            if (image.isNull() && !tellWithoutImage)
                 return;
             LFPerformOnMainThread([weakRow, store, image] {
                 const auto row = weakRow.lock();
                 if (!row)
                     return;
-                store(*row, image);
+                if (!image.isNull())
+                    store(*row, image);
                 if (LFGameEntityCellViewModelDelegate *cell = row->delegate())
                     cell->didFetchAvatar(*row, image);
             });
@@ -96,13 +100,18 @@ LFGameUserProfileCellViewModel::LFGameUserProfileCellViewModel(std::shared_ptr<U
       m_avatarImage(KVQAvatarImageFactory::circularAvatarImageWithImage(lf_defaultAvatarImage(), kProfileAvatarSize)) {}
 
 void LFGameUserProfileCellViewModel::fetchData() {
-    if (m_hasAvatar || !userLoggedIn())
+    if (!m_needsToFetchAvatar)
         return;
-    fetchAvatar<LFGameUserProfileCellViewModel>(*this, m_user->avatarUrl(), kProfileAvatarSize,
-                                                [](LFGameUserProfileCellViewModel &row, const Image &image) {
-                                                    row.m_avatarImage = image;
-                                                    row.m_hasAvatar = true;
-                                                });
+    if (const MaybeText url = userLoggedIn() ? m_user->avatarUrl() : std::nullopt) {
+        // An address that is no picture's is tried again at the next call, as the profile may have been mended.
+        if (!isWebImageAddress(url))
+            return;
+        fetchAvatar<LFGameUserProfileCellViewModel>(
+            *this, url, kProfileAvatarSize,
+            [](LFGameUserProfileCellViewModel &row, const Image &image) { row.m_avatarImage = image; }, true);
+    }
+    // One download a row, whatever it brings: the tab makes new rows at its next rebuild.
+    m_needsToFetchAvatar = false;
 }
 
 bool LFGameUserProfileCellViewModel::userLoggedIn() const {

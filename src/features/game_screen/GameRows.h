@@ -57,7 +57,7 @@ public:
 private:
     std::shared_ptr<User> m_user;
     Image m_avatarImage;
-    bool m_hasAvatar = false;
+    bool m_needsToFetchAvatar = true;
 };
 
 /// Invites an anonymous attendee to sign in so that the points are kept.

@@ -11,6 +11,7 @@
 #include "platform/Clock.h"
 #include "support/game/GameEvent.h"
 #include "support/kit/ScreenTest.h"
+#include "support/platform/LoopbackServer.h"
 #include "support/platform/Wait.h"
 #include "theme/ThemeKeys.h"
 #include "theme/Theming.h"
@@ -160,6 +161,31 @@ TEST(GameRows, LoadOnlyWebAvatars) {
                             "data:image/png;base64,AA", "https://", "", "avatar.png"})
         EXPECT_FALSE(isWebImageAddress(QString::fromLatin1(url))) << url;
     EXPECT_FALSE(isWebImageAddress(std::nullopt));
+}
+
+/// What a row tells its cell about the picture it went for.
+struct RecordingAvatarCell final : LFGameEntityCellViewModelDelegate {
+    void didFetchAvatar(LFGameEntityCellViewModel &, const Image &avatarImage) override { told.append(avatarImage); }
+    QList<Image> told;
+};
+
+TEST(GameRows, TheProfileAsksForItsPictureOnceAndSaysWhenNoneCame) {
+    GameEvent game;
+    const UserPtr user = game.signIn();
+    LoopbackServer pictures({.status = 404, .body = "missing"});
+    user->changeProfile([&](UserProfile &profile) { profile.avatarUrl = pictures.url(u"/avatars/maya.png"_s); });
+    const auto profile = std::make_shared<LFGameUserProfileCellViewModel>(user);
+    RecordingAvatarCell cell;
+    profile->setDelegate(&cell);
+    // A cell is given its row each time it is reused, and each time the row is asked again.
+    profile->fetchData();
+    profile->fetchData();
+    ASSERT_TRUE(waitUntil([&] { return !cell.told.isEmpty(); }));
+    profile->fetchData();
+    EXPECT_EQ(pictures.requests().size(), 1);
+    EXPECT_EQ(cell.told.size(), 1);
+    EXPECT_TRUE(cell.told.first().isNull());
+    EXPECT_FALSE(profile->avatarImage().isNull()) << "the default avatar stays";
 }
 
 TEST(GameCountdown, ShowsTheEndInTheGamesOwnZoneUntilItHasPassed) {
