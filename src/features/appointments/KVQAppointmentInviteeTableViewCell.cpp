@@ -11,6 +11,9 @@
 namespace qh {
 namespace {
 
+/// The job title and the organization, in the light grey of a phone's own lists.
+constexpr QColor kLightGray{170, 170, 170};
+
 void showLine(Label *label, const MaybeText &text) {
     label->setText(text.value_or(QString()));
     label->setHidden(!lf_hasText(text));
@@ -20,8 +23,8 @@ void showLine(Label *label, const MaybeText &text) {
 
 KVQAppointmentInviteeTableViewCell::KVQAppointmentInviteeTableViewCell(QWidget *parent)
     : Cell(parent), m_imageView(new ImageView), m_nameLabel(new Label({}, style::font(16), style::kText)),
-      m_jobTitleLabel(new Label({}, style::font(13), style::kSecondaryText)),
-      m_organizationLabel(new Label({}, style::font(13), style::kSecondaryText)), m_statusView(new ImageView) {
+      m_jobTitleLabel(new Label({}, style::font(13), kLightGray)),
+      m_organizationLabel(new Label({}, style::font(13), kLightGray)), m_statusView(new ImageView) {
     setBackgroundColor(style::kBackground);
     m_imageView->setObjectName(u"invitee_avatar"_s);
     m_imageView->setFixedSize(kAvatarImageSize);
