@@ -85,6 +85,8 @@ void KVQAppointmentInviteeListViewController::addInvitees() {
     // The picker edits a copy, so that cancelling leaves this list as it was.
     picker->setInvitees(std::make_shared<KVQScheduleItemInvitees>(m_invitees));
     const auto stack = std::make_shared<NavigationController>(picker);
+    // Over this list's own stack, so that on a tablet it stays within the editor's popover.
+    stack->setModalStyle(ModalStyle::CurrentContext);
     picker->didCancel.connect(view(), [this, stack = stack.get()] {
         m_tableView->reloadData();
         stack->dismiss();

@@ -4,6 +4,7 @@
 #include "features/appointments/KVQAppointmentInviteePickerController.h"
 #include "features/appointments/KVQAppointmentInviteeTableViewCell.h"
 #include "kit/containers/Bars.h"
+#include "kit/containers/NavigationController.h"
 #include "kit/controls/Label.h"
 #include "model/people/Attendee.h"
 #include "platform/NotificationCenter.h"
@@ -326,6 +327,29 @@ TEST_F(InviteePicking, TheListShowsEachAnswerAndLetsOnlyUnsentInviteesGo) {
     last->tableView()->dataSource()->deleteRow(*last->tableView(), {0, 0});
     ASSERT_TRUE(finished);
     EXPECT_EQ(finished->numberOfInvitees(), 0);
+}
+
+TEST_F(InviteePicking, OnATabletThePickerOfTheListCoversOnlyTheEditorsPopover) {
+    useTablet();
+    const auto screen = std::make_shared<ViewController>();
+    show(screen);
+    KVQScheduleItemInvitees invitees;
+    invitees.addInvitee(inviteeFor("anne"));
+    const auto list = std::make_shared<KVQAppointmentInviteeListViewController>(invitees);
+    list->setEditable(true);
+    const auto popover = std::make_shared<NavigationController>(list);
+    popover->setModalInPresentation(true);
+    screen->presentPopover(popover, screen->view());
+    ASSERT_TRUE(sees("Anne Smith"));
+    tap("Add");
+    ASSERT_TRUE(sees("Add Invitees"));
+    saveScreenshot(u"invitee-list-picker-tablet"_s);
+    const QRect card(popover->view()->mapTo(&window(), QPoint()), popover->view()->size());
+    QWidget *picker = list->presentedController()->view();
+    EXPECT_EQ(QRect(picker->mapTo(&window(), QPoint()), picker->size()), card);
+    tap("Cancel");
+    EXPECT_TRUE(doesNotSee("Add Invitees"));
+    EXPECT_TRUE(sees("Anne Smith"));
 }
 
 TEST_F(InviteePicking, ReusedRowsShowTheirOwnPersonWhileScrollingThroughFiveHundred) {
