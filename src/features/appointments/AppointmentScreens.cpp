@@ -50,6 +50,8 @@ void PushedInviteeScreens::editInvitees(const std::optional<KVQScheduleItemInvit
     auto edited = std::make_shared<KVQScheduleItemInvitees>(invitees.value_or(KVQScheduleItemInvitees()));
     picker->setInvitees(edited);
     const auto modal = std::make_shared<NavigationController>(picker);
+    // Over the editor's own stack, so that on a tablet it stays within the editor's popover.
+    modal->setModalStyle(ModalStyle::CurrentContext);
     picker->didCancel.connect(modal.get(), [modal = modal.get()] { modal->dismiss(); });
     picker->didFinish.connect(modal.get(), [modal = modal.get(), changed](const auto &chosen) {
         changed(*chosen);

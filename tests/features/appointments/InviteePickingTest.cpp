@@ -329,27 +329,36 @@ TEST_F(InviteePicking, TheListShowsEachAnswerAndLetsOnlyUnsentInviteesGo) {
     EXPECT_EQ(finished->numberOfInvitees(), 0);
 }
 
-TEST_F(InviteePicking, OnATabletThePickerOfTheListCoversOnlyTheEditorsPopover) {
+TEST_F(InviteePicking, OnATabletThePickerCoversOnlyTheEditorsPopover) {
     useTablet();
     const auto screen = std::make_shared<ViewController>();
     show(screen);
-    KVQScheduleItemInvitees invitees;
-    invitees.addInvitee(inviteeFor("anne"));
-    const auto list = std::make_shared<KVQAppointmentInviteeListViewController>(invitees);
-    list->setEditable(true);
-    const auto popover = std::make_shared<NavigationController>(list);
-    popover->setModalInPresentation(true);
-    screen->presentPopover(popover, screen->view());
-    ASSERT_TRUE(sees("Anne Smith"));
-    tap("Add");
-    ASSERT_TRUE(sees("Add Invitees"));
-    saveScreenshot(u"invitee-list-picker-tablet"_s);
-    const QRect card(popover->view()->mapTo(&window(), QPoint()), popover->view()->size());
-    QWidget *picker = list->presentedController()->view();
-    EXPECT_EQ(QRect(picker->mapTo(&window(), QPoint()), picker->size()), card);
-    tap("Cancel");
-    EXPECT_TRUE(doesNotSee("Add Invitees"));
-    EXPECT_TRUE(sees("Anne Smith"));
+    // The editor opens the picker itself while the meeting has no invitees, and the invitee list's Add once it has.
+    for (const bool hasInvitees : {false, true}) {
+        SCOPED_TRACE(hasInvitees ? "from the list" : "from the editor");
+        const auto editor = std::make_shared<ViewController>();
+        const auto popover = std::make_shared<NavigationController>(editor);
+        popover->setModalInPresentation(true);
+        screen->presentPopover(popover, screen->view());
+        settle();
+        KVQScheduleItemInvitees invitees;
+        if (hasInvitees)
+            invitees.addInvitee(inviteeFor("anne"));
+        PushedInviteeScreens().editInvitees(invitees, editor.get(), [](const KVQScheduleItemInvitees &) {});
+        if (hasInvitees) {
+            ASSERT_TRUE(sees("Anne Smith"));
+            tap("Add");
+        }
+        ASSERT_TRUE(sees("Find invitees for your meeting."));
+        saveScreenshot(hasInvitees ? u"invitee-list-picker-tablet"_s : u"editor-picker-tablet"_s);
+        const QRect card(popover->view()->mapTo(&window(), QPoint()), popover->view()->size());
+        QWidget *picker = popover->topViewController()->presentedController()->view();
+        EXPECT_EQ(QRect(picker->mapTo(&window(), QPoint()), picker->size()), card);
+        tap("Cancel");
+        EXPECT_TRUE(doesNotSee("Find invitees for your meeting."));
+        popover->dismiss(false);
+        settle();
+    }
 }
 
 TEST_F(InviteePicking, ReusedRowsShowTheirOwnPersonWhileScrollingThroughFiveHundred) {
