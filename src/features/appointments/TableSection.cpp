@@ -3,6 +3,8 @@
 #include "kit/Layout.h"
 #include "kit/controls/Label.h"
 
+#include <QFontMetrics>
+
 namespace qh {
 
 TableSection::TableSection(std::optional<QString> title, Rows rows)
@@ -29,8 +31,7 @@ void TableSection::removeHandler(const TableSectionRowHandler::Ptr &handler) {
 }
 
 KVQTableViewSectionHeader::KVQTableViewSectionHeader(const QString &text, QWidget *parent)
-    : View(parent), m_label(new Label(text, style::mediumFont(13), style::kSecondaryText, 0)),
-      m_insets(style::kMargin, 22, style::kMargin, 8) {
+    : View(parent), m_label(new Label(text, style::font(), style::kText, 0)), m_insets(5, 0, 5, 0) {
     m_label->setParent(this);
     m_label->setObjectName(u"section_header_label"_s);
 }
@@ -43,7 +44,9 @@ void KVQTableViewSectionHeader::setInsets(const QMargins &insets) {
 
 QSize KVQTableViewSectionHeader::sizeThatFits(QSize size) const {
     const int width = size.width() - m_insets.left() - m_insets.right();
-    const int textHeight = m_label->text().isEmpty() ? 0 : fittingHeight(m_label, std::max(width, 0));
+    // An empty title is measured too: it still holds a line, which parts the section from the one above.
+    const int textHeight =
+        m_label->text().isEmpty() ? QFontMetrics(m_label->font()).height() : fittingHeight(m_label, std::max(width, 0));
     return {size.width(), textHeight + m_insets.top() + m_insets.bottom()};
 }
 
