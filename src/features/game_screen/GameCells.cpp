@@ -166,6 +166,8 @@ public:
         standAlone(this);
         m_avatar->setFixedSize(88, 88);
         m_nameLabel->setAlignment(Qt::AlignCenter);
+        // A name line of 22 points, 8 below the picture; without a signed-in user neither takes room.
+        m_nameLabel->setFixedHeight(22);
         column({centered(m_avatar), m_nameLabel})
             .spacing(8)
             .margins({style::kMargin, 24, style::kMargin, 8})
@@ -189,7 +191,7 @@ protected:
 
 private:
     ImageView *m_avatar = new ImageView;
-    Label *m_nameLabel = new Label({}, style::boldFont(20));
+    Label *m_nameLabel = new Label({}, style::boldFont(18));
 };
 
 class LFGameLoginCell : public LFGameCell {
