@@ -22,6 +22,7 @@ const QString kStarPath = u"game/icon-star.png"_s;
 const QString kFilledCheckPath = u"game/icon-filled-check.png"_s;
 const QString kCircledCheckPath = u"game/icon-circled-check.png"_s;
 const QString kOfflinePath = u"game/icon-offline.png"_s;
+const QString kRulesPath = u"game/rules.png"_s;
 constexpr QColor kOwnRowColor{0xf9, 0xf9, 0xf9};
 
 /// Rows that stand as blocks of their own draw no separator, except below the last row of their section.
@@ -146,8 +147,10 @@ public:
         auto *message = new Label({}, style::font(16), style::kText, 0);
         message->setLineSpacing(4);
         lf_applyLocalizationAndAccessibility(message, LFLocalizationAndAccessibilityManager::GameRulesMessage());
+        auto *rulesImage = new ImageView(lf_bundleImageNamed(kRulesPath));
+        rulesImage->setObjectName(u"rulesImage"_s);
         m_learnMore->setMinimumWidth(200);
-        column({message, centered(m_learnMore)}).spacing(24).margins({24, 28, 24, 32}).into(this);
+        column({centered(rulesImage), message, centered(m_learnMore)}).spacing(24).margins({24, 28, 24, 32}).into(this);
     }
 
 protected:
