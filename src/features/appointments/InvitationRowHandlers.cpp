@@ -113,7 +113,7 @@ Cell *DescriptionTableRowHandler::createCell(TableView &, IndexPath) {
     auto *cell = new Cell;
     cell->setBackgroundColor(style::kBackground);
     cell->setHighlightColor(style::kClear);
-    auto *label = new Label(m_text.value_or(QString()), style::font(15), style::kText, 0);
+    auto *label = new Label(m_text.value_or(QString()), style::font(), style::kText, 0);
     label->setObjectName(u"invitation_detail_note_label"_s);
     column({label}).margins(style::kMargin, 14).into(cell);
     return cell;
