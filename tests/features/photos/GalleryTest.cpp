@@ -3,6 +3,7 @@
 #include "features/photos/gallery/KVQGalleryGrid.h"
 #include "features/photos/gallery/KVQPhotoCaptionController.h"
 #include "features/photos/gallery/KVQPhotoCaptionView.h"
+#include "platform/Home.h"
 #include "support/navigation/NavigationTest.h"
 #include "support/sync/SampleEvent.h"
 #include "support/telemetry/TelemetryRecorder.h"
@@ -26,7 +27,11 @@ protected:
 };
 
 TEST_F(Gallery, ASessionsCommunityPhotosFillItsGridWithViewsOnlyForThoseInSight) {
+    const QString leftOver = Home::temporaryFolder() + u"/gallery_tmp/thumb-photo-1"_s;
+    ASSERT_TRUE(QDir().mkpath(leftOver));
     const auto gallery = openGallery();
+    // Opening clears what an older gallery left in the temporary folder.
+    EXPECT_FALSE(QFileInfo::exists(Home::temporaryFolder() + u"/gallery_tmp"_s));
     ASSERT_TRUE(sees(u"Community Photos"_s));
     ASSERT_TRUE(waitUntil([&] { return gallery->dataSource()->loadedUserPhotos().size() == 40; }));
     EXPECT_TRUE(waitUntil([&] { return grid() && !grid()->visibleThumbViews().isEmpty(); }));

@@ -9,7 +9,9 @@
 
 #include "model/RecordProtocols.h"
 #include "navigation/screens/BarButtons.h"
+#include "platform/Home.h"
 #include "platform/Log.h"
+#include <QDir>
 #include <QLabel>
 
 namespace qh {
@@ -99,6 +101,11 @@ QWidget *KVQGalleryContainerController::loadView() {
         });
     }
     return view;
+}
+
+void KVQGalleryContainerController::viewDidLoad() {
+    // Left over from an older way of keeping the gallery's downloads; errors do not matter.
+    QDir(Home::temporaryFolder() + u"/gallery_tmp/"_s).removeRecursively();
 }
 
 ViewControllerPtr KVQGalleryContainerController::childForMode() const {

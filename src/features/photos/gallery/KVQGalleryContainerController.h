@@ -54,6 +54,7 @@ public:
 
 protected:
     QWidget *loadView() override;
+    void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     bool goBack() override;
