@@ -136,7 +136,7 @@ MaybeText KVQSocialContentActions::sourceDescription(const KVQSocialContentItem 
 void KVQSocialContentActions::handleTap(const KVQSocialContentItem &item, PostPart part,
                                         const std::shared_ptr<Event> &event) {
     if (!item.isShare()) {
-        if (!item.objectLink().isEmpty() && item.kind() != KVQSocialContentItem::Kind::Generic)
+        if (shouldHandleTap(item))
             KVQOpenUrl(item.objectLink());
         return;
     }
@@ -166,6 +166,10 @@ void KVQSocialContentActions::handleTap(const KVQSocialContentItem &item, PostPa
         return;
     }
     }
+}
+
+bool KVQSocialContentActions::shouldHandleTap(const KVQSocialContentItem &item) {
+    return item.isShare() || (item.kind() != KVQSocialContentItem::Kind::Generic && !item.objectLink().isEmpty());
 }
 
 void KVQSocialContentActions::connectTaps(LFSocialContentTableViewCell &cell,

@@ -15,8 +15,8 @@ inline const QString kKVQSocialContentTableViewLikeButtonNeedsRefresh =
 inline const QString kKVQSocialContentTableViewFlagButtonNeedsRefresh =
     u"KVQSocialContentTableViewFlagButtonNeedsRefresh"_s;
 
-/// Likes and flags of posts and comments. A change shows at once; when its request fails, and was not kept to be sent
-/// once the device is online again, it returns to what it was and the user is told.
+/// Likes and flags of posts and comments. A like changes once the server has answered, a flag once the server has it or
+/// it waits to be sent again; when a request fails otherwise, nothing changes and the user is told.
 struct KVQSocialContentActions {
     /// Nothing but the log-in prompt while signed out.
     static void likeButtonTapped(const KVQSocialContentItem::Ptr &item, const std::shared_ptr<Event> &event,
@@ -39,6 +39,8 @@ struct KVQSocialContentActions {
     /// the event, and anything but its photo opens what was shared. An outside post opens its link wherever it is
     /// tapped. A plain post does nothing. The photo of a shared post opens in the photo viewer.
     static void handleTap(const KVQSocialContentItem &item, PostPart part, const std::shared_ptr<Event> &event);
+    /// Whether a tap on the post's row does anything: on a shared post always, on an outside one with a link.
+    static bool shouldHandleTap(const KVQSocialContentItem &item);
     /// Sends the taps on the row's parts to `handleTap`, while the post lives and the row shows it.
     static void connectTaps(LFSocialContentTableViewCell &cell, const std::weak_ptr<KVQSocialContentItem> &item,
                             const std::shared_ptr<Event> &event);

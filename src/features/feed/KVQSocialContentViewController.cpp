@@ -74,10 +74,20 @@ void KVQSocialContentViewController::viewDidLoad() {
 }
 
 void KVQSocialContentViewController::viewWillAppear(bool) {
-    if (!m_hasLoaded) {
+    // Back from what a post opened, the rows are only drawn again.
+    if (m_lastSelectedContentItem) {
+        m_table->reloadData();
+    } else if (!m_hasLoaded) {
         m_hasLoaded = true;
         loadSocialFeed();
     }
+}
+
+void KVQSocialContentViewController::viewDidAppear(bool) {
+    const KVQSocialContentItem::Ptr item = std::exchange(m_lastSelectedContentItem, nullptr);
+    const std::optional<int> row = item ? m_model->indexOfSocialContentItem(*item) : std::nullopt;
+    if (row && m_table->visibleIndexPaths().contains(IndexPath{0, *row}))
+        m_table->scrollToItem({0, *row}, ScrollPosition::Center, false);
 }
 
 void KVQSocialContentViewController::loadSocialFeed() {
@@ -95,6 +105,9 @@ void KVQSocialContentViewController::loadAdditionalSocialFeed() {
     if (!m_model->hasNextPage())
         return;
     presentLoadingActivityFooterView();
+    // The spinner comes into sight under the last post.
+    if (m_table)
+        m_table->scrollToBottom(true);
     m_model->loadNextPage();
 }
 
@@ -185,6 +198,12 @@ Cell *KVQSocialContentViewController::cellForRow(TableView &table, IndexPath ind
         if (const auto item = weakItem.lock())
             presentSocialContentCommentsForItemAtIndex(m_model->indexOfSocialContentItem(*item).value_or(-1));
     });
+    for (Signal<> *part : {&cell->photoTapped, &cell->authorTapped, &cell->bodyTapped}) {
+        part->connect(cell->untilReuse(), [this, weakItem] {
+            if (const auto item = weakItem.lock(); item && KVQSocialContentActions::shouldHandleTap(*item))
+                m_lastSelectedContentItem = item;
+        });
+    }
     KVQSocialContentActions::connectTaps(*cell, weakItem, m_model->event());
     if (item->hasPhoto())
         renderPhoto(cell, item);

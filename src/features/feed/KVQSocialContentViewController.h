@@ -43,6 +43,7 @@ public:
 protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
 
 private:
     void presentLoadingActivityFooterView();
@@ -56,6 +57,8 @@ private:
     TableView *m_table = nullptr;
     QPointer<QWidget> m_footer;
     bool m_hasLoaded = false;
+    /// The post whose row was tapped last, until the feed has appeared again.
+    KVQSocialContentItem::Ptr m_lastSelectedContentItem;
     std::map<QString, std::shared_ptr<KVQSocialContentImager>> m_imagers;
 };
 

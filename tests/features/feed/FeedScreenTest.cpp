@@ -311,6 +311,40 @@ TEST_F(FeedScreen, APostAnswersTapsOnItsPartsInTheFeedAndAtTheHeadOfItsThread) {
     EXPECT_TRUE(lastRoute().startsWith(u"kv://detail/?tableName="_s)) << lastRoute().toStdString();
 }
 
+TEST_F(FeedScreen, BackFromWhatAPostOpenedTheFeedCentresThatPost) {
+    openAllActivity();
+    ASSERT_TRUE(sees(u"Checked in. Front row today."_s));
+    auto *table = find<TableView>(u"socialContentTable"_s);
+    ASSERT_TRUE(table);
+    LFSocialContentTableViewCell *outside = nullptr;
+    for (int offset = 2000; !outside && offset < 20000; offset += 400) {
+        table->setContentOffset({0, offset});
+        (void)waitUntil(
+            [&] {
+                for (auto *cell : findAll<LFSocialContentTableViewCell>()) {
+                    if (cell->socialIconView->isVisible() && !cell->visibleRegion().isEmpty())
+                        outside = cell;
+                }
+                return outside != nullptr;
+            },
+            std::chrono::milliseconds(300));
+    }
+    ASSERT_TRUE(outside);
+    // The post sits at the top of the list when it is tapped.
+    const QString caption = outside->captionLabel->text();
+    table->setContentOffset({0, table->contentOffset().y() + outside->mapTo(table, QPoint()).y()});
+    settle();
+    ASSERT_LT(std::abs(outside->mapTo(table, QPoint()).y()), 2);
+    tap(outside->nameLabel);
+    ASSERT_TRUE(sees(u"Close"_s));
+    tap(u"Close"_s);
+    ASSERT_TRUE(doesNotSee(u"Close"_s));
+    settle();
+    LFSocialContentTableViewCell *shown = cellShowing(caption);
+    ASSERT_TRUE(shown);
+    EXPECT_NEAR(shown->mapTo(table, QPoint(0, shown->height() / 2)).y(), table->height() / 2, 2);
+}
+
 TEST_F(FeedScreen, AFlagIsAskedForFirstAndAnUnflagIsNot) {
     openAllActivity();
     ASSERT_TRUE(sees(u"Checked in. Front row today."_s));
