@@ -109,6 +109,11 @@ void KVQSocialContentHTTPClient::fetchSocialContentFromURL(const QString &url, b
             page.error = reply.error;
             if (!reply.error && !toFile && !reply.object.isObject())
                 page.error = Error{kUrlErrorDomain, kUrlErrorCannotDecodeContentData, {}, {}};
+            const MaybeText status = reply.response ? reply.response->headers.value(u"Status"_s) : std::nullopt;
+            if (page.error)
+                logError("%@ %@", u"fetchSocialContentFromURL"_s, status);
+            else
+                logDebug("%@ %@", u"fetchSocialContentFromURL"_s, status);
             if (!page.error) {
                 page.reply = reply.object.toObject();
                 // A reply without the header leaves the stored value as it was.
