@@ -93,7 +93,7 @@ void KVQSocialContentImager::imageWithCompletion(Completion completion) {
     const QString download = *m_path + u".download"_s;
     auto operation =
         client.operationWithRequest(client.requestSerializer.request(u"GET"_s, m_imageUrl),
-                                    [weak = weak_from_this(), url = m_imageUrl, download](const HttpReply &reply) {
+                                    [weak = weak_from_this(), download](const HttpReply &reply) {
                                         const auto imager = weak.lock();
                                         if (!imager) {
                                             QFile::remove(download);
@@ -102,10 +102,10 @@ void KVQSocialContentImager::imageWithCompletion(Completion completion) {
                                         imager->m_isDownloading = false;
                                         const QString path = imager->m_path.value_or(QString());
                                         if (reply.error) {
-                                            logInfo("Failed downloading %@", url);
+                                            logInfo("Failed downloading %@", path);
                                             QFile::remove(download);
                                         } else {
-                                            logDebug("Finished downloading %@ bytes for file %@", reply.bytesRead, url);
+                                            logDebug("Finished downloading %@ bytes for file %@", reply.bytesRead, path);
                                             QFile::remove(path);
                                             if (!QFile::rename(download, path))
                                                 QFile::remove(download);
