@@ -23,6 +23,7 @@
 #include "platform/Port.h"
 #include "platform/http/Reachability.h"
 #include "telemetry/KVQMetricsManager.h"
+#include "theme/Stylesheet.h"
 #include "theme/images/KVQAvatarImageFactory.h"
 #include "views/EmptySetView.h"
 #include "views/FeedButtons.h"
@@ -96,8 +97,8 @@ void LFSocialContentCommentsViewController::loadFirstPage() {
 
 void LFSocialContentCommentsViewController::showOfflineView() {
     using namespace LFLocalizationAndAccessibilityManager;
-    m_table->setBackgroundView(new EmptySetView(
-        ActivityFeedCommentingOfflineTitle(), ActivityFeedCommentingOfflineMessage(), Image::glyph(u"wifi-off"_s, 64)));
+    m_table->setBackgroundView(new EmptySetView(ActivityFeedCommentingOfflineTitle(),
+                                                ActivityFeedCommentingOfflineMessage(), lf_noConnection()));
     m_submissionView->hide();
 }
 
