@@ -144,9 +144,10 @@ Cell *LFSocialContentCommentsViewController::cellForRow(TableView &table, IndexP
             logDebug("Comment Flag Tapped!");
             KVQSocialContentActions::toggleFlag(
                 comment->flagUrl(), comment->flagIncludesYou(), m_event, view(),
-                [comment, cell](bool flagged) {
+                [comment, cell, owner = cell->untilReuse()](bool flagged) {
                     comment->updateFlagIncludesYouForLocalCache(flagged);
-                    if (cell)
+                    // A row that shows another comment by now keeps its flag.
+                    if (cell && owner.isAlive())
                         cell->flagButton->setSelected(flagged);
                 },
                 [](const Error &error) { logError("Error flagging comment: %@", error.description()); });

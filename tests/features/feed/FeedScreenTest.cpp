@@ -18,6 +18,7 @@
 #include "support/telemetry/TelemetryRecorder.h"
 #include "telemetry/KVQMetricsManager.h"
 #include "theme/images/Images.h"
+#include "views/FeedButtons.h"
 
 #include <QDirIterator>
 #include <QTest>
@@ -204,6 +205,40 @@ TEST_F(FeedScreen, AThreadPagesBackAndTakesANewCommentCutToFourHundredCharacters
     EXPECT_EQ(screen->submissionView()->textView()->text(), QString());
     goBack();
     EXPECT_TRUE(sees(u"46 Comments"_s));
+}
+
+TEST_F(FeedScreen, AFlagThatIsAnsweredOnceItsRowShowsAnotherCommentMarksOnlyItsOwn) {
+    LFSocialContentCommentsViewController *screen = openThread();
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(waitUntil([&] { return screen->model().numberOfCommentItems() == 22; }));
+    settle();
+    TableView *table = screen->tableView();
+    const int last = screen->model().numberOfCommentItems() - 1;
+    auto *cell = dynamic_cast<LFSocialContentCommentTableViewCell *>(table->cellAt({0, last}));
+    ASSERT_TRUE(cell);
+    const auto flagged = screen->model().commentItemAtIndex(last)->comment;
+    ASSERT_FALSE(flagged->flagIncludesYou());
+    services.stall({.path = u"/flag"_s});
+    tap(cell->flagButton);
+    answer(u"Flag as Inappropriate"_s);
+    ASSERT_TRUE(waitUntil([&] { return services.requests(u"/flag"_s).size() == 1; }));
+    // While the server holds the answer, the row leaves and its cell comes back for an older comment.
+    for (int offset = table->contentOffset().y();
+         offset > 0 && !(cell->isVisible() && cell->commentLabel->text() != flagged->body()); offset -= 60) {
+        table->setContentOffset({0, offset});
+        settle();
+    }
+    ASSERT_TRUE(cell->isVisible());
+    ASSERT_NE(cell->commentLabel->text(), flagged->body());
+    services.release();
+    ASSERT_TRUE(waitUntil([&] { return flagged->flagIncludesYou(); }));
+    settle();
+    EXPECT_FALSE(cell->flagButton->isSelected());
+    table->scrollToItem({0, last});
+    settle();
+    auto *shown = dynamic_cast<LFSocialContentCommentTableViewCell *>(table->cellAt({0, last}));
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(shown->flagButton->isSelected());
 }
 
 TEST_F(FeedScreen, AThreadsEntryBarGrowsWithItsTextAndEndsTypingOnceTheUserHasSignedOut) {
