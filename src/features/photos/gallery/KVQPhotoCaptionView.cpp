@@ -12,7 +12,7 @@ const QString kEllipsis = u"…"_s;
 
 } // namespace
 
-KVQGalleryCaptionContentView::KVQGalleryCaptionContentView(QWidget *parent) : View(parent), m_font(style::font(13)) {
+KVQGalleryCaptionContentView::KVQGalleryCaptionContentView(QWidget *parent) : View(parent), m_font(style::font(14)) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
@@ -123,7 +123,7 @@ KVQPhotoCaptionView::KVQPhotoCaptionView(QWidget *parent) : ScrollView(Qt::Verti
     setShowsScrollIndicator(false);
     setScrollEnabled(false);
     m_content = new KVQGalleryCaptionContentView(contentView());
-    m_content->setFont(style::font(13));
+    m_content->setFont(style::font(12));
     m_content->setTextColor(Qt::white);
     m_content->setNumberOfLines(m_minimumNumberOfLines);
 }
@@ -163,7 +163,7 @@ void KVQPhotoCaptionView::layoutSubviews() {
     const int contentHeight = m_content->heightForWidth(inner);
     const int innerHeight = height() - 2 * kInset;
     // A short caption sits at the bottom of its area.
-    const int top = kInset + std::max(0, innerHeight - contentHeight);
+    const int top = innerHeight > contentHeight ? innerHeight - contentHeight : kInset;
     setContentInset({kInset, top, kInset, kInset});
     setContentSize({inner, contentHeight});
     m_content->setGeometry(0, 0, inner, contentHeight);

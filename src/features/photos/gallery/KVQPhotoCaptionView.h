@@ -42,7 +42,7 @@ private:
     QList<Line> laidOut(int width) const;
 
     QString m_text;
-    QColor m_textColor = Qt::white;
+    QColor m_textColor = Qt::black;
     QFont m_font;
     int m_numberOfLines = 0;
 };
