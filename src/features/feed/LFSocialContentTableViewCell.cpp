@@ -21,6 +21,8 @@ constexpr int kAvatarSize = 40;
 const QColor kNameColor = QColor::fromRgbF(0.1, 0.1, 0.1);
 const QColor kCaptionColor = QColor::fromRgbF(0.5, 0.5, 0.5);
 const QColor kNetworkWithoutPhotoColor = QColor::fromRgbF(2.0 / 3, 2.0 / 3, 2.0 / 3);
+const QColor kSharedFromColor = QColor::fromRgbF(2.0 / 3, 2.0 / 3, 2.0 / 3);
+const QColor kSharedNameColor = QColor::fromRgbF(1.0 / 3, 1.0 / 3, 1.0 / 3);
 constexpr Seconds kNameHighlightTime{1};
 /// The drop shadow of a thread's post: its offset and blur radius below the post, and its opacity.
 constexpr int kShadowOffset = 2;
@@ -106,12 +108,13 @@ void LFSocialContentTableViewCell::configure(const KVQSocialContentItem &item, c
     if (!source) {
         sourceLabel->setText({});
     } else {
-        // Without a name, the prefix alone.
+        // The prefix in light grey, the name after it in dark grey; without a name, the prefix alone.
         const QString prefix = QuillhavenStrings::SocialContentSharedFrom();
-        QTextCharFormat name;
-        name.setForeground(QColor::fromRgbF(0.25, 0.25, 0.25));
-        name.setFontWeight(QFont::DemiBold);
-        sourceLabel->setText(prefix + *source, {{int(prefix.size()), int(source->size()), name}});
+        QTextCharFormat lead, name;
+        lead.setForeground(kSharedFromColor);
+        name.setForeground(kSharedNameColor);
+        sourceLabel->setText(prefix + *source,
+                             {{0, int(prefix.size()), lead}, {int(prefix.size()), int(source->size()), name}});
     }
     // The shared placeholder stands in until the photo comes.
     photoView->setContentMode(ContentMode::Center);
