@@ -77,7 +77,7 @@ bool KVQPexloWebViewController::isToolbarHidden() const {
 
 bool KVQPexloWebViewController::shouldStartLoad(const QString &url) {
     if (url.startsWith(u"kv://"_s, Qt::CaseInsensitive)) {
-        if (url.compare(kCloseLink, Qt::CaseInsensitive) == 0) {
+        if (url == kCloseLink) {
             closeButtonTapped();
         } else if (url.startsWith(kCameraLink, Qt::CaseInsensitive)) {
             const std::optional<Url> link = Url::fromString(url);
