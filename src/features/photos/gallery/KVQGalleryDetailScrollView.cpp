@@ -124,7 +124,7 @@ void KVQGalleryDetailScrollView::configurePage(KVQGalleryPhotoView *page, int in
     const KVQGalleryItem &item = m_items[index];
     page->setGalleryItem(item);
     page->setCaption(item.caption);
-    page->setCaptionHidden(item.caption.trimmed().isEmpty(), false);
+    page->setCaptionHidden(item.caption.trimmed().isEmpty(), true);
     loadPhoto(page, item);
 }
 
