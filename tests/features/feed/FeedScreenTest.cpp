@@ -71,6 +71,27 @@ protected:
         }
         return nullptr;
     }
+    /// Opens All Activity in `feedTable` and scrolls down from that offset until the row of a post from an outside
+    /// network is in sight; null if none is.
+    LFSocialContentTableViewCell *openAtOutsidePost(int from) {
+        openAllActivity();
+        feedTable = sees(u"Checked in. Front row today."_s) ? find<TableView>(u"socialContentTable"_s) : nullptr;
+        LFSocialContentTableViewCell *outside = nullptr;
+        for (int offset = from; feedTable && !outside && offset < 20000; offset += 400) {
+            feedTable->setContentOffset({0, offset});
+            (void)waitUntil(
+                [&] {
+                    for (auto *cell : findAll<LFSocialContentTableViewCell>()) {
+                        if (cell->socialIconView->isVisible() && !cell->visibleRegion().isEmpty())
+                            outside = cell;
+                    }
+                    return outside != nullptr;
+                },
+                std::chrono::milliseconds(300));
+        }
+        return outside;
+    }
+    TableView *feedTable = nullptr;
     void look(const QString &name) {
         settle();
         saveScreenshot(name);
@@ -297,25 +318,10 @@ TEST_F(FeedScreen, AThreadIsCountedAsAPageViewAndACommentAsASocialAction) {
 }
 
 TEST_F(FeedScreen, APostAnswersTapsOnItsPartsInTheFeedAndAtTheHeadOfItsThread) {
-    openAllActivity();
-    ASSERT_TRUE(sees(u"Checked in. Front row today."_s));
-    auto *table = find<TableView>(u"socialContentTable"_s);
-    ASSERT_TRUE(table);
     // An outside post opens its link wherever it is tapped, its author too.
-    LFSocialContentTableViewCell *outside = nullptr;
-    for (int offset = 0; !outside && offset < 20000; offset += 400) {
-        table->setContentOffset({0, offset});
-        (void)waitUntil(
-            [&] {
-                for (auto *cell : findAll<LFSocialContentTableViewCell>()) {
-                    if (cell->socialIconView->isVisible())
-                        outside = cell;
-                }
-                return outside != nullptr;
-            },
-            std::chrono::milliseconds(300));
-    }
+    LFSocialContentTableViewCell *outside = openAtOutsidePost(0);
     ASSERT_TRUE(outside);
+    TableView *table = feedTable;
     for (QWidget *part :
          std::initializer_list<QWidget *>{outside->nameLabel, outside->timeLabel, outside->socialIconView}) {
         SCOPED_TRACE(part->objectName().toStdString());
@@ -347,24 +353,9 @@ TEST_F(FeedScreen, APostAnswersTapsOnItsPartsInTheFeedAndAtTheHeadOfItsThread) {
 }
 
 TEST_F(FeedScreen, BackFromWhatAPostOpenedTheFeedCentresThatPost) {
-    openAllActivity();
-    ASSERT_TRUE(sees(u"Checked in. Front row today."_s));
-    auto *table = find<TableView>(u"socialContentTable"_s);
-    ASSERT_TRUE(table);
-    LFSocialContentTableViewCell *outside = nullptr;
-    for (int offset = 2000; !outside && offset < 20000; offset += 400) {
-        table->setContentOffset({0, offset});
-        (void)waitUntil(
-            [&] {
-                for (auto *cell : findAll<LFSocialContentTableViewCell>()) {
-                    if (cell->socialIconView->isVisible() && !cell->visibleRegion().isEmpty())
-                        outside = cell;
-                }
-                return outside != nullptr;
-            },
-            std::chrono::milliseconds(300));
-    }
+    LFSocialContentTableViewCell *outside = openAtOutsidePost(2000);
     ASSERT_TRUE(outside);
+    TableView *table = feedTable;
     // The post sits at the top of the list when it is tapped.
     const QString caption = outside->captionLabel->text();
     table->setContentOffset({0, table->contentOffset().y() + outside->mapTo(table, QPoint()).y()});
