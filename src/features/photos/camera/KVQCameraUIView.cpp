@@ -191,8 +191,16 @@ void KVQCameraUIView::refreshLibraryThumbnail() {
 void KVQCameraUIView::shouldDisplayFlashToggle(bool displays) {
     if (!m_flashToggleView)
         return;
-    m_flashToggleView->setVisible(displays);
+    // It fades in or out, and takes touches only while it is offered.
     m_flashToggleView->setEnabled(displays);
+    const qreal from = m_flashToggleView->isVisible() ? alpha(m_flashToggleView) : 0;
+    m_flashToggleView->show();
+    m_flashFade.start(
+        Seconds(0.25),
+        [this, from, to = displays ? 1.0 : 0.0](qreal progress) {
+            setAlpha(m_flashToggleView, from + (to - from) * progress);
+        },
+        [this, displays] { m_flashToggleView->setVisible(displays); });
 }
 
 void KVQCameraUIView::setEffectiveScale(qreal scale) {

@@ -81,6 +81,7 @@ private:
     Timer m_zoomSliderShowHideTimer;
     Timer m_continuousZoomTimer;
     Animation m_sliderFade;
+    Animation m_flashFade;
 };
 
 } // namespace qh
