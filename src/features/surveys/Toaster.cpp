@@ -20,11 +20,14 @@ constexpr QColor kToasterRed{0xe8, 0x5d, 0x56};
 
 RedToasterView::RedToasterView(QWidget *parent)
     : View(kToasterRed, parent), m_label(new Label({}, style::mediumFont(15), Qt::white, 0)),
-      m_affirm(Button::filled({}, Qt::white)) {
+      m_affirm(Button::outlined({}, Qt::white)) {
     setObjectName(u"toaster"_s);
     setCornerRadius(qh::cornerRadius);
     m_label->setAlignment(Qt::AlignCenter);
-    m_affirm->setTitleColor(kToasterRed);
+    // A white outline on the red, under a message of the strip's plain height.
+    m_affirm->setCornerRadius(4);
+    m_affirm->setFixedHeight(Device::isTablet() ? 40 : 32);
+    m_affirm->setContentsMargins(16, 0, 16, 0);
     m_affirm->hide();
     m_affirm->tapped.connect(this, [this] {
         // Only the button acts; a press anywhere else only hides the message.
@@ -33,8 +36,17 @@ RedToasterView::RedToasterView(QWidget *parent)
         if (action)
             action(true);
     });
-    column({m_label, aligned(m_affirm, Qt::AlignHCenter)}).spacing(8).margins(16, 12).into(this);
+    column({m_label, aligned(m_affirm, Qt::AlignHCenter)}).into(this);
+    setAffirmStyle(false);
     hide();
+}
+
+void RedToasterView::setAffirmStyle(bool affirm) {
+    m_affirm->setVisible(affirm);
+    const bool isTablet = Device::isTablet();
+    // With the button the message keeps the plain strip's height, and the button its gap below.
+    m_label->setMinimumHeight(affirm ? (isTablet ? 48 : 40) : 0);
+    layout()->setContentsMargins(affirm ? QMargins(16, 0, 16, isTablet ? 10 : 8) : QMargins(16, 12, 16, 12));
 }
 
 QString RedToasterView::text() const {
@@ -48,7 +60,7 @@ void RedToasterView::setBarHeight(int height) {
 
 void RedToasterView::showWithText(const QString &text) {
     m_action = nullptr;
-    m_affirm->hide();
+    setAffirmStyle(false);
     // A message alone lets taps through to what lies beneath it.
     setAttribute(Qt::WA_TransparentForMouseEvents, true);
     m_label->setText(text);
@@ -63,7 +75,7 @@ void RedToasterView::showWithText(const QString &text, const QString &affirmButt
     m_label->setText(text);
     m_affirm->setTitle(affirmButtonText);
     m_affirm->setObjectName(affirmButtonText);
-    m_affirm->show();
+    setAffirmStyle(true);
     setAttribute(Qt::WA_TransparentForMouseEvents, false);
     appear();
     // Any tap in the window hides it.

@@ -32,6 +32,7 @@ protected:
 
 private:
     void appear();
+    void setAffirmStyle(bool affirm);
 
     Label *m_label;
     Button *m_affirm;
