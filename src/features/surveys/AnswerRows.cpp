@@ -459,8 +459,9 @@ public:
     }
     void clearAll() override {
         closePicker();
-        context().removeChoiceResponseForChoice(*choice(), question());
-        context().updateAnswers();
+        // Kept as no value and not picked, so that the question waits to go to the service again without it.
+        context().setChoiceResponseValue(Value(), *choice(), question());
+        context().setChoiceResponseSelected(false, *choice(), question());
         refresh();
     }
     bool closePicker() override {

@@ -270,10 +270,12 @@ void BaseQuestionViewController::makeBlock(Block &block) {
             // Every row of the question, each through its own binding.
             for (AnswerRow *row : owner->rows)
                 row->clearAll();
+            // A ranking is wiped as a whole: no choice keeps a rank, and the question waits to be sent again.
             if (owner->question.questionType() == TXPQuestion_questionType_RANK_ORDER) {
-                for (const TXPChoice &choice : owner->question.choices())
-                    m_context->removeChoiceResponseForChoice(choice, owner->question);
-                m_context->updateAnswers();
+                for (const TXPChoice &choice : owner->question.choices()) {
+                    m_context->setChoiceResponseValue(Value(), choice, owner->question);
+                    m_context->setChoiceResponseSelected(false, choice, owner->question);
+                }
             }
             enableDisableNavigationButtons(owner->question);
         });

@@ -380,4 +380,40 @@ TEST_F(AnsweringRules, OnlyTheAffirmButtonAcceptsTheRankOrderShown) {
     EXPECT_EQ(container.moves, QList<int>{kTXPDirectionForward});
 }
 
+TEST_F(AnsweringRules, AResetOfADateOrARankingThatTheServiceHasGoesToItAgainAsNoAnswer) {
+    // What the upload would send for the question after its Reset, once the service had the answer.
+    const auto resetGoesUp = [&](const char *what) {
+        TXPQuestionResponse *response = context->responseForQuestion(shownQuestion());
+        ASSERT_TRUE(response) << what;
+        response->uploadStatus = kTXPUploaded;
+        tap(u"Reset"_s);
+        response = context->responseForQuestion(shownQuestion());
+        ASSERT_TRUE(response) << what;
+        EXPECT_EQ(response->uploadStatus, kTXPWaitingForUpload) << what << ": the reset waits to be sent";
+        EXPECT_TRUE(convertQuestionResponseToAnswer(*response, shownQuestion()._id()).answerChoices.empty())
+            << what << ": as an answer of no choice";
+    };
+
+    const TXPJson date = choice(11, "Date",
+                                {{"choiceType", "DATE"},
+                                 {"dateChoiceOptions",
+                                  {{"minimumDateAllowed", "2016-03-01T12:00:00.000+0000"},
+                                   {"maximumDateAllowed", "2016-03-31T12:00:00.000+0000"}}}});
+    open({question(1, "DATE_TIME", {date}, 0, 1)}, TXPJson::object(), 0);
+    tap(u"Date"_s);
+    tap(u"Date"_s);
+    ASSERT_TRUE(isPicked(0, 0)) << "the date shown is committed";
+    resetGoesUp("a date");
+    EXPECT_FALSE(isPicked(0, 0));
+
+    open({question(1, "RANK_ORDER", {choice(11, "Talks"), choice(12, "Food")}),
+          question(2, "PICKLIST", {choice(21, "Yes")})},
+         TXPJson::object(), 0);
+    tap(u"Next"_s);
+    tap(u"Accept Default Order"_s);
+    ASSERT_TRUE(isPicked(0, 1));
+    resetGoesUp("a ranking");
+    EXPECT_FALSE(stored(0, 0) && stored(0, 0)->value.isNumber()) << "no rank is left";
+}
+
 } // namespace qh::test
