@@ -437,8 +437,14 @@ public:
         m_button->setObjectName(choiceText(choice()));
         // Edge to edge, as the other strips of a question's dates and times.
         setBackgroundColor(look().responseBackground);
-        setHairlines(Qt::BottomEdge);
-        SurveyStyle::styleDateCellBorder(*this);
+        // On a phone a line above and below, in the answers' text colour. On a tablet, where the strips stand one
+        // under the other, a plain line parts them.
+        if (Device::isTablet()) {
+            setHairlines(Qt::BottomEdge);
+        } else {
+            setHairlines(Qt::TopEdge | Qt::BottomEdge);
+            SurveyStyle::styleDateCellBorder(*this);
+        }
         m_button->setContentAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         m_button->setContentsMargins(stripInset(), 14, stripInset(), 14);
         m_button->setImage(Image::glyph(isDate ? u"calendar"_s : u"clock"_s, 20));

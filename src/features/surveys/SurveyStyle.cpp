@@ -293,9 +293,8 @@ void SurveyStyle::styleChoiceImageCell(ImageView &optionImage) {
 }
 
 void SurveyStyle::styleDateCellBorder(View &strip) {
-    // A shade of it: at full strength a line of text's weight would outweigh the strip.
     if (const auto line = colour(part("responseStyle"), "fontColor"))
-        strip.setHairlines(Qt::BottomEdge, style::faded(*line, 0.35));
+        strip.setHairlines(Qt::TopEdge | Qt::BottomEdge, *line);
 }
 
 void SurveyStyle::styleQuestionCell(Label &textLabel) {
