@@ -99,9 +99,12 @@ MaybeText QuestionRules::toasterMessage(int reason, const TXPQuestion &question,
                                          : tr("Please input an answer in the date picker.");
     if (type == TXPQuestion_questionType_LONG_TEXT || type == TXPQuestion_questionType_SHORT_TEXT) {
         if (why == kTXPTextTooLong) {
+            // The limit that the answer went past: the choice's own, or what its field or box takes without one.
             const auto choices = question.choices();
             return formatText(tr("Maximum %d characters can be input in text box."),
-                              choices.empty() ? 0 : choices.front().maxResponseLength());
+                              choices.empty() ? 0
+                                              : maxResponseLength(choices.front(), choices.front().choiceType() ==
+                                                                                       TXPChoice_choiceType_LONG_TEXT));
         }
         const MaybeText validation = firstValidation(question);
         if (validation == TXPChoiceValidation_type_PHONE || validation == TXPChoiceValidation_type_EMAIL)

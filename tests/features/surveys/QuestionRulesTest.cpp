@@ -141,6 +141,16 @@ TEST(QuestionRules, TheMessageSaysWhatIsMissing) {
     }
     Session any(picklist(1, 1));
     EXPECT_FALSE(QuestionRules::toasterMessage(3, any.question(), *any.context)) << "request 3 says nothing";
+
+    // A text longer than a box without a maximum of its own takes, as one downloaded from the service may be.
+    Session tooLong({{"questionType", "SHORT_TEXT"},
+                     {"minResponses", 1},
+                     {"choices", {choice(1, "A", {{"choiceType", "SHORT_TEXT"}})}}});
+    const TXPChoice line = tooLong.question().choices().front();
+    tooLong.context->setChoiceResponseValue(Value(QString(141, u'x')), line, tooLong.question());
+    tooLong.context->setChoiceResponseSelected(true, line, tooLong.question());
+    EXPECT_EQ(QuestionRules::toasterMessage(0, tooLong.question(), *tooLong.context),
+              "Maximum 140 characters can be input in text box.");
 }
 
 TEST(QuestionRules, TheLineUnderAQuestionSaysHowToAnswerIt) {
