@@ -276,9 +276,21 @@ TEST_P(AnsweringASurvey, AVisitorFillsInTheStandSurveyOnOnePageWithSlidersWheels
     EXPECT_EQ(finish->titleColor(), themeColor(themeKey::kPrimaryButtonText, Qt::white));
     tap("Finish");
     EXPECT_TRUE(sees("Please choose one option to continue.")) << "the first unanswered question";
-    EXPECT_TRUE(sees("✕ Required"));
+    // The question's mark says whether it still wants an answer.
+    const auto marked = [&](const QString &state) {
+        return waitUntil([&] {
+            for (QWidget *mark : window().findChildren<QWidget *>(u"RequiredCell"_s)) {
+                for (QWidget *part : mark->findChildren<QWidget *>()) {
+                    if (mark->isVisible() && part->accessibleDescription() == state)
+                        return true;
+                }
+            }
+            return false;
+        });
+    };
+    EXPECT_TRUE(marked(u"unanswered"_s));
     tap("This year");
-    EXPECT_TRUE(sees("✓ Required"));
+    EXPECT_TRUE(marked(u"answered"_s));
 
     // The sliders never pass the total: the last one stops where the sum reaches it.
     QList<Slider *> sliders;

@@ -19,6 +19,7 @@
 #include "platform/Port.h"
 #include "polling/TXPTexts.h"
 #include "polling/store/TXPStorageService.h"
+#include "theme/images/Images.h"
 
 #include <QGridLayout>
 #include <QPainterPath>
@@ -78,11 +79,17 @@ private:
 
 } // namespace
 
-RequiredMarker::RequiredMarker() : m_label(new Label(txpLocalized(u"Required"_s), style::boldFont(12), Qt::white)) {
+RequiredMarker::RequiredMarker()
+    : m_pill(new View), m_image(new ImageView),
+      m_label(new Label(txpLocalized(u"Required"_s), style::boldFont(12), Qt::white)) {
     setObjectName(u"RequiredCell"_s);
     m_label->setContentsMargins(10, 4, 10, 4);
     m_label->setCornerRadius(Surface::kRound);
-    row({stretch(), m_label}).into(this);
+    m_pill->setCornerRadius(Surface::kRound);
+    m_image->setFixedSize(12, 12);
+    // The picture leads the word inside the pill; without one the word is the pill.
+    row({m_image, m_label}).margins(QMargins(8, 0, 0, 0)).into(m_pill);
+    row({stretch(), m_pill}).into(this);
     renderDefaultAnimated(false);
 }
 
@@ -103,18 +110,25 @@ void RequiredMarker::setState(State state, bool animated) {
     const QColor colour = *UIUtils::colorFromHexString(state == State::Required   ? u"#e85d56"_s
                                                        : state == State::Answered ? u"#49b175"_s
                                                                                   : u"#888888"_s);
-    const QString text = state == State::Required   ? u"✕ "_s + txpLocalized(u"Required"_s)
-                         : state == State::Answered ? u"✓ "_s + txpLocalized(u"Required"_s)
-                                                    : txpLocalized(u"Required"_s);
-    m_label->setText(text);
+    const Image picture = state == State::Required   ? lf_bundleImageNamed(u"polling/x-white-small.png"_s)
+                          : state == State::Answered ? lf_bundleImageNamed(u"polling/checkmark-small.png"_s)
+                                                     : Image();
+    m_label->setText(txpLocalized(u"Required"_s));
     m_label->setAccessibleDescription(state == State::Required   ? u"unanswered"_s
                                       : state == State::Answered ? u"answered"_s
                                                                  : QString());
+    // With a picture the pill takes the colour behind both; without one the word alone carries it.
+    const bool pictured = !picture.isNull();
+    const QColor from = (m_image->isVisibleTo(m_pill) ? static_cast<View *>(m_pill) : m_label)->backgroundColor();
+    m_image->setImage(picture);
+    m_image->setVisible(pictured);
+    View *surface = pictured ? static_cast<View *>(m_pill) : m_label;
+    (pictured ? static_cast<View *>(m_label) : m_pill)->setBackgroundColor(style::kClear);
     if (!animated || !Animation::isEnabled()) {
-        m_label->setBackgroundColor(colour);
+        surface->setBackgroundColor(colour);
     } else {
-        animate(this, Seconds(0.4), [this, from = m_label->backgroundColor(), colour](qreal progress) {
-            m_label->setBackgroundColor(style::mixed(from, colour, progress));
+        animate(this, Seconds(0.4), [surface, from, colour](qreal progress) {
+            surface->setBackgroundColor(style::mixed(from, colour, progress));
         });
     }
     StyleOverrides::overridesRequiredCell(*this);

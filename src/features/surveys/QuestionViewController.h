@@ -10,6 +10,7 @@ class QGridLayout;
 namespace qh {
 
 class Button;
+class ImageView;
 class Label;
 class RedToasterView;
 class ReorderColumn;
@@ -30,6 +31,8 @@ public:
 private:
     void setState(State state, bool animated);
 
+    View *m_pill;
+    ImageView *m_image;
     Label *m_label;
     State m_state = State::Default;
 };
