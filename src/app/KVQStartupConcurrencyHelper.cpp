@@ -9,8 +9,10 @@
 #include "database/stores/ObjectStore.h"
 #include "events/downloads/KVQEventInflationClient.h"
 #include "events/downloads/KVQEventModule.h"
+#include "foundation/Errors.h"
 #include "foundation/Json.h"
 #include "foundation/KVQOneTimeAction.h"
+#include "foundation/dates/KVQDateFormatterManager.h"
 #include "foundation/strings/ImagePaths.h"
 #include "model/event/KVQSettingsHelper.h"
 #include "navigation/screens/ScreenShots.h"
@@ -34,17 +36,27 @@ namespace {
 void prepareAppDatabase() {
     const QString bundled = DatabasePaths::bundledApplicationDatabase();
     const QString installed = DatabasePaths::applicationDatabase();
-    if (!QFile::exists(bundled))
-        qFatal("---FATAL---:No APP database present at %s", qUtf8Printable(bundled));
-
-    const bool isNewBuild = KVQOneTimeAction::testAndSetKey(u"migrateAppDatabaseVersion"_s +
-                                                            Bundle::infoText(u"CFBundleVersion"_s).value_or(QString()));
-    if (QFile::exists(installed)) {
-        if (isNewBuild)
-            KVQFileManager::migrateAppDatabase();
-    } else if (const MaybeError error = copyFileAtomically(bundled, installed)) {
-        logError("Failed to copy app db from bundle to library (%@).", error->localizedDescription());
+    const QString buildKey =
+        u"migrateAppDatabaseVersion"_s + Bundle::infoText(u"CFBundleVersion"_s).value_or(QString());
+    const bool isInstalled = QFile::exists(installed);
+    if (isInstalled && KVQOneTimeAction::testAndSetKey(buildKey)) {
+        KVQFileManager::migrateAppDatabase();
+        return;
     }
+    const bool isShipped = QFile::exists(bundled);
+    if (isShipped && !isInstalled) {
+        if (const MaybeError error = makeFolder(QFileInfo(installed).path())) {
+            logError("Failed to create directory for app db (%@).", error->localizedDescription());
+        } else {
+            KVQOneTimeAction::testAndSetKey(buildKey);
+            if (const MaybeError copyError = copyFileAtomically(bundled, installed))
+                logError("Failed to copy app db from bundle to library (%@).", copyError->localizedDescription());
+        }
+    }
+    // A build without its database is broken, and must not start.
+    if (!isShipped)
+        throw Exception(u"NSInternalInconsistencyException"_s,
+                        formatText("---FATAL---:No APP database present at %@", bundled));
 }
 
 void inflatePrepackagedEvents() {
@@ -88,6 +100,8 @@ void prepareEverything() {
     prepareAppDatabase();
     Quillhaven::sharedInstance().configure();
     KVQFileManager::setupFileStore();
+    // The service's timestamps are read all through the run.
+    KVQDateFormatterManager::dateFormatterFromStyle(KVQDateStyle::Iso8601);
     logDebug("PRIMARY STARTUP DONE");
 
     KVQURLOfflineRequestCache::sharedInstance();

@@ -12,7 +12,9 @@
 #include "platform/Bundle.h"
 #include "platform/Files.h"
 #include "support/app/AppTest.h"
+#include "support/platform/Recorders.h"
 #include "sync/http/ServiceSettings.h"
+#include "telemetry/LFCrashReporter.h"
 
 #include <QTemporaryDir>
 
@@ -62,6 +64,31 @@ TEST_F(StartUp, OpeningTheDatabasesAheadLeavesAFirstStartItsShippedDatabase) {
     EXPECT_TRUE(waitUntil([] {
         return bool(LFDataObjectManagedContextManager::existingQueueForPath(DatabasePaths::applicationDatabase()));
     }));
+}
+
+TEST_F(StartUp, AFolderForTheDatabaseThatCannotBeMadeIsSaidSoAndTheNextStartCopiesIt) {
+    const QString folder = QFileInfo(DatabasePaths::applicationDatabase()).path();
+    ASSERT_EQ(writeFileAtomically(folder, "in the way"), std::nullopt);
+    {
+        const LogRecorder log;
+        runStartupActions();
+        EXPECT_TRUE(log.contains("Failed to create directory for app db (")) << log.text().toStdString();
+        EXPECT_FALSE(log.contains("Failed to copy app db")) << "no copy is tried";
+    }
+    ASSERT_EQ(removePath(folder), std::nullopt);
+    LFDataObjectManagedContextManager::reset();
+    runStartupActions();
+    EXPECT_EQ(setting("appOid"), "quillhaven");
+}
+
+TEST_F(StartUp, ABuildWithoutItsDatabaseStopsWithAReport) {
+    const QTemporaryDir emptyBundle;
+    const auto startBroken = [&] {
+        Bundle::setPath(emptyBundle.path());
+        LFCrashReporter::sharedInstance().install();
+        runStartupActions();
+    };
+    EXPECT_DEATH(startBroken(), "CRASH: NSInternalInconsistencyException: ---FATAL---:No APP database present at");
 }
 
 TEST_F(StartUp, BundledEventsAreAppliedOnceEvenWhenMalformed) {
