@@ -85,6 +85,33 @@ TEST_F(Directory, ARefusedPackageOrAFailedNetworkIsWhatTheUserHearsOf) {
     EXPECT_FALSE(isDownloaded(sample::kEvent));
 }
 
+TEST_F(Directory, OpensOnTheCurrentEventWithAGlimpseOfThePastAboveItBelowTheSearchBar) {
+    start();
+    settle();
+    const auto topOf = [&](QWidget *widget) { return widget->mapTo(&window(), QPoint()).y(); };
+    const auto rowOf = [&](const QString &event) {
+        QWidget *widget = find(nameOf(event));
+        while (widget && widget->objectName() != u"directory_event_cell"_s)
+            widget = widget->parentWidget();
+        return widget;
+    };
+    QWidget *list = find(u"Event Directory TableView"_s);
+    QWidget *bar = find(u"search_bar"_s);
+    QWidget *current = rowOf(sample::kEvent);
+    ASSERT_TRUE(list && bar && current);
+    // The past event's title is out of sight, so its row is the one above.
+    QWidget *past = nullptr;
+    for (QWidget *row : findAll(u"directory_event_cell"_s)) {
+        if (topOf(row) < topOf(current) && (!past || topOf(row) > topOf(past)))
+            past = row;
+    }
+    ASSERT_TRUE(past);
+    EXPECT_EQ(topOf(list), topOf(bar) + bar->height()) << "the list starts below the bar";
+    EXPECT_EQ(topOf(current) - topOf(list), 40);
+    EXPECT_LT(topOf(past), topOf(list));
+    EXPECT_GT(topOf(past) + past->height(), topOf(list)) << "the past event's card shows its foot";
+}
+
 TEST_F(Directory, AnEventOpensByItselfOnlyWhenNoOtherIsQueuedAndTheListKeepsStillMeanwhile) {
     start();
     const QStringList before = rowFrames();
