@@ -82,6 +82,9 @@ TEST_F(StartUp, AFolderForTheDatabaseThatCannotBeMadeIsSaidSoAndTheNextStartCopi
 }
 
 TEST_F(StartUp, ABuildWithoutItsDatabaseStopsWithAReport) {
+    // A fork would inherit the locks of the workers that the fixture runs, so the test starts again in a process of
+    // its own.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     const QTemporaryDir emptyBundle;
     const auto startBroken = [&] {
         Bundle::setPath(emptyBundle.path());
