@@ -1,6 +1,8 @@
 #include "app/RouteTable.h"
 
+#include "events/launch/EventShell.h"
 #include "events/launch/KVQEventContextStore.h"
+#include "events/launch/KVQEventLaunchManager.h"
 #include "events/surveys/KVQSurveyManager.h"
 
 #include "app/Quillhaven.h"
@@ -51,6 +53,7 @@
 #include "navigation/web/KVQTwitterWebViewController.h"
 #include "platform/Device.h"
 #include "platform/Format.h"
+#include "platform/Port.h"
 #include "platform/Timer.h"
 #include "platform/http/Reachability.h"
 #include "sync/http/KVQWebServiceClientHelper.h"
@@ -218,6 +221,10 @@ void addAppRoutes(KVQUrlMap &map) {
     map.from("kv://eventSplashForScreenShots").toActionBlock(showSplashForScreenShot);
     map.from("kv://privateEventPasswordDialog").toActionBlock(showPasswordDialogForScreenShot);
     map.from("kv://eventDirectory").toSharedViewController<KVQEventDirectoryController>([] {
+        // The directory is the screen of no event: one left open beneath it would take the directory's sign-in for
+        // its own. So the route leaves the event, as every other way back does.
+        if (KVQEventLaunchManager::sharedInstance().eventIsOpen() && !port<EventShell>().isLaunchingEvent())
+            port<EventShell>().closeEvent({});
         Quillhaven::sharedInstance().launchEventDirectory();
     });
     // Who sees which of its tools is settled as the menu shows them.

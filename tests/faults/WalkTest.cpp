@@ -83,6 +83,26 @@ protected:
         }
     }
 
+    /// From wherever the walk left the app, through the directory into the sample event's guide.
+    void reopenTheSampleEvent() {
+        open("kv://eventDirectory");
+        backToTheGuide();
+        // A prompt that an earlier tap asked for may come up over the directory too, also just before the event is
+        // tapped: the event is tapped in the same turn that sees no prompt.
+        const QString name = services.eventRecord().value("name").toText();
+        ASSERT_TRUE(waitUntil([&] {
+            if (isPromptShown()) {
+                leavePrompt();
+                return false;
+            }
+            QWidget *event = visibleTexts().contains(name) ? find(name) : nullptr;
+            if (event)
+                tap(event);
+            return event != nullptr;
+        }));
+        waitForGuide();
+    }
+
     bool isLaunching() { return app.eventLauncher().isLaunching(); }
     /// An event's guide is up, and not hidden by the directory.
     bool isInGuide() {
@@ -128,6 +148,9 @@ TEST_F(Walk, DamagedRoutesAndPushesOpenWhatTheyCanAndNothingElse) {
             return;
     }
     std::printf("%d damaged routes opened a screen\n", opened);
+    // A route to the directory leaves the event.
+    if (!Event::selectedEventOid())
+        ASSERT_NO_FATAL_FAILURE(reopenTheSampleEvent());
     EXPECT_TRUE(open("kv://sponsors"));
     EXPECT_TRUE(sees("Kitewire"));
 }
@@ -192,24 +215,8 @@ TEST_F(Walk, TapsBacksAndEventSwitchesLeaveAWorkingGuide) {
     // Wherever the walk ended, the sample event still opens and shows its sponsors, once its guide is up.
     ASSERT_TRUE(waitUntil([this] { return !isLaunching(); }, kLaunchPatience));
     backToTheGuide();
-    if (!Event::selectedEventOid() || *Event::selectedEventOid() != sample::kEvent || !isInGuide()) {
-        open("kv://eventDirectory");
-        backToTheGuide();
-        // A prompt that an earlier tap asked for may come up over the directory too, also just before the event is
-        // tapped: the event is tapped in the same turn that sees no prompt.
-        const QString name = services.eventRecord().value("name").toText();
-        ASSERT_TRUE(waitUntil([&] {
-            if (isPromptShown()) {
-                leavePrompt();
-                return false;
-            }
-            QWidget *event = visibleTexts().contains(name) ? find(name) : nullptr;
-            if (event)
-                tap(event);
-            return event != nullptr;
-        }));
-        waitForGuide();
-    }
+    if (!Event::selectedEventOid() || *Event::selectedEventOid() != sample::kEvent || !isInGuide())
+        ASSERT_NO_FATAL_FAILURE(reopenTheSampleEvent());
     EXPECT_TRUE(open("kv://sponsors"));
     // What an earlier tap asked may come up only now, over the sponsors.
     const bool seesSponsors = waitUntil([this] {

@@ -168,8 +168,9 @@ TEST_F(Directory, AScreenThatARouteOpensBeneathTheAccountMenuComesIntoSight) {
     tap("Account Menu");
     ASSERT_TRUE(sees("Close menu"));
 
+    // The route left the event, so the sponsors' screen has none to list.
     EXPECT_TRUE(open("kv://sponsors"));
-    EXPECT_TRUE(sees("Kitewire"));
+    EXPECT_TRUE(sees("Sponsors"));
     EXPECT_TRUE(doesNotSee("Close menu"));
 }
 

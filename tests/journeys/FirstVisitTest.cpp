@@ -1,6 +1,7 @@
 #include "support/app/AppTest.h"
 
 #include "events/launch/EventShell.h"
+#include "model/users/EventUser.h"
 #include "model/users/User.h"
 #include "support/platform/Recorders.h"
 
@@ -60,6 +61,41 @@ TEST_P(FirstVisit, ADownloadedEventOpensWithTheServicesGone) {
     openSideMenu();
     tap("Speakers");
     EXPECT_TRUE(seesTextContaining(speaker));
+}
+
+TEST_P(FirstVisit, AnAccountSignedInAtTheDirectoryIsTheAppsAndLeavesTheEventItsOwn) {
+    const QString name = services.eventRecord().value("name").toText();
+    startInSampleEvent();
+    signIn();
+    const EventUser::Ptr before = EventUser::eventUserForEventOid(sample::kEvent);
+    ASSERT_TRUE(before);
+    ASSERT_EQ(before->ident, sample::kAttendee);
+
+    const LogRecorder log;
+    ASSERT_TRUE(open("kv://eventDirectory"));
+    if (GetParam() == u"phone"_s)
+        tap("Account Menu");
+    tap("Log In");
+    signInOnWebPage(sample::kAdmin);
+    ASSERT_TRUE(sees("User"));
+    EXPECT_TRUE(doesNotSee("Log In"));
+    picture("directory-signed-in");
+    EXPECT_EQ(User::applicationUser()->ident(), sample::kAdmin);
+    EXPECT_FALSE(User::applicationUser()->isEventOnly());
+    EXPECT_FALSE(log.contains("error deleting object"));
+
+    const EventUser::Ptr after = EventUser::eventUserForEventOid(sample::kEvent);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->ident, sample::kAttendee);
+    EXPECT_EQ(after->accessToken, before->accessToken);
+    if (GetParam() == u"phone"_s)
+        tap("Close menu");
+    // The directory reloads for the account that signed in.
+    ASSERT_TRUE(doesNotSee("Loading..."));
+    tap(name);
+    waitForGuide();
+    EXPECT_EQ(User::currentUser()->ident(), sample::kAttendee);
+    EXPECT_TRUE(User::currentUser()->isAuthenticated());
 }
 
 INSTANTIATE_TEST_SUITE_P(On, FirstVisit, testing::Values("phone", "tablet"), deviceName);
