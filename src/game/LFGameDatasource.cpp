@@ -827,7 +827,9 @@ void LFGameDatasource::removeCachedPlayer(Job completion) {
             const LFPlayer::Ptr former = self->currentPlayer();
             const auto player = std::make_shared<LFPlayer>(newUuid(), std::nullopt, self->m_event->oid);
             self->m_databaseQueue.inTransaction([&](KVQDatabase &db, bool &) {
-                writeAll(db, {former}, true);
+                // A sign-out empties the player table first, and a row that is gone is deleted already.
+                if (former && LFPlayer::countOfObjectsInDatabase(db, {{"uuid", former->uuid}}) > 0)
+                    writeAll(db, {former}, true);
                 writeAll(db, {player}, false);
             });
             self->setCurrentPlayer(player);

@@ -1,3 +1,4 @@
+#include "database/DatabaseContexts.h"
 #include "database/KVQDatabase.h"
 #include "game/GameOperations.h"
 #include "game/LFGameDatabaseCreator.h"
@@ -5,6 +6,7 @@
 #include "platform/Bundle.h"
 #include "platform/NotificationCenter.h"
 #include "support/game/GameEvent.h"
+#include "support/platform/Recorders.h"
 #include "support/platform/Wait.h"
 #include "sync/accounts/WebAuthFlow.h"
 
@@ -469,6 +471,22 @@ TEST(GamePlayer, AResetOfALocalPlayerClearsItsProgressAndSucceedsWithoutTheServi
     EXPECT_EQ(game.column(u"SELECT (SELECT count(*) FROM player_actions) + (SELECT count(*) FROM player_progress)"_s),
               QStringList("0"));
     EXPECT_EQ(game.services.requestLines(u"/actions"_s), QStringList());
+}
+
+TEST(GamePlayer, APlayerThatTheUserDataWipeTookIsReplacedWithoutAnError) {
+    GameEvent game;
+    game.settle();
+    const QString former = *game.player()->uuid;
+    const LogRecorder log;
+    // As a sign-out empties the game's tables of the user before it drops the cached player.
+    LFDataObjectManagedContextManager::lfDataObjectGameManagedContextForEvent(game.oid).queue.inDatabase(
+        [](KVQDatabase &db) { db.executeUpdate(u"DELETE FROM player"_s); });
+    bool replaced = false;
+    game.game()->removeCachedPlayer([&] { replaced = true; });
+    ASSERT_TRUE(waitUntil([&] { return replaced; }));
+    EXPECT_NE(game.player()->uuid, former);
+    EXPECT_EQ(game.column(u"SELECT count(*) FROM player"_s), QStringList("1"));
+    EXPECT_FALSE(log.contains(u"error deleting object"_s)) << log.text().toStdString();
 }
 
 TEST(GameServer, RefusesIdsThatWouldLeaveTheirPathAndSendsNothing) {
