@@ -253,6 +253,23 @@ TEST_F(ControlsTest, HtmlKeepsToItsLineLimitAndOpensOnlyLinksInSight) {
     EXPECT_EQ(opened, QStringList({"https://example.org", "kv://detail/?tableName=People&oid=1"}));
 }
 
+TEST_F(ControlsTest, ATextCutAfterASentenceEndsInOneEllipsisAndNoMoreDots) {
+    auto *html = new HtmlLabel;
+    html->setNumberOfLines(1);
+    auto *label = new Label({}, style::font(), style::kText, 2);
+    showColumn({html, label});
+    const auto shown = [&](const QString &end) {
+        html->setHtml(u"<p>Bring the team to get there%1</p><p>Doors close at the start.</p>"_s.arg(end));
+        label->setText(u"Bring the team\nto get there%1\nDoors close at the start."_s.arg(end));
+        settle();
+        return std::pair{html->grab().toImage(), label->grab().toImage()};
+    };
+    // Whatever dots the sentence ends in, the ellipsis takes their place.
+    const auto withoutDots = shown({});
+    for (const QString &end : {u"."_s, u"..."_s, u"…"_s, u". "_s})
+        EXPECT_TRUE(shown(end) == withoutDots) << end.toStdString();
+}
+
 TEST_F(ControlsTest, HtmlShowsEmbeddedPicturesButNoLocalFile) {
     const QString picture = Home::path() + u"/secret.png"_s;
     ASSERT_TRUE(redSquare().save(picture));

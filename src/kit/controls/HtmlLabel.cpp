@@ -1,5 +1,6 @@
 #include "kit/controls/HtmlLabel.h"
 
+#include "kit/controls/Label.h"
 #include "kit/gestures/Gesture.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -297,7 +298,7 @@ void HtmlLabel::drawEllipsis(QPainter &painter, const Line &line) const {
     const qreal left = line.rect.left() - textLine.naturalTextRect().left();
     int end = line.end;
     const auto endX = [&] { return left + textLine.cursorToX(end - block.position()); };
-    while (end > line.start && (endX() > room || m_document->characterAt(end - 1).isSpace()))
+    while (end > line.start && (endX() > room || Label::givesWayToEllipsis(m_document->characterAt(end - 1))))
         --end;
 
     painter.setPen(m_textColor);

@@ -34,6 +34,16 @@ qreal alignedLeft(const QRectF &rect, qreal width, Qt::Alignment alignment) {
     return rect.left() + (alignment & Qt::AlignRight ? slack : alignment & Qt::AlignHCenter ? slack / 2 : 0);
 }
 
+/// A text that ends in an ellipsis, with the characters that give way to it taken away before it.
+QString withOneEllipsis(const QString &text) {
+    if (!text.endsWith(u'…'))
+        return text;
+    qsizetype end = text.size() - 1;
+    while (end > 0 && Label::givesWayToEllipsis(text[end - 1]))
+        --end;
+    return text.left(end) + u'…';
+}
+
 } // namespace
 
 Label::Label(QWidget *parent) : View(parent) {
@@ -284,6 +294,10 @@ void Label::draw(QPainter &painter) {
     }
 }
 
+bool Label::givesWayToEllipsis(QChar character) {
+    return character.isSpace() || character == u'.' || character == u'…';
+}
+
 void Label::drawElided(QPainter &painter, QString text, QList<QTextLayout::FormatRange> formats, int start,
                        const QRectF &area, qreal baseline) const {
     if (const auto end = text.indexOf(QChar::LineSeparator); end >= 0)
@@ -296,7 +310,7 @@ void Label::drawElided(QPainter &painter, QString text, QList<QTextLayout::Forma
     // Formats can widen the text beyond what the plain font measures, so cut until it fits.
     const auto mode = m_numberOfLines == 1 ? m_elideMode : Qt::ElideRight;
     for (qreal room = area.width();; room -= 4) {
-        QTextLayout layout(QFontMetricsF(font()).elidedText(text, mode, room), font());
+        QTextLayout layout(withOneEllipsis(QFontMetricsF(font()).elidedText(text, mode, room)), font());
         layout.setTextOption(QTextOption(Qt::AlignLeft | Qt::AlignAbsolute));
         layout.setFormats(formats);
         layout.beginLayout();

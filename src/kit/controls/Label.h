@@ -48,6 +48,9 @@ public:
     /// breaking costs the square of a word's length. The formats are moved along with the characters.
     static QString textToLayOut(const QString &text, bool isSingleLine, QList<QTextLayout::FormatRange> *formats = {},
                                 qsizetype longest = kLongestLaidOutText);
+    /// Whether a character gives way to an ellipsis that follows it: a blank, or a dot or ellipsis, which with it
+    /// would read as four dots.
+    static bool givesWayToEllipsis(QChar character);
     /// The most characters of a text that are laid out.
     static constexpr qsizetype kLongestLaidOutText = 5'000;
     /// A run longer than this without a place to break is given one at every few characters.
