@@ -111,6 +111,30 @@ MaybeText jsonString(const Value &value) {
     return value.isText() ? value.asText() : stringWithJsonObject(value);
 }
 
+QString jsonTypeName(const Value &value) {
+    switch (value.type()) {
+    case Value::Type::Null:
+        return u"null"_s;
+    case Value::Type::Bool:
+    case Value::Type::Integer:
+    case Value::Type::Real:
+        return u"number"_s;
+    case Value::Type::Text:
+        return u"string"_s;
+    case Value::Type::Bytes:
+        return u"data"_s;
+    case Value::Type::Date:
+        return u"date"_s;
+    case Value::Type::Array:
+        return u"array"_s;
+    case Value::Type::Object:
+        return u"dictionary"_s;
+    case Value::Type::Boxed:
+        break;
+    }
+    return u"object"_s;
+}
+
 Value jsonObject(const QByteArray &json) {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);

@@ -15,6 +15,9 @@ MaybeText stringWithJsonObject(const Value &value);
 /// As `stringWithJsonObject`, but a text is taken to be JSON already.
 MaybeText jsonString(const Value &value);
 
+/// The name of a value's JSON kind ("string", "array", "dictionary", …), for logs that must not show the value itself.
+QString jsonTypeName(const Value &value);
+
 /// The array or object that the JSON holds. Null, and a log line, for anything else, also a bare text or number.
 Value jsonObject(const QByteArray &json);
 Value objectFromJSONString(const QString &json);

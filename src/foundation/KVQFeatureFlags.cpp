@@ -1,5 +1,6 @@
 #include "foundation/KVQFeatureFlags.h"
 
+#include "foundation/Json.h"
 #include "platform/Bundle.h"
 #include "platform/Files.h"
 #include "platform/Home.h"
@@ -21,29 +22,12 @@ Value::Object readFlags(const MaybeText &path) {
     return flags.value_or(Value::Object());
 }
 
-QString typeName(const Value &value) {
-    switch (value.type()) {
-    case Value::Type::Text:
-        return u"string"_s;
-    case Value::Type::Bytes:
-        return u"data"_s;
-    case Value::Type::Date:
-        return u"date"_s;
-    case Value::Type::Array:
-        return u"array"_s;
-    case Value::Type::Object:
-        return u"dictionary"_s;
-    default:
-        return u"object"_s;
-    }
-}
-
 /// A value that is no boolean counts as missing, so that a damaged list cannot keep the app from starting.
 std::optional<bool> flagIn(const Value::Object &flags, const QString &key) {
     const Value value = flags[key];
     if (!value.isNull() && !value.isNumber())
         logError("KVQFeatureFlagInvalidValue: Feature Flag value of unexpected type (%@), under \"%@\"",
-                 typeName(value), key);
+                 jsonTypeName(value), key);
     return value.asBool();
 }
 

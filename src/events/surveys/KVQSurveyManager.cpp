@@ -1,6 +1,7 @@
 #include "events/surveys/KVQSurveyManager.h"
 
 #include "database/DatabaseContexts.h"
+#include "foundation/Json.h"
 #include "foundation/strings/Strings.h"
 #include "foundation/texts/QuillhavenStrings.h"
 #include "foundation/urls/Url.h"
@@ -27,32 +28,6 @@
 namespace qh {
 
 namespace {
-
-/// What kind of value a reply held, for the log line of a reply that held no object.
-QString kindOfValue(const Value &value) {
-    switch (value.type()) {
-    case Value::Type::Null:
-        return u"null"_s;
-    case Value::Type::Bool:
-        return u"boolean"_s;
-    case Value::Type::Integer:
-    case Value::Type::Real:
-        return u"number"_s;
-    case Value::Type::Text:
-        return u"text"_s;
-    case Value::Type::Bytes:
-        return u"data"_s;
-    case Value::Type::Date:
-        return u"date"_s;
-    case Value::Type::Array:
-        return u"array"_s;
-    case Value::Type::Object:
-        return u"object"_s;
-    case Value::Type::Boxed:
-        break;
-    }
-    return u"boxed value"_s;
-}
 
 /// The crash reporter's span of one start of the module, which the delegate ends.
 const QString kPollingInitializationTransaction = u"polling_sdk_initialization"_s;
@@ -197,7 +172,7 @@ KVQSurveyManager::fetchAndPersistSurveyAuthInfoOperationForEventOid(const QStrin
                     completion(true);
                 return;
             } else {
-                surveyLog("Expected response object to be NSDictionary, instead got: %@", kindOfValue(reply.object));
+                surveyLog("Expected response object to be NSDictionary, instead got: %@", jsonTypeName(reply.object));
             }
             if (completion)
                 completion(false);
