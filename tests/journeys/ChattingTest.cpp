@@ -61,6 +61,18 @@ protected:
         return downloaded && !attendeeOidOf(messagingId).isEmpty();
     }
 
+    /// Types a message once the conversation has loaded, and sends it once Send can be tapped, as an attendee does:
+    /// until it has loaded, a spinner lies over the text box, which takes no typing, and Send stays greyed.
+    void sendMessage(const QString &text) {
+        ASSERT_TRUE(doesNotSee("progress_overlay"));
+        type("message_composer", text);
+        ASSERT_TRUE(waitUntil([&] {
+            const QWidget *send = find(u"message_send_button"_s);
+            return send && send->isEnabled();
+        })) << "Send never became possible";
+        tap("message_send_button");
+    }
+
     /// What the side menu's button shows for a count.
     static QString badge(int count) { return count > 0 ? QString::number(count) : QString(); }
 
@@ -96,8 +108,7 @@ TEST_F(Chatting, MessagingSomeoneFromTheirPageAndFindingTheReplyInMyMessages) {
     ASSERT_TRUE(sees("Type a message..."));
     ASSERT_TRUE(waitUntil([] { return KVQMessagesViewController::isVisible(); }));
     saveScreenshot(u"chat-opened"_s);
-    type("message_composer", u"Are you coming to the keynote?"_s);
-    tap("message_send_button");
+    sendMessage(u"Are you coming to the keynote?"_s);
     ASSERT_TRUE(waitUntil([&] { return jonasPhone.stored(maya).size() == 1; }));
     EXPECT_EQ(jonasPhone.stored(maya).first().text, u"Are you coming to the keynote?"_s);
 
@@ -157,8 +168,7 @@ TEST_F(Chatting, TwoAttendeesChatEachOnTheirOwnPhone) {
         tap("Message");
         ASSERT_TRUE(waitUntil([] { return KVQMessagesViewController::isVisible(); }));
         ASSERT_TRUE(doesNotSee("progress_overlay"));
-        type("message_composer", u"Are you coming to the keynote?"_s);
-        tap("message_send_button");
+        sendMessage(u"Are you coming to the keynote?"_s);
         ASSERT_TRUE(waitUntil([&] { return visibleTexts().contains(u"Are you coming to the keynote?"_s); }));
         EXPECT_TRUE(
             waitUntil([&] { return visibleTexts().contains(u"Yes, saving you a seat"_s); }, std::chrono::minutes(1)));
@@ -178,8 +188,7 @@ TEST_F(Chatting, TwoAttendeesChatEachOnTheirOwnPhone) {
         tap("Are you coming to the keynote?");
         ASSERT_TRUE(waitUntil([] { return KVQMessagesViewController::isVisible(); }));
         ASSERT_TRUE(doesNotSee("progress_overlay"));
-        type("message_composer", u"Yes, saving you a seat"_s);
-        tap("message_send_button");
+        sendMessage(u"Yes, saving you a seat"_s);
         ASSERT_TRUE(sees("Yes, saving you a seat"));
         EXPECT_TRUE(waitUntil([] {
             return KVQMessagingManager::sharedInstance().numberOfUnviewedMessagesForUserOid(u"user-jonas"_s) == 0;
