@@ -91,33 +91,33 @@ void KVQSocialContentImager::imageWithCompletion(Completion completion) {
     KVQBaseHttpClient &client = imagerClient();
     // The photo comes in aside and takes its name once whole, so that no one reads half of it meanwhile.
     const QString download = *m_path + u".download"_s;
-    auto operation =
-        client.operationWithRequest(client.requestSerializer.request(u"GET"_s, m_imageUrl),
-                                    [weak = weak_from_this(), download](const HttpReply &reply) {
-                                        const auto imager = weak.lock();
-                                        if (!imager) {
-                                            QFile::remove(download);
-                                            return;
-                                        }
-                                        imager->m_isDownloading = false;
-                                        const QString path = imager->m_path.value_or(QString());
-                                        if (reply.error) {
-                                            logInfo("Failed downloading %@", path);
-                                            QFile::remove(download);
-                                        } else {
-                                            logDebug("Finished downloading %@ bytes for file %@", reply.bytesRead, path);
-                                            QFile::remove(path);
-                                            if (!QFile::rename(download, path))
-                                                QFile::remove(download);
-                                        }
-                                        Completion pending = std::exchange(imager->m_pending, {});
-                                        if (!pending)
-                                            return;
-                                        if (reply.error || !imager->canRenderImage())
-                                            pending({});
-                                        else
-                                            render(imager->m_path, std::move(pending));
-                                    });
+    auto operation = client.operationWithRequest(client.requestSerializer.request(u"GET"_s, m_imageUrl),
+                                                 [weak = weak_from_this(), download](const HttpReply &reply) {
+                                                     const auto imager = weak.lock();
+                                                     if (!imager) {
+                                                         QFile::remove(download);
+                                                         return;
+                                                     }
+                                                     imager->m_isDownloading = false;
+                                                     const QString path = imager->m_path.value_or(QString());
+                                                     if (reply.error) {
+                                                         logInfo("Failed downloading %@", path);
+                                                         QFile::remove(download);
+                                                     } else {
+                                                         logDebug("Finished downloading %@ bytes for file %@",
+                                                                  reply.bytesRead, path);
+                                                         QFile::remove(path);
+                                                         if (!QFile::rename(download, path))
+                                                             QFile::remove(download);
+                                                     }
+                                                     Completion pending = std::exchange(imager->m_pending, {});
+                                                     if (!pending)
+                                                         return;
+                                                     if (reply.error || !imager->canRenderImage())
+                                                         pending({});
+                                                     else
+                                                         render(imager->m_path, std::move(pending));
+                                                 });
     // Only a successful body reaches the file.
     operation->setOutputPath(download);
     client.enqueue(operation);
