@@ -87,23 +87,29 @@ protected:
     void reopenTheSampleEvent() {
         open("kv://eventDirectory");
         backToTheGuide();
-        // A prompt that an earlier tap asked for may come up over the directory too, also just before the event is
-        // tapped: the event is tapped in the same turn that sees no prompt.
+        // As a person would: the directory takes no taps while it loads (a download that the walk started may keep it
+        // loading), and a prompt that an earlier tap asked for may come up over it at any moment, even in time to take
+        // the tap meant for the event. So the event is tapped again until its opening has begun.
         const QString name = services.eventRecord().value("name").toText();
         ASSERT_TRUE(waitUntil([&] {
-            if (isPromptShown()) {
+            if (isOpening())
+                return true;
+            if (isPromptShown())
                 leavePrompt();
-                return false;
-            }
-            QWidget *event = visibleTexts().contains(name) ? find(name) : nullptr;
-            if (event)
-                tap(event);
-            return event != nullptr;
-        }));
+            else if (const QStringList texts = visibleTexts(); texts.contains(name) && !texts.contains(u"Loading..."_s))
+                tap(find(name));
+            return isOpening();
+        })) << "with "
+            << visibleTexts().join(" | ").toStdString() << " in sight";
         waitForGuide();
     }
 
     bool isLaunching() { return app.eventLauncher().isLaunching(); }
+    /// The sample event's opening has begun, or its guide is up.
+    bool isOpening() {
+        return isLaunching() || (Quillhaven::sharedInstance().eventBackgroundManager()->isRunning() &&
+                                 Event::selectedEventOid() == sample::kEvent);
+    }
     /// An event's guide is up, and not hidden by the directory.
     bool isInGuide() {
         return Quillhaven::sharedInstance().eventBackgroundManager()->isRunning() && !isLaunching() &&
