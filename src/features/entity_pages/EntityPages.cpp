@@ -164,14 +164,6 @@ LFAttendeeDetailViewModel::LFAttendeeDetailViewModel(Event::Ptr event, const QSt
     addSection<UnlessPrivate<LFDetailSocialConnectionsSectionViewModel>>();
 }
 
-std::optional<GameTrigger> LFAttendeeDetailViewModel::triggerNameForDetailView() const {
-    const auto attendee = std::dynamic_pointer_cast<Attendee>(entity());
-    if (!attendee)
-        return std::nullopt;
-    return attendee->isEqualToUser(subject().event->user().get()) ? GameTrigger::ViewYourProfile
-                                                                  : GameTrigger::ViewAttendeeProfile;
-}
-
 QString LFAttendeeDetailViewModel::titleForEntity(const LFEntity &entity) const {
     return dynamic_cast<const Attendee &>(entity).fullName();
 }

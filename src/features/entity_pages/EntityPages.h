@@ -51,7 +51,8 @@ class LFAttendeeDetailViewModel : public LFDetailViewModel {
 public:
     LFAttendeeDetailViewModel(std::shared_ptr<Event> event, const QString &oid);
 
-    std::optional<GameTrigger> triggerNameForDetailView() const override;
+    /// Also on the user's own page: the game counts the user's own profile in its editor.
+    std::optional<GameTrigger> triggerNameForDetailView() const override { return GameTrigger::ViewAttendeeProfile; }
 
 protected:
     QString titleForEntity(const LFEntity &entity) const override;

@@ -3,6 +3,8 @@
 #include "detail/sections/description/LFDetailDescriptionCellView.h"
 #include "foundation/texts/QuillhavenStrings.h"
 #include "kit/controls/Label.h"
+#include "model/event/GameActions.h"
+#include "platform/Port.h"
 #include "support/telemetry/TelemetryRecorder.h"
 
 namespace qh::test {
@@ -106,6 +108,31 @@ TEST_F(EntityPages, APrivateAttendeeIsExplainedUntilContactsAreShared) {
     waitForLoad(page);
     EXPECT_TRUE(visibleTexts().filter("This user is private").isEmpty());
     EXPECT_TRUE(sees("555 0100"));
+}
+
+TEST_F(EntityPages, SessionSpeakerAndAttendeePagesCountInTheGameInTheSelectedEvent) {
+    struct RecordingGame : GameActions {
+        void actionOccured(GameTrigger trigger, const Event::Ptr &event) override {
+            triggers.append(trigger);
+            events.append(event);
+        }
+        QList<GameTrigger> triggers;
+        QList<Event::Ptr> events;
+    };
+    auto &game = installPort<GameActions, RecordingGame>();
+    guide.insert("people", {{"oid", "p1"}, {"first_name", "Ada"}});
+    guide.insert("attendees", {{"oid", "me"}, {"ident", sample::kAttendee}, {"first_name", "Maya"}});
+    guide.insert("attendees", {{"oid", "other"}, {"ident", sample::kPatron}, {"first_name", "Jonas"}});
+    openPage("activities", sample::kKeynote);
+    openPage("people", "p1");
+    openPage("attendees", "other");
+    // The user's own attendee page is still an attendee's profile: the profile editor counts the user's own.
+    openPage("attendees", "me");
+    openPage("pages", sample::kWelcomePage);
+    EXPECT_EQ(game.triggers, QList({GameTrigger::ViewSessionDetail, GameTrigger::ViewSpeakerDetail,
+                                    GameTrigger::ViewAttendeeProfile, GameTrigger::ViewAttendeeProfile}));
+    for (const Event::Ptr &event : game.events)
+        EXPECT_EQ(event, Event::selectedEvent());
 }
 
 TEST_F(EntityPages, SharingIsOfferedOnlyWhereTheEventAllowsIt) {
