@@ -4,7 +4,6 @@
 #include "foundation/strings/Strings.h"
 #include "model/event/Event.h"
 #include "platform/Bundle.h"
-#include "platform/Log.h"
 
 #include <QFile>
 
@@ -30,10 +29,7 @@ bool createGameTables(KVQDatabase &database) {
         if (!lf_hasText(statement.trimmed()))
             continue;
         ++statements;
-        if (!database.executeUpdate(statement)) {
-            logError("A statement of the game schema failed: %@", database.lastError());
-            created = false;
-        }
+        created = database.executeUpdate(statement) && created;
     }
     database.close();
     return created && statements > 0;

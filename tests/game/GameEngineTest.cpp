@@ -51,8 +51,10 @@ TEST(GameDatabase, AFailedSchemaLeavesNoFileSoThatTheNextLaunchTriesAgain) {
     broken.close();
     Bundle::setPath(bundle.path());
     MaybeError error;
+    const LogRecorder log;
     EXPECT_FALSE(LFGameDatabaseCreator(game.event).createGameDatabase(&error));
     EXPECT_TRUE(error && error->is(kLFEventGameDatabaseCreatorErrorDomain, LFGameDatabaseCreator::kSchemaFailed));
+    EXPECT_EQ(log.text(), QString()) << "the launch reports the failure";
     EXPECT_FALSE(LFGameDatabaseCreator::gameDatabaseExists(*game.event));
 
     Bundle::setPath(realBundle);
