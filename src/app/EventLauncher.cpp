@@ -66,7 +66,7 @@ Preparation prepareDatabases(const Event::Ptr &opened) {
     if (MaybeError error = attendees->createAndMigrateTables())
         return {error, reset};
     MaybeError error;
-    if (event.gameEnabled() && !LFGameDatabaseCreator(opened).createGameDatabase(&error))
+    if (KVQFeatureFlags::gameEnabled() && !LFGameDatabaseCreator(opened).createGameDatabase(&error))
         return {error, reset};
     return {{}, reset};
 }

@@ -134,6 +134,16 @@ TEST_F(Directory, AnEventOpensByItselfOnlyWhenNoOtherIsQueuedAndTheListKeepsStil
     EXPECT_EQ(Event::selectedEventOid(), sample::kFutureEvent);
 }
 
+TEST_F(Directory, EveryEventOpenedWhileTheGameIsOnGetsItsGameDatabaseAlsoWithoutAGameOfItsOwn) {
+    start();
+    EXPECT_FALSE(QFile::exists(*DatabasePaths::gameDatabase(sample::kFutureEvent)));
+    tap(nameOf(sample::kFutureEvent));
+    waitForGuide();
+    ASSERT_EQ(Event::selectedEventOid(), sample::kFutureEvent);
+    EXPECT_FALSE(Event::selectedEvent()->gameEnabled());
+    EXPECT_TRUE(QFile::exists(*DatabasePaths::gameDatabase(sample::kFutureEvent)));
+}
+
 TEST_F(Directory, SearchingNarrowsTheListAndALongPressRemovesAnEvent) {
     startInSampleEvent();
     port<EventShell>().closeEvent([] { port<EventShell>().launchEventDirectory(); });
