@@ -28,8 +28,9 @@ QStringList runReadOnlyQuery(const QString &sql, const QString &path,
                 continue;
             QString text;
             for (int column = 0; column < rows.columnCount(); ++column) {
-                if (const MaybeText value = rows.text(column))
-                    text += formatText("%@ : %@\n", rows.columnName(column), *value);
+                const QString value =
+                    rows.isNull(column) ? Value().description() : rows.text(column).value_or(QString());
+                text += formatText("%@ : %@\n", rows.columnName(column), value);
             }
             results.append(maskSecrets(text));
         }

@@ -220,6 +220,10 @@ TEST_F(DatabaseQuery, ShowsRowsAndChangesNothing) {
     EXPECT_TRUE(sees("name : Keynote"));
     saveScreenshot("debug-query");
 
+    // Every column has its line, also one that holds nothing.
+    query("SELECT oid, NULL AS room FROM activities WHERE oid = 'a1'");
+    EXPECT_EQ(results(), QStringList("oid : a1\nroom : (null)\n"));
+
     query("DELETE FROM activities");
     EXPECT_THAT(results().value(0).toStdString(), testing::HasSubstr("readonly"));
     EXPECT_EQ(test.column("SELECT count(*) FROM activities"), QStringList("3"));
