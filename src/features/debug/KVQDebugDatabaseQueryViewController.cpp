@@ -78,19 +78,20 @@ KVQDebugDatabaseQueryViewController::KVQDebugDatabaseQueryViewController() {
 }
 
 void KVQDebugDatabaseQueryViewController::searchBarSearchButtonClicked() {
-    m_lastSearch = m_searchBar->text();
-    logDebug("Search bar did search with query: %@", m_lastSearch);
+    m_typedText = m_searchBar->text();
+    logDebug("Search bar did search with query: %@", m_typedText);
     m_searchBar->endEditing();
     m_results.clear();
     m_tableView->reloadData();
     setRunning(true);
-    m_model.resultsForQuery(m_lastSearch, this, [this](const QStringList &results) { showResults(results); });
+    m_model.resultsForQuery(m_typedText, this, [this](const QStringList &results) { showResults(results); });
 }
 
 void KVQDebugDatabaseQueryViewController::searchBarCancelButtonClicked() {
     m_model.cancel();
     setRunning(false);
-    m_searchBar->setText(m_lastSearch);
+    // The bar empties its field as it cancels.
+    m_searchBar->setText(m_typedText);
     showResults({});
 }
 
@@ -119,6 +120,7 @@ void KVQDebugDatabaseQueryViewController::viewDidLoad() {
     m_tableView->setDataSource(this);
     m_tableView->setDelegate(this);
     m_searchBar->searched.connect(this, [this](const QString &) { searchBarSearchButtonClicked(); });
+    m_searchBar->textChanged.connect(this, [this](const QString &text) { m_typedText = text; });
     m_searchBar->cancelled.connect(this, [this] { searchBarCancelButtonClicked(); });
     // The app waits for its workers as it ends, and a query may never end by itself.
     notifications().observe(kApplicationWillTerminate, this, [this](const Notice &) { m_model.cancel(); });

@@ -62,7 +62,7 @@ private:
     QPointer<ActivityIndicator> m_spinner;
     KVQDebugDatabaseQueryModel m_model;
     QStringList m_results;
-    QString m_lastSearch;
+    QString m_typedText;
 };
 
 } // namespace qh

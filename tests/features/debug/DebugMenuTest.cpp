@@ -253,6 +253,10 @@ TEST_F(DatabaseQuery, AQueryThatNeverEndsRunsAsideAndStopsOnCancelOrLeaving) {
 
     query("SELECT 1 AS one");
     EXPECT_EQ(results(), QStringList("one : 1\n"));
+    type("querySearchBar", "SELECT 2 AS two");
+    tap("Cancel");
+    EXPECT_EQ(screen->searchBar()->text(), "SELECT 2 AS two") << "also a text not yet run";
+    EXPECT_TRUE(screen->results().isEmpty());
 
     query(endless);
     EXPECT_TRUE(sees("querySpinner"));
