@@ -79,7 +79,7 @@ bool haveTheSameShape(const LFGameTableSections &shown, const LFGameTableSection
     for (int section = 0; section < shown.size(); ++section) {
         const LFGameTableSection &was = *shown[section], &is = *made[section];
         if (typeid(was) != typeid(is) || !isOfTheSameKind(was.viewModel, is.viewModel) ||
-            was.cellViewModels.size() != is.cellViewModels.size())
+            was.cellViewModels.size() != is.cellViewModels.size() || was.sectionCollapsed != is.sectionCollapsed)
             return false;
         for (int row = 0; row < was.cellViewModels.size(); ++row) {
             if (!isOfTheSameKind(was.cellViewModels[row], is.cellViewModels[row]))
@@ -100,12 +100,9 @@ void LFGameListViewModel::publish(std::function<Content()> build) {
             const Ptr self = weakSelf.lock();
             if (!self)
                 return;
+            // New sections come folded as they start, whatever the user opened or closed meanwhile.
             const bool inPlace = (!content->state || *content->state == self->m_state) &&
                                  haveTheSameShape(self->m_tableSections, content->sections);
-            if (inPlace) {
-                for (int section = 0; section < content->sections.size(); ++section)
-                    content->sections[section]->sectionCollapsed = self->m_tableSections[section]->sectionCollapsed;
-            }
             self->m_tableSections = std::move(content->sections);
             if (content->state)
                 self->m_state = *content->state;

@@ -47,7 +47,7 @@ struct LFGameListViewModelDelegate : Delegate {
     /// The sections were replaced.
     virtual void didLoadData() {}
     /// The sections were replaced by ones of the same shape, each row and header where one of its kind was, and folded
-    /// as before: what the rows and headers show may have changed.
+    /// alike: what the rows and headers show may have changed.
     virtual void didUpdateData() { didLoadData(); }
 };
 
@@ -123,8 +123,8 @@ protected:
         std::optional<LFGameListViewModelState> state;
     };
     /// Builds the content on a worker, then on the main thread replaces the sections and the state with it and tells
-    /// the delegate, unless the view model is gone by then. Content of the same shape and state as the one shown keeps
-    /// its sections folded as they are, and is told as an update.
+    /// the delegate, unless the view model is gone by then. Content of the same shape, folds and state as the one shown
+    /// is told as an update.
     void publish(std::function<Content()> build);
     /// Tells the delegate on the main thread that loading ended, and keeps the sections.
     void finishWithoutChange();

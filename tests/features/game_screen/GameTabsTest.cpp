@@ -354,7 +354,7 @@ TEST_F(GameTab, TheLeaderboardListsTheOwnPlaceAndOfflineShowsItsRow) {
     EXPECT_EQ(offline->separatorColor(), QColor(Qt::white));
 }
 
-TEST_F(GameTab, MyProgressCountsEarnedPointsAndKeepsItsFoldsAcrossASync) {
+TEST_F(GameTab, MyProgressCountsEarnedPointsAndFoldsItsCategoriesAnewAtEachSync) {
     game.signIn();
     for (int i = 0; i < 3; ++i)
         game.report(GameTrigger::ViewSchedule);
@@ -380,15 +380,21 @@ TEST_F(GameTab, MyProgressCountsEarnedPointsAndKeepsItsFoldsAcrossASync) {
     EXPECT_EQ(controller.changes[0].second.size(), 5);
     EXPECT_EQ(controller.changes[0].second.last(), (IndexPath{1, 4}));
 
-    // A sync that ends while the user folds a category updates the rows where they are, folded as the user left them.
+    // A sync that ends while the user folds a category rebuilds the categories as they start: the first one open.
     const int loads = controller.loads;
     notifications().post(kLFGameProgressSyncOperationCompleteNotification);
     progress->sectionShouldExpand(*progress->tableSections()[2]);
     EXPECT_EQ(controller.changes.last().first, "add");
-    ASSERT_TRUE(waitUntil([&] { return controller.updates > 0; }));
-    EXPECT_EQ(controller.loads, loads) << "the table was reloaded whole";
-    EXPECT_EQ(progress->numberOfItemsInSection(1), 0);
-    EXPECT_EQ(progress->numberOfItemsInSection(2), 5);
+    ASSERT_TRUE(waitUntil([&] { return controller.loads > loads; }));
+    EXPECT_EQ(progress->numberOfItemsInSection(1), 5);
+    EXPECT_EQ(progress->numberOfItemsInSection(2), 0);
+
+    // One that finds them folded as they start updates the rows where they are.
+    const int updates = controller.updates;
+    notifications().post(kLFGameProgressSyncOperationCompleteNotification);
+    ASSERT_TRUE(waitUntil([&] { return controller.updates > updates; }));
+    EXPECT_EQ(controller.loads, loads + 1) << "the table was reloaded whole";
+    EXPECT_EQ(progress->numberOfItemsInSection(1), 5);
 }
 
 TEST_F(GameTab, MyProgressFollowsThePlayerWhoLeavesAndComesBackWithoutWaitingForASync) {
