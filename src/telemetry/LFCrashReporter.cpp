@@ -29,6 +29,12 @@ QString callStackSymbols() {
     return text + u')';
 }
 
+/// A crash is told whatever the log level, as the system's own log would tell it.
+template <class... Arguments>
+void logCrash(const LogPattern &pattern, const Arguments &...arguments) {
+    writeLog(LogLevel::Error, pattern, {formatArgument(arguments)...});
+}
+
 } // namespace
 
 Exception uncaughtException() {
@@ -69,8 +75,8 @@ void LFCrashReporter::install() {
 
 void LFCrashReporter::handleException(const Exception &exception) const {
     const QString stack = callStackSymbols();
-    logError("CRASH: %@", exception);
-    logError("Stack Trace: %@,", stack);
+    logCrash("CRASH: %@", exception);
+    logCrash("Stack Trace: %@,", stack);
 
     Value::Object info = customCrashInfo();
     if (const MaybeText eventOid = port<TelemetryContext>().selectedEventOid())
@@ -79,9 +85,9 @@ void LFCrashReporter::handleException(const Exception &exception) const {
     const QString report =
         formatText("%@ UTC\n\n%@\n%@\n\n%@", time, maskSecrets(exception.reason), Value(info).description(), stack);
     if (const MaybeError error = writeFileAtomically(crashReportPath(), report.toUtf8()))
-        logError("Error writing crash report to file: %@", error->localizedDescription());
+        logCrash("Error writing crash report to file: %@", error->localizedDescription());
     else
-        logError("Log written to crash report file: %@", crashReportPath());
+        logCrash("Log written to crash report file: %@", crashReportPath());
 
     if (const std::terminate_handler handler = m_thirdPartyExceptionHandler)
         handler();

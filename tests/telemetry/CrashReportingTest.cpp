@@ -1,4 +1,5 @@
 #include "platform/Files.h"
+#include "platform/Log.h"
 #include "platform/Port.h"
 #include "support/platform/Printers.h"
 #include "support/telemetry/TelemetryRecorder.h"
@@ -38,6 +39,8 @@ TEST(BugReporter, RecordsOnlyInEnvironmentsWithAToken) {
 TEST(CrashReporter, AnUncaughtExceptionLeavesAReportAndReachesTheBugReporter) {
     installPort<TelemetryContext, test::FakeTelemetryContext>().eventOid = "e1";
     const auto crash = [] {
+        // The crash is told in the log also when the diagnostics have switched logging off.
+        setLogLevel(LogLevel::Off);
         LFCrashReporter &reporter = LFCrashReporter::sharedInstance();
         reporter.install();
         KVQBugReporterManager::sharedInstance().initAndStartSession(LFCrashReporter::customCrashInfo(),
