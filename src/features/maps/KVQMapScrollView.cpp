@@ -11,8 +11,10 @@
 #include "sync/maps/KVQMapTiles.h"
 #include "sync/operations/KVQMapDownloadOperation.h"
 
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QStyleHints>
 #include <QtMath>
 
 namespace qh {
@@ -121,9 +123,18 @@ KVQMapTilingView::KVQMapTilingView(std::shared_ptr<KVQImageMapTileDataSource> da
     : QWidget(parent), m_dataSource(std::move(dataSource)) {
     setObjectName(u"map_tiling_view"_s);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    onTap(this, [this] {
+    // A single tap counts only once no second tap has followed it.
+    m_singleTapTimer.setSingleShot(true);
+    m_singleTapTimer.callOnTimeout(this, [this] {
         if (auto *delegate = m_delegate.get())
-            delegate->mapTileViewDidGetSingleTapAtPoint(*this, mapPoint(mapFromGlobal(QCursor::pos())));
+            delegate->mapTileViewDidGetSingleTapAtPoint(*this, mapPoint(m_singleTapPoint));
+    });
+    onTap(this, [this] {
+        // The release that ends a double tap is no tap of its own.
+        if (std::exchange(m_endsDoubleTap, false))
+            return;
+        m_singleTapPoint = mapFromGlobal(QCursor::pos());
+        m_singleTapTimer.start(QGuiApplication::styleHints()->mouseDoubleClickInterval());
     });
 }
 
@@ -186,7 +197,14 @@ void KVQMapTilingView::drawTiles(QPainter &painter, const QRect &exposed) {
     }
 }
 
+void KVQMapTilingView::mousePressEvent(QMouseEvent *event) {
+    m_endsDoubleTap = false;
+    QWidget::mousePressEvent(event);
+}
+
 void KVQMapTilingView::mouseDoubleClickEvent(QMouseEvent *event) {
+    m_singleTapTimer.stop();
+    m_endsDoubleTap = true;
     if (auto *delegate = m_delegate.get())
         delegate->mapTileViewDidGetDoubleTapAtPoint(*this, mapPoint(event->position().toPoint()));
     event->accept();
@@ -334,6 +352,9 @@ void KVQMapScrollView::scrollViewDidScroll() {
 }
 
 void KVQMapScrollView::scrollViewDidZoom() {
+    // A pinch may spring back from beyond the largest zoom, but never shows less than the whole plan.
+    if (zoomScale() < minimumZoomScale())
+        return setZoomScale(minimumZoomScale());
     if (!shouldAllowAddOrRemoveAnnotationViews()) {
         updatePrefetchAnnotationViewPositions();
         return;

@@ -6,6 +6,7 @@
 #include "model/places/KVQMap.h"
 
 #include <QCache>
+#include <QTimer>
 
 namespace qh {
 
@@ -89,6 +90,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
@@ -99,6 +101,9 @@ private:
     DelegateRef<KVQMapTilingViewDelegate> m_delegate;
     bool m_annotates = false;
     qreal m_tilingViewScale = 1;
+    QTimer m_singleTapTimer;
+    QPoint m_singleTapPoint;
+    bool m_endsDoubleTap = false;
 };
 
 /// The zooming scroll view of a floor plan, which keeps its markers placed and stacked, and gives them out through its

@@ -20,6 +20,7 @@
 #include <QNativeGestureEvent>
 #include <QPainter>
 #include <QPointingDevice>
+#include <QStyleHints>
 #include <QTest>
 
 namespace qh::test {
@@ -427,6 +428,51 @@ TEST_F(MapsTest, TheBubbleOfAPlaceAtThePlansTopIsWhollyInSight) {
     EXPECT_TRUE(waitUntil([&] { return bubble->visibleRegion().boundingRect() == bubble->rect(); }))
         << "in sight: " << bubble->visibleRegion().boundingRect().height() << " of " << bubble->height();
     saveScreenshot(u"floor-plan-top-bubble"_s);
+}
+
+// A double tap zooms and leaves the bubble open; only a tap that no second one follows closes it.
+TEST_F(MapsTest, ADoubleTapZoomsWithoutClosingTheBubbleThatASingleTapCloses) {
+    addPlan("hall", {4000, 3000});
+    addRoom("r1", "hall", "{{1000,1000},{200,100}}");
+    const auto screen = openPlan("kv://maps?locationOid=r1");
+    ASSERT_TRUE(waitUntil([&] { return find(u"map_bubble_view"_s); }));
+    KVQMapScrollView *plan = screen->mapScrollView();
+    ASSERT_TRUE(waitUntil([&] { return plan->zoomScale() == 1.0; }));
+    const QPoint away = plan->mapTo(&window(), QPoint(plan->width() / 2, plan->height() - 80));
+
+    QTest::mouseDClick(window().windowHandle(), Qt::LeftButton, {}, away);
+    ASSERT_TRUE(waitUntil([&] { return plan->zoomScale() == 1.5; }));
+    settle();
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() * 2);
+    EXPECT_TRUE(find(u"map_bubble_view"_s));
+
+    tapAt(away);
+    EXPECT_TRUE(waitUntil([&] { return !find(u"map_bubble_view"_s); }));
+    EXPECT_EQ(plan->zoomScale(), 1.5);
+}
+
+// A pinch may spring back from beyond the largest zoom, but the whole plan is the least it shows.
+TEST_F(MapsTest, APinchStopsAtTheWholePlan) {
+    addPlan("hall", {4000, 3000});
+    const auto screen = openPlan("kv://maps?oid=hall");
+    KVQMapScrollView *plan = screen->mapScrollView();
+    plan->setZoomScale(plan->minimumZoomScale());
+    const QPointF middle = QRectF(plan->rect()).center();
+    const auto pinch = [&](Qt::NativeGestureType type, qreal value) {
+        QNativeGestureEvent event(type, QPointingDevice::primaryPointingDevice(), 2, middle, middle,
+                                  plan->mapToGlobal(middle), value, {});
+        QApplication::sendEvent(plan, &event);
+    };
+    pinch(Qt::BeginNativeGesture, 0);
+    pinch(Qt::ZoomNativeGesture, -0.5);
+    EXPECT_DOUBLE_EQ(plan->zoomScale(), plan->minimumZoomScale());
+    pinch(Qt::EndNativeGesture, 0);
+    plan->setZoomScale(1.5);
+    pinch(Qt::BeginNativeGesture, 0);
+    pinch(Qt::ZoomNativeGesture, 0.5);
+    EXPECT_GT(plan->zoomScale(), 1.5);
+    pinch(Qt::EndNativeGesture, 0);
+    EXPECT_TRUE(waitUntil([&] { return plan->zoomScale() == 1.5; }));
 }
 
 TEST_F(MapsTest, PanningALargePlanReusesItsMarkers) {
