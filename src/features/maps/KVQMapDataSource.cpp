@@ -90,8 +90,8 @@ std::shared_ptr<KVQMapCalloutViewItem> KVQMapCalloutViewItem::itemWithEntityTabl
 }
 
 QString KVQMapCalloutViewItem::description() const {
-    return u"Title: %1\n Subtitle: %2\nSubtitle2: %3"_s.arg(title.value_or(QString()), subTitle.value_or(QString()),
-                                                            extraSubtitle.value_or(QString()));
+    return u"<KVQMapCalloutViewItem: 0x%1>Title: %2\n Subtitle: %3\nSubtitle2: %4"_s.arg(quintptr(this), 0, 16)
+        .arg(title.value_or(QString()), subTitle.value_or(QString()), extraSubtitle.value_or(QString()));
 }
 
 KVQMapAnnotation::KVQMapAnnotation(QString locationOid, MaybeText locationName, int entityType)
@@ -124,8 +124,10 @@ KVQGeoMapAnnotation::KVQGeoMapAnnotation(double latitude, double longitude, QStr
       longitude(longitude) {}
 
 QString KVQGeoMapAnnotation::description() const {
-    return u"<KVQGeoMapAnnotation: %1> %2 -- lat: %3, lon: %4"_s.arg(quintptr(this), 0, 16)
+    const size_t hash = qHash(latitude) ^ qHash(longitude) ^ qHash(locationOid);
+    return u"<KVQGeoMapAnnotation: 0x%1> %2 [%3] -- lat: %4, lon: %5"_s.arg(quintptr(this), 0, 16)
         .arg(locationOid)
+        .arg(hash)
         .arg(latitude, 0, 'f', 6)
         .arg(longitude, 0, 'f', 6);
 }

@@ -4,6 +4,7 @@
 #include "features/maps/KVQImageMapDataSource.h"
 #include "features/maps/KVQMapCalloutView.h"
 #include "features/maps/KVQMapController.h"
+#include "kit/Style.h"
 #include "kit/gestures/Gesture.h"
 #include "platform/Device.h"
 #include "platform/Log.h"
@@ -189,7 +190,9 @@ void KVQMapTilingView::drawTiles(QPainter &painter, const QRect &exposed) {
                 painter.drawImage(target, *image, source);
             }
             if (m_annotates) {
-                painter.setPen(QPen(Qt::gray, 2));
+                // Six pixels of the device wide, whatever the zoom.
+                painter.setPen(QPen(Qt::gray, 6 / devicePixelRatioF()));
+                painter.setFont(style::font(10));
                 painter.drawRect(target);
                 painter.drawText(target.adjusted(5, 5, -5, -5), u"%1z %2x %3y"_s.arg(level).arg(column).arg(row));
             }

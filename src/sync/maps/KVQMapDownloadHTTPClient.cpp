@@ -318,7 +318,8 @@ void KVQMapDownloadHTTPClient::failTransfer(const KVQMap::Ptr &map, const QStrin
     // The tiles installed before stay: an offline visitor still has a floor plan.
     if (const MaybeText archive = archivePathForMap(oid))
         removeLogged(*archive);
-    logWarn("Tiles for map %@ did not successfully get downloaded. (%@)", oid, why);
+    logWarn("Tiles for map %@ did not successfully get downloaded.", oid);
+    logDebug("The tiles of map %@ failed with %@", oid, why);
     post(oid, int(FileDownloadState::Failed));
 }
 
