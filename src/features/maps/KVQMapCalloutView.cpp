@@ -260,11 +260,12 @@ void KVQMapTableViewCalloutViewCell::prepareForReuse() {
 }
 
 void KVQMapTableViewCalloutViewCell::draw(QPainter &painter) {
-    // A black line at the foot and a white one at the head of the next row make a groove between them.
-    if (m_hasTopSeparator)
-        painter.fillRect(QRectF(3, 0, width() - 6, 1), QColor(255, 255, 255, int(255 * 0.07)));
-    if (m_hasBottomSeparator)
-        painter.fillRect(QRectF(3, height() - 1, width() - 6, 1), QColor(0, 0, 0, int(255 * 0.3)));
+    // A row's black line lies one point below it, over the next row, and the next row's white line one point lower:
+    // a groove between them. The row below paints the black line, as nothing paints outside its own bounds.
+    if (m_hasTopSeparator) {
+        painter.fillRect(QRectF(3, 1, width() - 3, 1), QColor(0, 0, 0, int(255 * 0.3)));
+        painter.fillRect(QRectF(3, 2, width() - 3, 1), QColor(255, 255, 255, int(255 * 0.07)));
+    }
 }
 
 KVQMapTableViewCalloutView::KVQMapTableViewCalloutView(KVQMapAnnotationView *annotationView, int style,

@@ -78,7 +78,8 @@ public:
 
     void setItem(const KVQMapCalloutViewItem &item);
     Label *titleLabel() const { return m_title; }
-    /// The groove above and below: the first row has only the one below, the last only the one above.
+    /// The groove above and below: the first row has only the one below, the last only the one above. A row paints
+    /// the groove above it, the one below lying over the next row.
     void setSeparators(bool top, bool bottom);
 
 protected:
