@@ -231,6 +231,25 @@ TEST_F(MapDownload, ADownloadCutShortByTheEndOfTheAppIsContinuedAtTheNextStart) 
     }
 }
 
+// A transfer that winds down as the app is left says how it ended; once back, transfers end without that word.
+TEST_F(MapDownload, ATransferCutShortByLeavingTheAppSaysSo) {
+    services.stall({.path = u"ground-floor/tiles.zip"_s}, 5000);
+    const auto progress = std::make_shared<Progress>();
+    client->setDelegate(progress);
+    ASSERT_TRUE(client->checkIfMapNeedsToFetchTiles(map()));
+    ASSERT_TRUE(waitUntil([&] { return progress->latest > 0; }));
+    const LogRecorder log;
+    notifications().post(kApplicationWillResignActive);
+    EXPECT_EQ(outcome(), int(FileDownloadState::Paused));
+    EXPECT_TRUE(waitUntil([&] { return log.contains(u"Map Download Paused During Backgrounding"_s); }))
+        << log.text().toStdString();
+
+    services.clearFaults();
+    notifications().post(kApplicationDidBecomeActive);
+    EXPECT_EQ(outcome(), int(FileDownloadState::Finished));
+    EXPECT_FALSE(log.contains(u"Map Download Finished During Backgrounding"_s)) << log.text().toStdString();
+}
+
 // Two events on the device may both have a plan whose archive lies in a folder of the same name on their servers:
 // each keeps its own tiles, and the second, which has none yet, is not taken for one whose image date went missing.
 TEST_F(MapDownload, EachEventKeepsItsOwnTilesOfAFolderOfTheSameName) {

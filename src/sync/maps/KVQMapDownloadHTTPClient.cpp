@@ -478,7 +478,33 @@ void KVQMapDownloadHTTPClient::loadDownloadInfoTableFromDatabase() {
 
 void KVQMapDownloadHTTPClient::willResignActive() {
     m_shouldAllowFetching = false;
+    {
+        const std::scoped_lock lock(m_mutex);
+        // The transfers wind down as the app is left, and each says how it ended, until none is left.
+        if (!m_transfers.empty() && !m_windingDown.isConnected())
+            m_windingDown = notifications().observeFrom(this, kKVQFileDownloadStateChanged, m_lifetime,
+                                                        [this](const Notice &notice) { windingDown(notice); });
+    }
     pauseDownloads();
+}
+
+void KVQMapDownloadHTTPClient::windingDown(const Notice &notice) {
+    switch (FileDownloadState(notice.userInfo[kKVQFileDownloadProgressFlag].toInteger())) {
+    case FileDownloadState::Finished:
+        logInfo("Map Download Finished During Backgrounding");
+        break;
+    case FileDownloadState::Failed:
+        logInfo("Map Download Failed During Backgrounding");
+        break;
+    case FileDownloadState::Paused:
+        logInfo("Map Download Paused During Backgrounding");
+        break;
+    default:
+        return;
+    }
+    const std::scoped_lock lock(m_mutex);
+    if (m_transfers.empty())
+        m_windingDown.disconnect();
 }
 
 void KVQMapDownloadHTTPClient::willTerminate() {

@@ -2,6 +2,7 @@
 
 #include "model/places/KVQMap.h"
 #include "platform/Dispatch.h"
+#include "platform/Signal.h"
 #include "platform/Value.h"
 #include "platform/http/HttpTransfer.h"
 
@@ -11,6 +12,7 @@
 namespace qh {
 
 class KVQMapDownloadHTTPClient;
+struct Notice;
 
 /// Hears how far the archive of a map has come.
 struct KVQMapDownloadHttpClientDelegate {
@@ -76,6 +78,7 @@ private:
     void post(const QString &mapOid, int flag);
 
     void willResignActive();
+    void windingDown(const Notice &notice);
     void willTerminate();
     void didBecomeActive();
 
@@ -89,6 +92,8 @@ private:
     QSet<QString> m_requested;
     std::weak_ptr<KVQMapDownloadHttpClientDelegate> m_delegate;
     std::atomic<bool> m_shouldAllowFetching = true;
+    /// Hears how the transfers end that the app was left with.
+    Connection m_windingDown;
     /// The event whose settings hold the table: once another is selected, they are not this downloader's to write.
     MaybeText m_eventOid;
     Lifetime m_lifetime;
