@@ -22,8 +22,15 @@
 #include "polling/session/TXPValidators.h"
 #include "polling/store/TXPStorageService.h"
 
+#include <QCoreApplication>
 #include <QIcon>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QTextCharFormat>
+#include <QToolButton>
 
 namespace qh {
 
@@ -313,6 +320,67 @@ private:
     TextField *m_field = nullptr;
 };
 
+/// A phone number's field. Its punctuation stands grey in a frame laid out as "(888) 888-8888" whose digits are not
+/// drawn, and the digits typed fill the frame: what is typed shows only its digits, the frame its punctuation.
+class PhoneNumberField : public TextField {
+public:
+    static inline const QString kFrame = u"(888) 888-8888"_s;
+
+    PhoneNumberField() : TextField(kFrame) {
+        // The frame stands in for the placeholder, and stays behind the digits.
+        setPlaceholderText({});
+        connect(this, &QLineEdit::textChanged, this, [this] { hidePunctuation(); });
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override {
+        TextField::paintEvent(event);
+        const QString typed = text();
+        const QString frame = typed + kFrame.mid(typed.size());
+        const QFontMetricsF metrics(font());
+        // Where the text starts: the cursor stands one point into its rectangle.
+        const QRect cursor = cursorRect();
+        const qreal origin = cursor.x() + 5 - metrics.horizontalAdvance(typed.left(cursorPosition()));
+        QPainter painter(this);
+        painter.setClipRect(textArea());
+        painter.setFont(font());
+        painter.setPen(QColor(128, 128, 128));
+        for (qsizetype i = 0; i < frame.size(); ++i) {
+            if (!frame[i].isDigit() && !frame[i].isSpace())
+                painter.drawText(
+                    QPointF(origin + metrics.horizontalAdvance(frame.left(i)), cursor.top() + metrics.ascent()),
+                    frame.mid(i, 1));
+        }
+    }
+
+private:
+    /// Where the text lies: inside the padding, and short of the icon at the end.
+    QRect textArea() const {
+        QStyleOptionFrame panel;
+        initStyleOption(&panel);
+        QRect area = style()->subElementRect(QStyle::SE_LineEditContents, &panel, this).marginsRemoved(textMargins());
+        for (const QToolButton *icon : findChildren<QToolButton *>(Qt::FindDirectChildrenOnly)) {
+            if (icon->isVisible())
+                area.setRight(std::min(area.right(), icon->x() - 1));
+        }
+        return area;
+    }
+
+    /// Draws every character of the text but its digits in no colour, where the frame's punctuation lies over it.
+    void hidePunctuation() {
+        QTextCharFormat clear;
+        clear.setForeground(Qt::transparent);
+        QList<QInputMethodEvent::Attribute> formats;
+        const QString typed = text();
+        for (qsizetype i = 0; i < typed.size(); ++i) {
+            if (!typed[i].isDigit())
+                formats.append({QInputMethodEvent::TextFormat, int(i - cursorPosition()), 1, clear});
+        }
+        QInputMethodEvent event(QString(), formats);
+        QCoreApplication::sendEvent(this, &event);
+    }
+};
+
 /// Typed text: one line, perhaps a phone number or an e-mail address, or a box of many lines.
 class TextAnswerRow : public AnswerRow {
 public:
@@ -320,7 +388,7 @@ public:
         m_limit = QuestionRules::maxResponseLength(*choice(), isLong);
         m_validation = choice()->validationType();
         const bool isPhone = m_validation == TXPChoiceValidation_type_PHONE;
-        const QString placeholder = isPhone ? u"(888) 888-8888"_s : choiceText(choice());
+        const QString placeholder = isPhone ? PhoneNumberField::kFrame : choiceText(choice());
         if (isLong) {
             m_box = new TextView(placeholder);
             m_box->setObjectName(choiceText(choice()));
@@ -329,7 +397,7 @@ public:
             SurveyStyle::formatLongTextViewCell(*m_box);
             m_box->edited.connect(this, [this](const QString &text) { edited(text); });
         } else {
-            m_field = new TextField(placeholder);
+            m_field = isPhone ? new PhoneNumberField : new TextField(placeholder);
             m_field->setObjectName(choiceText(choice()));
             m_field->setBackgroundColor(look().responseBackground);
             m_field->setMinimumHeight(48);
