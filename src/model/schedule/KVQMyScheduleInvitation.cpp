@@ -11,12 +11,23 @@
 namespace qh {
 namespace {
 
-const QString kInvitationsOfIdent =
+const QString kAllPendingForIdent =
     u"SELECT b.oid AS oid, b.start_datetime AS start_datetime, b.end_datetime AS end_datetime, b.name AS name, "
-    "b.organizer AS organizer, a.oid AS schedule_item_invitee_oid, a.state AS state "
-    "FROM schedule_item_invitees AS a JOIN schedule_items AS b ON a.schedule_item_oid = b.oid AND a.ident = :ident"_s;
-const QString kPending = u" AND a.state = 'pending' AND b.organizer IS NOT NULL AND b.organizer != a.ident"_s;
-const QString kInItem = u" AND b.oid = :scheduleItemOid"_s;
+    "b.organizer as organizer, a.oid AS schedule_item_invitee_oid, a.created_at AS sort_date "
+    "FROM schedule_item_invitees AS a JOIN schedule_items AS b ON a.schedule_item_oid = b.oid "
+    "AND a.state = 'pending' AND b.organizer IS NOT NULL AND b.organizer != a.ident AND a.ident = :ident "
+    "ORDER BY sort_date DESC"_s;
+const QString kAllPendingRelatedToScheduleItemForIdent =
+    u"SELECT b.oid AS oid, b.start_datetime AS start_datetime, b.end_datetime AS end_datetime, b.name AS name, "
+    "a.oid AS schedule_item_invitee_oid, a.created_at AS sort_date "
+    "FROM schedule_item_invitees AS a JOIN schedule_items AS b ON a.schedule_item_oid = b.oid "
+    "AND a.state = 'pending' AND b.organizer IS NOT NULL AND b.organizer != a.ident AND a.ident = :ident "
+    "AND b.oid = :scheduleItemOid ORDER BY sort_date DESC"_s;
+const QString kInvitation =
+    u"SELECT b.oid AS oid, b.start_datetime AS start_datetime, b.end_datetime AS end_datetime, b.name AS name, "
+    "b.organizer AS organizer, a.oid AS schedule_item_invitee_oid, a.state as state "
+    "FROM schedule_item_invitees AS a JOIN schedule_items AS b ON a.schedule_item_oid = b.oid "
+    "AND b.oid = :scheduleItemOid AND a.ident = :ident"_s;
 
 } // namespace
 
@@ -27,26 +38,25 @@ KVQMyScheduleInvitation::KVQMyScheduleInvitation(const QString &invitee, const V
       scheduleItemOid(row["oid"].asText()), m_scheduleItemInviteeOid(row["schedule_item_invitee_oid"].asText()) {}
 
 QList<KVQMyScheduleInvitation> KVQMyScheduleInvitation::invitations(const QString &ident) {
-    const QString sql = kInvitationsOfIdent + kPending + u" ORDER BY a.created_at DESC"_s;
     QList<KVQMyScheduleInvitation> found;
-    for (const auto &row : KVQDatabaseQueryHelper::resultsForEventQuery(sql, {{"ident", ident}}))
+    for (const auto &row : KVQDatabaseQueryHelper::resultsForEventQuery(kAllPendingForIdent, {{"ident", ident}}))
         found.emplaceBack(ident, row);
     return found;
 }
 
 qsizetype KVQMyScheduleInvitation::numberOfPendingInvitations(const QString &ident) {
-    return KVQDatabaseQueryHelper::countForEventQuery(kInvitationsOfIdent + kPending, {{"ident", ident}});
+    return KVQDatabaseQueryHelper::countForEventQuery(kAllPendingForIdent, {{"ident", ident}});
 }
 
 qsizetype KVQMyScheduleInvitation::numberOfPendingInvitations(const QString &ident, const ScheduleItem &relatedItem) {
-    return KVQDatabaseQueryHelper::countForEventQuery(kInvitationsOfIdent + kPending + kInItem,
+    return KVQDatabaseQueryHelper::countForEventQuery(kAllPendingRelatedToScheduleItemForIdent,
                                                       {{"ident", ident}, {"scheduleItemOid", relatedItem.oid}});
 }
 
 std::optional<KVQMyScheduleInvitation> KVQMyScheduleInvitation::invitationForIdent(const QString &ident,
                                                                                    const QString &itemOid) {
-    const Rows rows = KVQDatabaseQueryHelper::resultsForEventQuery(kInvitationsOfIdent + kInItem,
-                                                                   {{"ident", ident}, {"scheduleItemOid", itemOid}});
+    const Rows rows =
+        KVQDatabaseQueryHelper::resultsForEventQuery(kInvitation, {{"ident", ident}, {"scheduleItemOid", itemOid}});
     if (rows.isEmpty())
         return {};
     return KVQMyScheduleInvitation(ident, rows.first());
