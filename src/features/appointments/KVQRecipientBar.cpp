@@ -103,24 +103,17 @@ void KVQRecipientTextField::keyPressEvent(QKeyEvent *event) {
         event->accept();
         return deletedBackwardWhileEmpty.notify();
     }
-    const bool addsText = !event->text().isEmpty() && event->text().at(0).isPrint();
-    if (addsText && refusesNewText && refusesNewText())
-        return event->accept();
     TextField::keyPressEvent(event);
-}
-
-void KVQRecipientTextField::inputMethodEvent(QInputMethodEvent *event) {
-    if (!event->commitString().isEmpty() && refusesNewText && refusesNewText())
-        return event->accept();
-    TextField::inputMethodEvent(event);
 }
 
 KVQRecipientBar::KVQRecipientBar(QWidget *parent)
     : View(style::kBackground, parent), m_viewport(new View(this)), m_content(new QWidget(m_viewport)),
       m_textField(new KVQRecipientTextField(m_content)) {
     m_textField->setObjectName(u"recipient_bar_search_field"_s);
-    m_textField->refusesNewText = [this] { return isFull(); };
     m_textField->edited.connect(this, [this](const QString &text) {
+        // A full bar takes only edits that shorten its text, however they come: keys, input methods or a paste.
+        if (isFull() && text.size() >= m_text.size())
+            return m_textField->setText(m_text);
         m_text = text;
         m_delegate->recipientBarDidChangeText(*this, text);
     });

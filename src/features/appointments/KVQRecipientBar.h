@@ -61,18 +61,15 @@ private:
     bool m_isPressed = false;
 };
 
-/// The search field of the bar: it tells of a backspace in an empty field, and takes no new letters while the bar is
-/// full.
+/// The search field of the bar: it tells of a backspace in an empty field.
 class KVQRecipientTextField : public TextField {
 public:
     explicit KVQRecipientTextField(QWidget *parent = nullptr);
 
     Signal<> deletedBackwardWhileEmpty;
-    std::function<bool()> refusesNewText;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
-    void inputMethodEvent(QInputMethodEvent *event) override;
 };
 
 /// Tokens of chosen people in a left-aligned flow, followed by a search field that stretches to the end of its line.

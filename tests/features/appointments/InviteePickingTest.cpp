@@ -16,6 +16,9 @@
 #include "support/theme/TestTheme.h"
 #include "sync/attendees/KVQAttendeeListDownloadOperation.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+
 #include <future>
 
 namespace qh::test {
@@ -262,6 +265,31 @@ TEST(RecipientBar, GrowsToThreeLinesThenScrollsAndNarrowsWideTokens) {
     const QRect field = bar->textField()->geometry();
     EXPECT_EQ(bar->textField()->mapTo(bar, QPoint(field.width(), 0)).x(), bar->width() - 10);
     EXPECT_TRUE(bar->rect().contains(bar->textField()->mapTo(bar, QPoint(0, field.height()))));
+}
+
+// What was typed before the bar filled may still be shortened, but nothing may lengthen it, pasted or typed.
+TEST(RecipientBar, AFullBarsTextCanOnlyBeShortened) {
+    ScreenDriver screen;
+    Names names;
+    names.count = 2;
+    auto *bar = new KVQRecipientBar;
+    bar->setDataSource(&names);
+    bar->setMaximumRecipients(2);
+    bar->setText(u"anne"_s);
+    screen.showView(bar);
+    bar->reloadData();
+
+    QGuiApplication::clipboard()->setText(u"s"_s);
+    screen.tap(bar->textField());
+    screen.press(Qt::Key_End);
+    // As the field's context menu pastes.
+    bar->textField()->paste();
+    EXPECT_EQ(bar->textField()->text(), "anne");
+    EXPECT_EQ(bar->text(), "anne");
+    screen.type(u"recipient_bar_search_field"_s, u"x"_s);
+    EXPECT_EQ(bar->textField()->text(), "x");
+    screen.press(Qt::Key_Backspace);
+    EXPECT_EQ(bar->text(), "");
 }
 
 TEST_F(InviteePicking, AFullListTakesNoMoreAndDoneHandsItBack) {
