@@ -10,6 +10,7 @@
 #include "model/schedule/ScheduleItem.h"
 #include "model/users/EntityPolicy.h"
 #include "model/users/User.h"
+#include "navigation/KVQNavigator.h"
 #include "navigation/NavigationPorts.h"
 #include "platform/Clock.h"
 #include "platform/NotificationCenter.h"
@@ -25,6 +26,8 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+
+#include <future>
 
 namespace qh {
 namespace {
@@ -246,6 +249,39 @@ TEST_F(ScheduleScreen, ADoubleTapAddsTheSessionOnce) {
     EXPECT_TRUE(firstRowBecomes(Type::SessionScheduled));
     EXPECT_EQ(scheduledSessions(), QStringList{"a"});
     EXPECT_EQ(runner.upSyncs, 1);
+}
+
+/// Holds the up-sync that an add starts, and with it the add, until released.
+struct HeldRunner : ProcessRunner {
+    void runProcess(const QString &) override {
+        isHolding = true;
+        released.wait_for(std::chrono::seconds(30));
+    }
+    std::atomic<bool> isHolding = false;
+    std::shared_future<void> released;
+};
+
+TEST_F(ScheduleScreen, ARowTakesNoTapWhileItsAddRuns) {
+    m_event.signIn();
+    std::promise<void> release;
+    auto &runner = installPort<ProcessRunner, HeldRunner>();
+    runner.released = release.get_future().share();
+    addSession("a", "Keynote", "05-02 09:00");
+    open(Tab::Sessions);
+    ASSERT_TRUE(lists({"a"}));
+    QStringList opened;
+    KVQNavigator::sharedInstance().willOpen.connect(m_screen.get(), [&](const QString &url) { opened.append(url); });
+
+    tap("add_to_schedule_button");
+    ASSERT_TRUE(test::waitUntil([&] { return runner.isHolding.load(); }));
+    EXPECT_TRUE(rows()[0]->isCommandExecuting());
+    tap("Keynote");
+    EXPECT_TRUE(opened.isEmpty());
+    release.set_value();
+
+    ASSERT_TRUE(firstRowBecomes(Type::SessionScheduled));
+    tap("Keynote");
+    EXPECT_TRUE(test::waitUntil([&] { return opened.size() == 1; }));
 }
 
 TEST_F(ScheduleScreen, SigningInReadsTheListsAgainForTheUser) {

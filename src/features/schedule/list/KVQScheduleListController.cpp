@@ -50,6 +50,12 @@ void KVQScheduleListController::viewModelDidFinishLoading(KVQDataListViewModel &
         refreshRows();
 }
 
+bool KVQScheduleListController::shouldSelectRow(TableView &, IndexPath indexPath) {
+    const auto row =
+        std::dynamic_pointer_cast<KVQScheduleListItemViewModel>(sectionItemViewModelForIndexPath(indexPath));
+    return !row || !row->isCommandExecuting();
+}
+
 void KVQScheduleListController::currentFilterOptionViewModelsDidChange(KVQDataListViewModel &viewModel) {
     m_needsReload = viewModel.isDataLoading();
     reloadData();

@@ -17,6 +17,8 @@ protected:
     void viewDidLoad() override;
     void viewModelDidFinishLoading(KVQDataListViewModel &viewModel) override;
     void currentFilterOptionViewModelsDidChange(KVQDataListViewModel &viewModel) override;
+    /// A row whose add or removal is running takes no taps.
+    bool shouldSelectRow(TableView &, IndexPath indexPath) override;
 
     /// A session's row has been put on the personal schedule or taken off it.
     virtual void rowDidChangeSchedule(KVQScheduleListItemViewModel &) {}
