@@ -17,6 +17,8 @@ namespace {
 constexpr int kTimeWidth = 68;
 constexpr int kPictureSize = 40;
 constexpr int kGap = 10;
+constexpr int kDateGap = 6;
+constexpr int kLocationGap = 6;
 
 Label *makeLabel(const char *role, const QFont &font, const QColor &color = style::kSecondaryText, int lines = 1) {
     auto *label = new Label({}, font, color, lines);
@@ -27,6 +29,13 @@ Label *makeLabel(const char *role, const QFont &font, const QColor &color = styl
 void showText(Label *label, const QString &text) {
     label->setText(text);
     label->setHidden(text.isEmpty());
+}
+
+/// A vertical gap that the cell opens or closes as the line next to it comes and goes.
+QWidget *gap(int height) {
+    auto *gap = new QWidget;
+    gap->setFixedHeight(height);
+    return gap;
 }
 
 Image statusImage(KVQScheduleListItemType type) {
@@ -55,7 +64,8 @@ KVQScheduleListViewCell::KVQScheduleListViewCell()
       m_titleLabel(makeLabel("title", style::mediumFont(16), style::kText, 3)),
       m_trackLabel(makeLabel("track", style::font(13))), m_locationLabel(makeLabel("location", style::font(13))),
       m_trackDot(new View), m_iconImageView(new ImageView), m_statusImageView(new ImageView),
-      m_addToScheduleButton(new LFAddToScheduleButton) {
+      m_addToScheduleButton(new LFAddToScheduleButton), m_startDateGap(gap(kDateGap)), m_endDateGap(gap(kDateGap)),
+      m_locationGap(gap(kLocationGap)) {
     setBackgroundColor(style::kBackground);
     setSeparatorInset(style::kMargin + kTimeWidth + kGap);
     m_startTimeLabel->setFixedSize(kTimeWidth, m_titleLabel->lineHeight());
@@ -70,12 +80,13 @@ KVQScheduleListViewCell::KVQScheduleListViewCell()
     m_addToScheduleButton->tapped.connect(this,
                                           [this] { viewModel<KVQScheduleListItemViewModel>()->toggleScheduled(); });
 
-    const Stack times = column({m_startTimeLabel, m_startDateLabel, m_endTimeLabel, m_endDateLabel, stretch()});
+    // A date sits right under its time; without one, the next line keeps a little apart.
+    const Stack times = column(
+        {m_startTimeLabel, m_startDateGap, m_startDateLabel, m_endTimeLabel, m_endDateGap, m_endDateLabel, stretch()});
     QWidget *track = row({aligned(m_trackDot, Qt::AlignVCenter), grow(m_trackLabel)}).spacing(6).toWidget();
-    const Stack texts = column({m_titleLabel, track, m_locationLabel, stretch()});
+    const Stack texts = column({m_titleLabel, space(4), track, m_locationGap, m_locationLabel, stretch()});
     // The picture and the accessory keep to the trailing edge, however wide the row.
-    row({times.spacing(4), grow(texts.spacing(4)), aligned(m_iconImageView, Qt::AlignVCenter), m_statusImageView,
-         m_addToScheduleButton})
+    row({times, grow(texts), aligned(m_iconImageView, Qt::AlignVCenter), m_statusImageView, m_addToScheduleButton})
         .spacing(kGap)
         .margins({style::kMargin, 13, 6, 13})
         .into(this);
@@ -107,6 +118,9 @@ void KVQScheduleListViewCell::showTexts(const KVQScheduleListItemViewModel &item
     m_trackDot->setBackgroundColor(item.trackColor.value_or(style::kClear));
     m_trackDot->setHidden(!item.trackColor);
     m_trackLabel->parentWidget()->setHidden(item.trackName.isEmpty());
+    m_startDateGap->setHidden(!m_startDateLabel->isHidden());
+    m_endDateGap->setHidden(!m_endDateLabel->isHidden());
+    m_locationGap->setHidden(item.trackName.isEmpty());
 }
 
 void KVQScheduleListViewCell::showPicture(const KVQScheduleListItemViewModel &item) {

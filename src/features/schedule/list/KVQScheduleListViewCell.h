@@ -25,6 +25,7 @@ private:
     View *m_trackDot;
     ImageView *m_iconImageView, *m_statusImageView;
     LFAddToScheduleButton *m_addToScheduleButton;
+    QWidget *m_startDateGap, *m_endDateGap, *m_locationGap;
     bool m_isFilled = false;
 };
 
