@@ -125,7 +125,9 @@ void KVQCardViewButtonRow::draw(QPainter &painter) {
 
     // Each button after the first starts with an upright separator, as high as the strip.
     for (const KVQCardViewButton *button : m_buttons.mid(1))
-        style::drawHairline(painter, QRect(button->x() + 1, 0, kSeparatorWidth - 1, height()), Qt::LeftEdge);
+        style::drawHairline(
+            painter, QRect(button->x() + 1, m_separatorInset, kSeparatorWidth - 1, height() - 2 * m_separatorInset),
+            Qt::LeftEdge);
 }
 
 } // namespace qh

@@ -55,10 +55,13 @@ public:
 
 protected:
     void draw(QPainter &painter) override;
+    /// Keeps the separators this far from the strip's top and bottom.
+    void setSeparatorInset(int inset) { m_separatorInset = inset; }
 
 private:
     QList<KVQCardViewButton *> m_buttons;
     Image m_background;
+    int m_separatorInset = 0;
 };
 
 } // namespace qh

@@ -69,6 +69,8 @@ private:
 KVQMapButtonOverlayView::KVQMapButtonOverlayView()
     : KVQCardViewButtonRow({CardButtonType::ImageMaps, CardButtonType::Bookmark, CardButtonType::Reminder}) {
     setObjectName(u"map_filter_buttons"_s);
+    // Clear of the border at its top and bottom.
+    setSeparatorInset(1);
 }
 
 void KVQMapButtonOverlayView::updateStateOfAllButtons(bool active) {
@@ -78,9 +80,10 @@ void KVQMapButtonOverlayView::updateStateOfAllButtons(bool active) {
 
 void KVQMapButtonOverlayView::draw(QPainter &painter) {
     KVQCardViewButtonRow::draw(painter);
+    // Along the strip's edge, so that its outer half falls outside.
     painter.setPen(QPen(QColor(0, 0, 0, int(255 * 0.4)), 2));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4, 4);
+    painter.drawRoundedRect(QRectF(rect()), 4, 4);
 }
 
 KVQMapController::KVQMapController() = default;
