@@ -245,6 +245,11 @@ void KVQMapController::viewDidAppear(bool) {
         dataSource->prefetchCalloutViewItemsForCurrentFilter();
 }
 
+void KVQMapController::viewWillDisappear(bool animated) {
+    KVQViewController::viewWillDisappear(animated);
+    logDebug("viewWillDisappear");
+}
+
 int KVQMapController::numberOfRows(TableView &, int) {
     const auto dataSource = mapDataSource();
     return dataSource ? int(dataSource->searchResultsItems().size()) : 0;

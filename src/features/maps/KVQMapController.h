@@ -74,6 +74,7 @@ protected:
 
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
     void viewDidLayoutSubviews() override;
     bool goBack() override;
 
