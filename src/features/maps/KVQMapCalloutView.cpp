@@ -9,6 +9,7 @@
 #include "navigation/routes/Routes.h"
 #include "platform/Device.h"
 
+#include <QGraphicsDropShadowEffect>
 #include <QMouseEvent>
 #include <QPainterPath>
 
@@ -31,6 +32,18 @@ Label *whiteLabel(QWidget *parent, const QFont &font) {
     auto *label = new Label({}, font, Qt::white);
     label->setParent(parent);
     label->setElideMode(Qt::ElideRight);
+    return label;
+}
+
+/// A line of the bubble, its letters lifted by a hard black shadow a point above them.
+Label *bubbleLine(QWidget *parent, const QFont &font, qreal minimumScaleFactor) {
+    Label *label = whiteLabel(parent, font);
+    label->setMinimumScaleFactor(minimumScaleFactor);
+    auto *shadow = new QGraphicsDropShadowEffect(label);
+    shadow->setBlurRadius(0);
+    shadow->setOffset(0, -1);
+    shadow->setColor(Qt::black);
+    label->setGraphicsEffect(shadow);
     return label;
 }
 
@@ -107,26 +120,20 @@ void KVQMapCalloutView::setCalloutViewStemOffsetX(qreal x) {
 }
 
 Label *KVQMapCalloutView::titleTextLabel() {
-    if (!m_titleTextLabel) {
-        m_titleTextLabel = whiteLabel(this, style::font(16, QFont::Bold));
-        m_titleTextLabel->setMinimumScaleFactor(0.875);
-    }
+    if (!m_titleTextLabel)
+        m_titleTextLabel = bubbleLine(this, style::font(16, QFont::Bold), 0.875);
     return m_titleTextLabel;
 }
 
 Label *KVQMapCalloutView::subtitleTextLabel() {
-    if (!m_subtitleTextLabel) {
-        m_subtitleTextLabel = whiteLabel(this, style::font(14));
-        m_subtitleTextLabel->setMinimumScaleFactor(12.0 / 14);
-    }
+    if (!m_subtitleTextLabel)
+        m_subtitleTextLabel = bubbleLine(this, style::font(14), 12.0 / 14);
     return m_subtitleTextLabel;
 }
 
 Label *KVQMapCalloutView::extraSubtitleTextLabel() {
-    if (!m_extraSubtitleTextLabel) {
-        m_extraSubtitleTextLabel = whiteLabel(this, style::font(14));
-        m_extraSubtitleTextLabel->setMinimumScaleFactor(12.0 / 14);
-    }
+    if (!m_extraSubtitleTextLabel)
+        m_extraSubtitleTextLabel = bubbleLine(this, style::font(14), 12.0 / 14);
     return m_extraSubtitleTextLabel;
 }
 
