@@ -355,6 +355,21 @@ TEST_P(UntidyProgramme, IsListedOnceAtItsPrintedTimes) {
 INSTANTIATE_TEST_SUITE_P(DeviceZones, UntidyProgramme,
                          testing::Values("UTC", "America/Los_Angeles", "Asia/Tokyo", "Pacific/Chatham"));
 
+TEST_F(ScheduleScreen, AMarkUnderTheMiddleOfTheDaysTakesTheSectionColourOfANewTheme) {
+    addSession("a", "Keynote", "05-02 09:00");
+    open(Tab::Sessions);
+    ASSERT_TRUE(lists({"a"}));
+    View *mark = find<View>(u"schedule_selected_day_indicator"_s);
+    ASSERT_TRUE(mark);
+    const QWidget *selector = findAll<DaySelector>().value(0);
+    const QRect strip(selector->mapTo(&window(), QPoint()), selector->size());
+    const QRect marked(mark->mapTo(&window(), QPoint()), mark->size());
+    EXPECT_EQ(marked.center().x(), strip.center().x());
+    EXPECT_EQ(marked.bottom(), strip.bottom());
+    test::applyTheme({{"list_section_header_base", "10,120,60"}});
+    EXPECT_EQ(mark->backgroundColor(), QColor(10, 120, 60));
+}
+
 TEST_F(ScheduleScreen, TheSelectedDayTakesTheBarColoursOfANewTheme) {
     addSession("a", "Keynote", "05-02 09:00");
     open(Tab::Sessions);

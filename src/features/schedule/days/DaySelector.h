@@ -21,12 +21,13 @@ public:
 
     /// Where a drag let go at this speed comes to rest: with a day in the middle.
     QPoint restingOffset(QPoint proposed, QPointF velocity) override;
+    /// The width of each day.
+    int cellWidth() const;
 
 protected:
     void layoutSubviews() override;
 
 private:
-    int cellWidth() const;
     QPoint offsetCentering(int index) const;
     int indexAtOffset(QPoint offset) const;
     void selectCenteredDay();

@@ -24,6 +24,8 @@
 #include "platform/Port.h"
 #include "telemetry/KVQMetricsManager.h"
 #include "theme/Stylesheet.h"
+#include "theme/ThemeKeys.h"
+#include "theme/Theming.h"
 #include "theme/images/Images.h"
 #include "views/KVQToastView.h"
 
@@ -34,6 +36,7 @@ namespace Texts = LFLocalizationAndAccessibilityManager;
 
 constexpr Seconds kSlideDuration{0.4};
 constexpr QSize kEditorPopoverSize{375, 620};
+constexpr int kSelectedDayIndicatorHeight = 3;
 
 void nameTab(ViewController &tab, const LFLocalizationAndAccessibility &name, const QString &iconName) {
     tab.setTitle(name.localizedString.value_or(QString()));
@@ -90,6 +93,12 @@ void KVQScheduleController::viewDidLoad() {
     m_currentFilterView->removeFilterButtonTapped.connect(this, [this] { applyFilter(nullptr); });
     m_listContainerView = new View;
     column({m_daySelector, m_currentFilterView, grow(m_listContainerView)}).into(view());
+    m_selectedDayIndicatorView = new View(view());
+    m_selectedDayIndicatorView->setObjectName(u"schedule_selected_day_indicator"_s);
+    m_selectedDayIndicatorView->setAttribute(Qt::WA_TransparentForMouseEvents);
+    followTheme(m_selectedDayIndicatorView, [indicator = m_selectedDayIndicatorView] {
+        indicator->setBackgroundColor(themeColor(themeKey::kListSectionHeaderBase));
+    });
     m_currentFilterView->setFilterOptionViewModel(appliedFilter());
     notifications().observe(KVQAddedToScheduleTappedNotification, this, [this](const Notice &) { didAddToSchedule(); });
 }
@@ -103,6 +112,15 @@ void KVQScheduleController::viewDidAppear(bool) {
     const QString metricTitle = filter ? u"Schedule By %1"_s.arg(filter->filterNameDisplay()) : title();
     KVQMetricsManager::sharedInstance().pageView(
         title(), {{u"title"_s, metricTitle}, {u"type"_s, "list"}, {u"entity_table_name"_s, Activity::tableName()}});
+}
+
+void KVQScheduleController::viewDidLayoutSubviews() {
+    const QRect selector = m_daySelector->geometry();
+    const int width = std::min(m_daySelector->cellWidth(), selector.width());
+    m_selectedDayIndicatorView->setGeometry(selector.center().x() - (width - 1) / 2,
+                                            selector.bottom() + 1 - kSelectedDayIndicatorHeight, width,
+                                            kSelectedDayIndicatorHeight);
+    m_selectedDayIndicatorView->raise();
 }
 
 void KVQScheduleController::viewDidDisappear(bool) {

@@ -44,6 +44,7 @@ protected:
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;
+    void viewDidLayoutSubviews() override;
 
 private:
     void viewModelDidChange(LFViewModel &) override;
@@ -61,6 +62,8 @@ private:
     QDate m_selectedDate = deviceToday();
     std::optional<KVQDayFilterViewModel> m_shownDay;
     DaySelector *m_daySelector = nullptr;
+    /// Under the day in the middle of the selector, which is the selected one.
+    View *m_selectedDayIndicatorView = nullptr;
     KVQCurrentFilterBarView *m_currentFilterView = nullptr;
     QWidget *m_listContainerView = nullptr;
     LFScreenShotOptions m_screenShotOptions;
