@@ -115,6 +115,7 @@ KVQRecipientBar::KVQRecipientBar(QWidget *parent)
         if (isFull() && text.size() >= m_text.size())
             return m_textField->setText(m_text);
         m_text = text;
+        refreshFieldFocusPolicy();
         m_delegate->recipientBarDidChangeText(*this, text);
     });
     m_textField->submitted.connect(this, [this] {
@@ -157,10 +158,14 @@ void KVQRecipientBar::reloadData() {
         cell->show();
         m_tokens.append(cell);
     }
-    // A full bar takes no typing, but what is typed already can still be deleted.
-    m_textField->setFocusPolicy(isFull() && m_textField->text().isEmpty() ? Qt::NoFocus : Qt::StrongFocus);
+    refreshFieldFocusPolicy();
     updateGeometry();
     layoutSubviews();
+}
+
+// A full bar takes no typing, but what is typed already can still be deleted.
+void KVQRecipientBar::refreshFieldFocusPolicy() {
+    m_textField->setFocusPolicy(isFull() && m_textField->text().isEmpty() ? Qt::NoFocus : Qt::StrongFocus);
 }
 
 std::optional<int> KVQRecipientBar::selectedIndex() const {

@@ -128,6 +128,7 @@ private:
     int visibleHeight(const Flow &flow) const;
 
     bool isFull() const { return m_maximumRecipients > 0 && numberOfItems() >= m_maximumRecipients; }
+    void refreshFieldFocusPolicy();
     void tokenTapped(KVQRecipientCell *cell);
     void tokenDeletedBackward(KVQRecipientCell *cell);
     void setContentOffset(int offset);

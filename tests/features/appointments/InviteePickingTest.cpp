@@ -290,6 +290,10 @@ TEST(RecipientBar, AFullBarsTextCanOnlyBeShortened) {
     EXPECT_EQ(bar->textField()->text(), "x");
     screen.press(Qt::Key_Backspace);
     EXPECT_EQ(bar->text(), "");
+    // Emptied, it is typed into no more.
+    bar->textField()->clearFocus();
+    screen.tap(bar->textField());
+    EXPECT_FALSE(bar->textField()->hasFocus());
 }
 
 TEST_F(InviteePicking, AFullListTakesNoMoreAndDoneHandsItBack) {
