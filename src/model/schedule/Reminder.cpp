@@ -37,11 +37,15 @@ Reminder::Ptr Reminder::reminderWithTableName(const QString &tableName, const Ma
 
 Reminder::Ptr Reminder::fetchReminderWithTableName(const QString &tableName, const MaybeText &entityOid,
                                                    KVQDatabase &db) {
-    return findFirstInDatabase(db, {{"entityTableName", tableName}, {"entityRecordOid", lf_coalesceString(entityOid)}});
+    return findObjectsInDatabase(db, u"entity_table_name = :entityTableName AND entity_record_oid = :entityRecordOid"_s,
+                                 {{"entityTableName", tableName}, {"entityRecordOid", lf_coalesceString(entityOid)}})
+        .value(0);
 }
 
 Reminder::Ptr Reminder::reminderWithEntityRecordOid(const MaybeText &entityOid, KVQDatabase &db) {
-    return findFirstInDatabase(db, {{"entityRecordOid", lf_coalesceString(entityOid)}});
+    return findObjectsInDatabase(db, u"entity_record_oid = :entityRecordOid"_s,
+                                 {{"entityRecordOid", lf_coalesceString(entityOid)}})
+        .value(0);
 }
 
 Reminder::Ptr Reminder::reminderWithEntityRecordOid(const MaybeText &entityOid, const KVQDatabaseQueue &queue) {
