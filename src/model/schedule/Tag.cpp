@@ -9,15 +9,14 @@ namespace {
 
 struct TagList {
     const char *tagType;
-    const char *listName;
-    int listLevel;
+    const char *route;
 };
 
 constexpr TagList kTagLists[] = {
-    {"topics", "ScheduleByTopic", 2},
-    {"organization_categories", "ExhibitorsByCategory", 2},
-    {"roles", "PeopleByTag", 1},
-    {"page_categories", "PagesByTag", 1},
+    {"topics", "kv://multilevelList/?listName=ScheduleByTopic&listLevel=2&tag_oid=%@"},
+    {"organization_categories", "kv://multilevelList/?listName=ExhibitorsByCategory&listLevel=2&tag_oid=%@"},
+    {"roles", "kv://multilevelList/?listName=PeopleByTag&listLevel=1&tag_oid=%@"},
+    {"page_categories", "kv://multilevelList/?listName=PagesByTag&listLevel=1&tag_oid=%@"},
 };
 
 } // namespace
@@ -34,11 +33,12 @@ const EntityClass &Tag::entityClass() {
 }
 
 Tag::List Tag::objectsForEntityTableName(const QString &tableName, const QString &oid, KVQDatabase &db) {
-    return objectsForQuery(db,
-                           u"SELECT t.* FROM tags t JOIN taggings ts ON t.oid = ts.tag_oid "
-                           "WHERE ts.entity_record_oid = :oid AND ts.entity_table_name = :tableName "
-                           "ORDER BY t.name COLLATE NOCASE"_s,
-                           {{"tableName", tableName}, {"oid", oid}});
+    return objectsForQuery(
+        db,
+        u"SELECT t.* FROM tags t left OUTER JOIN taggings ts on t.oid = ts.tag_oid "
+        "WHERE ts.entity_record_oid = :entity_record_oid AND ts.entity_table_name = :entity_table_name "
+        "ORDER BY t.name COLLATE NOCASE ASC;"_s,
+        {{"entity_table_name", tableName}, {"entity_record_oid", oid}});
 }
 
 Tag::List Tag::objectsForEntityTableName(const QString &tableName, const QString &oid, const KVQDatabaseQueue &queue) {
@@ -51,8 +51,7 @@ MaybeText Tag::launchUrl() const {
         return formatText("kv://activities/?tag_oid=%@", oid);
     for (const TagList &list : kTagLists) {
         if (tagType == list.tagType)
-            return formatText("kv://multilevelList/?listName=%@&listLevel=%d&tag_oid=%@", list.listName, list.listLevel,
-                              oid);
+            return formatText(list.route, oid);
     }
     return {};
 }
@@ -71,8 +70,9 @@ const EntityClass &Tagging::entityClass() {
 }
 
 Tagging::List Tagging::fetchTagsByEntityTableName(const QString &tableName, const QString &entityRecordOid) {
-    return findObjectsInDatabaseQueue(currentEventDatabaseQueue(),
-                                      {{"entityTableName", tableName}, {"entityRecordOid", entityRecordOid}});
+    return findObjectsInDatabaseQueue(
+        currentEventDatabaseQueue(), u"entity_table_name = :entityTableName AND entity_record_oid = :entityRecordOid"_s,
+        {{"entityTableName", tableName}, {"entityRecordOid", entityRecordOid}});
 }
 
 } // namespace qh
