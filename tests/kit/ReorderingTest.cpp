@@ -66,6 +66,43 @@ TEST_F(ReorderingTest, ARowDraggedByItsHandleMovesAndTheOthersMakeRoom) {
     EXPECT_EQ(order(), QStringList({"2", "0", "1", "3"}));
 }
 
+TEST_F(ReorderingTest, TheGapGoesToThePlaceWhoseMiddleIsNearestTheFinger) {
+    // Rows 60 high, 8 apart: the places' middles lie at 30, 98, 166 and 234.
+    struct Case {
+        int lifted;
+        int grabbedAt; // in the row
+        int by;
+        QStringList order;
+    };
+    const Case cases[] = {
+        {0, 30, 20, {"0", "1", "2", "3"}},
+        {0, 30, 40, {"1", "0", "2", "3"}},
+        {3, 30, -20, {"0", "1", "2", "3"}},
+        {3, 30, -40, {"0", "1", "3", "2"}},
+        {1, 30, 100, {"0", "2", "1", "3"}},
+        // The finger, not the picture's middle, picks the place.
+        {0, 10, 50, {"0", "1", "2", "3"}},
+        {0, 10, 60, {"1", "0", "2", "3"}},
+    };
+    showRows(4);
+    QWindow *handle = window().windowHandle();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.lifted << " grabbed at " << c.grabbedAt << " by " << c.by);
+        const QStringList before = order();
+        const QPoint from = column->rows()[c.lifted]->mapTo(&window(), QPoint(20, c.grabbedAt));
+        QTest::mousePress(handle, Qt::LeftButton, {}, from);
+        for (int step = 1; step <= 10; ++step)
+            QTest::mouseMove(handle, from + QPoint(0, c.by * step / 10));
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, from + QPoint(0, c.by));
+        settle();
+        EXPECT_EQ(order(), c.order);
+        // Back to the first order for the next case.
+        for (int index = 0; index < 4; ++index)
+            column->moveRow(int(order().indexOf(QString::number(index))), index);
+        ASSERT_EQ(order(), before);
+    }
+}
+
 TEST_F(ReorderingTest, HeldAtAnEdgeTheColumnScrollsOnByItselfAndStopsAtTheEnd) {
     showRows(16);
     QWindow *handle = window().windowHandle();

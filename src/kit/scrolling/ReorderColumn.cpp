@@ -1,8 +1,11 @@
 #include "kit/scrolling/ReorderColumn.h"
 
 #include "kit/gestures/Gesture.h"
-#include "kit/overlays/Shadow.h"
 #include "kit/scrolling/ScrollView.h"
+
+#include <QPointer>
+
+#include <limits>
 
 namespace qh {
 
@@ -12,8 +15,10 @@ namespace {
 constexpr int kEdgeInset = 50;
 constexpr int kEdgeStep = 5;
 constexpr qreal kLiftScale = 1.05;
+/// How long the picture takes to grow when lifted, and to settle into its place when dropped.
+constexpr Seconds kLiftDuration{0.3};
 
-/// The lifted row's picture, a little larger, over a soft shadow.
+/// The lifted row's picture, drawn to the size that it has.
 class Snapshot : public View {
 public:
     Snapshot(QWidget *parent, QPixmap picture) : View(parent), m_picture(std::move(picture)) {
@@ -22,9 +27,8 @@ public:
 
 protected:
     void draw(QPainter &painter) override {
-        const QRectF face = QRectF(rect()).adjusted(6, 6, -6, -6);
-        drawShadow(painter, face, 10);
-        painter.drawPixmap(face, m_picture, m_picture.rect());
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawPixmap(QRectF(rect()), m_picture, m_picture.rect());
     }
 
 private:
@@ -37,7 +41,7 @@ int heightOf(const QWidget *row, int width) {
     return std::clamp(wanted, row->minimumHeight(), row->maximumHeight());
 }
 
-ScrollView *scrollerAround(QWidget *widget) {
+ScrollView *scrollerAround(const QWidget *widget) {
     for (QWidget *up = widget->parentWidget(); up; up = up->parentWidget()) {
         if (auto *scroller = dynamic_cast<ScrollView *>(up))
             return scroller;
@@ -143,85 +147,146 @@ void ReorderColumn::arrange(bool animated) {
 }
 
 void ReorderColumn::lift(QPoint point) {
+    // A picture still settling from the last drop goes at once.
+    m_settle.finish();
     m_lifted = rowAt(point.y());
     if (m_lifted < 0)
         return;
     m_gap = m_lifted;
     QWidget *row = m_rows[m_lifted];
-    m_grabOffset = point.y() - row->y();
     m_pointer = point;
-    const QSize size = (QSizeF(row->size()) * kLiftScale).toSize() + QSize(12, 12);
+    m_grabOffset = point.y() - row->geometry().center().y();
     m_snapshot = new Snapshot(this, row->grab());
-    m_snapshot->resize(size);
-    m_snapshot->move(row->x() - (size.width() - row->width()) / 2, row->y() - (size.height() - row->height()) / 2);
-    m_grabOffset = point.y() - m_snapshot->y();
+    m_snapshotScale = 1;
+    placeSnapshot();
     m_snapshot->show();
     m_snapshot->raise();
     // The row stays as the gap, unseen.
     row->setVisible(false);
-    m_edgeTimer.start();
+    m_grow.start(kLiftDuration, [this](qreal progress) {
+        m_snapshotScale = std::lerp(1.0, kLiftScale, progress);
+        placeSnapshot();
+    });
 }
 
 void ReorderColumn::follow(QPoint point) {
     if (m_lifted < 0 || !m_snapshot)
         return;
     m_pointer = point;
-    const int top =
-        std::clamp(point.y() - m_grabOffset, -m_snapshot->height() / 2, height() - m_snapshot->height() / 2);
-    m_snapshot->move(m_snapshot->x(), top);
-    // The gap goes to the place whose middle the picture's middle has passed.
-    const int middle = top + m_snapshot->height() / 2;
-    int gap = 0;
-    for (int index = 0, y = 0; index < m_rows.size(); ++index) {
-        if (index == m_lifted)
-            continue;
-        const int height = m_rows[index]->height();
-        if (middle > y + height / 2)
-            ++gap;
-        y += height + m_spacing;
+    placeSnapshot();
+    // Near an edge the column scrolls on its own, and each step picks the gap from the picture; elsewhere the finger
+    // does.
+    m_scrollDirection = edgeDirection();
+    if (m_scrollDirection) {
+        if (!m_edgeTimer.isActive())
+            m_edgeTimer.start();
+        return;
     }
-    gap = std::clamp(gap, 0, int(m_rows.size()) - 1);
-    if (gap != m_gap) {
-        m_gap = gap;
-        arrange(true);
+    m_edgeTimer.stop();
+    moveGap(placeNearest(point.y()));
+}
+
+void ReorderColumn::placeSnapshot() {
+    if (!m_snapshot || m_lifted < 0)
+        return;
+    const QWidget *row = m_rows[m_lifted];
+    const QSize size = (QSizeF(row->size()) * m_snapshotScale).toSize();
+    // It follows the finger up and down only, and keeps its middle on the column.
+    const int middle = std::clamp(m_pointer.y() - m_grabOffset, 0, height());
+    m_snapshot->setGeometry(
+        QRect(QPoint(row->x() + (row->width() - size.width()) / 2, middle - size.height() / 2), size));
+}
+
+int ReorderColumn::edgeDirection() const {
+    const ScrollView *scroller = scrollerAround(this);
+    if (!scroller)
+        return 0;
+    const int middle = mapTo(scroller, m_snapshot->geometry().center()).y();
+    if (middle < kEdgeInset)
+        return -1;
+    if (middle > scroller->height() - kEdgeInset)
+        return 1;
+    return 0;
+}
+
+int ReorderColumn::placeNearest(int y) const {
+    // The places as they are at rest, in the order before the drag; the first of two as near wins.
+    int nearest = -1;
+    int best = std::numeric_limits<int>::max();
+    int top = 0;
+    for (int index = 0; index < m_rows.size(); ++index) {
+        const int height = heightOf(m_rows[index], width());
+        const int distance = std::abs(y - (top + height / 2));
+        if (distance < best) {
+            best = distance;
+            nearest = index;
+        }
+        top += height + m_spacing;
     }
+    return nearest;
+}
+
+void ReorderColumn::moveGap(int gap) {
+    if (gap < 0 || gap == m_gap)
+        return;
+    m_gap = gap;
+    arrange(true);
 }
 
 void ReorderColumn::autoScroll() {
     ScrollView *scroller = scrollerAround(this);
-    if (!scroller || m_lifted < 0)
-        return;
-    const QPoint inView = mapTo(scroller, m_pointer);
-    int step = 0;
-    if (inView.y() < kEdgeInset)
-        step = -kEdgeStep;
-    else if (inView.y() > scroller->height() - kEdgeInset)
-        step = kEdgeStep;
-    if (!step)
+    if (!scroller || m_lifted < 0 || !m_scrollDirection)
         return;
     const QPoint before = scroller->contentOffset();
-    scroller->setContentOffset(before + QPoint(0, step));
+    scroller->setContentOffset(before + QPoint(0, m_scrollDirection * kEdgeStep));
+    // It stops at either end; otherwise the finger, and the picture under it, stay over the same point of the
+    // screen while the content passes.
     const int moved = scroller->contentOffset().y() - before.y();
-    // It stops at either end; otherwise the pointer stays over the same point of the content.
-    if (moved)
-        follow(m_pointer + QPoint(0, moved));
+    m_pointer += QPoint(0, moved);
+    placeSnapshot();
+    moveGap(placeNearest(m_snapshot->geometry().center().y()));
 }
 
 void ReorderColumn::drop() {
     m_edgeTimer.stop();
+    m_scrollDirection = 0;
     if (m_lifted < 0)
         return;
+    m_grow.stop();
     const int from = std::exchange(m_lifted, -1);
     const int to = std::exchange(m_gap, -1);
     QWidget *row = m_rows[from];
-    delete std::exchange(m_snapshot, nullptr);
     m_rows.move(from, to);
-    row->setVisible(true);
     arrange(true);
+    // The picture settles, back to its size, on the row's place; then the row itself shows there.
+    const QRect start = m_snapshot->geometry();
+    const QRect end(0, restTop(to), width(), heightOf(row, width()));
+    m_settle.start(
+        kLiftDuration,
+        [this, start, end](qreal progress) {
+            if (m_snapshot)
+                m_snapshot->setGeometry(
+                    QRect(QPoint(qRound(std::lerp(qreal(start.x()), qreal(end.x()), progress)),
+                                 qRound(std::lerp(qreal(start.y()), qreal(end.y()), progress))),
+                          QSize(qRound(std::lerp(qreal(start.width()), qreal(end.width()), progress)),
+                                qRound(std::lerp(qreal(start.height()), qreal(end.height()), progress)))));
+        },
+        [this, row = QPointer(row)] {
+            delete std::exchange(m_snapshot, nullptr);
+            if (row)
+                row->setVisible(true);
+        });
     if (from != to)
         moved.notify(from, to);
     else
         droppedInPlace.notify(from);
+}
+
+int ReorderColumn::restTop(int index) const {
+    int top = 0;
+    for (int before = 0; before < index; ++before)
+        top += heightOf(m_rows[before], width()) + m_spacing;
+    return top;
 }
 
 void ReorderColumn::moveRow(int from, int to) {

@@ -45,6 +45,14 @@ private:
     void follow(QPoint point);
     void drop();
     void autoScroll();
+    void placeSnapshot();
+    /// -1 to scroll up, 1 down, 0 not at all, for where the picture's middle is in the scroll view around.
+    int edgeDirection() const;
+    /// The place, at rest and before the drag, whose middle is nearest to the height.
+    int placeNearest(int y) const;
+    void moveGap(int gap);
+    /// Where the row at the index lies at rest, in the order now.
+    int restTop(int index) const;
     /// The row's top at rest, for the order with the gap at `gap`.
     void arrange(bool animated);
     int rowAt(int y) const;
@@ -54,8 +62,12 @@ private:
     int m_lifted = -1;
     int m_gap = -1;
     int m_grabOffset = 0;
+    int m_scrollDirection = 0;
     QPoint m_pointer;
     View *m_snapshot = nullptr;
+    qreal m_snapshotScale = 1;
+    Animation m_grow;
+    Animation m_settle;
     PanGesture *m_press;
     QTimer m_edgeTimer;
     Animation m_slide;
