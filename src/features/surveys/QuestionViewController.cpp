@@ -245,7 +245,7 @@ void BaseQuestionViewController::makeBlock(Block &block) {
         block.ranking->setObjectName(u"ranking"_s);
         block.ranking->canLift = [](QWidget *row, QPoint point) {
             QWidget *handle = rankOrderRowHandle(static_cast<AnswerRow *>(row));
-            return handle && handle->geometry().adjusted(-12, -12, 12, 12).contains(point);
+            return handle && handle->geometry().contains(point);
         };
         block.ranking->setRows(QList<QWidget *>(block.rows.begin(), block.rows.end()));
         Block *owner = &block;

@@ -6,6 +6,7 @@
 #include "kit/controls/Label.h"
 #include "kit/controls/Slider.h"
 #include "kit/controls/TextField.h"
+#include "kit/scrolling/ReorderColumn.h"
 #include "kit/scrolling/ScrollView.h"
 
 #include <QTest>
@@ -378,6 +379,23 @@ TEST_F(AnsweringRules, OnlyTheAffirmButtonAcceptsTheRankOrderShown) {
     ASSERT_TRUE(stored(0, 1));
     EXPECT_EQ(stored(0, 1)->value.toInteger(), 1);
     EXPECT_EQ(container.moves, QList<int>{kTXPDirectionForward});
+}
+
+TEST_F(AnsweringRules, ARankOrderRowIsLiftedByItsHandleAloneAndNotBesideIt) {
+    open({question(1, "RANK_ORDER", {choice(11, "Talks"), choice(12, "Food"), choice(13, "Venue")}),
+          question(2, "PICKLIST", {choice(21, "Yes")})},
+         TXPJson::object(), 0);
+    auto *ranking = find<ReorderColumn>(u"ranking"_s);
+    ASSERT_TRUE(ranking);
+    const auto dragLast = [&](int besideHandle) {
+        QWidget *last = ranking->rows()[2];
+        QWidget *handle = last->findChild<QWidget *>(u"handle"_s);
+        const QPoint from = handle->mapTo(&window(), QPoint(-besideHandle, handle->height() / 2));
+        drag(from, from - QPoint(0, 2 * last->height()));
+        return ranking->rows().indexOf(last);
+    };
+    EXPECT_EQ(dragLast(4), 2) << "a press just beside the handle lifts nothing";
+    EXPECT_EQ(dragLast(-4), 0);
 }
 
 TEST_F(AnsweringRules, AResetOfADateOrARankingThatTheServiceHasGoesToItAgainAsNoAnswer) {
