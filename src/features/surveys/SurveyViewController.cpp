@@ -8,6 +8,7 @@
 #include "features/surveys/UIUtils.h"
 #include "kit/Layout.h"
 #include "kit/containers/Bars.h"
+#include "kit/containers/InputShield.h"
 #include "kit/containers/NavigationController.h"
 #include "kit/controllers/Window.h"
 #include "kit/controls/Button.h"
@@ -252,6 +253,7 @@ void SurveyViewController::viewDidLoad() {
             focus->clearFocus();
     });
     embedChild(m_pageViewController, contentView());
+    m_pageShield = new InputShield(contentView());
 
     ViewControllerPtr first;
     if (UIUtils::shouldViewPollResults(*m_context, false) && TXPSyncService::connected() && !m_questionList.empty()) {
@@ -399,14 +401,17 @@ void SurveyViewController::navigateWithDirection(PageViewController::Direction d
                                                  const ViewControllerPtr &target) {
     if (m_isNavigating)
         return;
-    // Further requests are dropped until the page has come to rest; taps on the arriving page are its own.
+    // Further requests are dropped, and the pages take no taps, until the new page has come to rest: a tap on the
+    // page being left would change the answer that the move was decided on.
     m_isNavigating = true;
+    m_pageShield->cover();
     const std::weak_ptr<ViewController> weakSelf = weak_from_this();
     callAfter(Seconds(0.1), this, [this, direction, target, weakSelf] {
         willTransitionTo(target);
         m_pageViewController->setPage(target, direction, true, [weakSelf, this] {
             if (weakSelf.expired())
                 return;
+            m_pageShield->hide();
             m_isNavigating = false;
         });
     });

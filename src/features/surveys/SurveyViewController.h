@@ -10,6 +10,7 @@
 namespace qh {
 
 class Button;
+class InputShield;
 class Label;
 class LoadingView;
 class MultiQuestionViewController;
@@ -101,6 +102,8 @@ private:
     void changeUIIfLastQuestion(bool isQuestion);
 
     std::shared_ptr<PageViewController> m_pageViewController;
+    /// Over the pages while one is put up by a call.
+    InputShield *m_pageShield = nullptr;
     bool m_viewingPollResults = false;
     bool m_isNavigating = false;
     bool m_resultsCameFirst = false;

@@ -4,6 +4,8 @@
 #include "support/kit/ScreenTest.h"
 #include "support/polling/SurveyJson.h"
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 namespace qh::test {
@@ -52,6 +54,22 @@ TEST_F(SurveyContainer, AFailedSaveOfAPagedSurveySaysSoAndClosesIt) {
     answer(u"Dismiss"_s);
     EXPECT_TRUE(doesNotSee(u"Second question"_s));
     EXPECT_FALSE(root->presentedController());
+}
+
+TEST_F(SurveyContainer, APageBeingLeftTakesNoTapsWhileTheNextOneComes) {
+    present();
+    tap(u"Yes"_s);
+    const TXPQuestion first = context->survey->questions().front();
+    QWidget *answer = find(u"Yes"_s);
+    ASSERT_TRUE(answer);
+    const QPoint onAnswer = answer->mapTo(&window(), answer->rect().center());
+    tap(u"Next"_s);
+    // Within the moment before the page turns, a tap on the answer that was given.
+    QTest::mouseClick(window().windowHandle(), Qt::LeftButton, {}, onAnswer);
+    ASSERT_TRUE(sees(u"Second question"_s));
+    const TXPChoiceResponse *kept = context->responseForChoice(first.choices().front(), first);
+    ASSERT_TRUE(kept);
+    EXPECT_TRUE(kept->selected) << "the answer that the move was decided on stays";
 }
 
 /// A host's screen with a survey inside it, below a heading of its own.

@@ -230,6 +230,14 @@ void ScreenDriver::touch(QWidget &widget, const QList<QPointF> &points, QEventPo
 
 void ScreenDriver::drag(QPoint from, QPoint to) {
     constexpr int kSteps = 10;
+    // Like a tap, a drag waits for screens that slide to come to rest.
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const QWidget *hit = window().childAt(from);
+            return !hit || hit->objectName() != u"input_shield";
+        },
+        kPatience))
+        << "Screens never came to rest";
     QWindow *handle = window().windowHandle();
     QTest::mousePress(handle, Qt::LeftButton, {}, from);
     for (int step = 1; step <= kSteps; ++step)
