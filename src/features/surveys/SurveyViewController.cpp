@@ -119,9 +119,9 @@ void BaseSurveyViewController::viewDidLoad() {
     setCloseButton();
 }
 
-void BaseSurveyViewController::setCloseButton() {
-    const TXPStyleOverrides overrides = TXPStyleOverrides::currentOverrides();
-    const Image close = overrides.closeImage.isNull() ? Image::glyph(u"close"_s, 24) : Image(overrides.closeImage);
+void BaseSurveyViewController::setCloseButton(bool hostsImage) {
+    const QImage hosts = hostsImage ? TXPStyleOverrides::currentOverrides().closeImage : QImage();
+    const Image close = hosts.isNull() ? Image::glyph(u"close"_s, 24) : Image(hosts);
     auto item = BarButtonItem::withIcon(close, u"x"_s, this, [this] { dismissTapped(); });
     item->setAccessibilityIdentifier(u"x"_s);
     navigationItem().setLeftBarButtonItem(item);
@@ -362,8 +362,9 @@ void SurveyViewController::didFailForwardTransition() {
 }
 
 void SurveyViewController::changeUIIfLastQuestion(bool isQuestion) {
+    // The module's own close image here, whatever the host gave at the start.
     if (isQuestion)
-        return setCloseButton();
+        return setCloseButton(false);
     auto done = BarButtonItem::withTitle(
         txpLocalized(u"Done"_s), this, [this] { finishSurvey(); }, BarButtonItem::Role::Done);
     navigationItem().setLeftBarButtonItem(done);

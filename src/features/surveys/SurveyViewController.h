@@ -50,7 +50,8 @@ protected:
     QWidget *loadView() override;
     void viewDidLoad() override;
     QWidget *contentView() const { return m_content; }
-    void setCloseButton();
+    /// The close button, in the host's image when asked and the host has one.
+    void setCloseButton(bool hostsImage = true);
     /// The survey's picture, read from where it was stored with the survey, under everything on the view.
     void showBackgroundImage(QWidget *view);
 
