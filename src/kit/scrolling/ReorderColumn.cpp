@@ -11,7 +11,7 @@ namespace qh {
 
 namespace {
 
-/// How close to an edge of the scroll view the pointer makes it scroll, and by how much each frame.
+/// How close to an edge of the scroll view the lifted picture's middle makes it scroll, and by how much each frame.
 constexpr int kEdgeInset = 50;
 constexpr int kEdgeStep = 5;
 constexpr qreal kLiftScale = 1.05;
