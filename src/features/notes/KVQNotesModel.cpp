@@ -63,8 +63,11 @@ KVQNotesItem::KVQNotesItem(const Value::Object &row)
       entityTableName(rowText(row, "entity_table_name")), entityRecordOid(rowText(row, "entity_oid")),
       title(rowText(row, "title")), createdAt(KVQDateHelper::dateFromDbString(row.value(u"created_at"_s))) {
     const MaybeText entityType = rowText(row, "entity_type");
-    if (entityType == u"Attendee"_s || entityType == u"Contact"_s)
-        title = personName(*entityType, entityRecordOid);
+    if (entityType == u"Attendee"_s || entityType == u"Contact"_s) {
+        // One who is not in the attendee database keeps the name that the guide gives, if any.
+        if (MaybeText name = personName(*entityType, entityRecordOid))
+            title = std::move(name);
+    }
 }
 
 TesselItem::Ptr KVQNotesItem::associatedTesselItem() const {

@@ -12,7 +12,8 @@ class KVQNotesController;
 /// One of the user's notes, as the notes query read it.
 class KVQNotesItem : public KVQTableItem {
 public:
-    /// From a row of the notes query; a note about an attendee or a contact takes the person's full name as title.
+    /// From a row of the notes query; a note about an attendee or a contact takes the full name of the person in the
+    /// attendee database as title, when there is one.
     explicit KVQNotesItem(const Value::Object &row);
 
     /// Replaced in memory by the editor before it is saved.

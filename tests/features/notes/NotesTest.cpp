@@ -77,6 +77,20 @@ protected:
     SampleEvent sample;
 };
 
+TEST_F(Notes, APersonNamedAnAttendeeButNotInTheAttendeeListKeepsTheNameOfTheGuide) {
+    // An event may call the people of its guide attendees; they are not looked for in vain among its attendees.
+    execute(sample.database, u"UPDATE md_entities SET singular_display_name = 'Attendee' "
+                             "WHERE db_table_name = 'people'"_s);
+    writeNote(u"people"_s, u"person-1"_s, "Met at the booth");
+    const auto screen = openNotes();
+    const QList<KVQNotesItemPtr> notes = screen->notesModel().allNotes();
+    ASSERT_EQ(notes.size(), 1);
+    const QString name =
+        sample.column(u"SELECT person_display_first_last_name FROM v_people WHERE oid = 'person-1'"_s).value(0);
+    ASSERT_FALSE(name.isEmpty());
+    EXPECT_EQ(notes[0]->title, name);
+}
+
 TEST_F(Notes, NotesAreListedNewestFirstWithWhatTheyAreAbout) {
     writeNote(kSessions, sample::kKeynote, "Ask about the roadmap", "2016-05-03 09:00:00.000");
     writeNote(kSessions, "missing-session", "A session that has gone", "2016-05-03 11:00:00.000");
