@@ -845,11 +845,13 @@ void KVQMessagingManager::readOnConnectionChannel(
     if (!m_store || !m_eventChannel)
         return completion(messagingManagerErrorWithCode(kKVQMessagingErrorNoSession), {}, {});
     MaybeError error;
+    bool created = false;
     const auto stored = m_store->ensureMessageChannel(channel->local.oid, channel->name, m_eventChannel->name,
-                                                      channel->remote.oid, &error);
+                                                      channel->remote.oid, &error, &created);
     if (!stored)
         return completion(error, {}, {});
-    logDebug("Channel %@ exists, updating history...", channel->name);
+    if (!created)
+        logDebug("Channel %@ exists, updating history...", channel->name);
     // Reading on from the latest stored message finds what arrived while the device was away; what is stored
     // already is told apart by its broker time. It is found before anything that arrives live from now on is
     // stored, which could otherwise pass over what the history alone holds.

@@ -93,8 +93,10 @@ MessageChannel::Ptr KVQMessagingDataStore::messageChannelWith(const QString &use
 
 MessageChannel::Ptr KVQMessagingDataStore::ensureMessageChannel(const QString &user, const QString &name,
                                                                 const QString &event, const QString &remote,
-                                                                MaybeError *error) {
+                                                                MaybeError *error, bool *created) {
     const std::scoped_lock lock(m_mutex);
+    if (created)
+        *created = false;
     if (auto found = messageChannel(user, name, event))
         return found;
     logDebug("Channel %@ does not exist in our offline store. Creating.", name);
@@ -108,6 +110,8 @@ MessageChannel::Ptr KVQMessagingDataStore::ensureMessageChannel(const QString &u
             *error = failed;
         return nullptr;
     }
+    if (created)
+        *created = true;
     return channel;
 }
 

@@ -48,9 +48,10 @@ public:
     MessageChannel::List allMessageChannels(const QString &user, const QString &event);
     /// The user's stored conversation with that other participant; null when there is none.
     MessageChannel::Ptr messageChannelWith(const QString &user, const QString &remote, const QString &event);
-    /// Finds it, or makes and saves it.
+    /// Finds it, or makes and saves it; `created` tells which.
     MessageChannel::Ptr ensureMessageChannel(const QString &user, const QString &name, const QString &event,
-                                             const QString &remote, MaybeError *error = nullptr);
+                                             const QString &remote, MaybeError *error = nullptr,
+                                             bool *created = nullptr);
     MaybeError updateLastAccessDate(const QDateTime &date, const QString &user, const QString &name,
                                     const QString &event);
 
