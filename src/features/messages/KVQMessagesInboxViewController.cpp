@@ -116,11 +116,12 @@ void KVQMessagesInboxTableViewCell::layoutSubviews() {
 
 void KVQMessagesInboxTableViewCell::draw(QPainter &painter) {
     Cell::draw(painter);
-    QColor line = lf_lightGrayColor().darker(115);
-    line.setAlphaF(0.5);
-    painter.setPen(QPen(line, 1));
+    // Half a point of light grey at half strength, in the lower half of the row's last point.
+    QPen pen(style::faded(QColor(0xaa, 0xaa, 0xaa), 0.5), 0.5);
+    pen.setCapStyle(Qt::RoundCap);
+    painter.setPen(pen);
     const int left = kAvatarOrigin.x() + kAvatarSize + kGap;
-    painter.drawLine(QPointF(left, height() - 0.5), QPointF(width(), height() - 0.5));
+    painter.drawLine(QPointF(left, height() - 0.75), QPointF(width(), height() - 0.75));
 }
 
 // The rows.
