@@ -45,7 +45,13 @@ Rows KVQDatabaseQueryHelper::resultsForEventQuery(const QString &sql, const Valu
 
 qsizetype KVQDatabaseQueryHelper::countForQuery(const QString &sql, const KVQDatabaseQueue &queue,
                                                 const Value::Object &parameters) {
-    return queue.inDatabase([&](KVQDatabase &db) { return db.countForQuery(sql, parameters); });
+    return queue.inDatabase([&](KVQDatabase &db) -> qsizetype {
+        if (!db.isOpen()) {
+            logError("Couldn't open DB in KVQDatabaseQueryHelper.");
+            return 0;
+        }
+        return db.countForQuery(sql, parameters);
+    });
 }
 
 qsizetype KVQDatabaseQueryHelper::countForQuery(const QString &sql, DatabaseType type) {

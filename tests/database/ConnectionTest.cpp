@@ -189,6 +189,17 @@ TEST(DatabaseQueryHelper, ReadOnlyQueriesCannotWriteAndDeletesBindTheirValue) {
     EXPECT_EQ(column(databases.event, "SELECT oid FROM tracks"), QStringList{"b"});
 }
 
+TEST(DatabaseQueryHelper, ACountOnADatabaseThatDoesNotOpenSaysSoAndFindsNothing) {
+    const KVQDatabaseQueue queue = numbersQueue();
+    queue.whileClosed([&] {
+        removePath(queue.path());
+        makeFolder(queue.path());
+    });
+    const LogRecorder log;
+    EXPECT_EQ(KVQDatabaseQueryHelper::countForQuery("SELECT 1", queue), 0);
+    EXPECT_TRUE(log.contains("Couldn't open DB in KVQDatabaseQueryHelper."));
+}
+
 TEST(Database, AStatementThatNeverEndsStopsWhenAnotherThreadSaysSo) {
     KVQDatabase db;
     ASSERT_TRUE(db.open());
