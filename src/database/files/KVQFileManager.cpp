@@ -131,8 +131,10 @@ MaybeText KVQFileManager::temporaryUnzipPathForDestinationDirectory(const QStrin
         childPath(Home::temporaryFolder(), directory.section(u'/', -1, -1, QString::SectionSkipEmpty));
     if (!folder)
         return std::nullopt;
-    if (const MaybeError error = removePath(*folder))
-        logError("Unable to remove directory '%@': %@", folder, error);
+    if (const MaybeError error = removePath(*folder)) {
+        logError("Unable to remove directory '%@'", folder);
+        logError("-> Error (%@) %@", error->code, error->localizedDescription());
+    }
     if (const MaybeError error = makeFolder(*folder))
         logError("Unable to create directory '%@': %@", folder, error);
     return folder;
@@ -169,12 +171,15 @@ void KVQFileManager::setDatabaseMigrationDelegate(std::weak_ptr<KVQDatabaseMigra
 bool KVQFileManager::unzipZipArchive(const QString &archivePath, const QString &folder, bool overwrite) {
     const MaybeError error = extractZip(archivePath, folder, overwrite).error;
     if (error)
-        logError("unzipZipArchive failed (%@ -> %@): %@", archivePath, folder, error);
+        logError("unzipZipArchive failed (%@ -> %@)", archivePath, folder);
     return !error;
 }
 
 bool KVQFileManager::unzipArchiveToTempFolder(const QString &archivePath) {
-    return unzipZipArchive(archivePath, Home::temporaryFolder());
+    const QString folder = Home::temporaryFolder();
+    if (!QFileInfo(folder).isDir() && makeFolder(folder))
+        logDebug("FAILED to create folder at %@", folder);
+    return unzipZipArchive(archivePath, folder);
 }
 
 bool KVQFileManager::unpackBundledAssetsForEventWithOid(const MaybeText &eventOid) {
