@@ -62,9 +62,9 @@ void reportLoss(const QString &table, const MaybeError &error, const QString &ta
 QStringList readUserRows(KVQDatabase &db, const QString &table) {
     const QString failureTag = u"save_user_data_error"_s;
     QStringList texts;
+    logDebug("saving %@", table);
     if (!db.schemaForTable(table))
         return texts;
-    logDebug("saving %@", table);
     for (auto rows = db.executeQuery(userRowsQuery(table)); rows.next();) {
         Value::Object row = rows.row();
         row.remove(u"pk"_s);
@@ -126,6 +126,7 @@ WrittenBack writeBack(bool isAppDb, const KVQDatabaseQueue &queue) {
     const Value saved = readPropertyList(KVQMigrationManger::carryOverPath()).value_or(Value());
     WrittenBack all;
     for (const QString &table : carriedTables(isAppDb)) {
+        logDebug("saving %@", table);
         if (saved.contains(table)) {
             const WrittenBack written = writeUserRows(queue, table, saved[table].toTextList());
             all.isCommitted &= written.isCommitted;
