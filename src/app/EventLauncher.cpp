@@ -60,7 +60,9 @@ Preparation prepareDatabases(const Event::Ptr &opened) {
     const KVQEventDatabaseMigratorResult migration = migrator->performMigrations();
     if (migration.error)
         return {migration.error};
-    const bool reset = migration.shouldDeleteAttendeeDatabase || attendees->checkIfShouldDeleteCurrentAttendees();
+    // The check spends its one-time key, so it is asked whatever the scripts did.
+    const bool isFirstCheckDue = attendees->checkIfShouldDeleteCurrentAttendees();
+    const bool reset = migration.shouldDeleteAttendeeDatabase || isFirstCheckDue;
     if (reset)
         attendees->deleteExistingAttendeeInformation();
     if (MaybeError error = attendees->createAndMigrateTables())

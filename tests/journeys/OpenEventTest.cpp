@@ -1,18 +1,23 @@
 #include "support/app/AppTest.h"
 
+#include "database/KVQMigrationManger.h"
+#include "database/files/KVQEventDatabaseMigrator.h"
 #include "events/launch/EventShell.h"
 #include "features/home/launcher/KVQLauncherView.h"
 #include "features/side_menu/SidebarViews.h"
+#include "foundation/KVQOneTimeAction.h"
 #include "kit/controls/Label.h"
 #include "model/event/KVQSettingsHelper.h"
 #include "navigation/KVQNavigator.h"
 #include "navigation/screens/ScreenShots.h"
+#include "platform/Bundle.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Home.h"
 #include "platform/Port.h"
 #include "sync/http/ServiceSettings.h"
 
+#include <QDirIterator>
 #include <QTest>
 
 namespace qh::test {
@@ -35,6 +40,25 @@ TEST_F(OpenEvent, ACollapsedSectionSumsItsBadgesAndStaysCollapsed) {
     waitForGuide();
     openSideMenu();
     EXPECT_EQ(header()->findChild<Label *>("sidebar_badge")->text(), "4");
+}
+
+TEST_F(OpenEvent, AScriptThatChangesTheAttendeesStillSpendsTheCheckForTheirService) {
+    // The bundle, copied, with a script that touches the attendees.
+    const QString shipped = Bundle::path();
+    const QString bundle = Home::path() + u"/bundle"_s;
+    for (QDirIterator files(shipped, QDir::Files, QDirIterator::Subdirectories); files.hasNext();) {
+        const QString file = files.next();
+        copyFileAtomically(file, bundle + file.mid(shipped.size()));
+    }
+    Bundle::setPath(bundle);
+    writeFileAtomically(
+        KVQEventDatabaseMigrator::migrationScriptsPath() + u"/0001.sql"_s,
+        "UPDATE attendees SET messaging_id = messaging_id; UPDATE schema_migrations SET version = '0001';");
+    startInSampleEvent();
+    Bundle::setPath(shipped);
+    ASSERT_FALSE(KVQMigrationManger::isCurrentEventDatabaseBehindVersion("0001")) << "the script ran";
+    EXPECT_FALSE(
+        KVQOneTimeAction::testKey(kOneTimeActionCheckForNewAttendeeServiceUsage, false, *Event::selectedEventOid()));
 }
 
 TEST_F(OpenEvent, TheDiagnosticToolsNeedALongPressOfTheGear) {
