@@ -73,6 +73,18 @@ TEST(Event, RunsForWholeDaysInItsOwnZone) {
     EXPECT_EQ(test.event->eventLengthInDays(), 3);
 }
 
+TEST(Event, PaddedDaysOfAnEventWithoutAKnownZoneAreTheDevicesDays) {
+    TestEvent test({{"time_zone", "Atlantis/Poseidonis"}});
+    FakeClock clock;
+    clock.setDeviceZone("Asia/Tokyo");
+    const std::pair<const char *, Position> cases[] = {{"2016-04-29T14:59:59Z", Position::Before},
+                                                       {"2016-04-29T15:00:00Z", Position::Within},
+                                                       {"2016-05-04T14:59:59Z", Position::Within},
+                                                       {"2016-05-04T15:00:00Z", Position::After}};
+    for (const auto &[now, position] : cases)
+        EXPECT_EQ(test.event->eventDateRangePaddedByDays(1, instant(now)), position) << now;
+}
+
 TEST(Event, SharingFollowsTheFeaturesAndThenTheOlderSetting) {
     TestEvent test;
     EXPECT_EQ(test.event->eventSharingLevel(), SharingLevel::Off);

@@ -211,7 +211,7 @@ Event::RangePosition Event::eventDateRangeTestForUTCDate(const QDateTime &date) 
 
 Event::RangePosition Event::eventDateRangePaddedByDays(int days, const QDateTime &utcDate) const {
     const QTimeZone zone(lf_coalesceString(timeZone).toUtf8());
-    return testWholeDays(utcDate, zone.isValid() ? zone : QTimeZone::utc(), std::abs(days));
+    return testWholeDays(utcDate, zone.isValid() ? zone : Clock::deviceZone(), std::abs(days));
 }
 
 Event::RangePosition Event::testWholeDays(const QDateTime &date, const std::optional<QTimeZone> &zone,

@@ -100,7 +100,7 @@ public:
     RangePosition eventDateRangeTestForLocalDate(const QDateTime &date) const;
     /// Against the whole days, in the selected event's zone.
     RangePosition eventDateRangeTestForUTCDate(const QDateTime &date) const;
-    /// Against the whole days and that many more on each side, in this event's own zone.
+    /// Against the whole days and that many more on each side, in this event's own zone, else the device's.
     RangePosition eventDateRangePaddedByDays(int days, const QDateTime &utcDate) const;
     /// In seconds, from the start of the first day to the start of the last.
     double eventLength() const;
