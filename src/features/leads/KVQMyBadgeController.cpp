@@ -59,58 +59,80 @@ Label *centredLabel(const QFont &font, const QColor &color, const QString &name)
     return label;
 }
 
+/// An outline in the primary colour that fills with it while pressed or selected, the title then in the secondary.
+void setGhostButtonColors(Button *button, const QColor &primary, const QColor &secondary) {
+    button->setCornerRadius(5);
+    button->setBorder(primary, 1);
+    button->setTitleColor(primary);
+    for (const ControlState state : {ControlState::Highlighted, ControlState::Selected}) {
+        button->setBackgroundColor(primary, state);
+        button->setTitleColor(secondary, state);
+    }
+}
+
 } // namespace
 
 KVQBadgeView::KVQBadgeView(Face face)
-    : m_face(face), m_cardViewBackground(new View(Qt::white)),
-      m_titleLabel(centredLabel(style::boldFont(17), Qt::white, u"badge_title"_s)),
+    : m_face(face), m_titleLabel(centredLabel(style::boldFont(17), Qt::white, u"badge_title"_s)),
       m_profileAvatarImageView(new ImageView(lf_defaultAvatarImage(), ContentMode::AspectFill)) {
     setCornerRadius(12);
-    m_cardViewBackground->setCornerRadius(8);
     m_titleLabel->setText(MyBadge());
     m_profileAvatarImageView->setFixedSize(kAvatarSize, kAvatarSize);
     m_profileAvatarImageView->setCornerRadius(kAvatarSize / 2.0);
     m_profileAvatarImageView->setObjectName(u"badge_avatar"_s);
 
-    Stack card = column({centered(m_profileAvatarImageView)}).spacing(8).margins(16, 18);
+    // The badge lies on a white card; the other faces write on the face's own colour, in the bar's text colour.
+    Stack content = column({centered(m_profileAvatarImageView)}).spacing(8);
     switch (face) {
     case Face::Badge:
         setObjectName(u"my_badge_face"_s);
+        m_cardViewBackground = new View(Qt::white);
+        m_cardViewBackground->setCornerRadius(8);
+        m_cardViewBackground->setObjectName(u"badge_card"_s);
         m_profileNameLabel = centredLabel(style::boldFont(20), style::kText, u"badge_name"_s);
         m_profileTitleLabel = centredLabel(style::font(15), style::kSecondaryText, u"badge_job_title"_s);
         m_profileCompanyLabel = centredLabel(style::font(15), style::kSecondaryText, u"badge_organization"_s);
         m_qrCodeImageView = new ImageView(Image(), ContentMode::AspectFit);
         m_qrCodeImageView->setFixedSize(kCodeSize, kCodeSize);
         m_qrCodeImageView->setObjectName(u"badge_qr_code"_s);
-        card.add(m_profileNameLabel);
-        card.add(m_profileTitleLabel);
-        card.add(m_profileCompanyLabel);
-        card.add(space(6));
-        card.add(centered(m_qrCodeImageView));
-        break;
+        content.add(m_profileNameLabel);
+        content.add(m_profileTitleLabel);
+        content.add(m_profileCompanyLabel);
+        content.add(space(6));
+        content.add(centered(m_qrCodeImageView));
+        content.margins(16, 18).into(m_cardViewBackground);
+        column({m_titleLabel, m_cardViewBackground}).spacing(12).margins(14, 16).into(this);
+        return;
     case Face::Placeholder:
         setObjectName(u"my_badge_placeholder"_s);
-        m_messageLabel = centredLabel(style::font(15), style::kText, u"badge_message"_s);
+        m_messageLabel = centredLabel(style::font(15), Qt::white, u"badge_message"_s);
         m_messageLabel->setText(MyBadgeSignInMessage());
-        m_loginButton = Button::outlined(LogInButtonTitle());
+        m_loginButton = new Button(LogInButtonTitle());
+        m_loginButton->setFont(style::boldFont(15));
+        m_loginButton->setContentsMargins(20, 12, 20, 13);
         m_loginButton->setObjectName(u"badge_login"_s);
-        card.add(m_messageLabel);
-        card.add(space(4));
-        card.add(m_loginButton);
+        content.add(m_messageLabel);
+        content.add(space(4));
+        content.add(m_loginButton);
         break;
     case Face::Loading:
         setObjectName(u"my_badge_loading"_s);
-        m_messageLabel = centredLabel(style::font(15), style::kText, u"badge_message"_s);
+        m_messageLabel = centredLabel(style::font(15), Qt::white, u"badge_message"_s);
         m_messageLabel->setText(MyBadgeNotLoadedMessage());
         m_messageLabel->hide();
         m_loadingActivityIndicator = new ActivityIndicator(nullptr, ActivityIndicator::kLarge);
-        m_loadingActivityIndicator->setColor(style::kSecondaryText);
-        card.add(centered(m_loadingActivityIndicator));
-        card.add(m_messageLabel);
+        content.add(centered(m_loadingActivityIndicator));
+        content.add(m_messageLabel);
         break;
     }
-    card.into(m_cardViewBackground);
-    column({m_titleLabel, m_cardViewBackground}).spacing(12).margins(14, 16).into(this);
+    column({m_titleLabel, content.margins(QMargins(16, 6, 16, 10))}).spacing(12).margins(14, 16).into(this);
+    setSpinnerColor(Qt::white);
+}
+
+void KVQBadgeView::setSpinnerColor(const QColor &color) {
+    m_spinnerColor = color;
+    if (m_loadingActivityIndicator)
+        m_loadingActivityIndicator->setColor(style::faded(m_spinnerColor, m_spinnerOpacity));
 }
 
 void KVQBadgeView::setDataLoading(bool loading) {
@@ -134,7 +156,7 @@ void KVQBadgeView::setDataLoading(bool loading) {
                 setAlpha(message, std::lerp(messageFrom, messageTo, progress));
             m_spinnerOpacity = std::lerp(spinnerFrom, spinnerTo, progress);
             if (spinner)
-                spinner->setColor(style::faded(style::kSecondaryText, m_spinnerOpacity));
+                spinner->setColor(style::faded(m_spinnerColor, m_spinnerOpacity));
         },
         [=] {
             if (loading && message)
@@ -298,11 +320,12 @@ void KVQMyBadgeController::updateViewTheme() {
             continue;
         face->setBackgroundColor(background);
         face->titleLabel()->setTextColor(text);
+        if (face->messageLabel())
+            face->messageLabel()->setTextColor(text);
+        face->setSpinnerColor(text);
     }
-    if (m_badgePlaceholderView && m_badgePlaceholderView->loginButton()) {
-        m_badgePlaceholderView->loginButton()->setTitleColor(background);
-        m_badgePlaceholderView->loginButton()->setBorder(background, 1.5);
-    }
+    if (m_badgePlaceholderView && m_badgePlaceholderView->loginButton())
+        setGhostButtonColors(m_badgePlaceholderView->loginButton(), text, background);
 }
 
 bool KVQMyBadgeController::handleTapBehind(QPoint globalPosition) {

@@ -24,6 +24,7 @@ public:
     /// The spinner turns while loading; afterwards the message shows. Both cross-fade.
     void setDataLoading(bool loading);
     bool isDataLoading() const { return m_isDataLoading; }
+    void setSpinnerColor(const QColor &color);
 
     Label *titleLabel() const { return m_titleLabel; }
     Label *profileNameLabel() const { return m_profileNameLabel; }
@@ -34,13 +35,13 @@ public:
     ImageView *profileAvatarImageView() const { return m_profileAvatarImageView; }
     Button *loginButton() const { return m_loginButton; }
     ActivityIndicator *loadingActivityIndicator() const { return m_loadingActivityIndicator; }
-    /// The card that holds the face's content.
+    /// The card that holds the badge's content; the other faces have none.
     View *cardViewBackground() const { return m_cardViewBackground; }
 
 private:
     Face m_face;
     bool m_isDataLoading = false;
-    View *m_cardViewBackground;
+    View *m_cardViewBackground = nullptr;
     Label *m_titleLabel;
     ImageView *m_profileAvatarImageView;
     Label *m_profileNameLabel = nullptr;
@@ -51,6 +52,7 @@ private:
     Button *m_loginButton = nullptr;
     ActivityIndicator *m_loadingActivityIndicator = nullptr;
     qreal m_spinnerOpacity = 0;
+    QColor m_spinnerColor;
 };
 
 /// "My Badge": a card over the dimmed screen with the signed-in attendee's badge for the open event, whose QR code
