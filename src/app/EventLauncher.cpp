@@ -22,6 +22,7 @@
 #include "kit/controllers/Window.h"
 #include "kit/overlays/ProgressOverlay.h"
 #include "model/event/KVQSettingsHelper.h"
+#include "model/event/Setting.h"
 #include "model/users/AccountPorts.h"
 #include "navigation/KVQNavigator.h"
 #include "navigation/alerts/KVQAlertQueue.h"
@@ -29,6 +30,7 @@
 #include "navigation/containers/KVQSlidingViewController.h"
 #include "platform/Device.h"
 #include "platform/Format.h"
+#include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Port.h"
 #include "sync/scheduler/ProcessIdentifiers.h"
@@ -45,6 +47,23 @@ struct Preparation {
     MaybeError error;
     bool wereAttendeesReset = false;
 };
+
+/// What the attendee directory's download keeps of its progress, in the event's settings.
+const QStringList kAttendeeSyncSettings{u"nextAttendeeSyncUrlString"_s, u"remainingAttendeeSyncUrls"_s,
+                                        u"attendee_list_display_mode"_s};
+
+/// Makes the attendee directory page from the start at its next sync, once its attendees have been discarded. The rows
+/// go from the event's file at once, with the attendees, so that an opening that fails after this cannot leave the
+/// next one to carry on from where the discarded download had got to, and so find no attendees at all.
+void forgetAttendeeSyncIn(const QString &eventDatabasePath) {
+    KVQDatabase database(eventDatabasePath);
+    const QString sql = u"DELETE FROM %1 WHERE attribute_name IN (:next, :remaining, :mode)"_s.arg(
+        settingTableNameForType(SettingsType::Event));
+    if (!database.open() || !database.executeUpdate(sql, {{"next", kAttendeeSyncSettings[0]},
+                                                          {"remaining", kAttendeeSyncSettings[1]},
+                                                          {"mode", kAttendeeSyncSettings[2]}}))
+        logError("The attendee directory's progress could not be forgotten: %@", database.lastError());
+}
 
 void finish(const Job &job) {
     if (job)
@@ -63,8 +82,10 @@ Preparation prepareDatabases(const Event::Ptr &opened) {
     // The check spends its one-time key, so it is asked whatever the scripts did.
     const bool isFirstCheckDue = attendees->checkIfShouldDeleteCurrentAttendees();
     const bool reset = migration.shouldDeleteAttendeeDatabase || isFirstCheckDue;
-    if (reset)
+    if (reset) {
         attendees->deleteExistingAttendeeInformation();
+        forgetAttendeeSyncIn(*event.databasePath());
+    }
     if (MaybeError error = attendees->createAndMigrateTables())
         return {error, reset};
     MaybeError error;
@@ -90,9 +111,9 @@ MaybeText messageFor(const Error &error) {
     }
 }
 
-/// Makes the attendee directory page from the start at its next sync.
+/// Makes the attendee directory page from the start at its next sync, also where the settings are cached.
 void deleteAttendeeSyncSettings() {
-    for (const char *key : {"nextAttendeeSyncUrlString", "remainingAttendeeSyncUrls", "attendee_list_display_mode"})
+    for (const QString &key : kAttendeeSyncSettings)
         KVQSettingsHelper::removeSettingForKey(key, SettingsType::Event);
 }
 

@@ -1,11 +1,15 @@
 #include "support/app/AppTest.h"
 
+#include "app/Quillhaven.h"
+#include "database/DatabasePaths.h"
+#include "database/KVQDatabaseQueryHelper.h"
 #include "database/KVQMigrationManger.h"
 #include "database/files/KVQEventDatabaseMigrator.h"
 #include "events/launch/EventShell.h"
 #include "features/home/launcher/KVQLauncherView.h"
 #include "features/side_menu/SidebarViews.h"
 #include "foundation/KVQOneTimeAction.h"
+#include "foundation/texts/QuillhavenStrings.h"
 #include "kit/controls/Label.h"
 #include "model/event/KVQSettingsHelper.h"
 #include "navigation/KVQNavigator.h"
@@ -15,7 +19,9 @@
 #include "platform/Files.h"
 #include "platform/Home.h"
 #include "platform/Port.h"
+#include "sync/attendees/KVQAttendeeListDownloadOperation.h"
 #include "sync/http/ServiceSettings.h"
+#include "sync/scheduler/ProcessIdentifiers.h"
 
 #include <QDirIterator>
 #include <QTest>
@@ -42,23 +48,81 @@ TEST_F(OpenEvent, ACollapsedSectionSumsItsBadgesAndStaysCollapsed) {
     EXPECT_EQ(header()->findChild<Label *>("sidebar_badge")->text(), "4");
 }
 
-TEST_F(OpenEvent, AScriptThatChangesTheAttendeesStillSpendsTheCheckForTheirService) {
-    // The bundle, copied, with a script that touches the attendees.
-    const QString shipped = Bundle::path();
-    const QString bundle = Home::path() + u"/bundle"_s;
-    for (QDirIterator files(shipped, QDir::Files, QDirIterator::Subdirectories); files.hasNext();) {
-        const QString file = files.next();
-        copyFileAtomically(file, bundle + file.mid(shipped.size()));
+namespace {
+
+/// Makes the app's bundle a copy that a test may add migration scripts to, and puts the shipped one back at the end.
+class BundleCopy {
+public:
+    BundleCopy() {
+        for (QDirIterator files(m_shipped, QDir::Files, QDirIterator::Subdirectories); files.hasNext();) {
+            const QString file = files.next();
+            copyFileAtomically(file, m_copy + file.mid(m_shipped.size()));
+        }
+        Bundle::setPath(m_copy);
     }
-    Bundle::setPath(bundle);
-    writeFileAtomically(
-        KVQEventDatabaseMigrator::migrationScriptsPath() + u"/0001.sql"_s,
-        "UPDATE attendees SET messaging_id = messaging_id; UPDATE schema_migrations SET version = '0001';");
+    ~BundleCopy() { Bundle::setPath(m_shipped); }
+    BundleCopy(const BundleCopy &) = delete;
+    BundleCopy &operator=(const BundleCopy &) = delete;
+
+    /// A script that changes the attendees' table, which makes the next opening discard the stored attendees.
+    static void addScriptThatChangesTheAttendees() {
+        writeFileAtomically(
+            KVQEventDatabaseMigrator::migrationScriptsPath() + u"/0001.sql"_s,
+            "UPDATE attendees SET messaging_id = messaging_id; UPDATE schema_migrations SET version = '0001';");
+    }
+
+private:
+    const QString m_shipped = Bundle::path();
+    const QString m_copy = Home::path() + u"/bundle"_s;
+};
+
+qsizetype numberOfAttendees() {
+    return KVQDatabaseQueryHelper::resultsForQuery(u"SELECT oid FROM attendees"_s, DatabaseType::Attendees).size();
+}
+
+} // namespace
+
+TEST_F(OpenEvent, AScriptThatChangesTheAttendeesStillSpendsTheCheckForTheirService) {
+    const BundleCopy bundle;
+    BundleCopy::addScriptThatChangesTheAttendees();
     startInSampleEvent();
-    Bundle::setPath(shipped);
     ASSERT_FALSE(KVQMigrationManger::isCurrentEventDatabaseBehindVersion("0001")) << "the script ran";
     EXPECT_FALSE(
         KVQOneTimeAction::testKey(kOneTimeActionCheckForNewAttendeeServiceUsage, false, *Event::selectedEventOid()));
+}
+
+TEST_F(OpenEvent, AnOpeningCutShortAfterTheAttendeesWereDiscardedLeavesTheNextOneToDownloadThemAllAgain) {
+    const BundleCopy bundle;
+    startInSampleEvent();
+    signIn();
+    const QString event = *Event::selectedEventOid();
+    const QString name = services.eventRecord().value("name").toText();
+    ASSERT_TRUE(waitUntil([] {
+        return KVQSettingsHelper::settingValueForName(kNextAttendeeSyncUrlSetting).has_value();
+    })) << "the directory was downloaded";
+    ASSERT_GT(numberOfAttendees(), 0);
+
+    // An update discards the attendees at the next opening, which then fails: the game's database cannot be made.
+    BundleCopy::addScriptThatChangesTheAttendees();
+    port<EventShell>().closeEvent([] { port<EventShell>().launchEventDirectory(); });
+    ASSERT_TRUE(sees(name));
+    ASSERT_TRUE(doesNotSee("Loading..."));
+    const QString game = *DatabasePaths::gameDatabase(event);
+    ASSERT_TRUE(QFile::remove(game));
+    const QString obstacle = game + u".new"_s;
+    ASSERT_TRUE(QDir().mkpath(obstacle + u"/in the way"_s));
+    tap(name);
+    EXPECT_TRUE(promptTexts().contains(QuillhavenStrings::CannotOpenError()));
+    answer("OK");
+
+    // The next one opens the event, and its directory comes down whole again.
+    ASSERT_TRUE(QDir(obstacle).removeRecursively());
+    ASSERT_TRUE(doesNotSee("Loading..."));
+    tap(name);
+    waitForGuide();
+    // As its timer would.
+    Quillhaven::sharedInstance().eventBackgroundManager()->runBackgroundProcessWithIdentifier(kKVQAttendeeListSync);
+    EXPECT_TRUE(waitUntil([] { return numberOfAttendees() > 0; })) << "the directory came down again";
 }
 
 TEST_F(OpenEvent, TheDiagnosticToolsNeedALongPressOfTheGear) {
