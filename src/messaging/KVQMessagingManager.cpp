@@ -1039,12 +1039,24 @@ void KVQMessagingManager::refreshMessagingStatus(const QString &remote, Particip
 
 void KVQMessagingManager::sendMessage(const KVQMessage &message, std::function<void(double)> progress, Job completion,
                                       FailureBlock failure) {
-    // Kept on disk before the caller hears back, so that the end of the app at any moment after Send loses no text: it
-    // is kept until the broker has it, and a later start shows it as not sent until then.
-    const bool isKept = keepPendingMessage(message);
+    // Kept on disk before this returns and before the caller hears back, so that the end of the app at any moment
+    // after Send loses no text: it is kept until the broker has it, and a later start shows it as not sent until then.
+    // To a conversation that the session holds it is on its way first and kept meanwhile, since the broker's answer
+    // comes on this thread, after the keeping; else it is kept before anything else.
+    auto isKept = std::make_shared<std::optional<bool>>();
+    const auto keep = [this, message, isKept] {
+        if (!*isKept)
+            *isKept = keepPendingMessage(message);
+        return **isKept;
+    };
+    const FailureBlock failed = [keep, failure](const Error &error) {
+        keep();
+        if (failure)
+            failure(error);
+    };
     channelForUser(message.senderId, message.recipient,
                    guarded(this,
-                           [this, message, isKept, progress, completion,
+                           [this, message, keep, progress, completion,
                             failure](const std::shared_ptr<KVQConnectionChannel> &channel) {
                                const QByteArray json = message.json();
                                const auto forget = [user = channel->local.oid, name = channel->name,
@@ -1063,9 +1075,12 @@ void KVQMessagingManager::sendMessage(const KVQMessage &message, std::function<v
                                    };
                                };
                                // A conversation that was not stored when the user sent is now.
-                               if (!isKept)
-                                   writeAside(forget(false), Copy::OnlyHere);
+                               const auto keepHere = [this, keep, forget] {
+                                   if (!keep())
+                                       writeAside(forget(false), Copy::OnlyHere);
+                               };
                                if (!m_client) {
+                                   keepHere();
                                    if (failure)
                                        failure(messagingManagerErrorWithCode(kKVQMessagingErrorNoClient));
                                    return;
@@ -1091,8 +1106,10 @@ void KVQMessagingManager::sendMessage(const KVQMessage &message, std::function<v
                                                          failure(unsent);
                                                      }
                                                  }));
+                               keepHere();
                            }),
-                   failure);
+                   failed);
+    keep();
 }
 
 bool KVQMessagingManager::keepPendingMessage(const KVQMessage &message) {
