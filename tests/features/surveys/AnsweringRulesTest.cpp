@@ -354,13 +354,16 @@ TEST_F(AnsweringRules, ATallPictureShownNarrowerKeepsItsRoundedCorners) {
     ASSERT_TRUE(picture);
     picture->setImage(Image::filled(Qt::red, {100, 300}));
     const QImage shown = picture->grab().toImage();
+    // The picture is taken in device pixels, of which a screen may have several to a point.
+    const auto colorAt = [&](QPoint point) {
+        return shown.pixelColor((QPointF(point) * shown.devicePixelRatio()).toPoint());
+    };
     const QRect drawn(QPoint((picture->width() - picture->height() / 3) / 2, 0),
                       QSize(picture->height() / 3, picture->height()));
     ASSERT_LT(drawn.width(), picture->width() / 2) << "shown narrower than its frame";
-    EXPECT_EQ(shown.pixelColor(drawn.center()), QColor(Qt::red));
+    EXPECT_EQ(colorAt(drawn.center()), QColor(Qt::red));
     for (const QPoint corner : {drawn.topLeft() + QPoint(1, 1), drawn.bottomRight() - QPoint(1, 1)})
-        EXPECT_NE(shown.pixelColor(corner), QColor(Qt::red))
-            << "a square corner at " << corner.x() << "," << corner.y();
+        EXPECT_NE(colorAt(corner), QColor(Qt::red)) << "a square corner at " << corner.x() << "," << corner.y();
 }
 
 TEST_F(AnsweringRules, OnlyTheAffirmButtonAcceptsTheRankOrderShown) {
