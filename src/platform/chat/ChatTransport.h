@@ -69,7 +69,8 @@ public:
     virtual bool isConnected() const = 0;
     virtual bool isSubscribed(const QString &channel) const = 0;
     /// Each answers with a status once it has been handled, in a time that the transport bounds itself: a broker that
-    /// does not answer one of its requests makes it refused.
+    /// does not answer one of its requests makes it refused. Answers come on the main thread's queue, never before the
+    /// call returns, so that a caller may finish what must precede the answer after asking.
     virtual void subscribe(const QStringList &channels) = 0;
     virtual void unsubscribe(const QStringList &channels) = 0;
     virtual void publish(const QString &channel, const QByteArray &payload,
