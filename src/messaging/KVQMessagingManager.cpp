@@ -1049,6 +1049,7 @@ void KVQMessagingManager::sendMessage(const KVQMessage &message, std::function<v
             *isKept = keepPendingMessage(message);
         return **isKept;
     };
+    // A failure heard before the conversation is known still finds the message kept.
     const FailureBlock failed = [keep, failure](const Error &error) {
         keep();
         if (failure)
@@ -1074,7 +1075,8 @@ void KVQMessagingManager::sendMessage(const KVQMessage &message, std::function<v
                                            logError("A message on its way could not be kept: %@", error->description());
                                    };
                                };
-                               // A conversation that was not stored when the user sent is now.
+                               // Kept at once; or, where the conversation was not stored when the user sent, written
+                               // aside now that it is.
                                const auto keepHere = [this, keep, forget] {
                                    if (!keep())
                                        writeAside(forget(false), Copy::OnlyHere);
