@@ -127,8 +127,8 @@ TEST_F(CardLayout, APersonWithoutAvatarShowsTheHeaderPictureAcrossTheCardAndTheT
     // A picture twice as wide as high fills 150 points of the row's height, from the left.
     cell->headerImageView()->setImage(Image::filled(Qt::red, {300, 150}));
     const QImage header = cell->headerImageView()->grab().toImage();
-    EXPECT_EQ(header.pixelColor(140, 37), QColor(Qt::red));
-    EXPECT_NE(header.pixelColor(160, 37), QColor(Qt::red));
+    EXPECT_EQ(header.pixelColor(QPoint(140, 37) * header.devicePixelRatio()), QColor(Qt::red));
+    EXPECT_NE(header.pixelColor(QPoint(160, 37) * header.devicePixelRatio()), QColor(Qt::red));
     const Label *name = dynamic_cast<Label *>(cell->findChild<QWidget *>(u"speaker_card_view_display_name"_s));
     EXPECT_EQ(frameInCard(cell, name).topLeft(), QPoint(10, 88));
     // The notice spans the card under the texts, 10 points in from each side.

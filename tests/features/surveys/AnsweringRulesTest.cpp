@@ -355,9 +355,7 @@ TEST_F(AnsweringRules, ATallPictureShownNarrowerKeepsItsRoundedCorners) {
     picture->setImage(Image::filled(Qt::red, {100, 300}));
     const QImage shown = picture->grab().toImage();
     // The picture is taken in device pixels, of which a screen may have several to a point.
-    const auto colorAt = [&](QPoint point) {
-        return shown.pixelColor((QPointF(point) * shown.devicePixelRatio()).toPoint());
-    };
+    const auto colorAt = [&](QPoint point) { return shown.pixelColor(point * shown.devicePixelRatio()); };
     const QRect drawn(QPoint((picture->width() - picture->height() / 3) / 2, 0),
                       QSize(picture->height() / 3, picture->height()));
     ASSERT_LT(drawn.width(), picture->width() / 2) << "shown narrower than its frame";
