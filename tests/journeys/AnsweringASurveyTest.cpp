@@ -414,6 +414,9 @@ TEST_P(AnsweringASurvey, AVoteInThePollLeadsToItsResultsWhichComeFirstWhenItIsOp
     tap("Finish");
     ASSERT_TRUE(sees("Edit My Responses"));
     picture("survey-end");
+    // The results page gives its load 15 s of the app's clock, which runs ten times as fast here: held, the load has
+    // the time it would have for a person however long the web engine takes to start.
+    holdClock();
     tap("Next");
     ASSERT_TRUE(waitUntil([&] { return !findAll<WebView>().isEmpty(); }));
     WebView *page = findAll<WebView>().first();
