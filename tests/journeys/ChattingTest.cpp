@@ -6,6 +6,7 @@
 #include "features/side_menu/SidebarBadges.h"
 #include "messaging/KVQMessagingManager.h"
 #include "model/event/Event.h"
+#include "model/users/User.h"
 #include "navigation/KVQNavigator.h"
 #include "support/messaging/ChatDevice.h"
 #include "support/platform/Broker.h"
@@ -156,9 +157,16 @@ TEST_F(Chatting, MessagingSomebodyWhoCannotBeMessagedSaysSo) {
 TEST_F(Chatting, TwoAttendeesChatEachOnTheirOwnPhone) {
     if (step() == u"maya") {
         startChatting(kAttendee, jonas);
-        // Jonas is in his session too before she writes.
-        ASSERT_TRUE(
-            waitUntil([&] { return services.requests(u"chat/subscriptions"_s).size() >= 2; }, std::chrono::minutes(1)));
+        // Jonas is in his session too before she writes: his app has asked for its subscriptions. Her own app may have
+        // asked more than once, as a session set up anew asks again, so only a request made with another token counts.
+        const QString ownToken = Event::selectedEvent()->user()->accessToken().value_or(QString());
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                return std::ranges::any_of(services.requests(u"chat/subscriptions"_s), [&](const auto &request) {
+                    return request.query["access_token"].toText() != ownToken;
+                });
+            },
+            std::chrono::minutes(1)));
         ASSERT_TRUE(open(u"kv://detail/?tableName=attendees&oid=%1"_s.arg(attendeeOidOf(jonas))));
         // Her session may have been set up anew since it first stood, after the sign-in's own refreshes.
         ASSERT_TRUE(waitUntil([] {
