@@ -1,6 +1,7 @@
 #include "AttendeeTest.h"
 
 #include "features/attendees/list/KVQAttendeeListModel.h"
+#include "kit/Animation.h"
 #include "kit/scrolling/TableView.h"
 #include "model/event/KVQSettingsHelper.h"
 #include "model/people/KVQAttendeeListResult.h"
@@ -117,6 +118,27 @@ TEST_F(AttendeeListTest, ASearchListsItsHitsAndSaysWhenThereAreNone) {
     tap("Cancel");
     EXPECT_TRUE(sees("Anna Bell"));
     EXPECT_FALSE(list(center).isSearchActive());
+}
+
+// The message fades in and out; ending the search while a fade runs, by Escape or Cancel, starts another over it.
+TEST_F(AttendeeListTest, ASearchThatFoundNobodyCanBeLeftWhileItsMessageFades) {
+    addAttendees({{"Ines", "Okafor", "Harbour Labs"}, {"Anna", "Bell", "Nordlys"}});
+    const auto center = openDirectory();
+    ASSERT_TRUE(sees("Anna Bell"));
+    Animation::setEnabled(true);
+    const QString noResults = u"We couldn’t find any attendees with that search.\nPlease try again."_s;
+    for (const bool byEscape : {true, false}) {
+        SCOPED_TRACE(byEscape ? "Escape" : "Cancel");
+        search("attendee_search_field", "zzqx");
+        ASSERT_TRUE(sees(noResults));
+        if (byEscape)
+            goBack();
+        else
+            tap("Cancel");
+        EXPECT_TRUE(doesNotSee(noResults));
+        EXPECT_TRUE(sees("Anna Bell"));
+        EXPECT_FALSE(list(center).isSearchActive());
+    }
 }
 
 TEST_F(AttendeeListTest, ASearchOfMoreThanFiveHundredShowsFiveHundred) {

@@ -1,5 +1,6 @@
 #include "features/attendees/search/LFAttendeeSearchFirstView.h"
 #include "features/attendees/search/LFAttendeeSearchNoResultsView.h"
+#include "kit/Animation.h"
 #include "kit/controls/SearchBar.h"
 #include "platform/NotificationCenter.h"
 #include "support/kit/ScreenTest.h"
@@ -59,6 +60,20 @@ TEST_F(SearchViewsTest, TheNoResultsButtonTakesOnlyTheThemeColoursThatChanged) {
     noResults->setButtonsHidden(false, false);
     settle();
     EXPECT_TRUE(button->isVisible());
+}
+
+// A fade that begins while another runs takes over from it: the earlier one's end cannot hide the button again.
+TEST_F(SearchViewsTest, TheNoResultsButtonFollowsTheLastFadeAskedFor) {
+    auto *noResults = new LFAttendeeSearchNoResultsView;
+    showView(noResults);
+    Button *button = noResults->searchButton();
+    Animation::setEnabled(true);
+    noResults->setButtonsHidden(true, true);
+    noResults->setButtonsHidden(false, false);
+    // The first fade would have ended well within this.
+    EXPECT_FALSE(waitUntil([&] { return button->isHidden(); }, std::chrono::milliseconds(500)));
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_FALSE(button->graphicsEffect());
 }
 
 } // namespace

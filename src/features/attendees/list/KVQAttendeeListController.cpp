@@ -32,7 +32,6 @@
 #include "theme/images/Images.h"
 #include "views/KVQSectionHeaderView.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QtMath>
 
@@ -376,16 +375,19 @@ LFAttendeeSearchNoResultsView *KVQAttendeeListController::searchNoResultsView() 
 
 void KVQAttendeeListController::showSearchNoResultsViewAnimated(bool animated) {
     LFAttendeeSearchNoResultsView *noResults = searchNoResultsView();
-    if (noResults->isHidden()) {
-        auto *fade = new QGraphicsOpacityEffect(noResults);
-        fade->setOpacity(0);
-        noResults->setGraphicsEffect(fade);
+    // A fade that is taking the message away gives way to this one, from where it stands.
+    if (noResults->isHidden() || m_noResultsFade.isRunning()) {
+        const qreal from = noResults->isHidden() ? 0 : alpha(noResults);
+        m_noResultsFade.stop();
+        setAlpha(noResults, from);
         noResults->show();
         noResults->setButtonsHidden(false, false);
         noResults->raise();
-        animate(
-            noResults, durationIf(animated, Seconds(0.1)), [fade](qreal progress) { fade->setOpacity(progress); },
-            [noResults] { noResults->setGraphicsEffect(nullptr); });
+        m_noResultsFade.start(durationIf(animated, Seconds(0.1)),
+                              [noResults = QPointer(noResults), from](qreal progress) {
+                                  if (noResults)
+                                      setAlpha(noResults, from + (1 - from) * progress);
+                              });
     } else {
         noResults->setButtonsHidden(false, true);
     }
@@ -394,14 +396,20 @@ void KVQAttendeeListController::showSearchNoResultsViewAnimated(bool animated) {
 void KVQAttendeeListController::hideSearchNoResultsViewAnimated(bool animated) {
     if (!m_searchNoResultsView || m_searchNoResultsView->isHidden())
         return;
-    LFAttendeeSearchNoResultsView *noResults = m_searchNoResultsView;
-    auto *fade = new QGraphicsOpacityEffect(noResults);
-    noResults->setGraphicsEffect(fade);
-    animate(
-        noResults, durationIf(animated, Seconds(0.2)), [fade](qreal progress) { fade->setOpacity(1 - progress); },
+    const QPointer<LFAttendeeSearchNoResultsView> noResults = m_searchNoResultsView;
+    const qreal from = alpha(noResults);
+    m_noResultsFade.stop();
+    m_noResultsFade.start(
+        durationIf(animated, Seconds(0.2)),
+        [noResults, from](qreal progress) {
+            if (noResults)
+                setAlpha(noResults, from * (1 - progress));
+        },
         [noResults] {
+            if (!noResults)
+                return;
             noResults->hide();
-            noResults->setGraphicsEffect(nullptr);
+            setAlpha(noResults, 1);
         });
 }
 

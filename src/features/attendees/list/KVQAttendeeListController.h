@@ -3,6 +3,7 @@
 #include "features/attendees/KVQAttendeeListPolicy.h"
 #include "features/attendees/search/LFAttendeeSearchFirstView.h"
 #include "features/attendees/search/LFAttendeeSearchNoResultsView.h"
+#include "kit/Animation.h"
 #include "kit/controls/SearchBar.h"
 #include "lists/table_list/KVQTableViewController.h"
 #include "navigation/screens/ScreenProtocols.h"
@@ -120,6 +121,8 @@ private:
     QPointer<TableView> m_resultsTable;
     QPointer<LFAttendeeSearchFirstView> m_searchFirstView;
     QPointer<LFAttendeeSearchNoResultsView> m_searchNoResultsView;
+    /// The message's one fade: each starts where the one before it stopped, and takes it over.
+    Animation m_noResultsFade;
     bool m_searchActive = false;
 };
 

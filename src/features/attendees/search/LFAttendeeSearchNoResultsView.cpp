@@ -11,8 +11,6 @@
 #include "theme/Theming.h"
 #include "theme/images/Images.h"
 
-#include <QGraphicsOpacityEffect>
-
 namespace qh {
 namespace {
 
@@ -58,23 +56,22 @@ LFAttendeeSearchNoResultsView::LFAttendeeSearchNoResultsView(QWidget *parent) : 
 }
 
 void LFAttendeeSearchNoResultsView::setButtonsHidden(bool hidden, bool animated) {
-    auto *effect = new QGraphicsOpacityEffect(m_searchButton);
-    m_searchButton->setGraphicsEffect(effect);
-    if (!hidden) {
+    // A fade still running gives way to this one, from where it stands, so that its end cannot undo this one's.
+    const qreal from = m_searchButton->isHidden() ? 0 : alpha(m_searchButton);
+    m_buttonFade.stop();
+    setAlpha(m_searchButton, from);
+    if (!hidden)
         m_searchButton->show();
-        effect->setOpacity(0);
-    }
-    const qreal from = effect->opacity();
     const qreal to = hidden ? 0 : 1;
-    animate(
-        this, durationIf(animated, Seconds(0.1)),
+    m_buttonFade.start(
+        durationIf(animated, Seconds(0.1)),
         [button = m_searchButton, from, to](qreal progress) {
-            if (auto *fade = button ? qobject_cast<QGraphicsOpacityEffect *>(button->graphicsEffect()) : nullptr)
-                fade->setOpacity(from + (to - from) * progress);
+            if (button)
+                setAlpha(button, from + (to - from) * progress);
         },
         [this, hidden] {
             m_searchButton->setVisible(!hidden);
-            m_searchButton->setGraphicsEffect(nullptr);
+            setAlpha(m_searchButton, 1);
             updateGeometry();
         });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/Animation.h"
 #include "kit/controls/Button.h"
 #include "kit/scrolling/Delegate.h"
 
@@ -30,6 +31,7 @@ public:
 private:
     DelegateRef<LFAttendeeSearchNoResultsViewDelegate> m_delegate;
     QPointer<Button> m_searchButton;
+    Animation m_buttonFade;
 };
 
 } // namespace qh
