@@ -318,17 +318,7 @@ private:
 /// A place of the leaderboard; the rows for the attendee's own standing replace its middle.
 class LFRankedPlayerCell : public LFGameCell {
 public:
-    explicit LFRankedPlayerCell(QWidget *middle = nullptr) {
-        setHighlightColor(style::kClear);
-        m_rankLabel->setFixedWidth(40);
-        m_rankLabel->setAlignment(Qt::AlignCenter);
-        m_avatar->setFixedSize(45, 45);
-        setSeparatorInset(style::kMargin + 40 + 10);
-        row({m_rankLabel, centered(m_avatar), grow(middle ? middle : m_nameLabel), m_scoreLabel})
-            .spacing(10)
-            .margins({style::kMargin - 8, 10, style::kMargin, 10})
-            .into(this);
-    }
+    LFRankedPlayerCell() : LFRankedPlayerCell([](Label *name) -> QWidget * { return name; }) {}
 
     void didFetchAvatar(LFGameEntityCellViewModel &, const Image &avatarImage) override {
         if (!avatarImage.isNull())
@@ -336,6 +326,25 @@ public:
     }
 
 protected:
+    using Middle = std::function<QWidget *(Label *name)>;
+
+    /// Builds the row's middle from the name label, once the members are built; a middle without it hides it.
+    explicit LFRankedPlayerCell(const Middle &middle) {
+        setHighlightColor(style::kClear);
+        m_rankLabel->setFixedWidth(40);
+        m_rankLabel->setAlignment(Qt::AlignCenter);
+        m_avatar->setFixedSize(45, 45);
+        setSeparatorInset(style::kMargin + 40 + 10);
+        row({m_rankLabel, centered(m_avatar), grow(middle(m_nameLabel)), m_scoreLabel})
+            .spacing(10)
+            .margins({style::kMargin - 8, 10, style::kMargin, 10})
+            .into(this);
+        if (!isAncestorOf(m_nameLabel)) {
+            m_nameLabel->setParent(this);
+            m_nameLabel->hide();
+        }
+    }
+
     void configureView() override {
         const auto ranked = rowModel<LFRankedPlayerCellViewModel>();
         if (!ranked)
@@ -372,7 +381,8 @@ protected:
 
 private:
     // The button is made before the base, which lays it out, and kept only once the base is built.
-    explicit LFAnonymousPlayerCell(Button *login) : LFRankedPlayerCell(middleWith(login)), m_login(login) {}
+    explicit LFAnonymousPlayerCell(Button *login)
+        : LFRankedPlayerCell([login](Label *) { return middleWith(login); }), m_login(login) {}
 
     static QWidget *middleWith(Button *login) {
         // The whole invitation fits beside the picture on a phone.
@@ -391,15 +401,15 @@ private:
 
 class LFPlayerOffLeaderboardCell : public LFRankedPlayerCell {
 public:
-    LFPlayerOffLeaderboardCell() : LFRankedPlayerCell(makeMiddle()) {}
+    LFPlayerOffLeaderboardCell() : LFRankedPlayerCell(&middleWith) {}
 
 private:
-    QWidget *makeMiddle() {
+    static QWidget *middleWith(Label *name) {
         auto *middle = new View;
         auto *yourScore = new Label({}, style::font(13), style::kSecondaryText);
         lf_applyLocalizationAndAccessibility(yourScore,
                                              LFLocalizationAndAccessibilityManager::GameLeaderboardYourScore());
-        column({m_nameLabel, yourScore}).into(middle);
+        column({name, yourScore}).into(middle);
         return middle;
     }
 };

@@ -230,6 +230,35 @@ TEST(GameCountdown, ShowsTheEndInTheGamesOwnZoneUntilItHasPassed) {
     Clock::reset();
 }
 
+// The rows of the attendee's own standing put their own middle beside the picture and the score.
+TEST(Leaderboard, TheOwnStandingRowsShowWhatTheirMiddleHolds) {
+    TableView table;
+    registerGameCells(table);
+    const LFRankedPlayer me{.playerName = u"Maya Lindqvist"_s, .score = 40, .rank = 15, .uuid = u"me"_s};
+    const struct {
+        QString identifier;
+        LFGameEntityCellViewModel::Ptr row;
+        QString texts;
+    } cases[] = {
+        {gameCell::kRankedPlayer, std::make_shared<LFRankedPlayerCellViewModel>(me), "15 | Maya Lindqvist | 40"},
+        {gameCell::kPlayerOffLeaderboard, std::make_shared<LFPlayerOffLeaderboardCellViewModel>(me),
+         " | Maya Lindqvist | Your Score | 40"},
+        {gameCell::kAnonymousPlayer, std::make_shared<LFAnonymousPlayerCellViewModel>(me), " | Your Score | 40"},
+    };
+    for (const auto &[identifier, row, texts] : cases) {
+        SCOPED_TRACE(identifier.toStdString());
+        auto *cell = dynamic_cast<LFGameCell *>(table.dequeueCell(identifier));
+        ASSERT_TRUE(cell);
+        cell->setViewModel(row);
+        QStringList shown;
+        for (const QWidget *child : cell->findChildren<QWidget *>()) {
+            if (const auto *label = dynamic_cast<const Label *>(child); label && label->isVisibleTo(cell))
+                shown.append(label->text());
+        }
+        EXPECT_EQ(shown.join(u" | "_s), texts);
+    }
+}
+
 TEST(Leaderboard, ChoosesItsLayoutFromTheReplyAndTheOwnStanding) {
     const auto place = [](const char *uuid, const char *name, qint64 rank) {
         return LFRankedPlayer{.playerName = QString::fromLatin1(name),
