@@ -193,6 +193,31 @@ TEST_F(SessionTest, HostileScriptsEndInAClearErrorWithinTheirCapsAndTheNextSurve
     }
 }
 
+// Answers are filed under their question's id, so a question without one could never keep its answer.
+TEST_F(SessionTest, AQuestionWhoseIdIsNoUuidIsLeftOutAndTheRestIsAnswered) {
+    const LogRecorder log;
+    TXPJson named = question(2, "SHORT_TEXT", 0, 1, {choice(21)});
+    named["id"] = "q-2";
+    TXPJson numbered = question(3, "SHORT_TEXT", 0, 1, {choice(31)});
+    numbered["id"] = 3;
+    TXPJson unnamed = question(4, "SHORT_TEXT", 0, 1, {choice(41)});
+    unnamed.erase("id");
+    const auto context = open({question(1, "SHORT_TEXT", 0, 1, {choice(11)}), named, numbered, unnamed,
+                               question(5, "SHORT_TEXT", 0, 1, {choice(51)})});
+    ASSERT_EQ(failure, std::nullopt);
+    const std::vector<TXPQuestion> questions = context->survey->questions();
+    ASSERT_EQ(questions.size(), 2u);
+    EXPECT_EQ(questions[0]._id(), QUuid::fromString(uuid(1)));
+    EXPECT_EQ(questions[1]._id(), QUuid::fromString(uuid(5)));
+    EXPECT_EQ(log.text().count(u"is left out"_s), 3) << log.text().toStdString();
+    for (const TXPQuestion &offered : questions) {
+        context->setChoiceResponseValue(QString("yes"), offered.choices()[0], offered);
+        EXPECT_EQ(context->isAnsweredWithReason(offered), kTXPAnswered);
+    }
+    settlePath(*context);
+    EXPECT_EQ(context->getAnswersArray().size(), 2u);
+}
+
 TEST_F(SessionTest, AnswerRules) {
     const TXPJson dates = {{"minimumDateAllowed", "2016-03-01T00:00:00.000+0000"},
                            {"maximumDateAllowed", "2016-03-31T00:00:00.000+0000"}};

@@ -1,5 +1,7 @@
 #include "polling/model/TXPSurvey.h"
 
+#include "platform/Log.h"
+
 namespace qh {
 
 using enum TXPFieldKind;
@@ -168,6 +170,15 @@ MaybeText TXPQuestion::imageUrl() const {
 std::shared_ptr<const TXPSurvey> TXPSurvey::initWithValues(const TXPJson &values) {
     auto survey = std::make_shared<TXPSurvey>();
     survey->m_record = TXPRecord::initWithValues(txp::kSurvey, values);
+    // Answers are filed under their question's id, so a question without one could never keep its answer.
+    const std::vector<TXPRecordPtr> &questions = survey->m_record->records("questions");
+    for (size_t position = 0; position < questions.size(); ++position) {
+        if (questions[position]->uuid("id"))
+            survey->m_questions.emplace_back(questions[position]);
+        else
+            logWarn("Question %lu of survey %@ has no UUID as its id and is left out", qulonglong(position + 1),
+                    survey->surveyId());
+    }
     return survey;
 }
 
@@ -193,13 +204,6 @@ int TXPSurvey::surveyTypeEnum() const {
     if (type == TXPSurveyInfo_surveyType_POLLING)
         return 3;
     return 2;
-}
-
-std::vector<TXPQuestion> TXPSurvey::questions() const {
-    std::vector<TXPQuestion> questions;
-    for (const TXPRecordPtr &record : m_record->records("questions"))
-        questions.emplace_back(record);
-    return questions;
 }
 
 std::vector<TXPSurveySection> TXPSurvey::sections() const {

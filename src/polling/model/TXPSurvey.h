@@ -116,11 +116,13 @@ public:
     MaybeText pollShowOption() const;
     MaybeText endingMessage() const { return m_record->text("endingMessage"); }
     TXPRecordPtr style() const { return m_record->nested("style"); }
-    std::vector<TXPQuestion> questions() const;
+    /// Those whose id is a UUID; the others are left out.
+    const std::vector<TXPQuestion> &questions() const { return m_questions; }
     std::vector<TXPSurveySection> sections() const;
 
 private:
     TXPRecordPtr m_record;
+    std::vector<TXPQuestion> m_questions;
 };
 
 using TXPSurveyPtr = std::shared_ptr<const TXPSurvey>;
