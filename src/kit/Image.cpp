@@ -215,8 +215,9 @@ QImage Image::render(QSize pixels, const std::optional<QColor> &color) const {
 
     QImage image;
     if (isBitmap()) {
-        image = source.bitmap.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                    .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        // Converted first: Qt's smooth scaling fails on some formats that it reads, such as palettes of 1 or 8 bits.
+        image = source.bitmap.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                    .scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         image.setDevicePixelRatio(1);
     } else {
         image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);

@@ -190,6 +190,26 @@ TEST_F(Camera, AnAlbumWhoseNewestPictureCannotBeReadSaysSoInTheLog) {
     EXPECT_TRUE(log.contains(u"Failure Loading Images from asset Library with error: "_s)) << log.text().toStdString();
 }
 
+// A code's picture as a code writer saves it: a palette of two colours, or of more.
+TEST_F(Camera, ThePaletteCodePictureThatIsNewestInTheAlbumIsItsButtonsPicture) {
+    for (const QImage::Format format : {QImage::Format_Mono, QImage::Format_Indexed8}) {
+        SCOPED_TRACE(format);
+        QDir(KVQPhotoAlbum::folder()).removeRecursively();
+        QDir().mkpath(KVQPhotoAlbum::folder());
+        QImage code(232, 232, format);
+        code.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+        code.fill(1);
+        ASSERT_TRUE(code.save(KVQPhotoAlbum::folder() + u"/code.png"_s));
+        open(false);
+        ASSERT_TRUE(sees(u"No camera is available"_s));
+        auto *library = find<Button>(u"camera_library"_s);
+        ASSERT_TRUE(library);
+        const QImage screen = saveScreenshot(u"camera-none-code"_s);
+        const QPoint middle = library->mapTo(&window(), library->rect().center());
+        EXPECT_EQ(screen.pixelColor(middle * screen.devicePixelRatio()), QColor(Qt::black));
+    }
+}
+
 TEST_F(Camera, WithoutACameraItSaysSoOffersTheAlbumAndCloses) {
     QDir().mkpath(KVQPhotoAlbum::folder());
     scene({800, 600}).save(KVQPhotoAlbum::folder() + u"/IMG_1.jpg"_s);

@@ -179,8 +179,10 @@ void KVQCameraUIView::refreshLibraryThumbnail() {
         m_photoLibraryButton->setImage(lf_bundleImageNamed(u"camera_v2/gallery.png"_s));
         return;
     }
+    // Converted first, as smooth scaling fails on some formats that Qt reads, such as palettes.
     const QImage square =
-        newest.scaled(kSideButton * 2, kSideButton * 2, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+        newest.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+            .scaled(kSideButton * 2, kSideButton * 2, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
     QImage cropped = square.copy((square.width() - kSideButton * 2) / 2, (square.height() - kSideButton * 2) / 2,
                                  kSideButton * 2, kSideButton * 2);
     cropped.setDevicePixelRatio(2);
