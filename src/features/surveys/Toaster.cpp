@@ -60,6 +60,8 @@ void RedToasterView::setBarHeight(int height) {
 
 void RedToasterView::showWithText(const QString &text) {
     m_action = nullptr;
+    // A plain message hides after its time; a tap ends only one with a button.
+    qApp->removeEventFilter(this);
     setAffirmStyle(false);
     // A message alone lets taps through to what lies beneath it.
     setAttribute(Qt::WA_TransparentForMouseEvents, true);

@@ -435,4 +435,23 @@ TEST_F(AnsweringRules, AResetOfADateOrARankingThatTheServiceHasGoesToItAgainAsNo
     EXPECT_FALSE(stored(0, 0) && stored(0, 0)->value.isNumber()) << "no rank is left";
 }
 
+class ToasterTest : public ScreenTest {};
+
+// A plain message after one with a button hides as a plain one does: after its time, not at the next tap.
+TEST_F(ToasterTest, APlainMessageAfterOneWithAButtonStaysThroughATap) {
+    auto *page = new View(Qt::white);
+    auto *tapped = new Button(u"Beneath"_s);
+    page->resize(320, 480);
+    tapped->setGeometry(20, 20, 120, 44);
+    tapped->setParent(page);
+    auto *toaster = new RedToasterView(page);
+    showView(page);
+    toaster->showWithText(u"Your ranking is not complete."_s, u"Accept Default Order"_s, [](bool) {});
+    toaster->showWithText(u"You must be connected to the internet to see poll results."_s);
+    tap(u"Beneath"_s);
+    settle();
+    EXPECT_TRUE(toaster->isShowing());
+    EXPECT_EQ(toaster->text(), u"You must be connected to the internet to see poll results."_s);
+}
+
 } // namespace qh::test
