@@ -72,7 +72,8 @@ void KVQDebugUserDataMigrationCollectionViewCell::testUserMigration() {
             globalQueue().async([owner, event, done] {
                 if (const MaybeError error = migrateUserData(*event))
                     showAlertLater(owner, u"No worky"_s, error->localizedDescription());
-                mainQueue().async(done);
+                if (done)
+                    mainQueue().async(done);
             });
         };
         // A sync that replaced the database meanwhile would discard the exported rows before they are back.

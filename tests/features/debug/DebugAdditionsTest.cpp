@@ -79,6 +79,22 @@ TEST_F(DebugAdditions, TheMigrationTestAsksFirstAndEscapeMeansCancel) {
     EXPECT_EQ(prompt->buttons().value(prompt->cancelButtonIndex()).title, "Cancel");
 }
 
+// Without the event's background manager there are no runs to hold and take up again afterwards.
+TEST_F(DebugAdditions, TheMigrationTestRunsAndSaysHowItWentWithoutABackgroundManager) {
+    test.insert("bookmarks", {{"oid", "b1"}, {"entity_table_name", "activities"}, {"entity_record_oid", "a1"}});
+    test.database.inDatabase([](KVQDatabase &db) {
+        ASSERT_TRUE(db.executeUpdate(
+            u"CREATE TRIGGER refuse BEFORE INSERT ON bookmarks BEGIN SELECT RAISE(ABORT, 'no room'); END"_s));
+    });
+    auto *cell = new KVQDebugUserDataMigrationCollectionViewCell;
+    showView(cell);
+    tap("testUserMigrationButton");
+    answer("Continue");
+    EXPECT_TRUE(promptTexts().contains("No worky"));
+    settle();
+    EXPECT_TRUE(isPromptShown());
+}
+
 TEST_F(DebugAdditions, TheCrashButtonEndsTheAppWithAReport) {
     showView(new KVQDebugCrashCell);
     // Nothing catches it, as at the top of the program.
