@@ -610,7 +610,12 @@ void LFGameDatasource::registerOfflinePlayer(const LFPlayer::Ptr &player, Comple
         [self = shared_from_this(), player](const LFGameServerResponse &response) {
             self->m_queue.async([self, player, response] {
                 bool registered = false;
-                const auto playerDict = response.json ? object(*response.json, Key::Player) : std::nullopt;
+                // A wipe of the user's data meanwhile has put a new local player in its place, which stays.
+                const bool isCurrent = self->currentPlayer()->uuid == player->uuid;
+                if (!isCurrent)
+                    logInfo("The registration of game player %@ came after it was replaced, and is dropped",
+                            player->uuid);
+                const auto playerDict = isCurrent && response.json ? object(*response.json, Key::Player) : std::nullopt;
                 if (const auto made =
                         playerDict ? LFPlayer::playerFromDictionary(self->m_event->oid, *playerDict) : nullptr) {
                     made->isLocal = false;

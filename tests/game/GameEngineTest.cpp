@@ -491,6 +491,33 @@ TEST(GamePlayer, APlayerThatTheUserDataWipeTookIsReplacedWithoutAnError) {
     EXPECT_FALSE(log.contains(u"error deleting object"_s)) << log.text().toStdString();
 }
 
+TEST(GamePlayer, ARegistrationAnsweredAfterAWipeLeavesTheNewLocalPlayerAlone) {
+    GameEvent game;
+    game.settle();
+    const auto replace = [&] {
+        bool replaced = false;
+        game.game()->removeCachedPlayer([&] { replaced = true; });
+        ASSERT_TRUE(waitUntil([&] { return replaced; }));
+    };
+    replace();
+    game.services.clearRequests();
+    game.services.stall({.path = u"/players/"_s, .method = u"POST"_s});
+    std::optional<bool> synced;
+    game.game()->syncGameProgress([&](bool success) { synced = success; });
+    ASSERT_TRUE(waitUntil([&] { return game.services.requests(u"/players/"_s).size() == 1; }));
+
+    LFDataObjectManagedContextManager::lfDataObjectGameManagedContextForEvent(game.oid).queue.inDatabase(
+        [](KVQDatabase &db) { db.executeUpdate(u"DELETE FROM player"_s); });
+    replace();
+    const LFPlayer::Ptr fresh = game.player();
+    game.services.release();
+    ASSERT_TRUE(waitUntil([&] { return synced.has_value(); }));
+    EXPECT_FALSE(*synced);
+    EXPECT_EQ(game.player()->uuid, fresh->uuid);
+    EXPECT_FALSE(game.player()->isRegistered());
+    EXPECT_EQ(game.column(u"SELECT uuid FROM player"_s), QStringList(*fresh->uuid));
+}
+
 TEST(GameServer, RefusesIdsThatWouldLeaveTheirPathAndSendsNothing) {
     GameEvent game;
     // Others, such as "a/b", go encoded as one segment.
