@@ -669,7 +669,7 @@ void LFGameDatasource::mergeCurrentUserWithAnonymousPlayer(const std::shared_ptr
                                                            std::function<void(LFPlayer::Ptr)> completion) {
     const MaybeText userToken = user->accessToken();
     const MaybeText anonymousToken = currentPlayer()->accessToken;
-    if (!lf_hasText(userToken) || !lf_hasText(anonymousToken)) {
+    if (!lf_hasText(userToken) || !anonymousToken) {
         logError("Do not have the required information needed to successfully merge the players together.");
         completion(nullptr);
         return;
@@ -715,7 +715,7 @@ void LFGameDatasource::mergeCurrentUserWithAnonymousPlayer(const std::shared_ptr
 
 void LFGameDatasource::updatePlayersSettings(const LFPlayer::Ptr &player, Completion completion) {
     const MaybeText token = player->accessToken;
-    if (!lf_hasText(token)) {
+    if (!token) {
         logError("Do not have all information needed in order to update player settings on the server.");
         complete(completion, false);
         return;

@@ -65,7 +65,7 @@ LFPlayer::Ptr LFPlayer::gamePlayer(KVQDatabase &db) {
 }
 
 bool LFPlayer::hasToken() const {
-    return lf_hasText(accessToken);
+    return accessToken.has_value();
 }
 
 const EntityClass &LFPlayerAction::entityClass() {

@@ -24,6 +24,7 @@ public:
     static Ptr gamePlayer(KVQDatabase &db);
 
     bool isRegistered() const { return !isLocal.value_or(true); }
+    /// Also when the token is empty text, as one stored absent reads back: its requests go without one.
     bool hasToken() const;
 
     MaybeText uuid;

@@ -518,6 +518,53 @@ TEST(GamePlayer, ARegistrationAnsweredAfterAWipeLeavesTheNewLocalPlayerAlone) {
     EXPECT_EQ(game.column(u"SELECT uuid FROM player"_s), QStringList(*fresh->uuid));
 }
 
+// A registration answered without a token stores an empty one: the requests go, without the header, and the service
+// answers them as it will.
+TEST(GamePlayer, ARegisteredPlayerWhoseStoredTokenIsEmptyStillSendsItsRequestsWithoutIt) {
+    GameEvent game;
+    game.eventManager->holdRuns();
+    game.settle();
+    LFDataObjectManagedContextManager::lfDataObjectGameManagedContextForEvent(game.oid).queue.inDatabase(
+        [](KVQDatabase &db) { db.executeUpdate(u"UPDATE player SET access_token = ''"_s); });
+    game.close();
+    LFDataObjectManagedContextManager::clearCachedContextForEvent(game.oid);
+    game.open();
+    ASSERT_TRUE(game.player()->isRegistered());
+    ASSERT_EQ(game.player()->accessToken, u""_s);
+    const QString players = u"/games/northlight/players/"_s, own = players + *game.player()->uuid;
+    game.report(GameTrigger::ViewSchedule);
+    game.settle();
+    game.services.clearRequests();
+
+    EXPECT_FALSE(game.sync()) << "the service refuses a request without a token";
+    std::optional<bool> updated, reset;
+    game.game()->updatePlayersSettings(game.player(), [&](bool success) { updated = success; });
+    ASSERT_TRUE(waitUntil([&] { return updated.has_value(); }));
+    game.game()->resetCurrentPlayer([&](bool success) { reset = success; });
+    ASSERT_TRUE(waitUntil([&] { return reset.has_value(); }));
+    // With a progress request that the service lets through, a sign-in merges the player.
+    game.services.answer({.path = own, .method = u"GET"_s}, "{}");
+    game.signIn(sample::kAttendee);
+    bool merged = false;
+    const Lifetime lifetime;
+    notifications().observe(kKVQUserHTTPClientNotificationUserMergeKey, lifetime,
+                            [&](const Notice &) { merged = true; });
+    notifications().post(kLFWebAuthControllerDidHideNotification, {{"success", true}});
+    ASSERT_TRUE(waitUntil([&] { return merged; }));
+
+    QStringList sent;
+    for (const LocalServices::Request &request : game.services.requests(u"/games/"_s)) {
+        if (!request.path.endsWith(u"/settings"_s) && !request.path.endsWith(u"/leaderboard"_s))
+            sent.append(request.method + u' ' + request.path +
+                        (request.headers.contains(u"access-token"_s) ? u" with a token"_s : QString()));
+    }
+    // The sync's actions, refused; the settings; the reset; the merge's own sync, with no action left; the merge.
+    EXPECT_EQ(sent.mid(0, 5),
+              QStringList({u"POST "_s + own + u"/actions/"_s, u"PUT "_s + own, u"DELETE "_s + own + u"/actions"_s,
+                           u"GET "_s + own + u"/"_s, u"POST "_s + players + u" with a token"_s}));
+    EXPECT_EQ(game.player()->uuid, u"player-maya"_s);
+}
+
 TEST(GameServer, RefusesIdsThatWouldLeaveTheirPathAndSendsNothing) {
     GameEvent game;
     // Others, such as "a/b", go encoded as one segment.
