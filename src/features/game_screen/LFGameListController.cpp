@@ -13,8 +13,8 @@ void LFGameListController::setViewModel(LFGameListViewModel::Ptr viewModel) {
         m_tableView->reloadData();
         m_tableView->setDataSource(this);
     }
-    if (m_viewModel)
-        m_viewModel->setDelegate(nullptr);
+    // The model replaced keeps this controller as its delegate: its late answer also ends the spinner, and the
+    // refresh shows the model that is current then.
     m_viewModel = std::move(viewModel);
     if (shouldDisplayLoadingSpinner())
         ProgressOverlay::showIn(view());

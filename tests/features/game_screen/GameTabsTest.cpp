@@ -1,5 +1,6 @@
 #include "features/game_screen/GameCells.h"
 #include "features/game_screen/GameRows.h"
+#include "features/game_screen/LFGameListController.h"
 #include "features/game_screen/LFGameProgressViewModel.h"
 #include "features/game_screen/LFGameRulesViewModel.h"
 #include "features/game_screen/LFGameTabBarController.h"
@@ -7,6 +8,7 @@
 #include "game/GameOperations.h"
 #include "kit/controls/Button.h"
 #include "kit/controls/Label.h"
+#include "kit/overlays/ProgressOverlay.h"
 #include "kit/scrolling/TableView.h"
 #include "platform/Clock.h"
 #include "support/game/GameEvent.h"
@@ -457,6 +459,30 @@ class GameScreen : public ScreenTest {
 protected:
     GameEvent game;
 };
+
+// A tab given a new model while the last one loads: whichever of the two answers ends the spinner and shows the new.
+TEST_F(GameScreen, ALateAnswerOfTheReplacedModelEndsTheSpinnerAndShowsTheCurrentOne) {
+    struct Held final : LFGameListViewModel {
+        using LFGameListViewModel::LFGameListViewModel;
+        void fetchData() override {}
+        void answer() { finishWithoutChange(); }
+    };
+    struct Tab final : LFGameListController {
+        bool shouldDisplayLoadingSpinner() const override { return true; }
+        void configureViewForViewControllerState(LFGameListViewModelState) override { ++refreshes; }
+        int refreshes = 0;
+    };
+    const auto tab = std::make_shared<Tab>();
+    show(tab);
+    const auto replaced = std::make_shared<Held>(game.event), current = std::make_shared<Held>(game.event);
+    tab->setViewModel(replaced);
+    tab->setViewModel(current);
+    ASSERT_TRUE(ProgressOverlay::find(tab->view()));
+    replaced->answer();
+    EXPECT_TRUE(waitUntil([&] { return tab->refreshes == 1; }));
+    EXPECT_FALSE(ProgressOverlay::find(tab->view()));
+    EXPECT_EQ(tab->viewModel(), current);
+}
 
 // Signed out, the own row offers to log in with a button in the section headers' colours.
 TEST_F(GameScreen, TheLeaderboardOffersALogInButtonInTheHeadersColours) {
