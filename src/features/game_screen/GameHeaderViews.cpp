@@ -12,6 +12,8 @@
 #include <QKeyEvent>
 #include <QPainter>
 
+#include <cmath>
+
 #include <numbers>
 
 namespace qh {
@@ -62,13 +64,34 @@ LFCategoryHeaderView::LFCategoryHeaderView()
         .into(this);
 }
 
+namespace {
+
+constexpr Seconds kHalfTurn{0.25};
+
+qreal turnOf(LFCategoryHeaderViewExpansionState state) {
+    return state == LFCategoryHeaderViewExpansionState::Expanded ? 1 : 0;
+}
+
+} // namespace
+
 void LFCategoryHeaderView::setExpansionState(LFCategoryHeaderViewExpansionState state, bool animated) {
     if (state == m_expansionState)
         return;
     m_expansionState = state;
+    turnArrow(turnOf(state), durationIf(animated, kHalfTurn));
+}
+
+// The table asks for a section's header anew when its rows come or go, which a tap on the header sets off.
+void LFCategoryHeaderView::turnOnFrom(const LFCategoryHeaderView &replaced, LFCategoryHeaderViewExpansionState state) {
+    m_expansionState = state;
+    m_arrowTurn = replaced.m_arrowTurn;
+    const qreal to = turnOf(state);
+    turnArrow(to, kHalfTurn * std::abs(to - m_arrowTurn));
+}
+
+void LFCategoryHeaderView::turnArrow(qreal to, Seconds duration) {
     const qreal from = m_arrowTurn;
-    const qreal to = state == LFCategoryHeaderViewExpansionState::Expanded ? 1 : 0;
-    m_turn.start(durationIf(animated, Seconds(0.25)), [this, from, to](qreal progress) {
+    m_turn.start(duration, [this, from, to](qreal progress) {
         m_arrowTurn = from + (to - from) * progress;
         update();
     });

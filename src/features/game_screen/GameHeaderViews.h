@@ -61,6 +61,10 @@ public:
 
     LFCategoryHeaderViewExpansionState expansionState() const { return m_expansionState; }
     void setExpansionState(LFCategoryHeaderViewExpansionState state, bool animated);
+    /// Takes the state, with the arrow turning on to it from where the header that this one replaces left it.
+    void turnOnFrom(const LFCategoryHeaderView &replaced, LFCategoryHeaderViewExpansionState state);
+    /// Half turns: 0 for closed, 1 for open.
+    qreal arrowTurn() const { return m_arrowTurn; }
     void setDelegate(LFCategoryHeaderViewDelegate *delegate) { m_delegate = delegate; }
     void headerTapped();
 
@@ -75,6 +79,8 @@ private:
     ImageView *m_completionImage;
     LFCategoryHeaderViewExpansionState m_expansionState = LFCategoryHeaderViewExpansionState::Collapsed;
     DelegateRef<LFCategoryHeaderViewDelegate> m_delegate;
+    void turnArrow(qreal to, Seconds duration);
+
     /// Half turns of the arrow: 0 points down for closed, 1 up for open.
     qreal m_arrowTurn = 0;
     Animation m_turn;

@@ -13,9 +13,14 @@ namespace qh {
 QWidget *LFMyProgressCategorySection::createHeaderView() {
     auto *header = new LFCategoryHeaderView;
     header->setDelegate(this);
-    header->setExpansionState(sectionCollapsed ? LFCategoryHeaderViewExpansionState::Collapsed
-                                               : LFCategoryHeaderViewExpansionState::Expanded,
-                              false);
+    const auto state =
+        sectionCollapsed ? LFCategoryHeaderViewExpansionState::Collapsed : LFCategoryHeaderViewExpansionState::Expanded;
+    // A header made while the section opens or closes turns its arrow on from where the one before left it.
+    if (m_header)
+        header->turnOnFrom(*m_header, state);
+    else
+        header->setExpansionState(state, false);
+    m_header = header;
     return header;
 }
 

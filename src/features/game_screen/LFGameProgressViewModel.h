@@ -3,6 +3,8 @@
 #include "features/game_screen/GameHeaderViews.h"
 #include "game/LFGameDatasource.h"
 
+#include <QPointer>
+
 namespace qh {
 
 /// The section of one category of achievements, folded away under its header.
@@ -13,6 +15,9 @@ public:
 
 protected:
     QWidget *createHeaderView() override;
+
+private:
+    QPointer<LFCategoryHeaderView> m_header;
 };
 
 /// The My Progress tab: the attendee's points, rank and achievements by category. Loading runs the progress sync; every

@@ -6,6 +6,7 @@
 #include "features/game_screen/LFGameTabBarController.h"
 #include "features/game_screen/LFLeaderboardViewModel.h"
 #include "game/GameOperations.h"
+#include "kit/Animation.h"
 #include "kit/controls/Button.h"
 #include "kit/controls/Label.h"
 #include "kit/overlays/ProgressOverlay.h"
@@ -154,6 +155,41 @@ TEST(GameRows, AchievementsShowProgressOrAreEarnedAndHeadersKnowAWholeCategory) 
     EXPECT_EQ(LFRankedPlayerCellViewModel(entry).playerName(), "");
     entry.rank = 0;
     EXPECT_EQ(LFRankedPlayerCellViewModel(entry).formattedRank(), "");
+}
+
+// The table asks for a section's header anew as its rows come or go: the new one turns on from where the tapped one
+// stood, and one of a new table shows its section's state at once.
+TEST(GameRows, ATappedCategoryHeaderTurnsItsArrowHalfRoundAcrossTheHeaderMadeAnew) {
+    struct Folding final : LFGameTableSectionDelegate {
+        void sectionShouldExpand(LFGameTableSection &section) override { section.sectionCollapsed = false; }
+        void sectionShouldCollapse(LFGameTableSection &section) override { section.sectionCollapsed = true; }
+    } folding;
+    const auto header = [](LFGameTableSection &section) {
+        return std::unique_ptr<LFCategoryHeaderView>(dynamic_cast<LFCategoryHeaderView *>(section.headerView()));
+    };
+    const auto section = [&](bool collapsed) {
+        auto made = std::make_unique<LFMyProgressCategorySection>(
+            1, std::make_shared<LFCategoryHeaderViewModel>(category("Planner", std::nullopt)),
+            QList<LFGameEntityCellViewModel::Ptr>{});
+        made->sectionCollapsed = collapsed;
+        made->setDelegate(&folding);
+        return made;
+    };
+    Animation::setEnabled(true);
+    const auto folded = section(true);
+    const auto tapped = header(*folded);
+    ASSERT_TRUE(tapped);
+    EXPECT_EQ(tapped->arrowTurn(), 0);
+    tapped->headerTapped();
+    EXPECT_FALSE(folded->sectionCollapsed);
+    const auto remade = header(*folded);
+    EXPECT_EQ(remade->expansionState(), LFCategoryHeaderViewExpansionState::Expanded);
+    EXPECT_LT(remade->arrowTurn(), 1) << "it starts where the tapped one stood";
+    EXPECT_TRUE(waitUntil([&] { return remade->arrowTurn() == 1; }));
+
+    const auto opened = section(false);
+    EXPECT_EQ(header(*opened)->arrowTurn(), 1);
+    Animation::setEnabled(false);
 }
 
 TEST(GameRows, LoadOnlyWebAvatars) {
