@@ -284,4 +284,11 @@ QString lf_parameterVariables(const Value::Object &columns) {
     return joinedKeys(columns, u":%1"_s);
 }
 
+bool isRefusedWrite(const Error &error) {
+    if (error.domain != kDatabaseErrorDomain)
+        return false;
+    const int primary = int(error.code) & 0xff;
+    return primary == SQLITE_CONSTRAINT || primary == SQLITE_MISMATCH || primary == SQLITE_TOOBIG;
+}
+
 } // namespace qh

@@ -104,4 +104,8 @@ QString lf_parameterBindings(const Value::Object &columns);
 /// ":a,:b": the VALUES list for these column values, in the order of their keys.
 QString lf_parameterVariables(const Value::Object &columns);
 
+/// Whether the database refused what a statement would have written, by a constraint, a trigger or a value's size or
+/// type, as opposed to failing itself.
+bool isRefusedWrite(const Error &error);
+
 } // namespace qh

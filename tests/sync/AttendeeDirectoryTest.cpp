@@ -181,8 +181,9 @@ TEST_F(AttendeeDirectory, AFailedSliceFailsTheRunAndItsPageComesAgain) {
         services.changeAttendeeDirectory({{"page_size", pageSize}});
         const QStringList idents = services.addAttendees(25);
         const QString identList = "ident IN ('" + idents.join("', '") + "')";
+        // The database itself fails at that row, with an error that is no refusal of the row.
         execute(attendees, "CREATE TRIGGER full_disk BEFORE INSERT ON attendees WHEN NEW.ident = '" +
-                               idents[failingRow - 1] + "' BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+                               idents[failingRow - 1] + "' BEGIN SELECT abs(-9223372036854775807 - 1); END");
         const MaybeText nextUrl = setting(kNextAttendeeSyncUrlSetting), stampBefore = stamp();
         const NoticeRecorder notices{kAttendeeNotificationsAttendeesDidSync};
         download();
@@ -202,6 +203,33 @@ TEST_F(AttendeeDirectory, AFailedSliceFailsTheRunAndItsPageComesAgain) {
         EXPECT_EQ(setting(kNextAttendeeSyncUrlSetting) == nextUrl, pagesLeft > 0);
         EXPECT_FALSE(KVQAttendeeListDownloadOperation::getCachedRemainingSyncUrls());
     }
+}
+
+// A row that the database refuses alone would fail every run, which would fetch the same page again for ever.
+TEST_F(AttendeeDirectory, AnAttendeeThatTheDatabaseRefusesIsLeftOutAndTheRestIsStored) {
+    download();
+    services.changeAttendeeDirectory({{"page_size", 10}});
+    const QStringList idents = services.addAttendees(25);
+    const QString identList = "ident IN ('" + idents.join("', '") + "')";
+    execute(attendees, "CREATE TRIGGER refuse BEFORE INSERT ON attendees WHEN NEW.ident = '" + idents[12] +
+                           "' BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    const MaybeText stampBefore = stamp();
+    const NoticeRecorder notices{kAttendeeNotificationsAttendeesDidSync};
+    const LogRecorder log;
+    directoryRequests();
+    download();
+    EXPECT_EQ(attendeeCount(identList), 24);
+    EXPECT_EQ(attendeeCount("ident = '" + idents[12] + "'"), 0);
+    EXPECT_EQ(outcomes(notices), QStringList{QString()});
+    EXPECT_NE(stamp(), stampBefore);
+    EXPECT_FALSE(KVQAttendeeListDownloadOperation::getCachedRemainingSyncUrls());
+    EXPECT_TRUE(log.contains(u"Attendee "_s + idents[12] + u" could not be stored and is left out"_s))
+        << log.text().toStdString();
+
+    directoryRequests();
+    download();
+    EXPECT_EQ(directoryRequests().size(), 1) << "the run asks only for what changed since";
+    EXPECT_EQ(outcomes(notices), QStringList{QString()}) << "and fails no more";
 }
 
 TEST_F(AttendeeDirectory, NotReadyChangesNothingAndTheNextRunAsksAgain) {

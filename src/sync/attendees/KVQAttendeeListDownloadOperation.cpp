@@ -261,14 +261,28 @@ bool KVQAttendeeListDownloadOperation::writeAttendeeCache(const std::vector<std:
         LFDataObjectManagedContextManager::lfDataObjectAttendeesManagedContextForEvent(m_eventOid).queue;
     if (!queue)
         return false;
-    return queue.batchItemsInTransaction(attendees, kWriteSliceSize,
-                                         [](KVQDatabase &db, bool &stop, const std::shared_ptr<Attendee> &attendee) {
-                                             MaybeError error;
-                                             if (!attendee->updateDatabase(db, &error)) {
-                                                 logError("Could not store attendee %@: %@", attendee->ident, error);
-                                                 stop = true;
-                                             }
-                                         });
+    // Each row is written on its own save point: one that the database refuses is left out, or it would fail every
+    // run and bring the same page back for ever. A failure of the database itself ends the run.
+    return queue.batchItemsInTransaction(
+        attendees, kWriteSliceSize, [](KVQDatabase &db, bool &stop, const std::shared_ptr<Attendee> &attendee) {
+            if (!db.executeUpdate(u"SAVEPOINT attendee"_s)) {
+                logError("Could not store attendee %@: %@", attendee->ident, db.lastError());
+                stop = true;
+                return;
+            }
+            MaybeError error;
+            if (attendee->updateDatabase(db, &error)) {
+                db.executeUpdate(u"RELEASE attendee"_s);
+                return;
+            }
+            db.executeStatements(u"ROLLBACK TO attendee; RELEASE attendee"_s);
+            if (error && isRefusedWrite(*error)) {
+                logError("Attendee %@ could not be stored and is left out: %@", attendee->ident, error);
+                return;
+            }
+            logError("Could not store attendee %@: %@", attendee->ident, error);
+            stop = true;
+        });
 }
 
 void KVQAttendeeListDownloadOperation::downloadDidCompleteWithResults(bool results) {
