@@ -118,7 +118,9 @@ void KVQSocialContentModel::fetchFirstPage(const QString &url, bool conditional)
     page->file.setFileName(page->path);
     const std::weak_ptr<bool> alive = m_alive;
     m_httpClient.fetchSocialContentFromURL(
-        url, conditional, page->path,
+        url,
+        conditional ? KVQSocialContentHTTPClient::PageDate::Conditional : KVQSocialContentHTTPClient::PageDate::Kept,
+        page->path,
         [this, alive, page] {
             if (!alive.expired())
                 readArrivedPosts(page);
@@ -244,7 +246,7 @@ void KVQSocialContentModel::loadNextPage() {
     page->path = pageFolder() + u"/page-"_s + KVQOidGenerator::generateOidString() + u".json"_s;
     page->file.setFileName(page->path);
     m_httpClient.fetchSocialContentFromURL(
-        *m_nextPageUrl, false, page->path, {},
+        *m_nextPageUrl, KVQSocialContentHTTPClient::PageDate::Unused, page->path, {},
         [this, alive = std::weak_ptr(m_alive), page](const SocialContentPage &reply) {
             if (alive.expired()) {
                 cacheQueue().async([page] { QFile::remove(page->path); });

@@ -89,21 +89,21 @@ MaybeText KVQSocialContentHTTPClient::lastModifiedForUrl(const QString &url) {
         .asText();
 }
 
-void KVQSocialContentHTTPClient::fetchSocialContentFromURL(const QString &url, bool conditional,
+void KVQSocialContentHTTPClient::fetchSocialContentFromURL(const QString &url, PageDate date,
                                                            std::function<void(const SocialContentPage &)> completion) {
-    fetchSocialContentFromURL(url, conditional, {}, {}, std::move(completion));
+    fetchSocialContentFromURL(url, date, {}, {}, std::move(completion));
 }
 
-void KVQSocialContentHTTPClient::fetchSocialContentFromURL(const QString &url, bool conditional, const QString &path,
+void KVQSocialContentHTTPClient::fetchSocialContentFromURL(const QString &url, PageDate date, const QString &path,
                                                            Job progress,
                                                            std::function<void(const SocialContentPage &)> completion) {
     HttpRequest request = requestSerializer.request(u"GET"_s, url);
-    const MaybeText since = conditional ? lastModifiedForUrl(url) : std::nullopt;
+    const MaybeText since = date == PageDate::Conditional ? lastModifiedForUrl(url) : std::nullopt;
     request.headers.set(u"If-Modified-Since"_s, since);
     logDebug("Fetching social content from %@ with \"If-Modified-Since=%@\"", withoutQuery(url), since);
     const bool toFile = !path.isEmpty();
     const HttpOperationPtr operation =
-        operationWithRequest(std::move(request), [url, completion, toFile](const HttpReply &reply) {
+        operationWithRequest(std::move(request), [url, completion, toFile, date](const HttpReply &reply) {
             SocialContentPage page;
             page.isUnchanged = reply.statusCode() == 304;
             page.error = reply.error;
@@ -116,12 +116,16 @@ void KVQSocialContentHTTPClient::fetchSocialContentFromURL(const QString &url, b
                 logDebug("%@ %@", u"fetchSocialContentFromURL"_s, status);
             if (!page.error) {
                 page.reply = reply.object.toObject();
-                // A reply without the header leaves the stored value as it was.
-                if (const MaybeText lastModified = reply.response->headers.value(u"Last-Modified"_s)) {
-                    Value::Object stored =
-                        KVQSettingsHelper::dictionaryFromSettingValueJsonForSettingKey(kSocialContentLastModifiedKey)
-                            .value_or(Value::Object());
-                    stored[url] = *lastModified;
+                // A reply without the header leaves the stored value as it was. A next page's date, which was kept
+                // too once, goes when the page is met again.
+                const MaybeText lastModified = reply.response->headers.value(u"Last-Modified"_s);
+                Value::Object stored =
+                    KVQSettingsHelper::dictionaryFromSettingValueJsonForSettingKey(kSocialContentLastModifiedKey)
+                        .value_or(Value::Object());
+                const bool isFirstPage = date != PageDate::Unused;
+                if (isFirstPage ? lastModified.has_value() : stored.remove(url) > 0) {
+                    if (isFirstPage)
+                        stored[url] = *lastModified;
                     KVQSettingsHelper::setValue(jsonString(stored), kSocialContentLastModifiedKey, true);
                 }
             }

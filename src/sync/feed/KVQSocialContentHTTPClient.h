@@ -9,7 +9,7 @@ class Event;
 
 /// The request type of the feed's writes in the offline request cache.
 inline const QString kKVQSocialContentHTTPRequestType = u"KVQSocialContentHTTPRequestType"_s;
-/// The event setting that keeps each feed URL's last "Last-Modified", as a JSON object by URL.
+/// The event setting that keeps the last "Last-Modified" of each feed's first page, as a JSON object by URL.
 inline const QString kSocialContentLastModifiedKey = u"social_content_last_modified_date"_s;
 inline const QString kSocialContentErrorDomain = u"KVQSocialContentErrorDomain"_s;
 /// A link that names another origin than the feed's, where the user's token must not go.
@@ -30,13 +30,23 @@ class KVQSocialContentHTTPClient : public LFJSONAPIHttpClient {
 public:
     explicit KVQSocialContentHTTPClient(std::shared_ptr<Event> event);
 
-    /// A GET of one page. A conditional one carries that URL's last "Last-Modified" as "If-Modified-Since"; each URL
-    /// keeps its own.
-    void fetchSocialContentFromURL(const QString &url, bool conditional,
+    /// How a page's request uses the "Last-Modified" of its URL. Only a feed's first page is asked for conditionally,
+    /// so only first pages keep theirs, each URL its own.
+    enum class PageDate {
+        /// A next page: asked for whole, and its date not kept.
+        Unused,
+        /// A first page: asked for whole, and its date kept for a later request.
+        Kept,
+        /// A first page held in the cache: carries the kept date as "If-Modified-Since", and keeps the new one.
+        Conditional,
+    };
+
+    /// A GET of one page.
+    void fetchSocialContentFromURL(const QString &url, PageDate date,
                                    std::function<void(const SocialContentPage &)> completion);
     /// The same, with the body of a page that came streamed into the file at `path` instead of read: `progress` hears
     /// of each piece of it on the main thread, and the page's reply stays empty.
-    void fetchSocialContentFromURL(const QString &url, bool conditional, const QString &path, Job progress,
+    void fetchSocialContentFromURL(const QString &url, PageDate date, const QString &path, Job progress,
                                    std::function<void(const SocialContentPage &)> completion);
     /// The Last-Modified kept for a URL.
     static MaybeText lastModifiedForUrl(const QString &url);

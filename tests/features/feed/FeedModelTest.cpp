@@ -1,9 +1,12 @@
 #include "features/feed/KVQSocialContentModel.h"
+#include "foundation/Json.h"
 #include "foundation/dates/KVQDateHelper.h"
 #include "model/event/Event.h"
+#include "model/event/KVQSettingsHelper.h"
 #include "support/platform/FakeClock.h"
 #include "support/platform/Wait.h"
 #include "support/sync/SampleEvent.h"
+#include "sync/feed/KVQSocialContentHTTPClient.h"
 #include "sync/offline/KVQURLOfflineRequestCache.h"
 
 #include <gtest/gtest.h>
@@ -196,6 +199,34 @@ TEST_F(FeedModel, AnUnchangedFeedIsShownFromItsOwnCopyAndEachFeedKeepsItsOwnDate
     services.send(u"POST"_s, u"/control/events/northlight/feed/posts"_s, Value::Object{{"content", "Fresh news"}});
     reload(all);
     EXPECT_EQ(all.feed().value(0)->content(), "Fresh news");
+}
+
+// Only a feed's first page is asked for conditionally, so only first pages keep the date of their last change; that of
+// a next page, which was kept too once, goes when the page is read again.
+TEST_F(FeedModel, OnlyFirstPagesKeepTheDateOfTheirLastChange) {
+    const auto stored = [] {
+        return KVQSettingsHelper::dictionaryFromSettingValueJsonForSettingKey(kSocialContentLastModifiedKey)
+            .value_or(Value::Object())
+            .keys();
+    };
+    KVQSocialContentUnfilteredModel all(event);
+    reload(all);
+    for (int page = 0; page < 3; ++page)
+        ASSERT_TRUE(nextPage(all));
+    const QStringList firstPages = stored();
+    ASSERT_EQ(firstPages.size(), 1);
+    EXPECT_TRUE(firstPages[0].endsWith(u"/all"_s)) << firstPages[0].toStdString();
+
+    const auto pages = nextPageRequests();
+    ASSERT_EQ(pages.size(), 3);
+    // As the feed links its next page.
+    const QString nextPage = services.origin() + pages[0].path + u"?before="_s + pages[0].query["before"].toText();
+    Value::Object grown{{firstPages[0], "Tue, 29 Dec 2026 10:00:00 GMT"}, {nextPage, "Tue, 29 Dec 2026 10:00:00 GMT"}};
+    KVQSettingsHelper::setValue(jsonString(grown), kSocialContentLastModifiedKey, true);
+    KVQSocialContentUnfilteredModel again(event);
+    reload(again);
+    ASSERT_TRUE(this->nextPage(again));
+    EXPECT_EQ(stored(), firstPages);
 }
 
 TEST_F(FeedModel, MyFeedShowsOnlyTheUsersOwnPostsAndThoseOfThePeopleTheyFollow) {
