@@ -52,13 +52,16 @@ TEST_F(Sections, DocumentsAndTagsOpenTheirRoutesAndGoWhenDeleted) {
     addAsset("d1", "DOCUMENT", "Slides");
     addAsset("d2", "DOCUMENT", "handout");
     guide.insert("tags", {"oid", "name", "tag_type"},
-                 {{"t1", "Hosts", "roles"}, {"t2", u"Very long "_s.repeated(9), "x"}});
-    guide.insert("taggings", {"oid", "tag_oid", "entity_table_name", "entity_record_oid"},
-                 {{"g1", "t1", "activities", "s1"}, {"g2", "t2", "activities", "s1"}});
+                 {{"t1", "Hosts", "roles"}, {"t2", u"Very long "_s.repeated(9), "x"}, {"t3", "accessible", "x"}});
+    guide.insert(
+        "taggings", {"oid", "tag_oid", "entity_table_name", "entity_record_oid"},
+        {{"g1", "t1", "activities", "s1"}, {"g2", "t2", "activities", "s1"}, {"g3", "t3", "activities", "s1"}});
     resizeWindow();
     const Page page = openPage("activities", "s1");
     saveScreenshot("documents-and-tags");
     EXPECT_EQ(textsOf("detail_document_label"), QStringList({"handout", "Slides"}));
+    // Tags go by name, whatever the case.
+    EXPECT_EQ(textsOf("detail_tag_name_label").mid(0, 2), QStringList({"accessible", "Hosts"}));
 
     tap("Slides");
     EXPECT_EQ(lastRoute(), "kv://document/?assetOid=d1");
