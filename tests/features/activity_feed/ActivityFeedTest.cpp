@@ -1,11 +1,17 @@
+#include "features/activity_feed/FeedPorts.h"
 #include "features/activity_feed/KVQEventTesselController.h"
+#include "kit/Layout.h"
+#include "kit/controls/Button.h"
 #include "model/content/Notification.h"
 #include "model/event/KVQSettingsHelper.h"
 #include "navigation/KVQNavigator.h"
+#include "platform/NotificationCenter.h"
 #include "platform/Port.h"
 #include "support/model/TestEvent.h"
 #include "support/navigation/NavigationTest.h"
 #include "support/platform/FakeClock.h"
+#include "support/platform/Wait.h"
+#include "views/KVQSegmentedControlHeader.h"
 
 namespace qh {
 namespace {
@@ -94,12 +100,25 @@ TEST_F(ActivityFeedTest, SlidesToTheComingSessionsOfInterest) {
 }
 
 TEST_F(ActivityFeedTest, PostsOnlyForASignedInUser) {
-    const BarButtonItemPtr post = openFeed()->navigationItem().rightBarButtonItem();
+    const ViewControllerPtr feed = openFeed();
+    const BarButtonItemPtr post = feed->navigationItem().rightBarButtonItem();
     ASSERT_TRUE(post);
+    EXPECT_EQ(findAll<KVQSegmentedControlHeader>().value(0)->height(), 44);
     post->trigger();
     EXPECT_FALSE(post->isEnabled());
     answer("Cancel");
     EXPECT_TRUE(test::waitUntil([&] { return post->isEnabled(); }));
+
+    // Asked from a button on the feed, such as the empty feed's, the prompt holds that button, not the bar's.
+    auto *asking = new Button(u"Post Now"_s);
+    pin(feed->view(), asking, Qt::AlignCenter);
+    notifications().post(kLFNotificationNameCreateSocialShareTapped, {}, asking);
+    EXPECT_TRUE(
+        test::waitUntil([&] { return promptTexts().contains("You must be logged in to perform this action"); }));
+    EXPECT_FALSE(asking->isEnabled());
+    EXPECT_TRUE(post->isEnabled());
+    answer("Cancel");
+    EXPECT_TRUE(test::waitUntil([&] { return asking->isEnabled(); }));
 
     event.signIn();
     test::FakeClock clock;
