@@ -1,4 +1,6 @@
 #include "features/activity_feed/FeedPorts.h"
+#include "features/activity_feed/KVQContentSliderCell.h"
+#include "features/activity_feed/KVQContentSliderView.h"
 #include "features/activity_feed/KVQEventTesselController.h"
 #include "kit/Layout.h"
 #include "kit/controls/Button.h"
@@ -92,6 +94,13 @@ TEST_F(ActivityFeedTest, SlidesToTheComingSessionsOfInterest) {
     clock.advance(1s);
     EXPECT_TRUE(sees("Main Hall"));
     saveScreenshot("activity-feed");
+    // Cards stand 3 points apart, nine tenths as high as the strip and in its middle.
+    const KVQContentSliderView *strip = findAll<KVQContentSliderView>().value(0);
+    const QList<KVQContentSliderCell *> cards = findAll<KVQContentSliderCell>();
+    ASSERT_TRUE(strip && cards.size() >= 2);
+    EXPECT_EQ(cards[1]->x() - cards[0]->geometry().right() - 1, 3);
+    EXPECT_EQ(cards[0]->height(), qRound(strip->height() * 0.9));
+    EXPECT_EQ(cards[0]->y(), (strip->height() - cards[0]->height()) / 2);
 
     const int y = find("Keynote")->mapTo(&window(), QPoint()).y();
     drag({330, y}, {60, y});
