@@ -19,6 +19,7 @@
 #include "support/kit/ScreenTest.h"
 #include "support/model/TestEvent.h"
 #include "support/platform/FakeClock.h"
+#include "support/platform/Recorders.h"
 #include "support/telemetry/TelemetryRecorder.h"
 #include "support/theme/TestTheme.h"
 #include "sync/down_sync/DownSyncNotifications.h"
@@ -249,6 +250,29 @@ TEST_F(ScheduleScreen, ADoubleTapAddsTheSessionOnce) {
     EXPECT_TRUE(firstRowBecomes(Type::SessionScheduled));
     EXPECT_EQ(scheduledSessions(), QStringList{"a"});
     EXPECT_EQ(runner.upSyncs, 1);
+}
+
+TEST_F(ScheduleScreen, AnAddMarksItsRowScheduledAndSaysWhichRowItWas) {
+    m_event.signIn();
+    installPort<ProcessRunner, CountingRunner>();
+    addSession("a", "Keynote", "05-02 09:00");
+    m_event.insert("assets", {{"oid", "pic"},
+                              {"entity_table_name", "activities"},
+                              {"entity_record_oid", "a"},
+                              {"asset_type", "IMAGE_MAIN"},
+                              {"asset_path", "keynote.png"},
+                              {"asset_url", "http://127.0.0.1:9/keynote.png"}});
+    const test::LogRecorder log;
+    const test::NoticeRecorder added({KVQAddedToScheduleTappedNotification});
+    open(Tab::Sessions);
+    ASSERT_TRUE(lists({"a"}));
+    EXPECT_TRUE(test::waitUntil([&] { return log.contains("Failed to download asset ("); }));
+
+    const ScheduleRowPtr row = rows()[0];
+    tap("add_to_schedule_button");
+    ASSERT_TRUE(test::waitUntil([&] { return added.count() == 1; }));
+    EXPECT_EQ(added.notices()[0].sender, row.get());
+    EXPECT_EQ(row->scheduleItemOid(), m_event.column("SELECT oid FROM schedule_items").value(0));
 }
 
 /// Holds the up-sync that an add starts, and with it the add, until released.
