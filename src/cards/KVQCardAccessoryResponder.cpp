@@ -112,26 +112,36 @@ void changeSchedule(const Activity::Ptr &chosen, bool wasScheduled, ScheduleButt
     const Event::Ptr event = Event::selectedEvent();
     if (!event)
         return;
-    const bool checksIn = !event->disableCheckins() && isCheckInWindowOpen(*chosen);
-    if (checksIn && !KVQIsAuthenticatedUser()) {
-        askToLogInForEntity(*chosen);
-        return;
+    const bool isWindowOpen = isCheckInWindowOpen(*chosen);
+    const bool checksIn = !event->disableCheckins() && isWindowOpen;
+    const Activity::List family = chosen->subactivities() + Activity::List{chosen};
+    Activity::List candidates;
+    for (const Activity::Ptr &member : family) {
+        if (member->hasScheduleItem() == wasScheduled)
+            candidates.append(member);
     }
-    if (turnAwayBlockedUser())
-        return;
+    // Around its start, a session is for those who may check in: the others are told so at the first candidate.
+    if (isWindowOpen && !candidates.isEmpty()) {
+        if (checksIn && !KVQIsAuthenticatedUser()) {
+            askToLogInForEntity(*candidates.first());
+            return;
+        }
+        if (turnAwayBlockedUser())
+            return;
+    }
 
     bool shouldUpdate =
         !event->disableAddToSchedule() && (state == ScheduleButtonState::Add || state == ScheduleButtonState::Remove);
-    const Activity::List family = chosen->subactivities() + Activity::List{chosen};
     Activity::List changing;
-    for (const Activity::Ptr &member : family) {
-        if (member->hasScheduleItem() != wasScheduled)
-            continue;
+    for (const Activity::Ptr &member : candidates) {
         if (checksIn && checkIn(*member, card) && !wasScheduled)
             shouldUpdate = true;
         if (shouldUpdate)
             changing.append(member);
     }
+    // A change of the schedule itself is refused to a blocked user.
+    if (!changing.isEmpty() && turnAwayBlockedUser())
+        return;
 
     const auto finish = [=] {
         toggleInSchedule(changing, !checksIn);

@@ -11,7 +11,7 @@ class SegmentedControl;
 /// A segmented control on a band that continues the navigation bar.
 class KVQSegmentedControlHeader : public View {
 public:
-    static constexpr int kHeight = 50;
+    static constexpr int kHeight = 44;
 
     explicit KVQSegmentedControlHeader(const QList<LFLocalizationAndAccessibility> &items, QWidget *parent = nullptr);
 

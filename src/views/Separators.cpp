@@ -23,7 +23,12 @@ KVQVerticalSeparator::KVQVerticalSeparator(QWidget *parent) : View(parent) {
 }
 
 void KVQVerticalSeparator::draw(QPainter &painter) {
-    style::drawHairline(painter, rect().adjusted(1, 0, 0, 0), Qt::LeftEdge);
+    drawLines(painter, rect());
+}
+
+void KVQVerticalSeparator::drawLines(QPainter &painter, const QRect &strip) {
+    style::drawHairline(painter, strip.adjusted(1, 0, 0, 0), Qt::LeftEdge, style::faded(Qt::black, 0.15));
+    style::drawHairline(painter, strip.adjusted(2, 0, 0, 0), Qt::LeftEdge, style::faded(Qt::white, 0.6));
 }
 
 } // namespace qh

@@ -19,10 +19,13 @@ private:
     QColor m_color;
 };
 
-/// An upright hairline in a clear strip of 3 by 47.
+/// An upright dark hairline with a light one beside it, in a clear strip of 3 by 47.
 class KVQVerticalSeparator : public View {
 public:
     explicit KVQVerticalSeparator(QWidget *parent = nullptr);
+
+    /// The same two lines down the middle of a strip 3 wide, for a view that draws its own separators.
+    static void drawLines(QPainter &painter, const QRect &strip);
 
 protected:
     void draw(QPainter &painter) override;

@@ -1,6 +1,7 @@
 #include "cards/cells/KVQCardLocationViewCell.h"
 #include "cards/cells/KVQCardPersonViewCell.h"
 #include "cards/controls/KVQCardAccessoryView.h"
+#include "cards/controls/KVQCardViewButton.h"
 #include "cards/items/KVQCardItem.h"
 #include "cards/items/KVQPersonCardItem.h"
 #include "kit/Layout.h"
@@ -12,6 +13,8 @@
 #include "platform/Port.h"
 #include "support/kit/ScreenTest.h"
 #include "support/model/TestEvent.h"
+
+#include <QtMath>
 
 namespace qh {
 namespace {
@@ -69,13 +72,13 @@ TEST_F(CardLayout, AnAccessoryLineCentresItsIconOnTheFirstLineAndKeepsItWithoutT
         const auto icons = partsOf<ImageView>(view);
         ASSERT_EQ(icons.size(), 1);
         const int lineHeight = label->lineHeight();
-        const int firstLine = std::max(lineHeight, iconHeight);
         const std::string name = std::to_string(iconHeight) + " " + text.toStdString();
 
         EXPECT_TRUE(view->isVisible()) << name;
         EXPECT_EQ(label->isVisible(), !text.isEmpty()) << name;
         if (text.isEmpty()) {
-            EXPECT_EQ(view->height(), firstLine) << name;
+            // As tall as the icon set down by half of what the line has over it.
+            EXPECT_EQ(view->height(), iconHeight + std::max(0, (lineHeight - iconHeight) / 2)) << name;
             continue;
         }
         EXPECT_EQ(label->x(), icons[0]->width() + 4) << name;
@@ -84,6 +87,29 @@ TEST_F(CardLayout, AnAccessoryLineCentresItsIconOnTheFirstLineAndKeepsItWithoutT
         EXPECT_NEAR(icons[0]->y() + icons[0]->height() / 2.0, textTop + lineHeight / 2.0, 1) << name;
         EXPECT_EQ(view->height(), label->geometry().bottom() + 1) << name;
     }
+}
+
+TEST_F(CardLayout, CardButtonsArePartedByALightAndADarkLineAndShowTheirStateAfterATurn) {
+    auto *row = new KVQCardViewButtonRow({CardButtonType::Notes, CardButtonType::Bookmark});
+    showView(qh::column({row, stretch()}).toWidget());
+    row->resize(kCardWidth, KVQCardViewButtonRow::kHeight);
+    settle();
+    KVQCardViewButton *bookmark = row->buttons().value(1);
+    ASSERT_TRUE(bookmark);
+    const QImage strip = row->grab().toImage();
+    const qreal ratio = strip.devicePixelRatio();
+    const auto lightness = [&](int x) {
+        return strip.pixelColor(qFloor(x * ratio), qFloor(row->height() / 2.0 * ratio)).lightness();
+    };
+    const int x = bookmark->x();
+    EXPECT_LT(lightness(x + 1), lightness(x + 10));
+    EXPECT_GT(lightness(x + 2), lightness(x + 10));
+
+    bookmark->setActive(true);
+    EXPECT_TRUE(bookmark->isActive());
+    EXPECT_FALSE(bookmark->isSelected());
+    settle();
+    EXPECT_TRUE(bookmark->isSelected());
 }
 
 TEST_F(CardLayout, APersonsCardStacksItsTextsBesideTheAvatarAboveItsButtons) {

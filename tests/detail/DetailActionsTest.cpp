@@ -2,6 +2,7 @@
 #include "detail/actions/LFDetailActionBarCell.h"
 #include "detail/actions/LFDetailActionBarViewModel.h"
 #include "detail/actions/LFMeetingDefaultSchedule.h"
+#include "detail/actions/ScheduleActions.h"
 #include "detail/actions/SharingActions.h"
 #include "detail/reminders/KVQReminderActionSheet.h"
 #include "detail/reminders/KVQReminderHelper.h"
@@ -17,6 +18,7 @@
 #include "support/model/TestEvent.h"
 #include "support/navigation/NavigationTest.h"
 #include "support/platform/FakeClock.h"
+#include "support/platform/Recorders.h"
 #include "support/platform/Wait.h"
 #include "support/telemetry/TelemetryRecorder.h"
 
@@ -44,6 +46,25 @@ struct RecordingMailProgram : MailProgram {
         return {};
     }
     QList<MailDraft> drafts;
+};
+
+struct SmilingCamera : Camera {
+    void takePicture(ViewController *, std::function<void(const QImage &, Access)> completion) override {
+        QImage picture(8, 8, QImage::Format_RGB32);
+        picture.fill(Qt::yellow);
+        completion(picture, Access::Granted);
+    }
+};
+
+/// Stays open until told how it was left.
+struct HeldComposer : SharingComposer {
+    void compose(const EntityPtr &, ShareType, const QImage &photo, ViewController *,
+                 std::function<void(const Outcome &)> completion) override {
+        photos.append(photo);
+        close = std::move(completion);
+    }
+    QList<QImage> photos;
+    std::function<void(const Outcome &)> close;
 };
 
 class DetailActionsTest : public NavigationTest {
@@ -145,6 +166,24 @@ TEST_F(DetailActionsTest, GoingToLogInWritesNoBookmarkAndLeavesTheButtonUsable) 
     EXPECT_TRUE(sees("Bookmarked"));
 }
 
+TEST_F(DetailActionsTest, GoingToLogInFromTheSchedulePromptFailsItsStepAsTheScheduleDoes) {
+    window();
+    std::optional<MaybeError> outcome;
+    LFDetailActionAddToSchedule::loginPromptTask()->execute(
+        {}, [&](const Value &, const MaybeError &error) { outcome = error; });
+    answer("Log In");
+    ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }));
+    ASSERT_TRUE(*outcome);
+    EXPECT_TRUE((*outcome)->is(u"Schedule"_s, 100));
+
+    // The prompt is asked for once a run; after that the step goes on at once.
+    outcome.reset();
+    LFDetailActionAddToSchedule::loginPromptTask()->execute(
+        {}, [&](const Value &, const MaybeError &error) { outcome = error; });
+    ASSERT_TRUE(waitUntil([&] { return outcome.has_value(); }));
+    EXPECT_FALSE(*outcome);
+}
+
 TEST_F(DetailActionsTest, AReminderIsSetMovedAndRemovedInOneRow) {
     showBar(session, {Type::Reminder});
     const auto choose = [&](const QString &title, const QString &choice) {
@@ -191,6 +230,25 @@ TEST_F(DetailActionsTest, TheSharedMailEscapesWhatTheOrganiserWrote) {
     EXPECT_TRUE(mail.drafts[0].message->contains(
         "<a href=\"https://e.example/&quot;&gt;&lt;b/activity/s\">Q&amp;A &lt;live&gt;</a>"));
     EXPECT_EQ(telemetry.lastMetric("event_social_action")["entity_oid"], "s");
+}
+
+TEST_F(DetailActionsTest, APhotoTapIsOverWhenTheCameraClosesAndAgainWhenItsPostIs) {
+    test.signIn();
+    installPort<Camera, SmilingCamera>();
+    auto &composer = installPort<SharingComposer, HeldComposer>();
+    const NoticeRecorder uploads({kDetailActionPhotoDidUploadPhoto});
+    int finished = 0;
+    window();
+    LFDetailAction::detailActionWithType(Type::Photo, session, test.event, nullptr)->performFromView(nullptr, [&] {
+        ++finished;
+    });
+    ASSERT_TRUE(waitUntil([&] { return finished == 1; }));
+    ASSERT_EQ(composer.photos.size(), 1);
+    EXPECT_FALSE(composer.photos[0].isNull());
+
+    composer.close({.didShare = true});
+    EXPECT_TRUE(waitUntil([&] { return finished == 2; }));
+    EXPECT_EQ(uploads.count(), 1);
 }
 
 TEST_F(DetailActionsTest, AnAttendeesActionsDependOnWhoTheyAre) {

@@ -169,5 +169,23 @@ TEST_F(Overlays, ProgressBlocksTapsAndKeepsItsTimes) {
     EXPECT_THAT(log, ElementsAre("beneath"));
 }
 
+TEST_F(Overlays, ASpinnerAloneSitsOnASmallDarkTile) {
+    showScreen();
+    QWidget *host = screen->view();
+    host->setAutoFillBackground(true);
+    host->setPalette(QPalette(Qt::white));
+    auto *progress = new ProgressOverlay(host);
+    progress->present(false);
+    settle();
+    const QImage shot = host->grab().toImage();
+    const qreal ratio = shot.devicePixelRatio();
+    const QPointF middle = QRectF(host->rect()).center();
+    const auto colourAt = [&](qreal dx) { return shot.pixelColor(((middle + QPointF(dx, 0)) * ratio).toPoint()); };
+    // The spinner is 38 across, and the tile reaches 5 beyond it, black at three quarters.
+    EXPECT_EQ(colourAt(-21.5), QColor(64, 64, 64));
+    EXPECT_EQ(colourAt(-26.5), QColor(Qt::white));
+    saveScreenshot("spinner");
+}
+
 } // namespace
 } // namespace qh::test

@@ -1,7 +1,14 @@
 #include "kit/controls/ProgressBar.h"
+#include "lists/table_list/KVQGradientView.h"
 #include "lists/table_list/KVQTableViewController.h"
 #include "lists/table_list/KVQTableViewImageCell.h"
 #include "support/navigation/NavigationTest.h"
+#include "support/platform/LoopbackServer.h"
+#include "support/platform/Recorders.h"
+#include "support/platform/Wait.h"
+#include "sync/http/KVQBaseHttpClient.h"
+
+#include <QBuffer>
 
 namespace qh {
 namespace {
@@ -62,6 +69,47 @@ TEST_F(TableListTest, AProgressBarStandsInForTheDetailUntilTheEndOrReuse) {
     screen->tableView()->reloadData();
     EXPECT_TRUE(sees("2 MB"));
     EXPECT_TRUE(findAll<ProgressBar>().isEmpty());
+}
+
+QByteArray pngOf(const QColor &colour) {
+    QImage picture(4, 4, QImage::Format_ARGB32);
+    picture.fill(colour);
+    QByteArray png;
+    QBuffer buffer(&png);
+    picture.save(&buffer, "PNG");
+    return png;
+}
+
+TEST_F(TableListTest, AnImageRowTakesOnlyAPictureAndLogsOnlyAFailure) {
+    const struct {
+        const char *name;
+        test::LoopbackReply reply;
+        bool takesPicture;
+        bool logsError;
+    } cases[] = {
+        {"picture", {200, pngOf(Qt::red), {{"Content-Type", "image/png"}}}, true, false},
+        {"empty body", {200, {}, {{"Content-Type", "image/png"}}}, false, false},
+        {"missing", {404, "gone", {{"Content-Type", "text/plain"}}}, false, true},
+    };
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.name);
+        test::LoopbackServer server(each.reply);
+        const test::LogRecorder log;
+        auto item = std::make_shared<KVQTableImageItem>(u"Keynote"_s);
+        item->setAssetFileName(server.url(u"/"_s + QString::fromLatin1(each.name).replace(u' ', u'-') + u".png"_s));
+        ASSERT_TRUE(test::waitUntil([] { return !KVQTableImageItem::imageClient().hasOperationsInQueue(); }));
+        test::drainMainQueue();
+        EXPECT_EQ(!item->image.isNull(), each.takesPicture);
+        EXPECT_EQ(log.contains("Error Setting Asset Image: "), each.logsError);
+        EXPECT_FALSE(log.contains("Error Setting Asset Image: Keynote"));
+    }
+}
+
+TEST_F(TableListTest, ABackgroundColourTakesTheGradientsPlace) {
+    KVQGradientView gradient(Qt::red, Qt::blue, KVQGradientView::Direction::Up);
+    gradient.setBackgroundColor(Qt::white);
+    EXPECT_FALSE(gradient.baseColor());
+    EXPECT_FALSE(gradient.toColor());
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "support/platform/Wait.h"
 #include "support/sync/SampleEvent.h"
 #include "support/telemetry/TelemetryRecorder.h"
+#include "views/KVQSectionHeaderView.h"
 
 #include <gmock/gmock.h>
 
@@ -157,6 +158,15 @@ TEST_F(TemplateListTest, ACustomListOpensItsLinksAndCountsThoseThatLeaveTheApp) 
     auto &telemetry = test::TelemetryRecorder::start();
     EXPECT_EQ(open("kv://customList?listName=Info")->title(), "Info");
     EXPECT_THAT(outline(), ElementsAre("[]", "Q&A", "Venue"));
+    // An untitled section keeps its slim band, and the rules between rows run the whole width.
+    const QList<KVQSectionHeaderView *> headers = findAll<KVQSectionHeaderView>();
+    ASSERT_EQ(headers.size(), 1);
+    EXPECT_EQ(headers[0]->height(), 10);
+    KVQListCell *first = findAll<KVQListCell>().value(0);
+    ASSERT_TRUE(first);
+    const QImage row = first->grab().toImage();
+    EXPECT_EQ(row.pixelColor(2, row.height() - 1), row.pixelColor(row.width() / 2, row.height() - 1));
+    EXPECT_NE(row.pixelColor(2, row.height() - 1), row.pixelColor(2, row.height() / 2));
 
     tap("Q&A");
     EXPECT_EQ(lastRoute(), "kv://questions?title=Q%26A");

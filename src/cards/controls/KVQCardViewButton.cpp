@@ -2,8 +2,10 @@
 
 #include "foundation/texts/QuillhavenStrings.h"
 #include "kit/Layout.h"
+#include "platform/Dispatch.h"
 #include "theme/KVQThemeEngine.h"
 #include "theme/Theming.h"
+#include "views/Separators.h"
 
 #include <QBoxLayout>
 #include <QPainter>
@@ -115,6 +117,11 @@ void KVQCardViewButtonRow::setButtonRowType(const CardButtonTypes &types) {
     update();
 }
 
+void KVQCardViewButton::setActive(bool isActive) {
+    m_isActive = isActive;
+    mainQueue().async(this, [this] { setSelected(m_isActive); });
+}
+
 void KVQCardViewButtonRow::draw(QPainter &painter) {
     // The shape reaches above the strip, so that only its lower corners are round.
     constexpr qreal radius = kCornerRadius;
@@ -125,9 +132,8 @@ void KVQCardViewButtonRow::draw(QPainter &painter) {
 
     // Each button after the first starts with an upright separator, as high as the strip.
     for (const KVQCardViewButton *button : m_buttons.mid(1))
-        style::drawHairline(
-            painter, QRect(button->x() + 1, m_separatorInset, kSeparatorWidth - 1, height() - 2 * m_separatorInset),
-            Qt::LeftEdge);
+        KVQVerticalSeparator::drawLines(
+            painter, QRect(button->x(), m_separatorInset, kSeparatorWidth, height() - 2 * m_separatorInset));
 }
 
 } // namespace qh

@@ -27,13 +27,15 @@ public:
 
     CardButtonType type() const { return m_type; }
     /// There is a note, a bookmark or a reminder.
-    bool isActive() const { return isSelected(); }
-    void setActive(bool isActive) { setSelected(isActive); }
+    bool isActive() const { return m_isActive; }
+    /// Shown on the next turn of the main queue.
+    void setActive(bool isActive);
 
 private:
     void applyTheme();
 
     CardButtonType m_type;
+    bool m_isActive = false;
 };
 
 /// A card's footer: buttons of equal width on a themed strip.

@@ -16,6 +16,14 @@ namespace qh {
 
 namespace Strings = QuillhavenStrings;
 
+namespace {
+
+/// The add-to-schedule prompt's failure when the user goes to log in.
+const QString kScheduleErrorDomain = u"Schedule"_s;
+constexpr int kLoginSelectedCode = 100;
+
+} // namespace
+
 void logScheduleChange(const Activity &activity, const QString &action) {
     KVQMetricsManager::sharedInstance().logCountedMetric(u"event_schedule_item"_s,
                                                          Value::Object{{u"context"_s, "schedule_view"},
@@ -74,16 +82,25 @@ void LFDetailActionAddToSchedule::promptUserForActivity(const ActivityPtr &subse
     sheet->showFrom(view);
 }
 
+LFTaskPtr LFDetailActionAddToSchedule::loginPromptTask() {
+    return std::make_shared<LFTask>([](const Value &, LFTask::Completion completion) {
+        const Error stopped{kScheduleErrorDomain, kLoginSelectedCode, {}, {}};
+        KVQLoginAlertView::showOneTimeLoginPrompt(
+            kOneTimeActionKeyAddToScheduleLogin, {}, [completion] { completion({}, {}); },
+            [completion, stopped] { completion({}, stopped); });
+        return LFTask::CancelBlock();
+    });
+}
+
 void LFDetailActionAddToSchedule::changeSchedule(const ActivityPtr &activity, const Job &completion) {
     if (m_isChanging.exchange(true))
         return completion();
-    const auto chain =
-        LFTaskOperationExecutor::withTask(lf_onetimeLoginPromptTaskForKey(kOneTimeActionKeyAddToScheduleLogin))
-            ->thenDoBlock([this, activity, isRemoving = isHighlighted()](const Value &) {
-                if (activity)
-                    isRemoving ? removeFromSchedule(*activity) : addToSchedule(*activity);
-                return Value();
-            });
+    const auto chain = LFTaskOperationExecutor::withTask(loginPromptTask())
+                           ->thenDoBlock([this, activity, isRemoving = isHighlighted()](const Value &) {
+                               if (activity)
+                                   isRemoving ? removeFromSchedule(*activity) : addToSchedule(*activity);
+                               return Value();
+                           });
     chain->setExecutorFinishedBlock([this, completion](const Value &, const MaybeError &) {
         refresh();
         m_isChanging = false;

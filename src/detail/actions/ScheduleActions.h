@@ -1,6 +1,7 @@
 #pragma once
 
 #include "detail/actions/LFDetailAction.h"
+#include "foundation/tasks/LFTask.h"
 
 namespace qh {
 
@@ -24,6 +25,10 @@ class LFDetailActionAddToSchedule : public LFDetailAction {
 public:
     using LFDetailAction::LFDetailAction;
     void refresh() override;
+
+    /// Asks a signed-out user once a run whether to log in first. It fails, and so changes nothing, when the user goes
+    /// to log in.
+    static LFTaskPtr loginPromptTask();
 
 private:
     using ActivityPtr = std::shared_ptr<Activity>;

@@ -72,9 +72,10 @@ void LFDetailActionPhoto::perform(QWidget *, const Job &completion) {
     if (!mayCompose(ShareType::Photo, completion))
         return;
     port<Camera>().takePicture(presentationDelegate(), [this, completion](const QImage &photo, Camera::Access access) {
+        // The tap is over once the camera has closed; the composer completes it again when it closes in turn.
         if (!photo.isNull())
-            return compose(ShareType::Photo, photo, completion);
-        if (access == Camera::Access::Restricted)
+            compose(ShareType::Photo, photo, completion);
+        else if (access == Camera::Access::Restricted)
             KVQPopup(Strings::CameraAccessTitle(), Strings::CameraAccessRestricted());
         else if (access == Camera::Access::Denied)
             KVQPopup(Strings::CameraAccessTitle(), Strings::CameraAccessDenied());

@@ -23,4 +23,8 @@ QString LFRelatedCellViewModel::uniqueIdentifier() const {
     return typeName() + u'-' + m_entity->oid.value_or(QString());
 }
 
+bool LFRelatedCellViewModel::isBefore(const LFDetailCellViewModel &other) const {
+    return QString::compare(uniqueIdentifier(), other.uniqueIdentifier()) < 0;
+}
+
 } // namespace qh

@@ -52,6 +52,8 @@ public:
 
     /// The type's name and the record's oid.
     QString uniqueIdentifier() const override;
+    /// By the unique identifiers, unless a row type orders itself.
+    bool isBefore(const LFDetailCellViewModel &other) const override;
 
     const std::shared_ptr<LFEntity> &entity() const { return m_entity; }
     /// A reload has found the record again.

@@ -99,8 +99,8 @@ void LFDetailViewController::applyResult(const LFDetailViewResult &result) {
         m_container.cacheItem(*row, std::nullopt);
     const LFDataSourceChangeset changes =
         m_container.addOrUpdateItems(asItems(result.changedCellViewModels), asItems(result.removedCellViewModels));
-    // The first rows are simply there, and rows that were only read again do not stir.
-    changes.sendChangesTo(*m_collectionView, countBefore > 0 && countBefore != m_container.totalNumberOfItems());
+    // The first rows are simply there; every later change moves.
+    changes.sendChangesTo(*m_collectionView, countBefore > 0);
 }
 
 void LFDetailViewController::resizeRow(LFDetailCellViewModel &row) {

@@ -20,8 +20,6 @@ Label *detailTitleLabel(const QString &identifier, int numberOfLines) {
 
 Label *detailSubtitleLabel(const QString &identifier, int numberOfLines) {
     auto *label = new Label({}, lf_subHeaderFont(), lf_mediumDarkGrayColor(), numberOfLines);
-    // Addresses and roles run to several lines, which need air between them.
-    label->setLineSpacing(3);
     label->setObjectName(identifier);
     return label;
 }

@@ -17,8 +17,7 @@ namespace qh {
 namespace {
 
 constexpr qreal kCardFraction = 0.9;
-constexpr int kCardSpacing = 8;
-constexpr int kCardInset = 10;
+constexpr int kCardSpacing = 3;
 constexpr Seconds kSearchTime{1};
 
 } // namespace
@@ -92,7 +91,8 @@ int KVQContentSliderView::stride() const {
 }
 
 void KVQContentSliderView::layoutSubviews() {
-    QRect frame((width() - cardWidth()) / 2, kCardInset, cardWidth(), height() - 2 * kCardInset);
+    const int cardHeight = qRound(height() * kCardFraction);
+    QRect frame((width() - cardWidth()) / 2, (height() - cardHeight) / 2, cardWidth(), cardHeight);
     m_loadingCell->setGeometry(frame);
     for (QWidget *cell : std::as_const(m_sessionCells)) {
         frame.translate(stride(), 0);
@@ -103,13 +103,29 @@ void KVQContentSliderView::layoutSubviews() {
 }
 
 QPoint KVQContentSliderView::restingOffset(QPoint proposed, QPointF velocity) {
-    // A flick moves on by one card, however hard it is. A wheel or a key has not moved the strip yet.
-    const qreal position = qreal(contentOffset().x()) / stride();
-    const qreal heading = velocity.x() != 0 ? velocity.x() : proposed.x() - contentOffset().x();
-    const qreal card = heading > 0   ? std::floor(position) + 1
-                       : heading < 0 ? std::ceil(position) - 1
-                                     : std::round(position);
-    return clamped({static_cast<int>(card) * stride(), proposed.y()});
+    QList<QWidget *> cards{m_loadingCell};
+    cards += m_sessionCells;
+    // The cards that reach into the middle nine tenths of what is in sight, from left to right. A wheel or a key has
+    // not moved the strip yet, so there it is what would be in sight after the step.
+    const int offset = isDragging() ? contentOffset().x() : proposed.x();
+    const QRect band(offset + qRound(width() * (1 - kCardFraction) / 2), 0, cardWidth(), height());
+    QList<QWidget *> candidates;
+    for (QWidget *card : std::as_const(cards)) {
+        if (card->geometry().intersects(band))
+            candidates.append(card);
+    }
+    if (candidates.isEmpty())
+        return proposed;
+    const qreal heading = velocity.x();
+    QWidget *chosen = candidates.first();
+    if (heading > 0) {
+        chosen = candidates.last();
+    } else if (heading == 0) {
+        const QPoint middle(offset + width() / 2, height() / 2);
+        const auto distance = [&](const QWidget *card) { return QLineF(card->geometry().center(), middle).length(); };
+        chosen = *std::ranges::min_element(cards, {}, distance);
+    }
+    return clamped({chosen->geometry().center().x() - width() / 2, proposed.y()});
 }
 
 } // namespace qh

@@ -39,8 +39,12 @@ constexpr int kToastOffset = -70;
 KVQEventTesselController::KVQEventTesselController()
     : m_event(Event::selectedEvent()), m_myFeed(std::make_shared<KVQActivityFeedViewController>(FeedType::MyFeed)),
       m_allActivity(std::make_shared<KVQActivityFeedViewController>(FeedType::AllActivity)),
-      m_notifications(std::make_shared<KVQNotificationsController>()),
-      m_postButton(addButtonWithTarget(this, [this] { didRequestAddGeneralPost(); })) {}
+      m_notifications(std::make_shared<KVQNotificationsController>()), m_postButton(addButtonWithTarget(this, [this] {
+          didRequestAddGeneralPost([button = std::weak_ptr(m_postButton)](bool isEnabled) {
+              if (const BarButtonItemPtr post = button.lock())
+                  post->setEnabled(isEnabled);
+          });
+      })) {}
 
 void KVQEventTesselController::viewDidLoad() {
     using namespace LFLocalizationAndAccessibilityManager;
@@ -57,8 +61,18 @@ void KVQEventTesselController::viewDidLoad() {
 
     notifications().observe(kKVQNotificationDidChangeNotificationReadCount, this,
                             [this](const Notice &) { updateUnreadNotificationsCount(); });
-    notifications().observe(kLFNotificationNameCreateSocialShareTapped, this,
-                            [this](const Notice &) { didRequestAddGeneralPost(); });
+    notifications().observe(kLFNotificationNameCreateSocialShareTapped, this, [this](const Notice &notice) {
+        // The sender is the empty feed's button, if it is still on this screen.
+        QPointer<QWidget> sender;
+        for (QWidget *widget : view()->findChildren<QWidget *>()) {
+            if (widget == notice.sender)
+                sender = widget;
+        }
+        didRequestAddGeneralPost([sender](bool isEnabled) {
+            if (sender)
+                sender->setEnabled(isEnabled);
+        });
+    });
     notifications().observe(kLFNotificationNameViewNotificationsTapped, this,
                             [this](const Notice &) { selectSegment(Notifications); });
 }
@@ -111,10 +125,10 @@ bool KVQEventTesselController::shouldShowGeneralPostButton() const {
     return m_event->eventSharingLevel() != SharingLevel::Off && !(user && user->isBlockedFromEvent(m_event));
 }
 
-void KVQEventTesselController::didRequestAddGeneralPost() {
+void KVQEventTesselController::didRequestAddGeneralPost(const SenderEnabling &setSenderEnabled) {
     using namespace QuillhavenStrings;
     if (!KVQIsAuthenticatedUser()) {
-        promptToLogIn();
+        promptToLogIn(setSenderEnabled);
         return;
     }
     const auto sheet = std::make_shared<ActionSheet>(EventTesselActionSheetTitle());
@@ -126,12 +140,15 @@ void KVQEventTesselController::didRequestAddGeneralPost() {
     sheet->showFrom(m_postButton->anchor());
 }
 
-void KVQEventTesselController::promptToLogIn() {
-    if (!m_postButton->isEnabled())
+void KVQEventTesselController::promptToLogIn(const SenderEnabling &setSenderEnabled) {
+    if (std::exchange(m_isPromptingToLogIn, true))
         return; // A prompt is waiting already.
-    m_postButton->setEnabled(false);
+    setSenderEnabled(false);
     lf_enqueueWithCompletion(KVQLoginAlertView::loginAlertViewWithAuthenticationCallbackUrl(appUrlScheme()),
-                             guarded(this, [this] { m_postButton->setEnabled(true); }));
+                             guarded(this, [this, setSenderEnabled] {
+                                 m_isPromptingToLogIn = false;
+                                 setSenderEnabled(true);
+                             }));
 }
 
 void KVQEventTesselController::compose(FeedComposer::PostType type) {

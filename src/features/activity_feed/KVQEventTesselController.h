@@ -32,8 +32,10 @@ private:
     void updateUnreadNotificationsCount();
 
     bool shouldShowGeneralPostButton() const;
-    void didRequestAddGeneralPost();
-    void promptToLogIn();
+    /// The sender is the button that asked: it is disabled while a sign-in prompt is up.
+    using SenderEnabling = std::function<void(bool isEnabled)>;
+    void didRequestAddGeneralPost(const SenderEnabling &setSenderEnabled);
+    void promptToLogIn(const SenderEnabling &setSenderEnabled);
     void compose(FeedComposer::PostType type);
     void didFinishShare();
     void showToast(const QString &text);
@@ -46,6 +48,7 @@ private:
     KVQSegmentedControlHeader *m_header = nullptr;
     QWidget *m_content = nullptr;
     BarButtonItemPtr m_postButton;
+    bool m_isPromptingToLogIn = false;
     /// Runs from the start of a post, and says so if that takes a while.
     Timer m_slowPost;
 };

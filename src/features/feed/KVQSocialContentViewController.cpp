@@ -133,13 +133,20 @@ void KVQSocialContentViewController::showEmptySetView() {
     const std::shared_ptr<Event> &event = m_model->event();
     const bool sharing = event && event->eventSharingLevel() != SharingLevel::Off;
     const Image image = lf_bundleImageNamed(u"empty-set-views/icon_activity_feed.png"_s);
-    m_table->setBackgroundView(
-        sharing ? new EmptySetView(ActivityFeedEmptySetTitle(), ActivityFeedEmptySetBody(), image,
-                                   ActivityFeedEmptySetButtonTitle(),
-                                   [] { notifications().post(kLFNotificationNameCreateSocialShareTapped); })
-                : new EmptySetView(ActivityFeedDisabledEmptySetTitle(), ActivityFeedDisabledEmptySetBody(), image,
-                                   ActivityFeedDisabledEmptySetButtonTitle(),
-                                   [] { notifications().post(kLFNotificationNameViewNotificationsTapped); }));
+    if (!sharing) {
+        m_table->setBackgroundView(
+            new EmptySetView(ActivityFeedDisabledEmptySetTitle(), ActivityFeedDisabledEmptySetBody(), image,
+                             ActivityFeedDisabledEmptySetButtonTitle(),
+                             [] { notifications().post(kLFNotificationNameViewNotificationsTapped); }));
+        return;
+    }
+    // The button goes with the request, so that the screen that posts can hold it while it asks the user to log in.
+    const auto button = std::make_shared<const void *>(nullptr);
+    auto *empty = new EmptySetView(
+        ActivityFeedEmptySetTitle(), ActivityFeedEmptySetBody(), image, ActivityFeedEmptySetButtonTitle(),
+        [button] { notifications().post(kLFNotificationNameCreateSocialShareTapped, {}, *button); });
+    *button = empty->button();
+    m_table->setBackgroundView(empty);
 }
 
 void KVQSocialContentViewController::removeEmptySetView() {

@@ -14,6 +14,10 @@ constexpr int kTextGap = 12;
 constexpr int kTextWidth = 220;
 constexpr int kTextFlags = Qt::AlignHCenter | Qt::AlignBottom | int(Qt::TextWordWrap);
 constexpr qreal kCornerRadius = 20;
+// A spinner alone sits on a small dark tile just around it.
+constexpr int kSpinnerMargin = 5;
+constexpr qreal kSpinnerCornerRadius = 8;
+const QColor kSpinnerPanelColor{0, 0, 0, 191};
 
 } // namespace
 
@@ -69,6 +73,20 @@ void ProgressOverlay::setCustomImage(const Image &image) {
 void ProgressOverlay::setPanelColor(const QColor &color) {
     m_panelColor = color;
     update();
+}
+
+bool ProgressOverlay::isSpinnerAlone() const {
+    return m_mode == Mode::Indeterminate && m_text.isEmpty();
+}
+
+int ProgressOverlay::padding() const {
+    return isSpinnerAlone() ? kSpinnerMargin : kPadding;
+}
+
+QColor ProgressOverlay::panelColor() const {
+    if (m_panelColor)
+        return *m_panelColor;
+    return isSpinnerAlone() ? kSpinnerPanelColor : style::faded(style::kText, 0.88);
 }
 
 void ProgressOverlay::setIndicatorColor(const QColor &color) {
@@ -146,7 +164,7 @@ QRect ProgressOverlay::panelRect() const {
         const int gap = content.isEmpty() ? 0 : kTextGap;
         content = {std::max(content.width(), text.width() + 2), content.height() + gap + text.height()};
     }
-    QRect panel({}, content + 2 * QSize(kPadding, kPadding));
+    QRect panel({}, content + 2 * QSize(padding(), padding()));
     panel.moveCenter(rect().center());
     return panel;
 }
@@ -154,7 +172,7 @@ QRect ProgressOverlay::panelRect() const {
 void ProgressOverlay::layoutSubviews() {
     const QRect panel = panelRect();
     const QSize size = m_spinner->sizeHint();
-    m_spinner->setGeometry({panel.topLeft() + QPoint((panel.width() - size.width()) / 2, kPadding), size});
+    m_spinner->setGeometry({panel.topLeft() + QPoint((panel.width() - size.width()) / 2, padding()), size});
 }
 
 void ProgressOverlay::setProgress(qreal progress) {
@@ -164,11 +182,13 @@ void ProgressOverlay::setProgress(qreal progress) {
 
 void ProgressOverlay::draw(QPainter &painter) {
     const QRect panel = panelRect();
+    const qreal radius = isSpinnerAlone() ? kSpinnerCornerRadius : kCornerRadius;
     painter.setOpacity(m_opacity);
-    drawShadow(painter, panel, kCornerRadius, 0.5);
+    if (!isSpinnerAlone())
+        drawShadow(painter, panel, radius, 0.5);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(m_panelColor);
-    painter.drawRoundedRect(panel, kCornerRadius, kCornerRadius);
+    painter.setBrush(panelColor());
+    painter.drawRoundedRect(panel, radius, radius);
     if (m_mode == Mode::Determinate) {
         const QSize size = indicatorSize();
         const QRectF ring =
@@ -179,7 +199,7 @@ void ProgressOverlay::draw(QPainter &painter) {
         painter.drawEllipse(ring);
         painter.setPen(QPen(m_indicatorColor, 3, Qt::SolidLine, Qt::RoundCap));
         painter.drawArc(ring, 90 * 16, -int(m_progress * 360 * 16));
-        painter.setBrush(m_panelColor);
+        painter.setBrush(panelColor());
     }
     if (m_mode == Mode::CustomView && !m_customImage.isNull()) {
         const QSizeF size = m_customImage.size();

@@ -11,7 +11,7 @@ namespace qh {
 class ActivityIndicator;
 
 /// A spinner on a rounded panel, in the middle of a view that takes no taps meanwhile. It belongs to that view and
-/// can be shown again and again.
+/// can be shown again and again. A spinner alone has a small dark tile; with a text or a ring, the panel is larger.
 class ProgressOverlay : public View {
 public:
     /// What stands above the text: the spinner, a ring that fills as the work goes on, a picture such as a checkmark,
@@ -35,6 +35,7 @@ public:
     void setMode(Mode mode);
     /// Shown in `Mode::CustomView`, in the colour of the text.
     void setCustomImage(const Image &image);
+    /// In place of the default panel colour.
     void setPanelColor(const QColor &color);
     /// The colour of the spinner and the text.
     void setIndicatorColor(const QColor &color);
@@ -60,13 +61,16 @@ private:
     void hidePanel(bool animated);
     void fadeTo(qreal opacity, bool animated, Job completion = {});
     QRect panelRect() const;
+    bool isSpinnerAlone() const;
+    int padding() const;
+    QColor panelColor() const;
     QSize indicatorSize() const;
 
     QString m_text;
     qreal m_progress = 0;
     Mode m_mode = Mode::Indeterminate;
     Image m_customImage;
-    QColor m_panelColor = style::faded(style::kText, 0.88);
+    std::optional<QColor> m_panelColor;
     QColor m_indicatorColor = Qt::white;
     Seconds m_graceTime{};
     Seconds m_minimumShowTime{};

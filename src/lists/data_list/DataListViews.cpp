@@ -4,6 +4,9 @@
 #include "kit/Layout.h"
 #include "kit/controls/ImageView.h"
 #include "kit/controls/Label.h"
+#include "theme/Theming.h"
+
+#include <QPainter>
 
 namespace qh {
 
@@ -18,6 +21,10 @@ KVQDataListSectionHeaderView::KVQDataListSectionHeaderView(QWidget *parent) : KV
 
 void KVQDataListSectionHeaderView::setViewModel(const DataListSectionPtr &viewModel) {
     setSectionTitle(viewModel->sectionName());
+}
+
+void KVQDataListSectionHeaderView::draw(QPainter &painter) {
+    painter.fillRect(rect(), themeColor(themeKey::kListSectionHeaderBase, style::kGroupedBackground));
 }
 
 KVQDataListEmptyStateView::KVQDataListEmptyStateView(QWidget *parent)

@@ -41,6 +41,10 @@ public:
     explicit KVQDataListSectionHeaderView(QWidget *parent = nullptr);
 
     void setViewModel(const DataListSectionPtr &viewModel) override;
+
+protected:
+    /// The band is of one colour, with no gradient.
+    void draw(QPainter &painter) override;
 };
 
 /// A picture over a message, in place of a list without rows. At first it has no picture, and a general message.

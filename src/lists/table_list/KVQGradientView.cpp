@@ -34,6 +34,12 @@ void KVQGradientView::setDirection(Direction direction) {
         update();
 }
 
+void KVQGradientView::setBackgroundColor(const QColor &color) {
+    View::setBackgroundColor(color);
+    m_baseColor.reset();
+    m_toColor.reset();
+}
+
 void KVQGradientView::draw(QPainter &painter) {
     if (!m_baseColor || !m_toColor || backgroundColor() != style::kClear)
         return;

@@ -19,6 +19,8 @@ public:
     const std::optional<QColor> &toColor() const { return m_toColor; }
     void setToColor(const std::optional<QColor> &color);
     void setDirection(Direction direction);
+    /// A solid colour replaces the gradient: both its colours are cleared.
+    void setBackgroundColor(const QColor &color);
 
 protected:
     void draw(QPainter &painter) override;

@@ -98,8 +98,6 @@ void KVQListCell::setItem(const std::shared_ptr<KVQListItem> &item, Options opti
     m_imageView->setImage(item->image);
     m_imageView->setVisible(options.allowsPhoto);
     m_favoritesButton->setVisible(options.allowsBookmarks);
-    // The rule under a row begins where its texts do.
-    setSeparatorInset(options.allowsPhoto ? 8 + kImageSize + kImageGap : 12);
 
     const auto showBookmark = [this, item = item.get()] { m_favoritesButton->setBookmarked(item->isBookmarked()); };
     showBookmark();

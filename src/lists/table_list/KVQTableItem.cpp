@@ -3,7 +3,8 @@
 #include "foundation/strings/Strings.h"
 #include "navigation/routes/LFURLIntent.h"
 #include "platform/Log.h"
-#include "theme/images/ImageLoading.h"
+#include "sync/http/KVQBaseHttpClient.h"
+#include "sync/http/ResponseSerializer.h"
 
 namespace qh {
 
@@ -16,16 +17,29 @@ KVQSubtitleTableItem::KVQSubtitleTableItem(MaybeText text, MaybeText subtitle, c
     : KVQTableItem(std::move(text), url ? std::make_shared<LFURLIntent>(url) : nullptr), subtitle(std::move(subtitle)) {
 }
 
+KVQBaseHttpClient &KVQTableImageItem::imageClient() {
+    static auto &client = *[] {
+        auto *images = new KVQBaseHttpClient(QString());
+        images->responseSerializer = KVQImageResponseSerializer();
+        return images;
+    }();
+    return client;
+}
+
 void KVQTableImageItem::setAssetFileName(const MaybeText &url) {
     m_assetFileName = lf_hasText(url) ? url : std::nullopt;
     if (!m_assetFileName)
         return;
-    lf_imageWithURL(url, guarded(this, [this, url](const Image &fetched) {
-                        if (!fetched)
-                            logError("Error Setting Asset Image: %@", text);
-                        else if (url == m_assetFileName)
-                            image = fetched;
-                    }));
+    imageClient().get(*url, {}, guarded(this, [this, url](const HttpReply &reply) {
+        if (reply.error) {
+            logError("Error Setting Asset Image: %@", reply.error->description());
+            return;
+        }
+        // A reply that is no picture changes nothing.
+        const QImage *fetched = reply.object.unbox<QImage>();
+        if (fetched && !fetched->isNull() && url == m_assetFileName)
+            image = Image(*fetched);
+    }));
 }
 
 } // namespace qh

@@ -9,6 +9,7 @@
 
 namespace qh {
 
+class KVQBaseHttpClient;
 class LFURLIntent;
 
 /// One row of a table list. Rows are shared: make them with `std::make_shared`.
@@ -50,6 +51,8 @@ public:
     const MaybeText &assetFileName() const { return m_assetFileName; }
     /// Starts to fetch `image`, which shows the next time that the row gets a cell.
     void setAssetFileName(const MaybeText &url);
+    /// Fetches the pictures of all such rows.
+    static KVQBaseHttpClient &imageClient();
 
     qsizetype badgeCount = 0;
 

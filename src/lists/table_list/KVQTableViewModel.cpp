@@ -5,6 +5,11 @@
 #include "views/KVQSectionHeaderView.h"
 
 namespace qh {
+namespace {
+
+constexpr int kUntitledHeaderHeight = 10;
+
+} // namespace
 
 KVQTableViewController *KVQTableViewModel::controller() const {
     return dynamic_cast<KVQTableViewController *>(m_controller.data());
@@ -74,10 +79,10 @@ void KVQTableViewModel::removeObjectAtIndexPath(IndexPath indexPath) {
 
 QWidget *KVQTableViewModel::themedHeader(TableView &table, int section) const {
     const QString title = m_sections.value(section).headerTitle;
-    if (title.isEmpty())
-        return nullptr;
     auto *header = table.dequeue<KVQSectionHeaderView>();
     header->setSectionTitle(title);
+    // A section without a title is still set apart, by a slim band.
+    header->setMaximumHeight(title.isEmpty() ? kUntitledHeaderHeight : QWIDGETSIZE_MAX);
     return header;
 }
 

@@ -89,7 +89,8 @@ public:
     /// its own leads to the one after it, "#" to the last.
     void setAlphabeticalSectionIndex(bool alphabetical) { m_alphabeticalIndex = alphabetical; }
 
-    /// A section's title in the theme's band, for a delegate to hand to the table; null for a section without one.
+    /// A section's title in the theme's band, for a delegate to hand to the table; a slim band for a section without
+    /// one.
     QWidget *themedHeader(TableView &table, int section) const;
 
     // TableViewDataSource

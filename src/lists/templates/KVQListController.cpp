@@ -76,6 +76,7 @@ QWidget *KVQListController::loadView() {
     setTableView(m_listView->tableView());
     tableView()->setAccessibleName(u"list"_s);
     tableView()->setSeparatorColor(style::kSeparator);
+    tableView()->setSeparatorInset(0);
     setBackgroundColorWithThemeKey(tableView(), themeKey::kListItemBackgroundBase, style::kBackground);
     return m_listView;
 }

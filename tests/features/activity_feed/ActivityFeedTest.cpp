@@ -1,11 +1,19 @@
+#include "features/activity_feed/FeedPorts.h"
+#include "features/activity_feed/KVQContentSliderCell.h"
+#include "features/activity_feed/KVQContentSliderView.h"
 #include "features/activity_feed/KVQEventTesselController.h"
+#include "kit/Layout.h"
+#include "kit/controls/Button.h"
 #include "model/content/Notification.h"
 #include "model/event/KVQSettingsHelper.h"
 #include "navigation/KVQNavigator.h"
+#include "platform/NotificationCenter.h"
 #include "platform/Port.h"
 #include "support/model/TestEvent.h"
 #include "support/navigation/NavigationTest.h"
 #include "support/platform/FakeClock.h"
+#include "support/platform/Wait.h"
+#include "views/KVQSegmentedControlHeader.h"
 
 namespace qh {
 namespace {
@@ -86,6 +94,13 @@ TEST_F(ActivityFeedTest, SlidesToTheComingSessionsOfInterest) {
     clock.advance(1s);
     EXPECT_TRUE(sees("Main Hall"));
     saveScreenshot("activity-feed");
+    // Cards stand 3 points apart, nine tenths as high as the strip and in its middle.
+    const KVQContentSliderView *strip = findAll<KVQContentSliderView>().value(0);
+    const QList<KVQContentSliderCell *> cards = findAll<KVQContentSliderCell>();
+    ASSERT_TRUE(strip && cards.size() >= 2);
+    EXPECT_EQ(cards[1]->x() - cards[0]->geometry().right() - 1, 3);
+    EXPECT_EQ(cards[0]->height(), qRound(strip->height() * 0.9));
+    EXPECT_EQ(cards[0]->y(), (strip->height() - cards[0]->height()) / 2);
 
     const int y = find("Keynote")->mapTo(&window(), QPoint()).y();
     drag({330, y}, {60, y});
@@ -94,12 +109,25 @@ TEST_F(ActivityFeedTest, SlidesToTheComingSessionsOfInterest) {
 }
 
 TEST_F(ActivityFeedTest, PostsOnlyForASignedInUser) {
-    const BarButtonItemPtr post = openFeed()->navigationItem().rightBarButtonItem();
+    const ViewControllerPtr feed = openFeed();
+    const BarButtonItemPtr post = feed->navigationItem().rightBarButtonItem();
     ASSERT_TRUE(post);
+    EXPECT_EQ(findAll<KVQSegmentedControlHeader>().value(0)->height(), 44);
     post->trigger();
     EXPECT_FALSE(post->isEnabled());
     answer("Cancel");
     EXPECT_TRUE(test::waitUntil([&] { return post->isEnabled(); }));
+
+    // Asked from a button on the feed, such as the empty feed's, the prompt holds that button, not the bar's.
+    auto *asking = new Button(u"Post Now"_s);
+    pin(feed->view(), asking, Qt::AlignCenter);
+    notifications().post(kLFNotificationNameCreateSocialShareTapped, {}, asking);
+    EXPECT_TRUE(
+        test::waitUntil([&] { return promptTexts().contains("You must be logged in to perform this action"); }));
+    EXPECT_FALSE(asking->isEnabled());
+    EXPECT_TRUE(post->isEnabled());
+    answer("Cancel");
+    EXPECT_TRUE(test::waitUntil([&] { return asking->isEnabled(); }));
 
     event.signIn();
     test::FakeClock clock;

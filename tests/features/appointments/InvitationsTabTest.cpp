@@ -1,8 +1,10 @@
 #include "features/agenda/timeline/KVQMyScheduleInvitationsViewController.h"
 #include "features/appointments/AppointmentScreens.h"
 #include "kit/controls/ImageView.h"
+#include "kit/controls/Label.h"
 #include "kit/controls/SegmentedControl.h"
 #include "kit/scrolling/TableView.h"
+#include "navigation/screens/KVQMessageOverlay.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Port.h"
 #include "support/kit/ScreenTest.h"
@@ -44,6 +46,11 @@ TEST_F(OlderInvitationsTab, AsksToLogInThenListsBadgesAndOpensTheInvitation) {
     EXPECT_TRUE(sees("Log in to receive appointment invitations"));
     EXPECT_TRUE(sees("login_buttonTitle"));
     EXPECT_EQ(badge(), "");
+    // Only the text and its button, within the panel's own margins.
+    const KVQMessageOverlay *message = findAll<KVQMessageOverlay>().value(0);
+    ASSERT_TRUE(message);
+    EXPECT_TRUE(message->imageView()->image().isNull());
+    EXPECT_EQ(message->layout()->contentsMargins(), QMargins(10, 10, 10, 10));
     EXPECT_EQ(m_tab->metricsData()["title"], "schedule_invitations_view");
 
     m_event.signIn();

@@ -105,6 +105,17 @@ TEST_F(CardPagesTest, CheckingInNeedsASignInAndSchedulesTheSession) {
     EXPECT_TRUE(sees("1 Check-In"));
 }
 
+TEST_F(CardPagesTest, CheckingInSignedOutReturnsToTheFirstSessionThatWouldBeCheckedIn) {
+    event.insert("activities", {"oid", "name", "start_datetime", "end_datetime", "parent_activity_oid"},
+                 {{"morning", "Morning", "2016-05-02T08:10:00Z", "2016-05-02T09:00:00Z", {}},
+                  {"warmup", "Warm-up", "2016-05-02T08:10:00Z", "2016-05-02T08:30:00Z", "morning"}});
+    openPage("activities", "morning");
+    tap("Check In");
+    answerAlert("Log In");
+    EXPECT_TRUE(lastRoute().contains("warmup")) << lastRoute().toStdString();
+    EXPECT_THAT(scheduled(), testing::IsEmpty());
+}
+
 TEST_F(CardPagesTest, ASessionCanBeRatedAndLeadsToItsPlace) {
     event.signIn();
     openPage("activities", "whole");

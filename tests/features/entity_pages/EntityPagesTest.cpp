@@ -2,7 +2,10 @@
 
 #include "detail/sections/description/LFDetailDescriptionCellView.h"
 #include "foundation/texts/QuillhavenStrings.h"
+#include "kit/Animation.h"
+#include "kit/controls/ImageView.h"
 #include "kit/controls/Label.h"
+#include "kit/scrolling/CollectionView.h"
 #include "model/event/GameActions.h"
 #include "platform/Port.h"
 #include "support/telemetry/TelemetryRecorder.h"
@@ -161,6 +164,37 @@ TEST_F(EntityPages, ASectionThatGainsRowsTakesItsDeclaredPlace) {
 
     change("update activities set activity_description = 'Now described' where oid = 's1'", page);
     EXPECT_EQ(textsOf("detail_section_header"), QStringList({"Description", "Live Q&A", "Subsessions"}));
+}
+
+/// Counts the pictures that a list lays over its content while removed or reloaded items fade away.
+class FadeCounter : public QObject {
+public:
+    explicit FadeCounter(QWidget *list) { list->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() == QEvent::ChildPolished &&
+            dynamic_cast<ImageView *>(static_cast<QChildEvent *>(event)->child()))
+            ++count;
+        return false;
+    }
+};
+
+TEST_F(EntityPages, ARowReplacedByAnotherFadesAwayAsAnyChangeDoes) {
+    addSession("s1", "Panel");
+    guide.insert("tags", {"oid", "name", "tag_type"}, {{"t1", "Hosts", "roles"}, {"t2", "Guests", "roles"}});
+    guide.insert("taggings", {"oid", "tag_oid", "entity_table_name", "entity_record_oid"},
+                 {{"g1", "t1", "activities", "s1"}});
+    const Page page = openPage("activities", "s1");
+    ASSERT_TRUE(sees("Hosts"));
+    Animation::setEnabled(true);
+    const FadeCounter fades(findAll<CollectionView>().value(0));
+
+    change("update taggings set tag_oid = 't2' where oid = 'g1'", page);
+    EXPECT_TRUE(sees("Guests"));
+    EXPECT_GT(fades.count, 0);
+    Animation::setEnabled(false);
 }
 
 TEST_F(EntityPages, AVeryLongTitleIsShownInFull) {

@@ -1,7 +1,15 @@
 #include "EntityPageTest.h"
 
+#include "detail/actions/SharingActions.h"
+#include "kit/controls/ImageView.h"
+#include "kit/controls/Label.h"
+#include "platform/NotificationCenter.h"
+#include "platform/http/Reachability.h"
+#include "support/platform/LoopbackServer.h"
 #include "support/platform/RecordingUrlOpener.h"
 #include "support/telemetry/TelemetryRecorder.h"
+
+#include <QBuffer>
 
 namespace qh::test {
 namespace {
@@ -38,9 +46,18 @@ TEST_F(Sections, PresentersAndSessionsAreOrderedAndRestrictedSessionsLeftOut) {
         {{"s2", "Afternoon", "s1", "2016-05-01 14:00:00.000"}, {"s3", "Morning", "s1", "2016-05-01 09:00:00.000"}});
     guide.insert("related_activities", {"oid", "activity_oid_one", "activity_oid_two"},
                  {{"l1", "s1", "s2"}, {"l2", "s1", sample::kPatronSession}});
+    guide.insert("assets", {{"oid", "a1"},
+                            {"entity_table_name", "people"},
+                            {"entity_record_oid", "p1"},
+                            {"asset_type", "IMAGE_MAIN"},
+                            {"asset_path", "zoe.png"},
+                            {"asset_url", guide.services.origin() + "/missing.png"}});
     resizeWindow();
     const Page page = openPage("activities", "s1");
     EXPECT_EQ(textsOf("detail_presenter_name_label"), QStringList({"Zoe", "adam", "Bea"}));
+    // A photo, even one still on its way, is square; only a drawn avatar is round.
+    const QImage photo = find("detail_presenter_avatar_image")->grab().toImage();
+    EXPECT_EQ(photo.pixelColor(0, 0), photo.pixelColor(photo.width() / 2, photo.height() / 2));
     EXPECT_EQ(textsOf("detail_activity_title_label"), QStringList({"Morning", "Afternoon", "Afternoon"}));
 
     change("update presenters set sort_order_key = 0 where oid = 'r1'", page);
@@ -52,13 +69,16 @@ TEST_F(Sections, DocumentsAndTagsOpenTheirRoutesAndGoWhenDeleted) {
     addAsset("d1", "DOCUMENT", "Slides");
     addAsset("d2", "DOCUMENT", "handout");
     guide.insert("tags", {"oid", "name", "tag_type"},
-                 {{"t1", "Hosts", "roles"}, {"t2", u"Very long "_s.repeated(9), "x"}});
-    guide.insert("taggings", {"oid", "tag_oid", "entity_table_name", "entity_record_oid"},
-                 {{"g1", "t1", "activities", "s1"}, {"g2", "t2", "activities", "s1"}});
+                 {{"t1", "Hosts", "roles"}, {"t2", u"Very long "_s.repeated(9), "x"}, {"t3", "accessible", "x"}});
+    guide.insert(
+        "taggings", {"oid", "tag_oid", "entity_table_name", "entity_record_oid"},
+        {{"g1", "t1", "activities", "s1"}, {"g2", "t2", "activities", "s1"}, {"g3", "t3", "activities", "s1"}});
     resizeWindow();
     const Page page = openPage("activities", "s1");
     saveScreenshot("documents-and-tags");
     EXPECT_EQ(textsOf("detail_document_label"), QStringList({"handout", "Slides"}));
+    // Tags go by name, whatever the case.
+    EXPECT_EQ(textsOf("detail_tag_name_label").mid(0, 2), QStringList({"accessible", "Hosts"}));
 
     tap("Slides");
     EXPECT_EQ(lastRoute(), "kv://document/?assetOid=d1");
@@ -82,12 +102,26 @@ TEST_F(Sections, ContactRowsKeepTheirOrderAsTheyComeAndGo) {
                             {"email", "zoe@example.com"},
                             {"website", "https://a.example"},
                             {"website_2", "https://b.example"},
-                            {"linkedin_url", "https://in.example/zoe"}});
+                            {"linkedin_url", "https://in.example/zoe"},
+                            {"twitter_url", "https://tw.example/zoe"}});
     resizeWindow();
     const Page page = openPage("people", "p1");
+    // The network icons stand in a row, 8 points apart.
+    const QWidget *linkedIn = find("LinkedIn");
+    const QWidget *twitter = find("Twitter");
+    ASSERT_TRUE(linkedIn && twitter);
+    const int linkedInIconEnd = linkedIn->geometry().right() + 1 - linkedIn->contentsMargins().right();
+    EXPECT_EQ(twitter->x() + twitter->contentsMargins().left() - linkedInIconEnd, 8);
     saveScreenshot("contact");
     EXPECT_EQ(textsOf("detail_cell_title_label"), QStringList({"Mobile", "Boat", "Email", "Websites"}));
-    EXPECT_FALSE(find("Twitter"));
+    EXPECT_FALSE(find("Facebook"));
+    QStringList identifiers;
+    for (const auto &section : page->viewModel().sectionViewModels()) {
+        for (const auto &row : section->cellViewModels())
+            identifiers.append(row->uniqueIdentifier());
+    }
+    EXPECT_TRUE(identifiers.contains("LFContactInfoPhoneNumberMobileCellViewModel-p1"))
+        << identifiers.join(u' ').toStdString();
 
     tap("555 0101");
     answer("Call");
@@ -97,10 +131,15 @@ TEST_F(Sections, ContactRowsKeepTheirOrderAsTheyComeAndGo) {
     EXPECT_TRUE(waitUntil([&] { return promptTexts().contains("No Mail Accounts"); }));
     answer("OK");
 
-    change(
-        "update people set city = 'Porto', phone_work = '555 0100', phone_other = null, email = null where oid = 'p1'",
-        page);
+    change("update people set address = '1 Quay', city = 'Porto', phone_work = '555 0100', phone_other = null, email = "
+           "null "
+           "where oid = 'p1'",
+           page);
     EXPECT_EQ(textsOf("detail_cell_title_label"), QStringList({"Address", "Work", "Mobile", "Websites"}));
+    // The lines of an address stand as close as those of any text.
+    const auto *address = find<Label>("detail_cell_subtitle_label");
+    ASSERT_TRUE(address);
+    EXPECT_EQ(address->heightForWidth(address->width()), 2 * address->lineHeight());
     // A part of the address that holds only spaces still gives the row, which then names no place.
     change("update people set city = '  ' where oid = 'p1'", page);
     EXPECT_EQ(textsOf("detail_cell_title_label"), QStringList({"Address", "Work", "Mobile", "Websites"}));
@@ -116,15 +155,66 @@ TEST_F(Sections, AsManyPhotosAsFitComeBeforeTheShowMoreTile) {
         addAsset(u"photo%1"_s.arg(number), "IMAGE_DETAIL");
     resizeWindow(320);
     openPage("activities", "s1");
-    ASSERT_TRUE(sees("detail_photos_show_more"));
+    ASSERT_TRUE(sees("Show More"));
     EXPECT_EQ(findAll("detail_photos_thumbnail").size(), 4);
     saveScreenshot("photos");
-    tap("detail_photos_show_more");
+    tap("Show More");
     EXPECT_EQ(lastRoute(), "kv://gallery?tableName=activities&oid=s1&galleryMode=grid");
 
     resizeWindow(420);
-    EXPECT_TRUE(doesNotSee("detail_photos_show_more"));
+    EXPECT_TRUE(doesNotSee("Show More"));
     EXPECT_EQ(findAll("detail_photos_thumbnail").size(), 6);
+}
+
+TEST_F(Sections, AThumbnailThatFailedIsAskedForAgainAtTheNextRefresh) {
+    std::atomic<bool> serving = false;
+    LoopbackServer server;
+    server.answerBy([&](const HttpRequest &) -> LoopbackReply {
+        if (!serving)
+            return {404, "gone", {{"Content-Type", "text/plain"}}};
+        QImage picture(400, 200, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        QByteArray png;
+        QBuffer buffer(&png);
+        picture.save(&buffer, "PNG");
+        return {200, png, {{"Content-Type", "image/png"}}};
+    });
+    addSession("s1", "Panel");
+    guide.insert("assets", {{"oid", "wide"},
+                            {"entity_table_name", "activities"},
+                            {"entity_record_oid", "s1"},
+                            {"asset_type", "IMAGE_DETAIL"},
+                            {"asset_path", "wide.png"},
+                            {"asset_url", server.url(u"/wide.png"_s)}});
+    resizeWindow();
+    openPage("activities", "s1");
+    const auto thumbnail = [&] { return find<ImageView>("detail_photos_thumbnail"); };
+    ASSERT_TRUE(waitUntil([&] { return thumbnail() && thumbnail()->image() && !thumbnail()->image().isBitmap(); }));
+
+    serving = true;
+    notifications().post(kDetailActionPhotoDidUploadPhoto);
+    ASSERT_TRUE(waitUntil([&] { return thumbnail() && thumbnail()->image().isBitmap(); }));
+    // Kept no larger than it needs to be.
+    EXPECT_EQ(thumbnail()->image().size(), QSizeF(100, 50));
+}
+
+TEST_F(Sections, OfflineThePhotoStripStaysAsItWas) {
+    addSession("s1", "Panel");
+    addAsset("photo1", "IMAGE_DETAIL");
+    resizeWindow();
+    openPage("activities", "s1");
+    ASSERT_EQ(findAll("detail_photos_thumbnail").size(), 1);
+
+    addAsset("photo2", "IMAGE_DETAIL");
+    Reachability::setAirplaneMode(true);
+    notifications().post(kDetailActionPhotoDidUploadPhoto);
+    EXPECT_TRUE(waitUntil([&] { return promptTexts().contains("Photos could not be loaded at this time"); }));
+    answer("OK");
+    EXPECT_EQ(findAll("detail_photos_thumbnail").size(), 1);
+
+    Reachability::setAirplaneMode(false);
+    notifications().post(kDetailActionPhotoDidUploadPhoto);
+    EXPECT_TRUE(waitUntil([&] { return findAll("detail_photos_thumbnail").size() == 2; }));
 }
 
 } // namespace

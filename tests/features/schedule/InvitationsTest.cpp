@@ -1,8 +1,11 @@
 #include "features/agenda/invitations/InvitationPages.h"
 #include "features/schedule/invitations/KVQScheduleInvitationsViewController.h"
 #include "features/schedule/screens/KVQScheduleTabBarController.h"
+#include "kit/controls/ImageView.h"
+#include "kit/controls/Label.h"
 #include "kit/controls/SegmentedControl.h"
 #include "model/users/User.h"
+#include "navigation/screens/KVQMessageOverlay.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Port.h"
 #include "support/kit/ScreenTest.h"
@@ -71,6 +74,11 @@ TEST_F(InvitationsScreen, SignedOutAsksToLogInAndSignedInListsWhatOthersSent) {
     EXPECT_TRUE(sees("Log in to receive appointment invitations"));
     EXPECT_TRUE(sees("Log In"));
     EXPECT_EQ(badge(), "");
+    // Only the text and its button, within the panel's own margins.
+    const KVQMessageOverlay *message = findAll<KVQMessageOverlay>().value(0);
+    ASSERT_TRUE(message);
+    EXPECT_TRUE(message->imageView()->image().isNull());
+    EXPECT_EQ(message->layout()->contentsMargins(), QMargins(10, 10, 10, 10));
     saveScreenshot(u"invitations-signed-out"_s);
 
     m_event.signIn();

@@ -2,9 +2,12 @@
 #include "features/schedule/list/KVQScheduleListViewCell.h"
 #include "features/schedule/screens/KVQScheduleController.h"
 #include "features/schedule/screens/KVQScheduleTabBarController.h"
+#include "kit/Animation.h"
 #include "kit/Style.h"
 #include "kit/controls/Button.h"
+#include "kit/controls/ImageView.h"
 #include "kit/controls/Label.h"
+#include "lists/data_list/DataListViews.h"
 #include "lists/filters/KVQCurrentFilterBarView.h"
 #include "model/schedule/Activity.h"
 #include "model/schedule/ScheduleItem.h"
@@ -19,6 +22,7 @@
 #include "support/kit/ScreenTest.h"
 #include "support/model/TestEvent.h"
 #include "support/platform/FakeClock.h"
+#include "support/platform/Recorders.h"
 #include "support/telemetry/TelemetryRecorder.h"
 #include "support/theme/TestTheme.h"
 #include "sync/down_sync/DownSyncNotifications.h"
@@ -249,6 +253,79 @@ TEST_F(ScheduleScreen, ADoubleTapAddsTheSessionOnce) {
     EXPECT_TRUE(firstRowBecomes(Type::SessionScheduled));
     EXPECT_EQ(scheduledSessions(), QStringList{"a"});
     EXPECT_EQ(runner.upSyncs, 1);
+}
+
+TEST_F(ScheduleScreen, AnAddMarksItsRowScheduledAndSaysWhichRowItWas) {
+    m_event.signIn();
+    installPort<ProcessRunner, CountingRunner>();
+    addSession("a", "Keynote", "05-02 09:00");
+    m_event.insert("assets", {{"oid", "pic"},
+                              {"entity_table_name", "activities"},
+                              {"entity_record_oid", "a"},
+                              {"asset_type", "IMAGE_MAIN"},
+                              {"asset_path", "keynote.png"},
+                              {"asset_url", "http://127.0.0.1:9/keynote.png"}});
+    const test::LogRecorder log;
+    const test::NoticeRecorder added({KVQAddedToScheduleTappedNotification});
+    open(Tab::Sessions);
+    ASSERT_TRUE(lists({"a"}));
+    EXPECT_TRUE(test::waitUntil([&] { return log.contains("Failed to download asset ("); }));
+
+    const ScheduleRowPtr row = rows()[0];
+    tap("add_to_schedule_button");
+    ASSERT_TRUE(test::waitUntil([&] { return added.count() == 1; }));
+    EXPECT_EQ(added.notices()[0].sender, row.get());
+    EXPECT_EQ(row->scheduleItemOid(), m_event.column("SELECT oid FROM schedule_items").value(0));
+}
+
+TEST_F(ScheduleScreen, AnHoursSectionIsKnownByItsSecondsSince2001) {
+    addSession("a", "Keynote", "05-02 09:20");
+    open(Tab::Sessions);
+    ASSERT_TRUE(lists({"a"}));
+    const auto sections = m_screen->selectedTab().listController()->dataSourceContainer().sectionObjects();
+    ASSERT_EQ(sections.size(), 1);
+    const QDateTime start2001(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
+    EXPECT_EQ(sections[0]->uniqueIdentifier(),
+              QString::number(start2001.secsTo(QDateTime(QDate(2016, 5, 2), QTime(9, 0), Qt::UTC))));
+}
+
+/// Counts the pictures that a list lays over its rows while a reloaded or removed row fades away.
+class FadeCounter : public QObject {
+public:
+    explicit FadeCounter(QWidget *list) { list->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() == QEvent::ChildPolished &&
+            dynamic_cast<ImageView *>(static_cast<QChildEvent *>(event)->child()))
+            ++count;
+        return false;
+    }
+};
+
+TEST_F(ScheduleScreen, ARowReadAgainAfterASyncMoves) {
+    addSession("a", "Keynote", "05-02 09:00");
+    open(Tab::Sessions);
+    ASSERT_TRUE(lists({"a"}));
+    ASSERT_TRUE(sees("Keynote"));
+    Animation::setEnabled(true);
+    const FadeCounter fades(m_screen->selectedTab().listController()->tableView());
+    m_event.column("UPDATE activities SET name = 'Opening Keynote' WHERE oid = 'a'");
+    notifications().post(kKVQDownSyncSuceeded);
+    EXPECT_TRUE(sees("Opening Keynote"));
+    EXPECT_GT(fades.count, 0);
+    Animation::setEnabled(false);
+}
+
+TEST_F(ScheduleScreen, ASectionsBandIsOfOneColour) {
+    addSession("a", "Keynote", "05-02 09:00");
+    open(Tab::Sessions);
+    ASSERT_TRUE(lists({"a"}));
+    KVQDataListSectionHeaderView *header = findAll<KVQDataListSectionHeaderView>().value(0);
+    ASSERT_TRUE(header);
+    const QImage band = header->grab().toImage();
+    EXPECT_EQ(band.pixelColor(1, 1), band.pixelColor(1, band.height() - 2));
 }
 
 /// Holds the up-sync that an add starts, and with it the add, until released.

@@ -111,11 +111,12 @@ private:
 
 using Kind = LFContactInfoCellViewModel::Kind;
 
-LFDetailCellViewModels rowsFor(const KVQContactable &contact) {
+LFDetailCellViewModels rowsFor(const KVQContactable &contact, const QString &oid) {
     LFDetailCellViewModels rows;
+    // Each row is known by its kind and its record, as a related record's row is.
     const auto addRow = [&](const char *name, Kind kind, const MaybeText &title, const QStringList &lines) {
-        rows.append(std::make_shared<LFContactInfoCellViewModel>(u"LFContactInfo"_s + name, kind,
-                                                                 title.value_or(QString()), lines));
+        rows.append(std::make_shared<LFContactInfoCellViewModel>(u"LFContactInfo%1CellViewModel-%2"_s.arg(name, oid),
+                                                                 kind, title.value_or(QString()), lines));
     };
     const auto add = [&](const char *name, Kind kind, const MaybeText &title, std::initializer_list<MaybeText> values) {
         QStringList lines;
@@ -214,9 +215,11 @@ LFLocalizationAndAccessibility LFContactInfoSectionViewModel::localizationAndAcc
 }
 
 auto LFContactInfoSectionViewModel::loadData() -> RowMaker {
-    const auto contact = std::dynamic_pointer_cast<KVQContactable>(
-        subject().dbQueue.inDatabase([this](KVQDatabase &db) { return subject().findInDatabase(db); }));
-    return [contact] { return contact ? rowsFor(*contact) : LFDetailCellViewModels(); };
+    const auto entity = subject().dbQueue.inDatabase([this](KVQDatabase &db) { return subject().findInDatabase(db); });
+    const auto contact = std::dynamic_pointer_cast<KVQContactable>(entity);
+    return [contact, oid = entity ? entity->oid.value_or(QString()) : QString()] {
+        return contact ? rowsFor(*contact, oid) : LFDetailCellViewModels();
+    };
 }
 
 void LFContactInfoSectionViewModel::registerCells(LFDetailReusableViewTypeMap &map) const {

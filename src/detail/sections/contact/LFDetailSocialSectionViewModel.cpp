@@ -52,6 +52,8 @@ public:
         const Stack buttons = row().spacing(8);
         for (const Network &network : kNetworks) {
             auto *button = new Button(lf_bundleImageNamed(network.icon), network.title);
+            // The icon is the whole button, so that the row's spacing alone parts them.
+            button->setContentsMargins({});
             button->tapped.connect(this,
                                    [this, &network] { viewModel<LFDetailSocialButtonsCellModel>().open(network); });
             m_buttons.append(button);

@@ -20,6 +20,26 @@
 #include "theme/images/Images.h"
 
 namespace qh {
+namespace {
+
+constexpr qreal kMaxThumbnailImageSize = 100;
+
+/// A large thumbnail is scaled down, so that a strip of them stays light.
+Image boundedThumbnail(const QImage &bitmap) {
+    const Image image(bitmap);
+    const QSizeF size = image.size();
+    if (size.width() <= kMaxThumbnailImageSize && size.height() <= kMaxThumbnailImageSize)
+        return image;
+    const qreal scale = std::min(kMaxThumbnailImageSize / size.width(), kMaxThumbnailImageSize / size.height());
+    const qreal pixelRatio = bitmap.devicePixelRatio();
+    QImage scaled =
+        bitmap.scaled(QSize(qRound(size.width() * scale * pixelRatio), qRound(size.height() * scale * pixelRatio)),
+                      Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    scaled.setDevicePixelRatio(pixelRatio);
+    return scaled;
+}
+
+} // namespace
 
 LFDetailPhotosCellViewModel::LFDetailPhotosCellViewModel(const DetailSubject &subject)
     : m_subject(subject), m_galleryDataSource(subject.dbQueue, subject.tableName, subject.oid, subject.event) {
@@ -29,20 +49,35 @@ LFDetailPhotosCellViewModel::LFDetailPhotosCellViewModel(const DetailSubject &su
 }
 
 Image LFDetailPhotosCellViewModel::imageAtIndex(int index) {
-    const KVQGalleryItem item = m_items.value(index);
-    if (m_thumbnails.contains(item.oid))
-        return m_thumbnails.value(item.oid);
-    m_thumbnails.insert(item.oid, {});
-    const auto show = guarded(this, [this, oid = item.oid](const Image &image) {
-        m_thumbnails.insert(oid, image);
-        mainQueue().async(this, [this] { changed.notify(); });
-    });
-    const auto showError = [show](const Error &error, const QString &) {
-        logError("Error downloading gallery thumbnail: %@", error);
-        show(lf_bundleImageNamed(u"detail-view/default/icons/icon_photo_error.png"_s));
-    };
-    KVQAssetHttpClient::sharedInstance().fetchImageAt(item.remoteThumbnailUrl, item.localThumbnailUrl, show, showError);
-    return {};
+    if (index < 0 || index >= m_items.size())
+        return {};
+    const KVQGalleryItem &item = m_items[index];
+    KVQAssetHttpClient &assets = KVQAssetHttpClient::sharedInstance();
+    if (const QImage cached = assets.localCachedImageForPath(item.localThumbnailUrl); !cached.isNull()) {
+        m_failed.remove(item.oid);
+        return boundedThumbnail(cached);
+    }
+    if (!m_downloading.contains(item.oid)) {
+        m_downloading.insert(item.oid);
+        const auto settle = [this, oid = item.oid](bool failed) {
+            mainQueue().async(this, [this, oid, failed] {
+                m_downloading.remove(oid);
+                if (failed && m_failed.contains(oid))
+                    return;
+                if (failed)
+                    m_failed.insert(oid);
+                changed.notify();
+            });
+        };
+        assets.fetchImageAt(
+            item.remoteThumbnailUrl, item.localThumbnailUrl, [settle](const QImage &) { settle(false); },
+            [settle](const Error &error, const QString &) {
+                logError("Error downloading gallery thumbnail: %@", error.description());
+                settle(true);
+            });
+    }
+    return m_failed.contains(item.oid) ? lf_bundleImageNamed(u"detail-view/default/icons/icon_photo_error.png"_s)
+                                       : Image();
 }
 
 void LFDetailPhotosCellViewModel::openGallery() const {
@@ -71,16 +106,18 @@ void LFDetailPhotosCellViewModel::performPhotoEmptySetActionFromButton(QWidget *
 }
 
 void LFDetailPhotosCellViewModel::didLoadSource() {
-    // Thumbnails that are on the device show offline too.
-    m_items = m_galleryDataSource.allLoadedItemsOrderedByDate();
+    const GalleryItems loaded = m_galleryDataSource.allLoadedItemsOrderedByDate();
     const UserPtr user = m_subject.event->user();
     const MaybeText userOid = user ? user->oid() : std::nullopt;
     const QString eventOid = m_subject.event->oid.value_or(QString());
-    if (Reachability::isOnline())
+    if (Reachability::isOnline()) {
+        m_items = loaded;
         KVQOneTimeAction::purgeKey(kOneTimeActionKeyPhotoConnectivity, userOid, eventOid);
-    else if (!m_items.isEmpty() &&
-             KVQOneTimeAction::testAndSetKey(kOneTimeActionKeyPhotoConnectivity, userOid, eventOid))
+    } else if (!loaded.isEmpty() &&
+               KVQOneTimeAction::testAndSetKey(kOneTimeActionKeyPhotoConnectivity, userOid, eventOid)) {
+        // Offline, the strip stays as it is.
         KVQPopup(QuillhavenStrings::ConnectionFailureError(), QuillhavenStrings::UnableToLoadPhotosMessage());
+    }
     changed.notify();
 }
 

@@ -5,6 +5,8 @@
 #include "kit/Image.h"
 #include "platform/Dispatch.h"
 
+#include <QSet>
+
 namespace qh {
 
 /// The strip of a record's photos, newest first.
@@ -16,7 +18,7 @@ public:
 
     QString typeName() const override { return kTypeName; }
     int photoCount() const { return int(m_items.size()); }
-    /// Null while it is on its way; `changed` follows.
+    /// From the device; null while it is on its way, and `changed` follows. One that failed is asked for again.
     Image imageAtIndex(int index);
 
     void openGallery() const;
@@ -31,8 +33,9 @@ private:
     DetailSubject m_subject;
     KVQGalleryDataSource m_galleryDataSource;
     GalleryItems m_items;
-    /// By the photo's oid. A null image stands for a download under way.
-    QHash<QString, Image> m_thumbnails;
+    // By the photo's oid.
+    QSet<QString> m_downloading;
+    QSet<QString> m_failed;
 };
 
 /// Has its one row while the record has pictures, or attendees may add some.

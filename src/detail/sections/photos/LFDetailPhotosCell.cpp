@@ -31,7 +31,7 @@ LFDetailPhotosCell::LFDetailPhotosCell() : m_viewAllPhotosButton(new Button), m_
     title->setAlignment(Qt::AlignCenter);
     title->setAttribute(Qt::WA_TransparentForMouseEvents);
     fill(m_viewAllPhotosButton, title);
-    m_viewAllPhotosButton->setObjectName(u"detail_photos_show_more"_s);
+    m_viewAllPhotosButton->setObjectName(u"detail_photos_cell"_s);
     m_viewAllPhotosButton->setAccessibleName(title->text().simplified());
     m_viewAllPhotosButton->setFixedSize(kThumbnailSize, kThumbnailSize);
     m_viewAllPhotosButton->setBackgroundColor(Qt::white);

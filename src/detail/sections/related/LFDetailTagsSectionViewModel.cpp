@@ -22,6 +22,12 @@ public:
     QString typeName() const override { return kTypeName; }
     bool isSelectable() const override { return true; }
 
+    bool isBefore(const LFDetailCellViewModel &other) const override {
+        const auto order = displayName().compare(static_cast<const LFDetailTagCellViewModel &>(other).displayName(),
+                                                 Qt::CaseInsensitive);
+        return order != 0 ? order < 0 : uniqueIdentifier() < other.uniqueIdentifier();
+    }
+
     void didSelect() override {
         const Value::Object properties =
             detailMetricProperties(sectionViewModel()->subject(), {{"tag_name", displayName()}});

@@ -63,7 +63,6 @@ public:
         setObjectName(u"detail_presenter_cell"_s);
         m_presenterImageView->setObjectName(u"detail_presenter_avatar_image"_s);
         m_presenterImageView->setFixedSize(kAvatarSize, kAvatarSize);
-        m_presenterImageView->setCornerRadius(kRound);
         setContent({aligned(m_presenterImageView, Qt::AlignTop),
                     grow(column({stretch(), m_nameLabel, m_companyAndTitleLabel, m_roleLabel, stretch()}).spacing(4)),
                     centered(detailIconView(u"detail_presenter_more_info_button"_s, kDetailNextArrowPath))});

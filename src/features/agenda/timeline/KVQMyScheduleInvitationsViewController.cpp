@@ -146,8 +146,6 @@ void KVQMyScheduleInvitationsViewController::displayMessage(const QString &messa
     removeMessage();
     auto *overlay = new KVQMessageOverlay(view());
     overlay->setObjectName(u"my_schedule_invitations_empty"_s);
-    overlay->imageView()->setImage(lf_bundleImageNamed(u"nav/icons/invitations-message.png"_s));
-    overlay->setContentInsets({24, 20, 24, 20});
     overlay->setMessage(message);
     if (withLogInButton) {
         Button *logIn = KVQMessageOverlay::overlayButtonWithTitle(QuillhavenStrings::LogInButtonTitle());

@@ -150,8 +150,6 @@ void KVQScheduleInvitationsViewController::displayMessage(const LFLocalizationAn
                                                           bool withLogInButton) {
     removeMessage();
     auto *overlay = new KVQMessageOverlay(view());
-    overlay->imageView()->setImage(lf_bundleImageNamed(u"nav/icons/invitations-message.png"_s));
-    overlay->setContentInsets({24, 20, 24, 20});
     lf_applyLocalizationAndAccessibility(overlay->label(), message);
     if (withLogInButton) {
         Button *logIn = KVQMessageOverlay::overlayButtonWithTitle(Strings::LogInButtonTitle());

@@ -78,13 +78,14 @@ void KVQScheduleListController::scheduleItemsDidChange(const Value::Object &chan
     m_needsRefresh |= viewModel()->isDataLoading();
 }
 
-void KVQScheduleListController::refreshRows() {
+void KVQScheduleListController::refreshRows(bool animated) {
     static_cast<const KVQScheduleListViewModel &>(*viewModel())
-        .fetchUniqueIdentifiers(
-            guarded(this, [this](const QStringList &identifiers) { showRowsWithIdentifiers(identifiers); }));
+        .fetchUniqueIdentifiers(guarded(this, [this, animated](const QStringList &identifiers) {
+            showRowsWithIdentifiers(identifiers, animated);
+        }));
 }
 
-void KVQScheduleListController::showRowsWithIdentifiers(const QStringList &identifiers) {
+void KVQScheduleListController::showRowsWithIdentifiers(const QStringList &identifiers, bool animated) {
     if (viewModel()->isDataLoading()) {
         m_needsRefresh = true;
         return;
@@ -102,7 +103,7 @@ void KVQScheduleListController::showRowsWithIdentifiers(const QStringList &ident
         else
             gone.append(row->uniqueIdentifier());
     }
-    reloadRowsWithUniqueIdentifiers(wanted, gone, false);
+    reloadRowsWithUniqueIdentifiers(wanted, gone, animated);
 }
 
 QWidget *KVQActivitiesListController::generateEmptyStateView() {
@@ -122,7 +123,7 @@ QWidget *KVQMyScheduleListController::generateEmptyStateView() {
 void KVQMyScheduleListController::viewDidDisappear(bool animated) {
     KVQScheduleListController::viewDidDisappear(animated);
     m_removedActivityOids.clear();
-    refreshRows();
+    refreshRows(false);
 }
 
 // A session that is added again has a new entry, which takes the row over.

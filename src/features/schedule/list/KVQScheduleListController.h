@@ -25,11 +25,12 @@ protected:
     virtual void scheduleItemsDidChange(const Value::Object &change);
     /// Whether a row stays although the database no longer lists it. Such a row is off the schedule.
     virtual bool keepsRow(const KVQScheduleListItemViewModel &) const { return false; }
-    /// Brings the rows into line with the database, after the load that is running.
-    void refreshRows();
+    /// Brings the rows into line with the database, after the load that is running. The rows that change or go move,
+    /// unless the list is being left.
+    void refreshRows(bool animated = true);
 
 private:
-    void showRowsWithIdentifiers(const QStringList &identifiers);
+    void showRowsWithIdentifiers(const QStringList &identifiers, bool animated);
 
     bool m_needsReload = false;
     bool m_needsRefresh = false;

@@ -20,19 +20,21 @@
 namespace qh {
 namespace {
 
-/// The lists hear of the change from the model, like any other screen.
-void changeSchedule(const KVQDatabaseQueue &queue, const QString &activityOid, PolicyAction action) {
+/// The lists hear of the change from the model, like any other screen. Answers the new item of an add.
+std::optional<QString> changeSchedule(const KVQDatabaseQueue &queue, const QString &activityOid, PolicyAction action) {
     const Activity::Ptr activity = Activity::findInDatabaseQueue(queue, activityOid);
     if (!activity)
-        return;
+        return std::nullopt;
     if (action == PolicyAction::Remove) {
         if (activity->removeFromScheduleInDatabaseQueue(queue))
             logScheduleChange(*activity, u"canceled"_s);
-    } else if (activity->addToScheduleInDatabaseQueue(queue)) {
-        logScheduleChange(*activity, u"created"_s);
-        notifications().post(KVQAddedToScheduleTappedNotification);
-        port<ProcessRunner>().runProcess(kKVQUpSyncOperation);
+        return std::nullopt;
     }
+    if (!activity->addToScheduleInDatabaseQueue(queue))
+        return std::nullopt;
+    const ScheduleItem::Ptr item = activity->scheduleItemInDatabaseQueue(queue);
+    logScheduleChange(*activity, u"created"_s);
+    return item ? item->oid.value_or(QString()) : QString();
 }
 
 } // namespace
@@ -78,8 +80,18 @@ void KVQScheduleListItemViewModel::toggleScheduled() {
     setCommandExecuting(true);
     const auto chain =
         LFTaskOperationExecutor::withTask(lf_onetimeLoginPromptTaskForKey(kOneTimeActionKeyAddToScheduleLogin))
-            ->thenDoBlock([queue = m_dbQueue, oid = activityOid, action](const Value &) {
-                changeSchedule(queue, oid, action);
+            ->thenDoBlock([weakSelf = weak_from_this(), queue = m_dbQueue, oid = activityOid, action](const Value &) {
+                const std::optional<QString> added = changeSchedule(queue, oid, action);
+                if (!added)
+                    return Value();
+                // The row shows itself scheduled at once, and goes with the news of the add.
+                mainQueue().async([weakSelf, added] {
+                    const auto self = std::static_pointer_cast<KVQScheduleListItemViewModel>(weakSelf.lock());
+                    if (self)
+                        self->setScheduleItemOid(*added);
+                    notifications().post(KVQAddedToScheduleTappedNotification, {}, self.get());
+                });
+                port<ProcessRunner>().runProcess(kKVQUpSyncOperation);
                 return Value();
             });
     chain->setExecutorFinishedBlock([weakSelf = weak_from_this()](const Value &, const MaybeError &) {

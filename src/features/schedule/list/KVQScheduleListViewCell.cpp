@@ -7,6 +7,8 @@
 #include "kit/Layout.h"
 #include "kit/controls/ImageView.h"
 #include "kit/controls/Label.h"
+#include "platform/Log.h"
+#include "sync/assets/KVQAssetHttpClient.h"
 #include "theme/ThemeKeys.h"
 #include "theme/images/ImageLoading.h"
 #include "theme/images/Images.h"
@@ -132,8 +134,16 @@ void KVQScheduleListViewCell::showPicture(const KVQScheduleListItemViewModel &it
         loadThemeImage(m_iconImageView, item.iconName, themeKey::kListSectionHeaderBase);
     else if (const Image stored = lf_assetsImageNamed(stringWithScaledAssetPathString(item.assetPath)))
         expectImage(m_iconImageView)(stored);
-    else
-        setCachedImageWithURL(m_iconImageView, stringWithScaledAssetPathString(item.assetUrl));
+    else {
+        const ImageCompletion show = expectImage(m_iconImageView);
+        KVQAssetHttpClient::sharedInstance().fetchImageAt(
+            stringWithScaledAssetPathString(item.assetUrl), stringWithScaledAssetPathString(item.assetPath),
+            [show](const QImage &image) { show(image); },
+            [show](const Error &error, const QString &) {
+                logError("Failed to download asset (%@)", error.localizedDescription());
+                show({});
+            });
+    }
 }
 
 } // namespace qh

@@ -7,6 +7,8 @@
 namespace qh {
 namespace {
 
+constexpr qint64 kSecondsFrom1970To2001 = 978307200;
+
 /// The rows that start within one hour, or on one day.
 class KVQScheduleListSectionViewModel : public KVQDataListSectionViewModel {
 public:
@@ -17,7 +19,10 @@ public:
         setReuseIdentifier(kGenericHeaderViewNibName);
     }
 
-    QString uniqueIdentifier() const override { return QString::number(key()); }
+    /// The start's seconds since the first moment of 2001.
+    QString uniqueIdentifier() const override {
+        return m_start ? QString::number(m_start->toSecsSinceEpoch() - kSecondsFrom1970To2001) : QString::number(key());
+    }
     bool itemIsInSection(const KVQDataListSectionItemViewModel &row) const override { return startOf(row) == m_start; }
 
     QString sectionName() const override {
