@@ -91,10 +91,18 @@ QString KVQDatabase::sqlitePath() const {
 }
 
 bool KVQDatabase::openWithFlags(int flags) {
+    return openTrying(flags, {Attempt::Plain, Attempt::Keyed, Attempt::Migrated});
+}
+
+bool KVQDatabase::openEncryptedWithFlags(int flags) {
+    return openTrying(flags, {Attempt::Keyed, Attempt::Migrated});
+}
+
+bool KVQDatabase::openTrying(int flags, std::initializer_list<Attempt> attempts) {
     const std::scoped_lock lock(m_openMutex);
     if (isOpen())
         return true;
-    for (const Attempt attempt : {Attempt::Plain, Attempt::Keyed, Attempt::Migrated}) {
+    for (const Attempt attempt : attempts) {
         if (tryToOpen(flags, attempt)) {
             addSortKeyFunction(m_handle);
             return true;

@@ -46,6 +46,8 @@ public:
     /// Tries the file as plain, then with the passphrase, then as an older cipher format.
     bool openWithFlags(int flags);
     bool open() { return openWithFlags(ReadWrite); }
+    /// Opens the file only with the passphrase, in the present cipher format or an older one: a plain file fails.
+    bool openEncryptedWithFlags(int flags);
     bool isOpen() const { return m_handle != nullptr; }
     bool close();
 
@@ -81,6 +83,7 @@ private:
     friend class ResultSet;
     enum class Attempt { Plain, Keyed, Migrated };
 
+    bool openTrying(int flags, std::initializer_list<Attempt> attempts);
     bool tryToOpen(int flags, Attempt attempt);
     void raiseDatabaseError() const;
     sqlite3_stmt *prepare(const QString &sql);

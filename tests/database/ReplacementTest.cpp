@@ -59,7 +59,10 @@ struct Replacement : testing::Test {
 
     /// Gives the app a bundle with these scripts, each of which records its version.
     static void shipScripts(const QMap<QString, QByteArray> &scripts) {
+        const QString schema = "/schemas/event.sql";
+        const std::optional<QByteArray> eventSchema = readFile(Bundle::path() + schema);
         Bundle::setPath(Home::path() + "/bundle");
+        writeFileAtomically(Bundle::path() + schema, eventSchema.value_or(""));
         for (const auto &[name, sql] : scripts.asKeyValueRange()) {
             writeFileAtomically(KVQEventDatabaseMigrator::migrationScriptsPath() + '/' + name,
                                 sql + "; UPDATE schema_migrations SET version = '" + name.first(4).toUtf8() + "';");
@@ -138,7 +141,7 @@ TEST_F(Replacement, AFirstInstallLeavesAFileOnlyWhenItSucceeds) {
     EXPECT_FALSE(QFile::exists(*DatabasePaths::eventDatabase(other)));
 
     writeZip(*DatabasePaths::downloadedEventPackage(other),
-             {{other + ".sqlite3", newEventDatabase(Encryption::Plain)}});
+             {{other + ".sqlite3", newEventDatabase(Encryption::Encrypted)}});
     EXPECT_TRUE(KVQFileManager::migrateDatabaseForEvent(other, true));
     EXPECT_EQ(column(Contexts::lfDataObjectManagedContextForEvent(other).queue, "SELECT oid FROM bookmarks"),
               QStringList{"theirs"});
@@ -154,9 +157,21 @@ TEST_F(Replacement, TakesTheDatabaseOfAPackageUnderAnyName) {
     EXPECT_EQ(outcomes->told, QList<MaybeError>{std::nullopt});
 }
 
+/// The bytes of a database that holds one table, in the clear or with the events' key.
+QByteArray oneTableDatabase(Encryption encryption) {
+    const QString path = Home::cachesFolder() + "/one";
+    removePath(path);
+    if (encryption == Encryption::Encrypted)
+        KVQDatabase::encryptedDatabaseWithPath(path, databasePassphrase());
+    execute(KVQDatabaseQueue::databaseQueueWithPath(path),
+            "CREATE TABLE tracks (oid); INSERT INTO tracks VALUES ('x')");
+    return *readFile(path);
+}
+
 TEST_F(Replacement, WhatCannotBeTrustedNeverReplacesTheLiveFile) {
     const QByteArray good = newEventDatabase(Encryption::Encrypted);
     const QByteArray withABadPage = QByteArray(good).replace(1100, 8, "damaged!");
+    const QByteArray plain = newEventDatabase(Encryption::Plain);
     const std::function<void()> faults[] = {
         [&] { writeFileAtomically(package, "no archive"); },
         [&] { writeZip(package, {}); },
@@ -166,6 +181,12 @@ TEST_F(Replacement, WhatCannotBeTrustedNeverReplacesTheLiveFile) {
         [&] { download({}); },
         [&] { download(QByteArray(4096, 'x')); },
         [&] { download(withABadPage); },
+        // No event database: in the clear, or lacking the event's tables, also under the event's own name.
+        [&] { download(plain); },
+        [&] { download(oneTableDatabase(Encryption::Plain)); },
+        [&] {
+            writeZip(package, {{"data.sqlite3", oneTableDatabase(Encryption::Encrypted)}});
+        },
         [&] {
             download(good);
             makeFolder(*KVQFileManager::temporaryBackupPathForPath(event.path()));
@@ -182,7 +203,7 @@ TEST_F(Replacement, WhatCannotBeTrustedNeverReplacesTheLiveFile) {
 }
 
 TEST_F(Replacement, AFailingScriptStopsTheInstall) {
-    download(newEventDatabase(Encryption::Plain));
+    download(newEventDatabase(Encryption::Encrypted));
     shipScripts(
         {{"0001.sql", "CREATE TABLE one (a)"}, {"0002.sql", "nonsense"}, {"0003.sql", "CREATE TABLE three (a)"}});
     EXPECT_FALSE(install());
@@ -192,7 +213,7 @@ TEST_F(Replacement, AFailingScriptStopsTheInstall) {
 
 TEST_F(Replacement, BeingKilledLeavesAWholeDatabaseWithTheUsersRows) {
     const QByteArray oldFile = *readFile(event.path());
-    const QByteArray newFile = newEventDatabase(Encryption::Plain);
+    const QByteArray newFile = newEventDatabase(Encryption::Encrypted);
     shipScripts({{"0001.sql", "CREATE TABLE one (a)"}});
     Contexts::reset();
     event.close();

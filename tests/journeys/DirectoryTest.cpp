@@ -47,6 +47,23 @@ TEST_F(Directory, APrivateEventNeedsItsCode) {
     EXPECT_EQ(Event::selectedEventOid(), sample::kPrivateEvent);
 }
 
+TEST_F(Directory, TapsWhileTheCodeIsCheckedBringNoSecondCodeDialogOverTheGuide) {
+    start();
+    services.stall({.path = "/check_access"});
+    tap(nameOf(sample::kPrivateEvent));
+    ASSERT_TRUE(sees("Enter the event code"));
+    type("event_code", sample::kPrivateEventCode);
+    answer("Download Event");
+    ASSERT_TRUE(waitUntil([&] { return !services.requests("/check_access").isEmpty(); }));
+    for (int taps = 0; taps < 3; ++taps)
+        tap(nameOf(sample::kPrivateEvent));
+    services.release();
+    waitForGuide();
+    EXPECT_EQ(Event::selectedEventOid(), sample::kPrivateEvent);
+    settle();
+    EXPECT_FALSE(isPromptShown());
+}
+
 TEST_F(Directory, ADownloadThatFailsSaysSoAndCanBeTriedAgain) {
     start();
     auto &freeStorage = KVQEventModuleManager::sharedInstance().freeStorage;

@@ -285,6 +285,25 @@ TEST_F(ListFilterTest, BookmarkedKeepsBookmarkedRowsAndAVanishedValueNone) {
     saveScreenshot("filter-empty");
 }
 
+// A filter, or a refresh, asked for while a page loads is what the list shows once it has loaded.
+TEST_F(ListFilterTest, AFilterOrARefreshAskedForWhileAPageLoadsRunsAfterIt) {
+    addTracks();
+    showList();
+    list->reloadData();
+    ASSERT_TRUE(sessions->isDataLoading());
+    tracks->setFilterValue("t'2");
+    sessions->setCurrentFilterOptionViewModels({tracks});
+    finishLoading();
+    EXPECT_TRUE(sees("Filtered by: Code"));
+    EXPECT_EQ(shownOids(), QStringList{"a2"});
+
+    sessions->setCurrentFilterOptionViewModels({});
+    ASSERT_TRUE(sessions->isDataLoading());
+    list->reloadRowsWithUniqueIdentifiers({}, {"a1"});
+    finishLoading();
+    EXPECT_EQ(shownOids(), QStringList{"a2"});
+}
+
 TEST_F(ListFilterTest, NoSpeakerVanishesAtAPageBoundary) {
     // By title Ann Zed, who ends the first page, would come after Ann Baker.
     QList<Value::Array> people{{"zed", "Ann", "Zed", ""}, {"baker", "", "", "Ann Baker"}};

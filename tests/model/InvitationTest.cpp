@@ -90,7 +90,8 @@ TEST_F(Invitation, AListOfInviteesTakesNineAndKeepsThoseAlreadyAsked) {
     const auto copy = invitees;
     EXPECT_TRUE(invitees.removeInvitee(first));
     EXPECT_EQ(copy.numberOfInvitees(), 9);
-    ASSERT_TRUE(invitees.saveWithScheduleItem(*ScheduleItem::findInDatabaseQueue(test.database, u"meet"_s)));
+    ASSERT_EQ(invitees.saveWithScheduleItem(*ScheduleItem::findInDatabaseQueue(test.database, u"meet"_s)),
+              KVQScheduleItemInvitees::SaveFailure::None);
     EXPECT_EQ(test.column(u"SELECT count(*) FROM schedule_item_invitees WHERE schedule_item_oid = 'meet' AND "
                           "updated_by = 'C'"_s),
               QStringList{"8"});
@@ -112,7 +113,8 @@ TEST_F(Invitation, AFailedInviteeStoresNoneOfTheList) {
         invitees.addInvitee(invitee);
     }
     MaybeError error;
-    EXPECT_FALSE(invitees.saveWithScheduleItem(*ScheduleItem::findInDatabaseQueue(test.database, u"meet"_s), &error));
+    EXPECT_EQ(invitees.saveWithScheduleItem(*ScheduleItem::findInDatabaseQueue(test.database, u"meet"_s), &error),
+              KVQScheduleItemInvitees::SaveFailure::Invitees);
     EXPECT_TRUE(error);
     EXPECT_EQ(test.column(u"SELECT count(*) FROM schedule_item_invitees WHERE schedule_item_oid = 'meet'"_s),
               QStringList{"2"});

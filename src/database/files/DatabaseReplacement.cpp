@@ -4,6 +4,7 @@
 #include "database/files/DatabaseFile.h"
 #include "database/files/KVQEventDatabaseMigrator.h"
 #include "database/files/KVQFileManager.h"
+#include "platform/Bundle.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Port.h"
@@ -12,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 
 #include <sqlite3.h>
 
@@ -32,6 +34,8 @@ MaybeError DatabaseReplacement::run() {
         notReady = verify();
     if (!notReady)
         notReady = migrateSchema();
+    if (!notReady && !m_isAppDb)
+        notReady = verifyEventTables();
     if (notReady) {
         // The live file is not touched before the new one is ready, so nothing needs to be put back.
         if (!m_isAppDb)
@@ -77,13 +81,35 @@ MaybeError DatabaseReplacement::unpack() {
 
 MaybeError DatabaseReplacement::verify() const {
     KVQDatabase db(m_newPath);
-    if (!db.open())
+    // An event's file is encrypted with the key of every event; one that is not would be left in the clear.
+    if (!(m_isAppDb ? db.open() : db.openEncryptedWithFlags(KVQDatabase::ReadWrite)))
         return db.lastError();
     // An empty file opens, and so does one whose later pages are damaged.
     const bool hasTables = db.valueForQuery(u"SELECT count(*) FROM sqlite_master"_s).toBool();
     if (hasTables && db.valueForQuery(u"PRAGMA quick_check(1)"_s) == Value(u"ok"_s))
         return std::nullopt;
     return Error{kDatabaseErrorDomain, SQLITE_CORRUPT, u"The new database is empty or damaged."_s};
+}
+
+MaybeError DatabaseReplacement::verifyEventTables() const {
+    const MaybeText schemaPath = Bundle::resourcePath(u"schemas/event.sql"_s);
+    const std::optional<QByteArray> schema = schemaPath ? readFile(*schemaPath) : std::nullopt;
+    KVQDatabase expected;
+    if (!schema || !expected.open() || !expected.executeStatements(QString::fromUtf8(*schema)))
+        return Error{kDatabaseErrorDomain, SQLITE_NOTFOUND, u"The event schema cannot be read."_s};
+
+    const QString tables = u"SELECT name FROM sqlite_master WHERE type = 'table'"_s;
+    KVQDatabase db(m_newPath);
+    if (!db.openEncryptedWithFlags(KVQDatabase::ReadOnly))
+        return db.lastError();
+    QSet<QString> present;
+    for (auto rows = db.executeQuery(tables); rows.next();)
+        present.insert(rows.text(0).value_or(QString()));
+    for (auto rows = expected.executeQuery(tables); rows.next();) {
+        if (const QString name = rows.text(0).value_or(QString()); !present.contains(name))
+            return Error{kDatabaseErrorDomain, SQLITE_CORRUPT, u"The new database lacks the table %1."_s.arg(name)};
+    }
+    return std::nullopt;
 }
 
 MaybeError DatabaseReplacement::migrateSchema() const {

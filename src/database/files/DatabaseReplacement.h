@@ -16,6 +16,8 @@ private:
     MaybeError unpack();
     MaybeError verify() const;
     MaybeError migrateSchema() const;
+    /// Whether the migrated file holds every table of the event schema.
+    MaybeError verifyEventTables() const;
     /// Needs the live file's queue from start to end, so that nothing is written between the copying of the user's
     /// rows and the swap.
     MaybeError swap(KVQDatabase &live) const;

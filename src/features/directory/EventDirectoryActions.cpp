@@ -57,16 +57,25 @@ void KVQEventDirectoryController::downloadEvent(const Event::Ptr &event, bool sh
     KVQEventModuleManager::sharedInstance().setupAndEnqueueDownloadForEvent(event);
 }
 
+// The table takes no taps from the moment the dialog is asked for until its code has been answered, so that taps
+// meanwhile cannot queue another dialog, which would come up over the guide once the event has opened.
 void KVQEventDirectoryController::presentPasswordDialogForPrivateEvent(const Event::Ptr &event) {
+    if (m_isAskingForCode)
+        return;
     m_shouldAutoLaunchEvents = false;
+    m_isAskingForCode = true;
     m_passwordInputDialog = lf_alertWithTitle(Strings::EnterEventCodeTitle(), {});
     m_passwordInputDialog->addTextField({.key = kCodeField, .isSecure = true});
-    m_passwordInputDialog->addButton(Strings::DownloadEventButtonTitle(), {},
-                                     guarded(this, [this, event](const Alert::Form &form) {
-                                         checkAccessAndLaunchEvent(event, form.value(kCodeField));
-                                     }));
+    const int download = m_passwordInputDialog->addButton(Strings::DownloadEventButtonTitle(), {},
+                                                          guarded(this, [this, event](const Alert::Form &form) {
+                                                              checkAccessAndLaunchEvent(event, form.value(kCodeField));
+                                                          }));
     m_passwordInputDialog->addCancelButton(Strings::CancelButtonTitle(),
                                            guarded(this, [this] { m_shouldAutoLaunchEvents = true; }));
+    m_passwordInputDialog->dismissed.connect(this, [this, download](int index) {
+        if (index != download)
+            m_isAskingForCode = false;
+    });
     lf_enqueue(m_passwordInputDialog);
 }
 
@@ -77,7 +86,7 @@ void KVQEventDirectoryController::dismissPasswordDialogForPrivateEvent() {
 
 void KVQEventDirectoryController::didSelectRow(TableView &table, IndexPath indexPath) {
     const KVQEventDirectoryItem *item = m_model->objectAtIndexPath(indexPath);
-    if (!item || !item->wrapper)
+    if (!item || !item->wrapper || m_isAskingForCode)
         return;
     // The row's own record dates from the listing, and does not know of a download or a removal since.
     const Event::Ptr stored = m_model->eventForIndexPath(indexPath);
@@ -105,7 +114,7 @@ void KVQEventDirectoryController::didSelectRow(TableView &table, IndexPath index
 
 bool KVQEventDirectoryController::didLongPressRow(TableView &, IndexPath indexPath) {
     const Event::Ptr event = m_model->eventForIndexPath(indexPath);
-    if (!event || !event->isDownloaded.value_or(false))
+    if (!event || !event->isDownloaded.value_or(false) || m_isAskingForCode)
         return false;
     KVQEventModuleManager::sharedInstance().pauseAllDownloads();
     setDeleteMode(true);
@@ -139,7 +148,10 @@ void KVQEventDirectoryController::downloadForEvent(const QString &oid, const Err
 }
 
 void KVQEventDirectoryController::checkAccessAndLaunchEvent(const Event::Ptr &event, const QString &password) {
-    const Job allowLaunching = guarded(this, [this] { m_shouldAutoLaunchEvents = true; });
+    const Job allowLaunching = guarded(this, [this] {
+        m_shouldAutoLaunchEvents = true;
+        m_isAskingForCode = false;
+    });
     KVQCheckAccessHttpClient::checkAccessForEvent(
         *event, password, guarded(this, [this, event, allowLaunching](const Value &reply, const MaybeError &error) {
             if (error) {

@@ -90,6 +90,8 @@ private:
     bool m_isSearching = false;
     /// Whether a download that finishes may open its event.
     bool m_shouldAutoLaunchEvents = false;
+    /// From the code dialog's request until its code has been answered.
+    bool m_isAskingForCode = false;
     Timer m_revealTimer;
 };
 

@@ -38,6 +38,13 @@ void KVQDataListController::reloadData() {
     // The first appearance loads in any case.
     if (!isViewLoaded())
         return;
+    if (m_viewModel->isDataLoading()) {
+        m_needsReload = true;
+        return;
+    }
+    // Rows read from the top leave nothing for an earlier refresh to do.
+    m_needsReload = false;
+    m_pendingRefresh = {};
     m_viewModel->reloadViewModelRelativeToItemViewModel(
         nullptr, KVQDataListViewModel::Command::Reload,
         guarded(this, [this](const DataListRows &rows) { showFirstPage(rows); }));
@@ -55,6 +62,12 @@ void KVQDataListController::reloadRowsWithUniqueIdentifiers(const QStringList &i
                                                             const QStringList &identifiersToRemove, bool animated) {
     if (!isViewLoaded() || (identifiers.isEmpty() && identifiersToRemove.isEmpty()))
         return;
+    if (m_viewModel->isDataLoading()) {
+        m_pendingRefresh.identifiers += identifiers;
+        m_pendingRefresh.identifiersToRemove += identifiersToRemove;
+        m_pendingRefresh.animated = m_pendingRefresh.animated || animated;
+        return;
+    }
     m_viewModel->refreshUniqueIdentifiers(
         identifiers, guarded(this, [this, identifiersToRemove, animated](const DataListRows &rows) {
             mergeRows(rows, identifiersToRemove, animated);
@@ -125,6 +138,7 @@ void KVQDataListController::viewModelDidFinishLoading(KVQDataListViewModel &) {
     if (m_loadingIndicatorView)
         m_loadingIndicatorView->dismiss();
     loadFirstPageIfNeeded();
+    runRequestMadeDuringTheLoad();
     m_dataListDelegate->listControllerDidLoadData(*this);
 }
 
@@ -180,6 +194,18 @@ void KVQDataListController::didSelectRow(TableView &, IndexPath indexPath) {
 void KVQDataListController::loadFirstPageIfNeeded() {
     if (m_needsFirstLoad && isOnScreen() && !m_viewModel->isDataLoading())
         reloadData();
+}
+
+// A reload or refresh asked for while a page loads waits for it, since it answers a change that the page may predate.
+void KVQDataListController::runRequestMadeDuringTheLoad() {
+    if (m_viewModel->isDataLoading())
+        return;
+    if (m_needsReload)
+        return reloadData();
+    if (!m_pendingRefresh.identifiers.isEmpty() || !m_pendingRefresh.identifiersToRemove.isEmpty()) {
+        const PendingRefresh refresh = std::exchange(m_pendingRefresh, {});
+        reloadRowsWithUniqueIdentifiers(refresh.identifiers, refresh.identifiersToRemove, refresh.animated);
+    }
 }
 
 void KVQDataListController::showFirstPage(const DataListRows &rows) {

@@ -37,7 +37,7 @@ public:
     TableView *tableView();
     LFDataSourceContainer &dataSourceContainer() { return m_container; }
 
-    // While a load is running, these three do nothing.
+    // While a load is running, a reload or refresh waits for its end, and a next page is not read.
 
     /// Starts again from the first page, at the top.
     void reloadData();
@@ -73,7 +73,14 @@ protected:
     void didSelectRow(TableView &, IndexPath indexPath) override;
 
 private:
+    struct PendingRefresh {
+        QStringList identifiers;
+        QStringList identifiersToRemove;
+        bool animated = false;
+    };
+
     void loadFirstPageIfNeeded();
+    void runRequestMadeDuringTheLoad();
     void showFirstPage(const DataListRows &rows);
     void mergeRows(const DataListRows &rows, const QStringList &identifiersToRemove, bool animated);
     LFDataSourceItems adoptRows(const DataListRows &rows);
@@ -88,6 +95,8 @@ private:
     ProgressOverlay *m_loadingIndicatorView = nullptr;
     QPointer<QWidget> m_emptyStateView;
     bool m_needsFirstLoad = true;
+    bool m_needsReload = false;
+    PendingRefresh m_pendingRefresh;
 };
 
 } // namespace qh

@@ -59,40 +59,56 @@ bool KVQScheduleItemInvitees::removeInvitee(const ScheduleItemInvitee::Ptr &invi
 }
 
 bool KVQScheduleItemInvitees::save(MaybeError *error) const {
+    return saveInTransaction(nullptr, error) == SaveFailure::None;
+}
+
+KVQScheduleItemInvitees::SaveFailure KVQScheduleItemInvitees::saveWithScheduleItem(ScheduleItem &item,
+                                                                                   MaybeError *error) const {
+    return saveInTransaction(&item, error);
+}
+
+KVQScheduleItemInvitees::SaveFailure KVQScheduleItemInvitees::saveInTransaction(ScheduleItem *item,
+                                                                                MaybeError *error) const {
     // Saving fills these in; a rolled-back list must not look sent. The oids given stay, to be stored next time.
     struct Unsaved {
-        MaybeText updatedBy;
+        MaybeText scheduleItemOid, updatedBy;
         std::optional<QDateTime> createdAt, updatedAt;
     };
     QList<Unsaved> before;
     for (const auto &invitee : m_invitees)
-        before.append({invitee->updatedBy, invitee->createdAt, invitee->updatedAt});
+        before.append({invitee->scheduleItemOid, invitee->updatedBy, invitee->createdAt, invitee->updatedAt});
+    SaveFailure failure = SaveFailure::None;
     const bool isSaved = currentEventDatabaseQueue().inTransaction([&](KVQDatabase &db, bool &rollback) {
+        // A new item has its oid once it is stored.
+        if (item && !item->saveInDatabase(db, error)) {
+            failure = SaveFailure::Item;
+            rollback = true;
+            return;
+        }
         for (const auto &invitee : m_invitees) {
+            if (item)
+                invitee->scheduleItemOid = item->oid;
             if (!lf_hasText(invitee->oid))
                 invitee->oid = KVQOidGenerator::generateOidString();
             if (!lf_hasText(invitee->updatedBy))
                 invitee->updatedBy = kUpdatedByClient;
             rollback = !invitee->saveInDatabase(db, error);
-            if (rollback)
+            if (rollback) {
+                failure = SaveFailure::Invitees;
                 return;
+            }
         }
     });
     if (!isSaved) {
         for (qsizetype index = 0; index < m_invitees.size(); ++index) {
             ScheduleItemInvitee &invitee = *m_invitees[index];
+            invitee.scheduleItemOid = before[index].scheduleItemOid;
             invitee.updatedBy = before[index].updatedBy;
             invitee.createdAt = before[index].createdAt;
             invitee.updatedAt = before[index].updatedAt;
         }
     }
-    return isSaved;
-}
-
-bool KVQScheduleItemInvitees::saveWithScheduleItem(const ScheduleItem &item, MaybeError *error) const {
-    for (const auto &invitee : m_invitees)
-        invitee->scheduleItemOid = item.oid;
-    return save(error);
+    return isSaved ? SaveFailure::None : failure == SaveFailure::None ? SaveFailure::Invitees : failure;
 }
 
 } // namespace qh

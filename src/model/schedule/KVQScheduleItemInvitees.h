@@ -31,11 +31,15 @@ public:
     /// Refuses one whose invitation has been sent.
     bool removeInvitee(const ScheduleItemInvitee::Ptr &invitee);
 
+    enum class SaveFailure { None, Item, Invitees };
+
     /// Stores all of them or none.
     bool save(MaybeError *error = nullptr) const;
-    bool saveWithScheduleItem(const ScheduleItem &item, MaybeError *error = nullptr) const;
+    /// Stores the item and all of them as theirs in one transaction, or nothing of either.
+    SaveFailure saveWithScheduleItem(ScheduleItem &item, MaybeError *error = nullptr) const;
 
 private:
+    SaveFailure saveInTransaction(ScheduleItem *item, MaybeError *error) const;
     List inviteesWithStatus(InviteeStatus status) const;
 
     List m_invitees;

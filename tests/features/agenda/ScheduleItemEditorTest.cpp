@@ -108,7 +108,7 @@ TEST_F(ScheduleItemEditorTest, AFailedSaveIsNotReportedAsDone) {
     EXPECT_EQ(test.column("SELECT name FROM schedule_items"), QStringList{"Coffee"});
 }
 
-TEST_F(ScheduleItemEditorTest, AMeetingWhoseInviteesFailToSaveStaysOpenAndSavesOnceOnTheNextTry) {
+TEST_F(ScheduleItemEditorTest, AMeetingWhoseInviteesFailToSaveStaysOpenStoresNothingAndSavesBothOnTheNextTry) {
     const auto page = std::make_shared<ViewController>();
     showInStack(page);
     bool isComplete = false;
@@ -121,6 +121,7 @@ TEST_F(ScheduleItemEditorTest, AMeetingWhoseInviteesFailToSaveStaysOpenAndSavesO
     answer("OK");
     EXPECT_TRUE(sees("Coffee"));
     EXPECT_FALSE(isComplete);
+    EXPECT_EQ(test.column("SELECT count(*) FROM schedule_items"), QStringList{"0"}) << "a Cancel would leave it";
 
     test.column("DROP TRIGGER full");
     tap("Done");

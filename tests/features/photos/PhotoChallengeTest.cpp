@@ -74,7 +74,7 @@ TEST_F(PhotoChallenge, ASubmissionReservesUploadsAndFinishesWithThePhotoAtItsLon
     EXPECT_EQ(KVQPhotoSubmissionViewController::uploadImage(snapshot({600, 400})).size(), QSize(1024, 683));
 }
 
-TEST_F(PhotoChallenge, AReservationThatIsNoObjectOrARefusedUploadEndsTheSubmissionWithAnError) {
+TEST_F(PhotoChallenge, AReservationThatIsNoObjectARefusedUploadOrAnUnencodablePhotoEndsTheSubmissionWithAnError) {
     services.answer({.path = "/submissions/reserve"}, "[\"busy\"]");
     const auto first = submission();
     first->submitButtonPressed();
@@ -89,6 +89,14 @@ TEST_F(PhotoChallenge, AReservationThatIsNoObjectOrARefusedUploadEndsTheSubmissi
     EXPECT_EQ(recorded.calls.last(), "failed");
     EXPECT_EQ(recorded.calls.size(), 3);
     EXPECT_TRUE(services.requests(u"/submissions/"_s).size() == 2) << "no finish after a refused upload";
+
+    recorded.calls.clear();
+    const auto third = submission(QImage());
+    third->submitButtonPressed();
+    ASSERT_TRUE(waitUntil([&] { return recorded.finished == 3; }));
+    EXPECT_EQ(recorded.calls.last(), "failed") << "a photo that cannot be encoded";
+    EXPECT_EQ(services.requests(u"/storage/challenge-uploads"_s).size(), 1);
+    EXPECT_EQ(services.requests(u"/submissions/"_s).size(), 3) << "a reservation, and no finish";
 }
 
 TEST_F(PhotoChallenge, ThePageOpensTheCameraForAChallengeSubmitsIsToldAndClosesByItsLink) {

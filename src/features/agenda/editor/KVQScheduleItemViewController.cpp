@@ -179,17 +179,20 @@ void KVQScheduleItemViewController::finish() {
         return KVQPopup({}, *message);
 
     const qsizetype storedInvitees = ScheduleItemInvitee::numberOfScheduleItemInviteesForScheduleItemWithOid(item->oid);
+    // A meeting is stored with its invitees or not at all, and the form stays as it is, so that Done can be tried
+    // again and Cancel leaves nothing behind.
+    using SaveFailure = KVQScheduleItemInvitees::SaveFailure;
     MaybeError error;
-    if (!item->saveInDatabaseQueue(currentEventDatabaseQueue(), &error)) {
+    const SaveFailure failure = numberOfInvitees() > 0 ? m_invitees->saveWithScheduleItem(*item, &error)
+                                : item->saveInDatabaseQueue(currentEventDatabaseQueue(), &error) ? SaveFailure::None
+                                                                                                 : SaveFailure::Item;
+    if (failure == SaveFailure::Item) {
         logError("%@ failed to save schedule items with error %@", "finish", describeFailure(error));
-        // The form stays as it is, so that Done can be tried again.
         return KVQPopup({}, Strings::ScheduleItemNotSaved());
     }
-    if (numberOfInvitees() > 0 && !m_invitees->saveWithScheduleItem(*item, &error)) {
+    if (failure == SaveFailure::Invitees) {
         logError("%@ failed to save %lu schedule item invitees with error %@", "finish", numberOfInvitees(),
                  describeFailure(error));
-        // The item is stored; a second Done stores it again with its invitees.
-        m_scheduleItem = item;
         return KVQPopup({}, Strings::AppointmentInviteesNotSaved());
     }
     ScheduleItem::enqueueUpsyc();

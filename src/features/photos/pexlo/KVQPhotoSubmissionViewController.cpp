@@ -153,9 +153,16 @@ void KVQPhotoSubmissionViewController::postImage(const QImage &image, const Valu
     logDebug("Posting pexlo image to s3 with ID: %@", key);
     const std::optional<QByteArray> jpeg = jpegData(image);
     KVQBaseHttpClient &client = *m_pexloHttpRequestOperationManager;
+    // An empty upload would be taken, and finished, as the photo.
+    if (!jpeg) {
+        finish(Error{kPexloSubmissionErrorDomain,
+                     kPexloSubmissionErrorPhotoNotEncoded,
+                     QuillhavenStrings::UnableToSubmitPhotoMessage(),
+                     {}});
+        return client.operationQueue().cancelAllOperations();
+    }
     HttpRequest request = client.requestSerializer.multipartRequest(
-        form["target"].toText(), params,
-        {{form["file_param"].toText(), key, u"image/jpg"_s, jpeg.value_or(QByteArray())}});
+        form["target"].toText(), params, {{form["file_param"].toText(), key, u"image/jpg"_s, *jpeg}});
     if (const MaybeText method = form["method"].asText(); method && !method->isEmpty())
         request.method = method->toUpper();
     // The storage answers in XML, of which only the status counts.

@@ -21,6 +21,8 @@ struct KVQPhotoSubmissionViewControllerDelegate {
 inline const QString kPexloSubmissionErrorDomain = u"KVQPexloSubmissionError"_s;
 /// The reservation's reply was not an object.
 inline constexpr int kPexloSubmissionErrorBadReservation = 1;
+/// The photo could not be encoded for the upload.
+inline constexpr int kPexloSubmissionErrorPhotoNotEncoded = 2;
 
 /// The photo just taken for a challenge, with the challenge's name and points. Submitting reserves a place with the
 /// photo-challenge service, uploads the photo to the storage target that the reservation names, and finishes as the
