@@ -43,6 +43,12 @@ namespace {
 constexpr Seconds kMinimumSplashTime = 2s;
 const QString kLaunchSection = u"launch event"_s;
 
+/// The splash covers the navigator's bar. Before the first stack there is none.
+void setNavigationBarHidden(bool isHidden) {
+    if (const auto &stack = KVQNavigator::sharedInstance().navController())
+        stack->setNavigationBarHidden(isHidden);
+}
+
 struct Preparation {
     MaybeError error;
     bool wereAttendeesReset = false;
@@ -208,6 +214,7 @@ void EventLauncher::showEventSplashScreen() {
             KVQNavigator::sharedInstance().showSplashScreen(m_eventSplashController);
         else
             getRootWindow()->setRootViewController(m_eventSplashController);
+        setNavigationBarHidden(true);
     }));
 }
 
@@ -225,6 +232,7 @@ void EventLauncher::didSetUp(const Event::Ptr &event, bool wereAttendeesReset) {
 
 void EventLauncher::dismissEventSplash(const Event::Ptr &event) {
     const auto splash = std::exchange(m_eventSplashController, nullptr);
+    setNavigationBarHidden(false);
     KVQNavigator &navigator = KVQNavigator::sharedInstance();
     const auto sideMenu = std::make_shared<KVQSidebarViewController>();
     if (Device::isTablet()) {

@@ -139,6 +139,15 @@ MaybeText KVQAppDelegate::calabashBackDoorOpenURL(const QString &url) const {
     return KVQCalabashBackdoors::openURL(url);
 }
 
+QString KVQAppDelegate::profilerCalabashHook(const QString &) const {
+    saveProfilerJSONResults();
+    return u"Huzzah"_s;
+}
+
+void KVQAppDelegate::saveProfilerJSONResults() const {
+    KVQCalabashBackdoors::saveProfilerJSONResults();
+}
+
 void KVQAppDelegate::openPush(const Value &payload) {
     whenReady([this, push = NotificationHandler::openPush(payload)] { launchEventOid(push.eventOid, push.url); });
 }

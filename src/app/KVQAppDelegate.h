@@ -39,6 +39,9 @@ public:
     QString calabashBackDoorTriggerSync(const QString &syncName) const;
     /// "Lauched" for a text that starts with "kv", which it opens; none for anything else.
     MaybeText calabashBackDoorOpenURL(const QString &url) const;
+    /// Writes the profiler's measurements into Documents/Profiler, and answers "Huzzah".
+    QString profilerCalabashHook(const QString &ignored = {}) const;
+    void saveProfilerJSONResults() const;
 
     Status appStatus() const { return m_appStatus; }
     Window &window() const { return *m_window; }

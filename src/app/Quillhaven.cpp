@@ -51,8 +51,9 @@ DeployEnvironment storedEnvironment() {
     return {name, *domain, *hubPort, *plinthworksPort};
 }
 
+/// Only whoever signed in to an event itself: the app's own account is not subscribed to any.
 Subscribers subscribers() {
-    return {EventUser::allObjectsInDatabaseQueue(applicationDatabaseQueue()), User::currentUser()};
+    return {EventUser::allObjectsInDatabaseQueue(applicationDatabaseQueue())};
 }
 
 } // namespace

@@ -5,59 +5,118 @@
 #include "model/event/Setting.h"
 #include "model/users/User.h"
 #include "platform/Device.h"
+#include "theme/ThemeKeys.h"
+#include "theme/Theming.h"
 #include "theme/images/Images.h"
 #include "theme/images/KVQAvatarImageFactory.h"
 
 namespace qh {
 namespace {
 
-constexpr QSizeF kAvatarSize{32, 32};
+constexpr qreal kAvatarSize = 36;
+/// Between the edges, the picture and the name.
+constexpr int kAvatarGap = 4;
+constexpr int kImageGap = 10;
+constexpr qreal kTabletHighlightAlpha = 0.4;
 
-Button *headerButton(const QString &identifier) {
-    auto *button = new Button;
+QColor textColorNormal() {
+    return Device::isTablet() ? themeColor(themeKey::kNavBarText) : QColor(207, 207, 207);
+}
+
+QColor textColorHighlighted() {
+    return Device::isTablet() ? style::faded(textColorNormal(), kTabletHighlightAlpha) : QColor(103, 103, 103);
+}
+
+QColor appContextTextColorNormal() {
+    return Device::isTablet() ? AppSetting::appNavigationBarTextColor() : textColorNormal();
+}
+
+QColor appContextTextColorHighlighted() {
+    return Device::isTablet() ? style::faded(appContextTextColorNormal(), kTabletHighlightAlpha)
+                              : textColorHighlighted();
+}
+
+std::pair<QColor, QColor> titleColors(bool applicationContext) {
+    if (applicationContext)
+        return {appContextTextColorNormal(), appContextTextColorHighlighted()};
+    return {textColorNormal(), textColorHighlighted()};
+}
+
+void setTitleColors(Button *button, const std::pair<QColor, QColor> &colors) {
+    button->setTitleColor(colors.first);
+    button->setTitleColor(colors.second, ControlState::Highlighted);
+}
+
+/// What every kind shares, after its own set-up.
+Button *headerButton(Button *button, const QString &identifier, bool applicationContext) {
     button->setObjectName(identifier);
     button->setFont(style::font(16));
     button->setFixedHeight(style::kTouchTarget);
-    button->setContentsMargins(10, 0, 10, 0);
     button->setContentAlignment(Qt::AlignLeft);
-    button->setImagePosition(Button::ImagePosition::Leading, 10);
     button->setCornerRadius(5);
+    setTitleColors(button, titleColors(applicationContext));
     if (Device::isTablet()) {
-        button->setTitleColor(AppSetting::appNavigationBarTextColor());
+        button->setBackgroundColor(style::kClear, ControlState::Normal);
     } else {
-        button->setTitleColor({207, 207, 207});
-        button->setBackgroundColor({64, 67, 70});
+        button->setBackgroundColor({64, 67, 70}, ControlState::Normal);
         button->setBackgroundColor({47, 48, 49}, ControlState::Highlighted);
     }
     return button;
 }
 
+/// An icon before the title: on a tablet drawn in the title's colours.
+void setIcon(Button *button, const Image &image, const std::pair<QColor, QColor> &colors) {
+    button->setContentsMargins(kImageGap, 0, kImageGap, 0);
+    button->setImagePosition(Button::ImagePosition::Leading, kImageGap);
+    if (Device::isPhone()) {
+        button->setImage(image);
+        return;
+    }
+    button->setImage(image.tinted(colors.first));
+    button->setImage(image.tinted(colors.second), ControlState::Highlighted);
+}
+
 } // namespace
 
-Button *SidebarButtons::logInButton() {
-    Button *button = headerButton(u"Log In"_s);
-    if (KVQFeatureFlags::enableLoginUpdate()) {
-        button->setTitle(QuillhavenStrings::EventPlannerLoginButtonTitle());
-        button->setImage(lf_bundleImageNamed(u"dashboard-view/nav/icon-planner-login.png"_s));
-    } else {
-        button->setTitle(QuillhavenStrings::LogInButtonTitle());
-        button->setImage(lf_bundleImageNamed(u"sidebar/btn-login.png"_s));
-    }
-    return button;
+Button *SidebarButtons::eventDirectoryButton() {
+    auto *button = new Button(QuillhavenStrings::AllEventsButtonTitle());
+    const QColor text = themeColor(themeKey::kNavBarText);
+    setIcon(button, lf_bundleImageNamed(u"sidebar/btn-allevents.png"_s),
+            {text, style::faded(text, kTabletHighlightAlpha)});
+    return headerButton(button, u"All Events"_s, false);
 }
 
-Button *SidebarButtons::userButton(const User &user) {
-    Button *button = headerButton(u"User"_s);
-    showUser(button, user);
-    return button;
+Button *SidebarButtons::logInButton(bool applicationContext) {
+    auto *button = new Button;
+    const bool isPlannerLogin = KVQFeatureFlags::enableLoginUpdate();
+    button->setTitle(isPlannerLogin ? QuillhavenStrings::EventPlannerLoginButtonTitle()
+                                    : QuillhavenStrings::LogInButtonTitle());
+    setIcon(button,
+            lf_bundleImageNamed(isPlannerLogin ? u"dashboard-view/nav/icon-planner-login.png"_s
+                                               : u"sidebar/btn-login.png"_s),
+            titleColors(applicationContext));
+    return headerButton(button, u"Log In"_s, applicationContext);
 }
 
-void SidebarButtons::showUser(Button *button, const User &user) {
+Button *SidebarButtons::userButton(const User &user, bool applicationContext) {
+    auto *button = new Button;
+    button->setContentsMargins(kAvatarGap, 0, kAvatarGap, 0);
+    button->setImagePosition(Button::ImagePosition::Leading, kAvatarGap);
+    showUser(button, user, kAvatarSize);
+    return headerButton(button, u"User"_s, applicationContext);
+}
+
+void SidebarButtons::showUser(Button *button, const User &user, qreal avatarSize) {
+    const QSizeF size{avatarSize, avatarSize};
     button->setTitle(user.fullName());
-    button->setImage(KVQAvatarImageFactory::circularAvatarImageWithImage(lf_defaultAvatarImage(), kAvatarSize));
+    button->setImage(KVQAvatarImageFactory::circularAvatarImageWithImage(lf_defaultAvatarImage(), size));
     KVQAvatarImageFactory::circularAvatarImageWithURL(
-        user.avatarUrl(), lf_defaultAvatarImage(), kAvatarSize,
+        user.avatarUrl(), lf_defaultAvatarImage(), size,
         guarded(button, [button](const Image &avatar) { button->setImage(avatar); }));
+}
+
+void SidebarButtons::updateThemeColors(Button *button) {
+    setTitleColors(button, titleColors(false));
 }
 
 } // namespace qh

@@ -4,13 +4,16 @@
 #include "app/SingleInstance.h"
 #include "database/DatabaseContexts.h"
 #include "database/DatabasePaths.h"
+#include "events/launch/EventShell.h"
 #include "events/launch/KVQNavigationBreadcrumb.h"
 #include "foundation/KVQOneTimeAction.h"
 #include "model/event/KVQSettingsHelper.h"
+#include "model/users/User.h"
 #include "navigation/KVQNavigator.h"
 #include "platform/ApplicationState.h"
 #include "platform/Bundle.h"
 #include "platform/Files.h"
+#include "platform/Port.h"
 #include "support/app/AppTest.h"
 #include "support/platform/Recorders.h"
 #include "sync/http/ServiceSettings.h"
@@ -125,6 +128,25 @@ TEST_F(StartUp, ConfiguresOnceAndKeepsTheFirstEnvironment) {
     KVQSettingsHelper::setValue("staging", "deployEnvironment", false, SettingsType::App);
     Quillhaven::sharedInstance().configure();
     EXPECT_EQ(ServiceSettings::environment().name, first);
+}
+
+TEST_F(StartUp, AnEventsPushesGoToWhoeverSignedInToItNotToTheAppsAccount) {
+    // Installed, and nobody has signed in to it.
+    runStartupActions();
+    KVQSettingsHelper::setValue(R"([{"event": {"oid": "northlight", "name": "Northlight 2026"}}])", "bundledEvents",
+                                false, SettingsType::App);
+    const LogRecorder log;
+    const auto subscriptions = [&] { return log.text().count("Notification registration succesful"); };
+    start();
+    ASSERT_TRUE(waitUntil([&] { return subscriptions() == 1; }));
+    signIn(sample::kAdmin);
+    ASSERT_TRUE(waitUntil([] { return User::applicationUser()->isAuthenticated(); }));
+    // The directory subscribes again each time it is shown.
+    Quillhaven::sharedInstance().launchEventDirectory();
+    ASSERT_TRUE(waitUntil([&] { return subscriptions() == 2; }));
+    const Value::Object subscribed = services.subscriptions();
+    ASSERT_EQ(subscribed.size(), 1);
+    EXPECT_EQ(subscribed.first()["ident"].toText(), QString()) << "the app's account is no event's user";
 }
 
 TEST(CommandLine, TakesWhatItKnowsAndExplainsTheRest) {

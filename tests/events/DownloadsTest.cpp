@@ -272,12 +272,12 @@ TEST_F(Downloads, ADownloadThatFailedForAnotherReasonOrWasPausedWaitsForTheUser)
     EXPECT_EQ(module()->status, Paused);
 }
 
-TEST_F(Downloads, AnEventThatCannotStartMakesWayForTheNext) {
+TEST_F(Downloads, AnEventThatCannotStartMakesWayForTheNextWithoutAWord) {
     manager->setupAndEnqueueDownloadForEvent(addEvent(sample::kPastEvent, {{"oid", ".."}}));
     manager->setupAndEnqueueDownloadForEvent(addEvent());
-    EXPECT_EQ(nextError(), kUrlErrorUnknown);
-    EXPECT_TRUE(installs());
+    EXPECT_TRUE(installs()) << "and no error";
     EXPECT_EQ(module("..")->status, Failed);
+    EXPECT_EQ(statuses[".."].value(statuses[".."].size() - 1), Failed);
 }
 
 TEST_F(Downloads, ABadPackageIsReportedLeavesNothingAndCanBeTriedAgain) {

@@ -2,6 +2,8 @@
 #include "events/launch/KVQEventContextStore.h"
 #include "events/launch/KVQEventLaunchManager.h"
 #include "events/launch/KVQNavigationBreadcrumb.h"
+#include "events/launch/KVQUserAccessPolicyBackgroundOperation.h"
+#include "foundation/tasks/KVQQueueManager.h"
 #include "platform/Files.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Port.h"
@@ -129,6 +131,25 @@ TEST_F(EventLaunchTest, ChecksThePreviewRightOfAnUnpublishedEvent) {
     sample.event->published = false;
     open();
     EXPECT_TRUE(waitUntil([&] { return check.count > 0; }));
+}
+
+TEST_F(EventLaunchTest, AnAccessCheckThatWasCancelledChecksAllTheSame) {
+    struct Check : EventAccessCheck {
+        void recheckAccessToSelectedEvent() override { ++count; }
+        int count = 0;
+    };
+    auto &check = installPort<EventAccessCheck, Check>();
+    open();
+    ASSERT_TRUE(waitUntil([&] { return check.count > 0; }));
+    const int before = check.count;
+
+    const BackgroundOperations operations = KVQUserAccessPolicyBackgroundOperation::operations();
+    operations.front()->cancel();
+    std::atomic<bool> finished = false;
+    KVQQueueManager::sharedInstance().enqueueBatchOfOperations({operations.begin(), operations.end()},
+                                                               [&] { finished = true; });
+    ASSERT_TRUE(waitUntil([&] { return finished.load(); }));
+    EXPECT_EQ(check.count, before + 1);
 }
 
 TEST(BreadcrumbTest, ServesOnceEvenWhenItIsDamaged) {

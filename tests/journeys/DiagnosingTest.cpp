@@ -5,6 +5,8 @@
 #include "foundation/Json.h"
 #include "model/users/User.h"
 #include "navigation/KVQNavigator.h"
+#include "platform/Files.h"
+#include "platform/Home.h"
 #include "sync/http/ServiceSettings.h"
 
 namespace qh::test {
@@ -86,6 +88,20 @@ TEST_F(Diagnosing, ATesterKeepsTheLogsOfDownSyncsWhileTheSwitchIsOn) {
     EXPECT_TRUE(waitUntil([&] { return services.requests(u"/oauth/user.json"_s).size() > checks; }));
     viewer->refreshButtonPressed();
     EXPECT_EQ(viewer->logFiles().size(), 1) << "the switch is off";
+}
+
+TEST_F(Diagnosing, TheUITestsProfilerHookWritesTheMeasurementsWhereTheFolderCanBeMade) {
+    start();
+    const QString folder = Home::documentsFolder() + u"/Profiler"_s;
+    EXPECT_EQ(app.profilerCalabashHook(), "Huzzah");
+    // Outside development builds the profiler measures nothing, and so writes nothing into it.
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+
+    // A file where the folder should be leaves nothing written.
+    ASSERT_FALSE(removePath(folder));
+    ASSERT_FALSE(writeFileAtomically(folder, "taken"));
+    EXPECT_EQ(app.profilerCalabashHook(u"anything"_s), "Huzzah");
+    EXPECT_EQ(readFile(folder), "taken");
 }
 
 } // namespace

@@ -4,8 +4,18 @@
 #include "database/DatabasePaths.h"
 #include "events/downloads/KVQEventModuleManager.h"
 #include "events/launch/EventShell.h"
+#include "foundation/texts/QuillhavenStrings.h"
+#include "kit/controls/Button.h"
+#include "kit/controls/Label.h"
+#include "kit/scrolling/TableView.h"
+#include "model/event/KVQSettingsHelper.h"
 #include "navigation/KVQNavigator.h"
+#include "navigation/screens/KVQMessageOverlay.h"
+#include "platform/Clock.h"
+#include "platform/Device.h"
 #include "platform/Port.h"
+#include "platform/UserDefaults.h"
+#include "theme/Stylesheet.h"
 
 #include <QTest>
 
@@ -200,5 +210,78 @@ TEST_F(Directory, AScreenThatARouteOpensBeneathTheAccountMenuComesIntoSight) {
     EXPECT_TRUE(sees("Sponsors"));
     EXPECT_TRUE(doesNotSee("Close menu"));
 }
+
+TEST_F(Directory, TheTitleIsReadAnewAndAFocusedEventThatLeftTheListIsForgottenOnTheWayBack) {
+    const QString focused = u"Event Directory Focused Event"_s;
+    start();
+    ASSERT_TRUE(doesNotSee("Loading..."));
+    ASSERT_TRUE(open("kv://sponsors"));
+    ASSERT_TRUE(sees("Sponsors"));
+    KVQSettingsHelper::setValue("Northlight Events", "appDisplayName", false, SettingsType::App);
+    userDefaults().set(focused, u"withdrawn-event"_s);
+    goBack();
+    EXPECT_TRUE(sees("Northlight Events"));
+    EXPECT_TRUE(waitUntil([&] { return !userDefaults().text(focused); }));
+}
+
+TEST_F(Directory, ASearchDisablesItsCancelWhileItLoadsAndSaysInTheListsColoursThatItFoundNothing) {
+    start();
+    ASSERT_TRUE(doesNotSee("Loading..."));
+    holdClock();
+    type("search_bar", "zzzz");
+    ASSERT_TRUE(sees("Cancel"));
+    press(Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([&] { return !find("Cancel")->isEnabled(); })) << "while the search loads";
+    Clock::advance(1s);
+    EXPECT_TRUE(waitUntil([&] { return find("Cancel")->isEnabled(); }));
+
+    const QString nothing = QuillhavenStrings::EventDirectoryNoResultsFound();
+    ASSERT_TRUE(sees(nothing));
+    const auto *label = find<Label>(nothing);
+    ASSERT_TRUE(label);
+    EXPECT_TRUE(dynamic_cast<KVQMessageOverlay *>(label->parentWidget())) << "over the list";
+    EXPECT_EQ(label->textColor(), lf_darkGrayColor());
+    EXPECT_EQ(label->font(), style::boldFont(13.5));
+    saveScreenshot("directory-nothing-found");
+}
+
+TEST_F(Directory, ALoneEventOfThePastIsNotScrolledAwayYetTheListStillScrollsATableHeightPastIt) {
+    for (const QString &event : {sample::kEvent, sample::kFutureEvent, sample::kPrivateEvent})
+        services.changeEvent({{"is_hidden", true}}, event);
+    start();
+    ASSERT_TRUE(sees(nameOf(sample::kPastEvent)));
+    ASSERT_TRUE(doesNotSee("Loading..."));
+    const auto *list = find<TableView>("Event Directory TableView");
+    ASSERT_TRUE(list && list->tableFooterView());
+    EXPECT_EQ(list->tableFooterView()->height(), list->height());
+    EXPECT_LE(list->contentOffset().y(), 0) << "at the top";
+}
+
+// The account panel's list starts 60 points down, on the drawer's own background.
+class AccountPanel : public DeviceJourney {};
+
+TEST_P(AccountPanel, ItsListStandsOnItsOwnBackgroundBelowTheHeader) {
+    start();
+    ASSERT_TRUE(doesNotSee("Loading..."));
+    if (Device::isPhone()) {
+        tap("Account Menu");
+        ASSERT_TRUE(sees("All Events"));
+    }
+    settle();
+    QWidget *list = find("my_account_table_view");
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->y(), 60);
+    const QImage shown = list->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(QPoint(4, list->height() - 4) * list->devicePixelRatio()), QColor(0x23272f));
+    picture("account");
+
+    signIn(sample::kAdmin);
+    ASSERT_TRUE(sees("User"));
+    const auto *user = find<Button>("User");
+    EXPECT_EQ(user->image().size(), QSizeF(36, 36));
+    picture("account-signed-in");
+}
+
+INSTANTIATE_TEST_SUITE_P(On, AccountPanel, testing::Values("phone", "tablet"), deviceName);
 
 } // namespace qh::test

@@ -1,9 +1,16 @@
 #include "support/app/AppTest.h"
 
 #include "events/launch/EventShell.h"
+#include "kit/controls/Button.h"
+#include "lists/table_list/KVQGradientView.h"
 #include "model/users/EventUser.h"
 #include "model/users/User.h"
+#include "navigation/KVQNavigator.h"
+#include "navigation/containers/KVQNavigationController.h"
+#include "platform/Clock.h"
+#include "platform/Device.h"
 #include "support/platform/Recorders.h"
+#include "theme/Stylesheet.h"
 
 namespace qh::test {
 
@@ -46,6 +53,54 @@ TEST_P(FirstVisit, FromTheDirectoryThroughTheGuideAndBack) {
     ASSERT_TRUE(waitUntil([&] { return closing.count() == 2; }));
     EXPECT_EQ(closing.names(), (QStringList{kLFEventWillCloseNotification, kLFEventDidCloseNotification}));
     EXPECT_EQ(Event::selectedEvent(), nullptr);
+}
+
+TEST_P(FirstVisit, TheEventSplashHidesTheNavigationBarUntilTheGuideTakesItsPlace) {
+    start();
+    holdClock();
+    tap(services.eventRecord().value("name").toText());
+    ASSERT_TRUE(sees("Event Splash Screen"));
+    EXPECT_TRUE(KVQNavigator::sharedInstance().navController()->isNavigationBarHidden());
+    picture("event-splash");
+    Clock::advance(3s);
+    waitForGuide();
+    EXPECT_FALSE(KVQNavigator::sharedInstance().navController()->isNavigationBarHidden());
+}
+
+TEST_P(FirstVisit, TheSideMenuFadesItsFootBlursAPhonesScreenAndTakesNoTapsWhileARowOpens) {
+    startInSampleEvent();
+    signIn();
+    openSideMenu();
+    QPointer<QWidget> table = find("sidebar_table_view");
+    const auto *gradient = find<KVQGradientView>("sidebar_gradient_view");
+    ASSERT_TRUE(table && gradient);
+    EXPECT_EQ(gradient->geometry().bottom(), table->geometry().bottom());
+    ASSERT_TRUE(gradient->baseColor() && gradient->toColor());
+    EXPECT_EQ(gradient->toColor()->rgb(), gradient->baseColor()->rgb());
+    EXPECT_NEAR(gradient->toColor()->alphaF(), 0.1, 0.01);
+    // A phone's menu lets the blurred screen show through a little; a tablet's stands on white.
+    const auto *menu = dynamic_cast<const View *>(table->parentWidget());
+    ASSERT_TRUE(menu);
+    EXPECT_NEAR(menu->backgroundColor().alphaF(), Device::isPhone() ? 0.8 : 1, 0.01);
+    EXPECT_EQ(find<Button>("sidebar_user_button")->font(), lf_stylesheetLightFontOfSize(15));
+    if (Device::isPhone())
+        EXPECT_TRUE(sees("sidebar_blur_view"));
+    else
+        EXPECT_FALSE(find("sidebar_blur_view"));
+    picture("menu-open");
+
+    std::optional<bool> tookTapsWhileOpening;
+    KVQNavigator::sharedInstance().willOpen.connect(&window(), [&](const QString &) {
+        if (table && !tookTapsWhileOpening)
+            tookTapsWhileOpening = !table->testAttribute(Qt::WA_TransparentForMouseEvents);
+    });
+    tapInSideMenu("Speakers");
+    ASSERT_TRUE(seesTextContaining(firstSpeaker()));
+    EXPECT_EQ(tookTapsWhileOpening, false);
+    ASSERT_TRUE(table);
+    EXPECT_FALSE(table->testAttribute(Qt::WA_TransparentForMouseEvents)) << "once it has opened";
+    if (Device::isPhone())
+        EXPECT_TRUE(waitUntil([&] { return !find("sidebar_blur_view"); })) << "the menu has closed";
 }
 
 TEST_P(FirstVisit, ADownloadedEventOpensWithTheServicesGone) {

@@ -1,3 +1,4 @@
+#include "kit/containers/DrawerController.h"
 #include "kit/controllers/Window.h"
 #include "model/event/AppIdentity.h"
 #include "model/users/User.h"
@@ -29,6 +30,17 @@ TEST_F(GuideTest, TheHomeScreenLeadsToTheAnnouncementsAndGuardsItsSecondPage) {
     signIn();
     EXPECT_TRUE(open(*appUrlScheme() + "eventGuide/?eventOid=northlight&touched_launch_item_oid=launch-perks"));
     EXPECT_TRUE(test::waitUntil([&] { return route.endsWith("oid=page-perks"); })) << route.toStdString();
+}
+
+TEST_F(GuideTest, WithoutTheSlidingMenuAPhonesDrawerDoesNotFollowADrag) {
+    test::setFeatureFlag("Side Nav", false);
+    startInSampleEvent();
+    const DrawerController *drawer = KVQNavigator::sharedInstance().drawerController().get();
+    ASSERT_TRUE(drawer);
+    // Along the navigation bar, where no list of the screen takes a sideways drag for itself.
+    drag({4, 26}, {300, 26});
+    settle();
+    EXPECT_FALSE(drawer->isOpen());
 }
 
 TEST_F(GuideTest, TheTabletsGuidePanelOpensItemsAndFollowsTheUser) {

@@ -1,11 +1,15 @@
 #include "kit/Layout.h"
+#include "kit/controls/Label.h"
 #include "kit/controls/SegmentedControl.h"
+#include "model/event/Setting.h"
 #include "platform/NotificationCenter.h"
 #include "support/kit/ScreenTest.h"
 #include "support/model/TestEvent.h"
 #include "support/platform/FakeClock.h"
 #include "support/theme/TestTheme.h"
 #include "sync/operations/KVQMapDownloadOperation.h"
+#include "theme/images/Images.h"
+#include "views/KVQAccessDeniedViewController.h"
 #include "views/KVQBadgeCountView.h"
 #include "views/KVQFileDownloadProgressView.h"
 #include "views/KVQFileDownloadProgressViewController.h"
@@ -17,6 +21,7 @@
 #include "views/KVQToastView.h"
 #include "views/LFContentRestrictedView.h"
 #include "views/LFFlexiButton.h"
+#include "views/SidebarButtons.h"
 
 namespace qh::test {
 namespace {
@@ -69,6 +74,50 @@ TEST_F(SharedViews, TheRestrictedCoverShieldsWhatLiesBeneath) {
     showView(page);
     EXPECT_TRUE(sees("You do not have permission to view this content."));
     tapAt({100, 100});
+}
+
+TEST_F(SharedViews, TheAccessDeniedNoticeHangsItsTextsBelowAPictureHighUpAndTakesNewOnesAtOnce) {
+    const auto notice = std::make_shared<KVQAccessDeniedViewController>(
+        u"No access"_s, u"Grant it in the settings."_s, lf_bundleImageNamed(u"contact-denied/privacy-deny.png"_s));
+    show(notice);
+    settle();
+    const auto frameOf = [&](const QString &text) { return find(text)->geometry(); };
+    QWidget *view = notice->view();
+    const QRect message = frameOf(u"No access"_s);
+    const QRect instructions = frameOf(u"Grant it in the settings."_s);
+    QWidget *picture = find(u"access_denied_image"_s);
+    ASSERT_TRUE(picture);
+    EXPECT_NEAR(picture->geometry().center().y(), view->height() * 0.3, 1);
+    EXPECT_NEAR(picture->geometry().center().x(), view->width() / 2, 1);
+    EXPECT_EQ(message.width(), view->width() - 20);
+    EXPECT_EQ(message.top(), picture->geometry().bottom() + 1 + 40);
+    EXPECT_EQ(instructions.width(), view->width() - 20);
+    EXPECT_EQ(instructions.top(), message.bottom() + 1 + 20);
+    EXPECT_EQ(find<Label>(u"Grant it in the settings."_s)->textColor(), find<Label>(u"No access"_s)->textColor());
+    saveScreenshot("access-denied");
+
+    notice->setMessage(u"Still no access"_s);
+    notice->setInstructions(u"Open the settings."_s);
+    EXPECT_TRUE(sees("Still no access"));
+    EXPECT_TRUE(sees("Open the settings."));
+}
+
+TEST_F(SharedViews, HeaderButtonsDimTheirTitlesWhilePressedAndShareOneShape) {
+    for (const bool isTablet : {false, true}) {
+        if (isTablet)
+            useTablet();
+        const QColor pressed =
+            isTablet ? style::faded(AppSetting::appNavigationBarTextColor(), 0.4) : QColor(103, 103, 103);
+        Button *logIn = SidebarButtons::logInButton(true);
+        Button *allEvents = SidebarButtons::eventDirectoryButton();
+        showView(qh::column({logIn, allEvents}).toWidget());
+        logIn->setDown(true);
+        EXPECT_EQ(logIn->titleColor(), pressed) << isTablet;
+        EXPECT_EQ(allEvents->height(), 44);
+        EXPECT_EQ(allEvents->font(), style::font(16));
+        EXPECT_EQ(allEvents->cornerRadius(), 5);
+        EXPECT_EQ(allEvents->backgroundColor(), isTablet ? style::kClear : QColor(64, 67, 70)) << isTablet;
+    }
 }
 
 TEST_F(SharedViews, NotificationsShowOneAtATime) {

@@ -203,13 +203,18 @@ void KVQEventModuleManager::downloadEventModule(const KVQEventModule::Ptr &modul
     reportStatus(module->eventOid(), module->downloadProgress(), module->status);
 }
 
-/// A module that has nothing to ask for, or nowhere to put it, fails and makes way for the next.
+/// A module that has nothing to ask for, or nowhere to put it, fails and makes way for the next. Only its row hears
+/// of that: there is nothing that the user could do about it.
 bool KVQEventModuleManager::prepareToTransfer(KVQEventModule &module) {
     if (module.isReadyToDownload && module.componentOfType(ComponentType::Database)) {
         becomeBusyWith(module);
         return true;
     }
-    fail(module, urlError(kUrlErrorUnknown));
+    const QString oid = module.eventOid();
+    module.status = ModuleStatus::Failed;
+    release(oid);
+    m_table.persistDownloadInfo();
+    reportStatus(oid, 1, ModuleStatus::Failed);
     processNextEvent();
     return false;
 }

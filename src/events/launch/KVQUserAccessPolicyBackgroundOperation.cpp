@@ -14,8 +14,9 @@ BackgroundOperations KVQUserAccessPolicyBackgroundOperation::operations() {
 }
 
 void KVQUserAccessPolicyBackgroundOperation::execute() {
-    mainQueue().async([this, finish = finisher()] {
-        if (const Event::Ptr event = Event::selectedEvent(); event && !isCancelled()) {
+    // Even once cancelled: a user update that came while the process was being replaced must still be checked.
+    mainQueue().async([finish = finisher()] {
+        if (const Event::Ptr event = Event::selectedEvent()) {
             if (event->isPreviewEvent())
                 port<EventAccessCheck>().recheckPreviewOfSelectedEvent();
             else

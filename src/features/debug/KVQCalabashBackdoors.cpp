@@ -9,9 +9,12 @@
 #include "model/users/User.h"
 #include "navigation/routes/Routes.h"
 #include "platform/Device.h"
+#include "platform/Files.h"
+#include "platform/Home.h"
 #include "platform/Log.h"
 #include "sync/scheduler/KVQSyncHelper.h"
 #include "sync/scheduler/ProcessIdentifiers.h"
+#include "telemetry/KVQProfiler.h"
 
 namespace qh {
 
@@ -39,6 +42,17 @@ MaybeText KVQCalabashBackdoors::openURL(const QString &url) {
         return std::nullopt;
     KVQOpenUrl(url);
     return u"Lauched"_s;
+}
+
+QString KVQCalabashBackdoors::profilerPath() {
+    return Home::documentsFolder() + u"/Profiler"_s;
+}
+
+void KVQCalabashBackdoors::saveProfilerJSONResults() {
+    // A folder that is there already will do.
+    if (const MaybeError error = makeFolder(profilerPath()))
+        return logError("Could not make the profiler's folder: %@", error);
+    KVQProfiler_ExportJSONToFilePath(profilerPath());
 }
 
 KVQDebugCalabashBackdoorsCell::KVQDebugCalabashBackdoorsCell() : KVQDebugCell(u"Test Hooks"_s) {

@@ -23,6 +23,9 @@ struct KVQCalabashBackdoors {
     static QString triggerSync(const QString &syncName);
     /// Opens a "kv" route and answers "Lauched", whether or not it opened; anything else it leaves alone.
     static MaybeText openURL(const QString &url);
+    /// Writes the profiler's measurements into the Profiler folder of the documents, which it makes when it must.
+    static void saveProfilerJSONResults();
+    static QString profilerPath();
 };
 
 /// The test hooks by hand: it shows the last sync times, and starts the three syncs.

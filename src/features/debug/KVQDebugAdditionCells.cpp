@@ -5,6 +5,7 @@
 #include "database/KVQOidGenerator.h"
 #include "database/stores/Lead.h"
 #include "events/launch/KVQEventContextStore.h"
+#include "features/debug/KVQCalabashBackdoors.h"
 #include "features/debug/KVQDebugMockData.h"
 #include "foundation/texts/QuillhavenStrings.h"
 #include "game/LFGameDatasource.h"
@@ -21,13 +22,11 @@
 #include "nearby/presence/PresenceProfile.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
-#include "platform/Home.h"
 #include "platform/Log.h"
 #include "platform/Port.h"
 #include "sync/down_sync/LFPostSyncOperation.h"
 #include "sync/leads/KVQLeadGatheringManager.h"
 #include "sync/scheduler/KVQBackgroundManager.h"
-#include "telemetry/KVQProfiler.h"
 #include "telemetry/LFCrashReporter.h"
 
 #include <cerrno>
@@ -184,17 +183,8 @@ KVQDebugPerfProfileCell::KVQDebugPerfProfileCell() : KVQDebugCell(u"Performance 
     setControls({button});
 }
 
-QString KVQDebugPerfProfileCell::profilerPath() {
-    return Home::documentsFolder() + u"/Profiler"_s;
-}
-
 void KVQDebugPerfProfileCell::writeOutPerformanceJSONTapped() {
-    globalQueue().async([] {
-        // A folder that is there already will do.
-        if (const MaybeError error = makeFolder(profilerPath()))
-            return logError("Could not make the profiler's folder: %@", error);
-        KVQProfiler_ExportJSONToFilePath(profilerPath());
-    });
+    globalQueue().async(KVQCalabashBackdoors::saveProfilerJSONResults);
 }
 
 KVQDebugMockDataCell::KVQDebugMockDataCell() : KVQDebugCell(u"Mock Data"_s) {

@@ -51,7 +51,6 @@ class KVQDebugPerfProfileCell : public KVQDebugCell {
 public:
     KVQDebugPerfProfileCell();
     void writeOutPerformanceJSONTapped();
-    static QString profilerPath();
 };
 
 /// Fills the open event with test leads, sessions or attendees.

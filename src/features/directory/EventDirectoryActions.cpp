@@ -127,14 +127,36 @@ void KVQEventDirectoryController::eventModuleStatusUpdateForEvent(const QString 
         setLoading(false);
     if (const auto indexPath = m_model->indexPathForEventOid(oid)) {
         auto *cell = dynamic_cast<KVQEventDirectoryCell *>(m_tableView->cellAt(*indexPath));
-        // Progress comes often, and a reload would cancel the press that pauses it.
-        if (status == ModuleStatus::Downloading && cell) {
+        // Progress comes often, and a reload would cancel the press that pauses it; so the cell in sight is told
+        // directly. A pause changes nothing that it shows.
+        const auto showDownloaded = [&](std::optional<float> shownProgress) {
+            if (!cell)
+                return;
             EventRowState state = m_model->stateForRow(*indexPath);
-            state.progress = progress;
+            state.isDownloaded = true;
+            state.accessory = EventAccessory::Empty;
+            state.progress = shownProgress;
             cell->showItem(*m_model->objectAtIndexPath(*indexPath), state);
-        } else if (status != ModuleStatus::Downloading && status != ModuleStatus::Unpacking) {
+        };
+        switch (status) {
+        case ModuleStatus::Starting:
+            showDownloaded(0);
+            break;
+        case ModuleStatus::Downloading:
+            showDownloaded(progress);
+            break;
+        case ModuleStatus::Unpacking:
+            showDownloaded(std::nullopt);
+            break;
+        case ModuleStatus::Queued:
+        case ModuleStatus::Failed:
+        case ModuleStatus::Installed:
             m_model->updateItemAtIndexPath(*indexPath);
             m_tableView->reloadItems({*indexPath});
+            break;
+        case ModuleStatus::New:
+        case ModuleStatus::Paused:
+            break;
         }
     }
     if (status == ModuleStatus::Installed)
@@ -184,11 +206,11 @@ void KVQEventDirectoryController::setDeleteMode(bool on) {
 void KVQEventDirectoryController::deleteEvent(const Event::Ptr &event) {
     const AlertPtr alert = lf_alertWithTitle(Strings::DeleteEventTitle(), Strings::DeleteEventConfirmationMessage());
     alert->addCancelButton(Strings::NoButtonTitle());
-    alert->addDestructiveButton(Strings::YesButtonTitle(), guarded(this, [this, event] {
-                                    setLoading(true);
-                                    KVQEventModuleManager::sharedInstance().uninstallEvent(
-                                        event, guarded(this, [this, event] { didUninstall(event); }));
-                                }));
+    alert->addButton(Strings::YesButtonTitle(), guarded(this, [this, event] {
+                         setLoading(true);
+                         KVQEventModuleManager::sharedInstance().uninstallEvent(
+                             event, guarded(this, [this, event] { didUninstall(event); }));
+                     }));
     lf_enqueue(alert);
 }
 

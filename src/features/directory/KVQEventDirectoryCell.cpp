@@ -193,11 +193,15 @@ KVQEventDirectoryFooterView::KVQEventDirectoryFooterView() {
     auto *tilde = new Label(u"~"_s, style::font(32), directoryTextColor());
     tilde->setObjectName(u"directory_footer_tilde_label"_s);
     tilde->setAlignment(Qt::AlignHCenter);
-    auto *description = new Label(descriptionLabelString(), style::font(14), directoryTextColor(), 0);
-    description->setObjectName(u"directory_footer_description_label"_s);
-    description->setAlignment(Qt::AlignHCenter);
+    m_descriptionLabel = new Label(descriptionLabelString(), style::font(14), directoryTextColor(), 0);
+    m_descriptionLabel->setObjectName(u"directory_footer_description_label"_s);
+    m_descriptionLabel->setAlignment(Qt::AlignHCenter);
     // The texts are laid out between 6 and 10 points from the sides, and then centred.
-    column({tilde, description}).margins(8, 10).into(this);
+    column({tilde, m_descriptionLabel}).margins(8, 10).into(this);
+}
+
+void KVQEventDirectoryFooterView::refreshDescriptionText() {
+    m_descriptionLabel->setText(descriptionLabelString());
 }
 
 QString KVQEventDirectoryFooterView::descriptionLabelString() {

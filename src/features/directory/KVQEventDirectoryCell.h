@@ -78,6 +78,11 @@ public:
     KVQEventDirectoryFooterView();
 
     static QString descriptionLabelString();
+    /// The text can change with the network and the events stored, after the footer was made.
+    void refreshDescriptionText();
+
+private:
+    Label *m_descriptionLabel;
 };
 
 } // namespace qh

@@ -15,13 +15,13 @@
 #include "navigation/alerts/KVQAlertQueue.h"
 #include "navigation/screens/BarButtons.h"
 #include "navigation/screens/BarColors.h"
+#include "navigation/screens/KVQMessageOverlay.h"
 #include "platform/ApplicationState.h"
 #include "platform/Device.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "telemetry/KVQMetricsManager.h"
 #include "theme/images/Images.h"
-#include "views/EmptySetView.h"
 
 namespace qh {
 namespace {
@@ -44,7 +44,7 @@ BarButtonItemPtr accountMenuButton(const Owner &owner) {
 } // namespace
 
 KVQEventDirectoryController::KVQEventDirectoryController() {
-    setTitle(appSetting(u"appDisplayName"_s).value_or(QuillhavenStrings::EventDirectoryTitle()));
+    updateNavigationBarTitle();
 }
 
 void KVQEventDirectoryController::parseQueryParamsAndDoSetup() {
@@ -98,6 +98,7 @@ void KVQEventDirectoryController::viewDidLoad() {
         reloadTable();
     });
     m_model->loadData();
+    updateNavigationBarTitle();
     logMetricPageView();
     KVQEventModuleManager::sharedInstance().resumeDownloads();
 }
@@ -106,6 +107,12 @@ void KVQEventDirectoryController::viewWillAppear(bool animated) {
     KVQViewController::viewWillAppear(animated);
     if (NavigationController *stack = navigationController())
         applyAppColors(stack->navigationBar());
+    updateNavigationBarTitle();
+}
+
+void KVQEventDirectoryController::viewDidLayoutSubviews() {
+    if (m_noResultsMessage)
+        m_noResultsMessage->placeIn(m_tableView->rect());
 }
 
 void KVQEventDirectoryController::viewDidAppear(bool) {
@@ -126,7 +133,10 @@ QWidget *KVQEventDirectoryController::viewForHeader(TableView &, int section) {
 }
 
 QWidget *KVQEventDirectoryController::viewForFooter(TableView &, int section) {
-    return !m_isSearching && m_model->shouldShowFooterForSection(section) ? new KVQEventDirectoryFooterView : nullptr;
+    if (m_isSearching || !m_model->shouldShowFooterForSection(section))
+        return nullptr;
+    m_footerView = new KVQEventDirectoryFooterView;
+    return m_footerView;
 }
 
 std::optional<int> KVQEventDirectoryController::heightForRow(TableView &, IndexPath indexPath) {
@@ -144,7 +154,7 @@ std::optional<int> KVQEventDirectoryController::heightForFooter(TableView &, int
 void KVQEventDirectoryController::tableViewModelDidStartLoad() {
     m_revealTimer.stop();
     setAlpha(m_tableView, 0);
-    m_refreshBarButtonItem->setEnabled(false);
+    setRightBarButtonItemEnabled(false);
     setLoading(true);
 }
 
@@ -173,21 +183,31 @@ void KVQEventDirectoryController::scrollToInitialPosition(const DirectoryScrollP
         footer->setFixedHeight(std::max(height, 0));
         m_tableView->setTableFooterView(footer);
     };
-    const bool scrolls = position.hidesPastEvents && position.topRow;
-    setFooterHeight(scrolls ? m_tableView->height() : 0);
-    if (!scrolls)
+    setFooterHeight(m_tableView->height());
+    if (!position.hidesPastEvents)
         return;
-    m_tableView->scrollToItem(*position.topRow);
-    m_tableView->setContentOffset({0, m_tableView->rectForItem(*position.topRow).top() - position.hint});
+    if (position.topRow) {
+        m_tableView->scrollToItem(*position.topRow);
+        m_tableView->setContentOffset(
+            {0, std::max(0, m_tableView->rectForItem(*position.topRow).top() - position.hint)});
+    }
     setFooterHeight(m_tableView->height() - m_tableView->distanceToBottom());
 }
 
 void KVQEventDirectoryController::showNoResultsMessage(const LFLocalizationAndAccessibility &message) {
-    m_tableView->setBackgroundView(new EmptySetView({}, message, {}));
+    reset();
+    // Over the list, in the directory's own text colour; dark text needs the list's light ground, not the panel's.
+    auto *overlay = new KVQMessageOverlay(m_tableView);
+    overlay->setBackgroundColor(style::kClear);
+    overlay->label()->setTextColor(directoryTextColor());
+    lf_applyLocalizationAndAccessibility(overlay->label(), message);
+    m_noResultsMessage = overlay;
+    viewDidLayoutSubviews();
+    overlay->show();
 }
 
 void KVQEventDirectoryController::reset() {
-    m_tableView->setBackgroundView(nullptr);
+    KVQMessageOverlay::remove(m_noResultsMessage);
     m_tableView->setTableFooterView(nullptr);
     m_model->reset();
     reloadTable();
@@ -196,8 +216,19 @@ void KVQEventDirectoryController::reset() {
 void KVQEventDirectoryController::revealList() {
     setAlpha(m_tableView, 1);
     updateSearchPlaceHolderText();
-    m_refreshBarButtonItem->setEnabled(true);
+    if (m_footerView)
+        m_footerView->refreshDescriptionText();
+    setRightBarButtonItemEnabled(true);
     setLoading(false);
+}
+
+void KVQEventDirectoryController::setRightBarButtonItemEnabled(bool isEnabled) {
+    if (const BarButtonItemPtr item = navigationItem().rightBarButtonItem())
+        item->setEnabled(isEnabled);
+}
+
+void KVQEventDirectoryController::updateNavigationBarTitle() {
+    setTitle(appSetting(u"appDisplayName"_s).value_or(QuillhavenStrings::EventDirectoryTitle()));
 }
 
 void KVQEventDirectoryController::updateRightBarButtonItem() {
@@ -265,10 +296,12 @@ void KVQEventDirectoryController::saveCurrentCenterRow() {
 
 void KVQEventDirectoryController::scrollToSavedRow(bool animated) {
     const MaybeText oid = userDefaults().text(kFocusedEventKey);
-    if (const auto indexPath = oid ? m_model->indexPathForEventOid(*oid) : std::nullopt) {
+    if (!oid)
+        return;
+    // An event that has left the list is forgotten all the same.
+    userDefaults().remove(kFocusedEventKey);
+    if (const auto indexPath = m_model->indexPathForEventOid(*oid))
         m_tableView->scrollToItem(*indexPath, ScrollPosition::Center, animated);
-        userDefaults().remove(kFocusedEventKey);
-    }
 }
 
 void KVQEventDirectoryController::setLoading(bool isLoading) {

@@ -10,6 +10,8 @@
 
 namespace qh {
 
+class KVQEventDirectoryFooterView;
+class KVQMessageOverlay;
 class SearchBar;
 
 /// The app's first screen: the organiser's events on a timeline, to search, download, open and remove.
@@ -37,6 +39,7 @@ protected:
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     void viewDidDisappear(bool) override { m_shouldAutoLaunchEvents = false; }
+    void viewDidLayoutSubviews() override;
 
 private:
     // The list, in KVQEventDirectoryController.cpp
@@ -60,6 +63,9 @@ private:
 
     void reset();
     void revealList();
+    /// The refresh button, or the Cancel that stands in its place.
+    void setRightBarButtonItemEnabled(bool isEnabled);
+    void updateNavigationBarTitle();
     void updateRightBarButtonItem();
     void updateSearchPlaceHolderText();
     void searchBarTextDidBeginEditing();
@@ -84,6 +90,9 @@ private:
     const std::unique_ptr<KVQEventDirectoryBaseModel> m_model = KVQEventDirectoryBaseModel::make(*this);
     TableView *m_tableView = nullptr;
     SearchBar *m_searchBar = nullptr;
+    /// The last footer handed to the table.
+    QPointer<KVQEventDirectoryFooterView> m_footerView;
+    QPointer<KVQMessageOverlay> m_noResultsMessage;
     BarButtonItemPtr m_refreshBarButtonItem;
     AlertPtr m_passwordInputDialog;
     LFScreenShotOptions m_screenShotOptions;

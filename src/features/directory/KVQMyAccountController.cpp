@@ -24,6 +24,8 @@ namespace {
 
 constexpr QColor kPanelColor{33, 35, 40};
 constexpr int kPhoneHeaderHeight = 60;
+/// Where the list starts, below the header: on a tablet a little below the bar's foot.
+constexpr int kListTop = 60;
 /// On a phone the header leaves this much of the panel's width free at its right, beside the screen's ledge.
 constexpr int kPhoneHeaderInset = 40;
 constexpr int kButtonMargin = 8;
@@ -55,13 +57,18 @@ void KVQMyAccountController::logMetricPageView() {
 void KVQMyAccountController::viewDidLoad() {
     setBackgroundColor(kPanelColor);
     m_headerView = new View(Device::isTablet() ? AppSetting::appNavigationBarColor() : style::kClear);
-    m_headerView->setFixedHeight(Device::isTablet() ? NavigationBar::kHeight : kPhoneHeaderHeight);
+    const int headerHeight = Device::isTablet() ? NavigationBar::kHeight : kPhoneHeaderHeight;
+    m_headerView->setFixedHeight(headerHeight);
+    // The list has a background of its own, over the panel's.
+    auto *list =
+        new ImageView(lf_bundleImageNamed(u"dashboard-view/background/bkg-drawer.png"_s), ContentMode::ScaleToFill);
+    list->setObjectName(u"my_account_table_view"_s);
     const Stack rows = column();
     for (const QString &title : KVQMyAccountModel::rowTitles())
         rows.add(allEventsRow(title));
-    QWidget *list = rows.toWidget();
-    list->setObjectName(u"my_account_table_view"_s);
-    column({m_headerView, list, stretch()}).into(view());
+    rows.add(stretch());
+    rows.into(list);
+    column({m_headerView, space(kListTop - headerHeight), grow(list)}).into(view());
 
     resetUserButton();
     notifications().observe(kKVQUserHTTPClientUserUpdatedNotification, this,
@@ -76,7 +83,8 @@ void KVQMyAccountController::viewWillAppear(bool) {
 void KVQMyAccountController::resetUserButton() {
     qDeleteAll(m_headerView->findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
     const UserPtr user = User::applicationUser();
-    Button *button = user->isAuthenticated() ? SidebarButtons::userButton(*user) : SidebarButtons::logInButton();
+    Button *button =
+        user->isAuthenticated() ? SidebarButtons::userButton(*user, true) : SidebarButtons::logInButton(true);
     if (user->isAuthenticated())
         button->tapped.connect(this, [button] { KVQAccountButtonResponder::optionsActionSheet()->showFrom(button); });
     else

@@ -9,24 +9,28 @@
 #include "foundation/texts/LFLocalizationAndAccessibilityManager.h"
 #include "foundation/texts/QuillhavenStrings.h"
 #include "foundation/urls/Url.h"
+#include "kit/Animation.h"
 #include "kit/Layout.h"
 #include "kit/containers/Bars.h"
-#include "kit/containers/DrawerController.h"
 #include "kit/containers/NavigationController.h"
 #include "kit/controls/Label.h"
 #include "kit/gestures/Gesture.h"
 #include "kit/overlays/ActionSheet.h"
+#include "lists/table_list/KVQGradientView.h"
 #include "model/event/GameActions.h"
 #include "navigation/alerts/KVQAlertQueue.h"
+#include "navigation/containers/KVQSlidingViewController.h"
 #include "platform/Clock.h"
 #include "platform/Device.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Port.h"
 #include "sync/accounts/KVQUserHttpClient.h"
 #include "telemetry/KVQMetricsManager.h"
+#include "theme/Stylesheet.h"
 #include "theme/Theming.h"
 #include "theme/images/Images.h"
 #include "views/KVQBannerView.h"
+#include "views/KVQBlurView.h"
 #include "views/SidebarButtons.h"
 
 namespace qh {
@@ -39,16 +43,28 @@ const QString kOpenedMetric = u"event_extras_opened"_s;
 constexpr Seconds kDiagnosticPress = 5s;
 /// How close to the window's edge a drag must start to move the menu.
 constexpr int kEdgeWidth = 24;
+constexpr qreal kUserAvatarSize = 32;
+constexpr int kGradientHeight = 40;
+constexpr int kMenuLedge = 16;
+constexpr Seconds kBlurFade = 0.2s;
+constexpr int kUserAvatarGap = 5;
 
-void open(const KVQSidebarTableRow &row) {
+/// The table takes no taps until the row's screen has opened, so a second tap opens nothing more.
+void open(const KVQSidebarTableRow &row, TableView *table) {
     LFURLIntent intent = row.intent;
     if (Device::isPhone())
         intent.appendRoot();
-    intent.runActionWithPresenter(LFSidebarIntentPresenter(), [title = row.la.localizedString](bool opened) {
-        if (opened)
-            KVQMetricsManager::sharedInstance().logMetric(u"event_item_selected"_s,
-                                                          {{"title", lf_coalesceString(title)}});
-    });
+    const bool tookTaps = !table->testAttribute(Qt::WA_TransparentForMouseEvents);
+    table->setAttribute(Qt::WA_TransparentForMouseEvents);
+    intent.runActionWithPresenter(
+        LFSidebarIntentPresenter(),
+        [title = row.la.localizedString, table = QPointer<TableView>(table), tookTaps](bool opened) {
+            if (table)
+                table->setAttribute(Qt::WA_TransparentForMouseEvents, !tookTaps);
+            if (opened)
+                KVQMetricsManager::sharedInstance().logMetric(u"event_item_selected"_s,
+                                                              {{"title", lf_coalesceString(title)}});
+        });
 
     const auto fallback = Url::fromString(intent.fallbackUrl);
     if (lf_hasText(intent.appUrl) || (fallback && fallback->lf_isWebUrl())) {
@@ -76,8 +92,27 @@ QWidget *brandingView() {
     auto *label = new Label(u"Powered by LanternField"_s, style::font(12));
     label->setAlignment(Qt::AlignCenter);
     label->setFixedHeight(32);
-    followTheme(label, [label] { label->setTextColor(style::faded(sidebarTextColor(), 0.7)); });
+    // On the bar's colour, in white or dark grey, whichever stands out.
+    followTheme(label, [label] {
+        const QColor bar = sidebarNavigationBarColor();
+        label->setBackgroundColor(bar);
+        label->setTextColor(isDarkColor(bar) ? QColor(Qt::white) : lf_darkGrayColor());
+    });
     return label;
+}
+
+QColor overWhite(const QColor &color) {
+    const auto channel = [&](int value) {
+        return int(std::lround(value * color.alphaF() + 255 * (1 - color.alphaF())));
+    };
+    return {channel(color.red()), channel(color.green()), channel(color.blue())};
+}
+
+/// Behind the menu: the event's background, a little see-through.
+QColor sidebarBackgroundColor() {
+    QColor color = themeColor(themeKey::kEventBackgroundColor, Qt::white);
+    color.setAlphaF(color.alphaF() * 0.8);
+    return color;
 }
 
 QWidget *bannerView() {
@@ -107,6 +142,12 @@ void KVQSidebarViewController::viewDidLoad() {
     column({makeTopBar(), grow(m_tableView), m_event->lfBranding.value_or(false) ? brandingView() : nullptr,
             Device::isTablet() ? bannerView() : nullptr})
         .into(view());
+    // The rows fade out under it, at the table's foot.
+    m_gradientView = new KVQGradientView(view());
+    m_gradientView->setObjectName(u"sidebar_gradient_view"_s);
+    m_gradientView->setDirection(KVQGradientView::Direction::Up);
+    m_gradientView->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_tableView->setContentInset({0, 0, 0, kGradientHeight});
 
     updateTopBar();
     followTheme(this, [this] { updateThemes(); });
@@ -118,13 +159,54 @@ void KVQSidebarViewController::viewDidLoad() {
     mainQueue().async(this, [this] { addEdgeGesture(); });
 }
 
+void KVQSidebarViewController::viewDidLayoutSubviews() {
+    const QRect table = m_tableView->geometry();
+    m_gradientView->setGeometry(table.left(), table.bottom() + 1 - kGradientHeight, table.width(), kGradientHeight);
+    m_gradientView->raise();
+}
+
 void KVQSidebarViewController::viewWillAppear(bool) {
     if (NavigationController *stack = navigationController())
         stack->setNavigationBarHidden(true);
+    if (auto *container = Device::isPhone() ? ancestor<KVQSlidingViewController>() : nullptr) {
+        // The menu takes all but a strip of the screen.
+        if (container->leftLedge() != kMenuLedge)
+            container->setLeftLedge(kMenuLedge);
+        showBlur(*container);
+    }
     m_tableDefinition.reload();
     m_tableView->scrollToTop();
     if (Device::isPhone())
         KVQMetricsManager::sharedInstance().logMetric(kOpenedMetric);
+}
+
+void KVQSidebarViewController::viewWillDisappear(bool) {
+    hideBlur();
+}
+
+void KVQSidebarViewController::showBlur(KVQSlidingViewController &container) {
+    QWidget *stage = view()->parentWidget();
+    const ViewControllerPtr &screen = container.centerController();
+    if (m_blurView || !stage || !screen || !screen->isViewLoaded())
+        return;
+    // The screen beside the menu, blurred as it is now, just below the menu.
+    auto *blur = new KVQBlurView(screen->view());
+    blur->setObjectName(u"sidebar_blur_view"_s);
+    blur->setParent(stage);
+    blur->move(stage->mapFromGlobal(screen->view()->mapToGlobal(QPoint())));
+    blur->stackUnder(view());
+    setAlpha(blur, 0);
+    blur->show();
+    m_blurView = blur;
+    animate(blur, kBlurFade, [blur](qreal progress) { setAlpha(blur, progress); });
+}
+
+void KVQSidebarViewController::hideBlur() {
+    QWidget *blur = std::exchange(m_blurView, nullptr);
+    if (!blur)
+        return;
+    animate(
+        blur, kBlurFade, [blur](qreal progress) { setAlpha(blur, 1 - progress); }, [blur] { blur->deleteLater(); });
 }
 
 void KVQSidebarViewController::viewDidAppear(bool) {
@@ -174,14 +256,14 @@ std::optional<int> KVQSidebarViewController::heightForHeader(TableView &, int se
 void KVQSidebarViewController::didSelectRow(TableView &, IndexPath indexPath) {
     const KVQSidebarTableRow row = m_tableDefinition.sections()[indexPath.section].rowItems[indexPath.row];
     if (!row.launchItem || KVQLaunchItemAccessPolicy::admitsTo(row.launchItem))
-        open(row);
+        open(row, m_tableView);
 }
 
 QWidget *KVQSidebarViewController::makeTopBar() {
     m_userButton = new Button;
-    m_userButton->setFont(style::mediumFont(15));
+    m_userButton->setFont(lf_stylesheetLightFontOfSize(15));
     m_userButton->setContentAlignment(Qt::AlignLeft);
-    m_userButton->setImagePosition(Button::ImagePosition::Leading, 10);
+    m_userButton->setImagePosition(Button::ImagePosition::Leading, kUserAvatarGap);
     m_userButton->tapped.connect(this, [] {
         if (KVQIsAuthenticatedUser())
             KVQShowUserProfile();
@@ -214,7 +296,7 @@ QWidget *KVQSidebarViewController::makeQuickFeed() {
 void KVQSidebarViewController::updateTopBar() {
     if (KVQIsAuthenticatedUser()) {
         m_userButton->setObjectName(u"sidebar_user_button"_s);
-        SidebarButtons::showUser(m_userButton, *User::currentUser());
+        SidebarButtons::showUser(m_userButton, *User::currentUser(), kUserAvatarSize);
     } else {
         m_userButton->setImage({});
         lf_applyLocalizationAndAccessibility(m_userButton,
@@ -223,14 +305,20 @@ void KVQSidebarViewController::updateTopBar() {
 }
 
 void KVQSidebarViewController::updateThemes() {
-    setBackgroundColor(sidebarNavigationBarColor());
+    // A tablet's menu stands on white; a phone's over the blurred screen.
+    const QColor background = sidebarBackgroundColor();
+    setBackgroundColor(Device::isTablet() ? overWhite(background) : background);
+    const QColor bar = sidebarNavigationBarColor();
+    m_gradientView->setBaseColor(bar);
+    m_gradientView->setToColor(style::faded(bar, 0.1));
     m_userButton->setTitleColor(sidebarTextColor());
     m_settingsButton->setTitleColor(sidebarTextColor());
     m_tableView->reloadData();
 }
 
 void KVQSidebarViewController::addEdgeGesture() {
-    auto *container = ancestor<DrawerController>();
+    // Only the sliding container moves by a drag; the older drawer opens and closes by its button alone.
+    auto *container = ancestor<KVQSlidingViewController>();
     if (!container)
         return;
     auto *pan = new PanGesture(container->view(), Qt::Horizontal);

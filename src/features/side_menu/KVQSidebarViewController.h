@@ -8,6 +8,9 @@
 namespace qh {
 
 class Button;
+class KVQBlurView;
+class KVQGradientView;
+class KVQSlidingViewController;
 
 /// The open event's side menu: it slides in on a phone, and is always there on a tablet.
 class KVQSidebarViewController : public KVQViewController,
@@ -22,6 +25,8 @@ protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void viewDidLayoutSubviews() override;
 
 private:
     int numberOfSections(TableView &) override { return int(m_tableDefinition.sections().size()); }
@@ -38,6 +43,8 @@ private:
     void updateTopBar();
     void updateThemes();
     void addEdgeGesture();
+    void showBlur(KVQSlidingViewController &container);
+    void hideBlur();
     void showSettingsMenu();
 
     const Event::Ptr m_event = Event::selectedEvent();
@@ -46,6 +53,9 @@ private:
     TableView *m_tableView = nullptr;
     Button *m_userButton = nullptr;
     Button *m_settingsButton = nullptr;
+    KVQGradientView *m_gradientView = nullptr;
+    /// While the menu is shown on a phone.
+    QPointer<KVQBlurView> m_blurView;
     std::chrono::milliseconds m_settingsTapStartTime{};
 };
 

@@ -17,11 +17,12 @@ namespace qh {
 void KVQEventSplashController::loadSplashAssetsForEvent(Job completion) {
     const KVQThemeEngine &theme = KVQThemeEngine::sharedInstance();
     m_splashKey = theme.splashKey();
+    // The completion comes first: it puts this screen in place, which then takes its picture.
     theme.fetchThemeableImageForKey(*m_splashKey, guarded(this, [this, completion](const Image &image) {
-        view();
-        m_splashImageView->setImage(image);
         if (completion)
             completion();
+        view();
+        m_splashImageView->setImage(image);
     }));
 }
 

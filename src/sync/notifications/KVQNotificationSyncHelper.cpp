@@ -37,7 +37,7 @@ MaybeText Subscribers::userIdentForEventOid(const QString &eventOid) const {
         if (eventUser->eventOid == eventOid)
             return eventUser->ident;
     }
-    return user ? user->ident() : std::nullopt;
+    return std::nullopt;
 }
 
 KVQNotificationSyncHelper &KVQNotificationSyncHelper::sharedInstance() {

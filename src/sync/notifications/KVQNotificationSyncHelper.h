@@ -26,10 +26,9 @@ inline const QString kPushMessageKey = u"message"_s;
 inline const QString kPushKvUrlKey = u"kvUrl"_s;
 inline const QString kPushEventOidKey = u"eventOid"_s;
 
-/// Who may be subscribed to an event: whoever is signed in to that very event, or else `user`.
+/// Who may be subscribed to an event: whoever is signed in to that very event.
 struct Subscribers {
     EventUser::List eventUsers;
-    UserPtr user{};
 
     MaybeText userIdentForEventOid(const QString &eventOid) const;
 };

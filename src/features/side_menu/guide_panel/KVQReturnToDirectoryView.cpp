@@ -22,11 +22,10 @@ constexpr int kPhoneSideMargin = 40;
 
 } // namespace
 
-KVQReturnToDirectoryView::KVQReturnToDirectoryView()
-    : m_eventDirectoryButton(new Button(QuillhavenStrings::AllEventsButtonTitle(), this)) {
+KVQReturnToDirectoryView::KVQReturnToDirectoryView() : m_eventDirectoryButton(SidebarButtons::eventDirectoryButton()) {
     setObjectName(u"event_extras_return_to_event"_s);
     setFixedHeight(NavigationBar::kHeight);
-    m_eventDirectoryButton->setImage(lf_bundleImageNamed(u"sidebar/btn-allevents.png"_s));
+    m_eventDirectoryButton->setParent(this);
     m_eventDirectoryButton->tapped.connect(
         this, [] { port<EventShell>().closeEvent([] { port<EventShell>().launchEventDirectory(); }); });
 
@@ -57,10 +56,8 @@ void KVQReturnToDirectoryView::resetUserButton() {
 
 void KVQReturnToDirectoryView::applyTheme() {
     setBackgroundColor(themeColor(themeKey::kNavBarBackground));
-    for (Button *button : {m_eventDirectoryButton, m_accountButton}) {
-        button->setFont(style::mediumFont(14));
-        button->setTitleColor(themeColor(themeKey::kNavBarText));
-    }
+    for (Button *button : {m_eventDirectoryButton, m_accountButton})
+        SidebarButtons::updateThemeColors(button);
 }
 
 void KVQReturnToDirectoryView::draw(QPainter &painter) {
