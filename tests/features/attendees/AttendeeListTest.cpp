@@ -10,6 +10,9 @@
 #include "platform/http/UrlError.h"
 #include "sync/http/ResponseSerializer.h"
 
+#include <QLineEdit>
+#include <QTest>
+
 namespace qh::test {
 namespace {
 
@@ -139,6 +142,36 @@ TEST_F(AttendeeListTest, ASearchThatFoundNobodyCanBeLeftWhileItsMessageFades) {
         EXPECT_TRUE(sees("Anna Bell"));
         EXPECT_FALSE(list(center).isSearchActive());
     }
+}
+
+// Searches that follow one another faster than they are read show only the last one's rows, or that it found nobody.
+TEST_F(AttendeeListTest, OnlyTheLatestOfSearchesInQuickSuccessionIsShown) {
+    addAttendees(2000);
+    addAttendees({{"Aaliyah", "Reyes", "Nordlys"}, {"Priya", "Holm", "Northlight"}});
+    const auto center = openDirectory();
+    KVQAttendeeListController &screen = list(center);
+    ASSERT_TRUE(sees("Aaliyah Reyes"));
+    tap("attendee_search_field");
+    auto *field = find<QLineEdit>("attendee_search_field");
+    ASSERT_TRUE(field);
+    // Each search is asked for before the one before it has been read.
+    const auto searchAtOnce = [&](const QStringList &terms) {
+        for (const QString &term : terms) {
+            field->setText(term);
+            QTest::keyClick(field, Qt::Key_Return);
+        }
+        EXPECT_TRUE(waitUntil([&] { return !screen.attendeeModel().isLoading(); }));
+        settle();
+    };
+
+    searchAtOnce({"Last0", "Aal", "Priya"});
+    EXPECT_EQ(screen.attendeeModel().rowCount(), 1);
+    EXPECT_TRUE(sees("Priya Holm"));
+    EXPECT_TRUE(doesNotSee("Aaliyah Reyes"));
+
+    searchAtOnce({"Last0", "zzqx"});
+    EXPECT_EQ(screen.attendeeModel().rowCount(), 0);
+    EXPECT_TRUE(sees("We couldn’t find any attendees with that search.\nPlease try again."));
 }
 
 TEST_F(AttendeeListTest, ASearchOfMoreThanFiveHundredShowsFiveHundred) {

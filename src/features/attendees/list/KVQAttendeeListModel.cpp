@@ -38,7 +38,13 @@ void KVQAttendeeListModel::loadData() {
     m_canceled = false;
     const MaybeText term = filterTerm;
     const bool showsFirstRowsFirst = rowCount() == 0;
-    m_dispatchQueue->async(Owner(m_queries), [this, term, showsFirstRowsFirst] {
+    // Only the latest load shows its rows and reports its end: one asked for later, as a search follows another, makes
+    // those before it give way, which would otherwise each be read and shown in turn while the user waits for the last.
+    const quint64 load = ++m_latestLoad;
+    const auto isSuperseded = [this, load] { return load != m_latestLoad; };
+    m_dispatchQueue->async(Owner(m_queries), [this, term, showsFirstRowsFirst, isSuperseded] {
+        if (isSuperseded())
+            return;
         if (m_canceled) {
             mainQueue().async(Owner(this), [this] { didFinishLoad(); });
             return;
@@ -49,17 +55,22 @@ void KVQAttendeeListModel::loadData() {
                 KVQAttendeeListRequest::attendeeListRequestWithSearchTerm(term, Attendee::currentSortType())
                     .firstPage(kFirstRows);
             if (firstPage && firstPage->totalAttendees() == kFirstRows) {
-                mainQueue().async(Owner(this), [this, sections = buildSectionsForResult(*firstPage)]() mutable {
-                    if (m_canceled || rowCount() > 0)
-                        return;
-                    compileSectionedListWithItems(std::move(sections));
-                    firstRowsInstalled.notify();
-                });
+                mainQueue().async(Owner(this),
+                                  [this, isSuperseded, sections = buildSectionsForResult(*firstPage)]() mutable {
+                                      if (isSuperseded() || m_canceled || rowCount() > 0)
+                                          return;
+                                      compileSectionedListWithItems(std::move(sections));
+                                      firstRowsInstalled.notify();
+                                  });
             }
         }
+        if (isSuperseded())
+            return;
         const std::shared_ptr<KVQAttendeeListResult> result = Attendee::fetchAttendeeListWithFilter(term);
-        QList<Section> sections = result ? buildSectionsForResult(*result) : QList<Section>();
-        mainQueue().async(Owner(this), [this, sections = std::move(sections)]() mutable {
+        QList<Section> sections = result && !isSuperseded() ? buildSectionsForResult(*result) : QList<Section>();
+        mainQueue().async(Owner(this), [this, isSuperseded, sections = std::move(sections)]() mutable {
+            if (isSuperseded())
+                return;
             if (m_canceled) {
                 didFinishLoad();
                 return;

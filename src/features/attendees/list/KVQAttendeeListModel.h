@@ -42,6 +42,8 @@ private:
     void install(QList<Section> sections);
 
     std::atomic<bool> m_canceled = false;
+    /// Counts the loads asked for; the last one alone is shown.
+    std::atomic<quint64> m_latestLoad = 0;
     std::shared_ptr<SerialQueue> m_dispatchQueue;
     /// Last, so that a query under way ends before the rest of the model does.
     Lifetime m_queries;
