@@ -227,8 +227,11 @@ void addAppRoutes(KVQUrlMap &map) {
             port<EventShell>().closeEvent({});
         Quillhaven::sharedInstance().launchEventDirectory();
     });
-    // Who sees which of its tools is settled as the menu shows them.
-    map.from(KVURLDebug).toModalViewController([](const Url &) {
+    // Any scanned code, push or link can name the route, so the menu opens only while its feature is on, as the side
+    // menu offers it; who sees which of its tools is settled as the menu shows them.
+    map.from(KVURLDebug).toModalViewController([](const Url &) -> ViewControllerPtr {
+        if (!KVQFeatureFlags::diagnosticToolEnabled())
+            return nullptr;
         return KVQDebugMenuCollectionViewController::inNavigationController();
     });
     map.from("kv://authenticate").toModalViewController<KVQWebAuthController>();

@@ -36,6 +36,7 @@
 #include "platform/http/Reachability.h"
 #include "support/app/AppTest.h"
 #include "support/database/TestDatabases.h"
+#include "support/foundation/FeatureFlags.h"
 
 namespace qh::test {
 namespace {
@@ -185,6 +186,22 @@ TEST_P(RouteTable, RoutesOfScreensThatAreNotBuiltReportFailureAndLeaveTheScreenA
         EXPECT_EQ(KVQNavigator::sharedInstance().viewControllers().size(), depth);
         EXPECT_FALSE(isPromptShown());
     }
+}
+
+// Any code, push or link may name the diagnostics menu; it opens only while its feature is on.
+TEST_P(RouteTable, TheDiagnosticsMenuOpensOnlyWhileItsFeatureIsOn) {
+    startInSampleEvent();
+    ASSERT_TRUE(open("kv://multilevelList/?listName=Speakers&listLevel=1"));
+    const ViewControllerPtr speakers = visibleScreen();
+    setFeatureFlag(u"Diagnostic Tool"_s, false);
+    EXPECT_FALSE(open("kv://debug"));
+    settle();
+    EXPECT_EQ(visibleScreen(), speakers);
+    EXPECT_TRUE(speakers->isOnScreen());
+
+    setFeatureFlag(u"Diagnostic Tool"_s, true);
+    ASSERT_TRUE(open("kv://debug"));
+    EXPECT_TRUE(waitUntil([] { return is<KVQDebugMenuCollectionViewController>()(visibleScreen().get()); }));
 }
 
 TEST_P(RouteTable, ASurveyLinkReachesTheSurveyManagerWhichSaysWhenItCannotShowTheSurvey) {
