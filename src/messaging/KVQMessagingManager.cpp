@@ -613,7 +613,9 @@ void KVQMessagingManager::didReceiveMessage(const ChatMessageEvent &event) {
     const auto channel = m_eventChannel->connectionChannelNamed(event.channel);
     if (!channel)
         return;
-    auto message = KVQMessage::messageWithJson(payload);
+    // A message delivered live is dated by the broker's time of its delivery, so that a sender's wrong clock cannot
+    // put it out of place; only what the history brings carries its sender's date.
+    auto message = KVQMessage::messageWithJson(payload, dateFromRealtimeTimeToken(event.timeToken));
     // A payload may name anyone as its sender; the broker tells who published it.
     if (!message || message->senderId != event.sender)
         return;

@@ -687,7 +687,13 @@ TEST_F(MessagingTest, ADeviceTornDownWhileItStoresThousandsOfArrivedMessagesEnds
     ASSERT_TRUE(jonasAgain.startSession(event, std::chrono::minutes(3)));
     const auto stored = jonasAgain.stored(maya);
     ASSERT_EQ(stored.size(), kCount);
-    EXPECT_EQ(stored.last().text, u"Message %1"_s.arg(kCount - 1));
+    // Each once: what arrived live is dated by the broker and what the history brought by its sender, so the two
+    // parts need not interleave in the order sent.
+    QSet<QString> texts;
+    for (const KVQMessage &message : stored)
+        texts.insert(message.text);
+    EXPECT_EQ(texts.size(), kCount);
+    EXPECT_TRUE(texts.contains(u"Message %1"_s.arg(kCount - 1)));
 }
 
 // A message that is not text in UTF-8 cannot be shown: it is dropped, and the log says so without its content.
@@ -709,29 +715,39 @@ TEST_F(MessagingTest, AMessageThatIsNotUtf8IsDroppedWithAWordInTheLog) {
     EXPECT_FALSE(log.contains(u"Secret"_s));
 }
 
-// A message carries the date at which its sender wrote it, whether it arrives live or is read from the history; the
-// broker's own time only tells stored messages apart.
-TEST_F(MessagingTest, AMessageIsDatedByItsSendDateLiveAndFromTheHistory) {
+// A message that arrives live carries the broker's time of its delivery, whatever its sender's clock said; one read
+// from the history carries the date at which its sender wrote it.
+TEST_F(MessagingTest, ALiveMessageIsDatedByItsDeliveryAndOneFromTheHistoryByItsSendDate) {
     Device mayaPhone(services, kAttendee, storePath(u"maya"_s));
     Device jonasPhone(services, kPatron, storePath(u"jonas"_s));
     ASSERT_TRUE(startConversation(mayaPhone, jonasPhone));
     const QString channel = jonasPhone.manager.eventChannel()->channelWithRecipient(maya)->name;
-    const QDateTime written(QDate(2030, 5, 22), QTime(9, 41, 7, 250), Qt::UTC);
+    // Maya's clock is years behind.
+    const QDateTime written(QDate(2023, 9, 12), QTime(9, 41, 7, 250), Qt::UTC);
     const QByteArray payload = u"{\"text\":\"Row 3\",\"sender_oid\":\"%1\",\"receiver_oid\":\"%2\","
                                u"\"event_oid\":\"%3\",\"send_date\":%4}"_s.arg(maya, jonas, kEvent)
                                    .arg(written.toMSecsSinceEpoch())
                                    .toUtf8();
     NoticeRecorder received({kKVQMessagingManagerDidReceiveMessageNotification});
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
     ASSERT_EQ(mayasConnection().publish(channel, payload), std::nullopt);
     ASSERT_TRUE(waitUntil([&] { return jonasPhone.stored(maya).size() == 1; }));
-    EXPECT_EQ(jonasPhone.stored(maya)[0].date, written);
+    const KVQMessage live = jonasPhone.stored(maya)[0];
+    ASSERT_TRUE(live.timeToken);
+    EXPECT_EQ(live.date, dateFromRealtimeTimeToken(live.timeToken));
+    EXPECT_GE(live.date, before);
     ASSERT_TRUE(waitUntil([&] { return received.count() >= 1; }));
     EXPECT_EQ(received.notices()[0].userInfo.value(kKVQMessagingManagerMessageKey)[u"date"_s].toText(),
-              written.toString(Qt::ISODateWithMs));
+              live.date.toString(Qt::ISODateWithMs));
+    // What Jonas writes a moment later shows below it.
+    ASSERT_EQ(jonasPhone.send(u"Row 4"_s, maya), std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return keepsAsSent(jonasPhone, maya, 2); }));
+    EXPECT_EQ(jonasPhone.stored(maya).last().text, u"Row 4"_s);
 
     Device jonasTablet(services, kPatron, storePath(u"jonas-tablet"_s));
     ASSERT_TRUE(jonasTablet.startSession(event));
-    ASSERT_EQ(jonasTablet.stored(maya).size(), 1);
+    ASSERT_EQ(jonasTablet.stored(maya).size(), 2);
+    EXPECT_EQ(jonasTablet.stored(maya)[0].text, u"Row 3"_s);
     EXPECT_EQ(jonasTablet.stored(maya)[0].date, written);
 }
 
