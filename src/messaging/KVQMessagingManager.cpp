@@ -613,6 +613,9 @@ void KVQMessagingManager::didReceiveMessage(const ChatMessageEvent &event) {
     const auto channel = m_eventChannel->connectionChannelNamed(event.channel);
     if (!channel)
         return;
+    // Nothing that the other writes is kept once the user has blocked them, also what was on its way at the block.
+    if (channel->local.status == KVQMessagingStatus::Blocking && event.sender == channel->remote.oid)
+        return;
     // A message delivered live is dated by the broker's time of its delivery, so that a sender's wrong clock cannot
     // put it out of place; only what the history brings carries its sender's date.
     auto message = KVQMessage::messageWithJson(payload, dateFromRealtimeTimeToken(event.timeToken));

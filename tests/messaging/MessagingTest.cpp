@@ -615,6 +615,50 @@ TEST_F(MessagingTest, BlockingShowsOnBothSidesUntilUnblocked) {
     }
 }
 
+// A block stops the other's messages: the broker no longer takes what he writes to the conversation, from his app or
+// with his own credentials, and what was already on its way when she blocked him is not kept. Unblocked, he is heard
+// again.
+TEST_F(MessagingTest, ABlockStopsTheOthersMessagesUntilUnblocked) {
+    std::shared_ptr<HoldingTransport> mayaTransport;
+    Device mayaPhone(services, kAttendee, storePath(u"maya"_s), [&](const ChatCredentials &credentials) {
+        return mayaTransport = std::make_shared<HoldingTransport>(makeBrokerTransport(credentials));
+    });
+    Device jonasPhone(services, kPatron, storePath(u"jonas"_s));
+    ASSERT_TRUE(startConversation(jonasPhone, mayaPhone));
+    const QString channel = jonasPhone.manager.eventChannel()->channelWithRecipient(maya)->name;
+    const auto block = [&](bool blocks) {
+        std::optional<KVQMessagingChannelUser> local;
+        mayaPhone.manager.setBlockState(
+            blocks, jonas, [&](const auto &own, const auto &) { local = own; },
+            [](const Error &error) { ADD_FAILURE() << error.description().toStdString(); });
+        return waitUntil([&] { return local.has_value(); });
+    };
+
+    mayaTransport->holdsMessages = true;
+    ASSERT_EQ(jonasPhone.send(u"On its way"_s, maya), std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return mayaTransport->heldMessages() == 1; }));
+    ASSERT_TRUE(block(true));
+    mayaTransport->releaseMessages();
+
+    std::optional<MaybeError> sent;
+    jonasPhone.manager.sendMessage(
+        KVQMessage(u"From the app"_s, jonas, maya, {}, kEvent), {}, [&] { sent = MaybeError(); },
+        [&](const Error &error) { sent = error; });
+    ChatClient jonasConnection(credentialsOf(kPatron, jonas));
+    EXPECT_NE(jonasConnection.publish(channel, KVQMessage(u"Raw"_s, jonas, maya, {}, kEvent).json()), std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return sent.has_value(); }));
+    EXPECT_NE(*sent, std::nullopt);
+    drainMainQueue();
+    for (const KVQMessage &kept : mayaPhone.stored(jonas))
+        ADD_FAILURE() << "Kept: " << kept.text.toStdString();
+    EXPECT_EQ(mayaPhone.manager.numberOfUnviewedMessagesForUserOid(maya), 0);
+
+    ASSERT_TRUE(block(false));
+    ASSERT_EQ(jonasPhone.send(u"Unblocked"_s, maya), std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return mayaPhone.stored(jonas).size() == 1; }));
+    EXPECT_EQ(mayaPhone.stored(jonas)[0].text, u"Unblocked"_s);
+}
+
 TEST_F(MessagingTest, ABlockWithoutASignedInUserFailsAsSuchAndChangesNothing) {
     Device mayaPhone(services, kAttendee, storePath(u"maya"_s));
     Device jonasPhone(services, kPatron, storePath(u"jonas"_s));

@@ -9,6 +9,7 @@
 #include <nats/nats.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <set>
@@ -240,10 +241,14 @@ void ChatService::grant() {
             std::vector<std::string> readable = {event, targetedChannel(event, user)};
             std::vector<std::string> writable;
             for (const Json &channel : chat["channels"]) {
-                if (holds(channel["users"], user)) {
-                    readable.push_back(channel["channel_oid"]);
+                if (!holds(channel["users"], user))
+                    continue;
+                readable.push_back(channel["channel_oid"]);
+                // One whom the other has blocked may still read the conversation, but no longer write to it.
+                const bool blocked = std::ranges::any_of(
+                    channel["blocking"], [&user](const Json &blocker) { return blocker != Json(user); });
+                if (!blocked)
                     writable.push_back(channel["channel_oid"]);
-                }
             }
             Json publish = Json::array(
                 {"$JS.API.CONSUMER.MSG.NEXT.CHAT.*", "$JS.API.CONSUMER.INFO.CHAT.*", "$JS.API.CONSUMER.DELETE.CHAT.*"});
@@ -352,6 +357,7 @@ Reply ChatService::block(const Request &request) {
         std::erase(blocking.get_ref<Json::array_t &>(), Json(user));
         if (request.body.value("block", false))
             blocking.push_back(user);
+        grant();
         return Reply::json({{"results", {{"users", participants(channel)}}}});
     }
     throw Refusal{404, "No such conversation"};
