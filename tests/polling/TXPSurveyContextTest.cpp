@@ -89,6 +89,43 @@ TEST_F(SessionTest, ThePathKeepsOnlyTheUuidTextsOfTheScriptAndItsLastQuestionEnd
     EXPECT_EQ(context->nextQuestion(questions[1]), std::nullopt);
 }
 
+// A question counts once on the path, where it first stands, and one that the survey lacks is left out: Next from the
+// first question always leads on, to the last, which ends the survey.
+TEST_F(SessionTest, ThePathTakesEachQuestionOnceAndLeavesOutTheUnknown) {
+    const QString unknown = uuid(9);
+    const QStringList cases[] = {
+        {uuid(1), uuid(1), uuid(2), uuid(3)},
+        {uuid(1), uuid(2), uuid(3), uuid(2)},
+        {uuid(1), unknown, uuid(2), uuid(3)},
+        {uuid(1), uuid(2), uuid(1), unknown, uuid(3), uuid(3)},
+    };
+    const auto questions =
+        TXPJson::array({question(1, "PICKLIST", 0, 1, {choice(11)}), question(2, "PICKLIST", 0, 1, {choice(21)}),
+                        question(3, "PICKLIST", 0, 1, {choice(31)})});
+    for (const QStringList &path : cases) {
+        SCOPED_TRACE(path.join(u", "_s).toStdString());
+        const QByteArray script = "function SurveyWorkflow(s) {}\n"
+                                  "SurveyWorkflow.prototype.getQuestionPathIds = function (answers) { return [\"" +
+                                  path.join(u"\", \""_s).toUtf8() + "\"]; };";
+        const auto context = open(questions, script);
+        ASSERT_EQ(failure, std::nullopt);
+        const auto name = [](const QUuid &id) { return id.toString(QUuid::WithoutBraces).right(1); };
+        QStringList kept;
+        for (const QUuid &id : context->quesionPathIds)
+            kept << name(id);
+        EXPECT_EQ(kept.join(u' ').toStdString(), "1 2 3");
+        std::optional<TXPQuestion> at = context->survey->questions()[0];
+        QStringList walked;
+        for (int step = 0; at && step < 5; ++step) {
+            walked << name(*at->_id());
+            if (context->surveyEnded(*at))
+                break;
+            at = context->nextQuestion(*at);
+        }
+        EXPECT_EQ(walked.join(u' ').toStdString(), "1 2 3");
+    }
+}
+
 TEST_F(SessionTest, WhatTheScriptLogsAndThrowsIsWrittenInTheAppsLog) {
     const LogRecorder log;
     const auto context = open(TXPJson::array({question(1, "PICKLIST", 0, 1, {choice(11)})}), R"(

@@ -65,8 +65,14 @@ void TXPSurveyContext::updateAnswers() {
 
 void TXPSurveyContext::applyPath(const QStringList &path) {
     quesionPathIds.clear();
-    for (const QString &id : path)
-        quesionPathIds.push_back(QUuid::fromString(id));
+    // The script's answer is not trusted to be a path: a question stands once, where it first does, and one that the
+    // survey lacks is left out, so that Next always leads on to the end.
+    for (const QString &text : path) {
+        const QUuid id = QUuid::fromString(text);
+        if (!questionWithId(id) || std::ranges::find(quesionPathIds, id) != quesionPathIds.end())
+            continue;
+        quesionPathIds.push_back(id);
+    }
     pathUpdated.notify();
 }
 
