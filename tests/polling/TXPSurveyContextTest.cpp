@@ -8,9 +8,12 @@
 #include "support/platform/Recorders.h"
 #include "support/platform/Wait.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <signal.h>
 
 namespace qh::test {
 namespace {
@@ -179,6 +182,69 @@ function SurveyWorkflow(s) {
     EXPECT_TRUE(context->quesionPathIds.empty());
     EXPECT_TRUE(log.contains(u"The workflow script was stopped: it used more than 32 MiB"_s))
         << log.text().toStdString();
+}
+
+/// The workflow programs that this process runs.
+QList<pid_t> workflowPrograms() {
+    QList<pid_t> found;
+    for (const QFileInfo &task : QDir(u"/proc/self/task"_s).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile children(task.filePath() + u"/children"_s);
+        if (!children.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &child : children.readAll().split(' ')) {
+            QFile name(u"/proc/%1/comm"_s.arg(QString::fromLatin1(child)));
+            if (!child.isEmpty() && name.open(QIODevice::ReadOnly) && name.readAll().startsWith("quillhaven-wor"))
+                found << pid_t(child.toInt());
+        }
+    }
+    return found;
+}
+
+// A workflow program that something else ends or stops is not the script's fault, and says so; the path that the
+// script gave last stays, so no Finish comes early, and the next answer starts a new program for the session.
+TEST_F(SessionTest, AWorkflowProgramThatIsEndedFromOutsideIsSaidSoAndTheNextAnswerStartsANewOne) {
+    TXPScriptEngine::setTimeLimit(1s);
+    const struct {
+        int signal;
+        const char *cause;
+    } cases[] = {{SIGKILL, "it was ended by signal 9"}, {SIGSTOP, "it was stopped by signal 19"}};
+    for (const auto &[signal, cause] : cases) {
+        SCOPED_TRACE(cause);
+        const LogRecorder log;
+        const QList<pid_t> before = workflowPrograms();
+        // Past a first answer, the script skips the second question.
+        const auto context = open(
+            TXPJson::array({question(1, "PICKLIST", 0, 1, {choice(11)}), question(2, "PICKLIST", 0, 1, {choice(21)}),
+                            question(3, "PICKLIST", 0, 1, {choice(31)})}),
+            R"(
+function SurveyWorkflow(s) { this.ids = s.questions.map(function (q) { return q.id; }); }
+SurveyWorkflow.prototype.getQuestionPathIds = function (answers) {
+    return answers.length ? [this.ids[0], this.ids[2]] : this.ids;
+};)");
+        ASSERT_EQ(failure, std::nullopt);
+        QList<pid_t> started = workflowPrograms();
+        for (pid_t old : before)
+            started.removeAll(old);
+        ASSERT_EQ(started.size(), 1);
+        ASSERT_EQ(::kill(started[0], signal), 0);
+
+        const std::vector<TXPQuestion> q = context->survey->questions();
+        context->setChoiceResponseSelected(true, q[0].choices()[0], q[0]);
+        settlePath(*context);
+        ASSERT_TRUE(context->scriptError);
+        EXPECT_EQ(context->scriptError->message, "The workflow program ended before it answered");
+        EXPECT_TRUE(log.contains(u"The workflow program ended before it answered: "_s + QLatin1String(cause)))
+            << log.text().toStdString();
+        EXPECT_EQ(context->quesionPathIds.size(), 3u);
+        EXPECT_FALSE(context->surveyEnded(q[0]));
+        EXPECT_FALSE(workflowPrograms().contains(started[0]));
+
+        context->setChoiceResponseSelected(true, q[1].choices()[0], q[1]);
+        settlePath(*context);
+        EXPECT_EQ(context->scriptError, std::nullopt);
+        ASSERT_EQ(context->quesionPathIds.size(), 2u);
+        EXPECT_EQ(context->nextQuestion(q[0])->_id(), q[2]._id());
+    }
 }
 
 /// The most memory that this process has held at once, in bytes.

@@ -36,12 +36,31 @@ std::atomic<int> gPending = 0;
 /// How long a host may take to start and make its engine, which no script delays.
 constexpr std::chrono::seconds kStartLimit{30};
 
-/// What stopped an evaluation.
-enum class Stop { None, Time, Memory };
+/// What stopped an evaluation: the script's time, its memory, or something outside that ended or stopped its process.
+enum class Stop { None, Time, Memory, Ended };
+
+/// How a process that is gone, or was stopped, ended, as `waitpid` tells it: a refused allocation ends the host with
+/// its own status, or makes the engine fault where it failed.
+Stop stopOf(int status) {
+    if (WIFEXITED(status) && WEXITSTATUS(status) == kOutOfMemoryStatus)
+        return Stop::Memory;
+    if (WIFSIGNALED(status) &&
+        (WTERMSIG(status) == SIGSEGV || WTERMSIG(status) == SIGBUS || WTERMSIG(status) == SIGABRT))
+        return Stop::Memory;
+    return Stop::Ended;
+}
+
+QString describeStatus(int status) {
+    if (WIFSTOPPED(status))
+        return u"it was stopped by signal %1"_s.arg(WSTOPSIG(status));
+    if (WIFSIGNALED(status))
+        return u"it was ended by signal %1"_s.arg(WTERMSIG(status));
+    return u"it exited with status %1"_s.arg(WEXITSTATUS(status));
+}
 
 /// One host process and its engine. Its requests wait for their answer on the script thread, up to a deadline
-/// after which the process is ended; a process that ends by itself has met its memory cap, as the system refused an
-/// allocation, and nothing else ends it in the middle of a request.
+/// after which the process is ended. A process that ends by itself tells by its status whether it met its memory cap;
+/// one that something else ended or stopped is told apart, since the script is not at fault.
 class ScriptHost {
 public:
     /// A new host, ready for requests; none, and a log line, when it cannot be started.
@@ -80,6 +99,9 @@ public:
 
     ~ScriptHost() { end(); }
 
+    /// What ended or stopped the process, for the log.
+    QString cause() const { return describeStatus(m_status); }
+
     /// Sends the request and waits for its answer within the time limit. The host cannot be used again after a stop.
     std::pair<Stop, QJsonObject> ask(const QJsonObject &request) {
         const auto deadline =
@@ -89,10 +111,8 @@ public:
             const ssize_t written = send(m_socket, frame.constData() + sent, size_t(frame.size() - sent), MSG_NOSIGNAL);
             if (written < 0 && errno == EINTR)
                 continue;
-            if (written <= 0) {
-                end();
-                return {Stop::Memory, {}};
-            }
+            if (written <= 0)
+                return {ended(), {}};
             sent += written;
         }
         auto answer = receive(deadline);
@@ -120,6 +140,18 @@ private:
                 return {Stop::None, *message};
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0) {
+                // A process that something else stopped did not run out of time.
+                int status = 0;
+                if (waitpid(m_pid, &status, WNOHANG | WUNTRACED) == m_pid) {
+                    m_status = status;
+                    if (WIFSTOPPED(status)) {
+                        end();
+                        return {Stop::Ended, {}};
+                    }
+                    m_pid = 0;
+                    close(m_socket);
+                    return {stopOf(status), {}};
+                }
                 end();
                 return {Stop::Time, {}};
             }
@@ -134,11 +166,23 @@ private:
             if (got < 0 && errno == EINTR)
                 continue;
             if (got <= 0)
-                break;
+                return {ended(), {}};
             buffer.append(chunk, got);
         }
+        // A message past the largest that the host sends is the script's doing.
         end();
         return {Stop::Memory, {}};
+    }
+
+    /// The host closed its end: it is gone, and its status tells why.
+    Stop ended() {
+        close(m_socket);
+        int status = 0;
+        while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        m_pid = 0;
+        m_status = status;
+        return stopOf(status);
     }
 
     /// Ends the process, whatever it is doing, and waits for it to be gone.
@@ -154,6 +198,8 @@ private:
 
     pid_t m_pid;
     int m_socket;
+    /// How the process ended or was stopped, once it has.
+    int m_status = 0;
 };
 
 /// The one thread that every session's requests wait on, one at a time.
@@ -229,7 +275,11 @@ private:
 };
 
 /// The error of an evaluation that had to be stopped, which the log tells as well.
-Error stopped(Stop stop) {
+Error stopped(Stop stop, const QString &cause) {
+    if (stop == Stop::Ended) {
+        logWarn("The workflow program ended before it answered: %@", cause);
+        return txpError(TXP_GENERAL_DOMAIN, -3, u"The workflow program ended before it answered"_s);
+    }
     if (stop == Stop::Memory) {
         logWarn("The workflow script was stopped: it used more than %lld MiB", qlonglong(gMemoryLimit >> 20));
         return txpError(TXP_GENERAL_DOMAIN, -3, u"The workflow script used more memory than it may"_s);
@@ -252,21 +302,35 @@ struct TXPScriptEngine::State {
     /// Touched on the script thread only.
     std::unique_ptr<ScriptHost> host;
     bool isBroken = false;
+    /// What made the workflow, to make it again in a new process when something else ended the last one.
+    QJsonObject startRequest;
 
-    /// The answer to the request; none when the host was stopped, which it cannot come back from.
+    /// The answer to the request; none when the host was stopped. A script that ran past its limits is not run
+    /// again; a process that something else ended is started anew for the next request.
     std::optional<QJsonObject> ask(const QJsonObject &request, TXPScriptResult &result) {
         const auto [stop, reply] = host->ask(request);
         if (stop == Stop::None)
             return reply;
-        result = {{}, stopped(stop)};
+        result = {{}, stopped(stop, host->cause())};
         host.reset();
-        isBroken = true;
+        isBroken = stop != Stop::Ended;
         return std::nullopt;
+    }
+
+    /// Starts a host and makes the workflow in it; false, with the error in the result, when that fails.
+    bool launch(TXPScriptResult &result) {
+        host = ScriptHost::launch();
+        if (!host) {
+            isBroken = true;
+            result = {{}, noEngine()};
+            return false;
+        }
+        return ask({{QLatin1String(kStart), startRequest}}, result).has_value();
     }
 
     TXPScriptResult path(const QByteArray &answersJson) {
         TXPScriptResult result;
-        if (isBroken || !host)
+        if (isBroken || (!host && !launch(result)))
             return result;
         if (const auto reply = ask({{QLatin1String(kPath), QString::fromUtf8(answersJson)}}, result))
             for (const QJsonValue id : reply->value(QLatin1String(kPath)).toArray())
@@ -333,15 +397,9 @@ void TXPScriptEngine::setMemoryLimit(qint64 bytes) {
 void TXPScriptEngine::start(const QString &script, const QByteArray &surveyJson, const QByteArray &answersJson,
                             std::function<void(TXPScriptResult)> done) {
     ScriptThread::shared().post([state = m_state, script, surveyJson, answersJson, done = std::move(done)]() mutable {
-        state->host = ScriptHost::launch();
-        if (!state->host) {
-            state->isBroken = true;
-            answer(std::move(done), {{}, noEngine()});
-            return;
-        }
+        state->startRequest = {{u"script"_s, script}, {u"survey"_s, QString::fromUtf8(surveyJson)}};
         TXPScriptResult result;
-        const QJsonObject request{{u"script"_s, script}, {u"survey"_s, QString::fromUtf8(surveyJson)}};
-        if (!state->ask({{QLatin1String(kStart), request}}, result)) {
+        if (!state->launch(result)) {
             answer(std::move(done), std::move(result));
             return;
         }

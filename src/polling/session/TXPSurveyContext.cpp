@@ -52,13 +52,15 @@ void TXPSurveyContext::updateAnswers() {
     jsContext->computePath(getAnswersJSONArray().value_or("[]"),
                            guarded(this, [this, generation](const TXPScriptResult &result) {
                                --m_pendingPaths;
-                               if (result.error)
+                               const bool isLatest = generation == m_pathGeneration;
+                               if (isLatest)
                                    scriptError = result.error;
-                               // A later edit's path supersedes this one; the last to finish still tells, so
-                               // that whoever waits for the path learns that it is settled.
-                               if (generation == m_pathGeneration)
+                               // A later edit's path supersedes this one, and a run that was stopped gave none, so
+                               // the last path that the script gave stays; the last to finish still tells, so that
+                               // whoever waits for the path learns that it is settled.
+                               if (isLatest && !result.error)
                                    applyPath(result.path);
-                               else if (m_pendingPaths == 0)
+                               else if (isLatest || m_pendingPaths == 0)
                                    pathUpdated.notify();
                            }));
 }

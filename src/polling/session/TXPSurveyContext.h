@@ -32,7 +32,8 @@ public:
     /// The question path, in the order in which the respondent meets the questions.
     std::vector<QUuid> quesionPathIds;
     std::shared_ptr<TXPScriptEngine> jsContext;
-    /// Why the script stopped for good (it ran past its limit); the path is then empty.
+    /// Why the latest run of the script gave no path (it ran past its limits, or its program ended); the path is
+    /// then the last one that the script gave.
     MaybeError scriptError;
 
     /// The path changed.
