@@ -1,9 +1,11 @@
 #include "events/launch/EventShell.h"
+#include "foundation/texts/QuillhavenStrings.h"
 #include "navigation/routes/LFEventLaunchIntent.h"
 #include "support/foundation/FeatureFlags.h"
 #include "support/navigation/NavigationTest.h"
 #include "support/platform/Recorders.h"
 #include "support/platform/RecordingUrlOpener.h"
+#include "support/sync/RecordingScreens.h"
 #include "support/sync/SampleEvent.h"
 
 #include <gmock/gmock.h>
@@ -33,6 +35,10 @@ struct RecordingShell : EventShell {
     void launchEvent(const Event::Ptr &event, Job completion) override {
         steps << "launch " + *event->oid;
         EventShell::launchEvent(event, completion);
+    }
+    void closeEvent(Job guideClosed, Job contextCleared) override {
+        steps << "close";
+        EventShell::closeEvent(guideClosed, contextCleared);
     }
     void launchEventDirectory() override { steps << "directory"; }
     QStringList steps;
@@ -192,9 +198,36 @@ TEST_F(Navigator, WithTheLoginUpdateAnotherEventIsFetchedAndDownloaded) {
     const auto &downloads = installPort<DirectoryDownloads, RecordingDownloads>();
 
     navigator().open("kv://notes?eventOid=canopy", record());
-    EXPECT_THAT(reports, ElementsAre(true));
     ASSERT_TRUE(waitUntil([&] { return downloads.oid == "canopy"; }));
-    EXPECT_THAT(shell.steps, ElementsAre("directory"));
+    EXPECT_THAT(reports, ElementsAre(true));
+    EXPECT_THAT(shell.steps, ElementsAre("close", "directory"));
+}
+
+// A route that names an event which the directory does not give leaves the open guide as it was, and says so.
+TEST_F(Navigator, ARouteOfAnEventThatCannotBeHadLeavesTheOpenGuide) {
+    setFeatureFlag("Login Update", true);
+    const SampleEvent sample;
+    const auto &shell = installPort<EventShell, RecordingShell>();
+    auto &alerts = installPort<AlertPresenter, RecordingAlertPresenter>();
+    ASSERT_TRUE(open("kv://notes"));
+    const QStringList guide = stack();
+    for (const QString &route :
+         {u"kvquillhaven://detail/?tableName=attendees&oid=attendee-maya&eventOid=other-event"_s,
+          u"kvquillhaven://detail/?tableName=attendees&oid=attendee-maya&eventOid=../northlight"_s,
+          u"kvquillhaven://eventGuide/?eventOid=other-event"_s}) {
+        SCOPED_TRACE(route.toStdString());
+        reports.clear();
+        alerts.messages.clear();
+        navigator().open(route, record());
+        ASSERT_TRUE(waitUntil([&] { return !reports.isEmpty() && !alerts.messages.isEmpty(); }));
+        drainMainQueue();
+        EXPECT_THAT(reports, ElementsAre(false));
+        EXPECT_THAT(alerts.messages, ElementsAre(QuillhavenStrings::CannotOpenError()));
+        EXPECT_THAT(shell.steps, ElementsAre());
+        EXPECT_EQ(Event::selectedEventOid(), sample.oid);
+        EXPECT_EQ(stack(), guide);
+        EXPECT_EQ(navigator().urlToOpenAfterEventLaunch(), std::nullopt);
+    }
 }
 
 TEST_F(Navigator, AnIntentTriesItsAppFirstAndEscapesOnlyTheTitle) {

@@ -132,11 +132,13 @@ void KVQEventDirectoryHttpClient::parseListingFromJsonObject(const Value &listin
 
 void KVQEventDirectoryHttpClient::fetchEventWithOid(const QString &oid, std::function<void(Event::Ptr)> completion) {
     get(pathForEventOid(oid), {}, guarded(m_lifetime, [completion = std::move(completion)](const HttpReply &reply) {
-            if (reply.error) {
+            const Event::Ptr event = reply.error ? nullptr : Event::eventFromEventDetails(reply.object["event"]);
+            // A reply without an event tells as little as a failed one.
+            if (!event)
                 mainQueue().async([] { port<AlertPresenter>().showAlert({}, QuillhavenStrings::CannotOpenError()); });
+            if (reply.error)
                 logDebug("Error fetching event: %@", reply.error);
-            }
-            completion(reply.error ? nullptr : Event::eventFromEventDetails(reply.object["event"]));
+            completion(event);
         }));
 }
 

@@ -14,16 +14,17 @@ struct DirectoryDownloads {
     virtual void downloadEvent(const std::shared_ptr<Event> &) {}
 };
 
-/// Switches to another event: closes the open one, then launches or downloads the other. It works while it lives.
+/// Switches to another event: fetches it from the directory, then closes the open one and launches or downloads the
+/// other. It works while it lives.
 class LFEventLaunchIntent : public LFIntent, public MainThreadObject {
 public:
     explicit LFEventLaunchIntent(QString eventOid) : m_eventOid(std::move(eventOid)) {}
 
-    /// Reports success at once, before anything has happened.
+    /// Reports once the event is fetched, before the switch: failure, with an alert, when there is no such event.
     void runActionWithPresenter(const LFIntentPresententation &presenter, OpenCompletion completion = {}) override;
 
 private:
-    void launchEvent();
+    static void launchEvent(const std::shared_ptr<Event> &event);
 
     QString m_eventOid;
     std::shared_ptr<KVQEventDirectoryHttpClient> m_eventDirectoryHttpClient;

@@ -15,7 +15,10 @@ struct RecordingRouteOpener : RouteOpener {
 };
 
 struct RecordingAlertPresenter : AlertPresenter {
-    void showAlert(const QString &title, const QString &) override { titles.append(title); }
+    void showAlert(const QString &title, const QString &message) override {
+        titles.append(title);
+        messages.append(message);
+    }
     /// It is dismissed at once, without a button.
     void presentAlert(const AlertDescription &alert, Job completion) override {
         titles.append(alert.title);
@@ -24,6 +27,8 @@ struct RecordingAlertPresenter : AlertPresenter {
     }
 
     QStringList titles;
+    /// Those of `showAlert`.
+    QStringList messages;
     QList<AlertDescription> presented;
 };
 
