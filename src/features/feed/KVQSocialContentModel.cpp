@@ -82,7 +82,38 @@ void KVQSocialContentModel::reload() {
     m_loading = true;
     // Only a first page whose copy is held may be answered "unchanged".
     onCacheQueue([this, cache = m_cache, url = *url] {
-        return [this, conditional = cache.holdsFeed(url), url] { fetchFirstPage(url, conditional); };
+        return [this, conditional = cache.holdsFeed(url), url] {
+            fetchFirstPage(url, conditional);
+            // Read after the page's start and before any of it, so that what the page brings goes first.
+            if (conditional && m_feed.isEmpty() && shouldLoadFromCache())
+                showCopy(url);
+        };
+    });
+}
+
+void KVQSocialContentModel::showCopy(const QString &url) {
+    onCacheQueue([this, cache = m_cache, url, alive = std::weak_ptr(m_alive)] {
+        const auto items = cache.loadFromCache(url, [this, alive](const KVQSocialContentItem::List &first) {
+            mainQueue().async([this, alive, first] {
+                if (!alive.expired())
+                    showFirstPosts(first, true);
+            });
+        });
+        return [this, items] {
+            // The copy is shown whole, unless what the page brought came first.
+            if (items.isEmpty() || !m_loading)
+                return;
+            if (!m_showsFirstPosts) {
+                showFirstPosts(items, true);
+            } else if (m_showsCopy == CopyShown::Part) {
+                m_feed = items;
+                if (delegate)
+                    delegate->socialContentModelDidLoadItems(m_feed, true);
+            } else {
+                return;
+            }
+            m_showsCopy = CopyShown::Whole;
+        };
     });
 }
 
@@ -112,24 +143,54 @@ struct KVQSocialContentModel::StreamedPage {
     static constexpr qint64 kReadSize = 256 * 1024;
 };
 
-void KVQSocialContentModel::fetchFirstPage(const QString &url, bool conditional) {
+KVQSocialContentModel::~KVQSocialContentModel() {
+    // The page under way ends, and its file goes, with the model.
+    if (m_pageRequest)
+        m_pageRequest->cancel();
+    if (m_page) {
+        cacheQueue().async([page = m_page] {
+            page->file.close();
+            QFile::remove(page->path);
+        });
+    }
+}
+
+void KVQSocialContentModel::fetchPage(const QString &url, KVQSocialContentHTTPClient::PageDate date,
+                                      PageProgress progress, PageEnd completion) {
     auto page = std::make_shared<StreamedPage>();
     page->path = pageFolder() + u"/page-"_s + KVQOidGenerator::generateOidString() + u".json"_s;
     page->file.setFileName(page->path);
+    m_page = page;
     const std::weak_ptr<bool> alive = m_alive;
-    m_httpClient.fetchSocialContentFromURL(
+    Job heard;
+    if (progress) {
+        heard = [alive, page, progress = std::move(progress)] {
+            if (!alive.expired())
+                progress(page);
+        };
+    }
+    m_pageRequest = m_httpClient.fetchSocialContentFromURL(
+        url, date, page->path, std::move(heard),
+        [this, alive, page, completion = std::move(completion)](const SocialContentPage &reply) {
+            if (alive.expired()) {
+                cacheQueue().async([page] { QFile::remove(page->path); });
+                return;
+            }
+            if (m_page == page) {
+                m_page.reset();
+                m_pageRequest.reset();
+            }
+            completion(page, reply);
+        });
+}
+
+void KVQSocialContentModel::fetchFirstPage(const QString &url, bool conditional) {
+    fetchPage(
         url,
         conditional ? KVQSocialContentHTTPClient::PageDate::Conditional : KVQSocialContentHTTPClient::PageDate::Kept,
-        page->path,
-        [this, alive, page] {
-            if (!alive.expired())
-                readArrivedPosts(page);
-        },
-        [this, alive, page, url](const SocialContentPage &reply) {
-            if (!alive.expired())
-                firstPageDidEnd(page, url, reply);
-            else
-                cacheQueue().async([page] { QFile::remove(page->path); });
+        [this](const std::shared_ptr<StreamedPage> &page) { readArrivedPosts(page); },
+        [this, url](const std::shared_ptr<StreamedPage> &page, const SocialContentPage &reply) {
+            firstPageDidEnd(page, url, reply);
         });
 }
 
@@ -190,31 +251,36 @@ void KVQSocialContentModel::firstPageDidEnd(const std::shared_ptr<StreamedPage> 
 void KVQSocialContentModel::loadCopy(const QString &url, const SocialContentPage &page) {
     if (!page.isUnchanged && !shouldLoadFromCache())
         return finishReload({}, page.error);
+    // The copy shown while the page came is read once.
+    const bool shown = m_showsCopy == CopyShown::Whole;
     if (!page.isUnchanged) {
         // Marked so that they stand out among the lines of a load.
         logInfo("\uF8FF\uF8FF\uF8FF\uF8FF\uF8FF\uF8FF\uF8FF\uF8FF\uF8FF Failure in retirieving feed content: %@",
                 page.error->description());
         logInfo("\uF8FF\uF8FF\uF8FF\uF8FF\uF8FF\uF8FF\uF8FF\uF8FF\uF8FF Loading feed from cache");
     }
-    onCacheQueue([this, cache = m_cache, url, page, alive = std::weak_ptr(m_alive)] {
-        const auto items = cache.loadFromCache(url, [this, alive](const KVQSocialContentItem::List &first) {
-            mainQueue().async([this, alive, first] {
-                if (!alive.expired())
-                    showFirstPosts(first);
-            });
-        });
-        return [this, items, next = cache.nextPageOfFeed(url), page] {
+    onCacheQueue([this, cache = m_cache, url, page, shown, alive = std::weak_ptr(m_alive)] {
+        const auto items = shown ? KVQSocialContentItem::List()
+                                 : cache.loadFromCache(url, [this, alive](const KVQSocialContentItem::List &first) {
+                                       mainQueue().async([this, alive, first] {
+                                           if (!alive.expired())
+                                               showFirstPosts(first);
+                                       });
+                                   });
+        return [this, items, next = cache.nextPageOfFeed(url), page, shown] {
             if (!m_nextPageUrl)
                 m_nextPageUrl = next;
-            finishReload(items, items.isEmpty() && !page.isUnchanged ? page.error : std::nullopt);
+            const KVQSocialContentItem::List copy = shown ? m_feed : items;
+            finishReload(copy, copy.isEmpty() && !page.isUnchanged ? page.error : std::nullopt);
         };
     });
 }
 
-void KVQSocialContentModel::showFirstPosts(const KVQSocialContentItem::List &items) {
+void KVQSocialContentModel::showFirstPosts(const KVQSocialContentItem::List &items, bool fromCopy) {
     if (!m_loading || m_showsFirstPosts)
         return;
     m_showsFirstPosts = true;
+    m_showsCopy = fromCopy ? CopyShown::Part : CopyShown::None;
     m_feed = items;
     if (delegate)
         delegate->socialContentModelDidLoadItems(m_feed, true);
@@ -224,6 +290,7 @@ void KVQSocialContentModel::finishReload(KVQSocialContentItem::List items, const
     m_feed = std::move(items);
     m_loading = false;
     m_showsFirstPosts = false;
+    m_showsCopy = CopyShown::None;
     m_nextPageHeldUntil.reset();
     if (!delegate)
         return;
@@ -242,29 +309,21 @@ void KVQSocialContentModel::loadNextPage() {
         return;
     m_loading = true;
     // Read as a first page is, as it may be as long.
-    auto page = std::make_shared<StreamedPage>();
-    page->path = pageFolder() + u"/page-"_s + KVQOidGenerator::generateOidString() + u".json"_s;
-    page->file.setFileName(page->path);
-    m_httpClient.fetchSocialContentFromURL(
-        *m_nextPageUrl, KVQSocialContentHTTPClient::PageDate::Unused, page->path, {},
-        [this, alive = std::weak_ptr(m_alive), page](const SocialContentPage &reply) {
-            if (alive.expired()) {
-                cacheQueue().async([page] { QFile::remove(page->path); });
-                return;
-            }
-            onCacheQueue([this, page, reply]() -> std::function<void()> {
-                if (!reply.error)
-                    page->readArrived();
-                page->file.close();
-                QFile::remove(page->path);
-                MaybeError error = reply.error;
-                if (!error && !page->reader.isComplete())
-                    error = Error{kUrlErrorDomain, kUrlErrorCannotDecodeContentData, {}, {}};
-                return [this, page, error, items = std::exchange(page->items, {})] {
-                    nextPageDidEnd(error, page->reader.postCount(), items, page->reader.nextPage());
-                };
-            });
-        });
+    fetchPage(*m_nextPageUrl, KVQSocialContentHTTPClient::PageDate::Unused, {},
+              [this](const std::shared_ptr<StreamedPage> &page, const SocialContentPage &reply) {
+                  onCacheQueue([this, page, reply]() -> std::function<void()> {
+                      if (!reply.error)
+                          page->readArrived();
+                      page->file.close();
+                      QFile::remove(page->path);
+                      MaybeError error = reply.error;
+                      if (!error && !page->reader.isComplete())
+                          error = Error{kUrlErrorDomain, kUrlErrorCannotDecodeContentData, {}, {}};
+                      return [this, page, error, items = std::exchange(page->items, {})] {
+                          nextPageDidEnd(error, page->reader.postCount(), items, page->reader.nextPage());
+                      };
+                  });
+              });
 }
 
 void KVQSocialContentModel::nextPageDidEnd(const MaybeError &error, int postCount,

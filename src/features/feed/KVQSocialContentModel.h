@@ -22,11 +22,12 @@ struct KVQSocialContentModelDelegate {
 
 /// The posts of the user's own feed, page after page, with the first page kept for offline use. The list shown stays
 /// as it is until a load has ended, or until a long first page has brought its first posts: then it is swapped at
-/// once, and the rest of that page follows in one piece when it has come.
+/// once, and the rest of that page follows in one piece when it has come. A list that shows nothing yet shows the kept
+/// copy while the first page comes, where a failed page may show it. The page under way ends with the model.
 class KVQSocialContentModel {
 public:
     explicit KVQSocialContentModel(std::shared_ptr<Event> event);
-    virtual ~KVQSocialContentModel() = default;
+    virtual ~KVQSocialContentModel();
 
     KVQSocialContentModelDelegate *delegate = nullptr;
 
@@ -59,11 +60,18 @@ private:
     /// Runs `work` on the queue of the feed's copies, and what it answers on the main thread while the model lives.
     void onCacheQueue(std::function<std::function<void()>()> work);
     void fetchFirstPage(const QString &url, bool conditional);
+    using PageProgress = std::function<void(const std::shared_ptr<StreamedPage> &)>;
+    using PageEnd = std::function<void(const std::shared_ptr<StreamedPage> &, const SocialContentPage &)>;
+    /// Streams a page into a file of its own, as the page under way; both are heard while the model lives.
+    void fetchPage(const QString &url, KVQSocialContentHTTPClient::PageDate date, PageProgress progress,
+                   PageEnd completion);
+    /// Shows the kept copy of the feed while its first page comes.
+    void showCopy(const QString &url);
     /// Reads what has come of the page, and shows its first posts once they are there.
     void readArrivedPosts(const std::shared_ptr<StreamedPage> &page);
     void firstPageDidEnd(const std::shared_ptr<StreamedPage> &page, const QString &url, const SocialContentPage &reply);
     void loadCopy(const QString &url, const SocialContentPage &reply);
-    void showFirstPosts(const KVQSocialContentItem::List &items);
+    void showFirstPosts(const KVQSocialContentItem::List &items, bool fromCopy = false);
     void nextPageDidEnd(const MaybeError &error, int postCount, const KVQSocialContentItem::List &items,
                         const MaybeText &next);
     void finishReload(KVQSocialContentItem::List items, const MaybeError &error);
@@ -76,8 +84,13 @@ private:
     bool m_loading = false;
     /// Of the load under way, once its first posts show.
     bool m_showsFirstPosts = false;
+    /// Of the load under way: whether what shows is the kept copy, in part or whole.
+    enum class CopyShown { None, Part, Whole } m_showsCopy = CopyShown::None;
     /// After a failed next page.
     std::optional<std::chrono::milliseconds> m_nextPageHeldUntil;
+    /// The page under way, and its request.
+    std::shared_ptr<StreamedPage> m_page;
+    HttpOperationPtr m_pageRequest;
     /// Lets go of replies that arrive after the model.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -14,10 +14,14 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <atomic>
+
 namespace qh {
 namespace {
 
 const QString kAccessToken = u"access_token"_s;
+
+std::atomic<qint64> gLargestPage = qint64(256) << 20;
 
 /// For logs: the URL without its query, where a token may be.
 QString withoutQuery(const QString &url) {
@@ -94,19 +98,35 @@ void KVQSocialContentHTTPClient::fetchSocialContentFromURL(const QString &url, P
     fetchSocialContentFromURL(url, date, {}, {}, std::move(completion));
 }
 
-void KVQSocialContentHTTPClient::fetchSocialContentFromURL(const QString &url, PageDate date, const QString &path,
-                                                           Job progress,
-                                                           std::function<void(const SocialContentPage &)> completion) {
+qint64 KVQSocialContentHTTPClient::largestPage() {
+    return gLargestPage;
+}
+
+void KVQSocialContentHTTPClient::setLargestPage(qint64 bytes) {
+    gLargestPage = bytes;
+}
+
+HttpOperationPtr
+KVQSocialContentHTTPClient::fetchSocialContentFromURL(const QString &url, PageDate date, const QString &path,
+                                                      Job progress,
+                                                      std::function<void(const SocialContentPage &)> completion) {
     HttpRequest request = requestSerializer.request(u"GET"_s, url);
     const MaybeText since = date == PageDate::Conditional ? lastModifiedForUrl(url) : std::nullopt;
     request.headers.set(u"If-Modified-Since"_s, since);
     logDebug("Fetching social content from %@ with \"If-Modified-Since=%@\"", withoutQuery(url), since);
     const bool toFile = !path.isEmpty();
+    // Set on the main thread, where both the progress and the completion are heard.
+    const auto tooLarge = std::make_shared<bool>(false);
     const HttpOperationPtr operation =
-        operationWithRequest(std::move(request), [url, completion, toFile, date](const HttpReply &reply) {
+        operationWithRequest(std::move(request), [url, completion, toFile, date, tooLarge](const HttpReply &reply) {
             SocialContentPage page;
             page.isUnchanged = reply.statusCode() == 304;
             page.error = reply.error;
+            if (*tooLarge)
+                page.error = Error{kSocialContentErrorDomain,
+                                   kSocialContentPageTooLargeError,
+                                   u"The feed page is larger than a feed page may be."_s,
+                                   {}};
             if (!reply.error && !toFile && !reply.object.isObject())
                 page.error = Error{kUrlErrorDomain, kUrlErrorCannotDecodeContentData, {}, {}};
             const MaybeText status = reply.response ? reply.response->headers.value(u"Status"_s) : std::nullopt;
@@ -134,12 +154,24 @@ void KVQSocialContentHTTPClient::fetchSocialContentFromURL(const QString &url, P
         });
     if (toFile) {
         operation->setOutputPath(path);
-        operation->setDownloadProgress([progress](qint64, std::optional<qint64>) {
-            if (progress)
-                progress();
-        });
+        operation->setDownloadProgress(
+            [progress, tooLarge, url, request = std::weak_ptr(operation)](qint64 read, std::optional<qint64> expected) {
+                if (*tooLarge)
+                    return;
+                if (read > gLargestPage || expected.value_or(0) > gLargestPage) {
+                    *tooLarge = true;
+                    logError("Refusing the feed page at %@: it holds more than %lld bytes", withoutQuery(url),
+                             qlonglong(gLargestPage));
+                    if (const HttpOperationPtr operation = request.lock())
+                        operation->cancel();
+                    return;
+                }
+                if (progress)
+                    progress();
+            });
     }
     enqueue(operation);
+    return operation;
 }
 
 bool KVQSocialContentHTTPClient::isFeedOrigin(const QString &url) const {

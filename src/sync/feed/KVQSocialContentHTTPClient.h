@@ -14,6 +14,8 @@ inline const QString kSocialContentLastModifiedKey = u"social_content_last_modif
 inline const QString kSocialContentErrorDomain = u"KVQSocialContentErrorDomain"_s;
 /// A link that names another origin than the feed's, where the user's token must not go.
 inline constexpr int kSocialContentForeignLinkError = 1;
+/// A page that came streamed grew past the largest that a feed page may be.
+inline constexpr int kSocialContentPageTooLargeError = 2;
 
 /// One feed page as it came, or why none came.
 struct SocialContentPage {
@@ -45,9 +47,13 @@ public:
     void fetchSocialContentFromURL(const QString &url, PageDate date,
                                    std::function<void(const SocialContentPage &)> completion);
     /// The same, with the body of a page that came streamed into the file at `path` instead of read: `progress` hears
-    /// of each piece of it on the main thread, and the page's reply stays empty.
-    void fetchSocialContentFromURL(const QString &url, PageDate date, const QString &path, Job progress,
-                                   std::function<void(const SocialContentPage &)> completion);
+    /// of each piece of it on the main thread, and the page's reply stays empty. A page that grows past
+    /// `largestPage` is refused as it comes. Cancelling the request ends it.
+    HttpOperationPtr fetchSocialContentFromURL(const QString &url, PageDate date, const QString &path, Job progress,
+                                               std::function<void(const SocialContentPage &)> completion);
+    /// The most that a streamed page may hold: 256 MiB, some seven times a page of 50,000 posts, unless set.
+    static qint64 largestPage();
+    static void setLargestPage(qint64 bytes);
     /// The Last-Modified kept for a URL.
     static MaybeText lastModifiedForUrl(const QString &url);
 

@@ -3,11 +3,15 @@
 #include "foundation/dates/KVQDateHelper.h"
 #include "model/event/Event.h"
 #include "model/event/KVQSettingsHelper.h"
+#include "platform/Home.h"
 #include "support/platform/FakeClock.h"
 #include "support/platform/Wait.h"
 #include "support/sync/SampleEvent.h"
 #include "sync/feed/KVQSocialContentHTTPClient.h"
+#include "sync/http/NetworkActivityIndicator.h"
 #include "sync/offline/KVQURLOfflineRequestCache.h"
+
+#include <QDir>
 
 #include <gtest/gtest.h>
 
@@ -127,7 +131,8 @@ TEST_F(FeedModel, AFeedOfFiveThousandPostsIsKeptWholeAndItsCopyShrinksWithIt) {
     loads.shownCounts.clear();
     reload(offline);
     EXPECT_EQ(offline.rowCount(), 5000);
-    EXPECT_EQ(loads.shownCounts, (QList<int>{KVQSocialContentModel::kFirstPosts, 5000}));
+    // The copy shows while the page is tried, and the load ends on it.
+    EXPECT_EQ(loads.shownCounts, (QList<int>{KVQSocialContentModel::kFirstPosts, 5000, 5000}));
     const QStringList online = idsOf(all.feed()), copy = idsOf(offline.feed());
     EXPECT_EQ(std::set(copy.begin(), copy.end()), std::set(online.begin(), online.end()));
 
@@ -296,6 +301,61 @@ TEST_F(FeedModel, OfflineEachFeedShowsItsCachedFirstPageNewestFirst) {
     reload(mineAgain);
     EXPECT_EQ(idsOf(mineAgain.feed()), myIds);
     EXPECT_EQ(loads.failures, 0);
+}
+
+/// The first pages that are still coming in.
+QStringList pageFiles() {
+    return QDir(Home::temporaryFolder() + u"/feed-pages"_s).entryList(QDir::Files);
+}
+
+// A first page that grows past the largest that a page may be is refused as it comes: the feed shows its copy, or
+// tells why it has none, and nothing of the page stays on the disk.
+TEST_F(FeedModel, AFirstPagePastTheLargestIsRefusedAsItComes) {
+    KVQSocialContentUnfilteredModel all(event);
+    reload(all);
+    const QStringList copy = idsOf(all.feed());
+    services.send(u"POST"_s, u"/control/events/northlight/feed/posts"_s, Value::Object{{"content", "Fresh news"}});
+    const qint64 largest = KVQSocialContentHTTPClient::largestPage();
+    KVQSocialContentHTTPClient::setLargestPage(4096);
+    // The page goes on past twice that, as a page that never ends would.
+    services.trickle({.path = u"/feed"_s, .times = LocalServices::kAlways}, 8192);
+
+    KVQSocialContentUnfilteredModel again(event);
+    reload(again);
+    EXPECT_EQ(idsOf(again.feed()), copy);
+    KVQSocialContentModel mine(event);
+    reload(mine);
+    EXPECT_EQ(mine.rowCount(), 0);
+    ASSERT_TRUE(loads.lastError);
+    EXPECT_EQ(loads.lastError->code, kSocialContentPageTooLargeError);
+    EXPECT_TRUE(waitUntil([] { return pageFiles().isEmpty(); })) << pageFiles().join(u", "_s).toStdString();
+    KVQSocialContentHTTPClient::setLargestPage(largest);
+    services.clearFaults();
+}
+
+// A feed that shows nothing yet shows its copy while a slow first page comes; closed meanwhile, it ends the request
+// and leaves no file of the page.
+TEST_F(FeedModel, AFeedShowsItsCopyWhileASlowFirstPageComesAndEndsThePageWhenClosed) {
+    KVQSocialContentUnfilteredModel all(event);
+    reload(all);
+    const QStringList copy = idsOf(all.feed());
+    services.send(u"POST"_s, u"/control/events/northlight/feed/posts"_s, Value::Object{{"content", "Fresh news"}});
+    services.trickle({.path = u"/feed/all"_s}, 10);
+
+    auto again = std::make_unique<KVQSocialContentUnfilteredModel>(event);
+    again->delegate = &loads;
+    const int before = loads.count;
+    again->reload();
+    ASSERT_TRUE(waitUntil([&] { return loads.count > before; }));
+    EXPECT_TRUE(again->isLoading());
+    EXPECT_EQ(idsOf(again->feed()), copy);
+    EXPECT_EQ(loads.failures, 0);
+    ASSERT_TRUE(waitUntil([] { return pageFiles().size() == 1; }));
+
+    again.reset();
+    EXPECT_TRUE(waitUntil([] { return pageFiles().isEmpty() && !NetworkActivityIndicator::isActive(); }))
+        << pageFiles().join(u", "_s).toStdString();
+    services.clearFaults();
 }
 
 TEST_F(FeedModel, AFailedFirstPageOfASignedOutUsersFeedShowsNothing) {
