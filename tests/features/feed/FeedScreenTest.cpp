@@ -20,6 +20,7 @@
 #include "theme/images/Images.h"
 #include "views/FeedButtons.h"
 
+#include <QDir>
 #include <QDirIterator>
 #include <QTest>
 
@@ -112,6 +113,27 @@ TEST_F(FeedScreen, ShowsTheNewestPostsAndALikeReachesTheServer) {
     // The shared session opens on a tap of the post's text.
     tap(u"Checked in. Front row today."_s);
     EXPECT_TRUE(lastRoute().startsWith(u"kv://detail/?tableName=activities&oid=talk-"_s));
+}
+
+// While a slow first page comes, the feed shows its kept copy; leaving the screen ends the page and leaves no file of
+// it.
+TEST_F(FeedScreen, WhileASlowFirstPageComesTheKeptCopyShowsAndLeavingEndsThePage) {
+    openAllActivity();
+    ASSERT_TRUE(sees(u"Checked in. Front row today."_s));
+    goBack();
+    settle();
+    services.send(u"POST"_s, u"/control/events/northlight/feed/posts"_s, Value::Object{{"content", "Fresh news"}});
+    services.trickle({.path = u"/feed/all"_s}, 10);
+    const QString pages = Home::temporaryFolder() + u"/feed-pages"_s;
+
+    openAllActivity();
+    ASSERT_TRUE(sees(u"Checked in. Front row today."_s));
+    EXPECT_FALSE(visibleTexts().contains(u"Fresh news"_s));
+    look(u"feed-copy-while-loading-phone"_s);
+    ASSERT_TRUE(waitUntil([&] { return !QDir(pages).isEmpty(QDir::Files); }));
+    goBack();
+    EXPECT_TRUE(waitUntil([&] { return QDir(pages).isEmpty(QDir::Files); }));
+    services.clearFaults();
 }
 
 TEST_F(FeedScreen, ANextPageThatFailsEndsItsSpinnerAndIsNotAskedForAgainAtEveryScroll) {
