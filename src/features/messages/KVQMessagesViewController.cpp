@@ -510,11 +510,15 @@ void KVQMessagesViewController::markRead() {
         return;
     mainQueue().async(guarded(this, [this] {
         m_isReadMarkDue = false;
-        // Read through the last message shown. Messages are dated by their senders' clocks, so this device's own
-        // "now" would count a later message as read while its clock runs ahead, or the one on screen as unread while
-        // it lags.
+        // Read through the last message shown. This device's own "now" would count a later message as read while its
+        // clock runs ahead, or the one on screen as unread while it lags. The history dates a message by its sender's
+        // clock and a live delivery by the broker's, and the store keeps whichever came first, so the later of the two
+        // counts.
         const KVQMessage *last = m_model.lastBrokerDatedMessage();
-        m_manager.updateLastReadStatus(last ? last->date.addMSecs(1) : Clock::now(), m_senderId, recipientId());
+        std::optional<QDateTime> read;
+        if (last)
+            read = std::max(last->date, dateFromRealtimeTimeToken(last->timeToken).value_or(last->date)).addMSecs(1);
+        m_manager.updateLastReadStatus(read.value_or(Clock::now()), m_senderId, recipientId());
     }));
 }
 

@@ -175,6 +175,35 @@ TEST_F(Messages, WhatOneSendsAppearsInTheOthersOpenConversationAndIsReadThere) {
     EXPECT_EQ(screen->composer()->text(), u"Save me a seat"_s);
 }
 
+// A message that came while its conversation was closed is read once the conversation is open, also where its
+// sender's clock lags: the screen shows it from the history by its sender's date, the store keeps its delivery's.
+TEST_F(Messages, AMessageFromASenderWhoseClockLagsIsReadOnceItsConversationIsOpen) {
+    ASSERT_TRUE(mayaPhone.startSession(test.event));
+    ASSERT_TRUE(jonasPhone.startSession(test.event));
+    ASSERT_TRUE(mayaPhone.establish(jonas));
+    ASSERT_TRUE(waitUntil([&] { return jonasPhone.manager.connectionExists(jonas, maya); }));
+    const QString channel = jonasPhone.manager.eventChannel()->channelWithRecipient(maya)->name;
+    const Value credentials =
+        services
+            .send(u"GET"_s, "/api/e/" + kEvent + "/chat/subscriptions?access_token=" + services.accessToken(kPatron))
+            .json[u"results"_s][u"credentials"_s];
+    ChatClient jonasConnection({credentials[u"subscribe_key"_s].toText(), credentials[u"publish_key"_s].toText(),
+                                credentials[u"auth_key"_s].toText(), jonas});
+    const QDateTime written(QDate(2023, 9, 12), QTime(9, 41), Qt::UTC);
+    ASSERT_EQ(jonasConnection.publish(channel, u"{\"text\":\"Row 3\",\"sender_oid\":\"%1\",\"receiver_oid\":\"%2\","
+                                               u"\"event_oid\":\"%3\",\"send_date\":%4}"_s.arg(jonas, maya, kEvent)
+                                                   .arg(written.toMSecsSinceEpoch())
+                                                   .toUtf8()),
+              std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return mayaPhone.manager.numberOfUnviewedMessagesForUserOid(maya) == 1; }));
+
+    auto screen = conversation(mayaPhone, jonasCard);
+    ASSERT_TRUE(screen);
+    showInStack(screen);
+    ASSERT_TRUE(sees("Row 3"));
+    EXPECT_TRUE(waitUntil([&] { return mayaPhone.manager.numberOfUnviewedMessagesForUserOid(maya) == 0; }));
+}
+
 TEST_F(Messages, AMessageThatCouldNotBeSentIsMarkedAndKeepsItsTextUntilItGoes) {
     const auto screen = showConversationWithAMessageNotSent();
     ASSERT_TRUE(screen);
