@@ -28,6 +28,7 @@
 #include "foundation/urls/UrlText.h"
 #include "lists/templates/KVQListController.h"
 #include "lists/templates/KVQMultilevelListController.h"
+#include "model/event/AppIdentity.h"
 #include "model/event/Event.h"
 #include "model/users/User.h"
 #include "navigation/KVQNavigator.h"
@@ -202,6 +203,23 @@ TEST_P(RouteTable, TheDiagnosticsMenuOpensOnlyWhileItsFeatureIsOn) {
     setFeatureFlag(u"Diagnostic Tool"_s, true);
     ASSERT_TRUE(open("kv://debug"));
     EXPECT_TRUE(waitUntil([] { return is<KVQDebugMenuCollectionViewController>()(visibleScreen().get()); }));
+}
+
+// A link that names an event which cannot be had leaves the open guide as it was, with the alert over it.
+TEST_P(RouteTable, ALinkToAnEventThatCannotBeHadLeavesTheOpenGuide) {
+    startInSampleEvent();
+    ASSERT_TRUE(open("kv://multilevelList/?listName=Speakers&listLevel=1"));
+    const ViewControllerPtr speakers = visibleScreen();
+    KVQNavigator::sharedInstance().open(*appUrlScheme() +
+                                        u"detail/?tableName=attendees&oid=attendee-maya&eventOid=other-event"_s);
+    ASSERT_TRUE(
+        waitUntil([&] { return promptTexts().contains("Event could not be opened. Please try again later."); }));
+    saveScreenshot(u"link-to-another-event-"_s + QString::fromLatin1(GetParam()));
+    answer("OK");
+    settle();
+    EXPECT_EQ(Event::selectedEventOid(), sample::kEvent);
+    EXPECT_EQ(visibleScreen(), speakers);
+    EXPECT_TRUE(speakers->isOnScreen());
 }
 
 TEST_P(RouteTable, ASurveyLinkReachesTheSurveyManagerWhichSaysWhenItCannotShowTheSurvey) {
