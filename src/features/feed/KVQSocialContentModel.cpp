@@ -87,18 +87,22 @@ void KVQSocialContentModel::reload() {
             // Read after the page's start and before any of it, so that what the page brings goes first.
             if (conditional && m_feed.isEmpty() && shouldLoadFromCache())
                 showCopy(url);
+            else
+                m_copyRead.reset();
         };
     });
 }
 
 void KVQSocialContentModel::showCopy(const QString &url) {
-    onCacheQueue([this, cache = m_cache, url, alive = std::weak_ptr(m_alive)] {
+    m_copyRead = std::make_shared<std::optional<KVQSocialContentItem::List>>();
+    onCacheQueue([this, cache = m_cache, url, read = m_copyRead, alive = std::weak_ptr(m_alive)] {
         const auto items = cache.loadFromCache(url, [this, alive](const KVQSocialContentItem::List &first) {
             mainQueue().async([this, alive, first] {
                 if (!alive.expired())
                     showFirstPosts(first, true);
             });
         });
+        *read = items;
         return [this, items] {
             // The copy is shown whole, unless what the page brought came first.
             if (items.isEmpty() || !m_loading)
@@ -251,27 +255,25 @@ void KVQSocialContentModel::firstPageDidEnd(const std::shared_ptr<StreamedPage> 
 void KVQSocialContentModel::loadCopy(const QString &url, const SocialContentPage &page) {
     if (!page.isUnchanged && !shouldLoadFromCache())
         return finishReload({}, page.error);
-    // The copy shown while the page came is read once.
-    const bool shown = m_showsCopy == CopyShown::Whole;
     if (!page.isUnchanged) {
         // Marked so that they stand out among the lines of a load.
         logInfo("\uF8FF\uF8FF\uF8FF\uF8FF\uF8FF\uF8FF\uF8FF\uF8FF\uF8FF Failure in retirieving feed content: %@",
                 page.error->description());
         logInfo("\uF8FF\uF8FF\uF8FF\uF8FF\uF8FF\uF8FF\uF8FF\uF8FF\uF8FF Loading feed from cache");
     }
-    onCacheQueue([this, cache = m_cache, url, page, shown, alive = std::weak_ptr(m_alive)] {
-        const auto items = shown ? KVQSocialContentItem::List()
-                                 : cache.loadFromCache(url, [this, alive](const KVQSocialContentItem::List &first) {
-                                       mainQueue().async([this, alive, first] {
-                                           if (!alive.expired())
-                                               showFirstPosts(first);
-                                       });
-                                   });
-        return [this, items, next = cache.nextPageOfFeed(url), page, shown] {
+    // The copy read to be shown while the page came is read once: that reading comes first on the queue.
+    onCacheQueue([this, cache = m_cache, url, page, read = m_copyRead, alive = std::weak_ptr(m_alive)] {
+        const auto items =
+            read && *read ? **read : cache.loadFromCache(url, [this, alive](const KVQSocialContentItem::List &first) {
+                mainQueue().async([this, alive, first] {
+                    if (!alive.expired())
+                        showFirstPosts(first);
+                });
+            });
+        return [this, items, next = cache.nextPageOfFeed(url), page] {
             if (!m_nextPageUrl)
                 m_nextPageUrl = next;
-            const KVQSocialContentItem::List copy = shown ? m_feed : items;
-            finishReload(copy, copy.isEmpty() && !page.isUnchanged ? page.error : std::nullopt);
+            finishReload(items, items.isEmpty() && !page.isUnchanged ? page.error : std::nullopt);
         };
     });
 }
@@ -291,6 +293,7 @@ void KVQSocialContentModel::finishReload(KVQSocialContentItem::List items, const
     m_loading = false;
     m_showsFirstPosts = false;
     m_showsCopy = CopyShown::None;
+    m_copyRead.reset();
     m_nextPageHeldUntil.reset();
     if (!delegate)
         return;

@@ -86,6 +86,8 @@ private:
     bool m_showsFirstPosts = false;
     /// Of the load under way: whether what shows is the kept copy, in part or whole.
     enum class CopyShown { None, Part, Whole } m_showsCopy = CopyShown::None;
+    /// The copy that the load under way read to show, once read; filled on the queue of the copies only.
+    std::shared_ptr<std::optional<KVQSocialContentItem::List>> m_copyRead;
     /// After a failed next page.
     std::optional<std::chrono::milliseconds> m_nextPageHeldUntil;
     /// The page under way, and its request.
