@@ -116,6 +116,49 @@ TEST(TimelineCardStack, OneCardHasNoButtonAndFillsTheStack) {
     EXPECT_EQ(stack.cardViews()[0]->geometry(), QRect(0, 0, 298, 75));
 }
 
+TEST(TimelineCardStack, TheButtonIsAsLargeAsItsPicture) {
+    KVQMyScheduleCardStackView stack;
+    for (const bool isExpanded : {false, true}) {
+        if (isExpanded) {
+            stack.toggleExpandContract();
+            stack.changeButtonImageForCurrentState();
+        }
+        const Button *button = stack.expandContractButton();
+        EXPECT_EQ(button->image().size().toSize(), button->size()) << isExpanded;
+    }
+}
+
+// A title a little too long for the card is cut, not set smaller; the card's shadow falls on what lies under it.
+TEST(TimelineCard, CutsATitleAtItsSizeAndCastsItsShadowBelowItself) {
+    auto *card = new KVQMyScheduleCardView;
+    const QFontMetricsF metrics(card->titleLabel()->font());
+    const qreal room = card->width() - 30;
+    QString title = u"Opening"_s;
+    while (metrics.horizontalAdvance(title) < room * 1.03)
+        title += u" x"_s;
+    ASSERT_LT(metrics.horizontalAdvance(title), room / 0.92);
+    // The first word looks the same, whole or cut.
+    const auto firstWord = [&] {
+        return card->titleLabel()->grab(QRect(0, 0, 50, card->titleLabel()->height())).toImage();
+    };
+    card->titleLabel()->setText(u"Opening x"_s);
+    card->layoutIfNeeded();
+    const QImage whole = firstWord();
+    card->titleLabel()->setText(title);
+    card->layoutIfNeeded();
+    EXPECT_TRUE(card->titleLabel()->isTruncated());
+    EXPECT_EQ(firstWord(), whole);
+
+    View ground(Qt::white);
+    ground.resize(300, 120);
+    card->setParent(&ground);
+    card->move(10, 10);
+    const QImage picture = ground.grab().toImage();
+    const QColor under = picture.pixelColor(10 + card->width() / 2, 10 + card->height());
+    EXPECT_LT(under.lightness(), 250);
+    EXPECT_EQ(picture.pixelColor(5, 5), QColor(Qt::white));
+}
+
 TEST(TimelineCard, CutsLongTextsOnOneLine) {
     KVQMyScheduleAppointmentCardView card;
     EXPECT_EQ(card.size(), QSize(260, 100));
@@ -221,6 +264,7 @@ TEST_F(DayTimelineTest, AnItemThatTheEditorMovesLeavesItsOldDay) {
     ASSERT_TRUE(popover);
     const auto editor = std::dynamic_pointer_cast<KVQScheduleItemViewController>(popover->topViewController());
     ASSERT_TRUE(editor);
+    saveScreenshot(u"timeline-card-popover-tablet"_s);
 
     test.column("UPDATE schedule_items SET start_datetime = '2016-05-03 09:00:00.000' WHERE oid = 'p1'");
     editor->didCreateScheduleItem.notify(ScheduleItem::findInDatabaseQueue(test.database, u"p1"_s));
