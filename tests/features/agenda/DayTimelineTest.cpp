@@ -8,6 +8,8 @@
 #include "features/agenda/timeline/KVQMyScheduleHeaderView.h"
 #include "features/agenda/timeline/KVQMyScheduleListViewController.h"
 #include "features/agenda/timeline/KVQMyScheduleTableView.h"
+#include "kit/containers/Bars.h"
+#include "kit/containers/NavigationController.h"
 #include "kit/controls/Button.h"
 #include "kit/controls/Label.h"
 #include "platform/CalendarStore.h"
@@ -15,6 +17,7 @@
 #include "support/foundation/FeatureFlags.h"
 #include "support/kit/ScreenTest.h"
 #include "support/model/TestEvent.h"
+#include "support/theme/TestTheme.h"
 
 #include "support/platform/FakeClock.h"
 #include <QDir>
@@ -396,6 +399,22 @@ TEST_F(DayTimelineTest, InTheContainerTheAgendaIsTheOnlyTabWithoutAppointments) 
     container->selectListTabItem();
     settle();
     EXPECT_TRUE(sees(u"my_schedule_list_view"_s));
+}
+
+// The bar takes the theme's colours again only when they are the bar's own, and then on the next turn.
+TEST_F(DayTimelineTest, TheContainersBarFollowsOnlyTheBarsThemeColours) {
+    const auto container = std::make_shared<KVQLegacyMyScheduleController>();
+    const auto stack = showInStack(container);
+    settle();
+    ASSERT_TRUE(container->navigationItem().leftBarButtonItem()) << "the side menu's button";
+    NavigationBar *bar = stack->navigationBar();
+    bar->setBarColor(Qt::red);
+    applyTheme({{"list_item_title_text", "1,2,3"}});
+    settle();
+    EXPECT_EQ(bar->barColor(), QColor(Qt::red));
+    applyTheme({{"list_item_title_text", "1,2,3"}, {"nav_bar_background", "10,20,30"}});
+    settle();
+    EXPECT_EQ(bar->barColor(), QColor(10, 20, 30));
 }
 
 } // namespace qh::test
