@@ -202,7 +202,7 @@ TEST_F(InviteePicking, PickingAddsTokensAndBackspaceRemovesOnlyThoseNotSent) {
 
 // The bar stays under the navigation bar while the results are hidden, with the hint below it, and keeps its place
 // when they show.
-TEST_F(InviteePicking, TheBarStaysAtTheTopWithTheHintBelowIt) {
+TEST_F(InviteePicking, TheBarStaysAtTheTopWithTheHintInTheMiddle) {
     openPicker();
     ASSERT_TRUE(sees("Find invitees for your meeting."));
     KVQRecipientBar *bar = m_picker->recipientBar();
@@ -210,6 +210,9 @@ TEST_F(InviteePicking, TheBarStaysAtTheTopWithTheHintBelowIt) {
     const QWidget *hint = find("Find invitees for your meeting.");
     ASSERT_NE(hint, nullptr);
     EXPECT_GT(hint->geometry().top(), bar->geometry().bottom());
+    const QPoint offCentre = hint->geometry().center() - m_picker->view()->rect().center();
+    EXPECT_LE(offCentre.manhattanLength(), 1);
+    EXPECT_EQ(hint->width(), hint->sizeHint().width());
 
     type("recipient_bar_search_field", "an");
     ASSERT_TRUE(sees("Anne Smith"));
