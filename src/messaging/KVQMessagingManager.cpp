@@ -10,6 +10,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Port.h"
 #include "sync/accounts/KVQUserHttpClient.h"
+#include "telemetry/KVQBugReporterManager.h"
 
 #include <QStringDecoder>
 
@@ -63,6 +64,28 @@ void logUnsubscribed(const QStringList &names, const KVQEventChannel *eventChann
         if (eventChannel && name == eventChannel->name)
             logDebug("%@ Did unsubscribe from event channel", kind);
     }
+}
+
+// What the crash reporter counts when a conversation cannot be set up, one tag for each step that failed.
+const QString kConfirmConnectionFailureTag = u"messaging_confirm_connection_failure"_s;
+const QString kExistingChannelFailureTag = u"messaging_existing_channel_failure"_s;
+const QString kNewChannelFailureTag = u"messaging_new_channel_failure"_s;
+const QString kChannelCreationFailureTag = u"messaging_channel_creation_failure"_s;
+
+void reportFailure(const Error &error, const QString &tag) {
+    KVQBugReporterManager::sharedInstance().logErrorObject(error, tag);
+}
+
+QString statusName(const ChatStatusEvent &event) {
+    using Category = ChatStatusEvent::Category;
+    using Operation = ChatStatusEvent::Operation;
+    const QString category = event.category == Category::Connected      ? u"connected"_s
+                             : event.category == Category::Disconnected ? u"disconnected"_s
+                                                                        : u"refused"_s;
+    const QString operation = event.operation == Operation::Subscribe     ? u"subscribe"_s
+                              : event.operation == Operation::Unsubscribe ? u"unsubscribe"_s
+                                                                          : u"connection"_s;
+    return operation + u' ' + category;
 }
 
 } // namespace
@@ -515,7 +538,7 @@ void KVQMessagingManager::unsubscribeOnChannels(const QStringList &names, std::f
 }
 
 void KVQMessagingManager::didReceiveStatus(const ChatStatusEvent &event) {
-    logDebug("didReceiveStatus status -> %@", int(event.category));
+    logInfo("%@ status -> %@", "didReceiveStatus", statusName(event));
     using Category = ChatStatusEvent::Category;
     using Operation = ChatStatusEvent::Operation;
     for (const auto &pending : std::vector(m_pendingSubscriptions)) {
@@ -958,6 +981,7 @@ void KVQMessagingManager::channelForUser(const QString &local, const QString &re
 void KVQMessagingManager::establishConnection(const QString &local, const QString &remote,
                                               ParticipantsCompletion completion, FailureBlock failure) {
     const auto eventChannel = confirmSession([failure](const Error &error) {
+        reportFailure(error, kConfirmConnectionFailureTag);
         logError("Unable to reach the chat broker, with error: %@", error.description());
         if (failure)
             failure(error);
@@ -966,6 +990,7 @@ void KVQMessagingManager::establishConnection(const QString &local, const QStrin
         return;
     if (eventChannel->channelWithRecipient(remote)) {
         refreshMessagingStatus(remote, completion, [failure](const Error &error) {
+            reportFailure(error, kExistingChannelFailureTag);
             logError("Unable to establish connection to existing messaging channel, with error: %@",
                      error.description());
             if (failure)
@@ -981,6 +1006,7 @@ void KVQMessagingManager::establishConnection(const QString &local, const QStrin
                         {channel->name}, guarded(this, [this, channel, completion, failure](bool ok) {
                             if (!ok) {
                                 const Error error = messagingManagerErrorWithCode(kKVQMessagingErrorSubscribeFailed);
+                                reportFailure(error, kNewChannelFailureTag);
                                 logError("Unable to establish connection to newly created messaging "
                                          "channel, with error: %@",
                                          error.description());
@@ -997,6 +1023,7 @@ void KVQMessagingManager::establishConnection(const QString &local, const QStrin
                         }));
                 }),
         [failure](const Error &error) {
+            reportFailure(error, kChannelCreationFailureTag);
             logError("Unable to create a messaging channel on the Chat Server, with error: %@", error.description());
             if (failure)
                 failure(error);
@@ -1284,20 +1311,32 @@ void KVQMessagingManager::updateLastReadStatus(const std::optional<QDateTime> &d
                                                const QString &remote) {
     if (!m_eventChannel || !m_store)
         return;
-    const auto channel = m_eventChannel->channelWithRecipient(remote);
-    if (!channel)
-        return;
-    // Written aside, in order, so that a conversation on screen never waits for the disk; the notice follows the
-    // write.
-    writeAside(
-        [this, date = date.value_or(QDateTime::currentDateTimeUtc()), user, name = channel->name,
-         event = m_eventChannel->name, owner = Owner(this)](KVQMessagingDataStore &store) {
-            store.updateLastAccessDate(date, user, name, event);
-            mainQueue().async(owner, [this] {
-                notifications().post(kKVQMessagingManagerDidUpdateLastAccessDateNotification, {}, this);
-            });
-        },
-        Copy::OnlyHere);
+    const QDateTime readAt = date.value_or(QDateTime::currentDateTimeUtc());
+    channelForUser(user, remote,
+                   guarded(this,
+                           [this, readAt, user](const std::shared_ptr<KVQConnectionChannel> &channel) {
+                               if (!channel || !m_eventChannel)
+                                   return;
+                               // Written aside, in order, so that a conversation on screen never waits for the disk;
+                               // the notice follows the write, and only a stored conversation has anything to note.
+                               writeAside(
+                                   [this, readAt, user, name = channel->name, event = m_eventChannel->name,
+                                    owner = Owner(this)](KVQMessagingDataStore &store) {
+                                       const MaybeError error = store.updateLastAccessDate(readAt, user, name, event);
+                                       if (error && error->code == kKVQMessagingErrorNoChannel)
+                                           return;
+                                       if (error)
+                                           logDebug("CoreData error while saving: %@", error->description());
+                                       mainQueue().async(owner, [this] {
+                                           notifications().post(kKVQMessagingManagerDidUpdateLastAccessDateNotification,
+                                                                {}, this);
+                                       });
+                                   },
+                                   Copy::OnlyHere);
+                           }),
+                   [](const Error &error) {
+                       logDebug("Unable to mark a conversation read, with error: %@", error.description());
+                   });
 }
 
 qsizetype KVQMessagingManager::numberOfUnviewedMessagesForUserOid(const MaybeText &oid) {

@@ -124,7 +124,7 @@ MaybeError KVQMessagingDataStore::updateLastAccessDate(const QDateTime &date, co
     channel->lastAccessDate = date;
     MaybeError error = m_store.save(*channel);
     if (error)
-        logDebug("CoreData error while saving: %@", error->description());
+        logError("%@ returned error on saving to context: %@", "updateLastAccessDate", error->description());
     return error;
 }
 

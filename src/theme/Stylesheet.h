@@ -44,6 +44,10 @@ constexpr QColor lf_lanternFieldBlueColor() {
 constexpr QColor lf_hyperlinkBlueColor() {
     return {0x00, 0xae, 0xef};
 }
+/// The system's blue, which bar items keep where no theme reaches them.
+constexpr QColor ios7BlueColor() {
+    return {0, 122, 255};
+}
 constexpr QColor lf_disabledButtonTitleColor() {
     return {0xa5, 0xa5, 0xa5};
 }

@@ -50,9 +50,9 @@ void KVQBadgeCountView::setPadding(const QMargins &padding) {
 }
 
 QSize KVQBadgeCountView::sizeHint() const {
+    // The text and its padding, and never narrower than tall.
     const QSize size = Label::sizeHint();
-    const int roomForRoundEnds = text().size() > 1 ? size.height() / 4 : 0;
-    return {std::max(size.width() + roomForRoundEnds, size.height()), size.height()};
+    return {std::max(size.width(), size.height()), size.height()};
 }
 
 bool KVQBadgeCountView::event(QEvent *event) {

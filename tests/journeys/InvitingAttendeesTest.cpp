@@ -36,6 +36,9 @@ TEST_P(InvitingAttendees, AMeetingSentFromOneHomeIsAnsweredInAnotherAndTheAnswer
         tap("Tomás Ferreira");
         picture("picking-invitees");
         tap("Done");
+        // The first invitees picked land on their list, from which Back returns to the editor.
+        ASSERT_TRUE(sees("Tomás Ferreira, Data Journalist, The Evening Ledger"));
+        tap("Back");
         ASSERT_TRUE(sees("Jonas Adeyemi +1"));
         // The editor's own Done, once the picker has gone.
         ASSERT_TRUE(doesNotSee("recipient_bar_search_field"));

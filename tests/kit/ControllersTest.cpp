@@ -371,6 +371,41 @@ TEST_F(Controllers, TabletsFrameFormSheetsAndPopovers) {
     EXPECT_EQ(log.last(), "dismissed");
 }
 
+// Low in a tablet's window there is no room below the anchor: the popover stands above it unless its arrows forbid
+// that, and then beside it, on its right where there is room and else on its left.
+TEST_F(Controllers, APopoverStandsOnlyWhereItsArrowsAllow) {
+    useTablet();
+    const auto screen = page("Screen");
+    show(screen);
+    const int width = screen->view()->width();
+    const int low = screen->view()->height() - 80;
+    const int besideOnly = PopoverArrow::Up | PopoverArrow::Left | PopoverArrow::Right;
+    struct Case {
+        QRect anchor;
+        int arrows;
+        const char *side;
+    };
+    for (const auto &[rect, arrows, side] :
+         {Case{{100, low, 44, 44}, PopoverArrow::Any, "above"}, Case{{100, low, 44, 44}, besideOnly, "right"},
+          Case{{width - 150, low, 44, 44}, besideOnly, "left"}}) {
+        const auto popover = page("Popover");
+        popover->setPreferredContentSize({320, 400});
+        screen->presentPopover(popover, screen->view(), rect, arrows, false);
+        settle();
+        const QRect anchor = rect.translated(screen->view()->mapTo(&window(), QPoint()));
+        const QRect card(popover->view()->mapTo(&window(), QPoint()), popover->view()->size());
+        const std::string_view where(side);
+        if (where == "above")
+            EXPECT_LT(card.bottom(), anchor.top()) << side;
+        else if (where == "right")
+            EXPECT_GT(card.left(), anchor.right()) << side;
+        else
+            EXPECT_LT(card.right(), anchor.left()) << side;
+        popover->dismiss(false);
+        settle();
+    }
+}
+
 TEST_F(Controllers, ACustomTransitionDecidesWhenItIsOver) {
     struct Manual : ModalTransition {
         void animateTransition(const TransitionContext &given) override { context = given; }

@@ -11,6 +11,7 @@
 #include "support/platform/LocalServices.h"
 #include "support/platform/Recorders.h"
 #include "support/platform/Wait.h"
+#include "support/telemetry/TelemetryRecorder.h"
 #include "sync/accounts/KVQUserHttpClient.h"
 #include "sync/http/ServiceSettings.h"
 
@@ -905,6 +906,38 @@ TEST_F(MessagingTest, EndingASessionAnnouncesItAndLeavesRoomForANewOne) {
     EXPECT_FALSE(mayaPhone.manager.sessionStartDate().has_value());
     EXPECT_FALSE(mayaPhone.manager.isConnected());
     EXPECT_TRUE(mayaPhone.startSession(event));
+}
+
+// Marking read finds the conversation, or has the chat service make it, and tells of it only once it is stored.
+TEST_F(MessagingTest, MarkingReadMakesTheConversationAndTellsOnlyOfAStoredOne) {
+    Device mayaPhone(services, kAttendee, storePath(u"maya"_s));
+    Device jonasPhone(services, kPatron, storePath(u"jonas"_s));
+    ASSERT_TRUE(mayaPhone.startSession(event));
+    ASSERT_TRUE(jonasPhone.startSession(event));
+    ASSERT_TRUE(mayaPhone.establish(jonas).has_value());
+    NoticeRecorder read({kKVQMessagingManagerDidUpdateLastAccessDateNotification});
+    services.clearRequests();
+
+    const QString tomas = u"user-"_s + kEventOnly;
+    mayaPhone.manager.updateLastReadStatus({}, maya, tomas);
+    ASSERT_TRUE(waitUntil([&] { return mayaPhone.manager.eventChannel()->channelWithRecipient(tomas) != nullptr; }));
+    EXPECT_EQ(services.requests(u"chat/channels"_s).size(), 1);
+    mayaPhone.manager.updateLastReadStatus({}, maya, tomas);
+    // The writes keep their order, so the notice of the stored conversation comes after any of those before.
+    mayaPhone.manager.updateLastReadStatus({}, maya, jonas);
+    ASSERT_TRUE(waitUntil([&] { return read.count() >= 1; }));
+    drainMainQueue();
+    EXPECT_EQ(read.count(), 1) << "Tomas's conversation is not stored";
+}
+
+// Each step of setting up a conversation that fails is counted under its own name.
+TEST_F(MessagingTest, AConversationTheChatServiceCannotMakeIsCountedAsSuch) {
+    auto &telemetry = TelemetryRecorder::start();
+    Device mayaPhone(services, kAttendee, storePath(u"maya"_s));
+    ASSERT_TRUE(mayaPhone.startSession(event));
+    services.fail({.path = u"chat/channels"_s, .times = LocalServices::kAlways});
+    EXPECT_FALSE(mayaPhone.establish(jonas).has_value());
+    EXPECT_TRUE(telemetry.reportNames(u"errors"_s).contains(u"messaging_channel_creation_failure"_s));
 }
 
 TEST_F(MessagingTest, ConversationOperationsWithoutASessionFailAtOnce) {

@@ -38,7 +38,9 @@ TEST_F(SharedViews, ABadgeCapsItsCountAndCanHideAtZero) {
     for (const auto &[count, text] : {std::pair(7, "7"), {99, "99"}, {100, "99+"}, {-5, "0"}}) {
         badge->setCount(count);
         EXPECT_EQ(badge->text(), text);
-        EXPECT_GE(badge->width(), badge->height());
+        // As wide as its text and padding, or as tall when that is more.
+        const int textWidth = qCeil(QFontMetricsF(badge->font()).horizontalAdvance(badge->text()));
+        EXPECT_LE(std::abs(badge->width() - std::max(textWidth + 6, badge->height())), 1) << text;
         EXPECT_FALSE(badge->isTruncated());
         EXPECT_FALSE(badge->isVisible()) << "it must not become a window";
     }

@@ -7,15 +7,20 @@
 #include "kit/controls/ImageView.h"
 #include "kit/controls/Label.h"
 #include "kit/gestures/Gesture.h"
+
 #include "platform/DateFormatter.h"
 #include "platform/Format.h"
 #include "theme/Theming.h"
 #include "theme/images/Images.h"
+#include <QLayout>
 
 namespace qh {
 namespace {
 
 constexpr int kMargin = 10;
+constexpr int kHeaderHeight = 25;
+/// The card's picture reaches past the cell on every side, where it draws its edge.
+constexpr int kBackgroundOutset = 3;
 
 bool hasVisibleText(const Value &value) {
     return lf_hasVisibleText(value.asText());
@@ -42,6 +47,8 @@ KVQMyScheduleCollectionViewCell::KVQMyScheduleCollectionViewCell(QWidget *parent
     setHighlightColor(style::kClear);
     m_backgroundView->setParent(this);
     m_headerView->setParent(this);
+    // The strip is lower than the header's own margins allow: its time stands in its middle.
+    m_headerView->layout()->setContentsMargins(12, 0, 12, 0);
     m_containerView->setParent(this);
     for (QWidget *part : std::initializer_list<QWidget *>{m_titleLabel, m_activityCodeLabel, m_locationIcon,
                                                           m_locationLabel, m_descriptionView})
@@ -91,8 +98,10 @@ void KVQMyScheduleCollectionViewCell::configureButtonRowWithButtons(const CardBu
 void KVQMyScheduleCollectionViewCell::layoutSubviews() {
     const int width = this->width();
     const int height = this->height();
-    m_backgroundView->setGeometry(rect());
-    const int headerHeight = m_headerView->sizeHint().height();
+    // The picture is drawn at any size with its corners whole, as its caps would keep them.
+    m_backgroundView->setGeometry(
+        rect().adjusted(-kBackgroundOutset, -kBackgroundOutset, kBackgroundOutset, kBackgroundOutset));
+    const int headerHeight = kHeaderHeight;
     m_headerView->setGeometry(0, 0, width, headerHeight);
 
     const int footerTop = m_buttonRow ? height - KVQCardViewButtonRow::kHeight : height;

@@ -27,18 +27,12 @@ Reminder::Ptr reminderOf(const MaybeText &itemOid, KVQDatabase &db) {
     return Reminder::fetchReminderWithTableName(ScheduleItem::tableName(), itemOid, db);
 }
 
-/// The segment that shows an answer; none for one not given yet.
-int segmentForStatus(InviteeStatus status) {
-    switch (status) {
-    case InviteeStatus::Accepted:
-        return 0;
-    case InviteeStatus::Declined:
-        return 1;
-    case InviteeStatus::Created:
-    case InviteeStatus::Pending:
-        break;
-    }
-    return -1;
+/// The segment that shows an answer: accept for an accepted one, decline for any other but a pending one, which
+/// keeps what the control shows.
+std::optional<int> segmentForStatus(InviteeStatus status) {
+    if (status == InviteeStatus::Pending)
+        return std::nullopt;
+    return status == InviteeStatus::Accepted ? 0 : 1;
 }
 
 } // namespace
@@ -52,6 +46,8 @@ Cell *MainTableRowHandler::createCell(TableView &table, IndexPath) {
         m_cell->setParent(&table);
         m_cell->locationIconImageView()->setImage(KVQThemeDefaults::defaultImageForKey(u"map_marker"_s));
         m_cell->setDelegate(this);
+        // Nothing is chosen until an answer is given or shown.
+        m_cell->responseSelector()->setSelectedIndex(-1);
     }
     m_cell->setShouldShowSelector(!invitation()->plannerCreated());
     updateCell(*m_cell);
@@ -66,8 +62,9 @@ void MainTableRowHandler::updateCell(KVQAppointmentInvitationDetailTableViewCell
     cell.timeLabel()->setText(hasTimes ? KVQActivityDateHelper::timeStringFromDate(*shown.startDate) + u" - "_s +
                                              KVQActivityDateHelper::timeStringFromDate(*shown.endDate)
                                        : QString());
-    const int segment = segmentForStatus(shown.status);
-    cell.responseSelector()->setSelectedIndex(segment);
+    if (const std::optional<int> segment = segmentForStatus(shown.status))
+        cell.responseSelector()->setSelectedIndex(*segment);
+    const int segment = cell.responseSelector()->selectedIndex();
     cell.responseSelector()->setColors(segment == 1 ? style::kDestructive : style::kPositive, style::kBackground);
     const auto item = shown.scheduleItem();
     const MaybeText location = item ? item->location : std::nullopt;
@@ -80,6 +77,8 @@ void MainTableRowHandler::appointmentInvitationDetailTableViewCell(KVQAppointmen
                                                                    InviteeStatus status) {
     if (invitation()->answer(status, currentEventDatabaseQueue()) != KVQMyScheduleInvitation::Answer::Failed)
         return;
+    // The answer before shows again, also when there was none.
+    cell.responseSelector()->setSelectedIndex(-1);
     updateCell(cell);
     KVQToastView::toastWithText(QuillhavenStrings::AppointmentInvitationAnswerNotSaved(), cell.window());
 }
@@ -134,9 +133,6 @@ Cell *AlertTableRowHandler::createCell(TableView &, IndexPath) {
     cell->setBackgroundColor(style::kBackground);
     cell->setTitle(QuillhavenStrings::AppointmentInvitationsAlert());
     cell->setValue(KVQReminderHelper::descriptionForOffset(m_alertOffset));
-    const bool canChoose = invitation()->status == InviteeStatus::Accepted;
-    cell->titleLabel()->setTextColor(canChoose ? style::kText : style::kSecondaryText);
-    cell->setAccessory(canChoose ? TableCell::Accessory::Disclosure : TableCell::Accessory::None);
     return cell;
 }
 
@@ -156,9 +152,8 @@ void AlertTableRowHandler::showHideAlertPicker(TableView &table, IndexPath index
     table.scrollToItem(indexPath, ScrollPosition::Center, true);
 }
 
+// An open picker stays open whatever the answer becomes.
 void AlertTableRowHandler::answerDidChange(TableView &table, IndexPath indexPath) {
-    if (m_alertPicker && invitation()->status != InviteeStatus::Accepted)
-        return togglePicker(table, indexPath);
     Changeset changes;
     changes.changedIndexPaths = {indexPath};
     table.applyChanges(changes);

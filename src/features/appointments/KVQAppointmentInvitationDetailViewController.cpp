@@ -139,7 +139,7 @@ QWidget *KVQAppointmentInvitationDetailViewController::viewForHeader(TableView &
 std::optional<int> KVQAppointmentInvitationDetailViewController::heightForHeader(TableView &table, int section) {
     const auto found = m_tableDefinition.value(section);
     if (!found || !found->hasHeader())
-        return section == 0 ? 12 : 1;
+        return 1;
     return KVQTableViewSectionHeader(found->title()).sizeThatFits(table.size()).height();
 }
 

@@ -120,10 +120,11 @@ void KVQAppointmentInviteePickerController::viewDidAppear(bool) {
 }
 
 void KVQAppointmentInviteePickerController::viewDidLayoutSubviews() {
-    const QSize size = m_searchBanner->sizeHint().boundedTo(view()->size() - QSize(2 * style::kMargin, 0));
-    const QRect room = view()->rect().adjusted(0, m_recipientBar->height(), 0, 0);
-    m_searchBanner->setGeometry(QRect(QPoint(), QSize(room.width() - 2 * style::kMargin, size.height()))
-                                    .translated(room.left() + style::kMargin, room.top() + room.height() / 3));
+    // Sized to its text and centred in the view.
+    const QSize size = m_searchBanner->sizeHint().boundedTo(view()->size());
+    QRect banner({}, size);
+    banner.moveCenter(view()->rect().center());
+    m_searchBanner->setGeometry(banner);
 }
 
 void KVQAppointmentInviteePickerController::reloadData() {

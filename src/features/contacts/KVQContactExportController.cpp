@@ -23,6 +23,7 @@ namespace {
 using namespace QuillhavenStrings;
 
 const QString kDuplicateCellIdentifier = u"KVQDuplicateContactListCellReuseIdentifier"_s;
+constexpr int kTableBottomInset = 44;
 
 QString oidOf(const Contact::Ptr &contact) {
     return contact->oid.value_or(QString());
@@ -106,6 +107,7 @@ QWidget *KVQDuplicateContactsController::loadView() {
     root->setBackgroundColor(Qt::white);
     auto *helpText = new Label(DuplicateContactsSomeAlreadyOnDevice(), style::font(14), style::kText, 0);
     m_table = new TableView;
+    m_table->setObjectName(u"duplicate_contacts_table"_s);
     m_table->setBackgroundColor(Qt::white);
     m_table->setSeparatorColor(style::kSeparator);
     m_table->registerCell<TableCell>(kDuplicateCellIdentifier);
@@ -115,9 +117,13 @@ QWidget *KVQDuplicateContactsController::loadView() {
     m_duplicateButton = new KVQRectangleButton(KVQRectangleButton::Style::Primary, DuplicateContactsDuplicateAll());
     m_skipButton->tapped.connect(this, [this] { process(false); });
     m_duplicateButton->tapped.connect(this, [this] { process(true); });
-    column({column({helpText}).margins(10, 10), grow(m_table.data()),
-            new KVQContactExportFooterView(m_skipButton, m_duplicateButton)})
-        .into(root);
+    // The table ends 44 points above the bottom, under the taller footer.
+    auto *content = new View;
+    column({column({helpText}).margins(10, 10), grow(m_table.data())})
+        .margins({0, 0, 0, kTableBottomInset})
+        .into(content);
+    fill(root, content);
+    pin(root, new KVQContactExportFooterView(m_skipButton, m_duplicateButton), Qt::AlignBottom);
     return root;
 }
 

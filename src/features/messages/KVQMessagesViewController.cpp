@@ -642,18 +642,16 @@ Cell *KVQMessagesViewController::cellForRow(TableView &table, IndexPath indexPat
 
 void KVQMessagesViewController::toggleBlock() {
     m_blockButton->setEnabled(false);
-    m_manager.setBlockState(!isBlocking(), recipientId(),
-                            guarded(this,
-                                    [this](const std::optional<KVQMessagingChannelUser> &local,
-                                           const std::optional<KVQMessagingChannelUser> &remote) {
-                                        updateLocalStatus(local ? local->status : KVQMessagingStatus::Unknown,
-                                                          remote ? remote->status : KVQMessagingStatus::Unknown);
-                                        m_blockButton->setEnabled(shouldAllowToBlock());
-                                    }),
-                            guarded(this, [this](const Error &error) {
-                                logError("Unable to change the blocking, with error: %@", error.description());
-                                m_blockButton->setEnabled(shouldAllowToBlock());
-                            }));
+    m_manager.setBlockState(
+        !isBlocking(), recipientId(),
+        guarded(this,
+                [this](const std::optional<KVQMessagingChannelUser> &local,
+                       const std::optional<KVQMessagingChannelUser> &remote) {
+                    updateLocalStatus(local ? local->status : KVQMessagingStatus::Unknown,
+                                      remote ? remote->status : KVQMessagingStatus::Unknown);
+                }),
+        // The button stays disabled until the interface is next refreshed.
+        [](const Error &error) { logError("Unable to change the blocking, with error: %@", error.description()); });
 }
 
 void KVQMessagesViewController::doneTapped() {
@@ -685,13 +683,20 @@ void KVQMessagesViewController::dismissMessagingDisableBanner() {
         return;
     m_isShowingDisabledBanner = false;
     placeViews();
+    // Under the screen's own bar the banner slides up behind it; under a stack's bar it keeps its place until it goes.
+    const bool slides = !m_ownBar.isNull();
     m_bannerSlide.start(
         kBannerSlide,
-        [this](qreal progress) {
-            m_bannerShare = 1 - progress;
+        [this, slides](qreal progress) {
+            if (slides)
+                m_bannerShare = 1 - progress;
             placeViews();
         },
-        [this] { m_messagingDisabledBanner->hide(); });
+        [this] {
+            m_bannerShare = 0;
+            m_messagingDisabledBanner->hide();
+            placeViews();
+        });
 }
 
 } // namespace qh

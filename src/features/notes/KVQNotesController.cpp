@@ -7,6 +7,7 @@
 #include "foundation/texts/QuillhavenStrings.h"
 #include "kit/Animation.h"
 #include "kit/Layout.h"
+#include "kit/containers/NavigationController.h"
 #include "kit/controls/Label.h"
 #include "kit/gestures/Gesture.h"
 #include "kit/scrolling/Changeset.h"
@@ -17,6 +18,7 @@
 #include "navigation/alerts/KVQAlertQueue.h"
 #include "navigation/routes/Routes.h"
 #include "navigation/screens/BarButtons.h"
+#include "platform/Device.h"
 #include "platform/Dispatch.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
@@ -186,8 +188,10 @@ KVQNotesController::KVQNotesController() {
         endRefreshing();
         m_model->reload();
         // The editor is left as it is: a sync never touches what is being typed.
-        if (m_mode != Edit)
+        if (m_mode != Edit) {
             showNote();
+            setupNavBar();
+        }
         if (tableView())
             tableView()->reloadData();
     });
@@ -238,6 +242,14 @@ void KVQNotesController::viewDidLoad() {
         tableView()->refreshControl()->setColor(*tint);
     tableView()->refreshControl()->triggered.connect(this, [this] { refreshPulled(); });
     m_listViewBackButton = navigationItem().leftBarButtonItem();
+    if (!m_listViewBackButton)
+        m_listViewBackButton = Device::isTablet() ? KVQBackBarButtonItem::backButtonItemWithTarget(
+                                                        this,
+                                                        [this] {
+                                                            if (NavigationController *stack = navigationController())
+                                                                stack->popViewController();
+                                                        })
+                                                  : directoryBackButton();
 }
 
 void KVQNotesController::viewWillAppear(bool animated) {

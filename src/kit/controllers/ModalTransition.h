@@ -22,6 +22,12 @@ enum class ModalStyle {
     Custom,
 };
 
+/// The ways in which a popover's arrow may point at its anchor, as bits: up at an anchor above the popover, down at
+/// one below it, left at one on its left, right at one on its right.
+struct PopoverArrow {
+    enum : int { Up = 1, Down = 2, Left = 4, Right = 8, Any = 15 };
+};
+
 /// One direction of a custom presentation.
 struct TransitionContext {
     /// Transparent, as large as the window. It and its other children are deleted after the dismissal.

@@ -176,10 +176,10 @@ void ViewController::present(const ViewControllerPtr &controller, bool animated,
     Presentation::start(this, controller, {}, animated, std::move(completion));
 }
 
-void ViewController::presentPopover(const ViewControllerPtr &controller, QWidget *anchor, QRect rect, bool animated,
-                                    Job completion) {
+void ViewController::presentPopover(const ViewControllerPtr &controller, QWidget *anchor, QRect rect, int arrows,
+                                    bool animated, Job completion) {
     controller->setModalStyle(ModalStyle::Popover);
-    Presentation::start(this, controller, {anchor, rect}, animated, std::move(completion));
+    Presentation::start(this, controller, {anchor, rect, arrows}, animated, std::move(completion));
 }
 
 void ViewController::dismiss(bool animated, Job completion) {

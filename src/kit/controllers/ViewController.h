@@ -73,9 +73,10 @@ public:
 
     /// Shows the controller above everything that is presented already.
     void present(const ViewControllerPtr &controller, bool animated = true, Job completion = {});
-    /// Shows it on a card beside `rect` of `anchor`, or beside all of it. A tap outside dismisses it.
-    void presentPopover(const ViewControllerPtr &controller, QWidget *anchor, QRect rect = {}, bool animated = true,
-                        Job completion = {});
+    /// Shows it on a card beside `rect` of `anchor`, or beside all of it, on a side that `arrows` (`PopoverArrow`
+    /// bits) allows. A tap outside dismisses it.
+    void presentPopover(const ViewControllerPtr &controller, QWidget *anchor, QRect rect = {},
+                        int arrows = PopoverArrow::Any, bool animated = true, Job completion = {});
     /// Dismisses all that this controller presents or, when that is nothing, the presentation it is part of. The
     /// completion runs even when there is nothing to dismiss.
     virtual void dismiss(bool animated = true, Job completion = {});

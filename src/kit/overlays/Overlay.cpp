@@ -165,16 +165,46 @@ QRect Overlay::anchoredRect(QSize size, const QRect &bounds) const {
     target.moveTopLeft(mapFrom(window(), m_anchor.widget->mapTo(window(), target.topLeft())));
     target.adjust(-kAnchorGap, -kAnchorGap, kAnchorGap, kAnchorGap);
 
-    QRect card({}, size);
-    card.moveCenter(target.center());
-    if (target.bottom() + size.height() <= bounds.bottom())
-        card.moveTop(target.bottom() + 1);
-    else if (target.top() - size.height() >= bounds.top())
-        card.moveBottom(target.top() - 1);
-    else if (target.right() + size.width() <= bounds.right())
-        card.moveLeft(target.right() + 1);
-    else if (target.left() - size.width() >= bounds.left())
-        card.moveRight(target.left() - 1);
+    const auto beside = [&](int arrow) {
+        QRect card({}, size);
+        card.moveCenter(target.center());
+        if (arrow == PopoverArrow::Up)
+            card.moveTop(target.bottom() + 1);
+        else if (arrow == PopoverArrow::Down)
+            card.moveBottom(target.top() - 1);
+        else if (arrow == PopoverArrow::Left)
+            card.moveLeft(target.right() + 1);
+        else
+            card.moveRight(target.left() - 1);
+        return card;
+    };
+    const auto fits = [&](int arrow, const QRect &card) {
+        switch (arrow) {
+        case PopoverArrow::Up:
+            return card.bottom() <= bounds.bottom();
+        case PopoverArrow::Down:
+            return card.top() >= bounds.top();
+        case PopoverArrow::Left:
+            return card.right() <= bounds.right();
+        default:
+            return card.left() >= bounds.left();
+        }
+    };
+    // Below, above, right and then left of the anchor, as far as its arrows allow: the first side where the card
+    // fits, or else the first one allowed.
+    const int arrows = m_anchor.arrows & PopoverArrow::Any ? m_anchor.arrows : PopoverArrow::Any;
+    std::optional<QRect> chosen;
+    for (const int arrow : {PopoverArrow::Up, PopoverArrow::Down, PopoverArrow::Left, PopoverArrow::Right}) {
+        if (!(arrows & arrow))
+            continue;
+        const QRect card = beside(arrow);
+        const bool doesFit = fits(arrow, card);
+        if (!chosen || doesFit)
+            chosen = card;
+        if (doesFit)
+            break;
+    }
+    QRect card = *chosen;
     card.moveTo(qBound(bounds.left(), card.left(), bounds.right() + 1 - size.width()),
                 qBound(bounds.top(), card.top(), bounds.bottom() + 1 - size.height()));
     return card;

@@ -2,6 +2,7 @@
 
 #include "kit/Animation.h"
 #include "kit/View.h"
+#include "kit/controllers/ModalTransition.h"
 #include "platform/Signal.h"
 
 #include <QPixmap>
@@ -12,6 +13,8 @@ namespace qh {
 struct Anchor {
     QPointer<QWidget> widget;
     QRect rect;
+    /// The sides from which the content may stand, as `PopoverArrow` bits.
+    int arrows = PopoverArrow::Any;
 };
 
 /// Lays content over a dimmed host, and keeps pointer and keyboard from what lies beneath.

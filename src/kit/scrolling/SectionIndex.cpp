@@ -27,8 +27,12 @@ SectionIndex::SectionIndex(QWidget *parent) : View(parent) {
         const int index = std::clamp(qFloor((pan->location().y() - firstTop()) / pitch()), 0, int(m_titles.size()) - 1);
         chosen.notify(m_titles[index], index);
     };
-    pan->began.connect(this, follow);
+    pan->began.connect(this, [this, follow] {
+        setBackgroundColor(m_trackingBackground);
+        follow();
+    });
     pan->moved.connect(this, follow);
+    pan->ended.connect(this, [this] { setBackgroundColor(m_restingBackground); });
 }
 
 void SectionIndex::setTitles(const QStringList &titles) {
@@ -40,6 +44,12 @@ void SectionIndex::setTitles(const QStringList &titles) {
 void SectionIndex::setColor(const QColor &color) {
     m_color = color;
     update();
+}
+
+void SectionIndex::setBackgroundColors(const QColor &resting, const QColor &tracking) {
+    m_restingBackground = resting;
+    m_trackingBackground = tracking;
+    setBackgroundColor(resting);
 }
 
 bool SectionIndex::choose(const QString &title) {

@@ -18,6 +18,8 @@ public:
 
     void setTitles(const QStringList &titles);
     void setColor(const QColor &color);
+    /// The background while the letters are not touched, and while they are.
+    void setBackgroundColors(const QColor &resting, const QColor &tracking);
     /// Chooses a title as it was typed. False when there is none such.
     bool choose(const QString &title);
     /// Where a title lies, in the index's own coordinates: a touch there chooses it. Empty for one it does not have.
@@ -31,6 +33,8 @@ private:
 
     QStringList m_titles;
     QColor m_color = style::kTint;
+    QColor m_restingBackground = style::kClear;
+    QColor m_trackingBackground = style::kClear;
 };
 
 } // namespace qh

@@ -94,6 +94,10 @@ void TableView::setSectionIndexColor(const QColor &color) {
     m_sectionIndex->setColor(color);
 }
 
+void TableView::setSectionIndexBackgroundColors(const QColor &resting, const QColor &tracking) {
+    m_sectionIndex->setBackgroundColors(resting, tracking);
+}
+
 void TableView::setTableHeaderView(QWidget *view) {
     replaceEndView(m_headerView, view, kTableHeader);
 }

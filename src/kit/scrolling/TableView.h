@@ -86,6 +86,9 @@ public:
     void hideDeleteButton(bool animated = true);
     /// For a section index in the brand's colour.
     void setSectionIndexColor(const QColor &color);
+    /// Behind the section index while it is not touched, and while it is. Clear by default.
+    void setSectionIndexBackgroundColors(const QColor &resting, const QColor &tracking);
+    SectionIndex *sectionIndex() const { return m_sectionIndex; }
 
 protected:
     void layoutSubviews() override;

@@ -8,6 +8,8 @@
 #include "features/agenda/timeline/KVQMyScheduleHeaderView.h"
 #include "features/agenda/timeline/KVQMyScheduleListViewController.h"
 #include "features/agenda/timeline/KVQMyScheduleTableView.h"
+#include "kit/containers/Bars.h"
+#include "kit/containers/NavigationController.h"
 #include "kit/controls/Button.h"
 #include "kit/controls/Label.h"
 #include "platform/CalendarStore.h"
@@ -15,6 +17,7 @@
 #include "support/foundation/FeatureFlags.h"
 #include "support/kit/ScreenTest.h"
 #include "support/model/TestEvent.h"
+#include "support/theme/TestTheme.h"
 
 #include "support/platform/FakeClock.h"
 #include <QDir>
@@ -114,6 +117,49 @@ TEST(TimelineCardStack, OneCardHasNoButtonAndFillsTheStack) {
     stack.layoutIfNeeded();
     EXPECT_TRUE(stack.expandContractButton()->isHidden());
     EXPECT_EQ(stack.cardViews()[0]->geometry(), QRect(0, 0, 298, 75));
+}
+
+TEST(TimelineCardStack, TheButtonIsAsLargeAsItsPicture) {
+    KVQMyScheduleCardStackView stack;
+    for (const bool isExpanded : {false, true}) {
+        if (isExpanded) {
+            stack.toggleExpandContract();
+            stack.changeButtonImageForCurrentState();
+        }
+        const Button *button = stack.expandContractButton();
+        EXPECT_EQ(button->image().size().toSize(), button->size()) << isExpanded;
+    }
+}
+
+// A title a little too long for the card is cut, not set smaller; the card's shadow falls on what lies under it.
+TEST(TimelineCard, CutsATitleAtItsSizeAndCastsItsShadowBelowItself) {
+    auto *card = new KVQMyScheduleCardView;
+    const QFontMetricsF metrics(card->titleLabel()->font());
+    const qreal room = card->width() - 30;
+    QString title = u"Opening"_s;
+    while (metrics.horizontalAdvance(title) < room * 1.03)
+        title += u" x"_s;
+    ASSERT_LT(metrics.horizontalAdvance(title), room / 0.92);
+    // The first word looks the same, whole or cut.
+    const auto firstWord = [&] {
+        return card->titleLabel()->grab(QRect(0, 0, 50, card->titleLabel()->height())).toImage();
+    };
+    card->titleLabel()->setText(u"Opening x"_s);
+    card->layoutIfNeeded();
+    const QImage whole = firstWord();
+    card->titleLabel()->setText(title);
+    card->layoutIfNeeded();
+    EXPECT_TRUE(card->titleLabel()->isTruncated());
+    EXPECT_EQ(firstWord(), whole);
+
+    View ground(Qt::white);
+    ground.resize(300, 120);
+    card->setParent(&ground);
+    card->move(10, 10);
+    const QImage picture = ground.grab().toImage();
+    const QColor under = picture.pixelColor(10 + card->width() / 2, 10 + card->height());
+    EXPECT_LT(under.lightness(), 250);
+    EXPECT_EQ(picture.pixelColor(5, 5), QColor(Qt::white));
 }
 
 TEST(TimelineCard, CutsLongTextsOnOneLine) {
@@ -221,6 +267,7 @@ TEST_F(DayTimelineTest, AnItemThatTheEditorMovesLeavesItsOldDay) {
     ASSERT_TRUE(popover);
     const auto editor = std::dynamic_pointer_cast<KVQScheduleItemViewController>(popover->topViewController());
     ASSERT_TRUE(editor);
+    saveScreenshot(u"timeline-card-popover-tablet"_s);
 
     test.column("UPDATE schedule_items SET start_datetime = '2016-05-03 09:00:00.000' WHERE oid = 'p1'");
     editor->didCreateScheduleItem.notify(ScheduleItem::findInDatabaseQueue(test.database, u"p1"_s));
@@ -352,6 +399,22 @@ TEST_F(DayTimelineTest, InTheContainerTheAgendaIsTheOnlyTabWithoutAppointments) 
     container->selectListTabItem();
     settle();
     EXPECT_TRUE(sees(u"my_schedule_list_view"_s));
+}
+
+// The bar takes the theme's colours again only when they are the bar's own, and then on the next turn.
+TEST_F(DayTimelineTest, TheContainersBarFollowsOnlyTheBarsThemeColours) {
+    const auto container = std::make_shared<KVQLegacyMyScheduleController>();
+    const auto stack = showInStack(container);
+    settle();
+    ASSERT_TRUE(container->navigationItem().leftBarButtonItem()) << "the side menu's button";
+    NavigationBar *bar = stack->navigationBar();
+    bar->setBarColor(Qt::red);
+    applyTheme({{"list_item_title_text", "1,2,3"}});
+    settle();
+    EXPECT_EQ(bar->barColor(), QColor(Qt::red));
+    applyTheme({{"list_item_title_text", "1,2,3"}, {"nav_bar_background", "10,20,30"}});
+    settle();
+    EXPECT_EQ(bar->barColor(), QColor(10, 20, 30));
 }
 
 } // namespace qh::test

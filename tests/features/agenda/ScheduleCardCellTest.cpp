@@ -97,6 +97,13 @@ TEST_F(ScheduleCardCellTest, PlacesEachPartUnderTheLastOneShown) {
     EXPECT_FALSE(part(personal, u"my_schedule_card_location_icon"_s)->isVisible());
     EXPECT_EQ(frameIn(personal, note).top(), frameIn(personal, personalTitle).bottom() + 1 + 10);
     EXPECT_EQ(note->plainText(), "Ask about the budget");
+
+    // A header strip 25 high, and the card's picture 3 points past the cell on every side.
+    QWidget *header = find(u"2:05 PM - 3:00 PM"_s)->parentWidget();
+    EXPECT_EQ(frameIn(session, header), QRect(0, 0, 351, 25));
+    const auto backgrounds = partsOf<ImageView>(session);
+    ASSERT_FALSE(backgrounds.isEmpty());
+    EXPECT_EQ(frameIn(session, backgrounds.first()), QRect(-3, -3, 357, 256));
     saveScreenshot(u"my_schedule_cards"_s);
 }
 

@@ -3,6 +3,7 @@
 #include "features/agenda/editor/KVQScheduleItemViewController.h"
 #include "features/agenda/editor/PushedMeetingEditor.h"
 #include "foundation/dates/KVQDateHelper.h"
+#include "kit/containers/NavigationController.h"
 #include "kit/controls/TextField.h"
 #include "model/people/Attendee.h"
 #include "platform/Clock.h"
@@ -12,6 +13,9 @@
 #include "support/platform/FakeClock.h"
 #include "support/platform/Printers.h"
 #include "support/platform/Wait.h"
+#include "support/theme/TestTheme.h"
+#include "theme/ThemeKeys.h"
+#include "theme/Theming.h"
 
 namespace qh::test {
 namespace {
@@ -128,6 +132,37 @@ TEST_F(ScheduleItemEditorTest, AMeetingWhoseInviteesFailToSaveStaysOpenStoresNot
     EXPECT_TRUE(waitUntil([&] { return isComplete; }));
     EXPECT_EQ(test.column("SELECT count(*) FROM schedule_items"), QStringList{"1"});
     EXPECT_EQ(test.column("SELECT ident FROM schedule_item_invitees"), QStringList{"grace"});
+}
+
+// The description's own back arrow follows the bar's text colour on a phone; a tablet's popover keeps the system blue.
+TEST_F(ScheduleItemEditorTest, TheDescriptionsBackArrowTakesTheBarsTextColourOnAPhone) {
+    open();
+    tap("Description");
+    NavigationController *stack = editor->navigationController();
+    ASSERT_TRUE(waitUntil([&] { return stack->topViewController() != editor && !stack->isTransitioning(); }));
+    const ViewControllerPtr notes = stack->topViewController();
+    EXPECT_EQ(notes->title(), "Description");
+    const BarButtonItemPtr back = notes->navigationItem().leftBarButtonItem();
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->tintColor(), themeColor(themeKey::kNavBarText));
+    applyTheme({{"nav_bar_text", "10,20,30"}});
+    EXPECT_EQ(back->tintColor(), QColor(10, 20, 30));
+    saveScreenshot("schedule-item-description");
+    back->trigger();
+    EXPECT_TRUE(waitUntil([&] { return stack->topViewController() == editor && !stack->isTransitioning(); }));
+}
+
+TEST_F(ScheduleItemEditorTest, TheDescriptionsBackArrowStaysSystemBlueOnATablet) {
+    useTablet();
+    open();
+    tap("Description");
+    NavigationController *stack = editor->navigationController();
+    ASSERT_TRUE(waitUntil([&] { return stack->topViewController() != editor && !stack->isTransitioning(); }));
+    applyTheme({{"nav_bar_text", "10,20,30"}});
+    const BarButtonItemPtr back = stack->topViewController()->navigationItem().leftBarButtonItem();
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->tintColor(), QColor(0, 122, 255));
+    saveScreenshot("schedule-item-description-tablet");
 }
 
 TEST_F(ScheduleItemEditorTest, DeletesOnceConfirmed) {

@@ -104,6 +104,14 @@ TEST_F(InvitationPage, ShowsWhatWhenWhereTheSenderTheOthersWithTheirAnswersAndTh
     EXPECT_TRUE(sees("Alert"));
 }
 
+// A section without a header takes a single point above it, the first one too.
+TEST_F(InvitationPage, ASectionWithoutAHeaderIsOnePointHigh) {
+    const auto page = open("coffee");
+    TableView *table = page->tableView();
+    ASSERT_TRUE(sees("Invitation From"));
+    EXPECT_EQ(table->rectForItem({0, 0}).top(), 1);
+}
+
 TEST_F(InvitationPage, APlannersAppointmentHasNoSenderNoChoiceAndNoOthers) {
     open("planned");
     EXPECT_TRUE(sees("Speaker briefing"));
@@ -166,23 +174,36 @@ TEST_F(InvitationPage, AcceptingIsStoredForTheUpSyncAndOnlyThenOpensTheReminder)
 }
 
 // On a tablet the alert row is in sight while the answer is given, and follows it at once.
-TEST_F(InvitationPage, TheAlertRowInSightOpensAndClosesWithTheAnswer) {
+// The alert row looks the same whatever the answer; only an accepted invitation opens its picker, which a later
+// answer leaves open.
+TEST_F(InvitationPage, TheAlertRowOpensOnceAcceptedAndALaterAnswerLeavesItsPickerOpen) {
     useTablet();
     open("coffee");
-    const auto alertRowIsOpen = [&] {
-        auto *row = find<TableCell>("invitation_alert_row");
-        EXPECT_TRUE(row);
-        return row && row->accessory() == TableCell::Accessory::Disclosure &&
-               row->titleLabel()->textColor() == style::kText;
-    };
     ASSERT_TRUE(sees("invitation_alert_row"));
-    EXPECT_FALSE(alertRowIsOpen());
+    auto *row = find<TableCell>("invitation_alert_row");
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->accessory(), TableCell::Accessory::None);
+    EXPECT_EQ(row->titleLabel()->textColor(), style::kText);
+    tap("invitation_alert_row");
+    EXPECT_TRUE(doesNotSee("invitation_alert_picker"));
     tap("invitation_accept_button");
-    EXPECT_TRUE(alertRowIsOpen());
     tap("invitation_alert_row");
     EXPECT_TRUE(sees("invitation_alert_picker"));
     tap("invitation_decline_button");
-    EXPECT_FALSE(alertRowIsOpen());
+    settle();
+    EXPECT_TRUE(sees("invitation_alert_picker"));
+}
+
+// An answer not given yet leaves the control as it is; "created" counts as declined.
+TEST_F(InvitationPage, ACreatedInvitationShowsTheDeclineSegment) {
+    for (const auto &[state, segment] : {std::pair{"created", 1}, std::pair{"pending", -1}, std::pair{"accepted", 0}}) {
+        m_event.column(u"UPDATE schedule_item_invitees SET state = '%1' WHERE oid = 'coffee-%2'"_s.arg(
+            QLatin1StringView(state), kTestUserIdent));
+        open("coffee");
+        const auto cells = findAll<KVQAppointmentInvitationDetailTableViewCell>();
+        ASSERT_EQ(cells.size(), 1) << state;
+        EXPECT_EQ(cells.first()->responseSelector()->selectedIndex(), segment) << state;
+    }
 }
 
 TEST_F(InvitationPage, AnAnswerThatCannotBeStoredSaysSoAndShowsTheAnswerBefore) {

@@ -1,4 +1,5 @@
 #include "database/DatabaseContexts.h"
+#include "features/agenda/editor/KVQScheduleItemViewController.h"
 #include "features/appointments/AppointmentScreens.h"
 #include "features/appointments/KVQAppointmentInviteeListViewController.h"
 #include "features/appointments/KVQAppointmentInviteePickerController.h"
@@ -201,7 +202,7 @@ TEST_F(InviteePicking, PickingAddsTokensAndBackspaceRemovesOnlyThoseNotSent) {
 
 // The bar stays under the navigation bar while the results are hidden, with the hint below it, and keeps its place
 // when they show.
-TEST_F(InviteePicking, TheBarStaysAtTheTopWithTheHintBelowIt) {
+TEST_F(InviteePicking, TheBarStaysAtTheTopWithTheHintInTheMiddle) {
     openPicker();
     ASSERT_TRUE(sees("Find invitees for your meeting."));
     KVQRecipientBar *bar = m_picker->recipientBar();
@@ -209,6 +210,9 @@ TEST_F(InviteePicking, TheBarStaysAtTheTopWithTheHintBelowIt) {
     const QWidget *hint = find("Find invitees for your meeting.");
     ASSERT_NE(hint, nullptr);
     EXPECT_GT(hint->geometry().top(), bar->geometry().bottom());
+    const QPoint offCentre = hint->geometry().center() - m_picker->view()->rect().center();
+    EXPECT_LE(offCentre.manhattanLength(), 1);
+    EXPECT_EQ(hint->width(), hint->sizeHint().width());
 
     type("recipient_bar_search_field", "an");
     ASSERT_TRUE(sees("Anne Smith"));
@@ -373,9 +377,9 @@ TEST_F(InviteePicking, OnATabletThePickerCoversOnlyTheEditorsPopover) {
         popover->setModalInPresentation(true);
         screen->presentPopover(popover, screen->view());
         settle();
-        KVQScheduleItemInvitees invitees;
+        std::optional<KVQScheduleItemInvitees> invitees;
         if (hasInvitees)
-            invitees.addInvitee(inviteeFor("anne"));
+            invitees.emplace().addInvitee(inviteeFor("anne"));
         PushedInviteeScreens().editInvitees(invitees, editor.get(), [](const KVQScheduleItemInvitees &) {});
         if (hasInvitees) {
             ASSERT_TRUE(sees("Anne Smith"));
@@ -391,6 +395,40 @@ TEST_F(InviteePicking, OnATabletThePickerCoversOnlyTheEditorsPopover) {
         popover->dismiss(false);
         settle();
     }
+}
+
+// An item that already is a meeting opens on its invitee list, even when it lists nobody; an item that never had
+// invitees picks them first, and then lands on the list of those picked.
+TEST_F(InviteePicking, TheEditorOpensAnItemsListAndLandsOnItAfterTheFirstPick) {
+    installPort<InviteeScreens, PushedInviteeScreens>();
+    m_event.event->features.append(u"attendee_appointments"_s);
+    const auto lunch = m_event.add<ScheduleItem>({{"oid", "i1"},
+                                                  {"name", "Lunch"},
+                                                  {"start_datetime", "2016-05-02 10:00:00.000"},
+                                                  {"end_datetime", "2016-05-02 11:30:00.000"}});
+    const auto existing = std::make_shared<KVQScheduleItemViewController>(lunch);
+    const auto stack = showInStack(existing);
+    tap("schedule_newScheduleItem_inviteesLabel");
+    ASSERT_TRUE(waitUntil([&] { return stack->topViewController() != existing && !stack->isTransitioning(); }));
+    EXPECT_TRUE(std::dynamic_pointer_cast<KVQAppointmentInviteeListViewController>(stack->topViewController()));
+    EXPECT_FALSE(existing->presentedController());
+
+    const auto created = std::make_shared<KVQScheduleItemViewController>();
+    const auto newStack = showInStack(created);
+    tap("schedule_newScheduleItem_inviteesLabel");
+    ASSERT_TRUE(sees("Find invitees for your meeting."));
+    const auto picker = std::dynamic_pointer_cast<NavigationController>(created->presentedController());
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->topViewController()->view()->objectName(), "schedule_addInvitees_title");
+    EXPECT_EQ(picker->topViewController()->title(), "Add Invitees");
+    type("recipient_bar_search_field", "an");
+    ASSERT_TRUE(sees("Anne Smith"));
+    tap("Anne Smith");
+    tap("Done");
+    ASSERT_TRUE(waitUntil([&] { return !created->presentedController() && !newStack->isTransitioning(); }));
+    EXPECT_TRUE(std::dynamic_pointer_cast<KVQAppointmentInviteeListViewController>(newStack->topViewController()));
+    EXPECT_TRUE(sees("Anne Smith"));
+    saveScreenshot(u"invitee-list-after-picking"_s);
 }
 
 TEST_F(InviteePicking, ReusedRowsShowTheirOwnPersonWhileScrollingThroughFiveHundred) {

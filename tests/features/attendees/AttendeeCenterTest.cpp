@@ -57,6 +57,19 @@ TEST_F(AttendeeCenterTest, TheFirstVisitOffersTheJoinOnceAndJoiningTakesTheButto
     EXPECT_EQ(downloads, 1);
 }
 
+// Without the settings to offer instead, the add button stays after the join.
+TEST_F(AttendeeCenterTest, WithoutTheHidingSettingsJoiningLeavesTheAddButton) {
+    setFeatureFlag(u"Attendee List Flag"_s, false);
+    sample.signIn(sample::kNewcomer);
+    openDirectory();
+    answer("No Thank You");
+    tap("Add");
+    answer("Join Attendee List");
+    EXPECT_TRUE(sees("You joined the Attendee List"));
+    EXPECT_TRUE(sees("Add"));
+    EXPECT_TRUE(doesNotSee("attendees_settings"));
+}
+
 TEST_F(AttendeeCenterTest, AFirstVisitOfflineUsesUpTheOfferAndAnInviteOnlyEventHasNoJoinButton) {
     sample.signIn(sample::kNewcomer);
     Reachability::setAirplaneMode(true);

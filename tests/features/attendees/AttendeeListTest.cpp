@@ -2,6 +2,7 @@
 
 #include "features/attendees/list/KVQAttendeeListModel.h"
 #include "kit/Animation.h"
+#include "kit/scrolling/SectionIndex.h"
 #include "kit/scrolling/TableView.h"
 #include "model/event/KVQSettingsHelper.h"
 #include "model/people/KVQAttendeeListResult.h"
@@ -62,6 +63,33 @@ TEST_F(AttendeeListTest, AnEmptyDirectorySaysWhetherItIsStillLoading) {
     announceDownload();
     EXPECT_TRUE(sees("First00002 Last00002"));
     EXPECT_TRUE(doesNotSee("No attendees found. This list is still loading, so check back in a few moments."));
+}
+
+// The help text heads the table at its own height, and the letters lie on translucent white.
+TEST_F(AttendeeListTest, TheHelpTextTakesNoMarginAboveOrBelowAndTheIndexLiesOnTranslucentWhite) {
+    const auto center = openDirectory();
+    ASSERT_TRUE(sees("attendees_emptySet"));
+    TableView *table = list(center).tableView();
+    QWidget *header = table->tableHeaderView();
+    ASSERT_TRUE(header);
+    QWidget *message = find("attendees_emptySet");
+    while (message->parentWidget() != header)
+        message = message->parentWidget();
+    EXPECT_EQ(message->geometry(), QRect(40, 0, header->width() - 80, header->height()));
+    EXPECT_EQ(table->sectionIndex()->backgroundColor(), QColor::fromRgbF(1, 1, 1, 0.85));
+    saveScreenshot(u"attendees-empty-help"_s);
+}
+
+TEST(AttendeePlaceholderRow, ShowsOnlyItsPicture) {
+    LFAttendeeListPlaceholderTableViewCell cell;
+    cell.resize(375, 130);
+    const QImage picture = cell.grab().toImage();
+    const int pictureRight = cell.placeholderImageView()->geometry().right();
+    for (int x = pictureRight + 2; x < picture.width(); x += 3) {
+        for (int y = 0; y < picture.height(); y += 3)
+            ASSERT_EQ(picture.pixelColor(x, y).lightness(), picture.pixelColor(picture.width() - 1, 0).lightness())
+                << x << ", " << y;
+    }
 }
 
 TEST_F(AttendeeListTest, OfflineWithNothingDownloadedTheListIsNotAvailable) {
@@ -194,6 +222,7 @@ TEST_F(AttendeeListTest, ADirectoryThatIsOnlySearchedListsNobodyBeforeASearch) {
     EXPECT_TRUE(seesTextContaining("Looking for someone?"));
     EXPECT_TRUE(doesNotSee("Anna Bell"));
     EXPECT_TRUE(game.triggers.isEmpty());
+    saveScreenshot(u"attendees-landing"_s);
 
     search("attendee_landing_search_field", "");
     EXPECT_TRUE(doesNotSee("Looking for someone?\nSearch by name, title, organization, or keyword."));

@@ -153,6 +153,20 @@ TEST_F(Nearby, BeforeTheEventANonMemberWithBluetoothOffIsAskedToJoinAndSwitchItO
     EXPECT_TRUE(sees("Join the Attendee List"));
 }
 
+TEST_F(Nearby, OnATabletTheOverlayTakesNineTenthsOfTheWidth) {
+    useTablet();
+    room.setState(RadioState::PoweredOff);
+    const auto screen = std::make_shared<KVQAttendeeNearbyViewController>();
+    push(screen);
+    room.setState(RadioState::PoweredOff);
+    ASSERT_TRUE(seesTextContaining("Bluetooth"));
+    settle();
+    ASSERT_TRUE(screen->overlay());
+    EXPECT_EQ(screen->overlay()->width(), screen->view()->width() * 9 / 10);
+    EXPECT_LE(std::abs(screen->overlay()->geometry().center().x() - screen->view()->rect().center().x()), 1);
+    saveScreenshot(u"nearby-overlay-tablet"_s);
+}
+
 // The service is started here as the debug screen starts it, its switch being off.
 TEST_F(Nearby, DuringTheEventTheAttendeesSeenNearbyAreListedNearestFirst) {
     test.signIn({{"oid", kStranger}});

@@ -1,10 +1,13 @@
 #include "features/attendees/search/LFAttendeeSearchFirstView.h"
 #include "features/attendees/search/LFAttendeeSearchNoResultsView.h"
 #include "kit/Animation.h"
+#include "kit/controls/Label.h"
 #include "kit/controls/SearchBar.h"
 #include "platform/NotificationCenter.h"
 #include "support/kit/ScreenTest.h"
+#include "support/platform/Wait.h"
 #include "theme/KVQThemeEngine.h"
+#include "theme/Theming.h"
 
 namespace qh::test {
 namespace {
@@ -39,6 +42,23 @@ TEST_F(SearchViewsTest, TheLandingBarRisesWhileInUseAndComesBackEmpty) {
     EXPECT_FALSE(landing->isActive());
     EXPECT_EQ(bar->y(), LFAttendeeSearchFirstView::kSearchBarTopInset);
     EXPECT_EQ(bar->text(), "");
+}
+
+// The bar takes the bar's colour over the half second of its rise, and the instructions stand 160 points down.
+TEST_F(SearchViewsTest, TheLandingBarChangesColourAsItRisesBelowNoInstructions) {
+    auto *landing = new LFAttendeeSearchFirstView;
+    showView(landing);
+    EXPECT_EQ(landing->searchInstructionsLabel()->y(), LFAttendeeSearchFirstView::kSearchInstructionsLabelTopInset);
+    Animation::setEnabled(true);
+    SearchBar *bar = landing->searchBar();
+    const QColor target = themeColor(u"nav_bar_background"_s);
+    ASSERT_NE(target.alpha(), 0);
+    landing->setActive(true, true);
+    EXPECT_NE(bar->backgroundColor(), target) << "not before the rise has begun";
+    EXPECT_TRUE(waitUntil([&] { return bar->backgroundColor() == target && bar->y() == 0; }));
+    landing->setActive(false, true);
+    EXPECT_EQ(bar->backgroundColor(), target);
+    EXPECT_TRUE(waitUntil([&] { return bar->backgroundColor().alpha() == 0; }));
 }
 
 TEST_F(SearchViewsTest, TheNoResultsButtonTakesOnlyTheThemeColoursThatChanged) {

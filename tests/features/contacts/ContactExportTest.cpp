@@ -131,6 +131,15 @@ TEST_F(ContactExport, TheTickedContactsAreExportedAndDuplicatesAreDecidedOneByOn
     EXPECT_TRUE(sees("anna@harbour.example"));
     EXPECT_TRUE(sees("zoe@example.org"));
     EXPECT_TRUE(doesNotSee("Anna Cole"));
+    // The table ends 44 points above the bottom, under the 54-point footer.
+    QWidget *table = find("duplicate_contacts_table");
+    ASSERT_TRUE(table);
+    QWidget *screen = table->window();
+    const int bottom = screen->height();
+    EXPECT_EQ(table->mapTo(screen, QPoint(0, table->height())).y(), bottom - 44);
+    QWidget *skip = find("Skip All");
+    ASSERT_TRUE(skip);
+    EXPECT_EQ(skip->parentWidget()->mapTo(screen, QPoint()).y(), bottom - 54);
     saveScreenshot("contacts-duplicates");
 
     tap("anna Berg");

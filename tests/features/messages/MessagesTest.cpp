@@ -1,6 +1,7 @@
 #include "features/messages/KVQMessagesInboxViewController.h"
 #include "features/messages/KVQMessagesViewController.h"
 #include "features/messages/KVQMessagingDateFormatter.h"
+#include "kit/Animation.h"
 #include "kit/controls/Label.h"
 #include "model/people/Attendee.h"
 #include "platform/Clock.h"
@@ -338,6 +339,40 @@ TEST_F(Messages, BlockingLocksTheComposerOnBothSidesUntilItIsUndone) {
     const auto reopened = conversation(jonasPhone, mayaCard);
     ASSERT_TRUE(reopened);
     EXPECT_TRUE(reopened->canSendMessages());
+}
+
+// A block that fails leaves the button disabled until the screen is next brought in line.
+TEST_F(Messages, AFailedBlockLeavesTheButtonDisabled) {
+    const auto screen = showConversation();
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(screen->blockButton()->isEnabled());
+    services.fail({.path = u"chat/block"_s, .times = LocalServices::kAlways});
+    tap("Block");
+    ASSERT_TRUE(waitUntil([&] { return services.requests(u"chat/block"_s).size() == 1; }));
+    settle();
+    EXPECT_FALSE(screen->isBlocking());
+    EXPECT_FALSE(screen->blockButton()->isEnabled());
+    screen->updateLocalStatus(KVQMessagingStatus::Enabled, KVQMessagingStatus::Blocking);
+    settle();
+    EXPECT_TRUE(screen->blockButton()->isEnabled());
+}
+
+// Under the stack's bar the banner keeps its place while it goes, and then is gone.
+TEST_F(Messages, TheDisabledBannerKeepsItsPlaceAsItGoes) {
+    const auto screen = showConversation();
+    ASSERT_TRUE(screen);
+    screen->updateLocalStatus(KVQMessagingStatus::Enabled, KVQMessagingStatus::Blocking);
+    ASSERT_TRUE(sees("Messaging unavailable for this attendee"));
+    QWidget *text = find("Messaging unavailable for this attendee");
+    const int resting = text->mapTo(&window(), QPoint()).y();
+    Animation::setEnabled(true);
+    screen->updateLocalStatus(KVQMessagingStatus::Enabled, KVQMessagingStatus::Enabled);
+    bool moved = false;
+    ASSERT_TRUE(waitUntil([&] {
+        moved = moved || (text->isVisible() && text->mapTo(&window(), QPoint()).y() != resting);
+        return !text->isVisible();
+    }));
+    EXPECT_FALSE(moved);
 }
 
 TEST_F(Messages, TheFactoryAnswersWithNothingWithoutASession) {

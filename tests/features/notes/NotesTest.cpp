@@ -2,6 +2,7 @@
 #include "features/notes/KVQNotesExporter.h"
 #include "kit/controls/TextView.h"
 #include "kit/scrolling/RefreshControl.h"
+#include "navigation/screens/BarButtons.h"
 #include "platform/MailDrafts.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Port.h"
@@ -259,6 +260,27 @@ TEST_F(Notes, ASwipedNoteIsDeletedAndTheShareButtonGoesWithTheLast) {
     EXPECT_TRUE(doesNotSee("Swipe me away"));
     EXPECT_TRUE(doesNotSee("Share"));
     EXPECT_EQ(sample.column("SELECT count(*) FROM tessel_items"), QStringList{"0"});
+}
+
+// A note that a sync brings offers the share button at once.
+TEST_F(Notes, ASyncThatBringsTheFirstNoteOffersTheShareButton) {
+    openNotes();
+    settle();
+    EXPECT_TRUE(doesNotSee("Share"));
+    writeNote(kSessions, sample::kKeynote, "Synced from the web");
+    notifications().post(kKVQUserAggregateReloaded);
+    EXPECT_TRUE(sees("Synced from the web"));
+    EXPECT_TRUE(sees("Share"));
+}
+
+// Shown where the navigation gave it no left button, the list takes the side menu's.
+TEST_F(Notes, WithoutALeftButtonOfItsOwnTheListTakesTheSideMenusOnAPhone) {
+    const auto screen = std::make_shared<KVQNotesController>();
+    showInStack(screen);
+    settle();
+    const BarButtonItemPtr left = screen->navigationItem().leftBarButtonItem();
+    ASSERT_TRUE(left);
+    EXPECT_EQ(left->accessibleName(), directoryBackButton()->accessibleName());
 }
 
 TEST_F(Notes, ACardWithItsDeleteButtonUncoveredOpensNeitherItsNoteNorWhatItIsAbout) {

@@ -104,6 +104,18 @@ struct CountingRunner : ProcessRunner {
     std::atomic<int> upSyncs = 0;
 };
 
+TEST_F(ScheduleScreen, EachTabsViewAndItemAreKnownByItsName) {
+    for (const auto &[tab, name, title] :
+         {std::tuple{Tab::Sessions, "schedule_schedule_tabTitle", "Schedule"},
+          std::tuple{Tab::MySchedule, "schedule_mySchedule_tabTitle", "My Schedule"}}) {
+        open(tab);
+        ASSERT_TRUE(sees(name));
+        EXPECT_EQ(m_screen->selectedTab().view()->objectName(), name);
+        EXPECT_EQ(m_screen->selectedTab().title(), title);
+        EXPECT_EQ(m_screen->selectedTab().tabBarItem().title(), title);
+    }
+}
+
 TEST_F(ScheduleScreen, OffersTheEventDaysBetweenBucketsThatHaveSessions) {
     setEventDays("2016-05-02", "2016-05-04");
     addSession("before", "Registration", "05-01 23:59");

@@ -10,7 +10,7 @@ namespace qh {
 KVQScheduleItemEditorPresenter::KVQScheduleItemEditorPresenter(ViewController &screen, Style style)
     : m_screen(screen), m_style(std::move(style)) {}
 
-bool KVQScheduleItemEditorPresenter::present(ScheduleItem::Ptr item, QWidget *anchor, QRect rect) {
+bool KVQScheduleItemEditorPresenter::present(ScheduleItem::Ptr item, QWidget *anchor, QRect rect, int arrows) {
     const bool isNewItem = !item;
     const auto editor = std::make_shared<KVQScheduleItemViewController>(std::move(item));
     editor->didCreateScheduleItem.connect(&m_screen, [this](const ScheduleItem::Ptr &saved) {
@@ -40,7 +40,7 @@ bool KVQScheduleItemEditorPresenter::present(ScheduleItem::Ptr item, QWidget *an
         m_isLocking = true;
         setLockedItemsEnabled(false);
     }
-    m_screen.presentPopover(m_popover, anchor, rect);
+    m_screen.presentPopover(m_popover, anchor, rect, arrows);
     return true;
 }
 

@@ -44,8 +44,9 @@ public:
     bool isShowingPopover() const { return bool(m_popover); }
 
     /// Opens the editor of `item`, or of a new item without one. On tablets the popover points at `rect` in `anchor`
-    /// (all of it when `rect` is empty). Returns false when a phone's screen has no stack to push the editor onto.
-    bool present(ScheduleItem::Ptr item, QWidget *anchor, QRect rect = {});
+    /// (all of it when `rect` is empty) with one of the `PopoverArrow` bits of `arrows`. Returns false when a phone's
+    /// screen has no stack to push the editor onto.
+    bool present(ScheduleItem::Ptr item, QWidget *anchor, QRect rect = {}, int arrows = PopoverArrow::Any);
 
 private:
     /// Closes the editor: the popover on tablets, the pushed page on phones.

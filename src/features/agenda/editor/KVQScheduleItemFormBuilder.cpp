@@ -5,11 +5,19 @@
 #include "foundation/texts/LFLocalizationAndAccessibilityManager.h"
 #include "foundation/texts/QuillhavenStrings.h"
 #include "kit/Layout.h"
+#include "kit/containers/NavigationController.h"
 #include "kit/controls/Label.h"
 #include "kit/controls/TextField.h"
 #include "kit/controls/TextView.h"
 #include "model/event/Event.h"
+#include "navigation/screens/BarButtons.h"
 #include "platform/Clock.h"
+#include "platform/Device.h"
+#include "platform/NotificationCenter.h"
+#include "theme/KVQThemeEngine.h"
+#include "theme/Stylesheet.h"
+#include "theme/ThemeKeys.h"
+#include "theme/Theming.h"
 #include "views/KVQTiledTextureView.h"
 
 namespace qh {
@@ -99,7 +107,14 @@ QDateTime KVQScheduleItemFormBuilder::defaultDate() {
 
 KVQScheduleItemNotesHelperController::KVQScheduleItemNotesHelperController(QString text)
     : m_initialText(std::move(text)) {
-    setTitle(QuillhavenStrings::DescriptionTitle());
+    setupNavigationBar();
+}
+
+void KVQScheduleItemNotesHelperController::setupNavigationBar() {
+    navigationItem().setLeftBarButtonItem(KVQBackBarButtonItem::backButtonItemWithTarget(this, [this] {
+        if (auto *stack = navigationController())
+            stack->popViewController();
+    }));
 }
 
 QWidget *KVQScheduleItemNotesHelperController::loadView() {
@@ -110,6 +125,24 @@ QWidget *KVQScheduleItemNotesHelperController::loadView() {
     fill(page, text, QMargins() + style::kMargin);
     page->setFocusProxy(text);
     return page;
+}
+
+void KVQScheduleItemNotesHelperController::viewDidLoad() {
+    notifications().observe(KVQThemeEngineColorsDidChangeNotification, this, [this](const Notice &notice) {
+        if (notice.userInfo.value(KVQThemeEngineChangeKeys).toTextList().contains(themeKey::kNavBarText))
+            updateTheming();
+    });
+}
+
+void KVQScheduleItemNotesHelperController::viewWillAppear(bool) {
+    setTitle(QuillhavenStrings::DescriptionTitle());
+    updateTheming();
+}
+
+// A tablet shows the editor in a popover, whose bar is not themed.
+void KVQScheduleItemNotesHelperController::updateTheming() {
+    if (const BarButtonItemPtr back = navigationItem().leftBarButtonItem())
+        back->setTintColor(Device::isTablet() ? ios7BlueColor() : themeColor(themeKey::kNavBarText, style::kTint));
 }
 
 void KVQScheduleItemNotesHelperController::viewDidAppear(bool) {

@@ -29,7 +29,7 @@ struct KVQScheduleItemFormBuilder {
     static QDateTime defaultDate();
 };
 
-/// Edits an item's description on a screen of its own.
+/// Edits an item's description on a screen of its own, with a back arrow in the bar's text colour.
 class KVQScheduleItemNotesHelperController : public ViewController {
 public:
     explicit KVQScheduleItemNotesHelperController(QString text);
@@ -38,9 +38,14 @@ public:
 
 protected:
     QWidget *loadView() override;
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
 
 private:
+    void setupNavigationBar();
+    void updateTheming();
+
     QString m_initialText;
 };
 

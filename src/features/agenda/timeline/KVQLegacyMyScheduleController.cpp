@@ -6,9 +6,15 @@
 #include "foundation/texts/LFLocalizationAndAccessibilityManager.h"
 #include "foundation/texts/QuillhavenStrings.h"
 #include "kit/containers/NavigationController.h"
+#include "navigation/KVQNavigator.h"
+#include "navigation/screens/BarButtons.h"
 #include "navigation/screens/BarColors.h"
+#include "platform/Device.h"
+#include "platform/Dispatch.h"
+#include "platform/NotificationCenter.h"
 #include "telemetry/KVQMetricsManager.h"
-#include "theme/Theming.h"
+#include "theme/KVQThemeEngine.h"
+#include "theme/ThemeKeys.h"
 
 namespace qh {
 
@@ -26,7 +32,20 @@ void KVQLegacyMyScheduleController::viewDidLoad() {
     m_model = std::make_shared<KVQMyScheduleModel>();
     configureTabBar();
     selectListTabItem();
-    followTheme(this, [this] { updateNavigationBarTheming(); });
+    configureNavigationBar();
+}
+
+void KVQLegacyMyScheduleController::configureNavigationBar() {
+    if (!navigationItem().leftBarButtonItem())
+        navigationItem().setLeftBarButtonItem(
+            Device::isTablet() ? KVQBackBarButtonItem::backButtonItemWithTarget(
+                                     this, [] { KVQNavigator::sharedInstance().popViewController(); })
+                               : directoryBackButton());
+    notifications().observe(KVQThemeEngineColorsDidChangeNotification, this, [this](const Notice &notice) {
+        const QStringList keys = notice.userInfo.value(KVQThemeEngineChangeKeys).toTextList();
+        if (keys.contains(themeKey::kNavBarBackground) || keys.contains(themeKey::kNavBarText))
+            mainQueue().async(this, [this] { updateNavigationBarTheming(); });
+    });
 }
 
 void KVQLegacyMyScheduleController::configureTabBar() {

@@ -41,6 +41,8 @@ protected:
 
 private:
     void configureTabBar();
+    void configureNavigationBar();
+    /// Only a change of the bar's own colours re-themes it, on the next turn.
     void updateNavigationBarTheming();
     void tabDidChange();
 

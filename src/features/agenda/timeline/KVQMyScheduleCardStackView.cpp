@@ -14,7 +14,6 @@
 namespace qh {
 namespace {
 
-constexpr int kButtonSize = 24;
 constexpr QColor kButtonBorder{0, 0, 0, 40};
 constexpr QColor kButtonTint{110, 110, 110};
 
@@ -60,13 +59,12 @@ void KVQMyScheduleCardStackView::setCellRef(KVQMyScheduleCell *cell) {
 
 void KVQMyScheduleCardStackView::changeButtonImageForCurrentState() {
     const QString name = m_isExpanded ? u"toolbar/schedule-contract"_s : u"toolbar/schedule-expand"_s;
-    m_expandContractButton->setImage(lf_bundleImageNamed(name + u".png"_s).resized({18, 18}));
-    m_expandContractButton->setImage(lf_bundleImageNamed(name + u"-down.png"_s).resized({18, 18}),
-                                     ControlState::Highlighted);
-    m_expandContractButton->setImage(lf_bundleImageNamed(name + u"-down.png"_s).resized({18, 18}),
-                                     ControlState::Selected);
+    const Image image = lf_bundleImageNamed(name + u".png"_s);
+    m_expandContractButton->setImage(image);
+    m_expandContractButton->setImage(lf_bundleImageNamed(name + u"-down.png"_s), ControlState::Highlighted);
+    m_expandContractButton->setImage(lf_bundleImageNamed(name + u"-down.png"_s), ControlState::Selected);
     m_expandContractButton->setAccessibleName(m_isExpanded ? u"Contract"_s : u"Expand"_s);
-    m_expandContractButton->resize(kButtonSize, kButtonSize);
+    m_expandContractButton->resize(image.size().toSize());
 }
 
 void KVQMyScheduleCardStackView::setCardViews(const QList<KVQMyScheduleCardView *> &cards) {

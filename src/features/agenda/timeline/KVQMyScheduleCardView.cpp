@@ -3,8 +3,7 @@
 #include "kit/controls/Label.h"
 #include "kit/gestures/Gesture.h"
 
-#include <QPainter>
-#include <QPainterPath>
+#include <QGraphicsDropShadowEffect>
 
 #include <cmath>
 
@@ -14,8 +13,10 @@ namespace {
 constexpr int kInset = 15;
 constexpr QColor kDetailTextColor{110, 110, 110};
 constexpr QColor kBorderColor{128, 128, 128};
-/// Black at half strength, cast at half opacity.
+/// Black at half strength, cast at half opacity, one point down and blurred over one point.
 constexpr QColor kShadowColor{0, 0, 0, 64};
+constexpr QPointF kShadowOffset{0, 1};
+constexpr qreal kShadowRadius = 1;
 
 } // namespace
 
@@ -32,6 +33,12 @@ void KVQMyScheduleCardView::configureCard() {
     setCornerRadius(4);
     setBackgroundColor(Qt::white);
     setBorder(kBorderColor, 0.5);
+    // The shadow falls outside the card, onto what lies under it.
+    auto *shadow = new QGraphicsDropShadowEffect(this);
+    shadow->setColor(kShadowColor);
+    shadow->setOffset(kShadowOffset);
+    shadow->setBlurRadius(kShadowRadius);
+    setGraphicsEffect(shadow);
     setupLabels();
 }
 
@@ -48,8 +55,6 @@ void KVQMyScheduleCardView::setupLabels() {
         label->setElideMode(Qt::ElideRight);
         label->setGeometry(0, 0, width() - 2 * kInset, m_lineHeight);
     }
-    // The bold title needs a little more than a line of the detail font.
-    m_titleLabel->setMinimumScaleFactor(0.9);
     setNeedsLayout();
 }
 
@@ -58,12 +63,6 @@ void KVQMyScheduleCardView::layoutSubviews() {
     m_titleLabel->setGeometry(kInset, kInset, textWidth, m_lineHeight);
     m_startEndTimeLabel->setGeometry(kInset, m_titleLabel->geometry().bottom() + 1, textWidth, m_lineHeight);
     m_locationLabel->setGeometry(kInset, m_startEndTimeLabel->geometry().bottom() + 1, textWidth, m_lineHeight);
-}
-
-void KVQMyScheduleCardView::draw(QPainter &painter) {
-    // A shadow one point below the card, drawn inside it along the lower edge.
-    painter.setPen(QPen(kShadowColor, 1));
-    painter.drawLine(QPointF(cornerRadius(), height() - 0.5), QPointF(width() - cornerRadius(), height() - 0.5));
 }
 
 void KVQMyScheduleCardView::tapped() {

@@ -44,7 +44,6 @@ protected:
     /// The height of one line of text.
     int lineHeight() const { return m_lineHeight; }
     void layoutSubviews() override;
-    void draw(QPainter &painter) override;
 
 private:
     void configureCard();

@@ -384,7 +384,9 @@ void KVQMyScheduleListViewController::presentScheduleItemControllerForScheduleIt
         return;
     if (item->isEditable.value_or(false)) {
         m_cachedScheduleOid = item->oid;
-        m_editorPresenter.present(item, view(), anchorInCard(rect));
+        // A card's popover stands below or beside it, never above.
+        m_editorPresenter.present(item, view(), anchorInCard(rect),
+                                  PopoverArrow::Up | PopoverArrow::Left | PopoverArrow::Right);
         return;
     }
     const UserPtr user = User::eventUser();
@@ -405,8 +407,12 @@ void KVQMyScheduleListViewController::didTouchAddScheduledItem() {
 void KVQMyScheduleListViewController::presentAddScheduleItemController() {
     if (m_editorPresenter.isShowingPopover())
         return;
-    // The add button sits in the bar above the tab's top right corner.
-    m_editorPresenter.present(nullptr, view(), QRect(view()->width() - kPopoverAnchorSize, 0, kPopoverAnchorSize, 1));
+    // Below the add button, or below the tab's top right corner, above which the button sits, while no bar shows it.
+    if (QWidget *button = m_addButton->anchor())
+        m_editorPresenter.present(nullptr, button, {}, PopoverArrow::Up);
+    else
+        m_editorPresenter.present(
+            nullptr, view(), QRect(view()->width() - kPopoverAnchorSize, 0, kPopoverAnchorSize, 1), PopoverArrow::Up);
 }
 
 void KVQMyScheduleListViewController::showEditedDay(const std::optional<QDateTime> &start) {

@@ -165,11 +165,8 @@ void KVQAttendeeCenterViewController::updateAttendeeJoinButton(bool) {
             navigationItem().setRightBarButtonItem(
                 attendeeSettingsButton(this, [this] { didTouchAttendeeSettingsButton(); }));
         m_rightButton = RightButton::Settings;
-    } else if (isAttendee && m_rightButton == RightButton::Join) {
-        // A member has nothing left to join.
-        navigationItem().setRightBarButtonItems({});
-        m_rightButton = RightButton::None;
     }
+    // Otherwise the bar keeps what it shows, the add button too.
 }
 
 // Runs on the first visit of the event's directory, and for a route that asks to join. Such a request counts once,

@@ -56,6 +56,7 @@ bool isDownloadRunning() {
 void styleTable(TableView *table) {
     table->setSeparatorColor(style::kSeparator);
     table->setBackgroundColor(Qt::white);
+    table->setSectionIndexBackgroundColors(style::faded(Qt::white, 0.85), QColor::fromRgbF(0.95, 0.95, 0.95, 0.85));
     table->registerCell<LFAttendeeListPlaceholderTableViewCell>(kPlaceholderIdentifier);
 }
 
@@ -78,19 +79,6 @@ void LFAttendeeListPlaceholderTableViewCell::resizeEvent(QResizeEvent *event) {
         m_placeholderImageView->setImage(image);
         m_placeholderImageView->setGeometry(0, 0, imageWidth, rowHeight);
     }
-}
-
-// Bars where a row's texts would be, so that the blur beneath the landing view looks like a list.
-void LFAttendeeListPlaceholderTableViewCell::draw(QPainter &painter) {
-    Cell::draw(painter);
-    const int left = m_placeholderImageView->geometry().right() + 12;
-    const int middle = height() / 2;
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0xd6, 0xd6, 0xdc));
-    painter.drawRoundedRect(QRect(left, middle - 22, width() * 2 / 5, 14), 7, 7);
-    painter.setBrush(QColor(0xe6, 0xe6, 0xea));
-    painter.drawRoundedRect(QRect(left, middle + 2, width() / 3, 10), 5, 5);
-    painter.drawRoundedRect(QRect(left, middle + 20, width() / 4, 10), 5, 5);
 }
 
 std::optional<LFLocalizationAndAccessibility> KVQAttendeeListController::searchHelpText(int key) {
@@ -353,7 +341,7 @@ void KVQAttendeeListController::showHelpMessage(const LFLocalizationAndAccessibi
     auto *header = new View;
     auto *overlay = new KVQMessageOverlay;
     lf_applyLocalizationAndAccessibility(overlay->label(), message);
-    column({overlay}).margins({40, 16, 40, 16}).into(header);
+    column({overlay}).margins({40, 0, 40, 0}).into(header);
     tableView()->setTableHeaderView(header);
 }
 

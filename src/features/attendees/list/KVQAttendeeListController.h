@@ -24,7 +24,6 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
-    void draw(QPainter &painter) override;
 
 private:
     ImageView *m_placeholderImageView;

@@ -25,8 +25,6 @@ namespace Strings = QuillhavenStrings;
 using RangePosition = KVQDateHelper::RangePosition;
 
 constexpr int kOverlayInset = 15;
-/// On a tablet, lines any longer would be hard to read.
-constexpr int kOverlayMaximumWidth = 540;
 
 bool isOnAttendeeList(const Event::Ptr &event) {
     const UserPtr user = event ? event->user() : nullptr;
@@ -108,7 +106,7 @@ void KVQAttendeeNearbyViewController::viewDidLoad() {
 void KVQAttendeeNearbyViewController::viewDidLayoutSubviews() {
     m_tableView->setGeometry(view()->rect());
     if (m_overlay) {
-        const int width = std::min(view()->width() * 9 / 10, kOverlayMaximumWidth);
+        const int width = view()->width() * 9 / 10;
         const QSize size = m_overlay->sizeThatFits({width, view()->height()});
         m_overlay->setGeometry(
             QRect(QPoint((view()->width() - size.width()) / 2, (view()->height() - size.height()) / 2), size));

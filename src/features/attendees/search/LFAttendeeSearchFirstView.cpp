@@ -15,8 +15,6 @@ namespace qh {
 namespace {
 
 constexpr Seconds kMoveDuration{0.5};
-/// Our bar is taller than the one those distances were made for; the instructions keep their gap below it.
-constexpr int kSearchBarExtraHeight = SearchBar::kHeight - 44;
 
 QTextCharFormat fontFormat(const QFont &font) {
     QTextCharFormat format;
@@ -53,8 +51,7 @@ void LFAttendeeSearchFirstView::configureSubviews() {
     m_searchInstructionsLabel->setLineSpacing(5);
     m_searchInstructionsLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     pin(this, m_searchInstructionsLabel, Qt::AlignTop,
-        {kSearchInstructionsHorizontalInset, kSearchInstructionsLabelTopInset + kSearchBarExtraHeight,
-         kSearchInstructionsHorizontalInset, 0});
+        {kSearchInstructionsHorizontalInset, kSearchInstructionsLabelTopInset, kSearchInstructionsHorizontalInset, 0});
 
     m_warningMessageLabel->setText(AttendeeListSearchHint().trimmed());
     m_warningMessageLabel->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
@@ -91,10 +88,18 @@ void LFAttendeeSearchFirstView::updateLayout(bool active, bool animated) {
     m_searchBar->setShowsCancelButton(active ? SearchBar::CancelButton::Always : SearchBar::CancelButton::Never);
     const int from = m_searchBarTop;
     const int to = active ? 0 : kSearchBarTopInset;
-    const QColor target = active ? themeColor(u"nav_bar_background"_s) : style::kClear;
-    m_searchBar->setBackgroundColor(target);
-    animate(this, durationIf(animated, kMoveDuration),
-            [this, from, to](qreal progress) { placeSearchBar(from + qRound((to - from) * progress)); });
+    const QColor toColor = active ? themeColor(u"nav_bar_background"_s) : style::kClear;
+    // A clear end fades the other's own colour, rather than passing through black.
+    QColor fading = m_searchBar->backgroundColor();
+    QColor towards = toColor;
+    if (fading.alpha() == 0)
+        fading = style::faded(towards, 0);
+    if (towards.alpha() == 0)
+        towards = style::faded(fading, 0);
+    animate(this, durationIf(animated, kMoveDuration), [this, from, to, fading, towards, toColor](qreal progress) {
+        placeSearchBar(from + qRound((to - from) * progress));
+        m_searchBar->setBackgroundColor(progress < 1 ? style::mixed(fading, towards, progress) : toColor);
+    });
 }
 
 void LFAttendeeSearchFirstView::placeSearchBar(int top) {

@@ -25,6 +25,7 @@ public:
     explicit LFAttendeeSearchFirstView(QWidget *parent = nullptr);
 
     SearchBar *searchBar() const { return m_searchBar; }
+    Label *searchInstructionsLabel() const { return m_searchInstructionsLabel; }
     void setDelegate(LFAttendeeSearchFirstViewDelegate *delegate) { m_delegate = delegate; }
 
     bool isActive() const { return m_active; }

@@ -87,6 +87,8 @@ FilterOptionPtr KVQScheduleController::appliedFilter() const {
 }
 
 void KVQScheduleController::viewDidLoad() {
+    // The view is known by the identifier of the tab's name.
+    view()->setObjectName(tabBarItem().accessibilityIdentifier());
     m_daySelector = new DaySelector;
     m_daySelector->didSelectDate.connect(this, [this](QDate date) { setSelectedDate(date); });
     m_currentFilterView = new KVQCurrentFilterBarView;
