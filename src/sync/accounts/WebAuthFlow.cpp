@@ -99,7 +99,7 @@ void WebAuthFlow::didHide() const {
 }
 
 void WebAuthFlow::authFinishedWithCallbackUrl(const QString &url) {
-    const Value query = Url::fromString(url)->queryParameters();
+    const Value query = Url::fromString(url)->queryParameters().value_or(Value::Object());
     if (query["response_type"] == "code")
         return exchangeCode(url, query);
 
