@@ -111,7 +111,9 @@ void KVQAppDelegate::didFinishLaunchingWithOptions(const LaunchOptions &options)
             if (const Job block = std::exchange(m_pauseLaunchBlock, {}))
                 block();
             localNotifications().startDelivering();
-            startNearbyServices();
+            // Screenshots picture the screens alone: no radio is asked and no beacon is looked for.
+            if (!ServiceSettings::screenShotMode())
+                startNearbyServices();
         });
     }));
 }

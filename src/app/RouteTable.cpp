@@ -62,7 +62,7 @@ namespace qh {
 namespace {
 
 MaybeText queryValue(const Url &route, const char *key) {
-    return route.queryParameters().value(key).asText();
+    return route.queryParameters().value_or(Value::Object()).value(key).asText();
 }
 
 void showSplashForScreenShot(const Url &route, const OpenCompletion &completion) {
@@ -70,7 +70,7 @@ void showSplashForScreenShot(const Url &route, const OpenCompletion &completion)
     const bool canShow = top && lf_hasText(queryValue(route, "screenShot"));
     if (canShow) {
         const auto splash = std::make_shared<KVQEventSplashController>();
-        splash->setQueryParams(route.queryParameters());
+        splash->setQueryParams(route.queryParameters().value_or(Value::Object()));
         top->present(splash, false);
         callAfter(Seconds(KVQScreenShotHelper::kScreenShotDelay + 2), splash.get(),
                   [splash = splash.get()] { splash->dismiss(false); });

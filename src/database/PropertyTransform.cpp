@@ -5,6 +5,7 @@
 #include "foundation/ColorText.h"
 #include "foundation/Json.h"
 #include "foundation/dates/KVQDateHelper.h"
+#include "platform/Format.h"
 
 namespace qh {
 namespace {
@@ -100,6 +101,8 @@ Value LFDataObjectPropertyTransform::fieldValueFromPropertyValue(const Value &va
         return colourText(value);
     case Kind::Json:
         return value.isNull() ? Value() : Value(stringWithJsonObject(value));
+    case Kind::StyledDate:
+        return date ? Value(KVQDateFormatterManager::stringFromFormatter(m_dateFormatterStyle, date)) : value;
     case Kind::Plain:
     case Kind::Double:
     case Kind::Float:
@@ -136,6 +139,10 @@ Value LFDataObjectPropertyTransform::propertyValueFromFieldValue(const Value &va
         if (text)
             return objectFromJSONString(*text);
         return value.isArray() || value.isObject() ? value : Value();
+    case Kind::StyledDate:
+        if (text)
+            return KVQDateFormatterManager::dateFromFormatter(m_dateFormatterStyle, *text);
+        return value.asDate() ? value : Value();
     case Kind::Plain:
         break;
     }
@@ -164,7 +171,8 @@ void LFDataObjectPropertyTransform::applyColumn(LFDataObject &object, const Resu
             object.**text = QString::fromUtf8(stored->data(), qsizetype(stored->size()));
             return;
         }
-        const auto *date = std::get_if<std::optional<QDateTime> LFDataObject::*>(&m_member);
+        const auto *date =
+            m_kind == Kind::StyledDate ? nullptr : std::get_if<std::optional<QDateTime> LFDataObject::*>(&m_member);
         if (auto timestamp = date ? parseDatabaseTimestamp(*stored) : std::nullopt) {
             object.**date = std::move(timestamp);
             return;
@@ -176,7 +184,7 @@ void LFDataObjectPropertyTransform::applyColumn(LFDataObject &object, const Resu
 }
 
 QString LFDataObjectPropertyTransform::description() const {
-    return u"property = %1, field = %2"_s.arg(m_propertyName, m_fieldName);
+    return formatText("<%p> property = %@, field = %@", this, m_propertyName, m_fieldName);
 }
 
 PropertyTransforms operator+(PropertyTransforms first, const PropertyTransforms &second) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/dates/KVQDateFormatterManager.h"
 #include "platform/Value.h"
 
 #include <QColor>
@@ -14,7 +15,19 @@ class ResultSet;
 /// Ties one member of an entity to one column, and converts between the two. The functions in `mapping` make them.
 class LFDataObjectPropertyTransform {
 public:
-    enum class Kind { Plain, Text, TextList, Double, Float, Integer, DatabaseDate, EventDate, Colour, Json };
+    enum class Kind {
+        Plain,
+        Text,
+        TextList,
+        Double,
+        Float,
+        Integer,
+        DatabaseDate,
+        EventDate,
+        Colour,
+        Json,
+        StyledDate
+    };
 
     /// The types that a mapped member may have.
     using Member = std::variant<MaybeText LFDataObject::*, std::optional<qint64> LFDataObject::*,
@@ -27,6 +40,9 @@ public:
 
     const QString &propertyName() const { return m_propertyName; }
     const QString &fieldName() const { return m_fieldName; }
+    /// How a `StyledDate` column writes and reads its dates.
+    KVQDateStyle dateFormatterStyle() const { return m_dateFormatterStyle; }
+    void setDateFormatterStyle(KVQDateStyle style) { m_dateFormatterStyle = style; }
 
     /// What is stored for a property's value.
     Value fieldValueFromPropertyValue(const Value &value) const;
@@ -50,6 +66,7 @@ private:
     QString m_propertyName;
     QString m_fieldName;
     Member m_member;
+    KVQDateStyle m_dateFormatterStyle = KVQDateStyle::ShortDateTime;
 };
 
 using PropertyTransforms = std::vector<LFDataObjectPropertyTransform>;
@@ -88,6 +105,8 @@ inline constexpr ColumnKind<LFDataObjectPropertyTransform::Kind::EventDate> even
 inline constexpr ColumnKind<LFDataObjectPropertyTransform::Kind::Colour> colour;
 /// A `Value`, stored as JSON text.
 inline constexpr ColumnKind<LFDataObjectPropertyTransform::Kind::Json> json;
+/// An optional QDateTime, stored as a date text of the transform's style; short date and time unless set.
+inline constexpr ColumnKind<LFDataObjectPropertyTransform::Kind::StyledDate> styledDate;
 
 } // namespace mapping
 } // namespace qh

@@ -13,8 +13,7 @@ bool lf_isQuillhavenErrorCode(const MaybeError &error, int code) {
 }
 
 KVQErrorType kvqErrorType(const Error &error) {
-    // A failing status is the service's own answer, so the network is not to blame.
-    if (error.domain != kUrlErrorDomain || error.code == kUrlErrorBadServerResponse)
+    if (error.domain != kUrlErrorDomain)
         return KVQErrorType::Other;
     return error.code == kUrlErrorCannotConnectToHost ? KVQErrorType::CannotConnect : KVQErrorType::Network;
 }

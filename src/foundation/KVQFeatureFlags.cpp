@@ -14,12 +14,13 @@ Value::Object readFlags(const MaybeText &path) {
     const auto data = path ? readFile(*path) : std::nullopt;
     if (!data)
         return {};
-    const auto flags = parsePropertyList(*data).value_or(Value()).asObject();
-    if (!flags) {
+    MaybeError error;
+    const std::optional<Value> list = parsePropertyList(*data, &error);
+    if (error) {
         logError("Error generating data from plist");
-        logError("-> %@ holds no dictionary", path);
+        logError("-> %@", error->localizedDescription());
     }
-    return flags.value_or(Value::Object());
+    return list.value_or(Value()).toObject();
 }
 
 /// A value that is no boolean counts as missing, so that a damaged list cannot keep the app from starting.

@@ -105,14 +105,17 @@ Cell *LFListViewController::cellForRow(TableView &table, IndexPath indexPath) {
     return cell;
 }
 
+MaybeText LFListViewController::titleOfSection(int section) const {
+    return m_viewModel ? m_viewModel->sections().value(section).title : std::nullopt;
+}
+
 QWidget *LFListViewController::viewForHeader(TableView &, int section) {
-    const QString title = m_viewModel ? m_viewModel->sections().value(section).title : QString();
-    return title.isEmpty() ? nullptr : new LFBasicHeaderView(title);
+    const MaybeText title = titleOfSection(section);
+    return title ? new LFBasicHeaderView(*title) : nullptr;
 }
 
 std::optional<int> LFListViewController::heightForHeader(TableView &, int section) {
-    const bool hasTitle = m_viewModel && !m_viewModel->sections().value(section).title.isEmpty();
-    return hasTitle ? LFBasicHeaderView::kHeaderHeight : 0;
+    return titleOfSection(section) ? LFBasicHeaderView::kHeaderHeight : 0;
 }
 
 } // namespace qh

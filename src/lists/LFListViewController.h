@@ -81,6 +81,8 @@ protected:
     bool shouldSelectRow(TableView &, IndexPath) override { return false; }
 
 private:
+    MaybeText titleOfSection(int section) const;
+
     QPointer<TableView> m_tableView;
     CellIdentifiers m_mappings;
     std::shared_ptr<LFListViewModel> m_viewModel;

@@ -19,9 +19,9 @@ public:
     SaveHandler saveHandler;
 };
 
-/// A titled group of rows.
+/// A group of rows, under a header when it has a title, even an empty one.
 struct LFSectionViewModel {
-    QString title;
+    MaybeText title;
     QList<LFListCellViewModel::Ptr> items;
 };
 

@@ -44,7 +44,7 @@ bool prepare(ViewController &controller, const Url &route) {
     auto *receiver = dynamic_cast<KVQAcceptsQueryParams *>(&controller);
     if (!receiver)
         return true;
-    receiver->setQueryParams(route.queryParameters());
+    receiver->setQueryParams(route.queryParameters().value_or(Value::Object()));
     if (!receiver->hasValidQueryParams())
         return false;
     receiver->parseQueryParamsAndDoSetup();
@@ -55,7 +55,9 @@ bool prepare(ViewController &controller, const Url &route) {
 Url redirected(const Url &route) {
     if (!isImageMapDetailUrl(route))
         return route;
-    return Url::fromString(KVQMapLocationOidUrl(route.queryParameters().value(u"oid"_s).toText())).value_or(route);
+    return Url::fromString(
+               KVQMapLocationOidUrl(route.queryParameters().value_or(Value::Object()).value(u"oid"_s).toText()))
+        .value_or(route);
 }
 
 } // namespace
@@ -121,7 +123,7 @@ ViewControllerPtr KVQNavigator::open(const QString &url, OpenCompletion completi
 }
 
 bool KVQNavigator::switchesEventFor(const Url &route, const OpenCompletion &completion) {
-    const Value::Object query = route.queryParameters();
+    const Value::Object query = route.queryParameters().value_or(Value::Object());
     const MaybeText eventOid = query.value(u"eventOid"_s, query.value(u"event_oid"_s)).asText();
     if (!lf_hasText(eventOid) || eventOid == Event::selectedEventOid())
         return false;
@@ -147,7 +149,7 @@ bool KVQNavigator::switchesEventFor(const Url &route, const OpenCompletion &comp
 bool KVQNavigator::topScreenTakesOver(const Url &route, const OpenCompletion &completion) {
     const ViewControllerPtr top = topViewController();
     const QString host = route.host().value_or(QString());
-    const Value::Object query = route.queryParameters();
+    const Value::Object query = route.queryParameters().value_or(Value::Object());
 
     if (const auto *page = dynamic_cast<RecordPage *>(top.get()); page && host.contains(u"detail")) {
         const auto showsRecordOf = [&](const QString &tableKey) {

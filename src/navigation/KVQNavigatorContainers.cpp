@@ -31,7 +31,7 @@ bool replacesStack(const ViewController &controller, const MaybeText &url) {
         return screen && screen->isRootController();
     }
     const std::optional<Url> route = Url::fromString(url);
-    return Device::isPhone() && route && route->queryParameters().value(u"root"_s) == "true";
+    return Device::isPhone() && route && route->queryParameters().value_or(Value::Object()).value(u"root"_s) == "true";
 }
 
 } // namespace

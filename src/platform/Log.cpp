@@ -13,7 +13,7 @@ namespace {
 LogLevel levelFromEnvironment() {
     const QStringList names{u"error"_s, u"warn"_s, u"info"_s, u"debug"_s, u"verbose"_s};
     const qsizetype index = names.indexOf(qEnvironmentVariable("QUILLHAVEN_LOG"));
-    return index < 0 ? LogLevel::Warn : static_cast<LogLevel>(index + 1);
+    return index < 0 ? LogLevel::Error : static_cast<LogLevel>(index + 1);
 }
 
 struct LogState {

@@ -24,7 +24,7 @@ struct KVQLogFormatter {
     static QString formatLogMessage(const LogMessage &message);
 };
 
-/// Messages chattier than this are dropped. The default is `Warn`; QUILLHAVEN_LOG=info|debug|verbose changes it.
+/// Messages chattier than this are dropped. The default is `Error`; QUILLHAVEN_LOG=warn|info|debug|verbose changes it.
 void setLogLevel(LogLevel level);
 LogLevel logLevel();
 bool isLogged(LogLevel level);

@@ -117,11 +117,15 @@ plist_t newNode(const Value &value) {
 
 } // namespace
 
-std::optional<Value> parsePropertyList(const QByteArray &data) {
+std::optional<Value> parsePropertyList(const QByteArray &data, MaybeError *error) {
     plist_t root = nullptr;
     plist_from_memory(data.constData(), std::uint32_t(data.size()), &root);
-    if (!root)
+    if (!root) {
+        if (error)
+            *error = Error{kPropertyListErrorDomain, kPropertyListErrorUnreadable,
+                           u"The data is not in the format of a property list."_s};
         return std::nullopt;
+    }
     return valueOf(Node(root, plist_free).get());
 }
 

@@ -10,10 +10,12 @@
 #include "model/event/KVQSettingsHelper.h"
 #include "model/users/User.h"
 #include "navigation/KVQNavigator.h"
+#include "nearby/beacons/KVQBeaconTriggersManager.h"
 #include "platform/ApplicationState.h"
 #include "platform/Bundle.h"
 #include "platform/Files.h"
 #include "platform/Port.h"
+#include "platform/bluetooth/Radios.h"
 #include "support/app/AppTest.h"
 #include "support/platform/Recorders.h"
 #include "sync/http/ServiceSettings.h"
@@ -106,6 +108,27 @@ TEST_F(StartUp, BundledEventsAreAppliedOnceEvenWhenMalformed) {
         EXPECT_EQ(setting("bundledEvents"), std::nullopt);
     }
     EXPECT_EQ(Event::findInDatabaseQueue(applicationDatabaseQueue(), "shipped")->isDownloaded, true);
+}
+
+TEST_F(StartUp, ScreenShotsAreTakenWithoutBluetoothOrBeacons) {
+    struct CountingRadios : BluetoothRadios {
+        std::unique_ptr<BluetoothRadio> makeRadio() override {
+            ++made;
+            return BluetoothRadio::none();
+        }
+        int made = 0;
+    };
+    const auto &radios = installPort<BluetoothRadios, CountingRadios>();
+    ServiceSettings::setScreenShotMode(true);
+    start();
+    ASSERT_TRUE(waitUntil([&] { return app.appStatus() == KVQAppDelegate::Status::Ready; }));
+    // Whatever the launch queued for the main thread has run once this has.
+    bool hasTakenTurn = false;
+    mainQueue().async([&] { hasTakenTurn = true; });
+    ASSERT_TRUE(waitUntil([&] { return hasTakenTurn; }));
+    ASSERT_NE(KVQBeaconTriggersManager::sharedInstance(), nullptr) << "beacons would search outside screenshots";
+    EXPECT_EQ(radios.made, 0);
+    EXPECT_FALSE(KVQBeaconTriggersManager::sharedInstance()->isSearching());
 }
 
 TEST_F(StartUp, GoingToTheBackgroundRemembersTheOpenEvent) {

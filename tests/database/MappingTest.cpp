@@ -4,6 +4,7 @@
 #include "database/KVQOidGenerator.h"
 #include "database/LFUserAggregateDataObject.h"
 #include "platform/Clock.h"
+#include "platform/Format.h"
 #include "platform/Port.h"
 #include "support/database/Oids.h"
 #include "support/database/TestDatabases.h"
@@ -76,6 +77,8 @@ TEST(PropertyTransform, ConvertsBothWays) {
         {Colour, Value::boxing(QColor::fromRgbF(0.5, 0.999f, 0)), "127,254,0"},
         {Json, Value::Object{{"a", 1}}, R"({"a":1})"},
         {Json, kInstant, {}},
+        {StyledDate, kInstant, "3/1/15, 2:05 PM"},
+        {StyledDate, "as it is", "as it is"},
     };
     const Case read[] = {
         {Text, 12, "12"},
@@ -92,11 +95,20 @@ TEST(PropertyTransform, ConvertsBothWays) {
         {Colour, "1,2", {}},
         {Json, "[1]", Value::Array{1}},
         {Json, "no JSON", {}},
+        {StyledDate, "3/1/15, 2:05 PM", QDateTime(kInstant.date(), QTime(14, 5), Qt::UTC)},
+        {StyledDate, kInstant, kInstant},
+        {StyledDate, "2015-03-01", {}},
+        {StyledDate, 12, {}},
     };
     for (const auto &[kind, from, to] : written)
         EXPECT_EQ(LFDataObjectPropertyTransform(kind, "p", "c", {}).fieldValueFromPropertyValue(from), to);
     for (const auto &[kind, from, to] : read)
         EXPECT_EQ(LFDataObjectPropertyTransform(kind, "p", "c", {}).propertyValueFromFieldValue(from), to);
+
+    LFDataObjectPropertyTransform dayOnly(StyledDate, "firstName", "first_name", {});
+    dayOnly.setDateFormatterStyle(KVQDateStyle::ShortDate);
+    EXPECT_EQ(dayOnly.fieldValueFromPropertyValue(kInstant), "3/1/15");
+    EXPECT_EQ(dayOnly.description(), formatText("<%p> property = firstName, field = first_name", &dayOnly));
 }
 
 TEST(Contactable, FormatsAnAddressFromThePartsThatShow) {

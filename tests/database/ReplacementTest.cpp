@@ -249,6 +249,22 @@ TEST_F(Replacement, ARestoredBackupIsWhatTheQueueReadsAndWrites) {
     EXPECT_EQ(KVQFileManager::backupDatabaseFileAtPath(Home::path() + "/missing"), std::nullopt);
 }
 
+TEST_F(Replacement, ARestoreThatCannotClearTheLiveFilesPlaceSaysSoAndLeavesBothFiles) {
+    // Beside a file whose name is near the longest allowed, a journal's name is too long even to look for.
+    const QString folder = QFileInfo(event.path()).path();
+    const QString live = folder + '/' + QString(250, 'e');
+    ASSERT_EQ(copyFileAtomically(event.path(), folder + "/aside"), std::nullopt);
+    ASSERT_EQ(movePath(folder + "/aside", live), std::nullopt);
+    const MaybeText backup = KVQFileManager::backupDatabaseFileAtPath(event.path());
+    ASSERT_TRUE(backup);
+
+    const LogRecorder log;
+    EXPECT_FALSE(KVQFileManager::restoreDatabaseFileAtPath(live, *backup));
+    EXPECT_TRUE(log.contains("event DB restore failed during file remove because - ")) << log.text().toStdString();
+    EXPECT_TRUE(QFile::exists(live));
+    EXPECT_TRUE(QFile::exists(*backup));
+}
+
 using Migration = Replacement;
 
 TEST_F(Migration, RunsOnlyTheNewerScriptsInOrder) {

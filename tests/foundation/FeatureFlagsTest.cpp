@@ -46,7 +46,9 @@ TEST(FeatureFlags, DamagedOverridesLeaveTheDefaults) {
         KVQFeatureFlags::sharedInstance().refreshOverriddenFeaturesPlist();
         EXPECT_FALSE(KVQFeatureFlags::eventDirectoryOptimizationEnabled());
     }
-    EXPECT_TRUE(log.contains("Error generating data from plist"));
+    EXPECT_TRUE(
+        log.contains("Error generating data from plist\n-> The data is not in the format of a property list.\n"))
+        << log.text().toStdString();
     EXPECT_TRUE(log.contains("Feature Flag value of unexpected type"));
 }
 

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <latch>
+#include <thread>
 
 namespace qh {
 namespace {
@@ -96,6 +98,44 @@ TEST(TaskChain, CancellingAFinishedTaskFailsOnlyLaterRuns) {
     executor->cancel();
     EXPECT_FALSE(task->error());
     EXPECT_TRUE(lf_isTaskUtilErrorCode(run(LFTaskOperationExecutor::withTask(task)).error, 900));
+}
+
+// Work that cannot be stopped is left to complete, and the cancel returns after it.
+TEST(TaskChain, CancellingWorkThatCannotStopWaitsForItsEnd) {
+    std::atomic<bool> isCancelling = false;
+    const LFTaskPtr task = LFTask::taskWithBlock([&](const Value &) {
+        while (!isCancelling)
+            std::this_thread::yield();
+        // Long enough that a cancel which does not wait would come back first.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return "done";
+    });
+    std::thread worker([&] { task->execute({}); });
+    while (!task->isExecuting())
+        std::this_thread::yield();
+    isCancelling = true;
+    task->cancel();
+    EXPECT_EQ(task->output(), Value("done"));
+    EXPECT_FALSE(task->error());
+    worker.join();
+    EXPECT_TRUE(task->isCancelled());
+}
+
+TEST(TaskChain, TimesEachLinkToAFractionOfAMillisecond) {
+    const auto executor = LFTaskOperationExecutor::exectorWithBlock([](const Value &input) {
+        const auto start = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() - start < std::chrono::microseconds(1500))
+            std::this_thread::yield();
+        return input;
+    });
+    executor->task()->setName("load");
+    run(executor);
+    const float elapsed = executor->executionTimeInMs();
+    EXPECT_GE(elapsed, 1.5f);
+    EXPECT_NE(elapsed, std::floor(elapsed)) << "not whole milliseconds";
+    const QString line = executor->performanceLogMessage();
+    EXPECT_TRUE(line.startsWith("load" + QString(26, ' ') + ",")) << line.toStdString();
+    EXPECT_TRUE(line.endsWith(QString::asprintf(",%.2f ms", double(elapsed)))) << line.toStdString();
 }
 
 TEST(QueueManager, ReportsABatchOnTheMainThreadAfterItsCompletions) {

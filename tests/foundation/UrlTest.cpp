@@ -40,9 +40,15 @@ TEST(Url, RefusesMalformedTexts) {
 
 TEST(Url, ReadsQueries) {
     const Url route = url("kv://detail/?tableName=maps&flag&oid=old&oid=a%26b+c&bad=%ff&x=1=2&empty=");
-    EXPECT_EQ(Value(route.queryParameters()),
+    EXPECT_EQ(route.queryParameters(),
               Value::Object({{"tableName", "maps"}, {"oid", "a&b+c"}, {"x", "2"}, {"empty", ""}}));
-    EXPECT_TRUE(route.queryParameters(true).contains("tablename"));
+    EXPECT_TRUE(route.queryParameters(true)->contains("tablename"));
+    // No query is an empty one, and a bare "?" none at all; so with the parameter string.
+    EXPECT_EQ(url("kv://detail").queryParameters(), Value::Object());
+    EXPECT_EQ(url("kv://detail?").queryParameters(), std::nullopt);
+    EXPECT_EQ(url("https://h/list;Sort=Name?x=1").parameters(), Value::Object({{"sort", "name"}}));
+    EXPECT_EQ(url("https://h/list?x=1").parameters(), Value::Object());
+    EXPECT_EQ(url("https://h/list;").parameters(), std::nullopt);
 
     EXPECT_EQ(Value(url("mailto:info?Subject=Hi%20there").mailToParameterDictionary()),
               Value::Object({{"recipient", "info"}, {"subject", "Hi there"}}));
@@ -59,6 +65,7 @@ TEST(Url, AppendsWithoutEncodingQueries) {
     EXPECT_FALSE(url("kv://list").URLByAppendingQueryString("y=a b"));
     EXPECT_EQ(url("https://h/v3/?x=1").URLByAppendingPathComponents({"/a/b", "c d?#"}),
               url("https://h/v3/a/b/c%20d%3F%23?x=1"));
+    EXPECT_EQ(url("https://h/v3/").URLByAppendingPathComponents({}), std::nullopt);
 
     EXPECT_EQ(lf_stringByAddingQueryParameters("kv://list", {{"a", "x y"}, {"b", 2}}), u"kv://list?a=x y&b="_s);
     EXPECT_EQ(lf_parameterStringWithFilter({{"a", 1}, {"b", {}}, {"c", "x y"}, {"d", "no"}}, {"d"}), u"a=1&c=x y"_s);

@@ -17,7 +17,7 @@ struct UnmappedRow final : LFListCellViewModel {
     void valuesChanged(const Value::Object &) override {}
 };
 
-/// A titled section without rows, then an untitled one of a mapped and an unmapped row.
+/// A titled section without rows, then an untitled one of a mapped and an unmapped row, then one whose title is empty.
 class NotesModel final : public LFListViewModel {
 public:
     NotesModel() : LFListViewModel(nullptr, u"notes"_s) {}
@@ -27,7 +27,8 @@ protected:
     QList<LFSectionViewModel> createList(Job &) override {
         ++builds;
         return {{u"Empty"_s, {}},
-                {{}, {std::make_shared<NoteRow>(u"Bring slides"_s), std::make_shared<UnmappedRow>()}}};
+                {{}, {std::make_shared<NoteRow>(u"Bring slides"_s), std::make_shared<UnmappedRow>()}},
+                {u""_s, {}}};
     }
 };
 
@@ -77,6 +78,9 @@ TEST_F(ListController, ShowsRowsByTheirTypesTitlesOverTheirSectionsAndBuildsALoa
     delete header;
     EXPECT_EQ(screen->heightForHeader(table, 1), 0);
     EXPECT_FALSE(screen->viewForHeader(table, 1));
+    EXPECT_EQ(screen->heightForHeader(table, 2), LFBasicHeaderView::kHeaderHeight) << "an empty title is a title";
+    const std::unique_ptr<QWidget> emptyHeader(screen->viewForHeader(table, 2));
+    EXPECT_TRUE(dynamic_cast<LFBasicHeaderView *>(emptyHeader.get()));
 
     auto *note = dynamic_cast<NoteCell *>(table.cellAt({1, 0}));
     ASSERT_TRUE(note);

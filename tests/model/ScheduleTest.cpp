@@ -168,6 +168,14 @@ TEST_F(Schedule, AnEntryCopiesOnlyWhatDiffersFromItsSession) {
     EXPECT_EQ(item->location, u"Lawn"_s);
 }
 
+// The calendar export keeps the session's description beside the entry, and the debug text shows it.
+TEST_F(Schedule, AnEntrysDebugTextNamesTheDescriptionItCarries) {
+    const ScheduleItem::Ptr item = ScheduleItem::scheduleItemWithActivity(keynote);
+    item->entityDescription = u"Opening words"_s;
+    EXPECT_TRUE(item->description().endsWith(u"activity name=\"Opening words\""_s))
+        << item->description().toStdString();
+}
+
 TEST_F(Schedule, AReminderFiresBeforeTheStartInEventTime) {
     FakeClock clock;
     clock.setDeviceZone("Asia/Tokyo");

@@ -1,4 +1,5 @@
 #include "model/users/User.h"
+#include "database/KVQDatabase.h"
 #include "database/KVQMigrationManger.h"
 #include "database/LFUserAggregateDataObject.h"
 #include "database/stores/Badge.h"
@@ -8,6 +9,7 @@
 #include "model/users/AccountPorts.h"
 #include "model/users/EntityPolicy.h"
 #include "model/users/EventUser.h"
+#include "platform/Home.h"
 #include "platform/Port.h"
 #include "platform/http/Reachability.h"
 #include "support/model/TestEvent.h"
@@ -141,6 +143,21 @@ TEST(User, SigningOutOfTheApplicationClearsEveryDownloadedEvent) {
     EXPECT_FALSE(user->isAuthenticated());
     EXPECT_EQ(user->ident(), std::nullopt);
     EXPECT_EQ(user->downloadedEventOids(), QStringList());
+}
+
+TEST(User, ABadgeThatCannotBeDeletedIsReported) {
+    Badge badge;
+    badge.eventOid = "held";
+    ASSERT_EQ(Badge::store().save(badge), std::nullopt);
+    // Another writer holds the store, which still lets the badge be found.
+    KVQDatabase writer(Home::documentsFolder() + "/EventUserProfile.binary");
+    ASSERT_TRUE(writer.open() && writer.executeUpdate("BEGIN IMMEDIATE"));
+
+    const LogRecorder log;
+    User::clearBadgeDataForEventOid("held");
+    EXPECT_TRUE(log.contains("clearBadgeDataForEventOid returned Core Data error: ")) << log.text().toStdString();
+    writer.executeUpdate("ROLLBACK");
+    EXPECT_EQ(Badge::fetchBadgesForEventOid("held").size(), 1);
 }
 
 TEST(User, TheTokenCheckAnswersOnceForEveryReply) {

@@ -1,5 +1,6 @@
 #include "model/event/KVQSettingsHelper.h"
 #include "model/users/EventUser.h"
+#include "platform/LogComponent.h"
 #include "platform/Port.h"
 #include "platform/http/UrlError.h"
 #include "support/foundation/FeatureFlags.h"
@@ -72,7 +73,9 @@ TEST_F(Account, TheEventsPageSignsInToTheEventAndReturnsToTheCallback) {
     const QString redirect = redirectFor(sample::kPatron);
     services.clearRequests();
 
-    EXPECT_TRUE(flow.shouldStartLoad(services.origin() + "/login"));
+    setLogged(LogComponent::WebView, true);
+    EXPECT_TRUE(flow.shouldStartLoad(services.origin() + "/login", "POST"));
+    EXPECT_TRUE(log.contains("Loading " + services.origin() + "/login with method POST\n")) << log.text().toStdString();
     EXPECT_FALSE(flow.shouldStartLoad(redirect));
     flow.didFinishLoad(redirect);
     ASSERT_TRUE(waitUntil([&] { return closeCount > 0; }));
@@ -147,6 +150,23 @@ TEST_F(Account, TheApplicationsUserIsKeptInSettingsAndOnlyAChangedProfileIsAnnou
     EXPECT_TRUE(waitUntil([&] { return !downloads().toTextList().contains(sample::kPastEvent); }));
     admin->httpClient()->fetchAndPersistAssociatedEvents();
     EXPECT_TRUE(waitUntil([&] { return appSetting(kAssociatedEventsSetting).contains("event_oids"); }));
+}
+
+TEST_F(Account, TheDownloadedEventsCallBackOnlyOnceTheyAreStored) {
+    const UserPtr admin = User::applicationUser();
+    int early = 0;
+    EXPECT_EQ(admin->httpClient()->fetchAndPersistDownloadedEventsOperation([&] { ++early; }), nullptr);
+    ASSERT_TRUE(exchange(admin, sample::kAttendee));
+    services.fail({.path = "event_downloads"});
+    admin->httpClient()->fetchAndPersistDownloadedEvents([&] { ++early; });
+    ASSERT_TRUE(waitUntil([&] { return services.requests("event_downloads").size() == 1; }));
+
+    services.clearFaults();
+    bool hasArrived = false;
+    admin->httpClient()->fetchAndPersistDownloadedEvents([&] { hasArrived = true; });
+    ASSERT_TRUE(waitUntil([&] { return hasArrived; }));
+    EXPECT_TRUE(appSetting(kDownloadedEventsSetting).contains("extra"));
+    EXPECT_EQ(early, 0) << "neither without a token nor after a failure";
 }
 
 TEST_F(Account, OnlyARefusedTokenSignsOutAndWipes) {

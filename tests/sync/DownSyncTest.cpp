@@ -3,6 +3,8 @@
 #include "model/schedule/Activity.h"
 #include "model/schedule/ScheduleItem.h"
 #include "model/schedule/Track.h"
+#include "platform/Clock.h"
+#include "platform/Dispatch.h"
 #include "platform/Port.h"
 #include "platform/UserDefaults.h"
 #include "support/platform/Printers.h"
@@ -14,6 +16,7 @@
 #include "sync/down_sync/KVQDownSyncHelper.h"
 #include "sync/down_sync/KVQDownSyncOperation.h"
 #include "sync/down_sync/LFPostSyncOperation.h"
+#include "sync/down_sync/LFSyncController.h"
 #include "sync/scheduler/LFEventSyncLogger.h"
 #include "sync/scheduler/ProcessIdentifiers.h"
 #include "telemetry/KVQMetricsManager.h"
@@ -199,6 +202,35 @@ TEST_F(DownSync, RowsAreWrittenTenAtATimeUpToTheFirstFailure) {
     EXPECT_FALSE(Item::deleteByOidItems(items, tracks, database).error);
     EXPECT_TRUE(Item::deleteByOidItems({{{}, "new-2"}, {{}, "new-3"}}, tracks, database).error);
     EXPECT_EQ(added(), 9);
+}
+
+TEST_F(DownSync, DeletionsReachTheirDateInTheServicesOrder) {
+    using Item = KVQSyncAggregateDeletedItem;
+    const QDateTime later = Clock::now();
+    const QDateTime earlier = later.addDays(-1);
+    const SyncProgress progress = Item::deleteByOidItems(
+        {{later, "track-1"}, {earlier, "track-2"}, {later.addDays(1), {}}}, Track::entityClass(), database);
+    EXPECT_EQ(progress.date, earlier);
+    EXPECT_EQ((SyncRowCount{"tracks", 1, 2, 3}.description()),
+              R"(<SyncRowCount> table="tracks", updates=2, inserts=1, deletes=3)");
+}
+
+TEST_F(DownSync, AKeptReplyGoesWhenTheNextFromItsAddressDoesNotParse) {
+    LFSyncController controller(database, true);
+    // The controller asks and waits, as the down-sync's worker does.
+    const auto fetch = [&] {
+        std::atomic<bool> hasAnswered = false;
+        globalQueue().async([&] {
+            controller.findRemoteDeletedForClass(Track::entityClass(), Clock::now().addYears(-1));
+            hasAnswered = true;
+        });
+        return waitUntil([&] { return hasAnswered.load(); });
+    };
+    ASSERT_TRUE(fetch());
+    ASSERT_EQ(controller.syncRecords().size(), 1);
+    services.answer({.path = "/deleted/"}, "<html>Sign in to the hotel network</html>");
+    ASSERT_TRUE(fetch());
+    EXPECT_TRUE(controller.syncRecords().isEmpty());
 }
 
 TEST_F(DownSync, EachTableIsATransactionOfTheCrashReporterThatEndsAsItsRequestsDo) {

@@ -14,10 +14,13 @@ TEST(SyncHelper, TheServersDateIsKeptInOneRowOfTheEvent) {
         KVQSyncHelper::parseDateFromHTTPResponse({.headers = {{"date", "Sun, 01 May 2016 12:00:00 GMT"}}});
     ASSERT_EQ(date, instant("2016-05-01T12:00:00Z"));
 
+    FakeClock clock(instant("2016-05-02T08:00:00Z"));
     KVQSyncHelper::persistSyncEventSetting("lastDownSyncUTC", *date);
+    clock.advance(1s);
     KVQSyncHelper::persistSyncEventSetting("lastDownSyncUTC", date->addMSecs(250));
-    EXPECT_EQ(test.column("SELECT attribute_value FROM event_settings WHERE attribute_name = 'lastDownSyncUTC'"),
-              QStringList{"2016-05-01 12:00:00.250"});
+    EXPECT_EQ(test.column("SELECT attribute_value || ' made ' || created_at || ', changed ' || updated_at "
+                          "FROM event_settings WHERE attribute_name = 'lastDownSyncUTC'"),
+              QStringList{"2016-05-01 12:00:00.250 made 2016-05-02 08:00:00.000, changed 2016-05-02 08:00:00.000"});
     EXPECT_EQ(KVQSyncHelper::fetchSyncEventSetting("lastDownSyncUTC"), date->addMSecs(250));
 }
 

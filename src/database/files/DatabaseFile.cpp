@@ -6,22 +6,18 @@
 #include <QFile>
 
 namespace qh {
-namespace {
-
-/// A journal left by a crash would be played back into whichever file has the name next.
-MaybeError removeJournal(const QString &path) {
-    return removePath(path + u"-journal"_s);
-}
-
-} // namespace
 
 KVQDatabaseQueue queueGuardingFile(const QString &path) {
     using Contexts = LFDataObjectManagedContextManager;
     return QFile::exists(path) ? Contexts::queueForPath(path) : Contexts::existingQueueForPath(path);
 }
 
+MaybeError removeDatabaseJournal(const QString &path) {
+    return removePath(path + u"-journal"_s);
+}
+
 MaybeError moveDatabaseFile(const QString &source, const QString &destination) {
-    if (auto error = removeJournal(destination))
+    if (auto error = removeDatabaseJournal(destination))
         return error;
     return movePath(source, destination);
 }
@@ -29,7 +25,7 @@ MaybeError moveDatabaseFile(const QString &source, const QString &destination) {
 MaybeError removeDatabaseFile(const QString &path) {
     if (auto error = removePath(path))
         return error;
-    return removeJournal(path);
+    return removeDatabaseJournal(path);
 }
 
 } // namespace qh

@@ -45,15 +45,27 @@ bool concludeReplacement(const MaybeError &error) {
     return !error;
 }
 
-MaybeError restoreKeepingUserData(KVQDatabase &live, const QString &backupPath) {
+/// Why a restore did not put the backup in place.
+struct RestoreFailure {
+    Error error;
+    /// What was in the way of the backup could not be removed.
+    bool isRemoval = false;
+};
+
+std::optional<RestoreFailure> restoreKeepingUserData(KVQDatabase &live, const QString &backupPath) {
     KVQDatabase backup(backupPath);
     if (!backup.open())
-        return fileError(EIO, backupPath);
+        return RestoreFailure{fileError(EIO, backupPath)};
     if (auto error = KVQMigrationManger::mirrorUserData(live, backup))
-        return error;
+        return RestoreFailure{*error};
     backup.close();
     live.close();
-    return moveDatabaseFile(backupPath, live.sqlitePath());
+    // The backup replaces the live file by a rename, which never leaves the name without a database.
+    if (auto error = removeDatabaseJournal(live.sqlitePath()))
+        return RestoreFailure{*error, true};
+    if (auto error = movePath(backupPath, live.sqlitePath()))
+        return RestoreFailure{*error};
+    return std::nullopt;
 }
 
 void removeTemporaryFilesOfEvent(const QString &eventOid) {
@@ -111,14 +123,19 @@ bool KVQFileManager::restoreDatabaseFileAtPath(const QString &path, const QStrin
         return false;
     // A file that is missing, or too damaged to open, has no queue and no rows to keep.
     const KVQDatabaseQueue queue = queueGuardingFile(path);
-    const MaybeError error =
-        queue ? queue.inDatabase([&](KVQDatabase &live) { return restoreKeepingUserData(live, backupPath); })
-              : moveDatabaseFile(backupPath, path);
-    if (error && queue)
-        logError("event DB restore FAILED during file move because - %@", error);
-    else if (error)
-        logError("db copy failed because - %@", error);
-    return !error;
+    if (!queue) {
+        const MaybeError error = moveDatabaseFile(backupPath, path);
+        if (error)
+            logError("db copy failed because - %@", error->description());
+        return !error;
+    }
+    const std::optional<RestoreFailure> failure =
+        queue.inDatabase([&](KVQDatabase &live) { return restoreKeepingUserData(live, backupPath); });
+    if (failure && failure->isRemoval)
+        logError("event DB restore failed during file remove because - %@", failure->error.description());
+    else if (failure)
+        logError("event DB restore FAILED during file move because - %@", failure->error.description());
+    return !failure;
 }
 
 MaybeText KVQFileManager::temporaryBackupPathForPath(const QString &path) {

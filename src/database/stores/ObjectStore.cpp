@@ -155,6 +155,11 @@ std::optional<qint64> ObjectStore::pkOfIdentifier(const EntityClass &type, const
     return isNumber ? std::optional(pk) : std::nullopt;
 }
 
+void KVQCoreDataErrorReporting(const MaybeText &operation, const MaybeError &error) {
+    if (error)
+        logError("%@ returned Core Data error: %@", operation.value_or(u"Unkown selector"_s), error->description());
+}
+
 ObjectStore *KVQCoreDataManager::storeForConfiguration(const QString &name) {
     static std::mutex mutex;
     static auto &stores = *new std::map<QString, std::unique_ptr<ObjectStore>>;

@@ -71,6 +71,9 @@ inline const QString kKVQCoreDataConfigurationLeadGathering = u"LeadGatheringSto
 inline const QString kKVQCoreDataConfigurationURLOfflineRequestCache = u"URLOfflineRequestCache"_s;
 inline const QString kKVQCoreDataConfigurationBadges = u"Badges"_s;
 
+/// Logs that an object store refused a change that `operation` asked for; nothing without an error.
+void KVQCoreDataErrorReporting(const MaybeText &operation, const MaybeError &error);
+
 /// Opens each of the app's object stores once.
 struct KVQCoreDataManager {
     /// Null for a name that is none of the three above.

@@ -211,7 +211,7 @@ std::optional<Value::Object> KVQSurveyManager::metadataForEntityWithOid(const Ma
 
 void KVQSurveyManager::launchSurveyForUrl(const QString &url, std::function<void(bool)> completion) {
     const std::optional<Url> route = Url::fromString(url);
-    const Value::Object query = route ? route->queryParameters() : Value::Object{};
+    const Value::Object query = route ? route->queryParameters().value_or(Value::Object()) : Value::Object{};
     QString externalId = query.value(u"external_id"_s).toText();
     const MaybeText entityOid = query.value(u"entity_oid"_s).asText();
     const MaybeText tableName = query.value(u"entity_table_name"_s).asText();

@@ -225,8 +225,7 @@ void KVQDebugMockDataCell::generateLeadsTapped() {
             lead->submitUrl = url;
             leads.append(std::move(lead));
         }
-        if (const MaybeError error = Lead::store().save(leads))
-            logError("generateLeadsTapped: %@", error);
+        KVQCoreDataErrorReporting(u"generateLeadsTapped"_s, Lead::store().save(leads));
         globalQueue().async([] { std::make_shared<KVQLeadGatheringManager>()->uploadLeads(); });
     });
 }

@@ -37,7 +37,6 @@ KVQDebugLoggingCell::KVQDebugLoggingCell()
         auto *toggle = new Switch(name, isLogged(component));
         toggle->setObjectName(name + u"LoggingSwitch"_s);
         toggle->changed.connect(this, [this, component = component](bool) { loggingToggled(component); });
-        m_componentSwitches.append({component, toggle});
         lines.add(row({grow(new Label(name)), toggle}));
     }
     lines.into(switches);
@@ -57,12 +56,9 @@ void KVQDebugLoggingCell::logLevelValueChanged(int index) {
     testLogLevel();
 }
 
+/// Flips the component's bit whatever the switch shows, and leaves the switch where the user put it.
 void KVQDebugLoggingCell::loggingToggled(LogComponent component) {
     setLogged(component, !isLogged(component));
-    for (const auto &[each, toggle] : m_componentSwitches) {
-        if (each == component)
-            toggle->setOn(isLogged(component), true);
-    }
     testLogLevel();
 }
 

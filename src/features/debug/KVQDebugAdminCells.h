@@ -9,7 +9,6 @@ namespace qh {
 
 class Button;
 class SegmentedControl;
-class Switch;
 
 /// Sets how chatty the log is, and which components log their own lines.
 class KVQDebugLoggingCell : public KVQDebugCell {
@@ -28,7 +27,6 @@ public:
 
 private:
     SegmentedControl *m_logLevelSegmentedControl;
-    QList<std::pair<LogComponent, Switch *>> m_componentSwitches;
 };
 
 /// Downloads the open event's whole database anew, while the "Diagnostic Tool" flag is on; else it only forgets when

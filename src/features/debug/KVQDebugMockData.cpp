@@ -125,7 +125,6 @@ qsizetype KVQDebugMockData::generateAttendees(const Event &event, int count) {
         attendee->jobTitle = capitalised(KVQPlaceholderText::words(3));
         attendee->organizationName = capitalised(KVQPlaceholderText::word());
         attendee->bio = KVQPlaceholderText::sentences(5);
-        attendee->isPublic = true;
         attendees.append(std::move(attendee));
     }
     return saveInBatches(

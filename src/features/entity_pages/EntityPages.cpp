@@ -40,7 +40,8 @@ void addRoute(KVQUrlMap &map, bool (*isEnabled)()) {
         .toViewController([isEnabled](const Url &route) -> ViewControllerPtr {
             if (!isEnabled())
                 return std::make_shared<CardPage>();
-            const QString oid = route.queryParameters().value("oid").asText().value_or(QString());
+            const QString oid =
+                route.queryParameters().value_or(Value::Object()).value("oid").asText().value_or(QString());
             const auto page = std::make_shared<PageModel>(Event::selectedEvent(), oid);
             page->initialize();
             return std::make_shared<LFDetailViewController>(page);

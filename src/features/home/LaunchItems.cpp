@@ -23,7 +23,8 @@ bool isEventTesselLaunchItem(const LaunchItem &item) {
 
 int eventTesselNotificationCountInDatabaseQueue(const LaunchItem &item, const KVQDatabaseQueue &queue) {
     if (const auto url = Url::fromString(item.url)) {
-        if (const Value count = url->queryParameters().value(u"badge_count"_s); !count.isNull())
+        if (const Value count = url->queryParameters().value_or(Value::Object()).value(u"badge_count"_s);
+            !count.isNull())
             return static_cast<int>(count.toInteger());
     }
     return static_cast<int>(Notification::countOfObjectsInDatabaseQueue(queue, u"notification_state = :state"_s,

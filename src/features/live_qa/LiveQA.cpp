@@ -30,7 +30,7 @@ QString named(QWidget *widget, const LFLocalizationAndAccessibility &pair) {
 } // namespace
 
 LiveQARoute LiveQARoute::fromUrl(const Url &route) {
-    const Value::Object query = route.queryParameters();
+    const Value::Object query = route.queryParameters().value_or(Value::Object());
     LiveQARoute made;
     made.sessionOid = query.value(kSessionOidParamKey).toText();
     made.eventOid = query.value(kEventOidParamKey).toText();

@@ -17,7 +17,7 @@ ViewControllerPtr KVQWebAuthController::newOrReloadedFor(const Url &route) {
         window ? std::dynamic_pointer_cast<KVQWebAuthController>(window->topmostViewController()) : nullptr;
     if (!shown || shown->isBeingDismissed())
         return std::make_shared<KVQWebAuthController>();
-    shown->setQueryParams(route.queryParameters());
+    shown->setQueryParams(route.queryParameters().value_or(Value::Object()));
     shown->parseQueryParamsAndDoSetup();
     shown->loadURL(shown->url());
     return nullptr;

@@ -25,7 +25,9 @@ protected:
     void viewDidAppear(bool) override { m_flow.didShow(); }
     void viewDidDisappear(bool) override { m_flow.didHide(); }
 
-    bool webViewShouldStartLoad(const WebRequest &request) override { return m_flow.shouldStartLoad(request.url); }
+    bool webViewShouldStartLoad(const WebRequest &request) override {
+        return m_flow.shouldStartLoad(request.url, request.method);
+    }
     void webViewDidFinishLoad() override;
     void webViewDidFailLoad(const Error &error) override { explainFailure(error); }
     void webViewWillDismissFromDoneAction() override { m_flow.willDismissFromDoneAction(); }

@@ -58,6 +58,7 @@ void LFTask::execute(const Value &input, Completion completion) {
             completion(output, error);
     };
 
+    const std::scoped_lock running(m_runMutex);
     std::unique_lock lock(m_mutex);
     if (m_isCancelled) {
         lock.unlock();
@@ -94,6 +95,7 @@ void LFTask::didFinish(const Value &output, const MaybeError &error) {
 }
 
 void LFTask::cancel() {
+    const std::scoped_lock running(m_runMutex);
     std::unique_lock lock(m_mutex);
     m_isCancelled = true;
     const CancelBlock cancelBlock = std::exchange(m_cancelBlock, {});

@@ -24,7 +24,8 @@ class LFTask;
 using LFTaskPtr = std::shared_ptr<LFTask>;
 
 /// One unit of asynchronous work, always held by `shared_ptr`. It may be executed again and again until it is
-/// cancelled. Thread-safe; no callback is called under its lock, so cancelling never waits for the work.
+/// cancelled. Thread-safe. Starting the work and cancelling take turns, so cancelling a task whose work runs on the
+/// thread that executes it waits until that work has completed; a cancellable task's work runs on a worker instead.
 class LFTask : public std::enable_shared_from_this<LFTask> {
 public:
     using Completion = std::function<void(const Value &output, const MaybeError &error)>;
@@ -43,7 +44,8 @@ public:
     static LFTaskPtr cancellableTaskWithBlock(CancellableWork work);
 
     void execute(const Value &input, Completion completion = {});
-    /// Stops the running execution if it can be stopped, and makes every later one fail as cancelled.
+    /// Stops the running execution if it can be stopped, and makes every later one fail as cancelled. While work that
+    /// cannot be stopped is running, it returns once that work has completed.
     void cancel();
 
     MaybeText name() const;
@@ -63,6 +65,8 @@ private:
     void didFinish(const Value &output, const MaybeError &error);
 
     const TaskBlock m_taskBlock;
+    /// Held while the task block starts the work; recursive, so that the work may cancel its own task.
+    std::recursive_mutex m_runMutex;
     mutable std::mutex m_mutex;
     MaybeText m_name;
     Completion m_taskFinishedBlock;

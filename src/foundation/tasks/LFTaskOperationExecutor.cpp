@@ -89,12 +89,18 @@ QString LFTaskOperationExecutor::performanceLogMessage() const {
     const std::scoped_lock lock(m_stateMutex);
     return formatText("%@,%@,%@,%.2f ms", name ? name->leftJustified(30, u' ', true) : u"(null)"_s,
                       formatter.stringFromDate(m_startTime), formatter.stringFromDate(m_endTime),
-                      double(m_startTime.msecsTo(m_endTime)));
+                      double(m_executionTimeInMs));
+}
+
+float LFTaskOperationExecutor::executionTimeInMs() const {
+    const std::scoped_lock lock(m_stateMutex);
+    return m_executionTimeInMs;
 }
 
 void LFTaskOperationExecutor::start() {
     std::unique_lock lock(m_stateMutex);
     m_startTime = Clock::now();
+    m_startInstant = std::chrono::steady_clock::now();
     const Value chainInput = m_input;
     lock.unlock();
 
@@ -139,6 +145,8 @@ void LFTaskOperationExecutor::finishWith(const Outcome &outcome) {
     std::unique_lock lock(m_stateMutex);
     m_outcome = outcome;
     m_endTime = Clock::now();
+    m_executionTimeInMs =
+        std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - m_startInstant).count();
     const LFTask::Completion finishedBlock = std::exchange(m_executorFinishedBlock, {});
     lock.unlock();
     if (finishedBlock)

@@ -47,6 +47,8 @@ public:
     bool isTaskExecuting() const { return m_isTaskExecuting; }
     /// The error that this link failed or was skipped with.
     MaybeError taskError() const { return outcome().error; }
+    /// From the start of this link to its end, to fractions of a millisecond; 0 until it has finished.
+    float executionTimeInMs() const;
     /// The task's name in 30 columns, start, end and duration.
     QString performanceLogMessage() const;
 
@@ -76,6 +78,9 @@ private:
     Outcome m_outcome;
     QDateTime m_startTime;
     QDateTime m_endTime;
+    // The instants above are whole milliseconds, and follow a clock that tests may stop.
+    std::chrono::steady_clock::time_point m_startInstant;
+    float m_executionTimeInMs = 0;
 };
 
 } // namespace qh

@@ -96,16 +96,21 @@ MaybeText Url::pathComponentAtIndex(qsizetype index) const {
     return pieces[index];
 }
 
-Value::Object Url::queryParameters(bool lowerCaseKeys) const {
+std::optional<Value::Object> Url::queryParameters(bool lowerCaseKeys) const {
+    if (m_query && m_query->isEmpty())
+        return std::nullopt;
     return pairsOf(m_query.value_or(QString()), u'&', lowerCaseKeys);
 }
 
-Value::Object Url::parameters() const {
+std::optional<Value::Object> Url::parameters() const {
+    if (m_parameterString && m_parameterString->isEmpty())
+        return std::nullopt;
     return pairsOf(m_parameterString.value_or(QString()).toLower(), u';', true);
 }
 
 MaybeText Url::parameterWithName(const QString &name) const {
-    return name.isEmpty() ? std::nullopt : parameters().value(name.trimmed().toLower()).asText();
+    const std::optional<Value::Object> pairs = parameters();
+    return name.isEmpty() || !pairs ? std::nullopt : pairs->value(name.trimmed().toLower()).asText();
 }
 
 std::optional<Value::Object> Url::mailToParameterDictionary() const {
@@ -118,7 +123,9 @@ std::optional<Value::Object> Url::mailToParameterDictionary() const {
     return fields;
 }
 
-Url Url::URLByAppendingPathComponents(const QStringList &components) const {
+std::optional<Url> Url::URLByAppendingPathComponents(const QStringList &components) const {
+    if (components.isEmpty())
+        return std::nullopt;
     QString text = m_text.first(m_pathEnd);
     for (const QString &component : components) {
         if (!text.endsWith(u'/'))

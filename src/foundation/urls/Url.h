@@ -40,15 +40,16 @@ public:
     MaybeText secondPathComponent() const { return pathComponentAtIndex(1); }
 
     /// The query's pairs, with decoded values. A value is what follows the item's last "="; a later item wins.
-    Value::Object queryParameters(bool lowerCaseKeys = false) const;
-    /// The pairs of the parameter string, all in lower case.
-    Value::Object parameters() const;
+    /// Empty without a query; nothing for an empty one, as when the URL ends in "?".
+    std::optional<Value::Object> queryParameters(bool lowerCaseKeys = false) const;
+    /// The pairs of the parameter string, all in lower case. Empty without one; nothing for an empty one.
+    std::optional<Value::Object> parameters() const;
     MaybeText parameterWithName(const QString &name) const;
     /// "recipient" and the headers, under lower-case keys. Nothing unless the scheme is "mailto".
     std::optional<Value::Object> mailToParameterDictionary() const;
 
-    /// Encodes the components, but for their slashes.
-    Url URLByAppendingPathComponents(const QStringList &components) const;
+    /// Encodes the components, but for their slashes. Nothing for no components.
+    std::optional<Url> URLByAppendingPathComponents(const QStringList &components) const;
     /// Appends the query, unencoded, to the very end of the text; nothing when that makes it no URL.
     std::optional<Url> URLByAppendingQueryString(const QString &query) const;
 

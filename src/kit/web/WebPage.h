@@ -21,6 +21,8 @@ struct WebRequest {
     QString url;
     Cause cause = Cause::Other;
     bool isMainFrame = true;
+    /// The engine does not tell a navigation's method: a submitted form counts as posted, anything else as got.
+    QString method = QStringLiteral("GET");
 };
 
 /// One page of the engine.

@@ -176,7 +176,7 @@ void ScheduleItem::lf_updateWithJSONObject(const Value &json) {
 
 QString ScheduleItem::description() const {
     return formatText(R"(%@ - oid="%@", start date=%@, end date=%@, activity oid="%@", activity name="%@")",
-                      Entity::description(), oid, startDatetime, endDatetime, entityRecordOid, name);
+                      Entity::description(), oid, startDatetime, endDatetime, entityRecordOid, entityDescription);
 }
 
 } // namespace qh

@@ -349,8 +349,10 @@ void User::resetSurveyAuthDataForEventOid(const QString &eventOid) {
 }
 
 void User::clearBadgeDataForEventOid(const QString &eventOid) {
-    for (const Badge::Ptr &badge : Badge::fetchBadgesForEventOid(eventOid))
-        Badge::store().remove(*badge);
+    for (const Badge::Ptr &badge : Badge::fetchBadgesForEventOid(eventOid)) {
+        if (const MaybeError error = Badge::store().remove(*badge))
+            return KVQCoreDataErrorReporting(u"clearBadgeDataForEventOid"_s, error);
+    }
 }
 
 void User::runAccessTokenCheckWithResponse(std::function<void(TokenState, TokenCheckError)> response) {

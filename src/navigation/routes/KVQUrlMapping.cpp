@@ -10,7 +10,7 @@ bool KVQUrlMapping::matches(const Url &route) const {
     // A route that has passed through a web page or the desktop comes back with its host in lower case.
     if (!isEqualIgnoreCase(host, route.host()))
         return false;
-    const Value::Object query = route.queryParameters();
+    const Value::Object query = route.queryParameters().value_or(Value::Object());
     return std::ranges::all_of(parameters.keys(),
                                [&](const QString &key) { return query.value(key) == parameters.value(key); });
 }

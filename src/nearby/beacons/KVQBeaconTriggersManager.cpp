@@ -228,7 +228,7 @@ std::optional<BeaconTriggerMessage> KVQBeaconTriggersManager::parseBeaconURL(con
     logDebug(">>> Beacon Trigger URL is %@", *text);
     const std::optional<Url> url = Url::fromString(text);
     if (url && url->lf_isKvUrl()) {
-        const Value::Object query = url->queryParameters();
+        const Value::Object query = url->queryParameters().value_or(Value::Object());
         const MaybeText tableName = query.value(u"tableName"_s).asText();
         const MaybeText oid = query.value(u"oid"_s).asText();
         if (tableName == Activity::tableName()) {

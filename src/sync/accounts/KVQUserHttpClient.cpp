@@ -303,14 +303,12 @@ void KVQUserHttpClient::fetchAndPersistDownloadedEvents(Job completion) {
 }
 
 HttpOperationPtr KVQUserHttpClient::fetchAndPersistDownloadedEventsOperation(Job completion) {
-    auto operation = downloadsOperation(u"GET"_s, {}, [completion](const MaybeError &error) {
+    // Only what was stored is reported: neither a failure nor a request that was never made calls back.
+    return downloadsOperation(u"GET"_s, {}, [completion](const MaybeError &error) {
         if (error)
-            logError("failed to update downloaded events with error: %@", error);
+            return logError("failed to update downloaded events with error: %@", error);
         complete(completion);
     });
-    if (!operation)
-        complete(completion);
-    return operation;
 }
 
 void KVQUserHttpClient::registerUserForDownloadedEvent(const MaybeText &eventOid) {

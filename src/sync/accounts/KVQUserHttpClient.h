@@ -66,7 +66,7 @@ public:
 
     // The list of downloaded events belongs to the application's user: for an event-only one these send nothing.
     void fetchAndPersistDownloadedEvents(Job completion = {});
-    /// Not yet queued. Null, after the completion, when there is nothing to ask.
+    /// Not yet queued; null when there is nothing to ask. The completion follows a stored reply only.
     HttpOperationPtr fetchAndPersistDownloadedEventsOperation(Job completion = {});
     void registerUserForDownloadedEvent(const MaybeText &eventOid);
     void unregisterUserForDownloadedEvent(const MaybeText &eventOid);

@@ -47,8 +47,8 @@ QString WebAuthFlow::pageUrl(const Value::Object &queryParams) {
     return Services::authUrlWithParameters(queryParams);
 }
 
-bool WebAuthFlow::shouldStartLoad(const QString &url) {
-    logComponent(LogComponent::WebView, "Loading %@", url);
+bool WebAuthFlow::shouldStartLoad(const QString &url, const QString &method) {
+    logComponent(LogComponent::WebView, "Loading %@ with method %@", url, method);
     if (!isAppUrl(url))
         return true;
     authFinishedWithCallbackUrl(url);
@@ -99,7 +99,7 @@ void WebAuthFlow::didHide() const {
 }
 
 void WebAuthFlow::authFinishedWithCallbackUrl(const QString &url) {
-    const Value query = Url::fromString(url)->queryParameters();
+    const Value query = Url::fromString(url)->queryParameters().value_or(Value::Object());
     if (query["response_type"] == "code")
         return exchangeCode(url, query);
 

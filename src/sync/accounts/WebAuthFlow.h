@@ -37,7 +37,7 @@ public:
     static QString pageUrl(const Value::Object &queryParams);
 
     /// False for a URL of the app's own, which ends the sign-in instead of being loaded.
-    bool shouldStartLoad(const QString &url);
+    bool shouldStartLoad(const QString &url, const QString &method = u"GET"_s);
     void didFinishLoad(const QString &url);
     /// What to tell the user, if anything. The code is a `UrlErrorCode`.
     static std::optional<LoadFailure> didFailLoad(const QString &failingUrl, const Error &error);

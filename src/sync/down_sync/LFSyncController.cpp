@@ -80,7 +80,10 @@ LFSyncController::Reply LFSyncController::fetch(const MaybeText &url) {
     Reply reply{RFConnection::get(escapedUrl, Credentials{})};
     if (!reply.response.body.isEmpty())
         reply.json = jsonObject(reply.response.body);
-    if (m_shouldRetainSyncRecords && !reply.json.isNull())
+    // A reply that does not parse takes the place of an earlier one from the same address.
+    if (m_shouldRetainSyncRecords && reply.json.isNull())
+        m_syncRecords.remove(escapedUrl);
+    else if (m_shouldRetainSyncRecords)
         m_syncRecords.insert(escapedUrl, reply.json);
     return reply;
 }

@@ -4,6 +4,7 @@
 #include "database/KVQDatabaseQueue.h"
 #include "foundation/dates/KVQDateHelper.h"
 #include "foundation/strings/Strings.h"
+#include "platform/Format.h"
 #include "platform/Log.h"
 
 namespace qh {
@@ -14,6 +15,11 @@ std::optional<SyncRowCount> SyncRowCount::lf_createWithJSONObject(const Value &j
         return std::nullopt;
     return SyncRowCount{line["table_name"].toText(), line["new_count"].toInteger(), line["updated_count"].toInteger(),
                         line["deleted_count"].toInteger()};
+}
+
+QString SyncRowCount::description() const {
+    return formatText(R"(%@ table="%@", updates=%@, inserts=%@, deletes=%@)", u"<SyncRowCount>"_s, tableName,
+                      countOfUpdatedRecords, countOfNewRecords, countOfDeletedRecords);
 }
 
 KVQSyncAggregateDeletedItem KVQSyncAggregateDeletedItem::lf_createWithJSONObject(const Value &json) {
@@ -27,7 +33,7 @@ SyncProgress KVQSyncAggregateDeletedItem::deleteByOidItems(const QList<KVQSyncAg
     const auto remove = [&](KVQDatabase &db, bool &stop, const KVQSyncAggregateDeletedItem &item) {
         if (!item.entityRecordOid)
             return;
-        progress.date = std::max(progress.date, item.deletedAt);
+        progress.date = item.deletedAt;
         stop = !type.deleteByOid(db, item.entityRecordOid);
         if (stop) {
             progress.error = db.lastError();

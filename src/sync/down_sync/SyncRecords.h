@@ -38,6 +38,8 @@ struct SyncRowCount {
 
     qint64 countNewAndUpdated() const { return countOfNewRecords + countOfUpdatedRecords; }
     qint64 totalSyncCount() const { return countNewAndUpdated() + countOfDeletedRecords; }
+
+    QString description() const;
 };
 
 /// The service's record of a deleted row.
@@ -48,7 +50,8 @@ struct KVQSyncAggregateDeletedItem {
     /// From the record, bare or wrapped under "deleted_item".
     static KVQSyncAggregateDeletedItem lf_createWithJSONObject(const Value &json);
 
-    /// Deletes the rows from the class's table. Items without an oid are skipped.
+    /// Deletes the rows from the class's table. Items without an oid are skipped. The date is that of the last item
+    /// deleted.
     static SyncProgress deleteByOidItems(const QList<KVQSyncAggregateDeletedItem> &items, const EntityClass &type,
                                          const KVQDatabaseQueue &queue);
 };

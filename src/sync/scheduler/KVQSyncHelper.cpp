@@ -1,5 +1,7 @@
 #include "sync/scheduler/KVQSyncHelper.h"
 
+#include "database/DatabaseContexts.h"
+#include "database/KVQOidGenerator.h"
 #include "foundation/Json.h"
 #include "foundation/dates/KVQDateFormatterManager.h"
 #include "foundation/dates/KVQDateHelper.h"
@@ -34,7 +36,15 @@ void KVQSyncHelper::logSyncError(SyncMode mode) const {
 }
 
 void KVQSyncHelper::persistSyncEventSetting(const QString &name, const QDateTime &date) {
-    EventSetting::saveSettingValue(KVQDateHelper::dbDateWithMillisecondsFormatter().stringFromDate(date), name, false);
+    Setting::Ptr setting = EventSetting::settingForName(name);
+    if (!setting) {
+        setting = Setting::newSettingWithType(SettingsType::Event);
+        setting->oid = KVQOidGenerator::generateOidString();
+        setting->attributeName = name;
+        setting->createdAt = setting->updatedAt = Clock::now();
+    }
+    setting->attributeValue = KVQDateHelper::dbDateWithMillisecondsFormatter().stringFromDate(date);
+    setting->saveInDatabaseQueue(currentEventDatabaseQueue());
 }
 
 std::optional<QDateTime> KVQSyncHelper::fetchSyncEventSetting(const QString &name) {

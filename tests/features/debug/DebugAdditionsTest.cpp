@@ -163,11 +163,11 @@ TEST_F(DebugAdditions, MockSessionsFillEveryDayThatStartsBeforeTheEnd) {
     EXPECT_EQ(KVQDebugMockData::generateActivities(oneDay, 5), 0) << "no start, no days";
 }
 
-TEST_F(DebugAdditions, MockAttendeesAppearInTheAttendeeDirectory) {
+// They are stored as the generator makes them, not made public.
+TEST_F(DebugAdditions, MockAttendeesGoToTheAttendeeDatabaseAsTheyAreMade) {
     EXPECT_EQ(KVQDebugMockData::generateAttendees(*test.event, 5000), 5000);
-    const auto directory = Attendee::fetchAttendeeListWithFilter({});
-    ASSERT_TRUE(directory);
-    EXPECT_EQ(directory->totalAttendees(), 5000);
+    EXPECT_EQ(column(test.attendees, "SELECT count(*) || ' with ' || count(is_public) FROM attendees"),
+              QStringList("5000 with 0"));
     EXPECT_EQ(test.column("SELECT count(*) FROM attendees"), QStringList("0")) << "the event database's own table";
 }
 

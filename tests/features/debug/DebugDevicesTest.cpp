@@ -1,8 +1,11 @@
+#include "database/KVQDatabase.h"
+#include "database/stores/Lead.h"
 #include "features/debug/KVQDebugAdditionCells.h"
 #include "kit/Layout.h"
 #include "kit/controls/Button.h"
 #include "kit/controls/Switch.h"
 #include "nearby/beacons/KVQBeaconTriggersManager.h"
+#include "platform/Home.h"
 #include "support/foundation/FeatureFlags.h"
 #include "support/game/GameEvent.h"
 #include "support/kit/ScreenTest.h"
@@ -66,6 +69,21 @@ TEST_F(DebugDevices, MockLeadsReachTheExhibitorsLeadService) {
         scans.append(lead["raw_data"].toText());
     EXPECT_TRUE(scans.contains("random result 0"));
     EXPECT_TRUE(scans.contains("random result 999"));
+}
+
+TEST_F(DebugDevices, MockLeadsThatCannotBeStoredAreReported) {
+    GameEvent event;
+    event.signIn(sample::kPatron);
+    showView(new KVQDebugMockDataCell);
+    // Another writer holds the lead store.
+    ASSERT_EQ(Lead::store().countOfItems<Lead>(), 0);
+    KVQDatabase writer(Home::documentsFolder() + "/LeadGenerationManager.sqlite");
+    ASSERT_TRUE(writer.open() && writer.executeUpdate("BEGIN IMMEDIATE"));
+    const LogRecorder log;
+    tap("Generate Leads");
+    EXPECT_TRUE(waitUntil([&] { return log.contains("generateLeadsTapped returned Core Data error: "); }))
+        << log.text().toStdString();
+    writer.executeUpdate("ROLLBACK");
 }
 
 TEST_F(DebugDevices, TheGameResetSaysWhetherThePlayerWasReset) {

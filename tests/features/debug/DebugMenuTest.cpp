@@ -5,6 +5,8 @@
 #include "features/debug/KVQViewFeatureFlagsController.h"
 #include "kit/controls/Button.h"
 #include "kit/controls/SearchBar.h"
+#include "kit/controls/SegmentedControl.h"
+#include "kit/controls/Switch.h"
 #include "model/event/KVQSettingsHelper.h"
 #include "platform/ApplicationState.h"
 #include "platform/Bundle.h"
@@ -149,6 +151,18 @@ TEST_F(DebugMenu, TheLoggingCellSetsTheLevelFromOffToVerboseAndFlipsComponents) 
     EXPECT_EQ(linesAt(5),
               QStringList({"Error Log", "Warn Log", "Info Log", "Debug Log", "Verbose Log", "METRICS:Metrics Log"}));
     EXPECT_EQ(KVQDebugLoggingCell::logLevelForIndex(6), LogLevel::Off);
+}
+
+TEST_F(DebugMenu, TheLoggingCellStartsAtErrorsAndLeavesASwitchWhereItIsPut) {
+    EXPECT_EQ(logLevel(), LogLevel::Error) << "a new process logs errors only";
+    showView(new KVQDebugLoggingCell);
+    EXPECT_EQ(find<SegmentedControl>("logLevelSegmentedControl")->selectedIndex(), 1);
+
+    // Switched off elsewhere after the cell showed it on: a tap flips the flag back on, and the switch goes off.
+    setLogged(LogComponent::Bluetooth, false);
+    tap("BluetoothLoggingSwitch");
+    EXPECT_TRUE(isLogged(LogComponent::Bluetooth));
+    EXPECT_FALSE(find<Switch>("BluetoothLoggingSwitch")->isOn());
 }
 
 TEST_F(DebugMenu, BigSyncWithoutADatabaseToFetchSaysSoAndStaysUsable) {

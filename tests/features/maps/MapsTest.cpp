@@ -57,7 +57,7 @@ protected:
 
     std::shared_ptr<KVQImageMapController> openPlan(const QString &route) {
         routes().from("kv://maps").toViewController([](const Url &url) -> ViewControllerPtr {
-            const auto query = url.queryParameters();
+            const auto query = url.queryParameters().value_or(Value::Object());
             if (lf_hasText(query.value("locationOid").asText()))
                 return KVQMapDispatchHelper::shared().controllerForLocationWithOid(query.value("locationOid").asText());
             return KVQMapDispatchHelper::shared().controllerForMapWithOid(query.value("oid").asText());
@@ -351,7 +351,8 @@ TEST_F(MapsTest, APlanInstalledAgainDrawsItsNewTiles) {
 TEST_F(MapsTest, APlanWithoutASizeSaysThatItIsNotAvailable) {
     event.insert("maps", {{"oid", "blank"}, {"name", "Blank"}, {"map_type", "IMAGE"}});
     routes().from("kv://maps").toViewController([](const Url &url) {
-        return KVQMapDispatchHelper::shared().controllerForMapWithOid(url.queryParameters().value("oid").asText());
+        return KVQMapDispatchHelper::shared().controllerForMapWithOid(
+            url.queryParameters().value_or(Value::Object()).value("oid").asText());
     });
     const auto screen = open<KVQImageMapController>("kv://maps?oid=blank");
     ASSERT_TRUE(screen);

@@ -31,11 +31,12 @@ LogRecorder::LogRecorder() {
         const std::scoped_lock lock(m_mutex);
         m_text += message.text + u'\n';
     });
+    m_formerLevel = logLevel();
     setLogLevel(LogLevel::Verbose);
 }
 
 LogRecorder::~LogRecorder() {
-    setLogLevel(LogLevel::Warn);
+    setLogLevel(m_formerLevel);
     setLogSink(m_formerSink);
 }
 

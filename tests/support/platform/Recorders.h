@@ -33,6 +33,7 @@ private:
     mutable std::mutex m_mutex;
     QString m_text;
     LogSink m_formerSink;
+    LogLevel m_formerLevel = LogLevel::Error;
 };
 
 /// What the job writes to standard error, by any means, while it runs.

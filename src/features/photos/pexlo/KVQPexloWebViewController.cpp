@@ -81,7 +81,7 @@ bool KVQPexloWebViewController::shouldStartLoad(const QString &url) {
             closeButtonTapped();
         } else if (url.startsWith(kCameraLink, Qt::CaseInsensitive)) {
             const std::optional<Url> link = Url::fromString(url);
-            openCameraForChallenge(link ? link->queryParameters() : Value::Object());
+            openCameraForChallenge(link ? link->queryParameters().value_or(Value::Object()) : Value::Object());
         }
         return false;
     }

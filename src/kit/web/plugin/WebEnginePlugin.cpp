@@ -72,7 +72,9 @@ public:
 private:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override {
         const QString address = url.toString(QUrl::FullyEncoded);
-        if (!listener || !listener->shouldLoad({address, causeOf(type), isMainFrame}))
+        const WebRequest request{address, causeOf(type), isMainFrame,
+                                 type == NavigationTypeFormSubmitted ? QStringLiteral("POST") : QStringLiteral("GET")};
+        if (!listener || !listener->shouldLoad(request))
             return false;
         // The engine would hand any other scheme to the desktop.
         if (!isShownByEngine(url) && isMainFrame && listener)
