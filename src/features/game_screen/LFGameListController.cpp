@@ -18,10 +18,10 @@ void LFGameListController::setViewModel(LFGameListViewModel::Ptr viewModel) {
     m_viewModel = std::move(viewModel);
     if (shouldDisplayLoadingSpinner())
         ProgressOverlay::showIn(view());
+    m_viewModelsToIdentifiersDict = createViewModelsToCellIdentifiersDict();
     if (!m_viewModel)
         return;
     m_viewModel->setDelegate(this);
-    m_viewModelsToIdentifiersDict = createViewModelsToCellIdentifiersDict();
     globalQueue().async([model = std::weak_ptr(m_viewModel)] {
         if (const LFGameListViewModel::Ptr viewModel = model.lock())
             viewModel->fetchData();
