@@ -534,6 +534,14 @@ TEST(GamePlayer, ARegisteredPlayerWhoseStoredTokenIsEmptyStillSendsItsRequestsWi
     const QString players = u"/games/northlight/players/"_s, own = players + *game.player()->uuid;
     game.report(GameTrigger::ViewSchedule);
     game.settle();
+    // Each action sends the player's settings too.
+    const auto settingsSent = [&] {
+        for (const LocalServices::Request &request : game.services.requests(own))
+            if (request.method == u"PUT"_s)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(waitUntil(settingsSent));
     game.services.clearRequests();
 
     EXPECT_FALSE(game.sync()) << "the service refuses a request without a token";
