@@ -75,7 +75,7 @@ TEST_F(ContactSharing, ActionsChangeTheRowsOnceConfirmed) {
 
     EXPECT_EQ(outcomeOf(&Helper::acceptContactRequest, "contact-tomas").action, ContactShareAction::Accept);
     services.fail({.method = "DELETE"});
-    EXPECT_EQ(outcomeOf(&Helper::deleteContactWithOid, "contact-jonas").errorType, KVQErrorType::Other);
+    EXPECT_EQ(outcomeOf(&Helper::deleteContactWithOid, "contact-jonas").errorType, KVQErrorType::Network);
     EXPECT_EQ(stored(), QStringList({"contact-jonas shared requested", "contact-tomas received accepted"}));
 
     EXPECT_EQ(outcomeOf(&Helper::deleteContactWithOid, "contact-jonas").action, ContactShareAction::UndoShare);
