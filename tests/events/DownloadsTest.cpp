@@ -171,6 +171,20 @@ TEST_F(Downloads, APauseDuringValidationHolds) {
     EXPECT_TRUE(installs());
 }
 
+TEST_F(Downloads, AResumeAfterAPauseDuringValidationAsksForTheSizesAgainAndChecksTheRoom) {
+    manager->setupAndEnqueueDownloadForEvent(addEvent());
+    manager->pauseEventModule(module());
+    services.clearRequests();
+    manager->freeStorage = [] { return qint64(1000); };
+    manager->resumeEventModule(module());
+    EXPECT_EQ(nextError(), kDownloadErrorNotEnoughSpace);
+    EXPECT_FALSE(services.requestLines("/databases/").join(u'\n').contains(u"GET "_s)) << "nothing before the check";
+
+    manager->freeStorage = [] { return std::optional<qint64>(); };
+    manager->resumeEventModule(module());
+    EXPECT_TRUE(installs());
+}
+
 TEST_F(Downloads, ComesBackPausedAfterARestart) {
     downloadUntilStalled();
     setApplicationState(ApplicationState::Background);

@@ -161,6 +161,27 @@ TEST_F(Directory, AnEventOpensByItselfOnlyWhenNoOtherIsQueuedAndTheListKeepsStil
     EXPECT_EQ(Event::selectedEventOid(), sample::kFutureEvent);
 }
 
+TEST_F(Directory, ASecondTapWhileTheSizesAreAskedForPausesTheDownloadAndTheNextOneOpensTheEvent) {
+    start();
+    const QString database = QUrl(services.eventRecord().value("database_url").toText()).path();
+    services.stall({.path = database, .method = "HEAD"});
+    const QString name = nameOf(sample::kEvent);
+    tap(name);
+    ASSERT_TRUE(waitUntil([&] { return services.requestLines(database).contains("HEAD " + database); }));
+    goBack();
+    tap(name);
+    services.release();
+    ASSERT_TRUE(sees("Pause Icon"));
+    settle();
+    saveScreenshot("paused-while-sizing");
+    EXPECT_TRUE(services.requestLines(database).filter("GET ").isEmpty());
+    EXPECT_FALSE(isDownloaded(sample::kEvent));
+
+    tap(name);
+    waitForGuide();
+    EXPECT_EQ(Event::selectedEventOid(), sample::kEvent);
+}
+
 TEST_F(Directory, EveryEventOpenedWhileTheGameIsOnGetsItsGameDatabaseAlsoWithoutAGameOfItsOwn) {
     start();
     EXPECT_FALSE(QFile::exists(*DatabasePaths::gameDatabase(sample::kFutureEvent)));

@@ -347,6 +347,12 @@ void KVQEventModuleManager::resumeEventModule(const KVQEventModule::Ptr &module)
         return;
     }
     m_pausedEvents.removeAll(oid);
+    // Stopped before its sizes came, it has had no room checked for it: it starts over, sizes first.
+    if (module->components.empty()) {
+        module->status = ModuleStatus::Queued;
+        enqueueEventOid(oid);
+        return;
+    }
     PackageSource(module->event).setupComponentsForEventModule(*module, {});
     if (m_state != State::Idle) {
         module->status = ModuleStatus::Queued;

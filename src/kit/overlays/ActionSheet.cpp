@@ -5,6 +5,7 @@
 #include "kit/controls/Button.h"
 #include "kit/overlays/Overlay.h"
 #include "platform/Device.h"
+#include "platform/Log.h"
 
 namespace qh {
 
@@ -48,6 +49,7 @@ void ActionSheet::showFrom(QWidget *anchor, QRect rect, bool animated) {
     if (isVisible())
         return;
     if (!Window::current()) {
+        logWarn("There is no window to show \"%@\" in", title());
         dismissUnshown();
         return;
     }

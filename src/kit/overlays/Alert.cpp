@@ -5,6 +5,7 @@
 #include "kit/controls/Button.h"
 #include "kit/controls/TextField.h"
 #include "kit/overlays/Overlay.h"
+#include "platform/Log.h"
 
 #include <QKeyEvent>
 
@@ -139,6 +140,12 @@ void Alert::show() {
     if (isVisible())
         return;
     if (!Window::current()) {
+        logWarn("There is no window to show \"%@\" in", title());
+        dismissUnshown();
+        return;
+    }
+    if (m_screen && !(*m_screen && (*m_screen)->isVisible() && (*m_screen)->window() == Window::current())) {
+        logInfo("\"%@\" is not shown, as the screen it speaks of has gone", title());
         dismissUnshown();
         return;
     }

@@ -3,6 +3,7 @@
 #include "kit/overlays/Prompt.h"
 
 #include <QMap>
+#include <QPointer>
 #include <QStringList>
 
 namespace qh {
@@ -33,6 +34,10 @@ public:
     /// A button that is enabled only while each of those fields holds valid text.
     int addButton(const QString &title, const QStringList &dependencyKeys, std::function<void(const Form &)> action);
 
+    /// Ties it to the screen it speaks of: when that screen has left the window by the time the alert would show,
+    /// the alert is dropped unshown, and it never stands over another screen.
+    void setScreen(QWidget *screen) { m_screen = screen; }
+
     /// Shows it in the current window, above everything else.
     void show();
 
@@ -44,6 +49,7 @@ private:
     QList<Field> m_fields;
     Form m_form;
     QMap<int, QStringList> m_dependencies;
+    std::optional<QPointer<QWidget>> m_screen;
 };
 
 using AlertPtr = std::shared_ptr<Alert>;

@@ -5,7 +5,6 @@
 #include "kit/controls/Label.h"
 #include "kit/overlays/Overlay.h"
 #include "kit/scrolling/ScrollView.h"
-#include "platform/Log.h"
 
 namespace qh {
 namespace {
@@ -102,7 +101,6 @@ void Prompt::showIn(Overlay *overlay, bool animated) {
 }
 
 void Prompt::dismissUnshown() {
-    logWarn("There is no window to show \"%@\" in", m_title);
     mainQueue().async([self = shared_from_this()] { self->dismissed.notify(kNoButton); });
 }
 

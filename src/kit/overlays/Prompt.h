@@ -66,7 +66,7 @@ protected:
     static QWidget *scrolling(QWidget *content);
     /// A button that answers with that index.
     Button *makeButton(int index);
-    /// Tells the listeners, later, that there was nowhere to show it.
+    /// Tells the listeners, later, that it was not shown.
     void dismissUnshown();
 
 private:

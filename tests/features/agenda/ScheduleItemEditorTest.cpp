@@ -1,4 +1,5 @@
 #include "detail/actions/LFMeetingDefaultSchedule.h"
+#include "features/agenda/editor/KVQScheduleItemEditorPresenter.h"
 #include "features/agenda/editor/KVQScheduleItemFormBuilder.h"
 #include "features/agenda/editor/KVQScheduleItemViewController.h"
 #include "features/agenda/editor/PushedMeetingEditor.h"
@@ -6,8 +7,10 @@
 #include "kit/containers/NavigationController.h"
 #include "kit/controls/TextField.h"
 #include "model/people/Attendee.h"
+#include "navigation/alerts/KVQAlertQueue.h"
 #include "platform/Clock.h"
 #include "support/events/EventServices.h"
+#include "support/foundation/FeatureFlags.h"
 #include "support/kit/ScreenTest.h"
 #include "support/model/TestEvent.h"
 #include "support/platform/FakeClock.h"
@@ -34,6 +37,15 @@ protected:
                                        {"updated_by", "S"},
                                        {"start_datetime", "2016-05-02 10:00:00.000"},
                                        {"end_datetime", "2016-05-02 11:30:00.000"}});
+    }
+
+    /// A schedule screen with the editor presenter of the app, in an event that offers meetings to a guest.
+    std::shared_ptr<ViewController> openSchedule() {
+        setFeatureFlag(u"Attendee Appointments"_s, true);
+        Event::selectedEvent()->features = {u"attendee_appointments"_s};
+        const auto schedule = std::make_shared<ViewController>();
+        showInStack(schedule);
+        return schedule;
     }
 
     TestEvent test;
@@ -163,6 +175,40 @@ TEST_F(ScheduleItemEditorTest, TheDescriptionsBackArrowStaysSystemBlueOnATablet)
     ASSERT_TRUE(back);
     EXPECT_EQ(back->tintColor(), QColor(0, 122, 255));
     saveScreenshot("schedule-item-description-tablet");
+}
+
+TEST_F(ScheduleItemEditorTest, EscapeUnderItsAlertAnswersTheAlertAloneOnPhoneAndTablet) {
+    for (const bool isTablet : {false, true}) {
+        if (isTablet)
+            useTablet();
+        const auto schedule = openSchedule();
+        KVQScheduleItemEditorPresenter presenter(*schedule, {});
+        presenter.present({}, schedule->view());
+        tap("Invitees");
+        ASSERT_TRUE(promptTexts().contains("Unable to add Invitees"));
+        goBack();
+        EXPECT_TRUE(waitUntil([&] { return !isPromptShown(); }));
+        settle();
+        EXPECT_TRUE(sees("Add Activity")) << (isTablet ? "tablet" : "phone");
+    }
+}
+
+TEST_F(ScheduleItemEditorTest, AnAlertStillWaitingItsTurnWhenTheFormClosesIsNotShownOverTheScreenBeneath) {
+    FakeClock clock;
+    const auto schedule = openSchedule();
+    KVQScheduleItemEditorPresenter presenter(*schedule, {});
+    // As a guest comes in: through an alert answered just before, so that the next one waits out the queue's pause.
+    KVQPopup("You are not logged in", {});
+    answer("OK");
+    presenter.present({}, schedule->view());
+    tap("Invitees");
+    settle();
+    ASSERT_FALSE(isPromptShown());
+    goBack();
+    clock.advance(Seconds(1));
+    settle();
+    EXPECT_FALSE(visibleTexts().contains("Add Activity"));
+    EXPECT_FALSE(isPromptShown()) << visibleTexts().join(u" | ").toStdString();
 }
 
 TEST_F(ScheduleItemEditorTest, DeletesOnceConfirmed) {

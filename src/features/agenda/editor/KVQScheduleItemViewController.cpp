@@ -163,7 +163,7 @@ void KVQScheduleItemViewController::displayInvitees() {
     const auto event = Event::selectedEvent();
     const auto user = event ? event->user() : nullptr;
     if (!user || !KVQIsAuthenticatedUser())
-        return KVQPopup(Strings::UnableToAddInvitees(), Strings::MustBeLoggedInToAddInvitees());
+        return popUp(Strings::UnableToAddInvitees(), Strings::MustBeLoggedInToAddInvitees());
     if (!user->isAttendeeInEvent(event))
         return port<AttendeeListAccess>().presentRestrictedDialog(event);
     port<InviteeScreens>().editInvitees(
@@ -173,10 +173,17 @@ void KVQScheduleItemViewController::displayInvitees() {
         }));
 }
 
+/// The queue may hold it back for a while after an earlier alert: if the form has closed meanwhile, it is not shown.
+void KVQScheduleItemViewController::popUp(const QString &title, const QString &message) {
+    const AlertPtr alert = lf_alertViewWithTitle(title, message, {});
+    alert->setScreen(view());
+    lf_enqueue(alert);
+}
+
 void KVQScheduleItemViewController::finish() {
     auto item = buildScheduleItem();
     if (const MaybeText message = validate(*item))
-        return KVQPopup({}, *message);
+        return popUp({}, *message);
 
     const qsizetype storedInvitees = ScheduleItemInvitee::numberOfScheduleItemInviteesForScheduleItemWithOid(item->oid);
     // A meeting is stored with its invitees or not at all, and the form stays as it is, so that Done can be tried
@@ -188,12 +195,12 @@ void KVQScheduleItemViewController::finish() {
                                                                                                  : SaveFailure::Item;
     if (failure == SaveFailure::Item) {
         logError("%@ failed to save schedule items with error %@", "finish", describeFailure(error));
-        return KVQPopup({}, Strings::ScheduleItemNotSaved());
+        return popUp({}, Strings::ScheduleItemNotSaved());
     }
     if (failure == SaveFailure::Invitees) {
         logError("%@ failed to save %lu schedule item invitees with error %@", "finish", numberOfInvitees(),
                  describeFailure(error));
-        return KVQPopup({}, Strings::AppointmentInviteesNotSaved());
+        return popUp({}, Strings::AppointmentInviteesNotSaved());
     }
     ScheduleItem::enqueueUpsyc();
     logSave(storedInvitees);
@@ -247,6 +254,7 @@ void KVQScheduleItemViewController::confirmDeletion() {
     const auto alert = lf_alertWithTitle(Strings::DeleteButtonTitle(), Strings::DeleteScheduledItemMessage());
     alert->addCancelButton(Strings::CancelButtonTitle());
     alert->addButton(Strings::OKButtonTitle(), guarded(this, [this] { deleteScheduleItem(); }));
+    alert->setScreen(view());
     lf_enqueue(alert);
 }
 

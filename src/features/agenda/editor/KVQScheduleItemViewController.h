@@ -47,6 +47,7 @@ private:
     void displayInvitees();
     qsizetype numberOfInvitees() const { return m_invitees ? m_invitees->numberOfInvitees() : 0; }
 
+    void popUp(const QString &title, const QString &message);
     void finish();
     ScheduleItem::Ptr buildScheduleItem() const;
     void logSave(qsizetype storedInvitees) const;
