@@ -9,6 +9,7 @@
 #include "features/feed/LFSocialContentTableViewCell.h"
 #include "foundation/texts/QuillhavenStrings.h"
 #include "kit/overlays/Alert.h"
+#include "model/DetailUrl.h"
 #include "model/RecordProtocols.h"
 #include "model/event/Event.h"
 #include "model/people/Attendee.h"
@@ -47,18 +48,17 @@ bool KVQSocialContentActions::requireSignIn() {
 }
 
 void KVQSocialContentActions::likeButtonTapped(const KVQSocialContentItem::Ptr &item,
-                                               const std::shared_ptr<Event> &event, QWidget *toastView) {
+                                               const std::shared_ptr<Event> &event) {
     if (!item || !requireSignIn() || item->likesUrl().isEmpty())
         return;
     // The like changes once the server has answered, as it counts it.
     KVQSocialContentHTTPClient client(event);
-    const auto answer = [item, view = QPointer(toastView)](const HttpReply &reply) {
-        if (!reply.error) {
-            item->updateLikesForLocalCache(reply.object);
-            notifications().post(kKVQSocialContentTableViewLikeButtonNeedsRefresh, {}, item.get());
-        } else if (!wasKeptForLater(reply)) {
-            tellFailure(view);
-        }
+    const auto answer = [item](const HttpReply &reply) {
+        // A like that failed leaves the post as it was, without a word.
+        if (reply.error)
+            return;
+        item->updateLikesForLocalCache(reply.object);
+        notifications().post(kKVQSocialContentTableViewLikeButtonNeedsRefresh, {}, item.get());
     };
     if (item->likesIncludesYou())
         client.deleteToSocialContentUrl(item->likesUrl(), answer);
@@ -79,9 +79,11 @@ void KVQSocialContentActions::toggleFlag(const QString &flagUrl, bool isFlagged,
                 done(!isFlagged);
                 return;
             }
+            // A caller that takes the failure says what it likes about it.
             if (failed)
                 failed(*reply.error);
-            tellFailure(view);
+            else
+                tellFailure(view);
         };
         if (isFlagged)
             client.deleteToSocialContentUrl(flagUrl, answer);
@@ -154,7 +156,8 @@ void KVQSocialContentActions::handleTap(const KVQSocialContentItem &item, PostPa
         if (!user || !user->isAssociatedToEvent(event))
             return port<AttendeeListAccess>().presentRestrictedDialog(event);
         if (const auto attendee = Attendee::findByIdent(currentAttendeeDatabaseQueue(), item.actorIdent()))
-            KVQOpenUrl(formatText("kv://detail/?tableName=attendees&oid=%@", attendee->oid.value_or(QString())));
+            if (const MaybeText url = KVQDetailUrl(Attendee::tableName(), attendee->oid))
+                KVQOpenUrl(*url);
         return;
     }
     case PostPart::Other: {
@@ -162,7 +165,8 @@ void KVQSocialContentActions::handleTap(const KVQSocialContentItem &item, PostPa
                                     ? std::nullopt
                                     : KVQEntityMetadata::tableNameForClassName(classNameOfType(item.targetType()));
         if (table && KVQEntityMetadata::entityWithTableName(*table, item.targetID(), currentEventDatabaseQueue()))
-            KVQOpenUrl(formatText("kv://detail/?tableName=%@&oid=%@", *table, item.targetID()));
+            if (const MaybeText url = KVQDetailUrl(table, item.targetID()))
+                KVQOpenUrl(*url);
         return;
     }
     }

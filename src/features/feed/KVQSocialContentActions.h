@@ -15,12 +15,12 @@ inline const QString kKVQSocialContentTableViewLikeButtonNeedsRefresh =
 inline const QString kKVQSocialContentTableViewFlagButtonNeedsRefresh =
     u"KVQSocialContentTableViewFlagButtonNeedsRefresh"_s;
 
-/// Likes and flags of posts and comments. A like changes once the server has answered, a flag once the server has it or
-/// it waits to be sent again; when a request fails otherwise, nothing changes and the user is told.
+/// Likes and flags of posts and comments. A like changes once the server has answered, and a failed one changes
+/// nothing, silently. A flag changes once the server has it or it waits to be sent again; when a post's flag fails
+/// otherwise, nothing changes and the user is told.
 struct KVQSocialContentActions {
     /// Nothing but the log-in prompt while signed out.
-    static void likeButtonTapped(const KVQSocialContentItem::Ptr &item, const std::shared_ptr<Event> &event,
-                                 QWidget *toastView);
+    static void likeButtonTapped(const KVQSocialContentItem::Ptr &item, const std::shared_ptr<Event> &event);
     /// Flagging asks first; unflagging does not.
     static void flagButtonTapped(const KVQSocialContentItem::Ptr &item, const std::shared_ptr<Event> &event,
                                  QWidget *toastView);

@@ -49,9 +49,10 @@ void KVQSocialContentPhotoViewerController::viewWillAppear(bool) {
     m_scrollView->setGeometry(view()->rect());
     updateZoomValues();
     m_scrollView->setZoomScale(m_defaultZoomScale);
-    // The photo opens with its middle in view.
+    // A photo wider than the screen opens at its left edge, one narrower in the middle of its inset.
     const QSizeF content = m_scrollView->contentSize();
-    m_scrollView->setContentOffset({(content.width() - m_scrollView->width()) / 2, m_scrollView->contentOffset().y()});
+    m_scrollView->setContentOffset(
+        {std::min(0.0, (content.width() - m_scrollView->width()) / 2), m_scrollView->contentOffset().y()});
 }
 
 void KVQSocialContentPhotoViewerController::viewDidAppear(bool) {

@@ -196,7 +196,7 @@ Cell *KVQSocialContentViewController::cellForRow(TableView &table, IndexPath ind
     cell->updateView();
     const std::weak_ptr<KVQSocialContentItem> weakItem = item;
     cell->likeButtonTapped.connect(cell->untilReuse(), [this, weakItem] {
-        KVQSocialContentActions::likeButtonTapped(weakItem.lock(), m_model->event(), view());
+        KVQSocialContentActions::likeButtonTapped(weakItem.lock(), m_model->event());
     });
     cell->flagButtonTapped.connect(cell->untilReuse(), [this, weakItem] {
         KVQSocialContentActions::flagButtonTapped(weakItem.lock(), m_model->event(), view());

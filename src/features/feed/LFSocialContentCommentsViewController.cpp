@@ -5,6 +5,7 @@
 #include "features/feed/KVQSocialContentActions.h"
 #include "features/feed/LFSocialContentCommentViews.h"
 #include "features/feed/LFSocialContentTableViewCell.h"
+#include "foundation/KVQFeatureFlags.h"
 #include "foundation/texts/LFLocalizationAndAccessibilityManager.h"
 #include "foundation/texts/QuillhavenStrings.h"
 #include "kit/Layout.h"
@@ -12,6 +13,7 @@
 #include "kit/controls/ImageView.h"
 #include "kit/controls/TextView.h"
 #include "kit/overlays/Alert.h"
+#include "kit/overlays/ProgressOverlay.h"
 #include "model/event/Event.h"
 #include "model/people/Attendee.h"
 #include "model/users/User.h"
@@ -21,6 +23,7 @@
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Port.h"
+#include "platform/Timer.h"
 #include "platform/http/Reachability.h"
 #include "telemetry/KVQMetricsManager.h"
 #include "theme/Stylesheet.h"
@@ -30,6 +33,12 @@
 #include "views/KVQToastView.h"
 
 namespace qh {
+namespace {
+
+/// How long after the first page arrives the list scrolls to its newest comment.
+constexpr Seconds kScrollToBottomDelay{0.25};
+
+} // namespace
 
 LFSocialContentCommentsViewController::LFSocialContentCommentsViewController(KVQSocialContentItem::Ptr item,
                                                                              std::shared_ptr<Event> event)
@@ -87,11 +96,12 @@ void LFSocialContentCommentsViewController::loadFirstPage() {
         showOfflineView();
         return;
     }
-    m_model.loadCommentsIndex(guarded(this, [this](const Changeset &, const HttpReply &reply) {
-        m_table->reloadData();
+    m_model.loadCommentsIndex(guarded(this, [this](const Changeset &changes, const HttpReply &reply) {
+        m_table->applyChanges(changes);
         if (reply.error)
             handleFailureResponse(reply, {});
-        scrollToBottom(false);
+        // The rows have moved in by then.
+        callAfter(kScrollToBottomDelay, this, [this] { scrollToBottom(true); });
     }));
 }
 
@@ -123,11 +133,12 @@ Cell *LFSocialContentCommentsViewController::cellForRow(TableView &table, IndexP
         const KVQSocialContentItem::Ptr item = m_model.contentItem();
         auto *cell = table.dequeue<LFSocialContentTableViewCell>();
         cell->setShowsAsThreadHead(true);
-        cell->configure(*item, KVQSocialContentActions::sourceDescription(*item, m_event), false);
+        cell->configure(*item, KVQSocialContentActions::sourceDescription(*item, m_event),
+                        KVQFeatureFlags::activityFeedCommentsEnabled());
         KVQAvatarImageFactory::loadAvatar(cell->avatarView, item->avatarURL(), {40, 40});
         cell->updateView();
-        cell->likeButtonTapped.connect(
-            cell->untilReuse(), [this, item] { KVQSocialContentActions::likeButtonTapped(item, m_event, view()); });
+        cell->likeButtonTapped.connect(cell->untilReuse(),
+                                       [this, item] { KVQSocialContentActions::likeButtonTapped(item, m_event); });
         cell->flagButtonTapped.connect(
             cell->untilReuse(), [this, item] { KVQSocialContentActions::flagButtonTapped(item, m_event, view()); });
         KVQSocialContentActions::connectTaps(*cell, item, m_event);
@@ -182,15 +193,15 @@ void LFSocialContentCommentsViewController::loadPreviousComments() {
     auto *cell = dynamic_cast<LFSocialContentViewPreviousTableViewCell *>(m_table->cellAt({0, 1}));
     if (cell && cell->isShowingSpinner())
         return;
-    if (!Reachability::isOnline()) {
-        const auto alert = std::make_shared<Alert>(QuillhavenStrings::CommentConnectionFailureTitle(),
-                                                   QuillhavenStrings::ConnectionFailureMessage());
-        alert->addCancelButton(QuillhavenStrings::OKButtonTitle());
-        lf_enqueue(alert);
-        return;
-    }
     if (cell)
         cell->showSpinner();
+    if (!Reachability::isOnline()) {
+        lf_enqueueWithCompletion(offlineAlert(), [cell = QPointer(cell)] {
+            if (cell)
+                cell->hideSpinner();
+        });
+        return;
+    }
     m_model.loadCommentsNextPage(
         guarded(this, [this, cell = QPointer(cell)](const Changeset &changes, const HttpReply &reply) {
             if (cell)
@@ -206,14 +217,13 @@ void LFSocialContentCommentsViewController::loadPreviousComments() {
 
 void LFSocialContentCommentsViewController::submit(const QString &text, std::function<void(bool)> completion) {
     if (!Reachability::isOnline()) {
-        const auto alert = std::make_shared<Alert>(QuillhavenStrings::CommentConnectionFailureTitle(),
-                                                   QuillhavenStrings::CommentConnectionFailureMessage());
-        alert->addCancelButton(QuillhavenStrings::OKButtonTitle());
-        lf_enqueueWithCompletion(alert, [completion] { completion(false); });
+        lf_enqueueWithCompletion(offlineAlert(), [completion] { completion(false); });
         return;
     }
+    ProgressOverlay::showIn(view());
     m_model.postNewComment(
         text, guarded(this, [this, text, completion](const Changeset &changes, const HttpReply &reply) {
+            ProgressOverlay::dismissIn(view());
             if (reply.error) {
                 handleFailureResponse(reply, text);
                 completion(false);
@@ -228,6 +238,13 @@ void LFSocialContentCommentsViewController::submit(const QString &text, std::fun
                 {{u"action"_s, u"share"_s}, {u"title"_s, title()}, {u"entity_oid"_s, postIdentifier()}});
             completion(true);
         }));
+}
+
+std::shared_ptr<Alert> LFSocialContentCommentsViewController::offlineAlert() {
+    const auto alert = std::make_shared<Alert>(QuillhavenStrings::CommentConnectionFailureTitle(),
+                                               QuillhavenStrings::CommentConnectionFailureMessage());
+    alert->addCancelButton(QuillhavenStrings::OKButtonTitle());
+    return alert;
 }
 
 void LFSocialContentCommentsViewController::handleFailureResponse(const HttpReply &reply, const QString &text) {

@@ -6,6 +6,7 @@
 
 namespace qh {
 
+class Alert;
 class LFTextSubmissionView;
 
 /// A post with its comments, newest at the bottom, "View Previous" for older ones, and the bar to add one.
@@ -45,6 +46,7 @@ private:
     void removeOfflineView();
     void submit(const QString &text, std::function<void(bool)> completion);
     void handleFailureResponse(const HttpReply &reply, const QString &text);
+    static std::shared_ptr<Alert> offlineAlert();
     void scrollToBottom(bool animated);
     void openCommenter(const LFSocialContentCommentItem &comment);
     /// The post as the metrics name it; empty when there is none.

@@ -146,7 +146,7 @@ void LFSocialContentTableViewCell::configure(const KVQSocialContentItem &item, c
     flagButton->setVisible(isShare);
     updateLikeButton(item);
     updateFlagButton(item);
-    setTotalComments(isShare && !item.commentsUrl().isEmpty() ? item.commentsTotalComments() : std::nullopt);
+    setTotalComments(isShare ? item.commentsTotalComments() : std::nullopt);
     updateView();
 }
 

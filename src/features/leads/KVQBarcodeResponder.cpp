@@ -179,7 +179,8 @@ void KVQBarcodeResponder::saveLeadAndLaunchSurvey(bool launchSurvey) {
         group.enter();
         const auto saved = guarded(this, [this, group](const SavedLead &lead, const MaybeError &error) {
             if (error) {
-                logError("Could not save a lead: %@", error->localizedDescription());
+                logError("%@ returned Core Data error: %@", u"barcodeScanningViewControllerScanResult:sender:"_s,
+                         error->description());
                 if (m_overlay) {
                     m_overlay->setMode(ProgressOverlay::Mode::Text);
                     m_overlay->setText(LeadNotSavedMessage());

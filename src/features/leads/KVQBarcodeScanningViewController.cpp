@@ -29,7 +29,6 @@ constexpr int kHelpTop = 20;
 constexpr int kHelpBottom = 44;
 constexpr int kHighlightWidth = 3;
 const QColor kHighlightColor(0, 255, 0);
-const QColor kTorchOnColor(255, 214, 10);
 
 } // namespace
 
@@ -144,10 +143,16 @@ void KVQBarcodeScanningViewController::viewDidLoad() {
         if (m_barcodeResponder)
             m_barcodeResponder->barcodeScanningViewControllerDidCancel(*this);
     }));
-    m_flashItem = BarButtonItem::withIcon(lf_bundleImageNamed(u"nav/icons/nav-flash.png"_s), u"Flash"_s, this,
-                                          [this] { setLightOn(!m_lightOn); });
-    m_flashItem->setAccessibilityIdentifier(u"barcode_flash"_s);
-    m_flashItem->setTintColor(Qt::white);
+    // The torch's button shows its glow behind the bolt while the torch is on.
+    auto *flash = new Button;
+    flash->setObjectName(u"barcode_flash"_s);
+    flash->setAccessibleName(u"Flash"_s);
+    flash->setImage(lf_bundleImageNamed(u"nav/icons/nav-flash.png"_s).tinted(Qt::white));
+    flash->setBackgroundImage(lf_bundleImageNamed(u"nav/icons/nav-flash-highlight.png"_s), ControlState::Selected);
+    flash->setFixedSize(flash->sizeHint());
+    flash->tapped.connect(this, [this] { setLightOn(!m_lightOn); });
+    m_flashButton = flash;
+    m_flashItem = BarButtonItem::withCustomView(flash);
     updateBarItems();
 }
 
@@ -262,8 +267,8 @@ void KVQBarcodeScanningViewController::applyTorch() {
     if (!m_frameSource->hasFlash())
         return;
     m_frameSource->setFlashMode(m_lightOn ? FlashMode::On : FlashMode::Off);
-    if (m_flashItem)
-        m_flashItem->setTintColor(m_lightOn ? kTorchOnColor : QColor(Qt::white));
+    if (m_flashButton)
+        m_flashButton->setSelected(m_lightOn);
 }
 
 void KVQBarcodeScanningViewController::disableUserInteraction() {

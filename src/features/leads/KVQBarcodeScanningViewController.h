@@ -12,6 +12,7 @@ namespace qh {
 
 class KVQBarcodeResponder;
 class KVQPhotoLibraryPicker;
+class Button;
 class Label;
 
 /// Port: where the scanner's frames come from. By default, the machine's camera.
@@ -117,6 +118,7 @@ private:
     QPointer<KVQBarcodeVideoStreamView> m_videoStreamView;
     QPointer<Label> m_helpMessage;
     BarButtonItemPtr m_flashItem;
+    QPointer<Button> m_flashButton;
     BarButtonItemPtr m_pictureItem;
     QPointer<QWidget> m_viewForDisablingUserInteraction;
     std::weak_ptr<KVQPhotoLibraryPicker> m_picturePicker;

@@ -3,7 +3,6 @@
 #include "foundation/texts/QuillhavenStrings.h"
 #include "kit/Animation.h"
 #include "kit/Layout.h"
-#include "kit/containers/Bars.h"
 #include "kit/controls/ActivityIndicator.h"
 #include "kit/controls/Button.h"
 #include "kit/controls/ImageView.h"
@@ -36,9 +35,8 @@ using namespace QuillhavenStrings;
 constexpr int kCardWidth = 300;
 constexpr int kAvatarSize = 72;
 constexpr int kCodeSize = 200;
-/// Done stands where a bar's Done does, in the dimmed bar of the screen below: centred in its height, and as far
-/// from the edge as a bar's buttons.
-constexpr int kDoneButtonTop = (NavigationBar::kHeight - style::kTouchTarget) / 2;
+/// Done stands clear of the status bar, as far from the edge as a bar's buttons.
+constexpr int kDoneButtonTop = 25;
 constexpr int kDoneButtonRight = 6;
 constexpr Seconds kMessageFade{1.4};
 
@@ -214,8 +212,6 @@ void KVQMyBadgeController::viewDidLoad() {
     m_doneButton->tapped.connect(this, [this] { dismiss(true); });
     m_badgePlaceholderView->loginButton()->tapped.connect(this, [this] { loginButtonTapped(); });
     followTheme(this, [this] { updateViewTheme(); });
-    auto *behind = new TapGesture(view());
-    behind->tapped.connect(this, [this, behind] { handleTapBehind(view()->mapToGlobal(behind->location())); });
 }
 
 void KVQMyBadgeController::viewDidAppear(bool) {
@@ -223,6 +219,11 @@ void KVQMyBadgeController::viewDidAppear(bool) {
         m_dataLoadTimedOut = true;
         updateMyBadgeView();
     });
+    if (m_tapBehindGestureRecognizer)
+        m_tapBehindGestureRecognizer->deleteLater();
+    auto *behind = new TapGesture(view());
+    behind->tapped.connect(this, [this, behind] { handleTapBehind(view()->mapToGlobal(behind->location())); });
+    m_tapBehindGestureRecognizer = behind;
 }
 
 void KVQMyBadgeController::updateMyBadgeView() {
@@ -328,10 +329,20 @@ void KVQMyBadgeController::updateViewTheme() {
         setGhostButtonColors(m_badgePlaceholderView->loginButton(), text, background);
 }
 
+void KVQMyBadgeController::viewWillDisappear(bool) {
+    // Later, since the tap that closes the screen is still being delivered.
+    if (m_tapBehindGestureRecognizer)
+        m_tapBehindGestureRecognizer->deleteLater();
+    m_tapBehindGestureRecognizer = nullptr;
+}
+
 bool KVQMyBadgeController::handleTapBehind(QPoint globalPosition) {
     // A tap on the card does nothing; one beside it closes the screen.
     if (!m_currentBadgeView || m_currentBadgeView->rect().contains(m_currentBadgeView->mapFromGlobal(globalPosition)))
         return false;
+    if (m_tapBehindGestureRecognizer)
+        m_tapBehindGestureRecognizer->deleteLater();
+    m_tapBehindGestureRecognizer = nullptr;
     dismiss(true);
     return true;
 }

@@ -12,6 +12,7 @@ class ActivityIndicator;
 class Button;
 class ImageView;
 class Label;
+class TapGesture;
 class KVQModalPopoverViewTransition;
 
 /// One face of the badge card. Each face shows the parts it has.
@@ -72,6 +73,7 @@ protected:
     QWidget *loadView() override;
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
 
 private:
     void updateMyBadgeView();
@@ -90,6 +92,8 @@ private:
     QPointer<KVQBadgeView> m_myBadgeView;
     QPointer<KVQBadgeView> m_currentBadgeView;
     QPointer<Button> m_doneButton;
+    /// Closes the screen on a tap beside the card, while it is shown.
+    QPointer<TapGesture> m_tapBehindGestureRecognizer;
     bool m_dataLoadTimedOut = false;
     bool m_badgeLoaded = false;
     /// Only the latest fetch of the badge counts.

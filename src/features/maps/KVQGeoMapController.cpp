@@ -6,7 +6,9 @@
 #include "model/event/KVQSettingsHelper.h"
 #include "model/places/KVQMap.h"
 #include "navigation/KVQNavigator.h"
+#include "navigation/screens/ScreenProtocols.h"
 #include "platform/Log.h"
+#include "platform/Timer.h"
 #include "platform/http/Reachability.h"
 #include "telemetry/KVQMetricsManager.h"
 #include "views/KVQToastView.h"
@@ -15,6 +17,8 @@ namespace qh {
 namespace {
 
 const QString kTileUrlTemplateSetting = u"geoMapTileUrlTemplate"_s;
+/// How long after the map is drawn whole it is pictured.
+constexpr Seconds kScreenShotAfterRendering{3};
 /// The pin's point stands on its place.
 const QPoint kPinCenterOffset(KVQMapAnnotationView::kPinSize.width() / 2 - KVQMapAnnotationView::kPinPoint.x(),
                               KVQMapAnnotationView::kPinSize.height() / 2 - KVQMapAnnotationView::kPinPoint.y());
@@ -80,7 +84,7 @@ void KVQGeoMapController::viewWillAppear(bool animated) {
         m_renderedConnection.disconnect();
         m_renderedConnection = m_mapView->didFinishRenderingMap.connect(this, [this] {
             m_renderedConnection.disconnect();
-            m_screenShotOptions.lf_takeScreenShots();
+            callAfter(kScreenShotAfterRendering, this, [this] { m_screenShotOptions.lf_takeScreenShots(); });
         });
         m_mapView->lower();
         m_mapView->show();
@@ -247,9 +251,9 @@ void KVQGeoMapController::viewWillDisappear(bool animated) {
     locationToZoomToOnMapViewLoad =
         annotation ? Location::findInDatabaseQueue(currentEventDatabaseQueue(), annotation->locationOid) : nullptr;
     m_annotationToHighlight.reset();
-    // Any screen pushed over this one counts as a page that the user comes back from.
+    // A record's page pushed over the map is one that the user comes back from, to the same pins.
     const ViewControllerPtr top = KVQNavigator::sharedInstance().topViewController();
-    if (top && top.get() != this)
+    if (top && top.get() != this && dynamic_cast<const RecordPage *>(top.get()))
         m_mapState = KVQMapStateShowingDetail;
     else if (m_mapView)
         m_mapView->removeAllAnnotations();

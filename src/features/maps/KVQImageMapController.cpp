@@ -124,7 +124,9 @@ void KVQImageMapController::buildMap() {
     setupMapScrollView();
     if (m_mapState == KVQMapStateNavigateToLocation)
         m_currentlyFocusedLocation = locationToZoomToOnMapViewLoad;
-    if (!m_mapScrollView->hasMap()) {
+    // A plan without a size has nothing to draw yet; without its row there is nothing to wait for, and the screen
+    // is built as it is.
+    if (!m_mapScrollView->hasMap() && KVQMap::findInDatabaseQueue(currentEventDatabaseQueue(), mapOid())) {
         showUnavailable(true);
         return;
     }
@@ -251,19 +253,36 @@ void KVQImageMapController::navigateToLocation(const Location::Ptr &location, Jo
     if (!m_mapScrollView || !location)
         return;
     const QPointer<KVQMapScrollView> scrollView = m_mapScrollView;
-    const qreal from = scrollView->zoomScale();
-    const bool hasPlace = lf_hasText(location->coordinates);
+    const qreal fromZoom = scrollView->zoomScale();
+    const QPoint fromOffset = scrollView->contentOffset();
     const QPointF point = KVQMapDataSource::centerPointFromCoordinateString(location->coordinates);
-    // The place stays where it is on the screen while the plan grows to full size; then it comes to the middle.
+    if (!lf_hasText(location->coordinates)) {
+        // Nowhere to centre on: the plan only grows to full size, about its corner.
+        animate(scrollView, kNavigationDuration, [scrollView, fromZoom](qreal progress) {
+            scrollView->setZoomScale(fromZoom + (1.0 - fromZoom) * progress, -QPointF(scrollView->contentOffset()));
+        });
+        return;
+    }
+    // The plan grows to full size as the place comes to the middle, in one movement. Where it comes to rest is found
+    // by going there and back before anything is drawn.
+    const QMargins inset = scrollView->contentInset();
+    scrollView->setContentInset({});
+    scrollView->setZoomScale(1.0);
+    const QPoint toOffset = scrollView->offsetCentringOnCoordinates(point);
+    scrollView->setZoomScale(fromZoom);
+    scrollView->setContentOffset(fromOffset);
     animate(
         scrollView, kNavigationDuration,
-        [scrollView, from, point](qreal progress) {
-            const QPointF anchor = point * scrollView->zoomScale() - QPointF(scrollView->contentOffset());
-            scrollView->setZoomScale(from + (1.0 - from) * progress, anchor);
+        [scrollView, fromZoom, fromOffset, toOffset](qreal progress) {
+            scrollView->setZoomScale(fromZoom + (1.0 - fromZoom) * progress);
+            scrollView->setContentOffset(fromOffset + (toOffset - fromOffset) * progress);
         },
-        [scrollView, hasPlace, point, completion = std::move(completion)]() mutable {
-            if (scrollView && hasPlace)
-                scrollView->centerMapOnCoordinates(point, std::move(completion));
+        [scrollView, inset, completion = std::move(completion)] {
+            if (!scrollView)
+                return;
+            scrollView->setContentInset(inset);
+            if (completion)
+                completion();
         });
 }
 

@@ -59,7 +59,9 @@ KVQMapAnnotationView::KVQMapAnnotationView(KVQMapAnnotationPtr annotation, KVQAn
       m_image(pinImage()) {
     setObjectName(kPinIdentifier);
     resize(kPinSize);
-    onTap(this, [this] { viewWasTapped(); });
+    m_touchArea = new QWidget(this);
+    m_touchArea->setGeometry(QRect(QPoint(), kTouchAreaSize));
+    onTap(m_touchArea, [this] { viewWasTapped(); });
     // The place's name tells the pin apart to those who cannot see it.
     setMapAnnotation(m_mapAnnotation);
 }
@@ -126,7 +128,7 @@ KVQMapCalloutView *KVQMapAnnotationView::createCalloutView() {
     KVQMapCalloutView *callout = makeCallout();
     const int width = KVQMapCalloutView::calloutWidth();
     const int height = callout->calloutHeight();
-    // The stem's tip comes down onto the head of the pin.
+    // The stem's tip comes down onto the head of the pin, wherever its picture has it.
     const QPoint tip = pos() + QPoint(kPinPoint.x(), kPinHeadTop);
     QRect frame(tip.x() - width / 2, tip.y() + KVQMapCalloutView::kStemTipAboveFoot - height, width, height);
     const QRect room = m_mapView ? m_mapView->visibleAnnotationBounds() : QRect();
@@ -263,6 +265,8 @@ KVQImageMapAnnotationView::KVQImageMapAnnotationView(std::shared_ptr<KVQImageMap
     : KVQMapAnnotationView(annotation, mapView, std::move(dataSource), mapView ? mapView->annotationLayer() : nullptr) {
     setObjectName(u"map_marker_view"_s);
     resize(kMarkerSide, kMarkerSide);
+    delete m_touchArea;
+    onTap(this, [this] { viewWasTapped(); });
     m_shouldAnimateIn = false;
     setMapAnnotation(std::move(annotation));
 }

@@ -35,6 +35,8 @@ public:
     /// Where the pin's picture, a marker stretched over the pin's height, has the top of its head and its point.
     static constexpr int kPinHeadTop = 3;
     static constexpr QPoint kPinPoint{16, 36};
+    /// The part of the pin that takes taps, from its top left.
+    static constexpr QSize kTouchAreaSize{24, 39};
 
     KVQMapAnnotationView(KVQMapAnnotationPtr annotation, KVQAnnotationMap *mapView,
                          std::weak_ptr<KVQMapDataSource> dataSource, QWidget *parent = nullptr);
@@ -85,6 +87,8 @@ protected:
     KVQAnnotationMap *m_mapView;
     std::weak_ptr<KVQMapDataSource> m_dataSource;
     QPointer<KVQMapCalloutView> m_calloutView;
+    /// Takes the pin's taps; a floor plan's marker has none and takes them all itself.
+    QPointer<QWidget> m_touchArea;
     Image m_image;
     QPoint m_centerOffset;
     bool m_shouldAnimateIn = true;

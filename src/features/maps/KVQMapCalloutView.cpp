@@ -245,7 +245,7 @@ KVQMapTableViewCalloutViewCell::KVQMapTableViewCalloutViewCell(QWidget *parent)
     : Cell(parent), m_title(whiteLabel(this, style::font(14, QFont::Bold))),
       m_detail(whiteLabel(this, style::font(14))), m_extraDetail(whiteLabel(this, style::font(12))) {
     setObjectName(kBubbleCellIdentifier);
-    setHighlightColor(QColor(255, 255, 255, 40));
+    setHighlightColor(style::kClear);
     setSeparatorInset(std::nullopt);
     column({m_title, m_detail, m_extraDetail, stretch()}).margins({10, 4, 26, 0}).into(this);
 }

@@ -292,16 +292,20 @@ void KVQMapScrollView::centerAndZoomToInitialScale() {
     setContentOffset({contentSize().width() / 2 - width() / 2, 0});
 }
 
-void KVQMapScrollView::centerMapOnCoordinates(QPointF point, Job completion) {
-    const QMargins inset = contentInset();
-    setContentInset({});
+QPoint KVQMapScrollView::offsetCentringOnCoordinates(QPointF point) const {
     const QSize screen = Device::screenSize();
     const qreal zoom = zoomScale();
     const int k = Device::isTablet() ? 160 : 155;
     const QRect target(int(point.x() * zoom - k), int(point.y() * zoom - screen.height() / 2.0), screen.width() / 2,
                        screen.height() / 2);
+    return offsetRevealing(target);
+}
+
+void KVQMapScrollView::centerMapOnCoordinates(QPointF point, Job completion) {
+    const QMargins inset = contentInset();
+    setContentInset({});
     const QPoint from = contentOffset();
-    const QPoint to = offsetRevealing(target);
+    const QPoint to = offsetCentringOnCoordinates(point);
     animate(
         this, kCentringDuration, [this, from, to](qreal progress) { setContentOffset(from + (to - from) * progress); },
         [this, inset, completion = std::move(completion)] {

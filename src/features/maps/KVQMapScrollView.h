@@ -129,6 +129,8 @@ public:
     /// A quarter of the full size, or the nearest allowed, centred across from the top.
     void centerAndZoomToInitialScale();
     void centerMapOnCoordinates(QPointF point, Job completion = {});
+    /// Where `centerMapOnCoordinates` scrolls to at the present scale, without the content inset.
+    QPoint offsetCentringOnCoordinates(QPointF point) const;
     /// The rectangle of map points that the view shows at the scale around the centre.
     QRectF zoomRectForScale(qreal scale, QPointF centre) const;
 

@@ -162,6 +162,7 @@ void KVQNearbyAttendeePresence::persistObjects(const QList<Value::Object> &prese
     logComponent(LogComponent::Bluetooth, "BT:Persisting %d objects: %@", presences.size(),
                  Value(Value::Array(presences.begin(), presences.end())));
     const qint64 now = millisecondsOf(timestamp);
+    MaybeError failure;
     const bool saved = store().inTransaction([&](KVQDatabase &db, bool &rollback) {
         rollback = !db.executeUpdate(u"update nearby_attendee_presence set last_update = :now"_s, {{u"now"_s, now}});
         for (const Value::Object &presence : presences) {
@@ -213,9 +214,12 @@ void KVQNearbyAttendeePresence::persistObjects(const QList<Value::Object> &prese
                 rollback ||
                 !db.executeUpdate(u"delete from nearby_attendee_encounters where attendee = :id"_s, {{u"id"_s, id}}) ||
                 !db.executeUpdate(u"delete from nearby_attendees where id = :id"_s, {{u"id"_s, id}});
+        if (rollback)
+            failure = db.lastError();
     });
     if (!saved)
-        logError("Could not store nearby attendees in persistObjects:withTimestamp:");
+        logError("%@ returned Core Data error: %@", u"persistObjects:withTimestamp:"_s,
+                 failure ? failure->description() : u"the transaction did not complete"_s);
 }
 
 Value::Array KVQNearbyAttendeePresence::presenceObjects() {

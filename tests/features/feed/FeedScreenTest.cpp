@@ -9,9 +9,11 @@
 #include "kit/controls/ImageView.h"
 #include "kit/controls/Label.h"
 #include "kit/controls/TextView.h"
+#include "kit/overlays/ProgressOverlay.h"
 #include "kit/scrolling/TableView.h"
 #include "platform/Home.h"
 #include "platform/Port.h"
+#include "platform/http/Reachability.h"
 #include "support/navigation/NavigationTest.h"
 #include "support/platform/FakeClock.h"
 #include "support/sync/SampleEvent.h"
@@ -250,15 +252,54 @@ TEST_F(FeedScreen, AThreadPagesBackAndTakesANewCommentCutToFourHundredCharacters
     EXPECT_TRUE(sees(u"46 Comments"_s));
 }
 
+// The post at a thread's head counts its comments, also the one just posted, which is busy until the server has it;
+// paging back offline says that nothing can be fetched.
+TEST_F(FeedScreen, AThreadsHeadCountsItsCommentsAndAPostIsBusyUntilTheServerHasIt) {
+    LFSocialContentCommentsViewController *screen = openThread();
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(waitUntil([&] { return screen->model().numberOfCommentItems() == 22; }));
+    screen->tableView()->scrollToItem({0, 0});
+    auto *head = dynamic_cast<LFSocialContentTableViewCell *>(screen->tableView()->cellAt({0, 0}));
+    ASSERT_TRUE(head);
+    EXPECT_TRUE(head->commentButton->isVisible());
+
+    Reachability::setAirplaneMode(true);
+    tap(u"View Previous"_s);
+    EXPECT_EQ(promptTexts(), QStringList({"Connection Failure",
+                                          "Your comment can't be posted at this time. Please check your network "
+                                          "connection and try again.",
+                                          "OK"}));
+    answer(u"OK"_s);
+    Reachability::setAirplaneMode(false);
+    EXPECT_EQ(screen->model().numberOfCommentItems(), 22);
+
+    services.stall({.path = u"/comments"_s, .method = u"POST"_s});
+    type(u"commentTextView"_s, u"Saving you a seat"_s);
+    tap(u"commentSendButton"_s);
+    ASSERT_TRUE(waitUntil([&] { return ProgressOverlay::find(screen->view()) != nullptr; }));
+    services.release();
+    ASSERT_TRUE(waitUntil([&] { return screen->model().numberOfCommentItems() == 23; }));
+    EXPECT_TRUE(waitUntil([&] { return ProgressOverlay::find(screen->view()) == nullptr; }));
+    // Back at the head once the list has come down to the new comment.
+    ASSERT_TRUE(waitUntil([&] {
+        screen->tableView()->scrollToItem({0, 0});
+        return (head = dynamic_cast<LFSocialContentTableViewCell *>(screen->tableView()->cellAt({0, 0})));
+    }));
+    EXPECT_EQ(head->commentButton->title(), u"46 Comments"_s);
+}
+
 TEST_F(FeedScreen, AFlagThatIsAnsweredOnceItsRowShowsAnotherCommentMarksOnlyItsOwn) {
     LFSocialContentCommentsViewController *screen = openThread();
     ASSERT_TRUE(screen);
     ASSERT_TRUE(waitUntil([&] { return screen->model().numberOfCommentItems() == 22; }));
-    settle();
     TableView *table = screen->tableView();
     const int last = screen->model().numberOfCommentItems() - 1;
-    auto *cell = dynamic_cast<LFSocialContentCommentTableViewCell *>(table->cellAt({0, last}));
-    ASSERT_TRUE(cell);
+    // The list scrolls to its newest comment a moment after it arrives.
+    LFSocialContentCommentTableViewCell *cell = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        return (cell = dynamic_cast<LFSocialContentCommentTableViewCell *>(table->cellAt({0, last})));
+    }));
+    settle();
     const auto flagged = screen->model().commentItemAtIndex(last)->comment;
     ASSERT_FALSE(flagged->flagIncludesYou());
     services.stall({.path = u"/flag"_s});

@@ -37,7 +37,7 @@ protected:
         const int before = int(services.requests(u"/likes"_s).size());
         // The button is refreshed when the reply has been taken in.
         const NoticeRecorder refreshes{kKVQSocialContentTableViewLikeButtonNeedsRefresh};
-        KVQSocialContentActions::likeButtonTapped(item, event, nullptr);
+        KVQSocialContentActions::likeButtonTapped(item, event);
         ASSERT_TRUE(waitUntil([&] { return services.requests(u"/likes"_s).size() > before; }));
         ASSERT_TRUE(waitUntil([&] { return refreshes.count() == 1; }));
     }
@@ -55,7 +55,7 @@ protected:
     }
     void likeWhileOffline(const KVQSocialContentItem::Ptr &item) {
         services.stop();
-        KVQSocialContentActions::likeButtonTapped(item, event, nullptr);
+        KVQSocialContentActions::likeButtonTapped(item, event);
         ASSERT_TRUE(waitUntil([&] { return storedWrites() == 1; }));
         drainMainQueue();
         // Kept to be sent later; the server has not said yet.
@@ -73,7 +73,7 @@ TEST_F(FeedWrites, ALikeShowsOnceTheServerHasItAndAnUnlikeTakesItBack) {
     {
         // A reply still on its way would land on the unlike below.
         const NoticeRecorder refreshes{kKVQSocialContentTableViewLikeButtonNeedsRefresh};
-        KVQSocialContentActions::likeButtonTapped(post, event, nullptr);
+        KVQSocialContentActions::likeButtonTapped(post, event);
         EXPECT_FALSE(post->likesIncludesYou());
         EXPECT_EQ(post->likesTotalLikes(), likes);
         ASSERT_TRUE(waitUntil([&] { return refreshes.count() == 1; }));
@@ -93,7 +93,7 @@ TEST_F(FeedWrites, ALikeShowsOnceTheServerHasItAndAnUnlikeTakesItBack) {
 
     services.fail({.path = "/likes"});
     const LogRecorder log;
-    KVQSocialContentActions::likeButtonTapped(post, event, nullptr);
+    KVQSocialContentActions::likeButtonTapped(post, event);
     ASSERT_TRUE(waitUntil([&] { return log.contains(u"Post failed at url"_s); }));
     drainMainQueue();
     EXPECT_FALSE(post->likesIncludesYou());

@@ -41,8 +41,8 @@ TEST_F(PhotoViewer, OpensFillingTheScreenAndZoomsBetweenFittingAndFilling) {
     EXPECT_DOUBLE_EQ(photo->minimumZoomScale(), fitted);
     EXPECT_DOUBLE_EQ(photo->maximumZoomScale(), filling);
     EXPECT_DOUBLE_EQ(photo->zoomScale(), filling);
-    EXPECT_NEAR(photo->contentOffset().x(), (photo->contentSize().width() - screen.width()) / 2, 0.5)
-        << "it opens with its middle in view";
+    ASSERT_GT(photo->contentSize().width(), screen.width());
+    EXPECT_EQ(photo->contentOffset().x(), 0) << "a wide photo opens at its left edge";
     saveScreenshot(u"photo-viewer"_s);
 
     // A double tap doubles the zoom, but no further than the largest.
@@ -68,15 +68,15 @@ TEST_F(PhotoViewer, TiltPansAWidePhotoSidewaysBySmoothedReadingsWithinItsEdges) 
     ZoomingImageView *photo = viewer->scrollView();
     const QPointF start = photo->contentOffset();
     const qreal rightmost = photo->contentSize().width() - photo->width();
-    ASSERT_GT(start.x(), 20);
+    ASSERT_GT(rightmost, 20);
 
     // Upright, each reading moves the photo by -10 x (0.2 x + 0.8 x of the reading before).
-    sensor.push({0.5, -0.9, -0.3});
-    EXPECT_NEAR(photo->contentOffset().x(), start.x() - 1, 1e-6);
-    sensor.push({0.5, -0.9, -0.3});
-    EXPECT_NEAR(photo->contentOffset().x(), start.x() - 1 - 5, 1e-6);
-    sensor.push({-0.25, -0.9, -0.3});
-    EXPECT_NEAR(photo->contentOffset().x(), start.x() - 1 - 5 - 3.5, 1e-6);
+    sensor.push({-0.5, -0.9, -0.3});
+    EXPECT_NEAR(photo->contentOffset().x(), start.x() + 1, 1e-6);
+    sensor.push({-0.5, -0.9, -0.3});
+    EXPECT_NEAR(photo->contentOffset().x(), start.x() + 1 + 5, 1e-6);
+    sensor.push({0.25, -0.9, -0.3});
+    EXPECT_NEAR(photo->contentOffset().x(), start.x() + 1 + 5 + 3.5, 1e-6);
     EXPECT_EQ(photo->contentOffset().y(), start.y()) << "tilt never moves the photo up or down";
 
     // The edges hold.

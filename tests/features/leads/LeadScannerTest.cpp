@@ -1,6 +1,7 @@
 #include "LeadsTest.h"
 
 #include "database/DatabaseContexts.h"
+#include "kit/controls/Button.h"
 #include "model/people/Contact.h"
 #include "support/telemetry/TelemetryRecorder.h"
 
@@ -114,6 +115,8 @@ TEST_F(LeadScanner, TheFlashButtonTurnsTheTorchOnAndLeavingTurnsItOff) {
     tap(u"barcode_flash"_s);
     EXPECT_TRUE(scanner->isLightOn());
     EXPECT_EQ(scanner->frameSource()->flashMode(), FlashMode::On);
+    EXPECT_TRUE(find<Button>(u"barcode_flash"_s)->isSelected()) << "its glow shows behind the bolt";
+    saveScreenshot(u"barcode-torch-on"_s);
     tap(u"Done"_s);
     ASSERT_TRUE(waitUntil([&] { return !scanner->isOnScreen(); }));
     EXPECT_EQ(scanner->frameSource()->flashMode(), FlashMode::Off);

@@ -52,6 +52,9 @@ TEST_F(MyBadge, ShowsTheStoredBadgeWithItsCodeOffline) {
     EXPECT_TRUE(sees(u"Head of Engineering"_s));
     EXPECT_TRUE(sees(u"Kitewire"_s));
     EXPECT_EQ(shownCode(), LocalServices::badgeCode(sample::kPatron));
+    QWidget *done = find(u"badge_done"_s);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(done->y(), 25);
     saveScreenshot(u"my-badge"_s);
 
     // A tap on the card leaves it; one beside it closes the screen.

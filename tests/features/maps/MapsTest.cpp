@@ -275,8 +275,12 @@ TEST_F(GeoMapTest, ADroppedPinBouncesToRestOnItsPlaceAndThenOpensItsBubble) {
     ASSERT_TRUE(test::waitUntil([&] { return !pin->isAnimating(); }));
     const QPointF point = map->pointForCoordinate({55.68, 12.59}) + QPointF(8, -15);
     EXPECT_EQ(pin->pos() + QPoint(pin->width() / 2, pin->height() / 2), point.toPoint());
-    pin->viewWasTapped();
+    // Only the pin's left part takes taps.
+    tapAt(pin->mapTo(pin->window(), QPoint(28, 20)));
+    EXPECT_FALSE(pin->calloutView());
+    tapAt(pin->mapTo(pin->window(), QPoint(12, 20)));
     EXPECT_TRUE(pin->calloutView());
+    saveScreenshot(u"geo-map-bubble"_s);
 }
 
 TEST_F(MapsTest, ALargePlanOpensCentredAcrossZoomsToOneAndAHalfAndCropsItsEdgeTiles) {
@@ -494,6 +498,34 @@ TEST_F(MapsTest, PanningALargePlanReusesItsMarkers) {
     sweep();
     sweep();
     EXPECT_EQ(screen->dataSource()->madeCount(), made);
+}
+
+// A bubble's row opens what it names; it does not light up when pressed or selected.
+TEST(MapBubbleRows, ShowNoHighlight) {
+    // On the bubble's dark body, as in a table bubble.
+    QWidget bubble;
+    bubble.setStyleSheet(u"background: black"_s);
+    bubble.resize(300, 60);
+    auto *cell = new KVQMapTableViewCalloutViewCell(&bubble);
+    cell->resize(bubble.size());
+    const QImage plain = bubble.grab().toImage();
+    cell->setHighlighted(true);
+    cell->setSelected(true);
+    EXPECT_EQ(bubble.grab().toImage(), plain);
+}
+
+// A place whose map has no row is shown without waiting for tiles that cannot come.
+TEST_F(MapsTest, APlanWithoutItsRowIsBuiltAtOnce) {
+    addRoom("lost", "gone", "{{100,100},{200,100}}");
+    routes().from("kv://maps").toViewController([](const Url &) {
+        return KVQImageMapController::imageMapControllerForOid(u"gone"_s);
+    });
+    const auto screen = open<KVQImageMapController>("kv://maps?oid=gone");
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(waitUntil([&] { return screen->mapScrollView() != nullptr; }));
+    settle();
+    EXPECT_TRUE(doesNotSee(u"Map not available"_s));
+    EXPECT_TRUE(screen->buttonRowInOverlayView()->buttonOfType(CardButtonType::ImageMaps)->isActive());
 }
 
 TEST_F(MapsTest, TheDispatchHonoursTheUsersGroupsAndTheMapType) {

@@ -7,6 +7,7 @@
 #include "support/platform/FakeClock.h"
 #include "support/platform/Recorders.h"
 
+#include "kit/Animation.h"
 #include "kit/controls/Button.h"
 
 #include <QDir>
@@ -95,6 +96,14 @@ TEST_F(Camera, ZoomsInStepsWithinItsRangeAndCropsThePhoto) {
     tap(u"camera_shutter"_s);
     EXPECT_EQ(taken.size(), QSize(640, 360));
     EXPECT_EQ(taken.pixelColor(320, 180), QColor(0xff, 0xd1, 0x3b)) << "the crop keeps the middle";
+
+    // A still taken while the preview still shrinks to a new zoom is cropped at that zoom, not at what is shown.
+    Animation::setEnabled(true);
+    preview()->scaleCameraView(1, true);
+    QImage during;
+    preview()->takePictureWithCompletion([&](const QImage &photo) { during = photo; });
+    Animation::setEnabled(false);
+    EXPECT_EQ(during.size(), QSize(640, 360)) << "the frame as the device gave it";
 }
 
 TEST_F(Camera, AHeldZoomButtonZoomsOnUntilLetGo) {
@@ -158,6 +167,7 @@ TEST_F(Camera, TheFlashToggleOffersAllModesOnATapAndCollapsesOnAChoice) {
     open();
     auto *toggle = find<KVQFlashToggleView>(u"camera_flash_toggle"_s);
     ASSERT_TRUE(toggle);
+    EXPECT_EQ(toggle->geometry(), QRect(160, 0, 160, 40));
     EXPECT_EQ(toggle->flashMode(), KVQFlashToggleView::Auto);
     EXPECT_FALSE(find(u"camera_flash_off"_s));
     tap(toggle);

@@ -365,6 +365,10 @@ TEST_F(Composer, TheCountDownOfACaptionTurnsRedPastItsLimit) {
     composer()->sharingView()->textView()->setText(QString(421, u'x'));
     EXPECT_EQ(find<Label>(u"sharing_count_down"_s)->text(), "-1");
     EXPECT_EQ(find<Label>(u"sharing_count_down"_s)->textColor(), QColor(0xd0, 0x00, 0x00));
+    // It stands on the foot of the white area.
+    const Label *countDown = find<Label>(u"sharing_count_down"_s);
+    EXPECT_EQ(countDown->geometry().bottom(), countDown->parentWidget()->rect().bottom());
+    saveScreenshot(u"composer-count-down"_s);
     tap(u"Cancel"_s);
     ASSERT_TRUE(waitUntil([&] { return !outcomes.isEmpty(); }));
     EXPECT_FALSE(outcomes[0].didShare);

@@ -97,7 +97,8 @@ void KVQCameraPreviewView::updateCameraViewForOrientation(int) {
 void KVQCameraPreviewView::takePictureWithCompletion(std::function<void(const QImage &)> completion) {
     if (m_frame.isNull())
         return;
-    const QImage photo = m_frame.copy(visibleFrameRect().toAlignedRect());
+    // A still is cropped at the zoom asked for, also while the preview is still changing to it.
+    const QImage photo = m_frame.copy(visibleFrameRect(m_effectiveScale).toAlignedRect());
     KVQPhotoAlbum::savePhoto(photo);
     completion(photo);
 }
@@ -163,9 +164,9 @@ int KVQCameraPreviewView::avCaptureVideoOrientationForDeviceOrientation(int devi
     return deviceOrientation >= 2 && deviceOrientation <= 4 ? deviceOrientation : 1;
 }
 
-QRectF KVQCameraPreviewView::visibleFrameRect() const {
+QRectF KVQCameraPreviewView::visibleFrameRect(qreal scale) const {
     const qreal deviceZoom = m_source ? std::max(m_source->zoom(), 1.0) : 1.0;
-    const qreal crop = std::max(1.0, m_shownScale / deviceZoom);
+    const qreal crop = std::max(1.0, scale / deviceZoom);
     const QSizeF size = QSizeF(m_frame.size()) / crop;
     return {QPointF((m_frame.width() - size.width()) / 2, (m_frame.height() - size.height()) / 2), size};
 }
@@ -173,7 +174,7 @@ QRectF KVQCameraPreviewView::visibleFrameRect() const {
 QRectF KVQCameraPreviewView::frameRectInView() const {
     if (m_frame.isNull())
         return {};
-    const QSizeF filled = visibleFrameRect().size().scaled(QSizeF(size()), Qt::KeepAspectRatioByExpanding);
+    const QSizeF filled = visibleFrameRect(m_shownScale).size().scaled(QSizeF(size()), Qt::KeepAspectRatioByExpanding);
     return {QPointF((width() - filled.width()) / 2, (height() - filled.height()) / 2), filled};
 }
 
@@ -189,7 +190,7 @@ void KVQCameraPreviewView::draw(QPainter &painter) {
         painter.scale(std::max(squeeze, 0.02), 1);
         painter.translate(-width() / 2.0, 0);
     }
-    painter.drawImage(frameRectInView(), m_frame, visibleFrameRect());
+    painter.drawImage(frameRectInView(), m_frame, visibleFrameRect(m_shownScale));
     painter.restore();
 }
 

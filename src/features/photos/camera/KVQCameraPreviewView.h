@@ -63,8 +63,8 @@ protected:
 
 private:
     FrameSource &source();
-    /// The part of the frame that shows, after cropping for the zoom the device lacks.
-    QRectF visibleFrameRect() const;
+    /// The part of the frame that a zoom of `scale` shows, after cropping for the zoom the device lacks.
+    QRectF visibleFrameRect(qreal scale) const;
     QRectF frameRectInView() const;
     void didStart();
 

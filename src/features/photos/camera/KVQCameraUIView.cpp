@@ -21,6 +21,8 @@ namespace qh {
 namespace {
 
 constexpr int kTopBarHeight = 56;
+/// Where the flash toggle sits in the top bar, whatever the screen's width.
+constexpr QRect kFlashToggleFrame(160, 0, 160, 40);
 constexpr int kBottomBarHeight = 128;
 constexpr int kShutterSide = 72;
 constexpr int kSideButton = 52;
@@ -148,7 +150,7 @@ void KVQCameraUIView::layoutSubviews() {
     m_topBar->setGeometry(0, 0, width(), kTopBarHeight);
     m_cancelButton->move(8, (kTopBarHeight - kSideButton) / 2);
     if (m_flashToggleView)
-        m_flashToggleView->move(width() - m_flashToggleView->width() - 8, (kTopBarHeight - 40) / 2);
+        m_flashToggleView->setGeometry(kFlashToggleFrame);
     m_bottomBar->setGeometry(0, height() - kBottomBarHeight, width(), kBottomBarHeight);
     const int middle = kBottomBarHeight / 2;
     m_shutterButton->move((width() - kShutterSide) / 2, middle - kShutterSide / 2);

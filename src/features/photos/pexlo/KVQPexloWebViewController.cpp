@@ -48,10 +48,7 @@ QWidget *KVQPexloWebViewController::loadView() {
 
 void KVQPexloWebViewController::viewDidLoad() {
     m_webView->shouldStartLoad = [this](const WebRequest &request) { return shouldStartLoad(request.url); };
-    m_webView->didStartLoad.connect(this, [this] {
-        m_activityIndicator->move(view()->rect().center() - m_activityIndicator->rect().center());
-        m_activityIndicator->startAnimating();
-    });
+    m_webView->didStartLoad.connect(this, [this] { m_activityIndicator->startAnimating(); });
     m_webView->didFinishLoad.connect(this, [this] {
         m_activityIndicator->stopAnimating();
         updateHistoryButtons();
@@ -63,6 +60,10 @@ void KVQPexloWebViewController::viewDidLoad() {
     });
     if (!m_url.isEmpty())
         m_webView->load(m_url);
+}
+
+void KVQPexloWebViewController::viewDidLayoutSubviews() {
+    m_activityIndicator->move(view()->rect().center() - m_activityIndicator->rect().center());
 }
 
 void KVQPexloWebViewController::viewWillAppear(bool) {
@@ -91,6 +92,8 @@ bool KVQPexloWebViewController::shouldStartLoad(const QString &url) {
                 link->mailToParameterDictionary().value_or(Value::Object())));
         return false;
     }
+    // The page may ask for the toolbar to go as soon as it starts.
+    showHideToolbar();
     return true;
 }
 

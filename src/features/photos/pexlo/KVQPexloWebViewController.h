@@ -39,6 +39,7 @@ protected:
     QWidget *loadView() override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidLayoutSubviews() override;
 
 private:
     void openCameraForChallenge(const Value::Object &parameters);

@@ -307,7 +307,7 @@ void KVQSharingView::placeCountDownLabel() {
     m_countDownLabel->resize(std::max(size.width(), m_countDownLabel->sizeHint().width()), size.height());
     const int x = shareType() == ShareType::Photo ? m_textView->width() + kGap
                                                   : m_contentView->width() - m_countDownLabel->width() - kGap;
-    m_countDownLabel->move(x, m_contentView->height() - m_countDownLabel->height() - kGap);
+    m_countDownLabel->move(x, m_contentView->height() - m_countDownLabel->height());
 }
 
 void KVQSharingView::setupPhotoImageViewWithSize(QSize size) {
