@@ -1,6 +1,6 @@
-// A conversation on screen must leave the main thread free to draw while a burst of 2,000 messages arrives into it,
-// and so must opening it once it holds 20,000: the longest wait between two turns of the event loop, over both, must
-// stay within 50 ms.
+// A conversation on screen must leave the main thread free to draw while a burst of 20,000 messages arrives into it,
+// and so must opening it again once it holds them: the longest wait between two turns of the event loop, over both,
+// must stay within 50 ms.
 
 #include "support/ChatStage.h"
 #include "support/MainThreadStalls.h"
@@ -20,8 +20,7 @@ using namespace qh::test;
 
 namespace {
 
-constexpr int kBurst = 2000;
-constexpr int kConversation = 20'000;
+constexpr int kBurst = 20'000;
 /// Sent first, so that the program's first drawing of bubbles is done before anything is timed.
 constexpr int kWarmUp = 20;
 const QString kMaya = u"user-maya"_s;
@@ -110,9 +109,9 @@ int main(int argc, char **argv) {
         return 1;
     }
 
-    // The rest of a big conversation comes while it is closed; then it is opened.
-    if (!jonas.close() || !sender.send(channel, kConversation - kWarmUp - kBurst) ||
-        !waitUntil([&] { return jonas.kept(channel) == kConversation; }, std::chrono::minutes(3))) {
+    // Then it is closed, and opened again with all that it holds.
+    constexpr int kConversation = kWarmUp + kBurst;
+    if (!jonas.close() || !waitUntil([&] { return jonas.kept(channel) == kConversation; }, std::chrono::minutes(3))) {
         std::fprintf(stderr, "Jonas's phone stored %lld messages of %d.\n", qint64(jonas.kept(channel)), kConversation);
         return 1;
     }

@@ -89,5 +89,5 @@ int main(int argc, char **argv) {
         std::fputs("The lead lists did not show their leads.\n", stderr);
         return 1;
     }
-    bench::reportRatio("leads_growth", 2, reloading(large), reloading(small));
+    bench::reportRatio("leads_growth", 1.5, reloading(large), reloading(small));
 }

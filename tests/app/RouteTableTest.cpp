@@ -35,128 +35,18 @@
 #include "navigation/web/KVQDocumentWebViewController.h"
 #include "navigation/web/KVQEditProfileWebViewController.h"
 #include "platform/http/Reachability.h"
-#include "support/app/AppTest.h"
+#include "support/app/SampleRoutes.h"
 #include "support/database/TestDatabases.h"
 #include "support/foundation/FeatureFlags.h"
 
 namespace qh::test {
 namespace {
 
-using ScreenKind = std::function<bool(const ViewController *)>;
-
-template <class Screen>
-ScreenKind is() {
-    return [](const ViewController *screen) { return dynamic_cast<const Screen *>(screen) != nullptr; };
-}
-
-/// A plain browser, and none of its kinds.
-template <class Screen>
-ScreenKind isExactly() {
-    return [](const ViewController *screen) { return screen && typeid(*screen) == typeid(Screen); };
-}
-
-ViewControllerPtr visibleScreen() {
-    return KVQNavigator::sharedInstance().visibleViewController();
-}
-
-std::string nameOf(const ViewControllerPtr &screen) {
-    if (!screen)
-        return "nothing";
-    const ViewController &shown = *screen;
-    return typeid(shown).name();
-}
-
-class RouteTable : public AppTest, public testing::WithParamInterface<const char *> {
-protected:
-    RouteTable() {
-        if (GetParam() == u"tablet"_s)
-            useTablet();
-    }
-
-    /// Back to the guide's first screen, closing whatever the route presented.
-    void returnToGuide() {
-        if (const ViewControllerPtr screen = visibleScreen(); screen && screen->isModalViewController()) {
-            bool isDismissed = false;
-            screen->dismiss(false, [&] { isDismissed = true; });
-            ASSERT_TRUE(waitUntil([&] { return isDismissed; }));
-        }
-        ASSERT_TRUE(open("kv://eventGuide?root=true"));
-    }
-
-    QString firstOid(const QString &query) { return services.query(query).first()["oid"].toText(); }
-};
+using RouteTable = RouteJourney;
 
 TEST_P(RouteTable, EveryRouteOfABuiltScreenOpensIt) {
-    startInSampleEvent();
-    // A pending request, on the service before the sign-in's sync asks for the lists, and here, so that the list of
-    // pending requests stays open.
-    services.shareContact(sample::kPatron, sample::kAttendee);
-    signIn();
-    execute(currentEventDatabaseQueue(),
-            "INSERT INTO schedule_items (oid, name, start_datetime, end_datetime, updated_by) "
-            "VALUES ('own-1', 'Lunch with Ada', '2016-05-03 12:00:00.000', '2016-05-03 13:00:00.000', 'C'), "
-            "('asked-1', 'Coffee with Grace', '2016-05-03 10:00:00.000', '2016-05-03 10:30:00.000', 'S')");
-    execute(currentEventDatabaseQueue(), "INSERT INTO schedule_item_invitees (oid, schedule_item_oid, ident, state) "
-                                         "VALUES ('v-1', 'asked-1', '" +
-                                             Event::selectedEvent()->user()->ident().value_or("") + "', 'pending')");
-    execute(currentAttendeeDatabaseQueue(), "INSERT INTO contacts (oid, first_name, status, shared_or_received) "
-                                            "VALUES ('contact-jonas', 'Jonas', 'pending', 'received')");
-    const QString detail = u"kv://detail/?tableName=%1&oid=%2"_s;
-    const QString document = firstOid("SELECT oid FROM assets WHERE asset_type = 'DOCUMENT'");
-    const QString page = services.origin() + "/";
-
-    const QList<std::pair<QString, ScreenKind>> routes{
-        {"kv://eventGuide?root=true",
-         Device::isTablet() ? is<KVQEventSplashController>() : is<KVQEventGuideController>()},
-        {"kv://multilevelList/?listName=Speakers&listLevel=1", is<KVQMultilevelListController>()},
-        {"kv://list?listName=Exhibitors&listLevel=1", is<KVQMultilevelListController>()},
-        {"kv://customList?listName=Info", is<KVQListController>()},
-        {"kv://eventTessel", is<KVQEventTesselController>()},
-        {detail.arg("tracks", "track-1"), is<KVQDetailViewController>()},
-        {detail.arg("organizations", "org-1"), is<KVQDetailViewController>()},
-        {detail.arg("schedule_items", "own-1"), is<KVQDetailViewController>()},
-        {detail.arg("schedule_items", "asked-1"), is<KVQAppointmentInvitationDetailViewController>()},
-        {detail.arg("activities", sample::kKeynote), is<LFDetailViewController>()},
-        {detail.arg("people", "person-1"), is<LFDetailViewController>()},
-        {detail.arg("pages", sample::kWelcomePage), is<LFDetailViewController>()},
-        {detail.arg("locations", "place-hotel-canal"), is<LFDetailViewController>()},
-        {detail.arg("locations", "room-1"), is<KVQImageMapController>()},
-        {"kv://maps?oid=map-ground", is<KVQImageMapController>()},
-        {"kv://map?oid=map-first", is<KVQImageMapController>()},
-        {detail.arg("maps", "map-area"), is<KVQGeoMapController>()},
-        {"kv://geoMap", is<KVQGeoMapController>()},
-        {"kv://notifications", is<KVQNotificationsController>()},
-        {"kv://fullTextSearch", is<KVQEventSearchController>()},
-        {"kv://attendees?fragment=list&title=People", is<KVQAttendeeCenterViewController>()},
-        {"kv://contacts", is<KVQContactsListController>()},
-        {"kv://contacts/?list=pending", is<KVQContactsListController>()},
-        {"kv://notes", is<KVQNotesController>()},
-        {"kv://notes?root=true", is<KVQNotesController>()},
-        {"kv://messages", is<KVQMessagesInboxViewController>()},
-        {"kv://gallery?tableName=activities&oid=" + sample::kKeynote, is<KVQGalleryContainerController>()},
-        {"kv://gallery?table=activities&oid=" + sample::kKeynote + "&galleryMode=detail",
-         is<KVQGalleryContainerController>()},
-        {"kv://pexlo/photo-hunt", is<KVQPexloContainerViewController>()},
-        {"kv://document/?assetOid=" + document, is<KVQDocumentWebViewController>()},
-        {"kv://authenticate", is<KVQWebAuthController>()},
-        {"kv://auth", is<KVQWebAuthController>()},
-        {"kv://userEdit?url=account", isExactly<KVQWebViewController>()},
-        {"kv://userEdit?url=profile", is<KVQEditProfileWebViewController>()},
-        {"kv://webview?link=" + lf_stringByEncodingURLParameter(page), isExactly<KVQWebViewController>()},
-        {"kv://activities", is<KVQScheduleTabBarController>()},
-        {"kv://mySchedule", is<KVQScheduleTabBarController>()},
-        {"kv://invitations", is<KVQScheduleTabBarController>()},
-        {"kv://sponsors", is<LFSponsorsListController>()},
-        {"kv://game", is<LFGameTabBarController>()},
-        {"kv://settings", is<LFSettingsViewController>()},
-        {"kv://debug", is<KVQDebugMenuCollectionViewController>()},
-        {"kv://eventSplashForScreenShots?screenShot=splash", is<KVQEventSplashController>()},
-        {"kv://leadsList", is<KVQLeadsListViewController>()},
-        {"kv://leadScanner", is<KVQBarcodeScanningViewController>()},
-        {"kv://qrScan", is<KVQBarcodeScanningViewController>()},
-        {"kv://myBadge", is<KVQMyBadgeController>()},
-        {"kv://eventDirectory", is<KVQEventDirectoryController>()},
-    };
+    const QList<SampleRoute> routes = startWithSampleRoutes();
+    ASSERT_FALSE(HasFatalFailure());
     for (const auto &[route, isExpected] : routes) {
         SCOPED_TRACE(route.toStdString());
         const ViewControllerPtr before = visibleScreen();

@@ -121,7 +121,11 @@ void KVQLeadsListModel::loadData() {
     didStartLoad();
     const std::uint64_t generation = ++m_generation;
     const auto loaded = guarded(this, [this, generation](const Load &load) { apply(load, generation); });
-    KVQLeadGatheringManager::leadQueue().async([filter = submitUrl, loaded, last = m_lastLoad, generation] {
+    KVQLeadGatheringManager::leadQueue().async([filter = submitUrl, loaded, last = m_lastLoad, generation,
+                                                retired = std::exchange(m_retiredRows, {})]() mutable {
+        // The rows that the table showed before the last load are let go here, while the main thread waits for this
+        // read, rather than beside its work.
+        retired = {};
         Load load;
         for (const Lead::Ptr &lead :
              Lead::store().fetchItems<Lead>(Lead::predicateForSubmitUrl(filter), {{kLeadScannedAtAttribute, false}}))
@@ -146,8 +150,9 @@ void KVQLeadsListModel::apply(const Load &load, std::uint64_t generation) {
         table->reloadData();
     m_shownGeneration = generation;
     m_hasLoaded = true;
-    // A long list's rows are let go on the lead queue, so that the main thread does not free them one by one.
-    KVQLeadGatheringManager::leadQueue().async([replaced = std::move(replaced)] {});
+    // A long list's rows are let go on the lead queue with the next load, so that the main thread does not free them
+    // one by one.
+    m_retiredRows = std::move(replaced);
     didFinishLoad();
 }
 

@@ -82,6 +82,8 @@ private:
     std::uint64_t m_shownGeneration = 0;
     /// Touched on the lead queue only.
     std::shared_ptr<LastLoad> m_lastLoad = std::make_shared<LastLoad>();
+    /// The rows that the table showed before the last load, for the next load to let go.
+    KVQTableItems m_retiredRows;
 };
 
 } // namespace qh

@@ -476,8 +476,7 @@ void KVQMessagesViewController::didReceiveMessage(const KVQMessage &message) {
         return;
     if (message.senderId == recipientId()) {
         port<MessageSound>().playMessageSound();
-        showAddedRow(m_model.addMessage(message));
-        scrollToBottom(true);
+        showArrivedMessage(message);
     } else if (message.senderId == m_senderId && message.recipient == recipientId()) {
         if (const auto moved = m_model.adoptBrokerCopy(message)) {
             // Its time stamp, and that of the message after it, follow the date of the copy that the broker sent.
@@ -528,6 +527,39 @@ void KVQMessagesViewController::showAddedRow(qsizetype row) {
     if (row + 1 < m_model.numberOfMessages())
         changes.changedIndexPaths << IndexPath{0, int(row)};
     m_messagesView->applyChanges(changes, false);
+}
+
+void KVQMessagesViewController::showArrivedMessage(const KVQMessage &message) {
+    // What arrives in one turn joins the list together, which is then laid out and scrolled once: a burst of messages
+    // costs the list a layout a turn, not one a message.
+    m_arrivals << message;
+    if (m_arrivals.size() > 1)
+        return;
+    mainQueue().async(guarded(this, [this] {
+        // The rows that came, as they are numbered once all have come.
+        QList<int> added;
+        for (const KVQMessage &arrived : std::exchange(m_arrivals, {})) {
+            const int row = int(m_model.addMessage(arrived));
+            for (int &earlier : added)
+                earlier += earlier >= row ? 1 : 0;
+            added << row;
+        }
+        Changeset changes;
+        const QSet<int> isAdded(added.cbegin(), added.cend());
+        for (const int row : added) {
+            changes.addedIndexPaths << IndexPath{0, row};
+            // The message after a new one may change its time stamp; it is named as it was numbered before.
+            const int next = row + 1;
+            if (next >= m_model.numberOfMessages() || isAdded.contains(next))
+                continue;
+            const IndexPath before{
+                0, next - int(std::ranges::count_if(added, [next](int other) { return other < next; }))};
+            if (!changes.changedIndexPaths.contains(before))
+                changes.changedIndexPaths << before;
+        }
+        m_messagesView->applyChanges(changes, false);
+        scrollToBottom(true);
+    }));
 }
 
 void KVQMessagesViewController::reloadRowAndNext(qsizetype row) {

@@ -149,6 +149,8 @@ private:
     void finishSend(bool sent, const QString &text);
     /// Shows a message that the model has added at that row.
     void showAddedRow(qsizetype row);
+    /// Adds a message of the other attendee to the list on the next turn, with whatever else came in this one.
+    void showArrivedMessage(const KVQMessage &message);
     void reloadRowAndNext(qsizetype row);
     void didReceiveMessage(const KVQMessage &message);
     void toggleBlock();
@@ -175,6 +177,8 @@ private:
     bool m_isShowingDisabledBanner = false;
     bool m_isSending = false;
     bool m_isReadMarkDue = false;
+    /// Messages of the other attendee that came in this turn, not yet in the list.
+    QList<KVQMessage> m_arrivals;
 
     QPointer<NavigationBar> m_ownBar;
     QPointer<TableView> m_messagesView;

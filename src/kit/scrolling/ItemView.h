@@ -34,6 +34,8 @@ public:
     }
     void registerCell(const QString &identifier, ReusePool::Factory factory);
     Cell *dequeueCell(const QString &identifier) { return m_pool.takeOrMake(identifier); }
+    /// The identifiers that were registered, in no order.
+    QStringList registeredCellIdentifiers() const { return m_pool.identifiers(); }
 
     /// Asks the data source for everything anew, before the next paint or query. The scroll position stays.
     void reloadData();

@@ -17,6 +17,8 @@ public:
     explicit ReusePool(QWidget *host) : m_host(host) {}
 
     void registerFactory(const QString &identifier, Factory factory);
+    /// Those given a factory.
+    QStringList identifiers() const { return m_factories.keys(); }
     /// Null when none is waiting.
     Cell *take(const QString &identifier);
     /// A waiting cell or a new one. An identifier without a factory is logged and gives a blank cell.

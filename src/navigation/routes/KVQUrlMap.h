@@ -25,6 +25,11 @@ public:
     ViewControllerPtr controllerForUrl(const QString &url, const std::function<ViewControllers()> &stack);
     void forgetSharedControllers() { m_objectMappings.clear(); }
 
+    /// In the order they were added.
+    const std::deque<KVQUrlMapping> &mappings() const { return m_urlMappings; }
+    /// The mapping that serves a route: of those that match it, the one whose query asks most. Null for none.
+    const KVQUrlMapping *mappingForUrl(const QString &url) const { return bestMapping(Url::fromString(url)); }
+
 private:
     const KVQUrlMapping *bestMapping(const std::optional<Url> &route) const;
     bool isOfType(const QString &url, NavigationType type) const;

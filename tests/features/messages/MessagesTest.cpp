@@ -3,9 +3,11 @@
 #include "features/messages/KVQMessagingDateFormatter.h"
 #include "kit/Animation.h"
 #include "kit/controls/Label.h"
+#include "messaging/KVQMessagingManager.h"
 #include "model/people/Attendee.h"
 #include "platform/Clock.h"
 #include "platform/DateFormatter.h"
+#include "platform/NotificationCenter.h"
 #include "platform/Port.h"
 #include "platform/chat/InputLanguages.h"
 #include "platform/chat/MessageSound.h"
@@ -13,6 +15,7 @@
 #include "support/messaging/ChatDevice.h"
 #include "support/model/TestEvent.h"
 #include "support/platform/Broker.h"
+#include "support/platform/Recorders.h"
 #include "sync/http/ServiceSettings.h"
 #include "views/KVQNotificationBarViewController.h"
 #include "views/LFBottomNotificationView.h"
@@ -203,6 +206,41 @@ TEST_F(Messages, AMessageFromASenderWhoseClockLagsIsReadOnceItsConversationIsOpe
     showInStack(screen);
     ASSERT_TRUE(sees("Row 3"));
     EXPECT_TRUE(waitUntil([&] { return mayaPhone.manager.numberOfUnviewedMessagesForUserOid(maya) == 0; }));
+}
+
+TEST_F(Messages, MessagesThatArriveInOneTurnJoinTheOpenConversationInDateOrder) {
+    const auto screen = showConversation();
+    ASSERT_TRUE(screen);
+    const QDateTime now = Clock::now();
+    const auto arrive = [&](const QString &text, int secondsAgo) {
+        const KVQMessage message(text, jonas, maya, now.addSecs(-secondsAgo), kEvent);
+        notifications().post(kKVQMessagingManagerDidReceiveMessageNotification,
+                             {{kKVQMessagingManagerMessageKey, message.toNotice()}}, &mayaPhone.manager);
+    };
+    // Each row's text as its bubble shows it, "?" where the bubble is not that of the model's message at its row.
+    const auto shown = [&] {
+        QStringList texts;
+        for (int row = 0; row < screen->messagesView()->numberOfItems(0); ++row) {
+            const KVQMessage *message = screen->model().messageDataForRow(row);
+            const Cell *cell = screen->messagesView()->cellAt({0, row});
+            texts << (message && cell && cell->accessibleName().contains(message->text) ? message->text : u"?"_s);
+        }
+        return texts;
+    };
+    // The second is older than the first, as a message that comes late is; then one older than all, in a turn alone.
+    // The list is told where each went, and need not be reloaded.
+    const LogRecorder log;
+    arrive(u"Second"_s, 60);
+    arrive(u"First"_s, 120);
+    arrive(u"Third"_s, 0);
+    ASSERT_TRUE(waitUntil([&] { return shown().size() == 3; }));
+    EXPECT_EQ(shown(), QStringList({u"First"_s, u"Second"_s, u"Third"_s}));
+    EXPECT_EQ(sound.played, 3);
+    arrive(u"Zeroth"_s, 180);
+    ASSERT_TRUE(waitUntil([&] { return shown().size() == 4; }));
+    EXPECT_EQ(shown(), QStringList({u"Zeroth"_s, u"First"_s, u"Second"_s, u"Third"_s}));
+    EXPECT_TRUE(sees("Third"));
+    EXPECT_FALSE(log.contains(u"does not match"_s));
 }
 
 TEST_F(Messages, AMessageThatCouldNotBeSentIsMarkedAndKeepsItsTextUntilItGoes) {
