@@ -146,6 +146,8 @@ TEST_P(AnsweringASurvey, AGuestWhoIsNotSignedInIsStoppedByTheRulesAndThenLetThro
     EXPECT_TRUE(open(kFeedbackRoute));
     ASSERT_TRUE(sees("How would you rate this session overall?"));
     picture("survey-question-picture");
+    // The picture takes its whole shape, and on a tablet pushes the answers below the fold.
+    reveal(*this, u"Good"_s);
     tap("Good");
     tap("Next");
     ASSERT_TRUE(sees("Would you recommend this speaker to a colleague?"));
@@ -369,8 +371,10 @@ TEST_P(AnsweringASurvey, RankingByDraggingAndASliderInTheLongBranch) {
     ASSERT_TRUE(waitUntil(everySurveyIsReady, std::chrono::seconds(60)));
 
     EXPECT_TRUE(open(kFeedbackRoute));
+    reveal(*this, u"Good"_s);
     tap("Good");
     tap("Next");
+    reveal(*this, u"Yes"_s);
     tap("Yes");
     tap("Next");
     ASSERT_TRUE(sees("What did you value most? Put them in order."));

@@ -386,7 +386,9 @@ class TextAnswerRow : public AnswerRow {
 public:
     TextAnswerRow(Binding binding, bool isLong) : AnswerRow(std::move(binding)) {
         m_limit = QuestionRules::maxResponseLength(*choice(), isLong);
-        m_validation = choice()->validationType();
+        // Only a one-line field is for a phone number or an e-mail address.
+        if (!isLong)
+            m_validation = choice()->validationType();
         const bool isPhone = m_validation == TXPChoiceValidation_type_PHONE;
         const QString placeholder = isPhone ? PhoneNumberField::kFrame : choiceText(choice());
         if (isLong) {
@@ -505,10 +507,10 @@ public:
         m_button->setObjectName(choiceText(choice()));
         // Edge to edge, as the other strips of a question's dates and times.
         setBackgroundColor(look().responseBackground);
-        // On a phone a line above and below, in the answers' text colour. On a tablet, where the strips stand one
-        // under the other, a plain line parts them.
+        // On a phone a line above and below, in the answers' text colour. On a tablet, where they stand side by side,
+        // rounded tiles.
         if (Device::isTablet()) {
-            setHairlines(Qt::BottomEdge);
+            setCornerRadius(qh::cornerRadius);
         } else {
             setHairlines(Qt::TopEdge | Qt::BottomEdge);
             SurveyStyle::styleDateCellBorder(*this);
@@ -533,8 +535,8 @@ public:
     }
     void clearAll() override {
         closePicker();
-        // Kept as no value and not picked, so that the question waits to go to the service again without it.
-        context().setChoiceResponseValue(Value(), *choice(), question());
+        // Kept as an empty value, not picked, so that the question waits to go to the service again without it.
+        context().setChoiceResponseValue(Value(QString()), *choice(), question());
         context().setChoiceResponseSelected(false, *choice(), question());
         refresh();
     }
@@ -640,7 +642,7 @@ public:
         const TXPChoiceResponse *stored = response();
         const double shown = stored && stored->value.isNumber() ? double(stored->value.toInteger()) : startValue();
         m_slider->setValue(shown);
-        m_value->setText(QString::number(qint64(shown)));
+        SurveyStyle::styleText(*m_value, QString::number(qint64(shown)), TXPStyleClassResponse);
         if (m_isSum) {
             const double others = QuestionRules::storedSum(context(), question(), choice()->_id());
             const double room = question().totalValue() - others;
@@ -749,9 +751,11 @@ public:
         grip->setTopHandleColor(UIUtils::darkerColor(look().responseBackground, -15),
                                 UIUtils::darkerColor(look().responseBackground, 15));
         row({stretch(), grip, stretch()}).into(m_panel);
-        auto *label = new Label(choiceText(choice()), look().responseFont(), look().responseText, 0);
-        label->setContentsMargins(0, 12, 0, 12);
-        row({m_rank, grow(label), m_panel}).spacing(12).margins(QMargins(12, 0, 0, 0)).into(this);
+        // Its text with 11 points above and below, and at least the height of a one-line choice.
+        m_label = new Label(choiceText(choice()), look().responseFont(), look().responseText, 0);
+        m_label->setContentsMargins(0, 11, 0, 11);
+        setMinimumHeight(kDefaultHeight);
+        row({m_rank, grow(m_label), m_panel}).spacing(kSpacing).margins(QMargins(kSpacing, 0, 0, 0)).into(this);
     }
     void setRank(qsizetype position) {
         SurveyStyle::styleText(*m_rank, QString::number(position + 1), TXPStyleClassResponseSmall);
@@ -773,7 +777,11 @@ protected:
     }
 
 private:
+    static constexpr int kSpacing = 12;
+    /// A 320-point-wide row's share of 0.1375.
+    static constexpr int kDefaultHeight = 44;
     Label *m_rank;
+    Label *m_label;
     FlatTwoLayerView *m_panel;
 };
 
@@ -820,7 +828,6 @@ void ClearAllRow::refresh() {}
 
 void ClearAllRow::setAnswered(bool answered) {
     m_button->setTitle(txpLocalized(answered ? u"Reset"_s : u"Not yet answered"_s));
-    m_button->setEnabled(answered);
     StyleOverrides::overridesClearCell(*this);
 }
 
@@ -837,9 +844,11 @@ SliderTotalRow::SliderTotalRow(Binding binding) : AnswerRow(std::move(binding)) 
 }
 
 void SliderTotalRow::refresh() {
-    m_label->setText(formatText(txpLocalized(u"Total:%ld/%ld"_s),
-                                qint64(QuestionRules::storedSum(context(), question())),
-                                qint64(question().totalValue())));
+    SurveyStyle::styleText(*m_label,
+                           formatText(txpLocalized(u"Total:%ld/%ld"_s),
+                                      qint64(QuestionRules::storedSum(context(), question())),
+                                      qint64(question().totalValue())),
+                           TXPStyleClassResponse);
 }
 
 const std::map<QString, CellDescriptors::Factory> &CellDescriptors::registry() {

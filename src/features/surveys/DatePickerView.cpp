@@ -181,22 +181,16 @@ void DatePickerView::read() {
     if (m_isRebuilding)
         return;
     if (m_isDate) {
+        // The wheels still list what the old year and month allowed; their rows give the values read.
         const int year = m_minimum.year() + m_year->currentIndex();
-        const int firstMonth = year == m_minimum.year() ? m_minimum.month() : 1;
-        // The month and day wheels still list what the old year and month allowed.
         const int oldFirstMonth = m_date.year() == m_minimum.year() ? m_minimum.month() : 1;
-        int month = oldFirstMonth + m_month->currentIndex();
-        const int lastMonth = year == m_maximum.year() ? m_maximum.month() : 12;
-        month = std::clamp(month, firstMonth, lastMonth);
-        const bool isFirst = year == m_minimum.year() && month == m_minimum.month();
-        const int firstDay = isFirst ? m_minimum.day() : 1;
+        const int month = oldFirstMonth + m_month->currentIndex();
         const int oldFirstDay =
             m_date.year() == m_minimum.year() && m_date.month() == m_minimum.month() ? m_minimum.day() : 1;
-        const int day = oldFirstDay + m_day->currentIndex();
-        // A day that the new month lacks becomes its last, as 31 January moved to February becomes its last day.
-        const bool isLast = year == m_maximum.year() && month == m_maximum.month();
-        const int last = isLast ? m_maximum.day() : QDate(year, month, 1).daysInMonth();
-        setDate(QDate(year, month, std::clamp(day, firstDay, last)));
+        // A day that the month lacks becomes its last, as 31 January moved to February becomes its last day;
+        // a date outside the range then becomes the nearest end of it.
+        const int day = std::min(oldFirstDay + m_day->currentIndex(), QDate(year, month, 1).daysInMonth());
+        setDate(QDate(year, month, day));
     } else {
         int hour = m_hour->currentIndex();
         if (!m_is24Hours)

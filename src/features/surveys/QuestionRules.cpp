@@ -189,10 +189,8 @@ QuestionRules::TapOutcome QuestionRules::tapChoice(TXPSurveyContext &context, co
     context.setChoiceResponseSelected(selecting, choice, question);
     if (question.questionType() == TXPQuestion_questionType_PICKLIST) {
         const TXPJson *value = choice.record().plain("value");
+        // A choice let go keeps its value, unpicked.
         context.setChoiceResponseValue(value ? Value(textOf(*value).value_or(QString())) : Value(), choice, question);
-        // Storing a value makes the response again; a choice let go stays let go.
-        if (!selecting)
-            context.setChoiceResponseSelected(false, choice, question);
     }
     return selecting ? TapOutcome::Selected : TapOutcome::Deselected;
 }
@@ -265,16 +263,12 @@ void QuestionRules::storeRanking(TXPSurveyContext &context, const TXPQuestion &q
 }
 
 QString QuestionRules::formatPhone(const QString &text) {
-    // Only a national number of ten digits is laid out; one in international form, or longer, stays as typed.
-    if (text.trimmed().startsWith(u'+'))
-        return text;
+    // A national number of ten digits: whatever else is typed is dropped, and so are digits past the tenth.
     QString digits;
     for (const QChar c : text) {
-        if (c.isDigit())
+        if (c.isDigit() && digits.size() < 10)
             digits += QString::number(c.digitValue());
     }
-    if (digits.size() > 10)
-        return text;
     // With no digit left the field is empty again, so that a touched optional answer can be left blank.
     if (digits.isEmpty())
         return {};

@@ -21,8 +21,8 @@
 #include "polling/store/TXPStorageService.h"
 #include "theme/images/Images.h"
 
+#include <QApplication>
 #include <QGridLayout>
-#include <QPainterPath>
 
 namespace qh {
 
@@ -37,8 +37,7 @@ int sideInset() {
 
 constexpr int kLineSpacing = 5;
 
-/// The question's picture, whole: as wide as the question and as high as its shape makes it. A tall one stops at
-/// two fifths of the screen, so that the answers stay in sight, and then shows narrower.
+/// The question's picture, whole: as wide as the question and as high as its shape makes it.
 class QuestionPicture : public ImageView {
 public:
     explicit QuestionPicture(QSizeF stored) : m_stored(stored) {}
@@ -50,30 +49,11 @@ public:
         // Until its size is known, the room that a picture of the usual shape takes.
         if (shape.isEmpty())
             return Device::isTablet() ? 240 : 160;
-        return std::min(qRound(width * shape.height() / shape.width()), ceiling());
+        return qRound(width * shape.height() / shape.width());
     }
     QSize sizeHint() const override { return {0, heightForWidth(width())}; }
 
-protected:
-    void resizeEvent(QResizeEvent *event) override {
-        ImageView::resizeEvent(event);
-        setContentMode(height() >= ceiling() ? ContentMode::AspectFit : ContentMode::AspectFill);
-    }
-    // Shown narrower than its frame, the picture itself has the rounded corners.
-    QPainterPath pictureOutline() const override {
-        if (contentMode() != ContentMode::AspectFit || image().size().isEmpty())
-            return ImageView::pictureOutline();
-        const QRectF frame = contentsRect();
-        QRectF drawn({}, image().size().scaled(frame.size(), Qt::KeepAspectRatio));
-        drawn.moveCenter(frame.center());
-        QPainterPath path;
-        path.addRoundedRect(drawn, cornerRadius(), cornerRadius());
-        return path;
-    }
-
 private:
-    static int ceiling() { return Device::screenSize().height() * 2 / 5; }
-
     QSizeF m_stored;
 };
 
@@ -159,7 +139,36 @@ QWidget *BaseQuestionViewController::loadView() {
     m_toaster = new RedToasterView(view);
     for (Block &block : m_blocks)
         refreshBlock(block);
+    m_scroll->willBeginDragging.connect(this, [this] { scrollWillBegin(); });
+    qApp->installEventFilter(this);
     return view;
+}
+
+void BaseQuestionViewController::scrollWillBegin() {
+    closeOpenedPicker();
+}
+
+bool BaseQuestionViewController::eventFilter(QObject *watched, QEvent *event) {
+    // A touch that ends on another question than the one whose wheels are open closes them, and still does its own.
+    if (event->type() == QEvent::MouseButtonRelease && m_openedPicker && watched->isWidgetType() && m_column &&
+        m_column->isAncestorOf(static_cast<QWidget *>(watched))) {
+        const Block *touched = blockHolding(static_cast<QWidget *>(watched));
+        if (touched && touched != blockHolding(m_openedPicker))
+            closeOpenedPicker();
+    }
+    return false;
+}
+
+const BaseQuestionViewController::Block *BaseQuestionViewController::blockHolding(const QWidget *widget) const {
+    const auto holds = [widget](const QWidget *part) { return part && (part == widget || part->isAncestorOf(widget)); };
+    for (const Block &block : m_blocks) {
+        const QWidget *parts[] = {block.title,   block.clear,    block.ranking,
+                                  block.trailer, block.required, block.grid ? block.grid->parentWidget() : nullptr};
+        if (std::any_of(std::begin(parts), std::end(parts), holds) ||
+            std::any_of(block.rows.begin(), block.rows.end(), holds))
+            return &block;
+    }
+    return nullptr;
 }
 
 void BaseQuestionViewController::viewDidLayoutSubviews() {
@@ -295,6 +304,13 @@ void BaseQuestionViewController::makeBlock(Block &block) {
         });
         answers << block.clear;
     }
+    // On a tablet a question's first two dates or times, or its one date and its Reset, share a line.
+    if (Device::isTablet() && type == TXPQuestion_questionType_DATE_TIME && answers.size() >= 2) {
+        answers[0] = row({aligned(grow(answers[0], 1), Qt::AlignTop), aligned(grow(answers[1], 1), Qt::AlignTop)})
+                         .spacing(20)
+                         .toWidget();
+        answers.removeAt(1);
+    }
     block.trailer = makeQuestionTrailer(block);
     block.firstSection = m_column->addSection({block.title, picture, instruction});
     m_column->addSection(answers);
@@ -350,6 +366,7 @@ void BaseQuestionViewController::enableDisableNavigationButtons(const TXPQuestio
 }
 
 void BaseQuestionViewController::pickerOpened(QWidget *opened) {
+    m_openedPicker = opened;
     for (Block &block : m_blocks) {
         for (AnswerRow *row : block.rows) {
             if (row != opened)
@@ -496,10 +513,21 @@ Button *MultiQuestionViewController::makeFinishButton() {
     return finish;
 }
 
+void MultiQuestionViewController::scrollWillBegin() {
+    BaseQuestionViewController::scrollWillBegin();
+    // Scrolling ends the typing under way.
+    if (QWidget *focused = QApplication::focusWidget(); focused && view()->isAncestorOf(focused))
+        focused->clearFocus();
+}
+
 void MultiQuestionViewController::onFinishButtonTap() {
     closeOpenedPicker();
-    if (m_navigationDelegate && m_navigationDelegate->offersFinishSurveyRequested())
+    if (!m_navigationDelegate)
+        return;
+    if (m_navigationDelegate->offersFinishSurveyRequested())
         m_navigationDelegate->finishSurveyRequested();
+    else
+        m_navigationDelegate->finishSurvey();
 }
 
 QWidget *MultiQuestionViewController::makeTrailer() {

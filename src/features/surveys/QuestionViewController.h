@@ -5,6 +5,8 @@
 #include "kit/controllers/ViewController.h"
 #include "kit/scrolling/SectionColumn.h"
 
+#include <QPointer>
+
 class QGridLayout;
 
 namespace qh {
@@ -82,6 +84,10 @@ protected:
     /// What stays below the scrolling questions; none by default.
     virtual QWidget *makeFooter() { return nullptr; }
     virtual void answerChanged(const TXPQuestion & /*question*/) {}
+    /// The user began to scroll the questions.
+    virtual void scrollWillBegin();
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    const Block *blockHolding(const QWidget *widget) const;
     void makeBlock(Block &block);
     void applySpacing();
     void refreshBlock(Block &block);
@@ -98,6 +104,8 @@ protected:
     int m_trailerSection = -1;
     QWidget *m_footer = nullptr;
     RedToasterView *m_toaster = nullptr;
+    /// The row whose wheels were opened last.
+    QPointer<QWidget> m_openedPicker;
 };
 
 /// One question of a paged survey, with the previous and next buttons.
@@ -143,6 +151,7 @@ protected:
     SectionColumn::Spacing sectionSpacing(const Block &block, SectionKind kind) const override;
     QWidget *makeFooter() override;
     void answerChanged(const TXPQuestion &question) override;
+    void scrollWillBegin() override;
 
 private:
     Button *makeFinishButton();

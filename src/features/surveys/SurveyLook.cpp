@@ -1,5 +1,6 @@
 #include "features/surveys/SurveyLook.h"
 
+#include "features/surveys/SurveyStyle.h"
 #include "features/surveys/UIUtils.h"
 #include "kit/Style.h"
 #include "polling/TXPolling.h"
@@ -11,11 +12,6 @@ namespace {
 
 std::optional<QColor> colour(const TXPRecordPtr &record, const char *key) {
     return record ? UIUtils::colorFromHexString(record->text(key)) : std::nullopt;
-}
-
-bool flag(const TXPRecordPtr &record, const char *key) {
-    const TXPJson *value = record ? record->plain(key) : nullptr;
-    return value && value->is_boolean() && value->get<bool>();
 }
 
 } // namespace
@@ -34,8 +30,8 @@ SurveyLook SurveyLook::current() {
     look.buttonText = colour(button, "fontColor").value_or(Qt::white);
     look.hasBackgroundColor = colour(style, "backgroundColor").has_value();
     look.hasResponseBackground = colour(response, "backgroundColor").has_value();
-    look.responseBold = flag(response, "bold");
-    look.responseItalic = flag(response, "italicized");
+    look.responseBold = SurveyStyle::flag(response, "bold");
+    look.responseItalic = SurveyStyle::flag(response, "italicized");
     if (const TXPRecordPtr image = style ? style->nested("backgroundImageRef") : nullptr)
         look.backgroundImageUrl = image->text("url");
     const MaybeText fit = style ? style->text("backgroundImageStyle") : std::nullopt;

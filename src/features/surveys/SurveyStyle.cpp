@@ -42,16 +42,6 @@ std::optional<SpacingLevel> customSpacingLevel() {
     return found == levels.end() ? SpacingLevel{0, 0, 0} : found->second;
 }
 
-/// Numbers are read as yes or no; so are true and false.
-bool flag(const TXPRecordPtr &record, const char *key) {
-    const TXPJson *value = record ? record->plain(key) : nullptr;
-    if (!value)
-        return false;
-    if (value->is_boolean())
-        return value->get<bool>();
-    return value->is_number() && value->get<double>() != 0;
-}
-
 std::optional<QColor> colour(const TXPRecordPtr &record, const char *key) {
     return record ? UIUtils::colorFromHexString(record->text(key)) : std::nullopt;
 }
@@ -152,6 +142,15 @@ TextAttributes SurveyStyle::textAttributesfromStyle(const TXPRecordPtr &style, q
     return attributes;
 }
 
+bool SurveyStyle::flag(const TXPRecordPtr &record, const char *key) {
+    const TXPJson *value = record ? record->plain(key) : nullptr;
+    if (!value)
+        return false;
+    if (value->is_boolean())
+        return value->get<bool>();
+    return value->is_number() && value->get<double>() != 0;
+}
+
 QFont SurveyStyle::fontWithBold(bool bold, bool italic, qreal size) {
     // The app's own face stands in for the one the surveys are designed in.
     QFont font = bold ? style::boldFont(size) : style::font(size);
@@ -191,6 +190,10 @@ QFont SurveyStyle::questionTextFont() {
     return *attributesForStyleClass(TXPStyleClassQuestion).font;
 }
 
+std::optional<QColor> SurveyStyle::questionFontColor() {
+    return colour(part("questionStyle"), "fontColor");
+}
+
 bool SurveyStyle::hasBackgroundImage() {
     const TXPRecordPtr reference = part("backgroundImageRef");
     return reference && reference->text("url");
@@ -219,7 +222,7 @@ void SurveyStyle::styleNavigationController(NavigationController &stack) {
     NavigationBar *navigationBar = stack.navigationBar();
     navigationBar->setBarColor(bar.value_or(style::kClear));
     navigationBar->setTintColor(UIUtils::isDark(bar) ? QColor(Qt::white) : *UIUtils::colorFromHexString(u"#888888"_s));
-    if (const auto title = colour(part("questionStyle"), "fontColor"))
+    if (const auto title = questionFontColor())
         navigationBar->setTitleColor(*title);
 }
 

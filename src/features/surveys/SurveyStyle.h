@@ -92,12 +92,16 @@ struct SurveyStyle {
     /// Bold, italic and underlined text, and its colour, of a question or an answer style; any other record, or none,
     /// gives plain text without a colour.
     static TextAttributes textAttributesfromStyle(const TXPRecordPtr &style, qreal size);
+    /// A style's yes or no: true and false, or numbers, of which any but 0 is yes.
+    static bool flag(const TXPRecordPtr &record, const char *key);
     static QFont fontWithBold(bool bold, bool italic, qreal size);
     static TextAttributes attributesForStyleClass(int styleClass);
     /// Sets the label's text in the class's style: the font always, the underline and colour where the style has them.
     static void styleText(Label &label, const QString &text, int styleClass);
     /// The font of the questions, as the host may have set it.
     static QFont questionTextFont();
+    /// The questions' own colour, when the style gives one.
+    static std::optional<QColor> questionFontColor();
 
     static bool hasBackgroundImage();
     /// White over a dark background or none, else a mid grey.

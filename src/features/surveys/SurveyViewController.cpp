@@ -51,7 +51,6 @@ QWidget *BaseSurveyViewController::loadView() {
     m_progressView = new ProgressBar;
     m_progressView->setObjectName(u"progressView"_s);
     m_progressView->setColor(m_look.button);
-    m_progressView->setBackgroundColor(style::faded(m_look.button, 0.18));
     m_progressView->setFixedHeight(4);
     // The page's ground a shade darker, with white on it when that is dark and a mid grey when it is not.
     const QColor headerColour = UIUtils::darkerColor(m_look.background, 10);
@@ -83,7 +82,12 @@ QWidget *BaseSurveyViewController::loadView() {
     exitButton->setMinimumHeight(46);
     continueButton->tapped.connect(this, [this] { hideExitView(); });
     exitButton->tapped.connect(this, [this] { abandonSurvey(); });
-    column({text, space(8), continueButton, exitButton}).spacing(12).margins(24, 24).into(card);
+    // On a tablet the buttons are a fifth narrower than the card's text, and stay centred.
+    const auto narrowed = [](Button *button) {
+        return Device::isTablet() ? row({stretch(1), grow(button, 8), stretch(1)}).toWidget()
+                                  : static_cast<QWidget *>(button);
+    };
+    column({text, space(8), narrowed(continueButton), narrowed(exitButton)}).spacing(12).margins(24, 24).into(card);
     card->setMaximumWidth(Device::isTablet() ? 380 : 340);
     column({stretch(), row({stretch(), grow(card, 12), stretch()}).margins(24, 0), stretch(2)}).into(m_exitView);
     fill(view, m_exitView);
@@ -124,6 +128,7 @@ void BaseSurveyViewController::setCloseButton(bool hostsImage) {
     const Image close = hosts.isNull() ? Image::glyph(u"close"_s, 24) : Image(hosts);
     auto item = BarButtonItem::withIcon(close, u"x"_s, this, [this] { dismissTapped(); });
     item->setAccessibilityIdentifier(u"x"_s);
+    item->setTintColor(SurveyStyle::questionFontColor());
     navigationItem().setLeftBarButtonItem(item);
 }
 

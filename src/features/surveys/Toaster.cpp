@@ -88,11 +88,10 @@ void RedToasterView::appear() {
     layoutSubviews();
     raise();
     show();
-    if (!std::exchange(m_isShowing, true)) {
-        setAlpha(this, 0);
-        m_fade.start(
-            kFadeDuration, [this](qreal progress) { setAlpha(this, progress); }, {}, QEasingCurve::Linear);
-    }
+    // Whole at once; only going away fades.
+    m_isShowing = true;
+    m_fade.stop();
+    setAlpha(this, 1);
 }
 
 void RedToasterView::hideToaster() {

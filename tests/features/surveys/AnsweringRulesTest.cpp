@@ -1,6 +1,8 @@
 #include "QuestionPageTest.h"
 
+#include "features/surveys/SurveyStyle.h"
 #include "features/surveys/Toaster.h"
+#include "kit/Animation.h"
 #include "kit/controls/Button.h"
 #include "kit/controls/ImageView.h"
 #include "kit/controls/Label.h"
@@ -99,8 +101,28 @@ TEST_F(AnsweringRules, ARequiredSliderIsAnsweredOnlyOnceMovedAndNoLongerAfterRes
     container.moves.clear();
     tap(u"Reset"_s);
     EXPECT_TRUE(sees(u"Not yet answered"_s));
+    EXPECT_TRUE(find(u"Reset"_s)->isEnabled()) << "it says so, and still takes a tap";
     EXPECT_EQ(find<Slider>(u"How useful?"_s)->value(), 5);
     refusesToLeave("after Reset");
+}
+
+TEST_F(AnsweringRules, ASlidersValueAndTheTotalAreInTheAnswersStyle) {
+    TXPJson sum = question(1, "CONSTANT_SUM", {choice(11, "Talks"), choice(12, "Food")});
+    open({sum}, {{"responseStyle", {{"italicized", 1}, {"fontColor", "#224466"}}}}, 0);
+    Label *total = find<Label>(u"SliderTotalCell"_s);
+    ASSERT_TRUE(total);
+    EXPECT_EQ(total->text(), u"Total:0/100"_s);
+    Label *value = nullptr;
+    for (Label *label : findAll<Label>()) {
+        const QString text = label->text();
+        if (!text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); }))
+            value = label;
+    }
+    ASSERT_TRUE(value);
+    for (Label *label : {total, value}) {
+        EXPECT_EQ(label->font(), SurveyStyle::fontWithBold(false, true, 16)) << label->text().toStdString();
+        EXPECT_EQ(label->textColor(), QColor(u"#224466"_s)) << label->text().toStdString();
+    }
 }
 
 TEST_F(AnsweringRules, ABoundsLabelsTakeThePlaceOfTheChoicesLabelOrOfTheValue) {
@@ -162,6 +184,20 @@ TEST_F(AnsweringRules, BlanksTypedIntoAnEmptyTextAnswerNothingUntilTheyFollowTex
     }
 }
 
+TEST_F(AnsweringRules, OnlyAOneLineFieldIsLaidOutAsAPhoneNumber) {
+    const TXPJson phone = {{"validation", {{"type", "PHONE"}}}};
+    for (const char *kind : {"SHORT_TEXT", "LONG_TEXT"}) {
+        TXPJson line = phone;
+        line["choiceType"] = kind;
+        open({question(1, kind, {choice(11, "Line", line)}, 0, 1)}, TXPJson::object(), 0);
+        type(u"Line"_s, u"call 5551234"_s);
+        ASSERT_TRUE(stored(0, 0)) << kind;
+        EXPECT_EQ(stored(0, 0)->value.toText(),
+                  kind == std::string("SHORT_TEXT") ? u"(555) 123-4"_s : u"call 5551234"_s)
+            << kind;
+    }
+}
+
 TEST_F(AnsweringRules, AnOtherFieldTakesAsManyCharactersAsItsLimitHoweverTheyAreWritten) {
     const auto limited = [](int n, const char *label) {
         return choice(n, label, {{"choiceType", "SHORT_TEXT"}, {"maxResponseLength", 3}});
@@ -216,6 +252,17 @@ TEST_F(AnsweringRules, AFullQuestionRefusesTheOtherFieldAndThePictureWithAField)
     EXPECT_EQ(toasterText(), "You may choose at most 2 options for this question.");
     EXPECT_FALSE(isPicked(1, 2));
     EXPECT_EQ(context->selectedChoicesCount(shownQuestion(1)), 2);
+}
+
+TEST_F(AnsweringRules, APicklistChoiceLetGoKeepsItsValueUnpicked) {
+    open({question(1, "PICKLIST", {choice(11, "Morning", {{"value", "am"}}), choice(12, "Evening")})},
+         TXPJson::object(), 0);
+    tap(u"Morning"_s);
+    tap(u"Morning"_s);
+    ASSERT_TRUE(stored(0, 0));
+    EXPECT_FALSE(stored(0, 0)->selected);
+    EXPECT_EQ(stored(0, 0)->value, Value(u"am"_s));
+    EXPECT_FALSE(context->isAnswered(shownQuestion()));
 }
 
 TEST_F(AnsweringRules, AQuestionWithoutAMaximumTakesAnyNumberOfAnswers) {
@@ -328,6 +375,27 @@ TEST_F(AnsweringRules, ReturnOnAOnePageSurveyBringsTheNextQuestionUp) {
     EXPECT_LT(third->mapTo(page->view(), QPoint()).y(), 40);
 }
 
+TEST_F(AnsweringRules, OnATabletTheFirstTwoRowsOfADateQuestionStandSideBySide) {
+    useTablet();
+    const auto frameOf = [&](const QString &name) {
+        QWidget *row = find(name)->parentWidget();
+        return QRect(row->mapTo(row->window(), QPoint()), row->size());
+    };
+    open({question(1, "DATE_TIME", {choice(11, "Date", {{"choiceType", "DATE"}})}, 0, 1)}, TXPJson::object(), 0);
+    saveScreenshot(u"tablet-survey-date"_s);
+    const QRect date = frameOf(u"Date"_s), reset = frameOf(u"Reset"_s);
+    EXPECT_EQ(date.top(), reset.top());
+    EXPECT_NEAR(date.width(), reset.width(), 1);
+    EXPECT_EQ(reset.left() - date.right() - 1, 20);
+
+    open({question(1, "DATE_TIME",
+                   {choice(11, "Date", {{"choiceType", "DATE"}}), choice(12, "Time", {{"choiceType", "TIME"}})}, 0, 1)},
+         TXPJson::object(), 0);
+    const QRect day = frameOf(u"Date"_s), time = frameOf(u"Time"_s);
+    EXPECT_EQ(day.top(), time.top());
+    EXPECT_GT(frameOf(u"Reset"_s).top(), day.bottom()) << "the third row goes below";
+}
+
 TEST_F(AnsweringRules, ATapThatClosesOpenWheelsGoesNowhere) {
     const TXPJson date = choice(11, "Date", {{"choiceType", "DATE"}});
     open({question(1, "DATE_TIME", {date}, 0, 1), question(2, "PICKLIST", {choice(21, "Yes")})}, TXPJson::object(), 0);
@@ -340,6 +408,37 @@ TEST_F(AnsweringRules, ATapThatClosesOpenWheelsGoesNowhere) {
     EXPECT_EQ(container.moves, QList<int>{kTXPDirectionForward});
 }
 
+TEST_F(AnsweringRules, OpenWheelsCloseAtATouchOnAnotherQuestionOrAScrollAndFinishingWithoutAskingFinishes) {
+    const TXPJson date = choice(11, "Date", {{"choiceType", "DATE"}});
+    open({question(1, "DATE_TIME", {date}, 0, 1), question(2, "PICKLIST", {choice(21, "Yes")}, 0, 1),
+          question(3, "SHORT_TEXT", {choice(31, "Line", {{"choiceType", "SHORT_TEXT"}})}, 0, 1)},
+         TXPJson::object(), std::nullopt, "SIMPLE");
+    tap(u"Date"_s);
+    ASSERT_TRUE(sees(u"Date wheels"_s));
+    tap(u"Yes"_s);
+    EXPECT_TRUE(doesNotSee(u"Date wheels"_s));
+    EXPECT_TRUE(isPicked(1, 0)) << "the touch still picks";
+
+    QWidget *questions = find(u"questions"_s);
+    const QPoint middle = questions->mapTo(questions->window(), questions->rect().center());
+    tap(u"Date"_s);
+    ASSERT_TRUE(sees(u"Date wheels"_s));
+    QWidget *year = find(u"Year"_s);
+    const QPoint onYear = year->mapTo(year->window(), year->rect().center());
+    drag(onYear, onYear - QPoint(0, 60));
+    EXPECT_TRUE(find(u"Date wheels"_s)->isVisible()) << "turning a wheel is no scroll";
+    drag(middle, middle - QPoint(0, 60));
+    EXPECT_TRUE(doesNotSee(u"Date wheels"_s));
+    type(u"Line"_s, u"a"_s);
+    QWidget *line = find(u"Line"_s);
+    ASSERT_TRUE(line->hasFocus());
+    drag(middle, middle + QPoint(0, 60));
+    EXPECT_FALSE(line->hasFocus()) << "the typing ended";
+
+    tap(scrollTo(*find<ScrollView>(u"questions"_s), u"FinishSurveyCell"_s));
+    EXPECT_EQ(container.finishes, 1);
+}
+
 TEST_F(AnsweringRules, AQuestionsPictureTakesTheShapeOfTheStoredImage) {
     QWidget *picture = openWithPicture({300, 100});
     ASSERT_TRUE(picture);
@@ -347,21 +446,10 @@ TEST_F(AnsweringRules, AQuestionsPictureTakesTheShapeOfTheStoredImage) {
     EXPECT_EQ(picture->height(), qRound(picture->width() / 3.0)) << "three times as wide as high";
 }
 
-// Too tall to be shown whole at the question's width, the picture shows narrower than its frame: the rounding
-// is the picture's, not that of the empty frame around it.
-TEST_F(AnsweringRules, ATallPictureShownNarrowerKeepsItsRoundedCorners) {
+TEST_F(AnsweringRules, ATallPictureTakesItsWholeShapeAtTheQuestionsWidth) {
     ImageView *picture = openWithPicture({100, 300});
     ASSERT_TRUE(picture);
-    picture->setImage(Image::filled(Qt::red, {100, 300}));
-    const QImage shown = picture->grab().toImage();
-    // The picture is taken in device pixels, of which a screen may have several to a point.
-    const auto colorAt = [&](QPoint point) { return shown.pixelColor(point * shown.devicePixelRatio()); };
-    const QRect drawn(QPoint((picture->width() - picture->height() / 3) / 2, 0),
-                      QSize(picture->height() / 3, picture->height()));
-    ASSERT_LT(drawn.width(), picture->width() / 2) << "shown narrower than its frame";
-    EXPECT_EQ(colorAt(drawn.center()), QColor(Qt::red));
-    for (const QPoint corner : {drawn.topLeft() + QPoint(1, 1), drawn.bottomRight() - QPoint(1, 1)})
-        EXPECT_NE(colorAt(corner), QColor(Qt::red)) << "a square corner at " << corner.x() << "," << corner.y();
+    EXPECT_EQ(picture->height(), qRound(picture->width() * 3.0)) << "three times as high as wide, however high";
 }
 
 TEST_F(AnsweringRules, OnlyTheAffirmButtonAcceptsTheRankOrderShown) {
@@ -380,6 +468,28 @@ TEST_F(AnsweringRules, OnlyTheAffirmButtonAcceptsTheRankOrderShown) {
     ASSERT_TRUE(stored(0, 1));
     EXPECT_EQ(stored(0, 1)->value.toInteger(), 1);
     EXPECT_EQ(container.moves, QList<int>{kTXPDirectionForward});
+}
+
+TEST_F(AnsweringRules, ARankOrderRowIsItsText11PointsAboveAndBelowAndAtLeastAOneLineChoiceHigh) {
+    const char *wordy = "The keynote on Tuesday morning, with the panel that followed it and the questions from the "
+                        "floor that ran on until lunch";
+    open({question(1, "RANK_ORDER", {choice(11, "Talks"), choice(12, wordy)})}, TXPJson::object(), 0);
+    const auto textOf = [](QWidget *row, const char *text) {
+        for (Label *label : row->findChildren<Label *>()) {
+            if (label->text() == QString::fromUtf8(text))
+                return label;
+        }
+        return static_cast<Label *>(nullptr);
+    };
+    for (const char *text : {"Talks", wordy}) {
+        QWidget *row = find(QString::fromUtf8(text));
+        ASSERT_TRUE(row);
+        Label *label = textOf(row, text);
+        ASSERT_TRUE(label);
+        const QMargins margins = label->contentsMargins();
+        const int lines = label->heightForWidth(label->width()) - margins.top() - margins.bottom();
+        EXPECT_EQ(row->height(), std::max(44, lines + 22)) << text;
+    }
 }
 
 TEST_F(AnsweringRules, ARankOrderRowIsLiftedByItsHandleAloneAndNotBesideIt) {
@@ -424,6 +534,8 @@ TEST_F(AnsweringRules, AResetOfADateOrARankingThatTheServiceHasGoesToItAgainAsNo
     ASSERT_TRUE(isPicked(0, 0)) << "the date shown is committed";
     resetGoesUp("a date");
     EXPECT_FALSE(isPicked(0, 0));
+    ASSERT_TRUE(stored(0, 0));
+    EXPECT_EQ(stored(0, 0)->value, Value(QString())) << "an empty value";
 
     open({question(1, "RANK_ORDER", {choice(11, "Talks"), choice(12, "Food")}),
           question(2, "PICKLIST", {choice(21, "Yes")})},
@@ -452,6 +564,21 @@ TEST_F(ToasterTest, APlainMessageAfterOneWithAButtonStaysThroughATap) {
     settle();
     EXPECT_TRUE(toaster->isShowing());
     EXPECT_EQ(toaster->text(), u"You must be connected to the internet to see poll results."_s);
+}
+
+TEST_F(ToasterTest, AMessageShowsWholeAtOnce) {
+    auto *page = new View(Qt::white);
+    page->resize(320, 480);
+    auto *toaster = new RedToasterView(page);
+    showView(page);
+    Animation::setEnabled(true);
+    toaster->showWithText(u"Please select an answer."_s);
+    EXPECT_TRUE(toaster->isVisible());
+    EXPECT_EQ(alpha(toaster), 1.0);
+    toaster->hideToaster();
+    EXPECT_EQ(alpha(toaster), 1.0) << "it fades as it goes";
+    Animation::setEnabled(false);
+    EXPECT_TRUE(doesNotSee(u"Please select an answer."_s));
 }
 
 } // namespace qh::test

@@ -58,6 +58,33 @@ TEST_F(DatePickerViewTest, ARangeThatHoldsNoTodayStartsInItsMiddleAndNoRangeSpan
     EXPECT_EQ(inverted.maximumDate(), QDate(2031, 5, 10));
 }
 
+TEST_F(DatePickerViewTest, TurnedWheelsReadTheirRowsAndADateOutsideTheRangeBecomesItsNearestEnd) {
+    DatePickerView picker(true,
+                          choiceWith("dateChoiceOptions", {{"minimumDateAllowed", "2016-03-10T12:00:00.000+0000"},
+                                                           {"maximumDateAllowed", "2017-08-20T12:00:00.000+0000"}}));
+    const auto turn = [&](const QString &name, int index) {
+        Wheel *wheel = wheelNamed(picker, name);
+        wheel->setCurrentIndex(index);
+        wheel->turned.notify(index);
+    };
+    struct Case {
+        const char *stored, *wheel;
+        int index;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"15/01/2017", "Year", 0, "10/03/2016"}, // 15 January 2016 lies before the minimum
+        {"15/06/2017", "Year", 0, "15/06/2016"},
+        {"20/10/2016", "Year", 1, "20/08/2017"}, // past the maximum
+        {"31/01/2017", "Month", 1, "28/02/2017"},
+    };
+    for (const Case &row : cases) {
+        picker.setStoredValue(QString::fromUtf8(row.stored));
+        turn(QString::fromUtf8(row.wheel), row.index);
+        EXPECT_EQ(picker.storedText(), QString::fromUtf8(row.expected)) << row.stored << " " << row.wheel;
+    }
+}
+
 TEST_F(DatePickerViewTest, ATimeIsOnATwelveHourClockUnlessItsChoiceAsksForTwentyFour) {
     struct Case {
         TXPJson options;

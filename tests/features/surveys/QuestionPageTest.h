@@ -10,7 +10,7 @@ namespace qh::test {
 
 /// Counts the page's moves.
 struct Container : SurveyNavigationDelegate {
-    void finishSurvey() override {}
+    void finishSurvey() override { ++finishes; }
     bool navigateWithDirection(int direction, ViewController *) override {
         moves << direction;
         return true;
@@ -18,6 +18,7 @@ struct Container : SurveyNavigationDelegate {
     void setNavigationEnabled(bool) override {}
     void resetNavigationCache() override {}
     QList<int> moves;
+    int finishes = 0;
 };
 
 /// A page of a survey's questions, shown in a window of its own with a container that counts its moves.

@@ -185,10 +185,10 @@ TEST(QuestionRules, PhoneNumbersAreLaidOutAsTypedAndNoDigitsLeaveTheFieldEmpty) 
         {"1234", "(123) 4"},
         {"1234567", "(123) 456-7"},
         {"1234567890", "(123) 456-7890"},
-        // Kept as typed: a number in international form, and one longer than a national one.
-        {"+45 12 34 56 78", "+45 12 34 56 78"},
-        {" +1", " +1"},
-        {"123456789012", "123456789012"},
+        // Only the digits count, and only the first ten of them.
+        {"+45 12 34 56 78", "(451) 234-5678"},
+        {" +1", "(1"},
+        {"123456789012", "(123) 456-7890"},
         {"(12a3) 4-5", "(123) 45"},
         {"(", ""},
         {"abc", ""},

@@ -1,6 +1,7 @@
 #include "features/surveys/SurveyViewController.h"
 #include "kit/containers/NavigationController.h"
 #include "kit/controls/Label.h"
+#include "kit/controls/ProgressBar.h"
 #include "support/kit/ScreenTest.h"
 #include "support/polling/SurveyJson.h"
 
@@ -54,6 +55,13 @@ TEST_F(SurveyContainer, AFailedSaveOfAPagedSurveySaysSoAndClosesIt) {
     answer(u"Dismiss"_s);
     EXPECT_TRUE(doesNotSee(u"Second question"_s));
     EXPECT_FALSE(root->presentedController());
+}
+
+TEST_F(SurveyContainer, TheProgressBarTakesTheButtonsColourForItsProgressAlone) {
+    present();
+    auto *bar = find<ProgressBar>(u"progressView"_s);
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->backgroundColor(), ProgressBar().backgroundColor()) << "its track stays the bar's own";
 }
 
 TEST_F(SurveyContainer, APageBeingLeftTakesNoTapsWhileTheNextOneComes) {
@@ -117,7 +125,24 @@ TEST_P(EmbeddedSurvey, ShowsInsideTheHostsScreenAndTakesItselfOutWhenClosed) {
     EXPECT_FALSE(host->presentedController()) << "inside the screen, not over it";
     saveScreenshot(QString::fromUtf8(GetParam()) + u"-survey-embedded"_s);
 
+    // The close button in the questions' colour, and the question whether to leave with its buttons narrowed by a
+    // fifth on a tablet.
+    auto stack = std::dynamic_pointer_cast<NavigationController>(host->childControllers().front());
+    ASSERT_TRUE(stack);
+    EXPECT_EQ(stack->topViewController()->navigationItem().leftBarButtonItem()->tintColor(), QColor(u"#1E2235"_s));
     tap(u"x"_s);
+    ASSERT_TRUE(sees(u"Continue Survey"_s));
+    saveScreenshot(QString::fromUtf8(GetParam()) + u"-survey-exit"_s);
+    QWidget *question = find(u"This survey is not yet completed. Are you sure you want to exit?"_s);
+    ASSERT_TRUE(question);
+    const int full = question->width();
+    const int middle = question->mapTo(question->window(), question->rect().center()).x();
+    for (const char *name : {"Continue Survey", "Exit Survey"}) {
+        QWidget *button = find(QString::fromUtf8(name));
+        const int shrink = Device::isTablet() ? qRound(full * 0.2) : 0;
+        EXPECT_NEAR(button->width(), full - shrink, 1) << name;
+        EXPECT_NEAR(button->mapTo(button->window(), button->rect().center()).x(), middle, 1) << name;
+    }
     tap(u"Exit Survey"_s);
     EXPECT_TRUE(doesNotSee(u"First question"_s));
     EXPECT_EQ(finished, false);

@@ -58,4 +58,19 @@ TEST(SurveyLook, BackgroundImageFillsFitsOrTilesAsTheStyleSays) {
     TXPStyleUtils::applyStyle(nullptr);
 }
 
+TEST(SurveyLook, TheAnswersAreBoldOrItalicWhenTheStyleSaysSoByNumberOrByYesAndNo) {
+    for (const TXPJson &yes : {TXPJson(true), TXPJson(1)}) {
+        const auto survey = TXPSurvey::initWithValues(
+            {{"id", 7}, {"style", {{"responseStyle", {{"bold", yes}, {"italicized", yes}}}}}});
+        TXPStyleUtils::applyStyle(survey->style());
+        const QFont font = SurveyLook::current().responseFont();
+        EXPECT_TRUE(font.bold()) << yes.dump();
+        EXPECT_TRUE(font.italic()) << yes.dump();
+    }
+    TXPStyleUtils::applyStyle(
+        TXPSurvey::initWithValues({{"id", 7}, {"style", {{"responseStyle", {{"bold", 0}}}}}})->style());
+    EXPECT_FALSE(SurveyLook::current().responseFont().bold());
+    TXPStyleUtils::applyStyle(nullptr);
+}
+
 } // namespace qh::test
