@@ -5,6 +5,7 @@
 #include "database/DatabaseContexts.h"
 #include "database/KVQOidGenerator.h"
 #include "database/stores/Lead.h"
+#include "database/stores/ObjectStore.h"
 #include "foundation/strings/Strings.h"
 #include "foundation/texts/QuillhavenStrings.h"
 #include "foundation/urls/Url.h"
@@ -179,8 +180,7 @@ void KVQBarcodeResponder::saveLeadAndLaunchSurvey(bool launchSurvey) {
         group.enter();
         const auto saved = guarded(this, [this, group](const SavedLead &lead, const MaybeError &error) {
             if (error) {
-                logError("%@ returned Core Data error: %@", u"barcodeScanningViewControllerScanResult:sender:"_s,
-                         error->description());
+                KVQCoreDataErrorReporting(u"barcodeScanningViewControllerScanResult:sender:"_s, error);
                 if (m_overlay) {
                     m_overlay->setMode(ProgressOverlay::Mode::Text);
                     m_overlay->setText(LeadNotSavedMessage());
