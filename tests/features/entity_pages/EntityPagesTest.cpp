@@ -8,6 +8,7 @@
 #include "kit/scrolling/CollectionView.h"
 #include "model/event/GameActions.h"
 #include "platform/Port.h"
+#include "support/kit/FadeCounter.h"
 #include "support/telemetry/TelemetryRecorder.h"
 
 namespace qh::test {
@@ -165,21 +166,6 @@ TEST_F(EntityPages, ASectionThatGainsRowsTakesItsDeclaredPlace) {
     change("update activities set activity_description = 'Now described' where oid = 's1'", page);
     EXPECT_EQ(textsOf("detail_section_header"), QStringList({"Description", "Live Q&A", "Subsessions"}));
 }
-
-/// Counts the pictures that a list lays over its content while removed or reloaded items fade away.
-class FadeCounter : public QObject {
-public:
-    explicit FadeCounter(QWidget *list) { list->installEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override {
-        if (event->type() == QEvent::ChildPolished &&
-            dynamic_cast<ImageView *>(static_cast<QChildEvent *>(event)->child()))
-            ++count;
-        return false;
-    }
-};
 
 TEST_F(EntityPages, ARowReplacedByAnotherFadesAwayAsAnyChangeDoes) {
     addSession("s1", "Panel");

@@ -19,6 +19,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Port.h"
 #include "support/foundation/FeatureFlags.h"
+#include "support/kit/FadeCounter.h"
 #include "support/kit/ScreenTest.h"
 #include "support/model/TestEvent.h"
 #include "support/platform/FakeClock.h"
@@ -301,28 +302,13 @@ TEST_F(ScheduleScreen, AnHoursSectionIsKnownByItsSecondsSince2001) {
               QString::number(start2001.secsTo(QDateTime(QDate(2016, 5, 2), QTime(9, 0), Qt::UTC))));
 }
 
-/// Counts the pictures that a list lays over its rows while a reloaded or removed row fades away.
-class FadeCounter : public QObject {
-public:
-    explicit FadeCounter(QWidget *list) { list->installEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override {
-        if (event->type() == QEvent::ChildPolished &&
-            dynamic_cast<ImageView *>(static_cast<QChildEvent *>(event)->child()))
-            ++count;
-        return false;
-    }
-};
-
 TEST_F(ScheduleScreen, ARowReadAgainAfterASyncMoves) {
     addSession("a", "Keynote", "05-02 09:00");
     open(Tab::Sessions);
     ASSERT_TRUE(lists({"a"}));
     ASSERT_TRUE(sees("Keynote"));
     Animation::setEnabled(true);
-    const FadeCounter fades(m_screen->selectedTab().listController()->tableView());
+    const test::FadeCounter fades(m_screen->selectedTab().listController()->tableView());
     m_event.column("UPDATE activities SET name = 'Opening Keynote' WHERE oid = 'a'");
     notifications().post(kKVQDownSyncSuceeded);
     EXPECT_TRUE(sees("Opening Keynote"));
