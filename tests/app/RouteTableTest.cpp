@@ -66,10 +66,10 @@ std::string nameOf(const ViewControllerPtr &screen) {
     return typeid(shown).name();
 }
 
-class RouteTable : public AppTest, public testing::WithParamInterface<const char *> {
+class RouteTest : public AppTest {
 protected:
-    RouteTable() {
-        if (GetParam() == u"tablet"_s)
+    explicit RouteTest(const QString &device) {
+        if (device == u"tablet"_s)
             useTablet();
     }
 
@@ -86,7 +86,20 @@ protected:
     QString firstOid(const QString &query) { return services.query(query).first()["oid"].toText(); }
 };
 
-TEST_P(RouteTable, EveryRouteOfABuiltScreenOpensIt) {
+class RouteTable : public RouteTest, public testing::WithParamInterface<const char *> {
+protected:
+    RouteTable() : RouteTest(QString::fromLatin1(GetParam())) {}
+};
+
+/// The routes of built screens are many, and each opens a screen: a run goes through one share of them, on a device.
+constexpr int kRouteShares = 4;
+
+class BuiltScreenRoutes : public RouteTest, public testing::WithParamInterface<std::tuple<const char *, int>> {
+protected:
+    BuiltScreenRoutes() : RouteTest(QString::fromLatin1(std::get<0>(GetParam()))) {}
+};
+
+TEST_P(BuiltScreenRoutes, EveryRouteOfABuiltScreenOpensIt) {
     startInSampleEvent();
     // A pending request, on the service before the sign-in's sync asks for the lists, and here, so that the list of
     // pending requests stays open.
@@ -157,7 +170,9 @@ TEST_P(RouteTable, EveryRouteOfABuiltScreenOpensIt) {
         {"kv://myBadge", is<KVQMyBadgeController>()},
         {"kv://eventDirectory", is<KVQEventDirectoryController>()},
     };
-    for (const auto &[route, isExpected] : routes) {
+    const int share = std::get<1>(GetParam());
+    const qsizetype perShare = (routes.size() + kRouteShares - 1) / kRouteShares;
+    for (const auto &[route, isExpected] : routes.mid(share * perShare, perShare)) {
         SCOPED_TRACE(route.toStdString());
         const ViewControllerPtr before = visibleScreen();
         ASSERT_TRUE(open(route));
@@ -267,6 +282,12 @@ TEST_P(RouteTable, TheSignInRouteShowsANewSignInAndThePhotoChallengeSaysWhyItCan
 
 INSTANTIATE_TEST_SUITE_P(On, RouteTable, testing::Values("phone", "tablet"),
                          [](const auto &info) { return info.param; });
+INSTANTIATE_TEST_SUITE_P(On, BuiltScreenRoutes,
+                         testing::Combine(testing::Values("phone", "tablet"), testing::Range(0, kRouteShares)),
+                         [](const auto &info) {
+                             return std::string(std::get<0>(info.param)) + "_" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
 
 } // namespace
 } // namespace qh::test
