@@ -44,12 +44,19 @@ namespace {
 
 using RouteTable = RouteJourney;
 
-TEST_P(RouteTable, EveryRouteOfABuiltScreenOpensIt) {
+/// The routes of built screens are many, and each opens a screen: a run goes through one share of them, on the device
+/// that its parameter names before the share's number ("tablet_2").
+constexpr int kRouteShares = 4;
+
+class BuiltScreenRoutes : public RouteJourney {};
+
+TEST_P(BuiltScreenRoutes, EveryRouteOfABuiltScreenOpensIt) {
     const QList<SampleRoute> routes = startWithSampleRoutes();
     ASSERT_FALSE(HasFatalFailure());
-    for (const auto &[route, isExpected] : routes) {
+    const int share = QString::fromLatin1(GetParam()).section(u'_', 1).toInt();
+    const qsizetype perShare = (routes.size() + kRouteShares - 1) / kRouteShares;
+    for (const auto &[route, isExpected] : routes.mid(share * perShare, perShare)) {
         SCOPED_TRACE(route.toStdString());
-        const ViewControllerPtr before = visibleScreen();
         ASSERT_TRUE(open(route));
         ASSERT_TRUE(waitUntil([&] {
             const ViewControllerPtr screen = visibleScreen();
@@ -157,6 +164,11 @@ TEST_P(RouteTable, TheSignInRouteShowsANewSignInAndThePhotoChallengeSaysWhyItCan
 
 INSTANTIATE_TEST_SUITE_P(On, RouteTable, testing::Values("phone", "tablet"),
                          [](const auto &info) { return info.param; });
+INSTANTIATE_TEST_SUITE_P(On, BuiltScreenRoutes,
+                         testing::Values("phone_0", "phone_1", "phone_2", "phone_3", "tablet_0", "tablet_1", "tablet_2",
+                                         "tablet_3"),
+                         [](const auto &info) { return info.param; });
+static_assert(kRouteShares == 4, "the instantiation above names every share");
 
 } // namespace
 } // namespace qh::test

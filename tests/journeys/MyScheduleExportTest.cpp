@@ -1,6 +1,8 @@
 #include "support/app/AppTest.h"
 
 #include "platform/CalendarStore.h"
+#include "views/KVQNotificationBarViewController.h"
+#include "views/LFBottomNotificationView.h"
 
 namespace qh::test {
 
@@ -16,6 +18,11 @@ TEST_P(MyScheduleExport, MyScheduleGoesIntoTheCalendarOnceConfirmed) {
     // The button is offered by a My Schedule that opens with something in it.
     ASSERT_TRUE(open("kv://mySchedule"));
     tap("Export Button");
+    // An achievement won meanwhile may announce itself over the alert; its banner is no part of the alert.
+    KVQNotificationBarViewController::sharedInstance().showBottomNotificationWithView(
+        LFBottomNotificationView::notificationView(u"First pick"_s, u"Your first session is on your schedule."_s, 20,
+                                                   false));
+    ASSERT_TRUE(sees("achievementBanner"));
     EXPECT_EQ(promptTexts(),
               (QStringList{"Export My Schedule", "Export all items from My Schedule into my default calendar", "Cancel",
                            "OK"}));

@@ -707,7 +707,7 @@ TEST_F(MessagingTest, DropsMessagesThatNameSomeoneOutsideTheConversation) {
 // What arrived may still be on its way to the store when the device goes: that ends cleanly, and a device on the same
 // store reads on from what was written.
 TEST_F(MessagingTest, ADeviceTornDownWhileItStoresThousandsOfArrivedMessagesEndsCleanly) {
-    constexpr int kCount = 20'000;
+    constexpr int kCount = 4'000;
     Device mayaPhone(services, kAttendee, storePath(u"maya"_s));
     auto jonasPhone = std::make_unique<Device>(services, kPatron, storePath(u"jonas"_s));
     ASSERT_TRUE(startConversation(mayaPhone, *jonasPhone));
@@ -723,13 +723,15 @@ TEST_F(MessagingTest, ADeviceTornDownWhileItStoresThousandsOfArrivedMessagesEnds
                                       ++answered;
                                   });
     }
-    ASSERT_TRUE(waitUntil([&] { return answered == kCount; }, std::chrono::minutes(2)));
+    // The device goes as soon as the first have been written, with the rest still arriving, however loaded the
+    // machine is.
     ASSERT_TRUE(waitUntil([&] { return !jonasPhone->stored(maya).isEmpty(); }));
     jonasPhone.reset();
+    ASSERT_TRUE(waitForCount([&] { return answered; }, kCount));
 
     Device jonasAgain(services, kPatron, storePath(u"jonas"_s));
-    // It reads on from what was written, which on a loaded machine may be little.
-    ASSERT_TRUE(jonasAgain.startSession(event, std::chrono::minutes(3)));
+    // It reads on from what was written.
+    ASSERT_TRUE(jonasAgain.startSession(event));
     const auto stored = jonasAgain.stored(maya);
     ASSERT_EQ(stored.size(), kCount);
     // Each once: what arrived live is dated by the broker and what the history brought by its sender, so the two

@@ -206,7 +206,7 @@ bool AppTest::open(const QString &route) {
 }
 
 DeviceJourney::DeviceJourney() {
-    if (GetParam() == u"tablet"_s)
+    if (QString::fromLatin1(GetParam()).startsWith(u"tablet"_s))
         useTablet();
 }
 

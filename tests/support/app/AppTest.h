@@ -78,7 +78,8 @@ private:
 };
 
 /// A journey that is taken on a phone and on a tablet:
-/// `INSTANTIATE_TEST_SUITE_P(On, Suite, testing::Values("phone", "tablet"), deviceName);`
+/// `INSTANTIATE_TEST_SUITE_P(On, Suite, testing::Values("phone", "tablet"), deviceName);`. A parameter may go on after
+/// the device's name ("tablet_2").
 class DeviceJourney : public AppTest, public testing::WithParamInterface<const char *> {
 protected:
     DeviceJourney();

@@ -75,14 +75,14 @@ void ScreenDriver::showView(QWidget *view) {
     show(host);
 }
 
-QList<QWidget *> ScreenDriver::visibleWidgets() {
+QList<QWidget *> ScreenDriver::visibleWidgets(Layers layers) {
     QWidget *scope = &window();
     if (Overlay::topmost())
         scope = Overlay::topmost();
     QList<QWidget *> widgets;
     collectVisible(scope, widgets);
     // Banners and the like, which lie in the window above an overlay, stay in sight.
-    if (scope->parentWidget() == &window()) {
+    if (layers == Layers::AboveToo && scope->parentWidget() == &window()) {
         const QList<QWidget *> layers = window().findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
         for (QWidget *layer : layers.mid(layers.indexOf(scope) + 1))
             collectVisible(layer, widgets);
@@ -128,9 +128,9 @@ QWidget *ScreenDriver::find(const QString &name) {
     return findAll(name).value(0);
 }
 
-QStringList ScreenDriver::visibleTexts() {
+QStringList ScreenDriver::visibleTexts(Layers layers) {
     QStringList texts;
-    for (const QWidget *widget : visibleWidgets()) {
+    for (const QWidget *widget : visibleWidgets(layers)) {
         if (const QString text = textOf(widget); !text.isEmpty())
             texts.append(text);
     }
@@ -267,7 +267,8 @@ bool ScreenDriver::isPromptShown() {
 
 QStringList ScreenDriver::promptTexts() {
     EXPECT_TRUE(eventually([this] { return isPromptShown(); }, u"for an alert"_s));
-    return isPromptShown() ? visibleTexts() : QStringList();
+    // A banner that slides in over the alert, from work that ended meanwhile, is no part of it.
+    return isPromptShown() ? visibleTexts(Layers::TopmostOnly) : QStringList();
 }
 
 void ScreenDriver::answer(const QString &buttonTitle) {

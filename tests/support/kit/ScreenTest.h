@@ -55,8 +55,10 @@ public:
         }
         return found;
     }
+    /// The topmost overlay alone, or with the banners and the like that lie above it.
+    enum class Layers { AboveToo, TopmostOnly };
     /// From the top down.
-    QStringList visibleTexts();
+    QStringList visibleTexts(Layers layers = Layers::AboveToo);
     /// Pages the view down until that is in sight or the view's end is, and gives it or null.
     QWidget *scrollTo(ScrollView &view, const QString &name);
 
@@ -93,7 +95,7 @@ public:
     QImage saveScreenshot(const QString &name);
 
 private:
-    QList<QWidget *> visibleWidgets();
+    QList<QWidget *> visibleWidgets(Layers layers = Layers::AboveToo);
     /// A dismissed progress overlay that has yet to hide would take a tap in the middle of it.
     bool isLeavingOver(const QWidget *widget);
     /// Screens are sliding over it, and what lies over them takes the tap.
