@@ -44,18 +44,12 @@ namespace {
 
 using RouteTable = RouteJourney;
 
-/// The routes of built screens are many, and each opens a screen: a run goes through one share of them, on the device
-/// that its parameter names before the share's number ("tablet_2").
-constexpr int kRouteShares = 4;
-
 class BuiltScreenRoutes : public RouteJourney {};
 
 TEST_P(BuiltScreenRoutes, EveryRouteOfABuiltScreenOpensIt) {
     const QList<SampleRoute> routes = startWithSampleRoutes();
     ASSERT_FALSE(HasFatalFailure());
-    const int share = QString::fromLatin1(GetParam()).section(u'_', 1).toInt();
-    const qsizetype perShare = (routes.size() + kRouteShares - 1) / kRouteShares;
-    for (const auto &[route, isExpected] : routes.mid(share * perShare, perShare)) {
+    for (const auto &[route, isExpected] : shareOf(routes)) {
         SCOPED_TRACE(route.toStdString());
         ASSERT_TRUE(open(route));
         ASSERT_TRUE(waitUntil([&] {
@@ -164,11 +158,7 @@ TEST_P(RouteTable, TheSignInRouteShowsANewSignInAndThePhotoChallengeSaysWhyItCan
 
 INSTANTIATE_TEST_SUITE_P(On, RouteTable, testing::Values("phone", "tablet"),
                          [](const auto &info) { return info.param; });
-INSTANTIATE_TEST_SUITE_P(On, BuiltScreenRoutes,
-                         testing::Values("phone_0", "phone_1", "phone_2", "phone_3", "tablet_0", "tablet_1", "tablet_2",
-                                         "tablet_3"),
-                         [](const auto &info) { return info.param; });
-static_assert(kRouteShares == 4, "the instantiation above names every share");
+INSTANTIATE_TEST_SUITE_P(On, BuiltScreenRoutes, RouteJourney::devicesInShares(), deviceName);
 
 } // namespace
 } // namespace qh::test

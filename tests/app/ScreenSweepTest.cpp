@@ -47,7 +47,7 @@ enum class Leaving { Back, Escape, SecondRoute };
 class ScreenSweep : public RouteJourney {
 protected:
     void SetUp() override {
-        m_routes = everyRoute(startWithSampleRoutes());
+        m_routes = shareOf(everyRoute(startWithSampleRoutes()));
         ASSERT_FALSE(HasFatalFailure());
         Animation::setEnabled(true);
     }
@@ -119,7 +119,7 @@ TEST_P(ScreenSweep, EveryScreenLeftForAnotherRouteWhileItComes) {
     sweep(Leaving::SecondRoute);
 }
 
-INSTANTIATE_TEST_SUITE_P(On, ScreenSweep, testing::Values("phone", "tablet"), deviceName);
+INSTANTIATE_TEST_SUITE_P(On, ScreenSweep, RouteJourney::devicesInShares(), deviceName);
 
 /// The labels of a row that say something but cannot be seen: outside the row, of no size, or hidden behind its edge.
 QStringList unseenTexts(Cell &cell) {
