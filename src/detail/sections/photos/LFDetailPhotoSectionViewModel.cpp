@@ -62,7 +62,9 @@ Image LFDetailPhotosCellViewModel::imageAtIndex(int index) {
         const auto settle = [this, oid = item.oid](bool failed) {
             mainQueue().async(this, [this, oid, failed] {
                 m_downloading.remove(oid);
-                if (failed && m_failed.contains(oid))
+                // A refresh that came while this one was on its way looks again.
+                const bool looksAgain = m_lookAgain.remove(oid);
+                if (failed && m_failed.contains(oid) && !looksAgain)
                     return;
                 if (failed)
                     m_failed.insert(oid);
@@ -106,6 +108,7 @@ void LFDetailPhotosCellViewModel::performPhotoEmptySetActionFromButton(QWidget *
 }
 
 void LFDetailPhotosCellViewModel::didLoadSource() {
+    m_lookAgain.unite(m_downloading);
     const GalleryItems loaded = m_galleryDataSource.allLoadedItemsOrderedByDate();
     const UserPtr user = m_subject.event->user();
     const MaybeText userOid = user ? user->oid() : std::nullopt;

@@ -36,6 +36,8 @@ private:
     // By the photo's oid.
     QSet<QString> m_downloading;
     QSet<QString> m_failed;
+    /// Thumbnails on their way when the gallery was read again, which are then looked for once more.
+    QSet<QString> m_lookAgain;
 };
 
 /// Has its one row while the record has pictures, or attendees may add some.
