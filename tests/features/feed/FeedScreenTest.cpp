@@ -277,6 +277,11 @@ TEST_F(FeedScreen, AThreadsHeadCountsItsCommentsAndAPostIsBusyUntilTheServerHasI
     type(u"commentTextView"_s, u"Saving you a seat"_s);
     tap(u"commentSendButton"_s);
     ASSERT_TRUE(waitUntil([&] { return ProgressOverlay::find(screen->view()) != nullptr; }));
+    // The overlay shows before the post has reached the services, which hold only what has come.
+    ASSERT_TRUE(waitUntil([&] {
+        const auto posts = services.requests(u"/comments"_s);
+        return std::any_of(posts.begin(), posts.end(), [](const auto &request) { return request.method == u"POST"_s; });
+    }));
     services.release();
     ASSERT_TRUE(waitUntil([&] { return screen->model().numberOfCommentItems() == 23; }));
     EXPECT_TRUE(waitUntil([&] { return ProgressOverlay::find(screen->view()) == nullptr; }));
