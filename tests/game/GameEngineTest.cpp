@@ -6,6 +6,7 @@
 #include "platform/Bundle.h"
 #include "platform/NotificationCenter.h"
 #include "support/game/GameEvent.h"
+#include "support/game/PlayerMerge.h"
 #include "support/platform/Recorders.h"
 #include "support/platform/Wait.h"
 #include "sync/accounts/WebAuthFlow.h"
@@ -245,12 +246,7 @@ TEST(GameSync, SigningInKeepsWhatWasEarnedAnonymouslyAndASecondHomeSeesIt) {
 
     const auto signIn = [&] {
         game.signIn(sample::kAttendee);
-        bool merged = false;
-        const Lifetime lifetime;
-        notifications().observe(kKVQUserHTTPClientNotificationUserMergeKey, lifetime,
-                                [&](const Notice &) { merged = true; });
-        notifications().post(kLFWebAuthControllerDidHideNotification, {{"success", true}});
-        EXPECT_TRUE(waitUntil([&] { return merged; }));
+        EXPECT_TRUE(closeSignInAndWaitForTheMerge());
         game.settle();
         EXPECT_TRUE(game.sync());
     };
@@ -553,12 +549,7 @@ TEST(GamePlayer, ARegisteredPlayerWhoseStoredTokenIsEmptyStillSendsItsRequestsWi
     // With a progress request that the service lets through, a sign-in merges the player.
     game.services.answer({.path = own, .method = u"GET"_s}, "{}");
     game.signIn(sample::kAttendee);
-    bool merged = false;
-    const Lifetime lifetime;
-    notifications().observe(kKVQUserHTTPClientNotificationUserMergeKey, lifetime,
-                            [&](const Notice &) { merged = true; });
-    notifications().post(kLFWebAuthControllerDidHideNotification, {{"success", true}});
-    ASSERT_TRUE(waitUntil([&] { return merged; }));
+    ASSERT_TRUE(closeSignInAndWaitForTheMerge());
 
     QStringList sent;
     for (const LocalServices::Request &request : game.services.requests(u"/games/"_s)) {

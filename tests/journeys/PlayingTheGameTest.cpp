@@ -5,6 +5,7 @@
 #include "game/LFGameDatasource.h"
 #include "navigation/KVQNavigator.h"
 #include "support/app/AppTest.h"
+#include "support/game/PlayerMerge.h"
 #include "sync/accounts/KVQUserHttpClient.h"
 #include "sync/accounts/WebAuthFlow.h"
 
@@ -45,12 +46,7 @@ TEST_P(PlayingTheGame, TheGameShowsProgressLeaderboardAndRulesAndCanBeLeftInTheS
     dismissAchievementBanner();
     // Signing in, as the sign-in page does it: the game then merges the anonymous player into the attendee's.
     signIn();
-    bool merged = false;
-    const Lifetime lifetime;
-    notifications().observe(kKVQUserHTTPClientNotificationUserMergeKey, lifetime,
-                            [&](const Notice &) { merged = true; });
-    notifications().post(kLFWebAuthControllerDidHideNotification, {{"success", true}});
-    ASSERT_TRUE(waitUntil([&] { return merged; }));
+    ASSERT_TRUE(closeSignInAndWaitForTheMerge());
     dismissAchievementBanner();
     ASSERT_TRUE(open("kv://eventGuide?root=true"));
 
