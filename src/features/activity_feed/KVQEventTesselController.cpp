@@ -40,10 +40,12 @@ KVQEventTesselController::KVQEventTesselController()
     : m_event(Event::selectedEvent()), m_myFeed(std::make_shared<KVQActivityFeedViewController>(FeedType::MyFeed)),
       m_allActivity(std::make_shared<KVQActivityFeedViewController>(FeedType::AllActivity)),
       m_notifications(std::make_shared<KVQNotificationsController>()), m_postButton(addButtonWithTarget(this, [this] {
-          didRequestAddGeneralPost([button = std::weak_ptr(m_postButton)](bool isEnabled) {
-              if (const BarButtonItemPtr post = button.lock())
-                  post->setEnabled(isEnabled);
-          });
+          didRequestAddGeneralPost(
+              [button = std::weak_ptr(m_postButton)](bool isEnabled) {
+                  if (const BarButtonItemPtr post = button.lock())
+                      post->setEnabled(isEnabled);
+              },
+              true);
       })) {}
 
 void KVQEventTesselController::viewDidLoad() {
@@ -68,10 +70,12 @@ void KVQEventTesselController::viewDidLoad() {
             if (widget == notice.sender)
                 sender = widget;
         }
-        didRequestAddGeneralPost([sender](bool isEnabled) {
-            if (sender)
-                sender->setEnabled(isEnabled);
-        });
+        didRequestAddGeneralPost(
+            [sender](bool isEnabled) {
+                if (sender)
+                    sender->setEnabled(isEnabled);
+            },
+            false);
     });
     notifications().observe(kLFNotificationNameViewNotificationsTapped, this,
                             [this](const Notice &) { selectSegment(Notifications); });
@@ -125,7 +129,7 @@ bool KVQEventTesselController::shouldShowGeneralPostButton() const {
     return m_event->eventSharingLevel() != SharingLevel::Off && !(user && user->isBlockedFromEvent(m_event));
 }
 
-void KVQEventTesselController::didRequestAddGeneralPost(const SenderEnabling &setSenderEnabled) {
+void KVQEventTesselController::didRequestAddGeneralPost(const SenderEnabling &setSenderEnabled, bool isFromBar) {
     using namespace QuillhavenStrings;
     if (!KVQIsAuthenticatedUser()) {
         promptToLogIn(setSenderEnabled);
@@ -137,7 +141,10 @@ void KVQEventTesselController::didRequestAddGeneralPost(const SenderEnabling &se
     sheet->addButton(EventTesselActionSheetOptionPhoto(),
                      guarded(this, [this] { compose(FeedComposer::PostType::Photo); }));
     sheet->addCancelButton(EventTesselActionSheetOptionCancel());
-    sheet->showFrom(m_postButton->anchor());
+    if (isFromBar)
+        sheet->showFrom(m_postButton->anchor());
+    else
+        sheet->show();
 }
 
 void KVQEventTesselController::promptToLogIn(const SenderEnabling &setSenderEnabled) {

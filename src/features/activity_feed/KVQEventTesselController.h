@@ -32,9 +32,10 @@ private:
     void updateUnreadNotificationsCount();
 
     bool shouldShowGeneralPostButton() const;
-    /// The sender is the button that asked: it is disabled while a sign-in prompt is up.
+    /// The sender is the button that asked: it is disabled while a sign-in prompt is up. The choice of post stands
+    /// beside the bar's button on a tablet, and in the middle when another button asked.
     using SenderEnabling = std::function<void(bool isEnabled)>;
-    void didRequestAddGeneralPost(const SenderEnabling &setSenderEnabled);
+    void didRequestAddGeneralPost(const SenderEnabling &setSenderEnabled, bool isFromBar);
     void promptToLogIn(const SenderEnabling &setSenderEnabled);
     void compose(FeedComposer::PostType type);
     void didFinishShare();

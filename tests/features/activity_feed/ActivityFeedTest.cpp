@@ -140,5 +140,25 @@ TEST_F(ActivityFeedTest, PostsOnlyForASignedInUser) {
     EXPECT_TRUE(sees("Your post has been shared."));
 }
 
+TEST_F(ActivityFeedTest, OnATabletTheChoiceOfPostStandsBesideTheBarsButtonOnly) {
+    useTablet();
+    event.signIn();
+    const ViewControllerPtr feed = openFeed();
+    feed->navigationItem().rightBarButtonItem()->trigger();
+    ASSERT_TRUE(test::waitUntil([&] { return visibleTexts().contains("Post to activity feed"); }));
+    EXPECT_FALSE(visibleTexts().contains("Cancel"));
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(test::waitUntil([&] { return !visibleTexts().contains("Post to activity feed"); }));
+
+    // The empty feed's button asks from the middle of the page, where the sheet comes up whole.
+    auto *asking = new Button(u"Post Now"_s);
+    pin(feed->view(), asking, Qt::AlignCenter);
+    notifications().post(kLFNotificationNameCreateSocialShareTapped, {}, asking);
+    ASSERT_TRUE(test::waitUntil([&] { return visibleTexts().contains("Post to activity feed"); }));
+    EXPECT_TRUE(visibleTexts().contains("Cancel"));
+    saveScreenshot("activity-feed-post-choice");
+    answer("Cancel");
+}
+
 } // namespace
 } // namespace qh

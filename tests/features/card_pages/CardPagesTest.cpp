@@ -1,7 +1,10 @@
+#include "cards/KVQCardAccessoryResponder.h"
 #include "cards/cells/KVQCardPersonViewCell.h"
 #include "cards/controls/KVQRatingsView.h"
+#include "cards/controls/KVQScheduleButton.h"
 #include "cards/items/KVQPersonCardItem.h"
 #include "features/card_pages/KVQDetailViewController.h"
+#include "foundation/texts/QuillhavenStrings.h"
 #include "kit/controls/ImageView.h"
 #include "model/event/GameActions.h"
 #include "model/people/Attendee.h"
@@ -113,6 +116,26 @@ TEST_F(CardPagesTest, CheckingInSignedOutReturnsToTheFirstSessionThatWouldBeChec
     tap("Check In");
     answerAlert("Log In");
     EXPECT_TRUE(lastRoute().contains("warmup")) << lastRoute().toStdString();
+    EXPECT_THAT(scheduled(), testing::IsEmpty());
+}
+
+TEST_F(CardPagesTest, ABlockedUserIsToldOnlyWhereACheckInOrAChangeOfTheScheduleWouldFollow) {
+    event.signIn({{"event_oids", nullptr}, {"blocked_event_oids", QStringList{event.oid}}});
+    const auto page = openPage("activities", "whole");
+    auto *button = findAll<KVQScheduleButton>().value(0);
+    ASSERT_TRUE(button && page->persistentObjectForCardAtIndexPath({0, 0}));
+    const QString told = QuillhavenStrings::RemovedAttendeeAlertMessage();
+
+    // Hours before the start, a button that offers a check-in changes nothing, and so tells nothing.
+    button->setScheduleButtonState(ScheduleButtonState::CheckIn);
+    KVQCardAccessoryResponder::respondToPressedControl(*button, {0, 0}, *page);
+    settle();
+    EXPECT_FALSE(isPromptShown());
+
+    button->setScheduleButtonState(ScheduleButtonState::Add);
+    KVQCardAccessoryResponder::respondToPressedControl(*button, {0, 0}, *page);
+    EXPECT_TRUE(test::waitUntil([&] { return promptTexts().contains(told); }));
+    answerAlert("Close");
     EXPECT_THAT(scheduled(), testing::IsEmpty());
 }
 
