@@ -12,6 +12,7 @@
 #include "kit/containers/NavigationController.h"
 #include "kit/controls/Button.h"
 #include "kit/controls/Label.h"
+#include "kit/overlays/Overlay.h"
 #include "platform/CalendarStore.h"
 #include "platform/Files.h"
 #include "support/foundation/FeatureFlags.h"
@@ -303,6 +304,28 @@ TEST_F(DayTimelineTest, OnATabletTheEditorHoldsTheBarAndTheCardsUntilItCloses) {
     for (const BarButtonItemPtr &button : buttons)
         EXPECT_TRUE(button->isEnabled()) << button->accessibleName().toStdString();
     EXPECT_FALSE(screen->cachedScheduleOid());
+}
+
+// A new item's popover hangs from the add button in the bar, not from the top of the page below it.
+TEST_F(DayTimelineTest, OnATabletANewItemsEditorHangsFromTheAddButton) {
+    useTablet();
+    open();
+    const BarButtonItems buttons = screen->navigationItem().rightBarButtonItems();
+    const auto add = std::ranges::find(buttons, u"Add"_s, &BarButtonItem::accessibleName);
+    ASSERT_NE(add, buttons.end());
+    QWidget *button = (*add)->anchor();
+    ASSERT_TRUE(button);
+    (*add)->trigger();
+    ASSERT_TRUE(sees(u"Title"_s));
+    const Overlay *overlay = Overlay::topmost();
+    ASSERT_TRUE(overlay && overlay->content());
+    const QRect card(overlay->content()->mapTo(&window(), QPoint()), overlay->content()->size());
+    const QRect anchor(button->mapTo(&window(), QPoint()), button->size());
+    // The kit keeps a popover 6 points off its anchor.
+    EXPECT_EQ(card.top(), anchor.bottom() + 1 + 6);
+    EXPECT_TRUE(card.left() <= anchor.center().x() && anchor.center().x() <= card.right());
+    saveScreenshot(u"timeline-new-item-popover-tablet"_s);
+    tap(u"Cancel"_s);
 }
 
 TEST_F(DayTimelineTest, ABusyDayReusesABoundedSetOfCards) {

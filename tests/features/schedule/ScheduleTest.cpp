@@ -594,8 +594,16 @@ TEST_F(ScheduleScreen, ARemovedSessionKeepsItsRowUntilMyScheduleIsLeft) {
         EXPECT_TRUE(lists({"a"}));
     }
 
+    // The row goes as the list is left, without a fade.
+    const auto myList = m_screen->selectedTab().listController();
+    Animation::setEnabled(true);
+    const test::FadeCounter fades(myList->tableView());
     m_screen->setSelectedIndex(int(Tab::Sessions));
     EXPECT_TRUE(firstRowBecomes(Type::SessionNotScheduled));
+    EXPECT_TRUE(
+        test::waitUntil([&] { return myList->dataSourceContainer().items<KVQScheduleListItemViewModel>().isEmpty(); }));
+    EXPECT_EQ(fades.count, 0);
+    Animation::setEnabled(false);
     settle(); // the tab is left on a later turn; what the database answers may come after its return
     m_screen->setSelectedIndex(int(Tab::MySchedule));
     EXPECT_TRUE(sees("schedule_mySchedule_emptySet"));
