@@ -40,7 +40,7 @@ KVQMyScheduleCollectionViewCell::KVQMyScheduleCollectionViewCell(QWidget *parent
       m_backgroundView(new ImageView(lf_bundleImageNamed(u"background/card.png"_s), ContentMode::ScaleToFill)),
       m_headerView(new KVQCardScheduleHeaderView), m_containerView(new View),
       m_titleLabel(new Label(QString(), style::boldFont(15), style::kText, 0)),
-      m_activityCodeLabel(new Label(QString(), style::font(13), style::kSecondaryText, 0)),
+      m_activityCodeLabel(new Label(QString(), style::font(13), style::kText, 0)),
       m_locationIcon(new ImageView(lf_bundleImageNamed(u"detail-view/small-location.png"_s))),
       m_locationLabel(new Label(QString(), style::font(13))), m_descriptionView(new HtmlLabel) {
     setObjectName(u"my_schedule_card"_s);
