@@ -98,7 +98,12 @@ void AppTest::waitForGuide() {
         if (Quillhaven::sharedInstance().eventBackgroundManager()->isRunning())
             return kOpen;
         const ViewController *root = window().rootViewController().get();
-        const QString now = u"%1 %2 %3 %4"_s.arg(KVQEventModuleManager::sharedInstance().isEmpty() ? "" : "downloading")
+        const KVQEventModuleManager &downloads = KVQEventModuleManager::sharedInstance();
+        // A download moves on with every piece of its package that arrives, however slowly the machine runs.
+        const KVQEventModule::Ptr module = downloads.moduleForEventOid(services.eventRecord().value("oid").toText());
+        const QString download =
+            module ? u"%1 %2"_s.arg(int(module->status)).arg(module->downloadProgress()) : QString();
+        const QString now = u"%1 %2 %3 %4 %5"_s.arg(downloads.isEmpty() ? "" : "downloading", download)
                                 .arg(app.eventLauncher().isLaunching() ? "launching" : "")
                                 .arg(root ? QString::fromUtf8(typeid(*root).name()) : QString())
                                 .arg(quintptr(root));
