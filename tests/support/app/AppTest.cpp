@@ -159,6 +159,17 @@ void AppTest::signIn(const QString &ident) {
     User::currentUser()->httpClient()->fetchAndPersistTokenForCode(code, [&](bool success) { succeeded = success; });
     ASSERT_TRUE(waitUntil([&] { return succeeded.has_value(); }));
     ASSERT_TRUE(*succeeded);
+    // The sign-in stands without the profile when asking for it fails, as it may when the machine is too slow to
+    // answer in time; what the tests do next needs the profile, so they ask for it again, as the app would at its next
+    // refresh.
+    constexpr int kAttempts = 3;
+    const UserPtr user = User::currentUser();
+    for (int attempt = 0; attempt < kAttempts && !user->userMD5(); ++attempt) {
+        std::optional<bool> stored;
+        user->httpClient()->fetchAndPersistUserInfo([&](bool success) { stored = success; });
+        ASSERT_TRUE(waitUntil([&] { return stored.has_value(); }, std::chrono::minutes(3)));
+    }
+    ASSERT_TRUE(user->userMD5()) << "no profile came for " << ident.toStdString();
 }
 
 void AppTest::quit() {
