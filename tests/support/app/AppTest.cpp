@@ -98,7 +98,12 @@ void AppTest::waitForGuide() {
         if (Quillhaven::sharedInstance().eventBackgroundManager()->isRunning())
             return kOpen;
         const ViewController *root = window().rootViewController().get();
-        const QString now = u"%1 %2 %3 %4"_s.arg(KVQEventModuleManager::sharedInstance().isEmpty() ? "" : "downloading")
+        const KVQEventModuleManager &downloads = KVQEventModuleManager::sharedInstance();
+        // A download moves on with every piece of its package that arrives, however slowly the machine runs.
+        const KVQEventModule::Ptr module = downloads.moduleForEventOid(services.eventRecord().value("oid").toText());
+        const QString download =
+            module ? u"%1 %2"_s.arg(int(module->status)).arg(module->downloadProgress()) : QString();
+        const QString now = u"%1 %2 %3 %4 %5"_s.arg(downloads.isEmpty() ? "" : "downloading", download)
                                 .arg(app.eventLauncher().isLaunching() ? "launching" : "")
                                 .arg(root ? QString::fromUtf8(typeid(*root).name()) : QString())
                                 .arg(quintptr(root));
@@ -154,6 +159,17 @@ void AppTest::signIn(const QString &ident) {
     User::currentUser()->httpClient()->fetchAndPersistTokenForCode(code, [&](bool success) { succeeded = success; });
     ASSERT_TRUE(waitUntil([&] { return succeeded.has_value(); }));
     ASSERT_TRUE(*succeeded);
+    // The sign-in stands without the profile when asking for it fails, as it may when the machine is too slow to
+    // answer in time; what the tests do next needs the profile, so they ask for it again, as the app would at its next
+    // refresh.
+    constexpr int kAttempts = 3;
+    const UserPtr user = User::currentUser();
+    for (int attempt = 0; attempt < kAttempts && !user->userMD5(); ++attempt) {
+        std::optional<bool> stored;
+        user->httpClient()->fetchAndPersistUserInfo([&](bool success) { stored = success; });
+        ASSERT_TRUE(waitUntil([&] { return stored.has_value(); }, std::chrono::minutes(3)));
+    }
+    ASSERT_TRUE(user->userMD5()) << "no profile came for " << ident.toStdString();
 }
 
 void AppTest::quit() {
