@@ -74,8 +74,12 @@ TEST_F(Account, TheEventsPageSignsInToTheEventAndReturnsToTheCallback) {
     services.clearRequests();
 
     setLogged(LogComponent::WebView, true);
+    EXPECT_TRUE(flow.shouldStartLoad(services.origin() + "/login"));
     EXPECT_TRUE(flow.shouldStartLoad(services.origin() + "/login", "POST"));
-    EXPECT_TRUE(log.contains("Loading " + services.origin() + "/login with method POST\n")) << log.text().toStdString();
+    for (const char *method : {"GET", "POST"}) {
+        EXPECT_TRUE(log.contains("Loading " + services.origin() + "/login with method " + method + "\n"))
+            << log.text().toStdString();
+    }
     EXPECT_FALSE(flow.shouldStartLoad(redirect));
     flow.didFinishLoad(redirect);
     ASSERT_TRUE(waitUntil([&] { return closeCount > 0; }));
