@@ -75,6 +75,8 @@ void storeToken(User &user, const Value &tokenInfo) {
     EventUser::Ptr stored = EventUser::eventUserForEventOid(eventOid);
     if (!stored)
         stored = EventUser::eventUserWithAccessToken(token);
+    // A row kept from an earlier sign-in takes the new token too: the user is restored from it, and would otherwise
+    // go back to a token that the service no longer takes.
     stored->accessToken = token;
     stored->eventOid = eventOid;
     stored->saveInDatabaseQueue(applicationDatabaseQueue());
