@@ -108,7 +108,8 @@ TEST(PropertyTransform, ConvertsBothWays) {
     LFDataObjectPropertyTransform dayOnly(StyledDate, "firstName", "first_name", {});
     dayOnly.setDateFormatterStyle(KVQDateStyle::ShortDate);
     EXPECT_EQ(dayOnly.fieldValueFromPropertyValue(kInstant), "3/1/15");
-    EXPECT_EQ(dayOnly.description(), formatText("<%p> property = firstName, field = first_name", &dayOnly));
+    const LFDataObjectPropertyTransform firstName(Text, "firstName", "first_name", {});
+    EXPECT_EQ(firstName.description(), formatText("<%p> property = firstName, field = first_name", &firstName));
 }
 
 TEST(Contactable, FormatsAnAddressFromThePartsThatShow) {

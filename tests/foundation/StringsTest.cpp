@@ -34,6 +34,7 @@ TEST(ImagePaths, NameTheVariantsForTheDevice) {
     EXPECT_EQ(stringByAppending2xToImagePath("v1.2/icon"), u"v1.2/icon@2x"_s);
     EXPECT_EQ(stringByAppending3xToImagePath(".hidden.png"), u".hidden.png"_s);
     EXPECT_EQ(stringByAppendingPathComponents("/a/", {"/b", "", "c/"}), u"/a/b/c"_s);
+    EXPECT_EQ(stringByAppendingPathComponents("/a/", {}), std::nullopt);
 
     Device::setProfile({ScreenClass::Tablet, 3, Orientation::Landscape});
     EXPECT_EQ(stringByAppendingOrientationToImagePath(stringByAppendingPlatformToImagePath("bg.jpg")),

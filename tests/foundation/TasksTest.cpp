@@ -1,9 +1,12 @@
 #include "foundation/tasks/KVQQueueManager.h"
 #include "foundation/tasks/LFTaskOperationExecutor.h"
 #include "platform/Dispatch.h"
+#include "support/platform/FakeClock.h"
 #include "support/platform/Wait.h"
 
 #include <gtest/gtest.h>
+
+#include <QRegularExpression>
 
 #include <cmath>
 #include <latch>
@@ -121,7 +124,9 @@ TEST(TaskChain, CancellingWorkThatCannotStopWaitsForItsEnd) {
     EXPECT_TRUE(task->isCancelled());
 }
 
+// The clock of dates is stopped, so only the time that the work really took can show in the line.
 TEST(TaskChain, TimesEachLinkToAFractionOfAMillisecond) {
+    const test::FakeClock stopped;
     const auto executor = LFTaskOperationExecutor::exectorWithBlock([](const Value &input) {
         const auto start = std::chrono::steady_clock::now();
         while (std::chrono::steady_clock::now() - start < std::chrono::microseconds(1500))
@@ -130,11 +135,13 @@ TEST(TaskChain, TimesEachLinkToAFractionOfAMillisecond) {
     });
     executor->task()->setName("load");
     run(executor);
-    const float elapsed = executor->executionTimeInMs();
-    EXPECT_GE(elapsed, 1.5f);
-    EXPECT_NE(elapsed, std::floor(elapsed)) << "not whole milliseconds";
     const QString line = executor->performanceLogMessage();
     EXPECT_TRUE(line.startsWith("load" + QString(26, ' ') + ",")) << line.toStdString();
+    const QRegularExpressionMatch duration = QRegularExpression(u",(\\d+\\.\\d\\d) ms$"_s).match(line);
+    ASSERT_TRUE(duration.hasMatch()) << line.toStdString();
+    EXPECT_GE(duration.captured(1).toDouble(), 1.5) << line.toStdString();
+    const float elapsed = executor->executionTimeInMs();
+    EXPECT_NE(elapsed, std::floor(elapsed)) << "not whole milliseconds";
     EXPECT_TRUE(line.endsWith(QString::asprintf(",%.2f ms", double(elapsed)))) << line.toStdString();
 }
 

@@ -74,8 +74,12 @@ TEST_F(Account, TheEventsPageSignsInToTheEventAndReturnsToTheCallback) {
     services.clearRequests();
 
     setLogged(LogComponent::WebView, true);
+    EXPECT_TRUE(flow.shouldStartLoad(services.origin() + "/login"));
     EXPECT_TRUE(flow.shouldStartLoad(services.origin() + "/login", "POST"));
-    EXPECT_TRUE(log.contains("Loading " + services.origin() + "/login with method POST\n")) << log.text().toStdString();
+    for (const char *method : {"GET", "POST"}) {
+        EXPECT_TRUE(log.contains("Loading " + services.origin() + "/login with method " + method + "\n"))
+            << log.text().toStdString();
+    }
     EXPECT_FALSE(flow.shouldStartLoad(redirect));
     flow.didFinishLoad(redirect);
     ASSERT_TRUE(waitUntil([&] { return closeCount > 0; }));
@@ -160,13 +164,16 @@ TEST_F(Account, TheDownloadedEventsCallBackOnlyOnceTheyAreStored) {
     services.fail({.path = "event_downloads"});
     admin->httpClient()->fetchAndPersistDownloadedEvents([&] { ++early; });
     ASSERT_TRUE(waitUntil([&] { return services.requests("event_downloads").size() == 1; }));
+    services.answer({.path = "event_downloads"}, "[]");
+    admin->httpClient()->fetchAndPersistDownloadedEvents([&] { ++early; });
+    ASSERT_TRUE(waitUntil([&] { return services.requests("event_downloads").size() == 2; }));
 
     services.clearFaults();
     bool hasArrived = false;
     admin->httpClient()->fetchAndPersistDownloadedEvents([&] { hasArrived = true; });
     ASSERT_TRUE(waitUntil([&] { return hasArrived; }));
     EXPECT_TRUE(appSetting(kDownloadedEventsSetting).contains("extra"));
-    EXPECT_EQ(early, 0) << "neither without a token nor after a failure";
+    EXPECT_EQ(early, 0) << "neither without a token, nor after a failure, nor for a reply that is no object";
 }
 
 TEST_F(Account, OnlyARefusedTokenSignsOutAndWipes) {

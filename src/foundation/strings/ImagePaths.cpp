@@ -37,8 +37,10 @@ QString pathNoExtension(const QString &path) {
     return extension.isEmpty() ? path : path.chopped(extension.size() + 1);
 }
 
-QString stringByAppendingPathComponents(const QString &path, const QStringList &components) {
+MaybeText stringByAppendingPathComponents(const QString &path, const QStringList &components) {
     static const QRegularExpression spareSlash(u"/(?=/)|(?<=[^/])/+$"_s);
+    if (components.isEmpty())
+        return std::nullopt;
     QStringList parts = QStringList(path) + components;
     parts.removeAll(QString());
     return parts.join(u'/').remove(spareSlash);

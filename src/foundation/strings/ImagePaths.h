@@ -8,8 +8,8 @@ namespace qh {
 /// What follows the last dot of the last component; a leading dot starts no extension.
 QString pathExtension(const QString &path);
 QString pathNoExtension(const QString &path);
-/// Joins with single slashes.
-QString stringByAppendingPathComponents(const QString &path, const QStringList &components);
+/// Joins with single slashes. Nothing when there are no components.
+MaybeText stringByAppendingPathComponents(const QString &path, const QStringList &components);
 bool isImagePath(const QString &path);
 
 /// "icon.png" becomes "icon@2x.png". A path that begins with a dot stays as it is.

@@ -75,6 +75,8 @@ void storeToken(User &user, const Value &tokenInfo) {
     EventUser::Ptr stored = EventUser::eventUserForEventOid(eventOid);
     if (!stored)
         stored = EventUser::eventUserWithAccessToken(token);
+    // A row kept from an earlier sign-in takes the new token too: the user is restored from it, and would otherwise
+    // go back to a token that the service no longer takes.
     stored->accessToken = token;
     stored->eventOid = eventOid;
     stored->saveInDatabaseQueue(applicationDatabaseQueue());
@@ -303,11 +305,13 @@ void KVQUserHttpClient::fetchAndPersistDownloadedEvents(Job completion) {
 }
 
 HttpOperationPtr KVQUserHttpClient::fetchAndPersistDownloadedEventsOperation(Job completion) {
-    // Only what was stored is reported: neither a failure nor a request that was never made calls back.
-    return downloadsOperation(u"GET"_s, {}, [completion](const MaybeError &error) {
+    // Only what was stored is reported: neither a failure, nor a reply that is no object, nor a request that was
+    // never made calls back.
+    return downloadsOperation(u"GET"_s, {}, [completion](const MaybeError &error, bool isStored) {
         if (error)
             return logError("failed to update downloaded events with error: %@", error);
-        complete(completion);
+        if (isStored)
+            complete(completion);
     });
 }
 
@@ -383,16 +387,18 @@ HttpOperationPtr KVQUserHttpClient::authorizedOperation(const QString &method, c
     });
 }
 
-HttpOperationPtr KVQUserHttpClient::downloadsOperation(const QString &method, const Value::Object &parameters,
-                                                       std::function<void(const MaybeError &)> completion) {
+HttpOperationPtr
+KVQUserHttpClient::downloadsOperation(const QString &method, const Value::Object &parameters,
+                                      std::function<void(const MaybeError &, bool isStored)> completion) {
     const UserPtr owner = userObject();
     const MaybeText path = eventDownloadsPath();
     if (!owner || owner->isEventOnly() || !path)
         return nullptr;
     auto operation = authorizedOperation(method, *path, parameters, [=](const HttpReply &reply, const UserPtr &user) {
-        if (user && hasObject(reply))
+        const bool isStored = user && hasObject(reply);
+        if (isStored)
             persistDownloadedEvents(reply.object);
-        completion(reply.error);
+        completion(reply.error, isStored);
     });
     if (!operation)
         logDebug("Couldn't fetch downloaded events, no token!");
@@ -402,7 +408,7 @@ HttpOperationPtr KVQUserHttpClient::downloadsOperation(const QString &method, co
 void KVQUserHttpClient::changeDownloadedEvents(const QString &method, const MaybeText &eventOid, const QString &verb) {
     if (!lf_hasText(eventOid))
         return;
-    const auto logFailure = [=](const MaybeError &error) {
+    const auto logFailure = [=](const MaybeError &error, bool) {
         if (error)
             logError("Failed to %@ event with oid %@, because:%@", verb, eventOid, error->localizedDescription());
     };

@@ -88,9 +88,10 @@ private:
     /// A request with the user's token, whose 401 signs out. Null when there is no token.
     HttpOperationPtr authorizedOperation(const QString &method, const QString &path, Value::Object parameters,
                                          ReplyHandler handler);
-    /// A request that is answered with the list of downloaded events, which it stores. Null when it does not apply.
+    /// A request that is answered with the list of downloaded events, which it stores; the completion is told
+    /// whether it did. Null when it does not apply.
     HttpOperationPtr downloadsOperation(const QString &method, const Value::Object &parameters,
-                                        std::function<void(const MaybeError &)> completion);
+                                        std::function<void(const MaybeError &, bool isStored)> completion);
     void changeDownloadedEvents(const QString &method, const MaybeText &eventOid, const QString &verb);
 
     std::weak_ptr<User> m_user;
