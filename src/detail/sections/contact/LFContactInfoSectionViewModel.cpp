@@ -157,6 +157,8 @@ private:
         showTextOrHide(m_titleLabel, row.title);
         m_subtitleLabel->setText(row.contactInfoStrings.first());
         m_iconView->setImage(row.icon());
+        // Without a picture the icon takes no room from the texts.
+        m_iconView->setVisible(!row.icon().isNull());
     }
 
     Label *m_titleLabel = detailTitleLabel(u"detail_cell_title_label"_s);
