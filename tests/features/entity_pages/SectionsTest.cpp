@@ -237,6 +237,12 @@ TEST_F(Sections, OfflineThePhotoStripStaysAsItWas) {
     Reachability::setAirplaneMode(false);
     notifications().post(kDetailActionPhotoDidUploadPhoto);
     EXPECT_TRUE(waitUntil([&] { return findAll("detail_photos_thumbnail").size() == 2; }));
+
+    // Online, photos that are gone leave the strip, even the last of them.
+    execute(guide.database, "DELETE FROM assets WHERE entity_record_oid = 's1'");
+    notifications().post(kDetailActionPhotoDidUploadPhoto);
+    EXPECT_TRUE(sees("Be the first to share a photo!"));
+    EXPECT_TRUE(findAll("detail_photos_thumbnail").isEmpty());
 }
 
 } // namespace
