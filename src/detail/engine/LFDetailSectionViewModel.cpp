@@ -52,6 +52,8 @@ LFDetailCellViewModels LFRelatedSectionViewModel::rowsForEntities(const Entities
     for (const LFDetailCellViewModelPtr &row : cellViewModels())
         previous.insert(row->uniqueIdentifier(), std::dynamic_pointer_cast<LFRelatedCellViewModel>(row));
 
+    // A row found again keeps its state and takes the fresh record. It is reported with the rest, so that its cell
+    // shows that record and moves to where it now belongs.
     LFDetailCellViewModels rows;
     for (const auto &entity : entities) {
         const RowPtr fresh = cellViewModelForEntity(entity);

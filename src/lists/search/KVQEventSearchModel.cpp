@@ -17,6 +17,7 @@ namespace {
 
 const QString kSearchProfile = u"full text search"_s;
 
+// A record's restrictions are counted by its table and oid together, since two tables may use one oid.
 const QString kSearchQuery = uR"(
     SELECT fts.entity_table_name, fts.entity_record_oid, fts.title, fts.content FROM full_text_search AS fts
     LEFT OUTER JOIN (
@@ -44,7 +45,8 @@ HitsByTable fetchHits(const QString &text, const MaybeText &filterTable) {
     });
 }
 
-/// Tables without a display name are left out.
+/// Tables without a display name are left out. Tables that share one share its section, so that no table's hits are
+/// lost to another's.
 QList<KVQTableViewModel::Section> sectionsByDisplayName(const HitsByTable &hitsByTable) {
     QMap<QString, KVQTableItems> hitsByName;
     for (const auto &[table, hits] : hitsByTable.asKeyValueRange()) {

@@ -64,6 +64,21 @@ TEST_F(Sections, PresentersAndSessionsAreOrderedAndRestrictedSessionsLeftOut) {
     EXPECT_EQ(textsOf("detail_presenter_name_label"), QStringList({"Bea", "Zoe", "adam"}));
 }
 
+TEST_F(Sections, PresentersWithoutANameOrATitleAreOrderedByTheirIdentifiers) {
+    addSession("s1", "Panel");
+    guide.insert("people", {"oid", "display_name", "title"},
+                 {{"p1", "Zoe", nullptr}, {"p2", nullptr, nullptr}, {"p3", "Zoe", "Host"}});
+    // The role tells the rows apart.
+    guide.insert("presenters", {"oid", "activity_oid", "person_oid", "sort_order_key", "role"},
+                 {{"r4", "s1", "p1", 1, "fourth"},
+                  {"r3", "s1", "p3", 1, "third"},
+                  {"r2", "s1", "p2", 1, "second"},
+                  {"r1", "s1", "p1", 1, "first"}});
+    resizeWindow();
+    openPage("activities", "s1");
+    EXPECT_EQ(textsOf("detail_presenter_role_label"), QStringList({"first", "second", "third", "fourth"}));
+}
+
 TEST_F(Sections, DocumentsAndTagsOpenTheirRoutesAndGoWhenDeleted) {
     addSession("s1", "Panel");
     addAsset("d1", "DOCUMENT", "Slides");
@@ -122,6 +137,13 @@ TEST_F(Sections, ContactRowsKeepTheirOrderAsTheyComeAndGo) {
     }
     EXPECT_TRUE(identifiers.contains("LFContactInfoPhoneNumberMobileCellViewModel-p1"))
         << identifiers.join(u' ').toStdString();
+    // A page has one row of networks, whatever its record.
+    EXPECT_TRUE(identifiers.contains("LFDetailSocialButtonsCellModel")) << identifiers.join(u' ').toStdString();
+    // A line with an icon runs to the row's end; one without is as wide as its text, and lights up only there.
+    const QWidget *mailLine = find("zoe@example.com")->parentWidget();
+    const QWidget *siteLine = find("https://b.example")->parentWidget();
+    EXPECT_EQ(siteLine->width(), find("https://b.example")->width());
+    EXPECT_LT(siteLine->width(), mailLine->width() / 2);
 
     tap("555 0101");
     answer("Call");
@@ -215,6 +237,12 @@ TEST_F(Sections, OfflineThePhotoStripStaysAsItWas) {
     Reachability::setAirplaneMode(false);
     notifications().post(kDetailActionPhotoDidUploadPhoto);
     EXPECT_TRUE(waitUntil([&] { return findAll("detail_photos_thumbnail").size() == 2; }));
+
+    // Online, photos that are gone leave the strip, even the last of them.
+    execute(guide.database, "DELETE FROM assets WHERE entity_record_oid = 's1'");
+    notifications().post(kDetailActionPhotoDidUploadPhoto);
+    EXPECT_TRUE(sees("Be the first to share a photo!"));
+    EXPECT_TRUE(findAll("detail_photos_thumbnail").isEmpty());
 }
 
 } // namespace

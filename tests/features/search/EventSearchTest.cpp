@@ -1,3 +1,4 @@
+#include "database/KVQEntityMetadata.h"
 #include "features/search/KVQEventSearchController.h"
 #include "kit/controls/SearchBar.h"
 #include "kit/scrolling/TableCell.h"
@@ -52,6 +53,14 @@ TEST_F(EventSearchTest, GroupsWhatTheUserMaySeeByKind) {
 
     m_event.insert("user_groups", {{"oid", "donors"}});
     EXPECT_THAT(hitsFor("don"), ElementsAre("Key donors' dinner"));
+}
+
+TEST_F(EventSearchTest, TablesThatShareADisplayNameShareItsSection) {
+    test::execute(m_event.database,
+                  "UPDATE md_entities SET plural_display_name = 'Sessions' WHERE db_table_name = 'organizations'");
+    KVQEntityMetadata::resetMetadataDictionary();
+    EXPECT_THAT(hitsFor("key"), ElementsAre("Keynote", "Keystone", "Alicia Keyser"));
+    EXPECT_EQ(findAll<KVQSectionHeaderView>().size(), 2);
 }
 
 TEST_F(EventSearchTest, SurvivesWhateverIsTyped) {

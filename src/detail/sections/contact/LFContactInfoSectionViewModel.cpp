@@ -22,6 +22,7 @@
 #include "theme/Stylesheet.h"
 #include "theme/images/Images.h"
 
+#include <QBoxLayout>
 #include <algorithm>
 
 namespace qh {
@@ -156,6 +157,8 @@ private:
         showTextOrHide(m_titleLabel, row.title);
         m_subtitleLabel->setText(row.contactInfoStrings.first());
         m_iconView->setImage(row.icon());
+        // Without a picture the icon takes no room from the texts.
+        m_iconView->setVisible(!row.icon().isNull());
     }
 
     Label *m_titleLabel = detailTitleLabel(u"detail_cell_title_label"_s);
@@ -167,6 +170,7 @@ class LFContactInfoContainerCell : public LFDetailSectionCellView {
 public:
     LFContactInfoContainerCell() {
         const Stack lines = column({m_titleLabel}).spacing(kDetailViewDefaultVerticalPadding);
+        m_linesLayout = lines.layout();
         for (qsizetype index = 0; index < std::ssize(m_lines); ++index) {
             Line &line = m_lines[index];
             row({grow(line.label), centered(line.iconView)}).into(line.view);
@@ -199,10 +203,14 @@ private:
             line.label->setFont(font);
             line.label->setText(row.contactInfoStrings.value(index));
             line.iconView->setImage(row.icon());
+            line.iconView->setVisible(!row.icon().isNull());
+            // Without an icon a line is as wide as its text, so that only the text lights up and takes a tap.
+            m_linesLayout->setAlignment(line.view, row.icon().isNull() ? Qt::AlignLeft : Qt::Alignment());
             line.view->setVisible(index < row.contactInfoStrings.size());
         }
     }
 
+    QBoxLayout *m_linesLayout = nullptr;
     Label *m_titleLabel = detailTitleLabel(u"detail_cell_title_label"_s);
     /// A record has at most two mail addresses, and two websites.
     std::array<Line, 2> m_lines;

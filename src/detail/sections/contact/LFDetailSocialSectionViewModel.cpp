@@ -35,6 +35,8 @@ public:
     using LFRelatedCellViewModel::LFRelatedCellViewModel;
 
     QString typeName() const override { return kTypeName; }
+    /// A page has one such row, whatever its record.
+    QString uniqueIdentifier() const override { return kTypeName; }
     const MaybeText &linkTo(const Network &network) const { return entityAs<KVQContactable>().*network.link; }
 
     void open(const Network &network) const {

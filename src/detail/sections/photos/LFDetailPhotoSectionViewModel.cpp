@@ -114,6 +114,7 @@ void LFDetailPhotosCellViewModel::didLoadSource() {
     const MaybeText userOid = user ? user->oid() : std::nullopt;
     const QString eventOid = m_subject.event->oid.value_or(QString());
     if (Reachability::isOnline()) {
+        // Even none, so that photos that are gone leave the strip.
         m_items = loaded;
         KVQOneTimeAction::purgeKey(kOneTimeActionKeyPhotoConnectivity, userOid, eventOid);
     } else if (!loaded.isEmpty() &&

@@ -75,6 +75,8 @@ QWidget *LFDetailPhotosCell::makeEmptySetView() {
     Label *label = detailSubtitleLabel({});
     lf_applyLocalizationAndAccessibility(label,
                                          LFLocalizationAndAccessibilityManager::SessionDetailPhotosEmptySetMessage());
+    // The invitation stands midway between the icon and the button.
+    label->setAlignment(Qt::AlignCenter);
     // The photo action's own button, under the invitation's title.
     LFDetailActionButton *button = LFDetailActionButton::actionButtonWithActionType(DetailActionType::Photo);
     lf_applyLocalizationAndAccessibility(button,

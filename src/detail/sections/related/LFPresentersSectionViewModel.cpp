@@ -49,11 +49,18 @@ public:
         const auto &otherKey = other.presenter().sortOrderKey;
         if (key && otherKey && key != otherKey)
             return key < otherKey;
-        if (const auto order = compareIgnoringCase(person().displayableName(), other.person().displayableName());
-            order != 0)
-            return order < 0;
-        return std::pair(person().titleAndCompanyString(), uniqueIdentifier()) <
-               std::pair(other.person().titleAndCompanyString(), other.uniqueIdentifier());
+        // A name, or a title, decides only when both rows have one.
+        const MaybeText name = person().displayableName();
+        const MaybeText otherName = other.person().displayableName();
+        if (lf_hasText(name) && lf_hasText(otherName)) {
+            if (const auto order = compareIgnoringCase(name, otherName); order != 0)
+                return order < 0;
+        }
+        const MaybeText work = person().titleAndCompanyString();
+        const MaybeText otherWork = other.person().titleAndCompanyString();
+        if (lf_hasText(work) && lf_hasText(otherWork) && *work != *otherWork)
+            return *work < *otherWork;
+        return uniqueIdentifier() < other.uniqueIdentifier();
     }
 };
 
