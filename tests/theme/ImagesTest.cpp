@@ -98,6 +98,8 @@ TEST(Images, TintsAndMasksTouchOnlyWhatTheyShould) {
 
     const Image wide = Image::fromData(pngOf(Qt::yellow, {200, 100}));
     EXPECT_EQ(middleOf(lf_imageTintedWithColor(wide, Qt::cyan, QPainter::CompositionMode_Multiply)), QColor(Qt::green));
+    const Image clear = Image::fromData(pngOf(Qt::transparent));
+    EXPECT_EQ(middleOf(lf_imageTintedWithColor(clear, Qt::cyan, QPainter::CompositionMode_Multiply)).alpha(), 0);
     EXPECT_EQ(lf_resizeToSize(wide, {50, 50}).size(), QSizeF(50, 25));
     EXPECT_FALSE(lf_imageWithSize({0, 4}, Qt::red));
 

@@ -91,6 +91,9 @@ Image lf_imageTintedWithColor(const Image &image, const std::optional<QColor> &c
         image.paint(painter, rect);
         painter.setCompositionMode(mode);
         painter.fillRect(rect, *color);
+        // The colour tints the picture alone: where the picture is clear, it stays clear.
+        painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        image.paint(painter, rect);
     });
 }
 

@@ -24,7 +24,7 @@ Image lf_assetsImageNamed(const QString &path);
 /// The variant of a file that suits this device best: "map@2x.png" for "map.png", and the like.
 Image scaleIndependentImageWithContentsOfFile(const QString &path);
 
-/// The colour laid over the whole image. Without a colour, the image itself.
+/// The colour laid over the image, where the image is not clear. Without a colour, the image itself.
 Image lf_imageTintedWithColor(const Image &image, const std::optional<QColor> &color, QPainter::CompositionMode mode);
 /// Grey takes the colour; black and white stay. A template takes it all over. Without a colour, the image itself.
 Image lf_imageWithGrayPortionTintedWithColor(const Image &image, const std::optional<QColor> &color);

@@ -211,13 +211,15 @@ TEST_F(Sections, AThumbnailThatFailedIsAskedForAgainAtTheNextRefresh) {
     resizeWindow();
     openPage("activities", "s1");
     const auto thumbnail = [&] { return find<ImageView>("detail_photos_thumbnail"); };
-    ASSERT_TRUE(waitUntil([&] { return thumbnail() && thumbnail()->image() && !thumbnail()->image().isBitmap(); }));
+    // The error picture, a 40-point glyph, until the photo comes; the photo is kept no larger than it needs to be.
+    const auto shows = [&](QSizeF size) {
+        return waitUntil([&] { return thumbnail() && thumbnail()->image() && thumbnail()->image().size() == size; });
+    };
+    ASSERT_TRUE(shows({40, 40}));
 
     serving = true;
     notifications().post(kDetailActionPhotoDidUploadPhoto);
-    ASSERT_TRUE(waitUntil([&] { return thumbnail() && thumbnail()->image().isBitmap(); }));
-    // Kept no larger than it needs to be.
-    EXPECT_EQ(thumbnail()->image().size(), QSizeF(100, 50));
+    ASSERT_TRUE(shows({100, 50}));
 }
 
 TEST_F(Sections, OfflineThePhotoStripStaysAsItWas) {

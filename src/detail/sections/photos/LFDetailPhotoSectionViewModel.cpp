@@ -17,6 +17,7 @@
 #include "platform/http/Reachability.h"
 #include "sync/assets/KVQAssetHttpClient.h"
 #include "telemetry/KVQMetricsManager.h"
+#include "theme/Stylesheet.h"
 #include "theme/images/Images.h"
 
 namespace qh {
@@ -78,8 +79,10 @@ Image LFDetailPhotosCellViewModel::imageAtIndex(int index) {
                 settle(true);
             });
     }
-    return m_failed.contains(item.oid) ? lf_bundleImageNamed(u"detail-view/default/icons/icon_photo_error.png"_s)
-                                       : Image();
+    if (!m_failed.contains(item.oid))
+        return {};
+    return lf_imageTintedWithColor(lf_bundleImageNamed(u"detail-view/default/icons/icon_photo_error.png"_s),
+                                   lf_lightGrayColor(), QPainter::CompositionMode_Multiply);
 }
 
 void LFDetailPhotosCellViewModel::openGallery() const {
