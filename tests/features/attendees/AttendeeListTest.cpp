@@ -80,6 +80,20 @@ TEST_F(AttendeeListTest, TheHelpTextTakesNoMarginAboveOrBelowAndTheIndexLiesOnTr
     saveScreenshot(u"attendees-empty-help"_s);
 }
 
+// While a finger runs down the letters, they lie on a lighter grey, and on translucent white again once let go.
+TEST_F(AttendeeListTest, TheIndexGreysWhileItIsHeld) {
+    addAttendees({{"Ines", "Okafor", {}}, {"Anna", "Bell", {}}, {"Tomas", "Berg", {}}});
+    const auto center = openDirectory();
+    ASSERT_TRUE(sees("Ines Okafor"));
+    SectionIndex *index = list(center).tableView()->sectionIndex();
+    ASSERT_TRUE(index->isVisible());
+    const QPoint middle = index->rect().center();
+    QTest::mousePress(index, Qt::LeftButton, {}, middle);
+    EXPECT_EQ(index->backgroundColor(), QColor::fromRgbF(0.95, 0.95, 0.95, 0.85));
+    QTest::mouseRelease(index, Qt::LeftButton, {}, middle);
+    EXPECT_EQ(index->backgroundColor(), QColor::fromRgbF(1, 1, 1, 0.85));
+}
+
 TEST(AttendeePlaceholderRow, ShowsOnlyItsPicture) {
     LFAttendeeListPlaceholderTableViewCell cell;
     cell.resize(375, 130);
