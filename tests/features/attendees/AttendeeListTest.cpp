@@ -10,6 +10,8 @@
 #include "platform/http/Reachability.h"
 #include "platform/http/UrlError.h"
 #include "sync/http/ResponseSerializer.h"
+#include "theme/Stylesheet.h"
+#include "theme/Theming.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -45,6 +47,14 @@ TEST_F(AttendeeListTest, TheListIsLetteredAndARowOpensItsAttendee) {
     EXPECT_TRUE(sees("A"));
     EXPECT_TRUE(sees("I"));
     EXPECT_EQ(game.triggers, QList<GameTrigger>{GameTrigger::ViewAttendeeList});
+    // A letter's band is of one colour, the theme's, with its letter in the light section font.
+    QWidget *letter = find("A");
+    ASSERT_TRUE(letter && letter->parentWidget());
+    EXPECT_EQ(letter->font(), lf_sectionHeaderFont());
+    const QImage band = letter->parentWidget()->grab().toImage();
+    EXPECT_EQ(band.pixelColor(1, 1), band.pixelColor(1, band.height() - 2));
+    EXPECT_EQ(band.pixelColor(1, 1), themeColor(themeKey::kListSectionHeaderBase));
+    saveScreenshot(u"attendees-list"_s);
     tap("Tomas Berg");
     EXPECT_EQ(lastRoute(), "kv://detail/?tableName=attendees&oid=a-berg");
 }
