@@ -16,7 +16,7 @@ constexpr QColor kPlainBackground{177, 177, 177};
 } // namespace
 
 KVQBadgeCountView::KVQBadgeCountView(int count, QWidget *parent) : Label(parent) {
-    setFont(style::boldFont(13));
+    setFont(style::boldFont(style::kBodySize));
     setAlignment(Qt::AlignCenter);
     setCornerRadius(kRound);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

@@ -47,4 +47,8 @@ void KVQSectionHeaderView::draw(QPainter &painter) {
     painter.fillRect(rect(), gradient);
 }
 
+void KVQSectionTitleExtendedLabel::draw(QPainter &painter) {
+    painter.fillRect(rect(), themeColor(themeKey::kListSectionHeaderBase, style::kGroupedBackground));
+}
+
 } // namespace qh

@@ -34,4 +34,13 @@ private:
     std::optional<QMarginsF> m_insets;
 };
 
+/// A section's title on a flat band of the theme's colour, with no gradient.
+class KVQSectionTitleExtendedLabel : public KVQSectionHeaderView {
+public:
+    using KVQSectionHeaderView::KVQSectionHeaderView;
+
+protected:
+    void draw(QPainter &painter) override;
+};
+
 } // namespace qh

@@ -74,6 +74,24 @@ TEST_F(MessageStoreTest, AMessageOnItsWayIsForgottenOnceTheBrokersCopyIsRead) {
     EXPECT_EQ(store.allMessages(*channel).size(), 1);
 }
 
+// A read mark that the file refuses is told with the step that failed and the reason.
+TEST_F(MessageStoreTest, AReadMarkThatTheFileRefusesIsLoggedWithItsStep) {
+    ASSERT_TRUE(channel);
+    // A second connection to the file forbids every change of a conversation from now on.
+    ObjectStore other(folder.filePath(u"Messaging.sqlite"_s), ObjectStore::Protection::Encrypted);
+    ASSERT_TRUE(other.queueFor(MessageChannel::entityClass()).inDatabase([](KVQDatabase &db) {
+        return db.executeStatements(u"CREATE TRIGGER refuse BEFORE UPDATE ON message_channels "
+                                    "BEGIN SELECT RAISE(ABORT, 'the disk is full'); END"_s);
+    }));
+    const LogRecorder log;
+    const QDateTime nine = QDateTime(QDate(2026, 5, 14), QTime(9, 0), QTimeZone::utc());
+    EXPECT_NE(store.updateLastAccessDate(nine, jonas, u"chat-1"_s, event), std::nullopt);
+    EXPECT_TRUE(log.contains(u"updateLastAccessDate returned error on saving to context: "_s))
+        << log.text().toStdString();
+    EXPECT_TRUE(log.contains(u"the disk is full"_s)) << log.text().toStdString();
+    EXPECT_EQ(store.messageChannel(jonas, u"chat-1"_s, event)->lastAccessDate, std::nullopt);
+}
+
 // A store whose file cannot be opened is not made: the manager keeps no messages rather than a store whose every save
 // fails, and says why.
 TEST(MessageStoreOpening, AStoreThatCannotBeOpenedIsNotMade) {

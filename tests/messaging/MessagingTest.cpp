@@ -218,7 +218,11 @@ private:
 TEST_F(MessagingTest, AMessageSentOnOneDeviceArrivesOnTheOtherAndCountsAsUnreadThere) {
     Device mayaPhone(services, kAttendee, storePath(u"maya"_s));
     Device jonasPhone(services, kPatron, storePath(u"jonas"_s));
+    const LogRecorder log;
     ASSERT_TRUE(mayaPhone.startSession(event));
+    // The broker's word on each request is logged as it comes, by what it was about and how it went.
+    EXPECT_TRUE(waitUntil([&] { return log.contains(u"didReceiveStatus status -> subscribe connected"_s); }))
+        << log.text().toStdString();
     ASSERT_TRUE(jonasPhone.startSession(event));
     EXPECT_EQ(services.requests(u"chat/subscriptions"_s).size(), 2);
 

@@ -35,6 +35,9 @@ QColor colorAt(QWidget *view, QPoint point) {
 TEST_F(SharedViews, ABadgeCapsItsCountAndCanHideAtZero) {
     View parent;
     auto *badge = new KVQBadgeCountView;
+    // White on grey, in the bold of the body text.
+    EXPECT_EQ(badge->font(), style::boldFont(style::kBodySize));
+    EXPECT_EQ(badge->backgroundColor(), QColor(177, 177, 177));
     for (const auto &[count, text] : {std::pair(7, "7"), {99, "99"}, {100, "99+"}, {-5, "0"}}) {
         badge->setCount(count);
         EXPECT_EQ(badge->text(), text);

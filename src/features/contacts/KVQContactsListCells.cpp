@@ -56,18 +56,19 @@ KVQContactsListCell::KVQContactsListCell()
     italic.setItalic(true);
     m_shareStatusLabel->setFont(italic);
     m_avatarImageView->setFixedSize(kAvatarSize, kAvatarSize);
+    m_avatarImageView->setObjectName(u"contact_avatar"_s);
     m_checkMark->setObjectName(u"contact_selected"_s);
     m_checkMark->hide();
     m_buttonContainer->hide();
+    // The buttons of a request follow its lines beside the picture; the stretch keeps them together when the picture
+    // is the taller.
     setContent(
-        column({row({aligned(m_avatarImageView, Qt::AlignTop),
-                     // The stretch keeps the lines together when the avatar is the taller.
-                     grow(column({m_displayNameLabel, m_jobTitleLabel, m_companyLabel, m_shareStatusLabel, stretch()})
-                              .spacing(1)),
-                     aligned(m_checkMark, Qt::AlignVCenter)})
-                    .spacing(kAvatarSpacing),
-                m_buttonContainer})
-            .spacing(6)
+        row({aligned(m_avatarImageView, Qt::AlignTop),
+             grow(column({column({m_displayNameLabel, m_jobTitleLabel, m_companyLabel, m_shareStatusLabel}).spacing(1),
+                          m_buttonContainer, stretch()})
+                      .spacing(6)),
+             aligned(m_checkMark, Qt::AlignVCenter)})
+            .spacing(kAvatarSpacing)
             .margins(kCardPadding));
     keepClearOfSectionIndex();
 }
@@ -109,10 +110,7 @@ void KVQContactsListCell::configurePendingButtons() {
         button->setFont(style::boldFont(11));
     m_exchangeButton->tapped.connect(this, [this] { m_delegate->contactCellDidAcceptContactWithOid(m_contactOid); });
     m_ignoreButton->tapped.connect(this, [this] { m_delegate->contactCellDidIgnoreContactWithOid(m_contactOid); });
-    row({m_exchangeButton.data(), m_ignoreButton.data(), stretch()})
-        .spacing(kAvatarSpacing)
-        .margins({kAvatarSize + kAvatarSpacing, 0, 0, 0})
-        .into(m_buttonContainer);
+    row({m_exchangeButton.data(), m_ignoreButton.data(), stretch()}).spacing(kAvatarSpacing).into(m_buttonContainer);
 }
 
 void KVQContactsListCell::prepareForReuse() {

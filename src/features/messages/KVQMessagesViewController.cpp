@@ -600,6 +600,8 @@ void KVQMessagesViewController::send() {
     if (text.isEmpty() || !canSendMessages())
         return finishSend(true, text);
     m_isSending = true;
+    // It counts for the game as soon as it is sent, whatever then comes of it.
+    port<GameActions>().actionOccured(GameTrigger::SendMessage, m_event);
     KVQMessage message = KVQMessage::messageWithText(text, m_senderId, recipientId(), Clock::now(), m_event->oid);
     m_manager.sendMessage(message, guarded(this, [this](double) { m_progressView->setProgress(0.5, true); }),
                           guarded(this,
@@ -621,7 +623,6 @@ void KVQMessagesViewController::send() {
                               finishSend(false, message.text);
                           }));
     // The message is on its way before the screen shows it going.
-    port<GameActions>().actionOccured(GameTrigger::SendMessage, m_event);
     m_progressView->show();
     updateSendButton();
 }

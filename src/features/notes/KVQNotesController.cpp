@@ -96,10 +96,11 @@ void KVQNotesCell::configure(const KVQNotesItemPtr &note, std::function<void(con
 
 KVQNotesDetailView::KVQNotesDetailView()
     : View(Qt::white), m_header(new View(Qt::white, this)),
-      m_titleLabel(new Label(u"Note Title"_s, style::font(13), kLightGrey, 1)),
+      m_titleLabel(new Label(u"Note Title"_s, style::font(13), kLightGrey, 1)), m_rule(new KVQHorizontalSeparator),
       m_textView(new TextView(QString(), this)) {
     m_titleLabel->setObjectName(u"note_detail_title"_s);
-    column({grow(m_titleLabel), new KVQHorizontalSeparator}).margins(8, 0).into(m_header);
+    m_titleLabel->setParent(m_header);
+    m_rule->setParent(m_header);
     m_textView->setObjectName(u"note_text"_s);
     m_textView->setFont(style::font(15));
     m_textView->setBackgroundColor(Qt::white);
@@ -171,9 +172,13 @@ void KVQNotesDetailView::layoutSubviews() {
 }
 
 void KVQNotesDetailView::place() {
-    const int height = m_titleLabel->sizeHint().height() + 17;
+    // The title in the middle, 8 points in from either side; the rule along the whole foot.
+    const int titleHeight = m_titleLabel->sizeHint().height();
+    const int height = titleHeight + 17;
     const int top = qRound(-height * (1 - m_headerShare));
     m_header->setGeometry(0, top, width(), height);
+    m_titleLabel->setGeometry(8, (height - titleHeight) / 2, std::max(0, width() - 16), titleHeight);
+    m_rule->setGeometry(0, height - m_rule->height(), width(), m_rule->height());
     // The text tucks 2 points under the header's rule, and takes the top once the header is gone.
     const int textTop = qRound((height - 2) * m_headerShare);
     m_textView->setGeometry(0, textTop, width(), std::max(0, this->height() - textTop));

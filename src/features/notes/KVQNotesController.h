@@ -11,6 +11,8 @@
 
 namespace qh {
 
+class KVQHorizontalSeparator;
+
 /// A note as a card: when it changed, its text in up to three lines, and what it is about.
 class KVQNotesCell : public KVQSwipeToDeleteCardViewCell {
 public:
@@ -55,6 +57,7 @@ private:
 
     View *m_header;
     Label *m_titleLabel;
+    KVQHorizontalSeparator *m_rule;
     TextView *m_textView;
     bool m_isEditing = false;
     bool m_isHeaderShown = true;

@@ -4,9 +4,6 @@
 #include "kit/Layout.h"
 #include "kit/controls/ImageView.h"
 #include "kit/controls/Label.h"
-#include "theme/Theming.h"
-
-#include <QPainter>
 
 namespace qh {
 
@@ -15,16 +12,12 @@ void KVQDataListCell::setViewModel(DataListRowPtr viewModel) {
     refreshViews();
 }
 
-KVQDataListSectionHeaderView::KVQDataListSectionHeaderView(QWidget *parent) : KVQSectionHeaderView({}, parent) {
+KVQDataListSectionHeaderView::KVQDataListSectionHeaderView(QWidget *parent) : KVQSectionTitleExtendedLabel({}, parent) {
     titleLabel()->setObjectName(u"list_header_title"_s);
 }
 
 void KVQDataListSectionHeaderView::setViewModel(const DataListSectionPtr &viewModel) {
     setSectionTitle(viewModel->sectionName());
-}
-
-void KVQDataListSectionHeaderView::draw(QPainter &painter) {
-    painter.fillRect(rect(), themeColor(themeKey::kListSectionHeaderBase, style::kGroupedBackground));
 }
 
 KVQDataListEmptyStateView::KVQDataListEmptyStateView(QWidget *parent)

@@ -35,16 +35,12 @@ struct KVQDataListSectionHeaderViewProtocol {
     virtual void setViewModel(const DataListSectionPtr &viewModel) = 0;
 };
 
-/// The standard band, with the section's name.
-class KVQDataListSectionHeaderView : public KVQSectionHeaderView, public KVQDataListSectionHeaderViewProtocol {
+/// The standard band, of one colour, with the section's name.
+class KVQDataListSectionHeaderView : public KVQSectionTitleExtendedLabel, public KVQDataListSectionHeaderViewProtocol {
 public:
     explicit KVQDataListSectionHeaderView(QWidget *parent = nullptr);
 
     void setViewModel(const DataListSectionPtr &viewModel) override;
-
-protected:
-    /// The band is of one colour, with no gradient.
-    void draw(QPainter &painter) override;
 };
 
 /// A picture over a message, in place of a list without rows. At first it has no picture, and a general message.

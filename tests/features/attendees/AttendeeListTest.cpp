@@ -10,6 +10,8 @@
 #include "platform/http/Reachability.h"
 #include "platform/http/UrlError.h"
 #include "sync/http/ResponseSerializer.h"
+#include "theme/Stylesheet.h"
+#include "theme/Theming.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -45,6 +47,14 @@ TEST_F(AttendeeListTest, TheListIsLetteredAndARowOpensItsAttendee) {
     EXPECT_TRUE(sees("A"));
     EXPECT_TRUE(sees("I"));
     EXPECT_EQ(game.triggers, QList<GameTrigger>{GameTrigger::ViewAttendeeList});
+    // A letter's band is of one colour, the theme's, with its letter in the light section font.
+    QWidget *letter = find("A");
+    ASSERT_TRUE(letter && letter->parentWidget());
+    EXPECT_EQ(letter->font(), lf_sectionHeaderFont());
+    const QImage band = letter->parentWidget()->grab().toImage();
+    EXPECT_EQ(band.pixelColor(1, 1), band.pixelColor(1, band.height() - 2));
+    EXPECT_EQ(band.pixelColor(1, 1), themeColor(themeKey::kListSectionHeaderBase));
+    saveScreenshot(u"attendees-list"_s);
     tap("Tomas Berg");
     EXPECT_EQ(lastRoute(), "kv://detail/?tableName=attendees&oid=a-berg");
 }
@@ -78,6 +88,20 @@ TEST_F(AttendeeListTest, TheHelpTextTakesNoMarginAboveOrBelowAndTheIndexLiesOnTr
     EXPECT_EQ(message->geometry(), QRect(40, 0, header->width() - 80, header->height()));
     EXPECT_EQ(table->sectionIndex()->backgroundColor(), QColor::fromRgbF(1, 1, 1, 0.85));
     saveScreenshot(u"attendees-empty-help"_s);
+}
+
+// While a finger runs down the letters, they lie on a lighter grey, and on translucent white again once let go.
+TEST_F(AttendeeListTest, TheIndexGreysWhileItIsHeld) {
+    addAttendees({{"Ines", "Okafor", {}}, {"Anna", "Bell", {}}, {"Tomas", "Berg", {}}});
+    const auto center = openDirectory();
+    ASSERT_TRUE(sees("Ines Okafor"));
+    SectionIndex *index = list(center).tableView()->sectionIndex();
+    ASSERT_TRUE(index->isVisible());
+    const QPoint middle = index->rect().center();
+    QTest::mousePress(index, Qt::LeftButton, {}, middle);
+    EXPECT_EQ(index->backgroundColor(), QColor::fromRgbF(0.95, 0.95, 0.95, 0.85));
+    QTest::mouseRelease(index, Qt::LeftButton, {}, middle);
+    EXPECT_EQ(index->backgroundColor(), QColor::fromRgbF(1, 1, 1, 0.85));
 }
 
 TEST(AttendeePlaceholderRow, ShowsOnlyItsPicture) {

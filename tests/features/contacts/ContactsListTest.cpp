@@ -1,5 +1,6 @@
 #include "ContactsTest.h"
 
+#include "features/contacts/KVQContactsListCells.h"
 #include "kit/Layout.h"
 #include "kit/scrolling/TableView.h"
 #include "lists/people/KVQContactsListItem.h"
@@ -87,6 +88,27 @@ TEST_F(ContactsList, PendingRequestsAreAnsweredAndTheListClosesWhenNoneIsLeft) {
     EXPECT_TRUE(sees("You accepted a Contact Share request."));
     EXPECT_TRUE(sees("Home"));
     EXPECT_EQ(column(sample.attendees, "SELECT status FROM contacts"), QStringList{"accepted"});
+}
+
+// The buttons of a request follow its lines beside the picture, 6 points down, each 3 points after the last.
+TEST_F(ContactsList, ARequestsButtonsFollowItsLinesBesideItsPicture) {
+    addContacts({{"p1", "Per", "Holm", {}, "pending"}});
+    openContacts("/?list=pending");
+    ASSERT_TRUE(sees("Exchange Information"));
+    QWidget *exchange = find("Exchange Information");
+    QWidget *cell = exchange;
+    while (cell && cell->objectName() != u"contact_cell"_s)
+        cell = cell->parentWidget();
+    ASSERT_TRUE(cell);
+    const auto frame = [cell](const QWidget *widget) { return QRect(widget->mapTo(cell, QPoint()), widget->size()); };
+    const QRect name = frame(static_cast<KVQContactsListCell *>(cell)->displayNameLabel());
+    const QRect picture = frame(cell->findChild<QWidget *>(u"contact_avatar"_s));
+    const QRect exchangeFrame = frame(exchange);
+    EXPECT_EQ(exchangeFrame.top(), name.bottom() + 1 + 6);
+    EXPECT_EQ(exchangeFrame.left(), picture.right() + 1 + 3);
+    EXPECT_EQ(exchangeFrame.size(), QSize(136, 30));
+    EXPECT_EQ(frame(find("Ignore")).left(), exchangeFrame.right() + 1 + 3);
+    saveScreenshot("contacts-pending-name-only");
 }
 
 TEST_F(ContactsList, ASyncThatBringsContactsShowsThemOnAListThatHasSome) {

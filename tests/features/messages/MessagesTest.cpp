@@ -4,6 +4,8 @@
 #include "kit/Animation.h"
 #include "kit/controls/Label.h"
 #include "messaging/KVQMessagingManager.h"
+#include "messaging/MessageStore.h"
+#include "model/event/GameActions.h"
 #include "model/people/Attendee.h"
 #include "platform/Clock.h"
 #include "platform/DateFormatter.h"
@@ -241,6 +243,28 @@ TEST_F(Messages, MessagesThatArriveInOneTurnJoinTheOpenConversationInDateOrder) 
     EXPECT_EQ(shown(), QStringList({u"Zeroth"_s, u"First"_s, u"Second"_s, u"Third"_s}));
     EXPECT_TRUE(sees("Third"));
     EXPECT_FALSE(log.contains(u"does not match"_s));
+}
+
+// Each press of Send counts for the game before the message leaves, whether it then goes or not.
+TEST_F(Messages, EverySendCountsForTheGameBeforeTheMessageLeaves) {
+    struct RecordedGame final : GameActions {
+        std::function<qsizetype()> messagesOnTheirWay;
+        QList<qsizetype> onTheirWayAtEachAction;
+        void actionOccured(GameTrigger trigger, const std::shared_ptr<Event> &) override {
+            if (trigger == GameTrigger::SendMessage)
+                onTheirWayAtEachAction << messagesOnTheirWay();
+        }
+    };
+    auto &game = installPort<GameActions, RecordedGame>();
+    game.messagesOnTheirWay = [this] {
+        KVQMessagingDataStore *store = mayaPhone.manager.messagingDataStore();
+        const auto channel = store ? store->messageChannelWith(maya, jonas, kEvent) : nullptr;
+        return channel ? store->pendingMessages(*channel).size() : 0;
+    };
+    const auto screen = showConversationWithAMessageNotSent();
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(game.onTheirWayAtEachAction, QList<qsizetype>{0});
+    EXPECT_EQ(screen->sentMessages(), 0);
 }
 
 TEST_F(Messages, AMessageThatCouldNotBeSentIsMarkedAndKeepsItsTextUntilItGoes) {

@@ -12,6 +12,7 @@
 #include "support/telemetry/TelemetryRecorder.h"
 #include "sync/user_data/KVQSyncDownUserAggregateOperation.h"
 #include "sync/user_data/KVQUpSyncOperation.h"
+#include "views/Separators.h"
 
 #include <QApplication>
 #include <QScrollBar>
@@ -205,6 +206,20 @@ TEST_F(NoteDetailOnTablet, TheHeaderSlidesAcrossTheWholeWidth) {
     openLongNote();
     ASSERT_TRUE(detail && text);
     EXPECT_EQ(detail->header()->width(), detail->width());
+    // Its rule runs the whole width along its foot; the title stands 8 points in from either side, in the middle.
+    const View *header = detail->header();
+    const QWidget *rule = nullptr;
+    for (const QObject *child : header->children()) {
+        if (dynamic_cast<const KVQHorizontalSeparator *>(child))
+            rule = static_cast<const QWidget *>(child);
+    }
+    ASSERT_TRUE(rule);
+    EXPECT_EQ(rule->geometry(), QRect(0, header->height() - rule->height(), header->width(), rule->height()));
+    const QRect title = detail->titleLabel()->geometry();
+    EXPECT_EQ(title.left(), 8);
+    EXPECT_EQ(title.width(), header->width() - 16);
+    EXPECT_EQ(header->height(), title.height() + 17);
+    EXPECT_LE(std::abs(title.top() - (header->height() - title.bottom() - 1)), 1);
     saveScreenshot("notes-detail-tablet");
     dragText(-200);
     EXPECT_TRUE(headerIsOut());

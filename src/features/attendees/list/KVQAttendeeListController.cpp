@@ -468,13 +468,13 @@ std::optional<int> KVQAttendeeListController::heightForRow(TableView &, IndexPat
 }
 
 QWidget *KVQAttendeeListController::viewForHeader(TableView &table, int section) {
-    if (isLandingShown())
+    const QString title = isLandingShown() ? QString() : m_model->titleForHeader(table, section);
+    if (title.isEmpty())
         return nullptr;
-    auto *header = static_cast<KVQSectionHeaderView *>(m_model->themedHeader(table, section));
-    if (header) {
-        header->titleLabel()->setFont(lf_sectionHeaderFont());
-        header->setTitleInsets(kSectionTitleInsets);
-    }
+    auto *header = table.dequeue<KVQSectionTitleExtendedLabel>();
+    header->setSectionTitle(title);
+    header->titleLabel()->setFont(lf_sectionHeaderFont());
+    header->setTitleInsets(kSectionTitleInsets);
     return header;
 }
 
