@@ -276,6 +276,24 @@ TEST_F(PresenceStore, ARegisteredReceiverHearsThisStoresBatchesUntilItUnregister
 }
 
 // A file that cannot be opened when the store is made, such as one whose place is taken, is tried again at each use.
+// A batch that the file refuses is left out whole, and the log names the call and the file's own error.
+TEST_F(PresenceStore, ABatchThatTheFileRefusesIsLeftOutWholeAndLogged) {
+    const QByteArray event = kEventOid.toUtf8();
+    store.updateWithPresenceObjects({device(kAnnOid.toUtf8(), event, -60)});
+    ASSERT_TRUE(KVQDatabaseQueue::databaseQueueWithPath(KVQNearbyAttendeePresence::persistentStoreURL())
+                    .inDatabase([](KVQDatabase &db) {
+                        return db.executeStatements(u"create trigger refuse before insert on nearby_attendees begin "
+                                                    "select raise(abort, 'the disk is full'); end"_s);
+                    }));
+    clock.advance(60s);
+    const LogRecorder log;
+    store.updateWithPresenceObjects({device(kAnnOid.toUtf8(), event, -50), device(kBobOid.toUtf8(), event, -70)});
+    EXPECT_TRUE(log.contains("persistObjects:withTimestamp: returned Core Data error: "));
+    EXPECT_TRUE(log.contains("the disk is full")) << log.text().toStdString();
+    EXPECT_EQ(store.presenceObjects().size(), 1);
+    EXPECT_EQ(store.lastUpdate(), Clock::now().addSecs(-60));
+}
+
 TEST(PresenceStoreFile, IsOpenedAtTheNextBatchWhenItCouldNotBeAtFirst) {
     const FakeClock clock{instant("2016-05-02T09:00:00Z")};
     const QString path = KVQNearbyAttendeePresence::persistentStoreURL();

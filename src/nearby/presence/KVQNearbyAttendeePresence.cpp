@@ -167,7 +167,7 @@ void KVQNearbyAttendeePresence::persistObjects(const QList<Value::Object> &prese
         rollback = !db.executeUpdate(u"update nearby_attendee_presence set last_update = :now"_s, {{u"now"_s, now}});
         for (const Value::Object &presence : presences) {
             if (rollback)
-                return;
+                break;
             const Value::Object oids{{u"attendee"_s, nearbyAttendeeOid(presence)},
                                      {u"event"_s, nearbyAttendeeEventOid(presence)}};
             QList<qint64> records;
@@ -198,6 +198,11 @@ void KVQNearbyAttendeePresence::persistObjects(const QList<Value::Object> &prese
                            u"insert into nearby_attendee_encounters (attendee, proximity, timestamp) "
                            "values (:id, :proximity, :now)"_s,
                            {{u"id"_s, record}, {u"proximity"_s, nearbyAttendeeProximity(presence)}, {u"now"_s, now}});
+        }
+        // Taken before another statement runs, which would clear it.
+        if (rollback) {
+            failure = db.lastError();
+            return;
         }
         QList<qint64> culled;
         for (auto rows = db.executeQuery(u"select a.id, a.first_seen, a.last_seen, (select count(*) from "
