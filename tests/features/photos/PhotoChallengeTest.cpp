@@ -143,6 +143,26 @@ TEST_F(PhotoChallenge, ThePageOpensTheCameraForAChallengeSubmitsIsToldAndClosesB
     KVQCameraPreviewView::setFrameSourceFactory({});
 }
 
+// The page is asked whether it has its own way out as each link starts to load, not only once it has loaded.
+TEST_F(PhotoChallenge, ALinkThatStartsAsksThePageWhetherItHasItsOwnWayOut) {
+    const auto presenter = std::make_shared<ViewController>();
+    show(presenter);
+    const QString url =
+        services.origin() + u"/photo-hunt?access_token="_s + *user()->accessToken() + u"&app_view=true"_s;
+    auto container = std::make_shared<KVQPexloContainerViewController>(url);
+    presenter->present(container, false);
+    const auto game = container->webViewController();
+    WebView *page = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        page = game->webView();
+        return page && !page->isLoading() && page->title() == "Photo Hunt";
+    }));
+    ASSERT_TRUE(waitUntil([&] { return game->isToolbarHidden(); }));
+    evaluate(page, u"Client.browserExitNavigationPresent = function() { return false; }; true"_s);
+    EXPECT_TRUE(game->shouldStartLoad(u"https://hunt.example/rules"_s));
+    EXPECT_TRUE(waitUntil([&] { return !game->isToolbarHidden(); }));
+}
+
 TEST_F(PhotoChallenge, ACameraLinkWithoutTheGameIsRefusedWithAnAlert) {
     show(std::make_shared<ViewController>());
     KVQPexloContainerViewController container(u"about:blank"_s);
