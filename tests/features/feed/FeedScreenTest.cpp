@@ -69,6 +69,19 @@ protected:
             return nullptr;
         return dynamic_cast<LFSocialContentCommentsViewController *>(navigator().topViewController().get());
     }
+    /// The row of the newest comment of a thread whose first page of 22 rows has come; null if it did not show.
+    LFSocialContentCommentTableViewCell *newestCommentRow(LFSocialContentCommentsViewController &screen) {
+        if (!waitUntil([&] { return screen.model().numberOfCommentItems() == 22; }))
+            return nullptr;
+        const int last = screen.model().numberOfCommentItems() - 1;
+        // The list scrolls to its newest comment a moment after it arrives.
+        LFSocialContentCommentTableViewCell *cell = nullptr;
+        (void)waitUntil([&] {
+            return (cell = dynamic_cast<LFSocialContentCommentTableViewCell *>(screen.tableView()->cellAt({0, last})));
+        });
+        settle();
+        return cell;
+    }
     LFSocialContentTableViewCell *cellShowing(const QString &caption) {
         for (auto *cell : findAll<LFSocialContentTableViewCell>()) {
             if (cell->captionLabel->text() == caption)
@@ -298,15 +311,10 @@ TEST_F(FeedScreen, AThreadsHeadCountsItsCommentsAndAPostIsBusyUntilTheServerHasI
 TEST_F(FeedScreen, AFlagThatIsAnsweredOnceItsRowShowsAnotherCommentMarksOnlyItsOwn) {
     LFSocialContentCommentsViewController *screen = openThread();
     ASSERT_TRUE(screen);
-    ASSERT_TRUE(waitUntil([&] { return screen->model().numberOfCommentItems() == 22; }));
+    LFSocialContentCommentTableViewCell *cell = newestCommentRow(*screen);
+    ASSERT_TRUE(cell);
     TableView *table = screen->tableView();
     const int last = screen->model().numberOfCommentItems() - 1;
-    // The list scrolls to its newest comment a moment after it arrives.
-    LFSocialContentCommentTableViewCell *cell = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        return (cell = dynamic_cast<LFSocialContentCommentTableViewCell *>(table->cellAt({0, last})));
-    }));
-    settle();
     const auto flagged = screen->model().commentItemAtIndex(last)->comment;
     ASSERT_FALSE(flagged->flagIncludesYou());
     services.stall({.path = u"/flag"_s});
@@ -337,14 +345,10 @@ TEST_F(FeedScreen, AFlagThatIsAnsweredOnceItsRowShowsAnotherCommentMarksOnlyItsO
 TEST_F(FeedScreen, ALikeOrACommentsFlagThatFailsChangesNothingAndSaysNothing) {
     LFSocialContentCommentsViewController *screen = openThread();
     ASSERT_TRUE(screen);
-    ASSERT_TRUE(waitUntil([&] { return screen->model().numberOfCommentItems() == 22; }));
+    LFSocialContentCommentTableViewCell *comment = newestCommentRow(*screen);
+    ASSERT_TRUE(comment);
     TableView *table = screen->tableView();
     const int last = screen->model().numberOfCommentItems() - 1;
-    LFSocialContentCommentTableViewCell *comment = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        return (comment = dynamic_cast<LFSocialContentCommentTableViewCell *>(table->cellAt({0, last})));
-    }));
-    settle();
     const QString wentWrong = u"Oops, something went wrong. Please try again later."_s;
     services.fail({.path = "/flag"});
     services.fail({.path = "/likes"});

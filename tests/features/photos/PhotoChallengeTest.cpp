@@ -53,6 +53,22 @@ protected:
         return result.value_or(Value());
     }
 
+    /// Presents the game over an empty screen and waits for its page; null if it did not come.
+    std::shared_ptr<KVQPexloContainerViewController> openGame(WebView *&page) {
+        const auto presenter = std::make_shared<ViewController>();
+        show(presenter);
+        const QString url =
+            services.origin() + u"/photo-hunt?access_token="_s + *user()->accessToken() + u"&app_view=true"_s;
+        auto container = std::make_shared<KVQPexloContainerViewController>(url);
+        presenter->present(container, false);
+        if (!waitUntil([&] {
+                page = container->webViewController()->webView();
+                return page && !page->isLoading() && page->title() == "Photo Hunt";
+            }))
+            return nullptr;
+        return container;
+    }
+
     RecordingSubmission recorded;
 };
 
@@ -106,17 +122,10 @@ TEST_F(PhotoChallenge, ThePageOpensTheCameraForAChallengeSubmitsIsToldAndClosesB
         fed = source.get();
         return source;
     });
-    const auto presenter = std::make_shared<ViewController>();
-    show(presenter);
-    const QString url =
-        services.origin() + u"/photo-hunt?access_token="_s + *user()->accessToken() + u"&app_view=true"_s;
-    auto container = std::make_shared<KVQPexloContainerViewController>(url);
-    presenter->present(container, false);
     WebView *page = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        page = container->webViewController()->webView();
-        return page && !page->isLoading() && page->title() == "Photo Hunt";
-    }));
+    const auto container = openGame(page);
+    ASSERT_TRUE(container);
+    const ViewControllerPtr presenter = window().rootViewController();
     EXPECT_TRUE(waitUntil([&] { return container->webViewController()->isToolbarHidden(); }));
     saveScreenshot(u"pexlo-page"_s);
 
@@ -145,18 +154,10 @@ TEST_F(PhotoChallenge, ThePageOpensTheCameraForAChallengeSubmitsIsToldAndClosesB
 
 // The page is asked whether it has its own way out as each link starts to load, not only once it has loaded.
 TEST_F(PhotoChallenge, ALinkThatStartsAsksThePageWhetherItHasItsOwnWayOut) {
-    const auto presenter = std::make_shared<ViewController>();
-    show(presenter);
-    const QString url =
-        services.origin() + u"/photo-hunt?access_token="_s + *user()->accessToken() + u"&app_view=true"_s;
-    auto container = std::make_shared<KVQPexloContainerViewController>(url);
-    presenter->present(container, false);
-    const auto game = container->webViewController();
     WebView *page = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        page = game->webView();
-        return page && !page->isLoading() && page->title() == "Photo Hunt";
-    }));
+    const auto container = openGame(page);
+    ASSERT_TRUE(container);
+    const auto game = container->webViewController();
     ASSERT_TRUE(waitUntil([&] { return game->isToolbarHidden(); }));
     evaluate(page, u"Client.browserExitNavigationPresent = function() { return false; }; true"_s);
     EXPECT_TRUE(game->shouldStartLoad(u"https://hunt.example/rules"_s));
