@@ -294,6 +294,23 @@ TEST_F(PresenceStore, ABatchThatTheFileRefusesIsLeftOutWholeAndLogged) {
     EXPECT_EQ(store.lastUpdate(), Clock::now().addSecs(-60));
 }
 
+// A file that refuses the store's own record says so as the store opens it.
+TEST(PresenceStoreFile, ThatRefusesItsRecordIsReported) {
+    const QString path = KVQNearbyAttendeePresence::persistentStoreURL();
+    QFile::remove(path);
+    ASSERT_TRUE(KVQDatabaseQueue::databaseQueueWithPath(path).inDatabase([](KVQDatabase &db) {
+        return db.executeStatements(
+            u"create table nearby_attendee_presence (id integer primary key, last_update integer not null);"
+            "create trigger refuse before insert on nearby_attendee_presence begin "
+            "select raise(abort, 'the disk is full'); end"_s);
+    }));
+    const LogRecorder log;
+    const KVQNearbyAttendeePresence store;
+    EXPECT_TRUE(log.contains("prepareNearbyAttendeePresenceObject returned Core Data error: "))
+        << log.text().toStdString();
+    EXPECT_TRUE(log.contains("the disk is full"));
+}
+
 TEST(PresenceStoreFile, IsOpenedAtTheNextBatchWhenItCouldNotBeAtFirst) {
     const FakeClock clock{instant("2016-05-02T09:00:00Z")};
     const QString path = KVQNearbyAttendeePresence::persistentStoreURL();

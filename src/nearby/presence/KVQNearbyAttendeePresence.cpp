@@ -1,5 +1,6 @@
 #include "nearby/presence/KVQNearbyAttendeePresence.h"
 
+#include "database/stores/ObjectStore.h"
 #include "foundation/strings/Strings.h"
 #include "nearby/presence/PresenceProfile.h"
 #include "platform/Home.h"
@@ -109,13 +110,18 @@ QString KVQNearbyAttendeePresence::persistentStoreURL() {
 bool KVQNearbyAttendeePresence::prepareNearbyAttendeePresenceObject(const KVQDatabaseQueue &store) {
     return store.inDatabase([](KVQDatabase &db) {
         const qint64 count = db.valueForQuery(u"select count(*) from nearby_attendee_presence"_s).toInteger();
+        bool saved = true;
         if (count > 1) {
             logInfo("Culling extra NearbyAttendeePresence objects. This is unusual, but not completely abnormal.");
-            return db.executeUpdate(
+            saved = db.executeUpdate(
                 u"delete from nearby_attendee_presence where id <> (select min(id) from nearby_attendee_presence)"_s);
+        } else if (count == 0) {
+            saved = db.executeUpdate(u"insert into nearby_attendee_presence (last_update) values (:date)"_s,
+                                     {{u"date"_s, kDistantPast}});
         }
-        return count == 1 || db.executeUpdate(u"insert into nearby_attendee_presence (last_update) values (:date)"_s,
-                                              {{u"date"_s, kDistantPast}});
+        if (!saved)
+            KVQCoreDataErrorReporting(u"prepareNearbyAttendeePresenceObject"_s, db.lastError());
+        return saved;
     });
 }
 
