@@ -3,6 +3,7 @@
 #include "support/kit/ScreenTest.h"
 #include "support/sync/SampleEvent.h"
 
+#include "kit/controls/ActivityIndicator.h"
 #include "kit/web/WebView.h"
 
 #include <QPainter>
@@ -152,8 +153,9 @@ TEST_F(PhotoChallenge, ThePageOpensTheCameraForAChallengeSubmitsIsToldAndClosesB
     KVQCameraPreviewView::setFrameSourceFactory({});
 }
 
-// The page is asked whether it has its own way out as each link starts to load, not only once it has loaded.
-TEST_F(PhotoChallenge, ALinkThatStartsAsksThePageWhetherItHasItsOwnWayOut) {
+// The page is asked whether it has its own way out as each link starts to load, not only once it has loaded; and the
+// spinner stays in the middle of the page.
+TEST_F(PhotoChallenge, ALinkThatStartsAsksThePageForItsWayOutAndTheSpinnerKeepsToTheMiddle) {
     WebView *page = nullptr;
     const auto container = openGame(page);
     ASSERT_TRUE(container);
@@ -162,6 +164,17 @@ TEST_F(PhotoChallenge, ALinkThatStartsAsksThePageWhetherItHasItsOwnWayOut) {
     evaluate(page, u"Client.browserExitNavigationPresent = function() { return false; }; true"_s);
     EXPECT_TRUE(game->shouldStartLoad(u"https://hunt.example/rules"_s));
     EXPECT_TRUE(waitUntil([&] { return !game->isToolbarHidden(); }));
+
+    // The spinner keeps to the middle of the page as the page changes its size.
+    ActivityIndicator *spinner = nullptr;
+    for (QObject *child : game->view()->children())
+        spinner = spinner ? spinner : dynamic_cast<ActivityIndicator *>(child);
+    ASSERT_TRUE(spinner);
+    const QSize before = game->view()->size();
+    window().resize(window().size() + QSize(120, 80));
+    EXPECT_TRUE(waitUntil([&] {
+        return game->view()->size() != before && spinner->geometry().center() == game->view()->rect().center();
+    }));
 }
 
 TEST_F(PhotoChallenge, ACameraLinkWithoutTheGameIsRefusedWithAnAlert) {
