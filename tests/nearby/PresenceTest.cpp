@@ -276,6 +276,41 @@ TEST_F(PresenceStore, ARegisteredReceiverHearsThisStoresBatchesUntilItUnregister
 }
 
 // A file that cannot be opened when the store is made, such as one whose place is taken, is tried again at each use.
+// A batch that the file refuses is left out whole, and the log names the call and the file's own error.
+TEST_F(PresenceStore, ABatchThatTheFileRefusesIsLeftOutWholeAndLogged) {
+    const QByteArray event = kEventOid.toUtf8();
+    store.updateWithPresenceObjects({device(kAnnOid.toUtf8(), event, -60)});
+    ASSERT_TRUE(KVQDatabaseQueue::databaseQueueWithPath(KVQNearbyAttendeePresence::persistentStoreURL())
+                    .inDatabase([](KVQDatabase &db) {
+                        return db.executeStatements(u"create trigger refuse before insert on nearby_attendees begin "
+                                                    "select raise(abort, 'the disk is full'); end"_s);
+                    }));
+    clock.advance(60s);
+    const LogRecorder log;
+    store.updateWithPresenceObjects({device(kAnnOid.toUtf8(), event, -50), device(kBobOid.toUtf8(), event, -70)});
+    EXPECT_TRUE(log.contains("persistObjects:withTimestamp: returned Core Data error: "));
+    EXPECT_TRUE(log.contains("the disk is full")) << log.text().toStdString();
+    EXPECT_EQ(store.presenceObjects().size(), 1);
+    EXPECT_EQ(store.lastUpdate(), Clock::now().addSecs(-60));
+}
+
+// A file that refuses the store's own record says so as the store opens it.
+TEST(PresenceStoreFile, ThatRefusesItsRecordIsReported) {
+    const QString path = KVQNearbyAttendeePresence::persistentStoreURL();
+    QFile::remove(path);
+    ASSERT_TRUE(KVQDatabaseQueue::databaseQueueWithPath(path).inDatabase([](KVQDatabase &db) {
+        return db.executeStatements(
+            u"create table nearby_attendee_presence (id integer primary key, last_update integer not null);"
+            "create trigger refuse before insert on nearby_attendee_presence begin "
+            "select raise(abort, 'the disk is full'); end"_s);
+    }));
+    const LogRecorder log;
+    const KVQNearbyAttendeePresence store;
+    EXPECT_TRUE(log.contains("prepareNearbyAttendeePresenceObject returned Core Data error: "))
+        << log.text().toStdString();
+    EXPECT_TRUE(log.contains("the disk is full"));
+}
+
 TEST(PresenceStoreFile, IsOpenedAtTheNextBatchWhenItCouldNotBeAtFirst) {
     const FakeClock clock{instant("2016-05-02T09:00:00Z")};
     const QString path = KVQNearbyAttendeePresence::persistentStoreURL();

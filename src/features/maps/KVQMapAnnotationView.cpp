@@ -127,14 +127,18 @@ KVQMapCalloutView *KVQMapAnnotationView::createCalloutView() {
         dataSource->retrieveCalloutViewItemsForCurrentFilter();
     KVQMapCalloutView *callout = makeCallout();
     const int width = KVQMapCalloutView::calloutWidth();
-    const int height = callout->calloutHeight();
-    // The stem's tip comes down onto the head of the pin, wherever its picture has it.
-    const QPoint tip = pos() + QPoint(kPinPoint.x(), kPinHeadTop);
-    QRect frame(tip.x() - width / 2, tip.y() + KVQMapCalloutView::kStemTipAboveFoot - height, width, height);
+    const QSize stem = KVQMapCalloutView::kStemSize;
+    const int bodyHeight = callout->calloutHeight() - stem.height();
+    // The stem stands on the top of the pin, over its point, and the body on the stem.
+    const QPoint origin = pos();
+    const QRectF stemRect(origin.x() + this->width() * 0.25 - stem.width() / 2.0, origin.y() - stem.height(),
+                          stem.width(), stem.height());
+    QRect frame(int(std::lround(stemRect.center().x() - width / 2.0)), int(stemRect.top()) - bodyHeight, width,
+                bodyHeight + stem.height());
     const QRect room = m_mapView ? m_mapView->visibleAnnotationBounds() : QRect();
     frame.translate(sidewaysShift(frame.left(), frame.right(), room.left(), room.right(), width), 0);
     callout->setGeometry(frame.translated(calloutLayerOffset()));
-    callout->setCalloutViewStemOffsetX(tip.x() - frame.x());
+    callout->setCalloutViewStemOffsetX(int(std::lround(stemRect.center().x())) - frame.x());
     return callout;
 }
 
@@ -256,7 +260,8 @@ void KVQMapAnnotationView::draw(QPainter &painter) {
     // A bounce frame is shorter than the pin and stands on the pin's point.
     const qreal frameHeight =
         m_image.size().height() > 0 ? std::min<qreal>(m_image.size().height(), height()) : height();
-    m_image.paint(painter, QRectF(0, height() - frameHeight, width(), frameHeight));
+    m_image.paint(painter, QRectF(kPinPoint.x() - kTouchAreaSize.width() / 2.0, height() - frameHeight,
+                                  kTouchAreaSize.width(), frameHeight));
 }
 
 KVQImageMapAnnotationView::KVQImageMapAnnotationView(std::shared_ptr<KVQImageMapAnnotation> annotation,
@@ -301,6 +306,10 @@ void KVQImageMapAnnotationView::repositionWithAnnotationCoords(QPointF point) {
     const QPointF centre = point * scale;
     move(int(std::lround(centre.x() - width() / 2.0 - m_centerOffset.x())),
          int(std::lround(centre.y() - height() / 2.0 + m_centerOffset.y())));
+}
+
+void KVQImageMapAnnotationView::draw(QPainter &painter) {
+    m_image.paint(painter, rect());
 }
 
 void KVQImageMapAnnotationView::showEvent(QShowEvent *event) {

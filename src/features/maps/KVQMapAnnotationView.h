@@ -32,10 +32,10 @@ public:
 class KVQMapAnnotationView : public View {
 public:
     static constexpr QSize kPinSize{32, 39};
-    /// Where the pin's picture, a marker stretched over the pin's height, has the top of its head and its point.
-    static constexpr int kPinHeadTop = 3;
-    static constexpr QPoint kPinPoint{16, 36};
-    /// The part of the pin that takes taps, from its top left.
+    /// Where the pin's picture has its point: a quarter of the way in, as a drop pin stands in its frame beside the
+    /// room for its shadow, so that the centre offset (8, -15) of the street map puts it on its place.
+    static constexpr QPoint kPinPoint{8, 34};
+    /// The part of the pin that takes taps, from its top left; the picture is as wide and centred on its point.
     static constexpr QSize kTouchAreaSize{24, 39};
 
     KVQMapAnnotationView(KVQMapAnnotationPtr annotation, KVQAnnotationMap *mapView,
@@ -124,6 +124,7 @@ public:
 protected:
     KVQMapCalloutView *createCalloutView() override;
     void showEvent(QShowEvent *event) override;
+    void draw(QPainter &painter) override;
 
 private:
     KVQMapScrollView *scrollView() const;

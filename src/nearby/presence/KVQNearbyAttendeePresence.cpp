@@ -1,5 +1,6 @@
 #include "nearby/presence/KVQNearbyAttendeePresence.h"
 
+#include "database/stores/ObjectStore.h"
 #include "foundation/strings/Strings.h"
 #include "nearby/presence/PresenceProfile.h"
 #include "platform/Home.h"
@@ -109,13 +110,18 @@ QString KVQNearbyAttendeePresence::persistentStoreURL() {
 bool KVQNearbyAttendeePresence::prepareNearbyAttendeePresenceObject(const KVQDatabaseQueue &store) {
     return store.inDatabase([](KVQDatabase &db) {
         const qint64 count = db.valueForQuery(u"select count(*) from nearby_attendee_presence"_s).toInteger();
+        bool saved = true;
         if (count > 1) {
             logInfo("Culling extra NearbyAttendeePresence objects. This is unusual, but not completely abnormal.");
-            return db.executeUpdate(
+            saved = db.executeUpdate(
                 u"delete from nearby_attendee_presence where id <> (select min(id) from nearby_attendee_presence)"_s);
+        } else if (count == 0) {
+            saved = db.executeUpdate(u"insert into nearby_attendee_presence (last_update) values (:date)"_s,
+                                     {{u"date"_s, kDistantPast}});
         }
-        return count == 1 || db.executeUpdate(u"insert into nearby_attendee_presence (last_update) values (:date)"_s,
-                                              {{u"date"_s, kDistantPast}});
+        if (!saved)
+            KVQCoreDataErrorReporting(u"prepareNearbyAttendeePresenceObject"_s, db.lastError());
+        return saved;
     });
 }
 
@@ -167,7 +173,7 @@ void KVQNearbyAttendeePresence::persistObjects(const QList<Value::Object> &prese
         rollback = !db.executeUpdate(u"update nearby_attendee_presence set last_update = :now"_s, {{u"now"_s, now}});
         for (const Value::Object &presence : presences) {
             if (rollback)
-                return;
+                break;
             const Value::Object oids{{u"attendee"_s, nearbyAttendeeOid(presence)},
                                      {u"event"_s, nearbyAttendeeEventOid(presence)}};
             QList<qint64> records;
@@ -198,6 +204,11 @@ void KVQNearbyAttendeePresence::persistObjects(const QList<Value::Object> &prese
                            u"insert into nearby_attendee_encounters (attendee, proximity, timestamp) "
                            "values (:id, :proximity, :now)"_s,
                            {{u"id"_s, record}, {u"proximity"_s, nearbyAttendeeProximity(presence)}, {u"now"_s, now}});
+        }
+        // Taken before another statement runs, which would clear it.
+        if (rollback) {
+            failure = db.lastError();
+            return;
         }
         QList<qint64> culled;
         for (auto rows = db.executeQuery(u"select a.id, a.first_seen, a.last_seen, (select count(*) from "

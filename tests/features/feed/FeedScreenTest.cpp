@@ -1,6 +1,7 @@
 #include "detail/actions/AttendeeActions.h"
 #include "features/activity_feed/KVQEventTesselController.h"
 #include "features/attendees/KVQAttendeeListPolicy.h"
+#include "features/feed/KVQSocialContentActions.h"
 #include "features/feed/KVQSocialContentViewController.h"
 #include "features/feed/LFSocialContentCommentViews.h"
 #include "features/feed/LFSocialContentCommentsViewController.h"
@@ -16,6 +17,7 @@
 #include "platform/http/Reachability.h"
 #include "support/navigation/NavigationTest.h"
 #include "support/platform/FakeClock.h"
+#include "support/platform/Recorders.h"
 #include "support/sync/SampleEvent.h"
 #include "support/telemetry/TelemetryRecorder.h"
 #include "telemetry/KVQMetricsManager.h"
@@ -66,6 +68,19 @@ protected:
         if (!sees(u"Add a Comment..."_s))
             return nullptr;
         return dynamic_cast<LFSocialContentCommentsViewController *>(navigator().topViewController().get());
+    }
+    /// The row of the newest comment of a thread whose first page of 22 rows has come; null if it did not show.
+    LFSocialContentCommentTableViewCell *newestCommentRow(LFSocialContentCommentsViewController &screen) {
+        if (!waitUntil([&] { return screen.model().numberOfCommentItems() == 22; }))
+            return nullptr;
+        const int last = screen.model().numberOfCommentItems() - 1;
+        // The list scrolls to its newest comment a moment after it arrives.
+        LFSocialContentCommentTableViewCell *cell = nullptr;
+        (void)waitUntil([&] {
+            return (cell = dynamic_cast<LFSocialContentCommentTableViewCell *>(screen.tableView()->cellAt({0, last})));
+        });
+        settle();
+        return cell;
     }
     LFSocialContentTableViewCell *cellShowing(const QString &caption) {
         for (auto *cell : findAll<LFSocialContentTableViewCell>()) {
@@ -296,15 +311,10 @@ TEST_F(FeedScreen, AThreadsHeadCountsItsCommentsAndAPostIsBusyUntilTheServerHasI
 TEST_F(FeedScreen, AFlagThatIsAnsweredOnceItsRowShowsAnotherCommentMarksOnlyItsOwn) {
     LFSocialContentCommentsViewController *screen = openThread();
     ASSERT_TRUE(screen);
-    ASSERT_TRUE(waitUntil([&] { return screen->model().numberOfCommentItems() == 22; }));
+    LFSocialContentCommentTableViewCell *cell = newestCommentRow(*screen);
+    ASSERT_TRUE(cell);
     TableView *table = screen->tableView();
     const int last = screen->model().numberOfCommentItems() - 1;
-    // The list scrolls to its newest comment a moment after it arrives.
-    LFSocialContentCommentTableViewCell *cell = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        return (cell = dynamic_cast<LFSocialContentCommentTableViewCell *>(table->cellAt({0, last})));
-    }));
-    settle();
     const auto flagged = screen->model().commentItemAtIndex(last)->comment;
     ASSERT_FALSE(flagged->flagIncludesYou());
     services.stall({.path = u"/flag"_s});
@@ -328,6 +338,42 @@ TEST_F(FeedScreen, AFlagThatIsAnsweredOnceItsRowShowsAnotherCommentMarksOnlyItsO
     auto *shown = dynamic_cast<LFSocialContentCommentTableViewCell *>(table->cellAt({0, last}));
     ASSERT_TRUE(shown);
     EXPECT_TRUE(shown->flagButton->isSelected());
+}
+
+// A like or a comment's flag that the server refuses leaves the row as it was and says nothing; the flag's failure
+// is logged.
+TEST_F(FeedScreen, ALikeOrACommentsFlagThatFailsChangesNothingAndSaysNothing) {
+    LFSocialContentCommentsViewController *screen = openThread();
+    ASSERT_TRUE(screen);
+    LFSocialContentCommentTableViewCell *comment = newestCommentRow(*screen);
+    ASSERT_TRUE(comment);
+    TableView *table = screen->tableView();
+    const int last = screen->model().numberOfCommentItems() - 1;
+    const QString wentWrong = u"Oops, something went wrong. Please try again later."_s;
+    services.fail({.path = "/flag"});
+    services.fail({.path = "/likes"});
+    const LogRecorder log;
+    tap(comment->flagButton);
+    answer(u"Flag as Inappropriate"_s);
+    ASSERT_TRUE(waitUntil([&] { return log.contains(u"Error flagging comment: "_s); }));
+    settle();
+    EXPECT_FALSE(comment->flagButton->isSelected());
+    EXPECT_FALSE(screen->model().commentItemAtIndex(last)->comment->flagIncludesYou());
+    EXPECT_FALSE(visibleTexts().contains(wentWrong));
+
+    LFSocialContentTableViewCell *post = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        table->scrollToItem({0, 0});
+        post = dynamic_cast<LFSocialContentTableViewCell *>(table->cellAt({0, 0}));
+        return post && post->likeButton && !post->likeButton->visibleRegion().isEmpty();
+    }));
+    settle();
+    const QString likes = post->likeButton->text();
+    tap(post->likeButton);
+    ASSERT_TRUE(waitUntil([&] { return log.contains(u"Post failed at url"_s); }));
+    settle();
+    EXPECT_EQ(post->likeButton->text(), likes);
+    EXPECT_FALSE(visibleTexts().contains(wentWrong));
 }
 
 TEST_F(FeedScreen, AThreadsEntryBarGrowsWithItsTextAndEndsTypingOnceTheUserHasSignedOut) {
@@ -418,6 +464,20 @@ TEST_F(FeedScreen, APostAnswersTapsOnItsPartsInTheFeedAndAtTheHeadOfItsThread) {
     }));
     tap(post->captionLabel);
     EXPECT_TRUE(lastRoute().startsWith(u"kv://detail/?tableName="_s)) << lastRoute().toStdString();
+}
+
+// What a share names opens by the route of its record's page, so that a place on a floor plan opens that plan.
+TEST_F(FeedScreen, ASharedPlaceOnAFloorPlanOpensThePlan) {
+    openAllActivity();
+    ASSERT_TRUE(sees(u"Checked in. Front row today."_s));
+    const auto share = KVQSocialContentItem::socialContentItemWithSocialFeedData(
+        {{"id", "shares:room"},
+         {"verb", "share"},
+         {"object", Value::Object{{"content", "Seats left"}}},
+         {"target", Value::Object{{"id", "room-main"}, {"objectType", "location"}}}});
+    ASSERT_TRUE(share);
+    KVQSocialContentActions::handleTap(*share, KVQSocialContentActions::PostPart::Other, Event::selectedEvent());
+    EXPECT_EQ(lastRoute().toStdString(), "kv://detail/?tableName=maps&locationOid=room-main");
 }
 
 TEST_F(FeedScreen, BackFromWhatAPostOpenedTheFeedCentresThatPost) {

@@ -3,6 +3,7 @@
 #include "database/DatabaseContexts.h"
 #include "kit/controls/Button.h"
 #include "model/people/Contact.h"
+#include "support/platform/Recorders.h"
 #include "support/telemetry/TelemetryRecorder.h"
 
 namespace qh::test {
@@ -69,6 +70,25 @@ TEST_F(LeadScanner, WithoutASubmitUrlNoLeadIsMadeAndNoSurveyAsked) {
     ASSERT_TRUE(waitUntil([&] { return scanner->isScanning(); }));
     EXPECT_TRUE(leads().isEmpty());
     EXPECT_TRUE(surveyRoutes.isEmpty());
+}
+
+// A lead that the store refuses is reported as the store's failures are, and the overlay says it was not saved.
+TEST_F(LeadScanner, ALeadThatCannotBeSavedIsReportedAndSaidNotSaved) {
+    ASSERT_TRUE(Lead::store().queueFor(Lead::entityClass()).inDatabase([](KVQDatabase &db) {
+        return db.executeStatements(u"create trigger refuse before insert on leads begin "
+                                    "select raise(abort, 'the disk is full'); end"_s);
+    }));
+    FakeClock clock;
+    const LogRecorder log;
+    auto *scanner = openScanner(KVURLLeadScanner);
+    ASSERT_TRUE(show(scanner, badge(sample::kAttendee)));
+    EXPECT_TRUE(sees(u"This code could not be processed at this time. Please try again."_s));
+    EXPECT_TRUE(log.contains(u"barcodeScanningViewControllerScanResult:sender: returned Core Data error: "_s))
+        << log.text().toStdString();
+    EXPECT_TRUE(log.contains(u"the disk is full"_s));
+    clock.advance(Seconds(2));
+    ASSERT_TRUE(waitUntil([&] { return scanner->isScanning(); }));
+    EXPECT_TRUE(leads().isEmpty());
 }
 
 TEST_F(LeadScanner, QrCodesOpenLinksAddContactsAndShowTheRestAsUnrecognized) {

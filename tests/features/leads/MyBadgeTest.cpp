@@ -1,6 +1,7 @@
 #include "LeadsTest.h"
 
 #include "kit/controls/ImageView.h"
+#include "kit/gestures/Gesture.h"
 
 namespace qh::test {
 namespace {
@@ -61,6 +62,29 @@ TEST_F(MyBadge, ShowsTheStoredBadgeWithItsCodeOffline) {
     tap(u"badge_name"_s);
     settle();
     EXPECT_TRUE(sees(u"Jonas Adeyemi"_s));
+    tapAt({8, window().height() - 8});
+    EXPECT_TRUE(doesNotSee(u"Jonas Adeyemi"_s));
+}
+
+// The screen listens for taps beside its card only while it is in sight: one listener, however often it comes back.
+TEST_F(MyBadge, ListensForTapsBesideItsCardOnlyWhileInSight) {
+    storeBadge();
+    const ViewControllerPtr badge = open(KVURLMyBadge);
+    ASSERT_TRUE(badge);
+    ASSERT_TRUE(sees(u"Jonas Adeyemi"_s));
+    // The card's own taps are heard by gestures on the view too.
+    const auto taps = [&] { return badge->view()->findChildren<TapGesture *>(Qt::FindDirectChildrenOnly).size(); };
+    settle();
+    const qsizetype inSight = taps();
+    for (int round = 0; round < 2; ++round) {
+        badge->present(std::make_shared<ProbeScreen>(u"Over the badge"_s));
+        ASSERT_TRUE(sees(u"Over the badge"_s));
+        EXPECT_TRUE(waitUntil([&] { return taps() == inSight - 1; })) << taps();
+        badge->presentedController()->dismiss();
+        ASSERT_TRUE(doesNotSee(u"Over the badge"_s));
+        ASSERT_TRUE(sees(u"Jonas Adeyemi"_s));
+        EXPECT_TRUE(waitUntil([&] { return taps() == inSight; })) << taps();
+    }
     tapAt({8, window().height() - 8});
     EXPECT_TRUE(doesNotSee(u"Jonas Adeyemi"_s));
 }

@@ -4,14 +4,18 @@
 #include "features/maps/KVQMapDispatchHelper.h"
 #include "foundation/strings/Strings.h"
 #include "kit/controls/Label.h"
+#include "navigation/screens/ScreenProtocols.h"
+#include "navigation/screens/ScreenShots.h"
 #include "platform/Files.h"
 #include "platform/NotificationCenter.h"
 #include "platform/http/Reachability.h"
 #include "support/kit/ScreenTest.h"
 #include "support/model/TestEvent.h"
 #include "support/navigation/NavigationTest.h"
+#include "support/platform/FakeClock.h"
 #include "support/platform/LoopbackServer.h"
 #include "support/sync/FloorPlans.h"
+#include "sync/http/ServiceSettings.h"
 #include "sync/maps/KVQMapTiles.h"
 #include "sync/operations/KVQMapDownloadOperation.h"
 
@@ -279,8 +283,22 @@ TEST_F(GeoMapTest, ADroppedPinBouncesToRestOnItsPlaceAndThenOpensItsBubble) {
     tapAt(pin->mapTo(pin->window(), QPoint(28, 20)));
     EXPECT_FALSE(pin->calloutView());
     tapAt(pin->mapTo(pin->window(), QPoint(12, 20)));
-    EXPECT_TRUE(pin->calloutView());
+    ASSERT_TRUE(pin->calloutView());
     saveScreenshot(u"geo-map-bubble"_s);
+    // The picture's point is a quarter of the way in, where the offset puts the place; the bubble's stem stands on
+    // the pin's top, over that point.
+    const QImage picture = pin->grab().toImage();
+    const auto isPin = [&](QPoint point) { return picture.pixelColor(point).green() < 100; };
+    EXPECT_TRUE(isPin(KVQMapAnnotationView::kPinPoint - QPoint(0, 2)));
+    EXPECT_FALSE(isPin({24, 20}));
+    KVQMapCalloutView *bubble = pin->calloutView();
+    EXPECT_EQ(bubble->mapTo(map, QPoint(0, bubble->height())).y(), pin->y());
+    EXPECT_EQ(bubble->mapTo(map, QPoint(int(bubble->calloutViewStemOffsetX()), 0)).x(), pin->x() + 8);
+    // A tap inside the bubble leaves it open; one on the map beside it closes it.
+    tapAt(bubble->mapTo(bubble->window(), QPoint(bubble->width() / 2, 10)));
+    EXPECT_TRUE(pin->calloutView());
+    tapAt(map->mapTo(map->window(), QPoint(10, map->height() - 10)));
+    EXPECT_FALSE(pin->calloutView());
 }
 
 TEST_F(MapsTest, ALargePlanOpensCentredAcrossZoomsToOneAndAHalfAndCropsItsEdgeTiles) {
@@ -543,6 +561,77 @@ TEST_F(MapsTest, TheDispatchHonoursTheUsersGroupsAndTheMapType) {
         std::dynamic_pointer_cast<KVQNoContentViewController>(dispatch.controllerForLocationWithOid(u"open"_s)));
     EXPECT_FALSE(dispatch.controllerForLocationWithOid(u"missing"_s));
     EXPECT_FALSE(dispatch.controllerForLocationWithOid(u"nowhere"_s));
+}
+
+/// A street map of two places beside the venue, opened by its route.
+class StreetMapTest : public NavigationTest {
+protected:
+    void SetUp() override {
+        event.insert("maps", {{"oid", "geo"}, {"name", "Around the venue"}, {"map_type", "GEO"}});
+        event.insert("locations", {"oid", "name", "map_oid", "latitude", "longitude"},
+                     {{"hall", "Bella Hall", "geo", 55.6375, 12.5784}, {"hotel", "AC Hotel", "geo", 55.6389, 12.5768}});
+        routes().from("kv://geoMap").toViewController([](const Url &) {
+            return KVQGeoMapController::geoMapControllerForMapOid(u"geo"_s);
+        });
+    }
+
+    std::shared_ptr<KVQGeoMapController> openStreetMap(const QString &route) {
+        const auto screen = open<KVQGeoMapController>(route);
+        EXPECT_TRUE(waitUntil([&] { return screen && screen->mapView() && screen->mapView()->isVisible(); }));
+        return screen;
+    }
+
+    TestEvent event;
+};
+
+// In screenshot mode the street map is pictured 3 s after it has been drawn whole, and the picture itself waits its
+// own 3 s, so that the tiles and pins have settled.
+TEST_F(StreetMapTest, InScreenshotModeItIsPicturedThreeSecondsAfterItIsDrawnWhole) {
+    ServiceSettings::setScreenShotMode(true);
+    const auto screen = openStreetMap(u"kv://geoMap?oid=geo&screenShot=venue"_s);
+    ASSERT_TRUE(screen);
+    FakeClock clock;
+    const QString picture = KVQScreenShotHelper::createScreenShotFolder() + u"/venue.png"_s;
+    screen->mapView()->didFinishRenderingMap.notify();
+    clock.advance(Seconds(5.9));
+    EXPECT_FALSE(QFile::exists(picture));
+    clock.advance(Seconds(0.2));
+    EXPECT_TRUE(QFile::exists(picture));
+    ServiceSettings::setScreenShotMode(false);
+}
+
+// The pins stay on the map while a record's page comes over it, and go for any other screen.
+TEST_F(StreetMapTest, ItKeepsItsPinsOnlyForARecordsPage) {
+    struct Page : ProbeScreen {
+        explicit Page(std::shared_ptr<KVQGeoMapController> map) : map(std::move(map)) {}
+        void viewWillAppear(bool animated) override {
+            ProbeScreen::viewWillAppear(animated);
+            stateOnArrival = map->mapState();
+            pinsOnArrival = map->mapView() ? map->mapView()->annotationViews().size() : -1;
+        }
+        std::shared_ptr<KVQGeoMapController> map;
+        int stateOnArrival = -1;
+        qsizetype pinsOnArrival = -1;
+    };
+    struct RecordProbe : Page, RecordPage {
+        using Page::Page;
+        bool showsRecord(const QString &, const QString &) const override { return false; }
+    };
+    const auto screen = openStreetMap(u"kv://geoMap?oid=geo"_s);
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(waitUntil([&] { return screen->mapView()->annotationViews().size() == 2; }));
+
+    const auto record = std::make_shared<RecordProbe>(screen);
+    push(record);
+    EXPECT_EQ(record->stateOnArrival, KVQMapStateShowingDetail);
+    EXPECT_EQ(record->pinsOnArrival, 2);
+    goBack();
+    ASSERT_TRUE(waitUntil([&] { return screen->mapView() && screen->mapView()->annotationViews().size() == 2; }));
+
+    const auto other = std::make_shared<Page>(screen);
+    push(other);
+    EXPECT_EQ(other->stateOnArrival, KVQMapStateShowingFilteredResults);
+    EXPECT_EQ(other->pinsOnArrival, 0);
 }
 
 } // namespace

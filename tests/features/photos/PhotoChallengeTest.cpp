@@ -3,6 +3,7 @@
 #include "support/kit/ScreenTest.h"
 #include "support/sync/SampleEvent.h"
 
+#include "kit/controls/ActivityIndicator.h"
 #include "kit/web/WebView.h"
 
 #include <QPainter>
@@ -51,6 +52,22 @@ protected:
         page->evaluateScript(script, [&](const Value &value) { result = value; });
         EXPECT_TRUE(waitUntil([&] { return result.has_value(); }));
         return result.value_or(Value());
+    }
+
+    /// Presents the game over an empty screen and waits for its page; null if it did not come.
+    std::shared_ptr<KVQPexloContainerViewController> openGame(WebView *&page) {
+        const auto presenter = std::make_shared<ViewController>();
+        show(presenter);
+        const QString url =
+            services.origin() + u"/photo-hunt?access_token="_s + *user()->accessToken() + u"&app_view=true"_s;
+        auto container = std::make_shared<KVQPexloContainerViewController>(url);
+        presenter->present(container, false);
+        if (!waitUntil([&] {
+                page = container->webViewController()->webView();
+                return page && !page->isLoading() && page->title() == "Photo Hunt";
+            }))
+            return nullptr;
+        return container;
     }
 
     RecordingSubmission recorded;
@@ -106,17 +123,10 @@ TEST_F(PhotoChallenge, ThePageOpensTheCameraForAChallengeSubmitsIsToldAndClosesB
         fed = source.get();
         return source;
     });
-    const auto presenter = std::make_shared<ViewController>();
-    show(presenter);
-    const QString url =
-        services.origin() + u"/photo-hunt?access_token="_s + *user()->accessToken() + u"&app_view=true"_s;
-    auto container = std::make_shared<KVQPexloContainerViewController>(url);
-    presenter->present(container, false);
     WebView *page = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        page = container->webViewController()->webView();
-        return page && !page->isLoading() && page->title() == "Photo Hunt";
-    }));
+    const auto container = openGame(page);
+    ASSERT_TRUE(container);
+    const ViewControllerPtr presenter = window().rootViewController();
     EXPECT_TRUE(waitUntil([&] { return container->webViewController()->isToolbarHidden(); }));
     saveScreenshot(u"pexlo-page"_s);
 
@@ -141,6 +151,30 @@ TEST_F(PhotoChallenge, ThePageOpensTheCameraForAChallengeSubmitsIsToldAndClosesB
     evaluate(page, u"document.getElementById('close').click(); true"_s);
     EXPECT_TRUE(waitUntil([&] { return presenter->presentedController() == nullptr; }));
     KVQCameraPreviewView::setFrameSourceFactory({});
+}
+
+// The page is asked whether it has its own way out as each link starts to load, not only once it has loaded; and the
+// spinner stays in the middle of the page.
+TEST_F(PhotoChallenge, ALinkThatStartsAsksThePageForItsWayOutAndTheSpinnerKeepsToTheMiddle) {
+    WebView *page = nullptr;
+    const auto container = openGame(page);
+    ASSERT_TRUE(container);
+    const auto game = container->webViewController();
+    ASSERT_TRUE(waitUntil([&] { return game->isToolbarHidden(); }));
+    evaluate(page, u"Client.browserExitNavigationPresent = function() { return false; }; true"_s);
+    EXPECT_TRUE(game->shouldStartLoad(u"https://hunt.example/rules"_s));
+    EXPECT_TRUE(waitUntil([&] { return !game->isToolbarHidden(); }));
+
+    // The spinner keeps to the middle of the page as the page changes its size.
+    ActivityIndicator *spinner = nullptr;
+    for (QObject *child : game->view()->children())
+        spinner = spinner ? spinner : dynamic_cast<ActivityIndicator *>(child);
+    ASSERT_TRUE(spinner);
+    const QSize before = game->view()->size();
+    window().resize(window().size() + QSize(120, 80));
+    EXPECT_TRUE(waitUntil([&] {
+        return game->view()->size() != before && spinner->geometry().center() == game->view()->rect().center();
+    }));
 }
 
 TEST_F(PhotoChallenge, ACameraLinkWithoutTheGameIsRefusedWithAnAlert) {
