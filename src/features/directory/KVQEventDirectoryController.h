@@ -21,7 +21,7 @@ class KVQEventDirectoryController : public KVQViewController,
                                     private TableViewDataSource,
                                     private TableViewDelegate,
                                     private EventDirectoryModelDelegate,
-                                    private KVQEventModuleManagerDelegate {
+                                    public KVQEventModuleManagerDelegate {
 public:
     KVQEventDirectoryController();
 
@@ -33,6 +33,10 @@ public:
     void downloadEvent(const Event::Ptr &event, bool showActivityIndicator = false);
     void presentPasswordDialogForPrivateEvent(const Event::Ptr &event);
     void dismissPasswordDialogForPrivateEvent();
+
+    // What the download manager reports, in EventDirectoryActions.cpp
+    void eventModuleStatusUpdateForEvent(const QString &oid, float progress, ModuleStatus status) override;
+    void downloadForEvent(const QString &oid, const Error &error) override;
 
 protected:
     void viewDidLoad() override;
@@ -79,8 +83,6 @@ private:
     // What the user does with an event, in EventDirectoryActions.cpp
     void didSelectRow(TableView &, IndexPath indexPath) override;
     bool didLongPressRow(TableView &, IndexPath indexPath) override;
-    void eventModuleStatusUpdateForEvent(const QString &oid, float progress, ModuleStatus status) override;
-    void downloadForEvent(const QString &oid, const Error &error) override;
     void checkAccessAndLaunchEvent(const Event::Ptr &event, const QString &password);
     void launchIfNothingElseIsGoingOn(const QString &oid);
     void setDeleteMode(bool on);
