@@ -2,6 +2,7 @@
 
 #include "events/launch/EventShell.h"
 #include "kit/controls/Button.h"
+#include "kit/controls/Label.h"
 #include "lists/table_list/KVQGradientView.h"
 #include "model/users/EventUser.h"
 #include "model/users/User.h"
@@ -82,7 +83,11 @@ TEST_P(FirstVisit, TheSideMenuFadesItsFootBlursAPhonesScreenAndTakesNoTapsWhileA
     const auto *menu = dynamic_cast<const View *>(table->parentWidget());
     ASSERT_TRUE(menu);
     EXPECT_NEAR(menu->backgroundColor().alphaF(), Device::isPhone() ? 0.8 : 1, 0.01);
-    EXPECT_EQ(find<Button>("sidebar_user_button")->font(), lf_stylesheetLightFontOfSize(15));
+    const auto *user = find<Button>("sidebar_user_button");
+    EXPECT_EQ(user->font(), lf_stylesheetLightFontOfSize(15));
+    // The name takes its own width, and leaves at least 80 points of the bar.
+    EXPECT_EQ(user->width(), user->sizeHint().width());
+    EXPECT_LE(user->width(), find("sidebar_top_bar")->width() - 80);
     if (Device::isPhone())
         EXPECT_TRUE(sees("sidebar_blur_view"));
     else
@@ -101,6 +106,26 @@ TEST_P(FirstVisit, TheSideMenuFadesItsFootBlursAPhonesScreenAndTakesNoTapsWhileA
     EXPECT_FALSE(table->testAttribute(Qt::WA_TransparentForMouseEvents)) << "once it has opened";
     if (Device::isPhone())
         EXPECT_TRUE(waitUntil([&] { return !find("sidebar_blur_view"); })) << "the menu has closed";
+}
+
+// A branded event with a dark background: the menu's top bar and its closing strip take that colour, and the strip's
+// mark is white.
+TEST_P(FirstVisit, ABrandedEventsMenuEndsInAStripOfItsBarColourMarkedInWhatStandsOut) {
+    const QColor night{28, 32, 48};
+    services.changeEvent({{"lf_branding", true}});
+    services.changeTheme({{"colors", Value::Object{{"event_background_color", Value::Object{{"rgb", u"28,32,48"_s}}},
+                                                   {"launch_icons_text", Value::Object{{"rgb", u"236,238,245"_s}}}}}});
+    startInSampleEvent();
+    openSideMenu();
+    ASSERT_TRUE(sees("sidebar_branding_view"));
+    const auto *strip = find<Label>("sidebar_branding_view");
+    EXPECT_EQ(strip->height(), 32);
+    EXPECT_EQ(strip->backgroundColor(), night);
+    EXPECT_EQ(strip->textColor(), QColor(Qt::white));
+    EXPECT_EQ(find<View>("sidebar_top_bar")->backgroundColor(), night);
+    // Signed out, the call to action is in the plain face.
+    EXPECT_EQ(find<Button>("Log in for more features!")->font(), style::font(15));
+    picture("menu-branded");
 }
 
 TEST_P(FirstVisit, ADownloadedEventOpensWithTheServicesGone) {

@@ -48,6 +48,8 @@ constexpr int kGradientHeight = 40;
 constexpr int kMenuLedge = 16;
 constexpr Seconds kBlurFade = 0.2s;
 constexpr int kUserAvatarGap = 5;
+/// The user's name leaves at least this much of the top bar free.
+constexpr int kUserButtonClearance = 80;
 
 /// The table takes no taps until the row's screen has opened, so a second tap opens nothing more.
 void open(const KVQSidebarTableRow &row, TableView *table) {
@@ -90,6 +92,7 @@ void triggerEventGuideViewAction() {
 
 QWidget *brandingView() {
     auto *label = new Label(u"Powered by LanternField"_s, style::font(12));
+    label->setObjectName(u"sidebar_branding_view"_s);
     label->setAlignment(Qt::AlignCenter);
     label->setFixedHeight(32);
     // On the bar's colour, in white or dark grey, whichever stands out.
@@ -160,6 +163,7 @@ void KVQSidebarViewController::viewDidLoad() {
 }
 
 void KVQSidebarViewController::viewDidLayoutSubviews() {
+    m_userButton->setMaximumWidth(std::max(0, m_topBar->width() - kUserButtonClearance));
     const QRect table = m_tableView->geometry();
     m_gradientView->setGeometry(table.left(), table.bottom() + 1 - kGradientHeight, table.width(), kGradientHeight);
     m_gradientView->raise();
@@ -261,7 +265,6 @@ void KVQSidebarViewController::didSelectRow(TableView &, IndexPath indexPath) {
 
 QWidget *KVQSidebarViewController::makeTopBar() {
     m_userButton = new Button;
-    m_userButton->setFont(lf_stylesheetLightFontOfSize(15));
     m_userButton->setContentAlignment(Qt::AlignLeft);
     m_userButton->setImagePosition(Button::ImagePosition::Leading, kUserAvatarGap);
     m_userButton->tapped.connect(this, [] {
@@ -277,11 +280,13 @@ QWidget *KVQSidebarViewController::makeTopBar() {
     connect(m_settingsButton, &Button::pressed, this, [this] { m_settingsTapStartTime = Clock::uptime(); });
     m_settingsButton->tapped.connect(this, [this] { showSettingsMenu(); });
 
-    auto *bar = new View;
-    bar->setFixedHeight(NavigationBar::kHeight);
-    bar->setHairlines(Qt::BottomEdge);
-    row({grow(m_userButton), m_settingsButton}).margins({style::kMargin, 0, 6, 0}).into(bar);
-    return bar;
+    m_topBar = new View;
+    m_topBar->setObjectName(u"sidebar_top_bar"_s);
+    m_topBar->setFixedHeight(NavigationBar::kHeight);
+    m_topBar->setHairlines(Qt::BottomEdge);
+    // The name is as wide as it needs, within its limit; the gear keeps the right.
+    row({m_userButton, stretch(), m_settingsButton}).margins({style::kMargin, 0, 6, 0}).into(m_topBar);
+    return m_topBar;
 }
 
 QWidget *KVQSidebarViewController::makeQuickFeed() {
@@ -296,8 +301,11 @@ QWidget *KVQSidebarViewController::makeQuickFeed() {
 void KVQSidebarViewController::updateTopBar() {
     if (KVQIsAuthenticatedUser()) {
         m_userButton->setObjectName(u"sidebar_user_button"_s);
+        m_userButton->setFont(lf_stylesheetLightFontOfSize(15));
         SidebarButtons::showUser(m_userButton, *User::currentUser(), kUserAvatarSize);
     } else {
+        // The call to action is in the plain face, at the name's size.
+        m_userButton->setFont(style::font(15));
         m_userButton->setImage({});
         lf_applyLocalizationAndAccessibility(m_userButton,
                                              LFLocalizationAndAccessibilityManager::SidebarLogInForMoreFeatures());
@@ -309,6 +317,7 @@ void KVQSidebarViewController::updateThemes() {
     const QColor background = sidebarBackgroundColor();
     setBackgroundColor(Device::isTablet() ? overWhite(background) : background);
     const QColor bar = sidebarNavigationBarColor();
+    m_topBar->setBackgroundColor(bar);
     m_gradientView->setBaseColor(bar);
     m_gradientView->setToColor(style::faded(bar, 0.1));
     m_userButton->setTitleColor(sidebarTextColor());

@@ -51,6 +51,7 @@ private:
     KVQSidebarTableDefinition m_tableDefinition{m_event};
     std::unique_ptr<KVQQuickTesselModel> m_quickTesselModel;
     TableView *m_tableView = nullptr;
+    View *m_topBar = nullptr;
     Button *m_userButton = nullptr;
     Button *m_settingsButton = nullptr;
     KVQGradientView *m_gradientView = nullptr;
