@@ -76,26 +76,36 @@ void setIcon(Button *button, const Image &image, const std::pair<QColor, QColor>
     button->setImage(image.tinted(colors.second), ControlState::Highlighted);
 }
 
+const QString kEventDirectoryIdentifier = u"All Events"_s;
+const QString kLogInIdentifier = u"Log In"_s;
+
+void setEventDirectoryIcon(Button *button) {
+    const QColor text = themeColor(themeKey::kNavBarText);
+    setIcon(button, lf_bundleImageNamed(u"sidebar/btn-allevents.png"_s),
+            {text, style::faded(text, kTabletHighlightAlpha)});
+}
+
+void setLogInIcon(Button *button, bool applicationContext) {
+    setIcon(button,
+            lf_bundleImageNamed(KVQFeatureFlags::enableLoginUpdate() ? u"dashboard-view/nav/icon-planner-login.png"_s
+                                                                     : u"sidebar/btn-login.png"_s),
+            titleColors(applicationContext));
+}
+
 } // namespace
 
 Button *SidebarButtons::eventDirectoryButton() {
     auto *button = new Button(QuillhavenStrings::AllEventsButtonTitle());
-    const QColor text = themeColor(themeKey::kNavBarText);
-    setIcon(button, lf_bundleImageNamed(u"sidebar/btn-allevents.png"_s),
-            {text, style::faded(text, kTabletHighlightAlpha)});
-    return headerButton(button, u"All Events"_s, false);
+    setEventDirectoryIcon(button);
+    return headerButton(button, kEventDirectoryIdentifier, false);
 }
 
 Button *SidebarButtons::logInButton(bool applicationContext) {
     auto *button = new Button;
-    const bool isPlannerLogin = KVQFeatureFlags::enableLoginUpdate();
-    button->setTitle(isPlannerLogin ? QuillhavenStrings::EventPlannerLoginButtonTitle()
-                                    : QuillhavenStrings::LogInButtonTitle());
-    setIcon(button,
-            lf_bundleImageNamed(isPlannerLogin ? u"dashboard-view/nav/icon-planner-login.png"_s
-                                               : u"sidebar/btn-login.png"_s),
-            titleColors(applicationContext));
-    return headerButton(button, u"Log In"_s, applicationContext);
+    button->setTitle(KVQFeatureFlags::enableLoginUpdate() ? QuillhavenStrings::EventPlannerLoginButtonTitle()
+                                                          : QuillhavenStrings::LogInButtonTitle());
+    setLogInIcon(button, applicationContext);
+    return headerButton(button, kLogInIdentifier, applicationContext);
 }
 
 Button *SidebarButtons::userButton(const User &user, bool applicationContext) {
@@ -116,6 +126,11 @@ void SidebarButtons::showUser(Button *button, const User &user, qreal avatarSize
 }
 
 void SidebarButtons::updateThemeColors(Button *button) {
+    // A tablet's icons are drawn in the titles' colours, and follow them.
+    if (Device::isTablet() && button->objectName() == kLogInIdentifier)
+        setLogInIcon(button, false);
+    else if (Device::isTablet() && button->objectName() == kEventDirectoryIdentifier)
+        setEventDirectoryIcon(button);
     setTitleColors(button, titleColors(false));
 }
 

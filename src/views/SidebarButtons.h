@@ -15,7 +15,7 @@ struct SidebarButtons {
     static Button *userButton(const User &user, bool applicationContext = false);
     /// Gives any button the user's name and round picture, this wide and high.
     static void showUser(Button *button, const User &user, qreal avatarSize);
-    /// After the theme's bar text colour changed: the titles take an event's colours.
+    /// After the theme's bar text colour changed: the titles, and on a tablet the icons, take an event's colours.
     static void updateThemeColors(Button *button);
 };
 

@@ -1,5 +1,7 @@
 #include "features/side_menu/guide_panel/KVQReturnToDirectoryView.h"
+#include "kit/controls/Button.h"
 #include "support/kit/ScreenTest.h"
+#include "support/theme/TestTheme.h"
 
 namespace qh {
 namespace {
@@ -31,6 +33,35 @@ TEST_F(GuidePanelBar, OnATabletTheButtonsStandOnTheBarsFoot) {
 
 TEST_F(GuidePanelBar, OnAPhoneTheButtonsStandInTheMiddleClearOfTheRight) {
     expectButtons({8, 8, 128, 44}, {144, 8, 128, 44}, u"guide_panel_bar_phone"_s);
+}
+
+// The colour of the first solid pixel of a button's icon.
+QColor iconColor(const Button &button) {
+    const QImage icon = button.image().toImage();
+    for (int y = 0; y < icon.height(); ++y) {
+        for (int x = 0; x < icon.width(); ++x) {
+            if (icon.pixelColor(x, y).alpha() == 255)
+                return icon.pixelColor(x, y);
+        }
+    }
+    return {};
+}
+
+// On a tablet the icons are drawn in the titles' colour, and follow the theme's bar text when it changes.
+TEST_F(GuidePanelBar, OnATabletTheIconsFollowTheBarsTextColour) {
+    useTablet();
+    auto *bar = new KVQReturnToDirectoryView;
+    showView(bar);
+    settle();
+    const QColor red{200, 40, 40};
+    test::applyTheme({{u"nav_bar_text"_s, u"200,40,40"_s}});
+    settle();
+    for (const QString &name : {u"All Events"_s, u"Log In"_s}) {
+        const auto *button = find<Button>(name);
+        ASSERT_TRUE(button) << name.toStdString();
+        EXPECT_EQ(button->titleColor(), red) << name.toStdString();
+        EXPECT_EQ(iconColor(*button), red) << name.toStdString();
+    }
 }
 
 } // namespace
