@@ -13,6 +13,7 @@
 #include "theme/Stylesheet.h"
 #include "theme/images/ImageLoading.h"
 #include "theme/images/Images.h"
+#include "views/Separators.h"
 
 #include <QPainter>
 
@@ -171,8 +172,10 @@ QWidget *KVQEventDirectoryCell::separatorViewWithBar(bool showsBar) {
     auto *timeline = new KVQBulletView;
     timeline->setLook({.continuesBelow = showsBar});
     pin(separator, timeline, Qt::AlignLeft);
-    // The rule runs across the whole width, over the timeline's bar.
-    pin(separator, View::separator(), Qt::AlignVCenter);
+    // The rule runs across the whole width, over the timeline's bar, translucent on the directory's background.
+    auto *rule = new KVQHorizontalSeparator;
+    rule->useAlpha();
+    pin(separator, rule, Qt::AlignVCenter);
     return separator;
 }
 
