@@ -8,6 +8,7 @@
 #include "features/directory/KVQMyAccountController.h"
 #include "features/splash/KVQAppSplashController.h"
 #include "foundation/KVQFeatureFlags.h"
+#include "foundation/strings/Strings.h"
 #include "kit/containers/DrawerController.h"
 #include "kit/controllers/Window.h"
 #include "model/event/KVQSettingsHelper.h"
@@ -36,21 +37,6 @@ std::optional<int> portSetting(const char *name) {
     return port > 0 && port < 65535 ? std::optional<int>(port) : std::nullopt;
 }
 
-DeployEnvironment storedEnvironment() {
-    const DeployEnvironment development{u"development"_s};
-    const MaybeText name = appSetting("deployEnvironment");
-    if (name == u"dev")
-        return development;
-    if (name != u"custom")
-        return {name};
-    const MaybeText domain = appSetting("deployEnvironmentTopLevelDomain");
-    const auto hubPort = portSetting("deployEnvironmentHubPort");
-    const auto plinthworksPort = portSetting("deployEnvironmentPlinthworksPort");
-    if (!domain || !hubPort || !plinthworksPort)
-        return development;
-    return {name, *domain, *hubPort, *plinthworksPort};
-}
-
 /// Only whoever signed in to an event itself: the app's own account is not subscribed to any.
 Subscribers subscribers() {
     return {EventUser::allObjectsInDatabaseQueue(applicationDatabaseQueue())};
@@ -61,6 +47,21 @@ Subscribers subscribers() {
 Quillhaven &Quillhaven::sharedInstance() {
     static auto &instance = *new Quillhaven;
     return instance;
+}
+
+DeployEnvironment Quillhaven::storedEnvironment() {
+    const DeployEnvironment development{u"development"_s};
+    const MaybeText name = appSetting("deployEnvironment");
+    if (name == u"dev")
+        return development;
+    if (name != u"custom")
+        return {name};
+    const MaybeText domain = appSetting("deployEnvironmentTopLevelDomain");
+    const auto hubPort = portSetting("deployEnvironmentHubPort");
+    const auto plinthworksPort = portSetting("deployEnvironmentPlinthworksPort");
+    if (!lf_hasText(domain) || !hubPort || !plinthworksPort)
+        return development;
+    return {name, *domain, *hubPort, *plinthworksPort};
 }
 
 void Quillhaven::configure() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/controllers/ViewController.h"
+#include "sync/http/ServiceSettings.h"
 #include "sync/scheduler/KVQBackgroundManager.h"
 
 #include <atomic>
@@ -18,6 +19,9 @@ public:
     /// Reads the deploy environment, and makes the application's user and the download manager. Once: later calls do
     /// nothing.
     void configure();
+    /// The deploy environment that the app's settings name. A "custom" one without its domain and two ports is
+    /// development.
+    static DeployEnvironment storedEnvironment();
 
     void configureAndStartAppBackgroundManager();
     void enableAppBackgroundProcesses();

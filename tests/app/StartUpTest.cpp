@@ -153,6 +153,36 @@ TEST_F(StartUp, ConfiguresOnceAndKeepsTheFirstEnvironment) {
     EXPECT_EQ(ServiceSettings::environment().name, first);
 }
 
+// A custom environment is taken only with its domain and two ports that can be used; otherwise it is development.
+TEST_F(StartUp, ACustomEnvironmentNeedsItsDomainAndTwoUsablePorts) {
+    runStartupActions();
+    struct Case {
+        const char *name, *domain, *hubPort, *plinthworksPort;
+        DeployEnvironment expected;
+    };
+    const Case cases[] = {
+        {"dev", "", "", "", {u"development"_s}},
+        {"staging", "", "", "", {u"staging"_s}},
+        {"custom", "", "443", "8443", {u"development"_s}},
+        {"custom", "conference.example", "443", "8443", {u"custom"_s, u"conference.example"_s, 443, 8443}},
+        {"custom", "conference.example", "0", "8443", {u"development"_s}},
+        {"custom", "conference.example", "443", "65535", {u"development"_s}},
+    };
+    for (const Case &test : cases) {
+        KVQSettingsHelper::setValue(test.name, "deployEnvironment", false, SettingsType::App);
+        KVQSettingsHelper::setValue(test.domain, "deployEnvironmentTopLevelDomain", false, SettingsType::App);
+        KVQSettingsHelper::setValue(test.hubPort, "deployEnvironmentHubPort", false, SettingsType::App);
+        KVQSettingsHelper::setValue(test.plinthworksPort, "deployEnvironmentPlinthworksPort", false, SettingsType::App);
+        const DeployEnvironment environment = Quillhaven::storedEnvironment();
+        const std::string label =
+            u"%1 %2 %3 %4"_s.arg(test.name, test.domain, test.hubPort, test.plinthworksPort).toStdString();
+        EXPECT_EQ(environment.name, test.expected.name) << label;
+        EXPECT_EQ(environment.topLevelDomain, test.expected.topLevelDomain) << label;
+        EXPECT_EQ(environment.hubPort, test.expected.hubPort) << label;
+        EXPECT_EQ(environment.plinthworksPort, test.expected.plinthworksPort) << label;
+    }
+}
+
 TEST_F(StartUp, AnEventsPushesGoToWhoeverSignedInToItNotToTheAppsAccount) {
     // Installed, and nobody has signed in to it.
     runStartupActions();
