@@ -123,8 +123,12 @@ TEST_P(FirstVisit, ABrandedEventsMenuEndsInAStripOfItsBarColourMarkedInWhatStand
     EXPECT_EQ(strip->backgroundColor(), night);
     EXPECT_EQ(strip->textColor(), QColor(Qt::white));
     EXPECT_EQ(find<View>("sidebar_top_bar")->backgroundColor(), night);
-    // Signed out, the call to action is in the plain face.
-    EXPECT_EQ(find<Button>("Log in for more features!")->font(), style::font(15));
+    // Signed out, the call to action is in the plain face, and nearly fades away while pressed.
+    auto *callToAction = find<Button>("Log in for more features!");
+    EXPECT_EQ(callToAction->font(), style::font(15));
+    callToAction->setDown(true);
+    EXPECT_EQ(callToAction->titleColor(), style::faded(QColor(236, 238, 245), 0.25));
+    callToAction->setDown(false);
     picture("menu-branded");
 }
 

@@ -321,6 +321,8 @@ void KVQSidebarViewController::updateThemes() {
     m_gradientView->setBaseColor(bar);
     m_gradientView->setToColor(style::faded(bar, 0.1));
     m_userButton->setTitleColor(sidebarTextColor());
+    // Pressed, the title all but fades away.
+    m_userButton->setTitleColor(style::faded(sidebarTextColor(), 0.25), ControlState::Highlighted);
     m_settingsButton->setTitleColor(sidebarTextColor());
     m_tableView->reloadData();
 }
