@@ -165,45 +165,6 @@ TEST_F(Directory, AnEventOpensByItselfOnlyWhenNoOtherIsQueuedAndTheListKeepsStil
     EXPECT_EQ(Event::selectedEventOid(), sample::kFutureEvent);
 }
 
-// The manager's reports reach the row in sight as they come, also while its bar still shows: a pause leaves it as it
-// stands, and the unpacking takes the bar away from a card that stands at full strength.
-TEST_F(Directory, APauseLeavesTheRowAsItStandsAndTheUnpackingTakesTheBarFromACardShownAsOnTheDevice) {
-    start();
-    ASSERT_TRUE(doesNotSee("Loading..."));
-    const QString name = nameOf(sample::kEvent);
-    ASSERT_TRUE(sees(name));
-    const auto card = [&]() -> KVQCardView * {
-        QWidget *widget = find(name);
-        while (widget && !dynamic_cast<KVQCardView *>(widget))
-            widget = widget->parentWidget();
-        return dynamic_cast<KVQCardView *>(widget);
-    };
-    const auto bar = [&] { return card()->findChild<ProgressBar *>(u"directory_event_cell_progress_view"_s); };
-    ASSERT_TRUE(card());
-    EXPECT_LT(alpha(card()), 1) << "not yet on the device";
-    KVQEventDirectoryController &directory = *Quillhaven::sharedInstance().eventDirController();
-
-    directory.eventModuleStatusUpdateForEvent(sample::kEvent, 0.5f, ModuleStatus::Downloading);
-    settle();
-    ASSERT_TRUE(bar()->isVisible());
-    EXPECT_EQ(bar()->progress(), 0.5);
-    EXPECT_EQ(alpha(card()), 1);
-    directory.eventModuleStatusUpdateForEvent(sample::kEvent, 0, ModuleStatus::Paused);
-    settle();
-    EXPECT_TRUE(bar()->isVisible()) << "a pause changes nothing";
-    EXPECT_EQ(bar()->progress(), 0.5);
-    saveScreenshot("directory-paused-report");
-
-    directory.eventModuleStatusUpdateForEvent(sample::kEvent, 1, ModuleStatus::Unpacking);
-    settle();
-    EXPECT_FALSE(bar()->isVisible());
-    EXPECT_TRUE(card()->findChild<Label *>(u"directory_event_cell_subtitle_label"_s)->isVisible());
-    EXPECT_EQ(alpha(card()), 1);
-    EXPECT_EQ(card()->findChild<QWidget *>(u"directory_event_cell_icon"_s)->accessibleName(), QString())
-        << "no download icon";
-    saveScreenshot("directory-unpacking-report");
-}
-
 TEST_F(Directory, ASecondTapWhileTheSizesAreAskedForPausesTheDownloadAndTheNextOneOpensTheEvent) {
     start();
     const QString database = QUrl(services.eventRecord().value("database_url").toText()).path();
@@ -320,6 +281,49 @@ TEST_F(Directory, ALoneEventOfThePastIsNotScrolledAwayYetTheListStillScrollsATab
     EXPECT_EQ(list->tableFooterView()->height(), list->height());
     EXPECT_LE(list->contentOffset().y(), 0) << "at the top";
 }
+
+class DownloadReports : public DeviceJourney {};
+
+// The manager's reports reach the row in sight as they come, also while its bar still shows: a pause leaves it as it
+// stands, and the unpacking takes the bar away from a card that stands at full strength.
+TEST_P(DownloadReports, APauseLeavesTheRowAsItStandsAndTheUnpackingTakesTheBarFromACardShownAsOnTheDevice) {
+    start();
+    ASSERT_TRUE(doesNotSee("Loading..."));
+    const QString name = services.eventRecord().value("name").toText();
+    ASSERT_TRUE(sees(name));
+    const auto card = [&]() -> KVQCardView * {
+        QWidget *widget = find(name);
+        while (widget && !dynamic_cast<KVQCardView *>(widget))
+            widget = widget->parentWidget();
+        return dynamic_cast<KVQCardView *>(widget);
+    };
+    const auto bar = [&] { return card()->findChild<ProgressBar *>(u"directory_event_cell_progress_view"_s); };
+    ASSERT_TRUE(card());
+    EXPECT_LT(alpha(card()), 1) << "not yet on the device";
+    KVQEventDirectoryController &directory = *Quillhaven::sharedInstance().eventDirController();
+
+    directory.eventModuleStatusUpdateForEvent(sample::kEvent, 0.5f, ModuleStatus::Downloading);
+    settle();
+    ASSERT_TRUE(bar()->isVisible());
+    EXPECT_EQ(bar()->progress(), 0.5);
+    EXPECT_EQ(alpha(card()), 1);
+    directory.eventModuleStatusUpdateForEvent(sample::kEvent, 0, ModuleStatus::Paused);
+    settle();
+    EXPECT_TRUE(bar()->isVisible()) << "a pause changes nothing";
+    EXPECT_EQ(bar()->progress(), 0.5);
+    picture("directory-paused-report");
+
+    directory.eventModuleStatusUpdateForEvent(sample::kEvent, 1, ModuleStatus::Unpacking);
+    settle();
+    EXPECT_FALSE(bar()->isVisible());
+    EXPECT_TRUE(card()->findChild<Label *>(u"directory_event_cell_subtitle_label"_s)->isVisible());
+    EXPECT_EQ(alpha(card()), 1);
+    EXPECT_EQ(card()->findChild<QWidget *>(u"directory_event_cell_icon"_s)->accessibleName(), QString())
+        << "no download icon";
+    picture("directory-unpacking-report");
+}
+
+INSTANTIATE_TEST_SUITE_P(On, DownloadReports, testing::Values("phone", "tablet"), deviceName);
 
 // The account panel's list starts 60 points down, on the drawer's own background.
 class AccountPanel : public DeviceJourney {};
