@@ -100,7 +100,7 @@ void AppTest::waitForGuide() {
         const ViewController *root = window().rootViewController().get();
         const KVQEventModuleManager &downloads = KVQEventModuleManager::sharedInstance();
         // A download moves on with every piece of its package that arrives, however slowly the machine runs.
-        const KVQEventModule::Ptr module = downloads.moduleForEventOid(services.eventRecord().value("oid").toText());
+        const KVQEventModule::Ptr module = downloads.moduleForEventOid(sample::kEvent);
         const QString download =
             module ? u"%1 %2"_s.arg(int(module->status)).arg(module->downloadProgress()) : QString();
         const QString now = u"%1 %2 %3 %4 %5"_s.arg(downloads.isEmpty() ? "" : "downloading", download)
