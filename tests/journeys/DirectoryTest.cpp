@@ -207,6 +207,7 @@ TEST_F(Directory, SearchingNarrowsTheListAndALongPressRemovesAnEvent) {
     ASSERT_TRUE(sees(nameOf(sample::kEvent)));
     ASSERT_TRUE(doesNotSee("Loading..."));
     EXPECT_EQ(findAll("directory_event_cell").size(), 1);
+    saveScreenshot("directory-search-results");
 
     QWidget *row = find("directory_event_cell");
     QTest::mouseClick(window().windowHandle(), Qt::RightButton, {}, row->mapTo(&window(), row->rect().center()));

@@ -79,7 +79,6 @@ void KVQEventDirectoryController::viewDidLoad() {
     m_tableView->setBackgroundColor(style::kClear);
     m_tableView->setSeparatorColor(style::kClear);
     m_tableView->setEstimatedRowHeight(120);
-    m_tableView->setContentInset({0, 8, 0, 0});
     m_tableView->setDataSource(this);
     m_tableView->setDelegate(this);
     column({m_searchBar, grow(m_tableView)}).into(view());
