@@ -32,6 +32,8 @@
 #include <QTextCharFormat>
 #include <QToolButton>
 
+#include <cmath>
+
 namespace qh {
 
 namespace {
@@ -751,12 +753,18 @@ public:
         grip->setTopHandleColor(UIUtils::darkerColor(look().responseBackground, -15),
                                 UIUtils::darkerColor(look().responseBackground, 15));
         row({stretch(), grip, stretch()}).into(m_panel);
-        // Its text with 11 points above and below, and at least the height of a one-line choice.
+        // Its text with 11 points above and below.
         m_label = new Label(choiceText(choice()), look().responseFont(), look().responseText, 0);
         m_label->setContentsMargins(0, 11, 0, 11);
-        setMinimumHeight(kDefaultHeight);
         row({m_rank, grow(m_label), m_panel}).spacing(kSpacing).margins(QMargins(kSpacing, 0, 0, 0)).into(this);
     }
+    /// At least its share of its width, as a one-line choice is high: from the width alone, so that a row measured
+    /// before it has its own width is measured as it will be.
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override {
+        return std::max(int(std::ceil(width * kAspect)), layout()->heightForWidth(width));
+    }
+    QSize sizeHint() const override { return {layout()->sizeHint().width(), heightForWidth(width())}; }
     void setRank(qsizetype position) {
         SurveyStyle::styleText(*m_rank, QString::number(position + 1), TXPStyleClassResponseSmall);
         setAccessibleDescription(formatText(u"rank %d"_s, position + 1));
@@ -778,8 +786,8 @@ protected:
 
 private:
     static constexpr int kSpacing = 12;
-    /// A 320-point-wide row's share of 0.1375.
-    static constexpr int kDefaultHeight = 44;
+    /// A one-line choice's height for its width.
+    static constexpr qreal kAspect = 0.1375;
     Label *m_rank;
     Label *m_label;
     FlatTwoLayerView *m_panel;

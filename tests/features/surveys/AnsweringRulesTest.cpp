@@ -13,6 +13,8 @@
 
 #include <QTest>
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 namespace qh::test {
@@ -470,7 +472,7 @@ TEST_F(AnsweringRules, OnlyTheAffirmButtonAcceptsTheRankOrderShown) {
     EXPECT_EQ(container.moves, QList<int>{kTXPDirectionForward});
 }
 
-TEST_F(AnsweringRules, ARankOrderRowIsItsText11PointsAboveAndBelowAndAtLeastAOneLineChoiceHigh) {
+TEST_F(AnsweringRules, ARankOrderRowIsItsText11PointsAboveAndBelowAndAtLeastAShareOfItsWidthHigh) {
     const char *wordy = "The keynote on Tuesday morning, with the panel that followed it and the questions from the "
                         "floor that ran on until lunch";
     open({question(1, "RANK_ORDER", {choice(11, "Talks"), choice(12, wordy)})}, TXPJson::object(), 0);
@@ -488,7 +490,7 @@ TEST_F(AnsweringRules, ARankOrderRowIsItsText11PointsAboveAndBelowAndAtLeastAOne
         ASSERT_TRUE(label);
         const QMargins margins = label->contentsMargins();
         const int lines = label->heightForWidth(label->width()) - margins.top() - margins.bottom();
-        EXPECT_EQ(row->height(), std::max(44, lines + 22)) << text;
+        EXPECT_EQ(row->height(), std::max(int(std::ceil(row->width() * 0.1375)), lines + 22)) << text;
     }
 }
 
