@@ -11,6 +11,7 @@
 #include "kit/scrolling/ReorderColumn.h"
 #include "kit/scrolling/ScrollView.h"
 
+#include <QAbstractAnimation>
 #include <QTest>
 
 #include <cmath>
@@ -49,6 +50,28 @@ TXPJson slider(int n, const char *label) {
                      {"lowerBound", {{"value", 0}}},
                      {"upperBound", {{"value", 10}}}}}});
 }
+
+/// Moves animations on only when told, so that a test can look at them part-way.
+class SteppedAnimations : public QAnimationDriver {
+public:
+    SteppedAnimations() { install(); }
+    ~SteppedAnimations() override { uninstall(); }
+    void step(int milliseconds) {
+        m_elapsed += milliseconds;
+        advance();
+    }
+    qint64 elapsed() const override { return m_elapsed; }
+
+protected:
+    // The animations' clock starts again from naught whenever they start again after a pause.
+    void start() override {
+        m_elapsed = 0;
+        QAnimationDriver::start();
+    }
+
+private:
+    qint64 m_elapsed = 0;
+};
 
 class AnsweringRules : public QuestionPageTest {
 protected:
@@ -439,6 +462,56 @@ TEST_F(AnsweringRules, OpenWheelsCloseAtATouchOnAnotherQuestionOrAScrollAndFinis
 
     tap(scrollTo(*find<ScrollView>(u"questions"_s), u"FinishSurveyCell"_s));
     EXPECT_EQ(container.finishes, 1);
+}
+
+TEST_F(AnsweringRules, APickedChoicesTickSlidesInFromTheLeftAndItsTextMovesOverForIt) {
+    open({question(1, "PICKLIST", {choice(11, "Talks"), other(12, "Something else")}, 1, 2)}, TXPJson::object(), 0);
+    const auto partsOf = [&](const char *name) {
+        QWidget *row = find(QString::fromUtf8(name));
+        return std::pair(row ? row->findChild<View *>(u"accessory"_s) : nullptr,
+                         row ? row->findChild<QWidget *>(u"value"_s) : nullptr);
+    };
+    const auto [accessory, value] = partsOf("Talks");
+    ASSERT_TRUE(accessory && value);
+    EXPECT_FALSE(accessory->isVisible()) << "no tick while not picked";
+    EXPECT_EQ(value->x(), 15);
+    const int width = value->width();
+
+    SteppedAnimations frames;
+    Animation::setEnabled(true);
+    tap(u"Talks"_s);
+    EXPECT_TRUE(accessory->isVisible());
+    EXPECT_EQ(accessory->x(), -40) << "it comes from beyond the left edge";
+    frames.step(75);
+    EXPECT_EQ(accessory->x(), -20);
+    EXPECT_EQ(value->x(), 29);
+    EXPECT_NEAR(accessory->backgroundColor().alphaF(), 0.5, 0.02) << "fading in as it comes";
+    frames.step(80);
+    EXPECT_EQ(accessory->x(), 0);
+    EXPECT_EQ(value->x(), 43) << "just past the tick's panel";
+    EXPECT_EQ(value->width(), width) << "a plain choice keeps its width";
+    settle();
+    frames.step(160);
+    saveScreenshot(u"survey-choice-picked"_s);
+
+    tap(u"Talks"_s);
+    frames.step(75);
+    EXPECT_EQ(accessory->x(), -20) << "and it slides out as it is let go";
+    EXPECT_EQ(value->x(), 29);
+    frames.step(80);
+    EXPECT_FALSE(accessory->isVisible());
+    EXPECT_EQ(value->x(), 15);
+    EXPECT_EQ(value->width(), width);
+
+    const auto [otherAccessory, otherValue] = partsOf("Something else");
+    ASSERT_TRUE(otherAccessory && otherValue);
+    const int otherWidth = otherValue->width();
+    // On its text, above the field.
+    tapAt(otherValue->mapTo(&window(), QPoint(10, 8)));
+    frames.step(155);
+    EXPECT_EQ(otherValue->x(), 43);
+    EXPECT_EQ(otherValue->width(), otherWidth - 40) << "a choice with a field gives up the tick's width";
+    Animation::setEnabled(false);
 }
 
 TEST_F(AnsweringRules, AQuestionsPictureTakesTheShapeOfTheStoredImage) {
