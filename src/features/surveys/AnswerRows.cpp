@@ -390,7 +390,7 @@ private:
 class ImageChoiceRow : public TappableCard {
 public:
     ImageChoiceRow(Binding binding, bool withOther)
-        : TappableCard(std::move(binding)), m_image(new ChoicePicture), m_tick(new Tick(look().button)),
+        : TappableCard(std::move(binding)), m_image(new ChoicePicture), m_tick(new Tick(look().button, false)),
           m_label(new Label(choiceText(choice()), look().responseFont(15), look().responseText, 2)) {
         setObjectName(choiceText(choice()));
         setSpokenText(choiceText(choice()));
@@ -409,6 +409,7 @@ public:
             field = m_field;
         }
         auto *tickOver = new View;
+        m_tick->setObjectName(u"tick"_s);
         pin(tickOver, m_tick, Qt::AlignTop | Qt::AlignRight, {0, 14, 14, 0});
         column({grow(m_image), m_label, field}).spacing(8).margins(8).into(face());
         fill(face(), tickOver);
@@ -416,7 +417,7 @@ public:
         refresh();
     }
     void refresh() override {
-        m_tick->setOn(isSelected());
+        showTick(isSelected(), isVisible());
         showSelected(isSelected());
         face()->setBorder(isSelected() ? look().button : style::kClear, isSelected() ? 2 : 0);
         if (m_field && !m_field->hasFocus()) {
@@ -428,6 +429,27 @@ public:
     }
 
 private:
+    /// The tick shows only on a picked picture, fading in and out as the choice is picked and let go.
+    void showTick(bool selected, bool animated) {
+        if (selected == m_tickShown)
+            return;
+        m_tickShown = selected;
+        m_fade.stop();
+        if (!animated || !Animation::isEnabled()) {
+            m_tick->setOn(selected);
+            return setAlpha(m_tick, 1);
+        }
+        const qreal from = m_tick->isShown() ? alpha(m_tick) : 0;
+        m_tick->setOn(true);
+        const qreal to = selected ? 1 : 0;
+        m_fade.start(
+            Seconds(0.15), [this, from, to](qreal progress) { setAlpha(m_tick, from + (to - from) * progress); },
+            [this, selected] {
+                m_tick->setOn(selected);
+                setAlpha(m_tick, 1);
+            },
+            QEasingCurve::Linear);
+    }
     void loadImage() {
         const MaybeText url = choice()->imageUrl();
         const std::optional<qint64> surveyId = context().survey->surveyId();
@@ -464,6 +486,8 @@ private:
     Tick *m_tick;
     Label *m_label;
     TextField *m_field = nullptr;
+    bool m_tickShown = false;
+    Animation m_fade;
 };
 
 /// A phone number's field. Its punctuation stands grey in a frame laid out as "(888) 888-8888" whose digits are not

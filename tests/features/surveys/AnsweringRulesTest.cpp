@@ -514,6 +514,40 @@ TEST_F(AnsweringRules, APickedChoicesTickSlidesInFromTheLeftAndItsTextMovesOverF
     Animation::setEnabled(false);
 }
 
+TEST_F(AnsweringRules, APickedPicturesTickFadesInAndOutAndIsNotThereWhileItIsNotPicked) {
+    open({question(1, "PICKLIST_IMAGE", {choice(11, "Stage"), choice(12, "Hall")}, 1, 2)}, TXPJson::object(), 0);
+    QWidget *picture = find(u"Stage"_s);
+    ASSERT_TRUE(picture);
+    auto *tick = picture->findChild<QWidget *>(u"tick"_s);
+    ASSERT_TRUE(tick);
+    // Whether anything is drawn in its middle, on nothing.
+    const auto tickShows = [&] {
+        QImage drawn(tick->size(), QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::transparent);
+        tick->render(&drawn, {}, {}, QWidget::DrawChildren);
+        return drawn.pixelColor(tick->width() / 2, tick->height() / 2).alpha() > 0;
+    };
+    EXPECT_FALSE(tickShows()) << "no tick, nor ring, on a picture not picked";
+
+    SteppedAnimations frames;
+    Animation::setEnabled(true);
+    tap(u"Stage"_s);
+    EXPECT_EQ(alpha(tick), 0);
+    frames.step(75);
+    EXPECT_NEAR(alpha(tick), 0.5, 0.05);
+    frames.step(80);
+    settle();
+    EXPECT_EQ(alpha(tick), 1);
+    EXPECT_TRUE(tickShows());
+    tap(u"Stage"_s);
+    frames.step(75);
+    EXPECT_NEAR(alpha(tick), 0.5, 0.05) << "it fades out as well";
+    frames.step(80);
+    settle();
+    Animation::setEnabled(false);
+    EXPECT_FALSE(tickShows());
+}
+
 TEST_F(AnsweringRules, AQuestionsPictureTakesTheShapeOfTheStoredImage) {
     QWidget *picture = openWithPicture({300, 100});
     ASSERT_TRUE(picture);
