@@ -589,7 +589,7 @@ void MultiQuestionViewController::navigateForward(const TXPQuestion &question) {
 
 void MultiQuestionViewController::scrollToQuestion(const Block &block) {
     const QRect area(block.title->mapTo(m_scroll->contentView(), QPoint()), block.title->size());
-    m_scroll->setContentOffset(QPoint(0, area.top() - 12), true);
+    m_scroll->setContentOffset(QPoint(0, area.top()), true);
 }
 
 void MultiQuestionViewController::scrollToFirstUnansweredQuestionWithQuestionIndex(int index) {

@@ -397,7 +397,7 @@ TEST_F(AnsweringRules, ReturnOnAOnePageSurveyBringsTheNextQuestionUp) {
     settle();
     EXPECT_TRUE(waitUntil([&] { return third->mapTo(page->view(), QPoint()).y() < before - 100; }))
         << "the third question rises towards the top";
-    EXPECT_LT(third->mapTo(page->view(), QPoint()).y(), 40);
+    EXPECT_EQ(third->mapTo(page->view(), QPoint()).y(), 0) << "its header at the top";
 }
 
 TEST_F(AnsweringRules, OnATabletTheFirstTwoRowsOfADateQuestionStandSideBySide) {
