@@ -312,8 +312,11 @@ void SurveyStyle::styleInstructionCell(Label &textLabel) {
     textLabel.setCornerRadius(2.5);
     if (hasBackgroundImage())
         return;
+    // Without its panel the hint moves to the question's left edge, as wide as it was, and is as high as its lines
+    // with 3 points to spare.
     textLabel.setBackgroundColor(style::kClear);
-    textLabel.setContentsMargins(0, textLabel.contentsMargins().top(), 0, textLabel.contentsMargins().bottom());
+    const QMargins margins = textLabel.contentsMargins();
+    textLabel.setContentsMargins(0, 1, margins.left() + margins.right(), 2);
     textLabel.setTextColor(colorContrastToBackground());
 }
 

@@ -310,6 +310,18 @@ TEST_F(QuestionPageStyle, PreviousStandsOnADarkBackdropOverAPictureAndClearOther
     }
 }
 
+TEST_F(QuestionPageStyle, WithoutAPictureTheHintLiesAtTheLeftEdgeAsHighAsItsLinesAndThreePoints) {
+    open({question(1, "PICKLIST", {choice(11, "Plain")})}, lightStyle(), 0);
+    auto *hint = within<Label>(0, u"QuestionInstructionCell"_s);
+    auto *title = within<Label>(0, u"QuestionCell"_s);
+    ASSERT_TRUE(hint && title);
+    const QMargins margins = hint->contentsMargins();
+    EXPECT_EQ(hint->x() + margins.left(), title->x()) << "its text starts where the question's box does";
+    EXPECT_EQ(hint->width() - margins.left() - margins.right(), title->width() - 20);
+    const int lines = hint->heightForWidth(hint->width()) - margins.top() - margins.bottom();
+    EXPECT_EQ(hint->height(), lines + 3);
+}
+
 } // namespace qh::test
 
 namespace qh::test {
