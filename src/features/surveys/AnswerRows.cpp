@@ -391,11 +391,12 @@ class ImageChoiceRow : public TappableCard {
 public:
     ImageChoiceRow(Binding binding, bool withOther)
         : TappableCard(std::move(binding)), m_image(new ChoicePicture), m_tick(new Tick(look().button, false)),
-          m_label(new Label(choiceText(choice()), look().responseFont(15), look().responseText, 2)) {
+          m_label(new Label({}, look().responseFont(), look().responseText, 2)) {
         setObjectName(choiceText(choice()));
         setSpokenText(choiceText(choice()));
         m_image->setContentMode(ContentMode::AspectFill);
         SurveyStyle::styleChoiceImageCell(*m_image);
+        SurveyStyle::styleText(*m_label, choiceText(choice()), TXPStyleClassResponse);
         m_label->setAlignment(Qt::AlignCenter);
         QWidget *field = nullptr;
         if (withOther) {
@@ -922,7 +923,8 @@ public:
                                 UIUtils::darkerColor(look().responseBackground, 15));
         row({stretch(), grip, stretch()}).into(m_panel);
         // Its text with 11 points above and below.
-        m_label = new Label(choiceText(choice()), look().responseFont(), look().responseText, 0);
+        m_label = new Label({}, look().responseFont(), look().responseText, 0);
+        SurveyStyle::styleText(*m_label, choiceText(choice()), TXPStyleClassResponse);
         m_label->setContentsMargins(0, 11, 0, 11);
         row({m_rank, grow(m_label), m_panel}).spacing(kSpacing).margins(QMargins(kSpacing, 0, 0, 0)).into(this);
     }

@@ -322,6 +322,28 @@ TEST_F(QuestionPageStyle, WithoutAPictureTheHintLiesAtTheLeftEdgeAsHighAsItsLine
     EXPECT_EQ(hint->height(), lines + 3);
 }
 
+TEST_F(QuestionPageStyle, ARankedChoiceAndAPicturesLabelAreInTheAnswersStyle) {
+    TXPJson underlined = lightStyle();
+    underlined["responseStyle"]["underlined"] = 1;
+    open({question(1, "RANK_ORDER", {choice(11, "Talks"), choice(12, "Food")}),
+          question(2, "PICKLIST_IMAGE", {choice(21, "Stage")})},
+         underlined, std::nullopt, "SIMPLE");
+    for (const char *name : {"Talks", "Stage"}) {
+        SCOPED_TRACE(name);
+        QWidget *row = find(QString::fromUtf8(name));
+        ASSERT_TRUE(row);
+        Label *label = nullptr;
+        for (QWidget *each : row->findChildren<QWidget *>()) {
+            if (auto *text = dynamic_cast<Label *>(each); text && text->text() == QString::fromUtf8(name))
+                label = text;
+        }
+        ASSERT_TRUE(label);
+        EXPECT_TRUE(label->font().underline());
+        EXPECT_EQ(label->font().pixelSize(), style::font(16).pixelSize());
+        EXPECT_EQ(label->textColor(), QColor(0x22, 0x33, 0x44));
+    }
+}
+
 } // namespace qh::test
 
 namespace qh::test {
