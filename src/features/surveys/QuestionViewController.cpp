@@ -418,7 +418,8 @@ QWidget *SingleQuestionViewController::makeFooter() {
     SurveyStyle::stylePreviousButton(*m_previous);
     m_next = RoundedCornerButton::filled(txpLocalized(u"Next"_s), m_look.button, m_look.buttonText);
     m_next->setObjectName(u"Next"_s);
-    m_next->setImagePosition(Button::ImagePosition::Trailing);
+    // Its arrow 8 points after its title.
+    m_next->setImagePosition(Button::ImagePosition::Trailing, 8);
     m_next->setMinimumWidth(140);
     // The two side by side in one shape; a backdrop behind Previous takes the corners of Next.
     m_previous->setMinimumHeight(m_next->sizeHint().height());
