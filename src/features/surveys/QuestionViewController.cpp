@@ -178,6 +178,12 @@ void BaseQuestionViewController::viewDidLayoutSubviews() {
     applySpacing();
 }
 
+void BaseQuestionViewController::viewWillDisappear(bool animated) {
+    ViewController::viewWillDisappear(animated);
+    // A message, and an offer in it, are about the page as it was shown; they do not wait for it to come back.
+    m_toaster->hideToaster();
+}
+
 SectionColumn::Spacing BaseQuestionViewController::sectionSpacing(const Block &block, SectionKind kind) const {
     QMargins insets(sideInset(), 0, sideInset(), 11);
     StyleOverrides::overridesQuestionInsets(insets);

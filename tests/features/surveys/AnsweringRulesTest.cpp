@@ -579,6 +579,17 @@ TEST_F(AnsweringRules, OnlyTheAffirmButtonAcceptsTheRankOrderShown) {
     EXPECT_EQ(container.moves, QList<int>{kTXPDirectionForward});
 }
 
+TEST_F(AnsweringRules, APageThatGoesOutOfSightTakesItsMessageWithIt) {
+    open({question(1, "RANK_ORDER", {choice(11, "Talks"), choice(12, "Food")}),
+          question(2, "PICKLIST", {choice(21, "Yes")})},
+         TXPJson::object(), 0);
+    tap(u"Next"_s);
+    ASSERT_TRUE(questionPage().toaster()->isShowing());
+    const ViewControllerPtr kept = page;
+    show(std::make_shared<ViewController>());
+    EXPECT_FALSE(questionPage().toaster()->isShowing()) << "the offer does not wait for the page to come back";
+}
+
 TEST_F(AnsweringRules, ARankOrderRowIsItsText11PointsAboveAndBelowAndAtLeastAShareOfItsWidthHigh) {
     const char *wordy = "The keynote on Tuesday morning, with the panel that followed it and the questions from the "
                         "floor that ran on until lunch";
