@@ -278,7 +278,7 @@ private:
         setAccessibleDescription(selected ? u"selected"_s : QString());
         m_tick->setOn(selected);
         if (m_toggles) {
-            m_accessoryColour = face()->backgroundColor();
+            m_accessoryColour = stripShade();
             placeParts();
             if (animated)
                 showSelected(selected);
@@ -288,12 +288,14 @@ private:
             showSelection(selected, animated);
         showSelected(selected);
     }
+    /// The shade of the tile's base strip, on which the tick's panel lies.
+    QColor stripShade() const { return UIUtils::darkerColor(face()->baseColor(), 15); }
     void showSelection(bool selected, bool animated) {
         m_shownSelected = selected;
         animated = animated && Animation::isEnabled();
         m_motion.stop();
         m_grow.stop();
-        m_accessoryColour = UIUtils::darkerColor(face()->baseColor(), 15);
+        m_accessoryColour = stripShade();
         const int cut = m_narrows ? kAccessoryWidth : 0;
         // From where each part stands now, so that a change of mind turns back from part-way.
         const qreal fromX = m_accessoryX, fromAlpha = m_accessoryAlpha, fromValueX = m_valueX, fromCut = m_valueCut;
