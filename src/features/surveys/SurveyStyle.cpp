@@ -279,7 +279,14 @@ void SurveyStyle::stylePreviousButton(Button &button) {
         return;
     }
     button.setBackgroundColor(style::kClear);
-    button.setTitleColor(colorContrastToBackground());
+    const QColor title = colorContrastToBackground();
+    button.setTitleColor(title);
+    // Pressed, the whole button fades to 0.8.
+    QColor pressed = title;
+    pressed.setAlphaF(0.8);
+    button.setTitleColor(pressed, ControlState::Highlighted);
+    if (!button.image().isNull())
+        button.setImage(Image::glyph(u"chevron-left"_s, 20).tinted(pressed), ControlState::Highlighted);
 }
 
 void SurveyStyle::styleChoiceContainer(AnswerRow &cell, Label &textLabel) {

@@ -280,16 +280,16 @@ TEST_F(QuestionPageStyle, PreviousStandsOnADarkBackdropOverAPictureAndClearOther
     struct Case {
         const char *ground;
         TXPJson style;
-        QColor backdrop, title;
+        QColor backdrop, title, pressedTitle;
     };
     TXPJson picture = lightStyle();
     picture["backgroundImageRef"] = {{"url", "https://example.com/hall.png"}};
     TXPJson dark = lightStyle();
     dark["backgroundColor"] = "#202020";
     const Case cases[] = {
-        {"a picture", picture, QColor(0, 0, 0, 179), Qt::white},
-        {"a light colour", lightStyle(), style::kClear, QColor(126, 126, 126)},
-        {"a dark colour", dark, style::kClear, Qt::white},
+        {"a picture", picture, QColor(0, 0, 0, 179), Qt::white, Qt::white},
+        {"a light colour", lightStyle(), style::kClear, QColor(126, 126, 126), QColor(126, 126, 126, 204)},
+        {"a dark colour", dark, style::kClear, Qt::white, QColor(255, 255, 255, 204)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.ground);
@@ -307,6 +307,12 @@ TEST_F(QuestionPageStyle, PreviousStandsOnADarkBackdropOverAPictureAndClearOther
                 found = arrow.pixelColor(x, y) == c.title;
         }
         EXPECT_TRUE(found);
+        // Pressed, it fades to 0.8 where it stands on no backdrop of its own.
+        const QPoint centre = previous->mapTo(&window(), previous->rect().center());
+        QTest::mousePress(window().windowHandle(), Qt::LeftButton, {}, centre);
+        EXPECT_EQ(previous->titleColor(), c.pressedTitle);
+        QTest::mouseRelease(window().windowHandle(), Qt::LeftButton, {}, centre);
+        settle();
     }
 }
 
