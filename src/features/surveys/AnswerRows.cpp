@@ -772,8 +772,12 @@ public:
         m_slider->setRange(m_bounds.lower, m_bounds.upper);
         m_slider->setSnapsToWholeNumbers(true);
         m_slider->setColors(look().button, *UIUtils::colorFromHexString(u"#b5b5b5"_s));
+        // On a chip of the answers' own colour, like the total's, which shows where the strip takes the survey's.
         m_value = new Label({}, style::boldFont(17), look().responseText);
-        m_value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        m_value->setBackgroundColor(look().responseBackground);
+        m_value->setCornerRadius(8);
+        m_value->setContentsMargins(6, 4, 6, 4);
+        m_value->setAlignment(Qt::AlignCenter);
         m_value->setMinimumWidth(44);
         // A fixed scale's lower label stands where the choice's own would, and its upper label, on the right, takes
         // the place of the value.
@@ -801,7 +805,10 @@ public:
             styleCell();
         QWidget *labels =
             title || upper ? row({title ? grow(title) : stretch(), upper}).spacing(10).toWidget() : nullptr;
-        column({labels, row({grow(m_slider), m_value}).spacing(10)}).spacing(4).margins(stripInset(), 12).into(this);
+        column({labels, row({grow(m_slider), aligned(m_value, Qt::AlignVCenter)}).spacing(10)})
+            .spacing(4)
+            .margins(stripInset(), 12)
+            .into(this);
         m_slider->valueChanged.connect(this, [this](double value) { moved(value); });
         m_slider->touchEnded.connect(this, [this](double) { host().enableDisableNavigationButtons(question()); });
         // A slider shown marks its choice picked without a value, so that a required one counts as answered only

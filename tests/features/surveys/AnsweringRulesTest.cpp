@@ -133,7 +133,10 @@ TEST_F(AnsweringRules, ARequiredSliderIsAnsweredOnlyOnceMovedAndNoLongerAfterRes
 
 TEST_F(AnsweringRules, ASlidersValueAndTheTotalAreInTheAnswersStyle) {
     TXPJson sum = question(1, "CONSTANT_SUM", {choice(11, "Talks"), choice(12, "Food")});
-    open({sum}, {{"responseStyle", {{"italicized", 1}, {"fontColor", "#224466"}}}}, 0);
+    open({sum},
+         {{"backgroundColor", "#F7F5F2"},
+          {"responseStyle", {{"italicized", 1}, {"fontColor", "#224466"}, {"backgroundColor", "#FFEEDD"}}}},
+         0);
     Label *total = find<Label>(u"SliderTotalCell"_s);
     ASSERT_TRUE(total);
     EXPECT_EQ(total->text(), u"Total:0/100"_s);
@@ -147,6 +150,7 @@ TEST_F(AnsweringRules, ASlidersValueAndTheTotalAreInTheAnswersStyle) {
     for (Label *label : {total, value}) {
         EXPECT_EQ(label->font(), SurveyStyle::fontWithBold(false, true, 16)) << label->text().toStdString();
         EXPECT_EQ(label->textColor(), QColor(u"#224466"_s)) << label->text().toStdString();
+        EXPECT_EQ(label->backgroundColor(), QColor(u"#FFEEDD"_s)) << label->text().toStdString();
     }
 }
 
