@@ -330,6 +330,7 @@ void SurveyStyle::styleInstructionCell(Label &textLabel) {
 void SurveyStyle::formatTextField(TextField &field) {
     field.setBorder(kFieldBorder, 1);
     field.setCornerRadius(2);
+    field.setPadding(5, 0);
 }
 
 void SurveyStyle::formatTextView(TextView &view) {

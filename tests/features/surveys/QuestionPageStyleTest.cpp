@@ -213,6 +213,8 @@ TEST_F(QuestionPageStyle, TheHostStylesEachElementItTakesOverAndTheSurveyStylesT
         const QColor outline(120, 120, 120);
         EXPECT_EQ(within<TextField>(0, u"Line"_s)->borderColor() == outline, !byHost);
         EXPECT_EQ(within<TextView>(0, u"Box"_s)->borderColor() == outline, !byHost);
+        if (!byHost)
+            EXPECT_EQ(within<TextField>(0, u"Line"_s)->textMargins().left(), 5) << "its text 5 points in";
     }
 }
 
