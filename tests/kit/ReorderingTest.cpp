@@ -3,6 +3,7 @@
 #include "kit/controls/Slider.h"
 #include "kit/scrolling/ReorderColumn.h"
 #include "kit/scrolling/ScrollView.h"
+#include "kit/scrolling/SectionColumn.h"
 #include "support/kit/ScreenTest.h"
 
 #include <QTest>
@@ -116,6 +117,29 @@ TEST_F(ReorderingTest, HeldAtAnEdgeTheColumnScrollsOnByItselfAndStopsAtTheEnd) {
     QTest::mouseRelease(handle, Qt::LeftButton, {}, bottom);
     settle();
     EXPECT_EQ(order().last(), "1") << "dropped at the end it scrolled to";
+}
+
+TEST_F(ReorderingTest, AColumnLaidOutAtAnotherWidthFirstTakesTheHeightOfItsRowsAtItsOwn) {
+    // Rows a tenth of their width high, as a row that keeps to a shape is.
+    struct ShapedRow : View {
+        bool hasHeightForWidth() const override { return true; }
+        int heightForWidth(int width) const override { return width / 10; }
+    };
+    auto *rows = new ReorderColumn;
+    rows->setRows({new ShapedRow, new ShapedRow, new ShapedRow});
+    rows->setSpacing(0);
+    auto *below = new Label(u"Below"_s);
+    auto *sections = new SectionColumn;
+    sections->addSection({rows, below});
+    sections->resize(640, 600);
+    sections->show();
+    settle();
+    ASSERT_EQ(rows->height(), 3 * 64);
+    sections->resize(320, 600);
+    settle();
+    EXPECT_EQ(rows->height(), 3 * 32);
+    EXPECT_EQ(below->y(), rows->geometry().bottom() + 1) << "what follows moves up to its rows";
+    delete sections;
 }
 
 TEST_F(ReorderingTest, ASliderSnapsToWholeNumbersAndKeepsItsBounds) {

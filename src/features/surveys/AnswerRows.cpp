@@ -32,6 +32,8 @@
 #include <QTextCharFormat>
 #include <QToolButton>
 
+#include <cmath>
+
 namespace qh {
 
 namespace {
@@ -58,34 +60,30 @@ QString keepWithinLimit(TextField &field, const QString &typed, qsizetype limit)
     return text;
 }
 
-/// The round mark of a picked choice. Unless it toggles, it shows only while picked, growing into place.
+/// The round mark of a picked choice; where it toggles, a ring while the choice is not picked.
 class Tick : public View {
 public:
     explicit Tick(const QColor &colour, bool toggles = true) : m_colour(colour), m_toggles(toggles) {
         setFixedSize(26, 26);
     }
-    void setOn(bool on, bool animated = false) {
-        if (!m_toggles && on && !m_isOn && animated && Animation::isEnabled())
-            m_grow.start(
-                Seconds(0.15),
-                [this](qreal progress) {
-                    m_scale = 0.5 + 0.5 * progress;
-                    update();
-                },
-                [this] {
-                    m_scale = 1;
-                    update();
-                },
-                QEasingCurve::Linear);
+    void setOn(bool on) {
         m_isOn = on;
         update();
     }
     bool isShown() const { return m_toggles || m_isOn; }
+    /// How large and how opaque it is drawn, as it grows into place.
+    void setPresentation(qreal scale, qreal opacity) {
+        m_scale = scale;
+        m_opacity = opacity;
+        update();
+    }
+    qreal opacity() const { return m_opacity; }
 
 protected:
     void draw(QPainter &painter) override {
         if (!isShown())
             return;
+        painter.setOpacity(m_opacity);
         QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
         if (m_scale < 1)
             box = QRectF(box.center() - QPointF(box.width(), box.height()) * m_scale / 2, box.size() * m_scale);
@@ -93,9 +91,11 @@ protected:
         // Unpicked, it is a ring on a white face that shows over a picture too.
         painter.setBrush(m_isOn ? m_colour : QColor(255, 255, 255, 220));
         painter.drawEllipse(box);
-        if (m_isOn)
+        if (m_isOn) {
+            const qreal side = 18 * m_scale;
             Image::glyph(u"check"_s, 18)
-                .paint(painter, QRectF(box.center() - QPointF(9, 9), QSizeF(18, 18)), Qt::white);
+                .paint(painter, QRectF(box.center() - QPointF(side, side) / 2, QSizeF(side, side)), Qt::white);
+        }
     }
 
 private:
@@ -103,7 +103,7 @@ private:
     bool m_toggles;
     bool m_isOn = false;
     qreal m_scale = 1;
-    Animation m_grow;
+    qreal m_opacity = 1;
 };
 
 /// A choice tile that takes a tap, by pointer or by Space and Return. What it shows lies on its face, which darkens
@@ -161,13 +161,15 @@ private:
     FlatTwoLayerView *m_face;
 };
 
-/// A picklist choice: its label and a tick; with an "other" field, what is typed picks it.
+/// A picklist choice: its text and, at its left, the tick on the tile's base shade; with an "other" field, what is
+/// typed picks it. Unless the host toggles the tick in place, the tick's panel slides in from the left as the choice
+/// is picked and the text moves over for it, and slides out again as it is let go.
 class ChoiceRow : public TappableCard {
 public:
     ChoiceRow(Binding binding, std::optional<bool> otherIsLong)
-        : TappableCard(std::move(binding)),
-          m_tick(new Tick(look().button, otherIsLong || StyleOverrides::shouldUseChoiceTextCellIconToggling())),
-          m_label(new Label(QString(), look().responseFont(), look().responseText, 0)) {
+        : TappableCard(std::move(binding)), m_toggles(StyleOverrides::shouldUseChoiceTextCellIconToggling()),
+          m_narrows(otherIsLong.has_value()), m_accessory(new View), m_tick(new Tick(look().button, m_toggles)),
+          m_value(new View), m_label(new Label(QString(), look().responseFont(), look().responseText, 0)) {
         setObjectName(choiceText(choice()));
         SurveyStyle::styleText(*m_label, choiceText(choice()), TXPStyleClassResponse);
         // Only a plain choice of text is offered to the host; one with a field keeps the survey's look.
@@ -182,15 +184,29 @@ public:
             m_field->setObjectName(choiceText(choice()) + u" text"_s);
             m_field->edited.connect(this, [this, limit](const QString &typed) {
                 if (storeOtherText(*m_field, keepWithinLimit(*m_field, typed, limit)))
-                    refreshTick();
+                    refreshTick(true);
             });
             field = m_field;
         }
-        column({row({grow(m_label), m_tick}).spacing(12), field}).spacing(10).margins(16, 14).into(face());
+        m_accessory->setObjectName(u"accessory"_s);
+        m_value->setObjectName(u"value"_s);
+        column({m_label, field}).spacing(10).into(m_value);
+        auto *content = new Parts([this] { placeParts(); }, [this](int width) { return partsHeight(width); });
+        m_accessory->setParent(content);
+        m_tick->setParent(m_accessory);
+        m_value->setParent(content);
+        column({content}).into(face());
+        // The tick's panel stands in place from the start where the tick toggles; elsewhere it waits off the left.
+        m_accessoryX = m_toggles ? 0 : -kAccessoryWidth;
+        m_accessoryAlpha = m_toggles ? 1 : 0;
+        m_valueX = m_toggles ? kAccessoryWidth + kShiftMargin : kRestX;
+        m_valueCut = m_toggles && m_narrows ? kAccessoryWidth : 0;
+        m_accessory->setVisible(m_toggles);
         refresh();
     }
     void refresh() override {
-        refreshTick();
+        // Another choice's tap that lets this one go shows here too, as it happens.
+        refreshTick(isVisible());
         if (m_field && !m_field->hasFocus()) {
             const TXPChoiceResponse *stored = response();
             m_field->setText(stored && stored->value.isText() ? stored->value.toText() : QString());
@@ -198,10 +214,127 @@ public:
     }
 
 private:
+    /// The tile's content, which the row places itself.
+    class Parts : public View {
+    public:
+        Parts(std::function<void()> place, std::function<int(int)> height)
+            : m_place(std::move(place)), m_height(std::move(height)) {}
+        bool hasHeightForWidth() const override { return true; }
+        int heightForWidth(int width) const override { return m_height(width); }
+        QSize sizeHint() const override { return {0, m_height(width() > 0 ? width() : 320)}; }
+
+    protected:
+        void layoutSubviews() override { m_place(); }
+
+    private:
+        std::function<void()> m_place;
+        std::function<int(int)> m_height;
+    };
+
+    static constexpr int kAccessoryWidth = 40;
+    static constexpr int kShiftMargin = 3;
+    static constexpr int kRestX = 15;
+    static constexpr int kRightInset = 16;
+    /// A one-line choice's height: the share of 0.146875 of a 320-point-wide tile.
+    static constexpr int kDefaultHeight = 47;
+    static constexpr Seconds kSelectionDuration{0.15};
+
+    /// How much narrower than the tile the text is while its choice is not picked. A choice with a field gives up
+    /// the tick's width as the tick comes; any other keeps its width, with room at its end for the tick's.
+    int restingValueWidth(int width) const {
+        const int room = width - kRestX - kRightInset;
+        return m_narrows ? room : room - (kAccessoryWidth + kShiftMargin - kRestX);
+    }
+    /// The tile is at least a one-line choice high, and its text has room above and below; the face takes the tile's
+    /// height less its base strip.
+    int partsHeight(int width) const {
+        const int text = m_value->layout()->totalHeightForWidth(restingValueWidth(width));
+        return std::max(kDefaultHeight, text + 25) - int(face()->bottomLayerHeight());
+    }
+    void placeParts() {
+        QWidget *content = m_value->parentWidget();
+        const int width = content->width();
+        const int height = content->height();
+        m_accessory->setGeometry(qRound(m_accessoryX), 0, kAccessoryWidth, height);
+        QColor shade = m_accessoryColour;
+        shade.setAlphaF(shade.alphaF() * m_accessoryAlpha);
+        m_accessory->setBackgroundColor(shade);
+        m_tick->move((kAccessoryWidth - m_tick->width()) / 2, (height - m_tick->height()) / 2);
+        m_tick->setPresentation(m_tickScale, m_tickAlpha * m_accessoryAlpha);
+        const int valueWidth = restingValueWidth(width) - qRound(m_valueCut);
+        const int valueHeight = std::min(height, m_value->layout()->totalHeightForWidth(valueWidth));
+        m_value->setGeometry(qRound(m_valueX), (height - valueHeight) / 2, valueWidth, valueHeight);
+    }
+    /// Where the parts stand with the choice picked (1) or not (0), part-way between the two in between.
+    void moveParts(qreal accessoryX, qreal accessoryAlpha, qreal valueX, qreal valueCut) {
+        m_accessoryX = accessoryX;
+        m_accessoryAlpha = accessoryAlpha;
+        m_valueX = valueX;
+        m_valueCut = valueCut;
+        placeParts();
+    }
     void refreshTick(bool animated = false) {
-        m_tick->setOn(isSelected(), animated);
-        showSelected(isSelected());
-        setAccessibleDescription(isSelected() ? u"selected"_s : QString());
+        const bool selected = isSelected();
+        setAccessibleDescription(selected ? u"selected"_s : QString());
+        m_tick->setOn(selected);
+        if (m_toggles) {
+            m_accessoryColour = stripShade();
+            placeParts();
+            if (animated)
+                showSelected(selected);
+            return;
+        }
+        if (selected != m_shownSelected)
+            showSelection(selected, animated);
+        showSelected(selected);
+    }
+    /// The shade of the tile's base strip, on which the tick's panel lies.
+    QColor stripShade() const { return UIUtils::darkerColor(face()->baseColor(), 15); }
+    void showSelection(bool selected, bool animated) {
+        m_shownSelected = selected;
+        animated = animated && Animation::isEnabled();
+        m_motion.stop();
+        m_grow.stop();
+        m_accessoryColour = stripShade();
+        const int cut = m_narrows ? kAccessoryWidth : 0;
+        // From where each part stands now, so that a change of mind turns back from part-way.
+        const qreal fromX = m_accessoryX, fromAlpha = m_accessoryAlpha, fromValueX = m_valueX, fromCut = m_valueCut;
+        const auto towards = [](qreal from, qreal to, qreal progress) { return from + (to - from) * progress; };
+        if (selected) {
+            const qreal startX = animated ? -kAccessoryWidth : fromX;
+            m_accessory->show();
+            m_tickScale = 0.5;
+            m_tickAlpha = 0.25;
+            const auto slideIn = [=, this](qreal progress) {
+                moveParts(towards(startX, 0, progress), towards(fromAlpha, 1, progress),
+                          towards(fromValueX, kAccessoryWidth + kShiftMargin, progress),
+                          towards(fromCut, cut, progress));
+            };
+            const auto grow = [this](qreal progress) {
+                m_tickScale = 0.5 + 0.5 * progress;
+                m_tickAlpha = 0.25 + 0.75 * progress;
+                placeParts();
+            };
+            if (!animated) {
+                slideIn(1);
+                return grow(1);
+            }
+            slideIn(0);
+            // The tick grows only once its panel is in: a turn back on the way leaves it small.
+            m_motion.start(
+                kSelectionDuration, slideIn,
+                [this, grow] { m_grow.start(kSelectionDuration, grow, {}, QEasingCurve::Linear); },
+                QEasingCurve::Linear);
+            return;
+        }
+        const auto slideOut = [=, this](qreal progress) {
+            moveParts(animated ? towards(fromX, -kAccessoryWidth, progress) : fromX, towards(fromAlpha, 0, progress),
+                      towards(fromValueX, kRestX, progress), towards(fromCut, 0, progress));
+        };
+        if (!animated)
+            return slideOut(1);
+        m_motion.start(
+            kSelectionDuration, slideOut, [this] { m_accessory->hide(); }, QEasingCurve::Linear);
     }
     void tapped() override {
         const auto outcome = QuestionRules::tapChoice(context(), question(), *choice(), true);
@@ -222,9 +355,24 @@ private:
         host().enableDisableNavigationButtons(question());
     }
 
+    const bool m_toggles;
+    /// Whether the text gives up the tick's width while the choice is picked: a choice with a field.
+    const bool m_narrows;
+    View *m_accessory;
     Tick *m_tick;
+    View *m_value;
     Label *m_label;
     TextField *m_field = nullptr;
+    bool m_shownSelected = false;
+    QColor m_accessoryColour = style::kClear;
+    qreal m_accessoryX = 0;
+    qreal m_accessoryAlpha = 0;
+    qreal m_valueX = kRestX;
+    qreal m_valueCut = 0;
+    qreal m_tickScale = 1;
+    qreal m_tickAlpha = 1;
+    Animation m_motion;
+    Animation m_grow;
 };
 
 /// A choice's picture, square whatever its own shape, so that its tile has its size before the picture has come.
@@ -244,12 +392,13 @@ private:
 class ImageChoiceRow : public TappableCard {
 public:
     ImageChoiceRow(Binding binding, bool withOther)
-        : TappableCard(std::move(binding)), m_image(new ChoicePicture), m_tick(new Tick(look().button)),
-          m_label(new Label(choiceText(choice()), look().responseFont(15), look().responseText, 2)) {
+        : TappableCard(std::move(binding)), m_image(new ChoicePicture), m_tick(new Tick(look().button, false)),
+          m_label(new Label({}, look().responseFont(), look().responseText, 2)) {
         setObjectName(choiceText(choice()));
         setSpokenText(choiceText(choice()));
         m_image->setContentMode(ContentMode::AspectFill);
         SurveyStyle::styleChoiceImageCell(*m_image);
+        SurveyStyle::styleText(*m_label, choiceText(choice()), TXPStyleClassResponse);
         m_label->setAlignment(Qt::AlignCenter);
         QWidget *field = nullptr;
         if (withOther) {
@@ -263,6 +412,7 @@ public:
             field = m_field;
         }
         auto *tickOver = new View;
+        m_tick->setObjectName(u"tick"_s);
         pin(tickOver, m_tick, Qt::AlignTop | Qt::AlignRight, {0, 14, 14, 0});
         column({grow(m_image), m_label, field}).spacing(8).margins(8).into(face());
         fill(face(), tickOver);
@@ -270,7 +420,7 @@ public:
         refresh();
     }
     void refresh() override {
-        m_tick->setOn(isSelected());
+        showTick(isSelected(), isVisible());
         showSelected(isSelected());
         face()->setBorder(isSelected() ? look().button : style::kClear, isSelected() ? 2 : 0);
         if (m_field && !m_field->hasFocus()) {
@@ -282,6 +432,27 @@ public:
     }
 
 private:
+    /// The tick shows only on a picked picture, fading in and out as the choice is picked and let go.
+    void showTick(bool selected, bool animated) {
+        if (selected == m_tickShown)
+            return;
+        m_tickShown = selected;
+        m_fade.stop();
+        if (!animated || !Animation::isEnabled()) {
+            m_tick->setOn(selected);
+            return setAlpha(m_tick, 1);
+        }
+        const qreal from = m_tick->isShown() ? alpha(m_tick) : 0;
+        m_tick->setOn(true);
+        const qreal to = selected ? 1 : 0;
+        m_fade.start(
+            Seconds(0.15), [this, from, to](qreal progress) { setAlpha(m_tick, from + (to - from) * progress); },
+            [this, selected] {
+                m_tick->setOn(selected);
+                setAlpha(m_tick, 1);
+            },
+            QEasingCurve::Linear);
+    }
     void loadImage() {
         const MaybeText url = choice()->imageUrl();
         const std::optional<qint64> surveyId = context().survey->surveyId();
@@ -318,6 +489,8 @@ private:
     Tick *m_tick;
     Label *m_label;
     TextField *m_field = nullptr;
+    bool m_tickShown = false;
+    Animation m_fade;
 };
 
 /// A phone number's field. Its punctuation stands grey in a frame laid out as "(888) 888-8888" whose digits are not
@@ -599,8 +772,12 @@ public:
         m_slider->setRange(m_bounds.lower, m_bounds.upper);
         m_slider->setSnapsToWholeNumbers(true);
         m_slider->setColors(look().button, *UIUtils::colorFromHexString(u"#b5b5b5"_s));
+        // On a chip of the answers' own colour, like the total's, which shows where the strip takes the survey's.
         m_value = new Label({}, style::boldFont(17), look().responseText);
-        m_value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        m_value->setBackgroundColor(look().responseBackground);
+        m_value->setCornerRadius(8);
+        m_value->setContentsMargins(6, 4, 6, 4);
+        m_value->setAlignment(Qt::AlignCenter);
         m_value->setMinimumWidth(44);
         // A fixed scale's lower label stands where the choice's own would, and its upper label, on the right, takes
         // the place of the value.
@@ -628,7 +805,10 @@ public:
             styleCell();
         QWidget *labels =
             title || upper ? row({title ? grow(title) : stretch(), upper}).spacing(10).toWidget() : nullptr;
-        column({labels, row({grow(m_slider), m_value}).spacing(10)}).spacing(4).margins(stripInset(), 12).into(this);
+        column({labels, row({grow(m_slider), aligned(m_value, Qt::AlignVCenter)}).spacing(10)})
+            .spacing(4)
+            .margins(stripInset(), 12)
+            .into(this);
         m_slider->valueChanged.connect(this, [this](double value) { moved(value); });
         m_slider->touchEnded.connect(this, [this](double) { host().enableDisableNavigationButtons(question()); });
         // A slider shown marks its choice picked without a value, so that a required one counts as answered only
@@ -751,12 +931,19 @@ public:
         grip->setTopHandleColor(UIUtils::darkerColor(look().responseBackground, -15),
                                 UIUtils::darkerColor(look().responseBackground, 15));
         row({stretch(), grip, stretch()}).into(m_panel);
-        // Its text with 11 points above and below, and at least the height of a one-line choice.
-        m_label = new Label(choiceText(choice()), look().responseFont(), look().responseText, 0);
+        // Its text with 11 points above and below.
+        m_label = new Label({}, look().responseFont(), look().responseText, 0);
+        SurveyStyle::styleText(*m_label, choiceText(choice()), TXPStyleClassResponse);
         m_label->setContentsMargins(0, 11, 0, 11);
-        setMinimumHeight(kDefaultHeight);
         row({m_rank, grow(m_label), m_panel}).spacing(kSpacing).margins(QMargins(kSpacing, 0, 0, 0)).into(this);
     }
+    /// At least its share of its width, as a one-line choice is high: from the width alone, so that a row measured
+    /// before it has its own width is measured as it will be.
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override {
+        return std::max(int(std::ceil(width * kAspect)), layout()->heightForWidth(width));
+    }
+    QSize sizeHint() const override { return {layout()->sizeHint().width(), heightForWidth(width())}; }
     void setRank(qsizetype position) {
         SurveyStyle::styleText(*m_rank, QString::number(position + 1), TXPStyleClassResponseSmall);
         setAccessibleDescription(formatText(u"rank %d"_s, position + 1));
@@ -778,8 +965,8 @@ protected:
 
 private:
     static constexpr int kSpacing = 12;
-    /// A 320-point-wide row's share of 0.1375.
-    static constexpr int kDefaultHeight = 44;
+    /// A one-line choice's height for its width.
+    static constexpr qreal kAspect = 0.1375;
     Label *m_rank;
     Label *m_label;
     FlatTwoLayerView *m_panel;

@@ -178,6 +178,12 @@ void BaseQuestionViewController::viewDidLayoutSubviews() {
     applySpacing();
 }
 
+void BaseQuestionViewController::viewWillDisappear(bool animated) {
+    ViewController::viewWillDisappear(animated);
+    // A message, and an offer in it, are about the page as it was shown; they do not wait for it to come back.
+    m_toaster->hideToaster();
+}
+
 SectionColumn::Spacing BaseQuestionViewController::sectionSpacing(const Block &block, SectionKind kind) const {
     QMargins insets(sideInset(), 0, sideInset(), 11);
     StyleOverrides::overridesQuestionInsets(insets);
@@ -418,7 +424,8 @@ QWidget *SingleQuestionViewController::makeFooter() {
     SurveyStyle::stylePreviousButton(*m_previous);
     m_next = RoundedCornerButton::filled(txpLocalized(u"Next"_s), m_look.button, m_look.buttonText);
     m_next->setObjectName(u"Next"_s);
-    m_next->setImagePosition(Button::ImagePosition::Trailing);
+    // Its arrow 8 points after its title.
+    m_next->setImagePosition(Button::ImagePosition::Trailing, 8);
     m_next->setMinimumWidth(140);
     // The two side by side in one shape; a backdrop behind Previous takes the corners of Next.
     m_previous->setMinimumHeight(m_next->sizeHint().height());
@@ -589,7 +596,7 @@ void MultiQuestionViewController::navigateForward(const TXPQuestion &question) {
 
 void MultiQuestionViewController::scrollToQuestion(const Block &block) {
     const QRect area(block.title->mapTo(m_scroll->contentView(), QPoint()), block.title->size());
-    m_scroll->setContentOffset(QPoint(0, area.top() - 12), true);
+    m_scroll->setContentOffset(QPoint(0, area.top()), true);
 }
 
 void MultiQuestionViewController::scrollToFirstUnansweredQuestionWithQuestionIndex(int index) {

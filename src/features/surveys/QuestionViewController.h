@@ -75,6 +75,7 @@ protected:
 
     QWidget *loadView() override;
     void viewDidLayoutSubviews() override;
+    void viewWillDisappear(bool animated) override;
     /// What ends the page after every question: the finish row, or none.
     virtual QWidget *makeTrailer() = 0;
     virtual SectionColumn::Spacing trailerSpacing() const { return {}; }

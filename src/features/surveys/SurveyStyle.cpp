@@ -279,7 +279,14 @@ void SurveyStyle::stylePreviousButton(Button &button) {
         return;
     }
     button.setBackgroundColor(style::kClear);
-    button.setTitleColor(colorContrastToBackground());
+    const QColor title = colorContrastToBackground();
+    button.setTitleColor(title);
+    // Pressed, the whole button fades to 0.8.
+    QColor pressed = title;
+    pressed.setAlphaF(0.8);
+    button.setTitleColor(pressed, ControlState::Highlighted);
+    if (!button.image().isNull())
+        button.setImage(Image::glyph(u"chevron-left"_s, 20).tinted(pressed), ControlState::Highlighted);
 }
 
 void SurveyStyle::styleChoiceContainer(AnswerRow &cell, Label &textLabel) {
@@ -312,14 +319,18 @@ void SurveyStyle::styleInstructionCell(Label &textLabel) {
     textLabel.setCornerRadius(2.5);
     if (hasBackgroundImage())
         return;
+    // Without its panel the hint moves to the question's left edge, as wide as it was, and is as high as its lines
+    // with 3 points to spare.
     textLabel.setBackgroundColor(style::kClear);
-    textLabel.setContentsMargins(0, textLabel.contentsMargins().top(), 0, textLabel.contentsMargins().bottom());
+    const QMargins margins = textLabel.contentsMargins();
+    textLabel.setContentsMargins(0, 1, margins.left() + margins.right(), 2);
     textLabel.setTextColor(colorContrastToBackground());
 }
 
 void SurveyStyle::formatTextField(TextField &field) {
     field.setBorder(kFieldBorder, 1);
     field.setCornerRadius(2);
+    field.setPadding(5, 0);
 }
 
 void SurveyStyle::formatTextView(TextView &view) {

@@ -59,7 +59,12 @@ void TextField::setSecure(bool secure) {
 void TextField::setPlain() {
     setBackgroundColor(style::kClear);
     setBorder(style::kClear, 0);
-    m_padding = 0;
+    setPadding(0, 0);
+}
+
+void TextField::setPadding(int leading, int trailing) {
+    m_padding = leading;
+    m_trailingPadding = trailing;
     arrange();
 }
 
@@ -93,7 +98,7 @@ QSize TextField::minimumSizeHint() const {
 
 void TextField::arrange() {
     const int leading = m_leadingImage ? qRound(m_leadingImage.size().width()) + 4 : 0;
-    setTextMargins(m_padding + leading, 0, m_clearButton ? kClearButtonWidth : m_padding, 0);
+    setTextMargins(m_padding + leading, 0, m_clearButton ? kClearButtonWidth : m_trailingPadding, 0);
     if (m_clearButton) {
         m_clearButton->setGeometry(width() - kClearButtonWidth, 0, kClearButtonWidth, height());
         m_clearButton->setVisible(!text().isEmpty());

@@ -27,6 +27,8 @@ public:
     void setSecure(bool secure);
     /// Drops the box and padding, for a field inside a row.
     void setPlain();
+    /// The room before and after the text, 10 points each by default.
+    void setPadding(int leading, int trailing);
     void setLeadingImage(const Image &image);
     void setShowsClearButton(bool shows);
 
@@ -45,6 +47,7 @@ private:
     Image m_leadingImage;
     Button *m_clearButton = nullptr;
     int m_padding = 10;
+    int m_trailingPadding = 10;
 };
 
 /// False when the focus only moves because of another window or a menu, which neither ends nor begins editing.

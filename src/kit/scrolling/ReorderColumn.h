@@ -32,10 +32,11 @@ public:
     void setSpacing(int spacing);
     bool isDragging() const { return m_lifted >= 0; }
 
+    /// Its height follows the width given, with no minimum of its own: one taken at the width that it has would
+    /// hold a layout that narrows it to the height of its rows at the old width.
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return {0, heightForWidth(width())}; }
 
 protected:
     void layoutSubviews() override;

@@ -11,7 +11,10 @@
 #include "kit/scrolling/ReorderColumn.h"
 #include "kit/scrolling/ScrollView.h"
 
+#include <QAbstractAnimation>
 #include <QTest>
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +50,28 @@ TXPJson slider(int n, const char *label) {
                      {"lowerBound", {{"value", 0}}},
                      {"upperBound", {{"value", 10}}}}}});
 }
+
+/// Moves animations on only when told, so that a test can look at them part-way.
+class SteppedAnimations : public QAnimationDriver {
+public:
+    SteppedAnimations() { install(); }
+    ~SteppedAnimations() override { uninstall(); }
+    void step(int milliseconds) {
+        m_elapsed += milliseconds;
+        advance();
+    }
+    qint64 elapsed() const override { return m_elapsed; }
+
+protected:
+    // The animations' clock starts again from naught whenever they start again after a pause.
+    void start() override {
+        m_elapsed = 0;
+        QAnimationDriver::start();
+    }
+
+private:
+    qint64 m_elapsed = 0;
+};
 
 class AnsweringRules : public QuestionPageTest {
 protected:
@@ -108,7 +133,10 @@ TEST_F(AnsweringRules, ARequiredSliderIsAnsweredOnlyOnceMovedAndNoLongerAfterRes
 
 TEST_F(AnsweringRules, ASlidersValueAndTheTotalAreInTheAnswersStyle) {
     TXPJson sum = question(1, "CONSTANT_SUM", {choice(11, "Talks"), choice(12, "Food")});
-    open({sum}, {{"responseStyle", {{"italicized", 1}, {"fontColor", "#224466"}}}}, 0);
+    open({sum},
+         {{"backgroundColor", "#F7F5F2"},
+          {"responseStyle", {{"italicized", 1}, {"fontColor", "#224466"}, {"backgroundColor", "#FFEEDD"}}}},
+         0);
     Label *total = find<Label>(u"SliderTotalCell"_s);
     ASSERT_TRUE(total);
     EXPECT_EQ(total->text(), u"Total:0/100"_s);
@@ -122,6 +150,7 @@ TEST_F(AnsweringRules, ASlidersValueAndTheTotalAreInTheAnswersStyle) {
     for (Label *label : {total, value}) {
         EXPECT_EQ(label->font(), SurveyStyle::fontWithBold(false, true, 16)) << label->text().toStdString();
         EXPECT_EQ(label->textColor(), QColor(u"#224466"_s)) << label->text().toStdString();
+        EXPECT_EQ(label->backgroundColor(), QColor(u"#FFEEDD"_s)) << label->text().toStdString();
     }
 }
 
@@ -372,7 +401,7 @@ TEST_F(AnsweringRules, ReturnOnAOnePageSurveyBringsTheNextQuestionUp) {
     settle();
     EXPECT_TRUE(waitUntil([&] { return third->mapTo(page->view(), QPoint()).y() < before - 100; }))
         << "the third question rises towards the top";
-    EXPECT_LT(third->mapTo(page->view(), QPoint()).y(), 40);
+    EXPECT_EQ(third->mapTo(page->view(), QPoint()).y(), 0) << "its header at the top";
 }
 
 TEST_F(AnsweringRules, OnATabletTheFirstTwoRowsOfADateQuestionStandSideBySide) {
@@ -439,6 +468,90 @@ TEST_F(AnsweringRules, OpenWheelsCloseAtATouchOnAnotherQuestionOrAScrollAndFinis
     EXPECT_EQ(container.finishes, 1);
 }
 
+TEST_F(AnsweringRules, APickedChoicesTickSlidesInFromTheLeftAndItsTextMovesOverForIt) {
+    open({question(1, "PICKLIST", {choice(11, "Talks"), other(12, "Something else")}, 1, 2)}, TXPJson::object(), 0);
+    const auto partsOf = [&](const char *name) {
+        QWidget *row = find(QString::fromUtf8(name));
+        return std::pair(row ? row->findChild<View *>(u"accessory"_s) : nullptr,
+                         row ? row->findChild<QWidget *>(u"value"_s) : nullptr);
+    };
+    const auto [accessory, value] = partsOf("Talks");
+    ASSERT_TRUE(accessory && value);
+    EXPECT_FALSE(accessory->isVisible()) << "no tick while not picked";
+    EXPECT_EQ(value->x(), 15);
+    const int width = value->width();
+
+    SteppedAnimations frames;
+    Animation::setEnabled(true);
+    tap(u"Talks"_s);
+    EXPECT_TRUE(accessory->isVisible());
+    EXPECT_EQ(accessory->x(), -40) << "it comes from beyond the left edge";
+    frames.step(75);
+    EXPECT_EQ(accessory->x(), -20);
+    EXPECT_EQ(value->x(), 29);
+    EXPECT_NEAR(accessory->backgroundColor().alphaF(), 0.5, 0.02) << "fading in as it comes";
+    frames.step(80);
+    EXPECT_EQ(accessory->x(), 0);
+    EXPECT_EQ(value->x(), 43) << "just past the tick's panel";
+    EXPECT_EQ(value->width(), width) << "a plain choice keeps its width";
+    settle();
+    frames.step(160);
+    saveScreenshot(u"survey-choice-picked"_s);
+
+    tap(u"Talks"_s);
+    frames.step(75);
+    EXPECT_EQ(accessory->x(), -20) << "and it slides out as it is let go";
+    EXPECT_EQ(value->x(), 29);
+    frames.step(80);
+    EXPECT_FALSE(accessory->isVisible());
+    EXPECT_EQ(value->x(), 15);
+    EXPECT_EQ(value->width(), width);
+
+    const auto [otherAccessory, otherValue] = partsOf("Something else");
+    ASSERT_TRUE(otherAccessory && otherValue);
+    const int otherWidth = otherValue->width();
+    // On its text, above the field.
+    tapAt(otherValue->mapTo(&window(), QPoint(10, 8)));
+    frames.step(155);
+    EXPECT_EQ(otherValue->x(), 43);
+    EXPECT_EQ(otherValue->width(), otherWidth - 40) << "a choice with a field gives up the tick's width";
+    Animation::setEnabled(false);
+}
+
+TEST_F(AnsweringRules, APickedPicturesTickFadesInAndOutAndIsNotThereWhileItIsNotPicked) {
+    open({question(1, "PICKLIST_IMAGE", {choice(11, "Stage"), choice(12, "Hall")}, 1, 2)}, TXPJson::object(), 0);
+    QWidget *picture = find(u"Stage"_s);
+    ASSERT_TRUE(picture);
+    auto *tick = picture->findChild<QWidget *>(u"tick"_s);
+    ASSERT_TRUE(tick);
+    // Whether anything is drawn in its middle, on nothing.
+    const auto tickShows = [&] {
+        QImage drawn(tick->size(), QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::transparent);
+        tick->render(&drawn, {}, {}, QWidget::DrawChildren);
+        return drawn.pixelColor(tick->width() / 2, tick->height() / 2).alpha() > 0;
+    };
+    EXPECT_FALSE(tickShows()) << "no tick, nor ring, on a picture not picked";
+
+    SteppedAnimations frames;
+    Animation::setEnabled(true);
+    tap(u"Stage"_s);
+    EXPECT_EQ(alpha(tick), 0);
+    frames.step(75);
+    EXPECT_NEAR(alpha(tick), 0.5, 0.05);
+    frames.step(80);
+    settle();
+    EXPECT_EQ(alpha(tick), 1);
+    EXPECT_TRUE(tickShows());
+    tap(u"Stage"_s);
+    frames.step(75);
+    EXPECT_NEAR(alpha(tick), 0.5, 0.05) << "it fades out as well";
+    frames.step(80);
+    settle();
+    Animation::setEnabled(false);
+    EXPECT_FALSE(tickShows());
+}
+
 TEST_F(AnsweringRules, AQuestionsPictureTakesTheShapeOfTheStoredImage) {
     QWidget *picture = openWithPicture({300, 100});
     ASSERT_TRUE(picture);
@@ -470,7 +583,18 @@ TEST_F(AnsweringRules, OnlyTheAffirmButtonAcceptsTheRankOrderShown) {
     EXPECT_EQ(container.moves, QList<int>{kTXPDirectionForward});
 }
 
-TEST_F(AnsweringRules, ARankOrderRowIsItsText11PointsAboveAndBelowAndAtLeastAOneLineChoiceHigh) {
+TEST_F(AnsweringRules, APageThatGoesOutOfSightTakesItsMessageWithIt) {
+    open({question(1, "RANK_ORDER", {choice(11, "Talks"), choice(12, "Food")}),
+          question(2, "PICKLIST", {choice(21, "Yes")})},
+         TXPJson::object(), 0);
+    tap(u"Next"_s);
+    ASSERT_TRUE(questionPage().toaster()->isShowing());
+    const ViewControllerPtr kept = page;
+    show(std::make_shared<ViewController>());
+    EXPECT_FALSE(questionPage().toaster()->isShowing()) << "the offer does not wait for the page to come back";
+}
+
+TEST_F(AnsweringRules, ARankOrderRowIsItsText11PointsAboveAndBelowAndAtLeastAShareOfItsWidthHigh) {
     const char *wordy = "The keynote on Tuesday morning, with the panel that followed it and the questions from the "
                         "floor that ran on until lunch";
     open({question(1, "RANK_ORDER", {choice(11, "Talks"), choice(12, wordy)})}, TXPJson::object(), 0);
@@ -488,7 +612,7 @@ TEST_F(AnsweringRules, ARankOrderRowIsItsText11PointsAboveAndBelowAndAtLeastAOne
         ASSERT_TRUE(label);
         const QMargins margins = label->contentsMargins();
         const int lines = label->heightForWidth(label->width()) - margins.top() - margins.bottom();
-        EXPECT_EQ(row->height(), std::max(44, lines + 22)) << text;
+        EXPECT_EQ(row->height(), std::max(int(std::ceil(row->width() * 0.1375)), lines + 22)) << text;
     }
 }
 

@@ -213,6 +213,8 @@ TEST_F(QuestionPageStyle, TheHostStylesEachElementItTakesOverAndTheSurveyStylesT
         const QColor outline(120, 120, 120);
         EXPECT_EQ(within<TextField>(0, u"Line"_s)->borderColor() == outline, !byHost);
         EXPECT_EQ(within<TextView>(0, u"Box"_s)->borderColor() == outline, !byHost);
+        if (!byHost)
+            EXPECT_EQ(within<TextField>(0, u"Line"_s)->textMargins().left(), 5) << "its text 5 points in";
     }
 }
 
@@ -280,16 +282,16 @@ TEST_F(QuestionPageStyle, PreviousStandsOnADarkBackdropOverAPictureAndClearOther
     struct Case {
         const char *ground;
         TXPJson style;
-        QColor backdrop, title;
+        QColor backdrop, title, pressedTitle;
     };
     TXPJson picture = lightStyle();
     picture["backgroundImageRef"] = {{"url", "https://example.com/hall.png"}};
     TXPJson dark = lightStyle();
     dark["backgroundColor"] = "#202020";
     const Case cases[] = {
-        {"a picture", picture, QColor(0, 0, 0, 179), Qt::white},
-        {"a light colour", lightStyle(), style::kClear, QColor(126, 126, 126)},
-        {"a dark colour", dark, style::kClear, Qt::white},
+        {"a picture", picture, QColor(0, 0, 0, 179), Qt::white, Qt::white},
+        {"a light colour", lightStyle(), style::kClear, QColor(126, 126, 126), QColor(126, 126, 126, 204)},
+        {"a dark colour", dark, style::kClear, Qt::white, QColor(255, 255, 255, 204)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.ground);
@@ -307,6 +309,46 @@ TEST_F(QuestionPageStyle, PreviousStandsOnADarkBackdropOverAPictureAndClearOther
                 found = arrow.pixelColor(x, y) == c.title;
         }
         EXPECT_TRUE(found);
+        // Pressed, it fades to 0.8 where it stands on no backdrop of its own.
+        const QPoint centre = previous->mapTo(&window(), previous->rect().center());
+        QTest::mousePress(window().windowHandle(), Qt::LeftButton, {}, centre);
+        EXPECT_EQ(previous->titleColor(), c.pressedTitle);
+        QTest::mouseRelease(window().windowHandle(), Qt::LeftButton, {}, centre);
+        settle();
+    }
+}
+
+TEST_F(QuestionPageStyle, WithoutAPictureTheHintLiesAtTheLeftEdgeAsHighAsItsLinesAndThreePoints) {
+    open({question(1, "PICKLIST", {choice(11, "Plain")})}, lightStyle(), 0);
+    auto *hint = within<Label>(0, u"QuestionInstructionCell"_s);
+    auto *title = within<Label>(0, u"QuestionCell"_s);
+    ASSERT_TRUE(hint && title);
+    const QMargins margins = hint->contentsMargins();
+    EXPECT_EQ(hint->x() + margins.left(), title->x()) << "its text starts where the question's box does";
+    EXPECT_EQ(hint->width() - margins.left() - margins.right(), title->width() - 20);
+    const int lines = hint->heightForWidth(hint->width()) - margins.top() - margins.bottom();
+    EXPECT_EQ(hint->height(), lines + 3);
+}
+
+TEST_F(QuestionPageStyle, ARankedChoiceAndAPicturesLabelAreInTheAnswersStyle) {
+    TXPJson underlined = lightStyle();
+    underlined["responseStyle"]["underlined"] = 1;
+    open({question(1, "RANK_ORDER", {choice(11, "Talks"), choice(12, "Food")}),
+          question(2, "PICKLIST_IMAGE", {choice(21, "Stage")})},
+         underlined, std::nullopt, "SIMPLE");
+    for (const char *name : {"Talks", "Stage"}) {
+        SCOPED_TRACE(name);
+        QWidget *row = find(QString::fromUtf8(name));
+        ASSERT_TRUE(row);
+        Label *label = nullptr;
+        for (QWidget *each : row->findChildren<QWidget *>()) {
+            if (auto *text = dynamic_cast<Label *>(each); text && text->text() == QString::fromUtf8(name))
+                label = text;
+        }
+        ASSERT_TRUE(label);
+        EXPECT_TRUE(label->font().underline());
+        EXPECT_EQ(label->font().pixelSize(), style::font(16).pixelSize());
+        EXPECT_EQ(label->textColor(), QColor(0x22, 0x33, 0x44));
     }
 }
 
