@@ -74,10 +74,13 @@ protected:
         if (!waitUntil([&] { return screen.model().numberOfCommentItems() == 22; }))
             return nullptr;
         const int last = screen.model().numberOfCommentItems() - 1;
-        // The list scrolls to its newest comment a moment after it arrives.
+        // The list scrolls to its newest comment a moment after it arrives; a scroll of the test's own must wait until
+        // that scroll has ended, or it is undone.
         LFSocialContentCommentTableViewCell *cell = nullptr;
         (void)waitUntil([&] {
-            return (cell = dynamic_cast<LFSocialContentCommentTableViewCell *>(screen.tableView()->cellAt({0, last})));
+            auto &table = *screen.tableView();
+            cell = dynamic_cast<LFSocialContentCommentTableViewCell *>(table.cellAt({0, last}));
+            return cell && table.distanceToBottom() == 0 && !table.isMoving();
         });
         settle();
         return cell;
@@ -244,7 +247,7 @@ TEST_F(FeedScreen, OnATabletTheAccessDialogComesOverTheFeed) {
 TEST_F(FeedScreen, AThreadPagesBackAndTakesANewCommentCutToFourHundredCharacters) {
     LFSocialContentCommentsViewController *screen = openThread();
     ASSERT_TRUE(screen);
-    ASSERT_TRUE(waitUntil([&] { return screen->model().numberOfCommentItems() == 22; }));
+    ASSERT_TRUE(newestCommentRow(*screen));
     look(u"comments-phone"_s);
     // The newest comments are in view; the older ones wait above.
     screen->tableView()->scrollToItem({0, 0});
@@ -272,7 +275,7 @@ TEST_F(FeedScreen, AThreadPagesBackAndTakesANewCommentCutToFourHundredCharacters
 TEST_F(FeedScreen, AThreadsHeadCountsItsCommentsAndAPostIsBusyUntilTheServerHasIt) {
     LFSocialContentCommentsViewController *screen = openThread();
     ASSERT_TRUE(screen);
-    ASSERT_TRUE(waitUntil([&] { return screen->model().numberOfCommentItems() == 22; }));
+    ASSERT_TRUE(newestCommentRow(*screen));
     screen->tableView()->scrollToItem({0, 0});
     auto *head = dynamic_cast<LFSocialContentTableViewCell *>(screen->tableView()->cellAt({0, 0}));
     ASSERT_TRUE(head);
