@@ -2,6 +2,7 @@
 #include "features/schedule/list/KVQScheduleListViewCell.h"
 #include "features/schedule/screens/KVQScheduleController.h"
 #include "features/schedule/screens/KVQScheduleTabBarController.h"
+#include "foundation/strings/ImagePaths.h"
 #include "kit/Animation.h"
 #include "kit/Style.h"
 #include "kit/controls/Button.h"
@@ -16,6 +17,8 @@
 #include "navigation/KVQNavigator.h"
 #include "navigation/NavigationPorts.h"
 #include "platform/Clock.h"
+#include "platform/Files.h"
+#include "platform/Home.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Port.h"
 #include "support/foundation/FeatureFlags.h"
@@ -30,6 +33,8 @@
 #include "theme/Stylesheet.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QMouseEvent>
 
 #include <future>
@@ -289,6 +294,74 @@ TEST_F(ScheduleScreen, AnAddMarksItsRowScheduledAndSaysWhichRowItWas) {
     ASSERT_TRUE(test::waitUntil([&] { return added.count() == 1; }));
     EXPECT_EQ(added.notices()[0].sender, row.get());
     EXPECT_EQ(row->scheduleItemOid(), m_event.column("SELECT oid FROM schedule_items").value(0));
+}
+
+// A theme's icon stands in for the session's picture only where the theme has it and the icons are on.
+TEST_F(ScheduleScreen, EachRowTakesTheLayoutOfThePictureItCanShow) {
+    test::setFeatureFlag(u"Schedule Icons"_s, true);
+    const QString iconPath = Home::privateDocumentsFolder() + u"/themes/mic.png"_s;
+    QDir().mkpath(QFileInfo(iconPath).path());
+    ASSERT_FALSE(writeFileAtomically(iconPath, test::pngOf(Qt::red)));
+    test::applyTheme({}, {{"mic", Value::Object{{"uri", "http://127.0.0.1:9/mic.png"}, {"path", "themes/mic.png"}}}});
+    const struct {
+        const char *oid, *icon;
+        bool hasPhoto;
+        const char *layout;
+    } cases[] = {
+        {"a-photo", "", true, "ScheduleListViewCellWithImage"},
+        {"b-plain", "", false, "ScheduleListViewCellNoImage"},
+        {"c-icon", "mic", false, "ScheduleListViewCellWithImage"},
+        {"d-unknown-icon", "lectern", true, "ScheduleListViewCellNoImage"},
+    };
+    QStringList oids;
+    for (const auto &row : cases) {
+        oids.append(row.oid);
+        addSession(row.oid, row.oid, "05-02 09:00", {{"icon_name", row.icon}});
+        if (row.hasPhoto)
+            m_event.insert("assets", {{"oid", u"pic-%1"_s.arg(row.oid)},
+                                      {"entity_table_name", "activities"},
+                                      {"entity_record_oid", row.oid},
+                                      {"asset_type", "IMAGE_MAIN"},
+                                      {"asset_path", u"assets/%1.png"_s.arg(row.oid)},
+                                      {"asset_url", u"http://127.0.0.1:9/%1.png"_s.arg(row.oid)}});
+    }
+    open(Tab::Sessions);
+    ASSERT_TRUE(lists(oids));
+    for (int index = 0; index < oids.size(); ++index)
+        EXPECT_EQ(rows()[index]->reuseIdentifier(), QString(cases[index].layout)) << cases[index].oid;
+    for (const QString &layout : {u"ScheduleListViewCellWithImage"_s, u"ScheduleListViewCellNoImage"_s})
+        EXPECT_TRUE(
+            m_screen->selectedTab().listController()->tableView()->registeredCellIdentifiers().contains(layout));
+
+    test::setFeatureFlag(u"Schedule Icons"_s, false);
+    open(Tab::Sessions);
+    ASSERT_TRUE(lists(oids));
+    EXPECT_EQ(rows()[2]->reuseIdentifier(), u"ScheduleListViewCellNoImage"_s);
+    EXPECT_EQ(rows()[3]->reuseIdentifier(), u"ScheduleListViewCellWithImage"_s);
+}
+
+// A picture already on the device is in the row as soon as it is filled, with no wait for a download.
+TEST_F(ScheduleScreen, ARowShowsAStoredPictureAtOnce) {
+    addSession("a", "Keynote", "05-02 09:00");
+    m_event.insert("assets", {{"oid", "pic"},
+                              {"entity_table_name", "activities"},
+                              {"entity_record_oid", "a"},
+                              {"asset_type", "IMAGE_MAIN"},
+                              {"asset_path", "assets/events/e/:size/keynote.png"},
+                              {"asset_url", "http://127.0.0.1:9/assets/events/e/:size/keynote.png"}});
+    const QString stored =
+        Home::privateDocumentsFolder() + u'/' + stringWithScaledAssetPathString(u"assets/events/e/:size/keynote.png"_s);
+    QDir().mkpath(QFileInfo(stored).path());
+    ASSERT_FALSE(writeFileAtomically(stored, test::pngOf(Qt::blue)));
+    open(Tab::Sessions);
+    ASSERT_TRUE(lists({"a"}));
+
+    KVQScheduleListViewCell cell;
+    cell.setViewModel(rows()[0]);
+    const auto *picture = cell.findChild<ImageView *>(u"schedule_card_icon_image"_s);
+    ASSERT_TRUE(picture);
+    EXPECT_FALSE(picture->isHidden());
+    EXPECT_EQ(picture->image().toImage().pixelColor(0, 0), QColor(Qt::blue));
 }
 
 TEST_F(ScheduleScreen, AnHoursSectionIsKnownByItsSecondsSince2001) {

@@ -35,7 +35,8 @@ ProgressOverlay *KVQScheduleListController::generateProgressHUD() {
 void KVQScheduleListController::viewDidLoad() {
     KVQDataListController::viewDidLoad();
     tableView()->setEstimatedRowHeight(88);
-    tableView()->registerCell<KVQScheduleListViewCell>(kScheduleViewCell);
+    for (const QString &layout : {kScheduleViewCellWithImage, kScheduleViewCellNoImage})
+        tableView()->registerCell<KVQScheduleListViewCell>(layout);
     notifications().observe(kChangeNotificationScheduleItems, this,
                             [this](const Notice &notice) { scheduleItemsDidChange(notice.userInfo); });
     notifications().observe({kKVQDownSyncSuceeded, kKVQUserAggregateReloaded}, this,

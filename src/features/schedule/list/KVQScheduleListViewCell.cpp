@@ -132,7 +132,9 @@ void KVQScheduleListViewCell::showPicture(const KVQScheduleListItemViewModel &it
     m_iconImageView->setContentMode(item.hasIconImage() ? ContentMode::AspectFit : ContentMode::AspectFill);
     if (item.hasIconImage())
         loadThemeImage(m_iconImageView, item.iconName, themeKey::kListSectionHeaderBase);
-    else if (const Image stored = lf_assetsImageNamed(stringWithScaledAssetPathString(item.assetPath)))
+    else if (const QImage stored = KVQAssetHttpClient::sharedInstance().localCachedImageForPath(
+                 stringWithScaledAssetPathString(item.assetPath));
+             !stored.isNull())
         expectImage(m_iconImageView)(stored);
     else {
         const ImageCompletion show = expectImage(m_iconImageView);

@@ -83,7 +83,7 @@ DataListRowPtr KVQScheduleListViewModel::sectionItemViewModelWithResultDictionar
     row->updateWithDictionary(columns, model()->itemTransforms);
     row->addToScheduleEnabled = m_addToScheduleEnabled;
     row->setUniqueIdentifier(columns[model()->uniqueAlias].toText());
-    row->setReuseIdentifier(kScheduleViewCell);
+    row->setReuseIdentifier(row->hasAssetImage() ? kScheduleViewCellWithImage : kScheduleViewCellNoImage);
     return row;
 }
 

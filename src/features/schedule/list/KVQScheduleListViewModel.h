@@ -6,7 +6,9 @@
 
 namespace qh {
 
-inline const QString kScheduleViewCell = u"ScheduleListViewCell"_s;
+/// The row layouts, with a picture at the trailing edge and without one.
+inline const QString kScheduleViewCellWithImage = u"ScheduleListViewCellWithImage"_s;
+inline const QString kScheduleViewCellNoImage = u"ScheduleListViewCellNoImage"_s;
 
 /// The rows of one day by the hour, or those of a bucket by the day. Without a day it lists everything.
 class KVQScheduleListViewModel : public KVQDataListViewModel {
