@@ -7,7 +7,7 @@
 
 namespace qh {
 
-/// Posted on a worker when a row has put its session on the personal schedule.
+/// Posted on the main thread once a row has put its session on the personal schedule and shows it so.
 inline const QString KVQAddedToScheduleTappedNotification = u"KVQAddedToScheduleTappedNotification"_s;
 
 enum class KVQScheduleListItemType {
