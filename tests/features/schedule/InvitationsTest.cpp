@@ -133,6 +133,9 @@ TEST_F(InvitationsScreen, NothingPendingSaysSoAndARowOpensItsInvitation) {
     auto &pages = installPort<InvitationPages, RecordingInvitationPages>();
     open();
     EXPECT_TRUE(sees("schedule_invitations_emptySet"));
+    EXPECT_EQ(tab().view()->objectName(), "schedule_invitations_tabTitle");
+    EXPECT_EQ(tab().title(), "Invitations");
+    EXPECT_EQ(tab().tabBarItem().title(), "Invitations");
     saveScreenshot(u"invitations-none"_s);
     m_screen->setSelectedIndex(int(Tab::MySchedule));
     EXPECT_FALSE(m_screen->navigationItem().rightBarButtonItems().isEmpty());

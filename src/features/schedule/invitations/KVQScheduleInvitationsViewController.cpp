@@ -49,6 +49,7 @@ MaybeText KVQScheduleInvitationsViewController::userIdent() const {
 }
 
 void KVQScheduleInvitationsViewController::viewDidLoad() {
+    view()->setObjectName(tabBarItem().accessibilityIdentifier());
     m_tableView = new TableView(TableView::Style::Plain, view());
     m_tableView->setObjectName(u"schedule_invitations_table"_s);
     m_tableView->setEstimatedRowHeight(140);
