@@ -340,6 +340,18 @@ TEST_F(ScheduleScreen, EachRowTakesTheLayoutOfThePictureItCanShow) {
     EXPECT_EQ(rows()[3]->reuseIdentifier(), u"ScheduleListViewCellWithImage"_s);
 }
 
+TEST_F(ScheduleScreen, AnEventThatForbidsAddingOffersNoAddOnAnyRow) {
+    m_event.event->activitySchedulingDisabled = true;
+    addSession("a", "Keynote", "05-02 09:00");
+    addSession("b", "Lunch", "05-02 12:00");
+    open(Tab::Sessions);
+    ASSERT_TRUE(lists({"a", "b"}));
+    ASSERT_TRUE(sees("Lunch"));
+    for (const ScheduleRowPtr &row : rows())
+        EXPECT_FALSE(row->addToScheduleEnabled) << row->activityOid.toStdString();
+    EXPECT_TRUE(doesNotSee("add_to_schedule_button"));
+}
+
 // A picture already on the device is in the row as soon as it is filled, with no wait for a download.
 TEST_F(ScheduleScreen, ARowShowsAStoredPictureAtOnce) {
     addSession("a", "Keynote", "05-02 09:00");
