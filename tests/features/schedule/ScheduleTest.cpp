@@ -340,6 +340,29 @@ TEST_F(ScheduleScreen, EachRowTakesTheLayoutOfThePictureItCanShow) {
     EXPECT_EQ(rows()[3]->reuseIdentifier(), u"ScheduleListViewCellWithImage"_s);
 }
 
+TEST_F(ScheduleScreen, ARowsTypeComesFromItsSessionItsInvitationOrTheInvitationsSent) {
+    const struct {
+        Value::Object columns;
+        Type type;
+    } cases[] = {
+        {{{"activityOid", "a"}}, Type::SessionNotScheduled},
+        {{{"activityOid", "a"}, {"scheduleItemOid", "s"}, {"myInvitationState", "declined"}}, Type::SessionScheduled},
+        {{{"myInvitationState", "declined"}, {"organizer", "grace"}}, Type::InvitationDeclined},
+        {{{"myInvitationState", "accepted"}}, Type::InvitationAccepted},
+        {{{"myInvitationState", "accepted"}, {"organizer", "grace"}}, Type::InvitationAcceptedWithOrganizer},
+        {{{"myInvitationState", "created"}}, Type::InvitationPending},
+        {{{"myInvitationState", "pending"}, {"sentInvitesCount", 2}}, Type::InvitationPending},
+        {{{"myInvitationState", "maybe"}}, Type::InvitationPending},
+        {{{"myInvitationState", ""}, {"sentInvitesCount", 0}}, Type::PersonalItem},
+        {{{"sentInvitesCount", 2}}, Type::MeetingWithInvitations},
+    };
+    for (int index = 0; index < int(std::size(cases)); ++index) {
+        KVQScheduleListItemViewModel row(m_event.database);
+        row.updateWithDictionary(cases[index].columns, {});
+        EXPECT_EQ(row.type(), cases[index].type) << "case " << index;
+    }
+}
+
 TEST_F(ScheduleScreen, AnEventThatForbidsAddingOffersNoAddOnAnyRow) {
     m_event.event->activitySchedulingDisabled = true;
     addSession("a", "Keynote", "05-02 09:00");
