@@ -53,6 +53,16 @@ protected:
         m_event.insert("activities", more);
     }
 
+    /// The session's main picture, kept at that path once downloaded.
+    void addPicture(const QString &oid, const QString &path) {
+        m_event.insert("assets", {{"oid", "pic-" + oid},
+                                  {"entity_table_name", "activities"},
+                                  {"entity_record_oid", oid},
+                                  {"asset_type", "IMAGE_MAIN"},
+                                  {"asset_path", path},
+                                  {"asset_url", "http://127.0.0.1:9/" + path}});
+    }
+
     void open(Tab tab, const Value::Object &query = {{"dayFilter", "2016-05-02"}}) {
         m_screen = std::make_shared<KVQScheduleTabBarController>(m_event.event, tab);
         m_screen->setQueryParams(query);
@@ -277,12 +287,7 @@ TEST_F(ScheduleScreen, AnAddMarksItsRowScheduledAndSaysWhichRowItWas) {
     m_event.signIn();
     installPort<ProcessRunner, CountingRunner>();
     addSession("a", "Keynote", "05-02 09:00");
-    m_event.insert("assets", {{"oid", "pic"},
-                              {"entity_table_name", "activities"},
-                              {"entity_record_oid", "a"},
-                              {"asset_type", "IMAGE_MAIN"},
-                              {"asset_path", "keynote.png"},
-                              {"asset_url", "http://127.0.0.1:9/keynote.png"}});
+    addPicture("a", "keynote.png");
     const test::LogRecorder log;
     const test::NoticeRecorder added({KVQAddedToScheduleTappedNotification});
     open(Tab::Sessions);
@@ -318,12 +323,7 @@ TEST_F(ScheduleScreen, EachRowTakesTheLayoutOfThePictureItCanShow) {
         oids.append(row.oid);
         addSession(row.oid, row.oid, "05-02 09:00", {{"icon_name", row.icon}});
         if (row.hasPhoto)
-            m_event.insert("assets", {{"oid", u"pic-%1"_s.arg(row.oid)},
-                                      {"entity_table_name", "activities"},
-                                      {"entity_record_oid", row.oid},
-                                      {"asset_type", "IMAGE_MAIN"},
-                                      {"asset_path", u"assets/%1.png"_s.arg(row.oid)},
-                                      {"asset_url", u"http://127.0.0.1:9/%1.png"_s.arg(row.oid)}});
+            addPicture(row.oid, u"assets/%1.png"_s.arg(row.oid));
     }
     open(Tab::Sessions);
     ASSERT_TRUE(lists(oids));
@@ -378,12 +378,7 @@ TEST_F(ScheduleScreen, AnEventThatForbidsAddingOffersNoAddOnAnyRow) {
 // A picture already on the device is in the row as soon as it is filled, with no wait for a download.
 TEST_F(ScheduleScreen, ARowShowsAStoredPictureAtOnce) {
     addSession("a", "Keynote", "05-02 09:00");
-    m_event.insert("assets", {{"oid", "pic"},
-                              {"entity_table_name", "activities"},
-                              {"entity_record_oid", "a"},
-                              {"asset_type", "IMAGE_MAIN"},
-                              {"asset_path", "assets/events/e/:size/keynote.png"},
-                              {"asset_url", "http://127.0.0.1:9/assets/events/e/:size/keynote.png"}});
+    addPicture("a", "assets/events/e/:size/keynote.png");
     const QString stored =
         Home::privateDocumentsFolder() + u'/' + stringWithScaledAssetPathString(u"assets/events/e/:size/keynote.png"_s);
     QDir().mkpath(QFileInfo(stored).path());
