@@ -126,6 +126,12 @@ TEST_F(InvitationsScreen, AnAnswerLowersTheBadgeAtOnceAndLeavesTheRowUntilTheNex
     EXPECT_TRUE(doesNotSee("Pitch"));
     EXPECT_TRUE(sees("Coffee"));
     EXPECT_EQ(find<SegmentedControl>("invitation_response_selector")->selectedIndex(), -1);
+
+    // Signed in still, but without an ident, the user is nobody's invitee.
+    m_event.event->user()->changeProfile([](UserProfile &profile) { profile.ident.reset(); });
+    notifications().post(kKVQUserHTTPClientUserUpdatedNotification);
+    EXPECT_TRUE(doesNotSee("Coffee"));
+    EXPECT_EQ(badge(), "");
 }
 
 TEST_F(InvitationsScreen, NothingPendingSaysSoAndARowOpensItsInvitation) {
