@@ -123,6 +123,9 @@ TEST_F(Downloads, TakesEventsInTurnAndIsEmptyOnlyAfterTheLast) {
         manager->setupAndEnqueueDownloadForEvent(addEvent(oid));
     manager->removeEventModule(module(sample::kPastEvent));
     EXPECT_EQ(module(sample::kFutureEvent)->status, Queued);
+    // Taken out of the queue, it does not come back as a paused download at the next start.
+    const QString stored = *KVQSettingsHelper::settingValueForName("downloadInfo");
+    EXPECT_FALSE(stored.contains(sample::kPastEvent)) << stored.toStdString();
 
     services.release();
     ASSERT_TRUE(installs(sample::kFutureEvent));
@@ -227,11 +230,16 @@ TEST_F(Downloads, NeedsANetworkADatabaseAndRoomForAllArchives) {
     EXPECT_EQ(module(), nullptr);
     Reachability::setAirplaneMode(false);
 
-    // A network that fails before the sizes are known is what the user hears of.
+    // A network that fails before the sizes are known is what the user hears of; the console says which size.
     const Event::Ptr event = addEvent();
     services.stop();
-    manager->setupAndEnqueueDownloadForEvent(event);
-    EXPECT_EQ(nextError(), kUrlErrorCannotConnectToHost);
+    {
+        const LogRecorder log;
+        manager->setupAndEnqueueDownloadForEvent(event);
+        EXPECT_EQ(nextError(), kUrlErrorCannotConnectToHost);
+        EXPECT_TRUE(log.contains("fetchSizesInBytes KVQBaseHttpClient::operationWithRequest returned error: "))
+            << log.text().toStdString();
+    }
     services.start();
 
     manager->setupAndEnqueueDownloadForEvent(addEvent(sample::kPastEvent, {{"database_url", nullptr}}));

@@ -40,7 +40,8 @@ void KVQEventDownloadHttpClient::fetchSizesInBytes(
             if (reply.response) {
                 (*sizes)[index] = std::max<qint64>(reply.response->expectedContentLength().value_or(0), 0);
             } else {
-                logWarn("Could not learn the size of an archive: %@", reply.error);
+                logError("%@ KVQBaseHttpClient::operationWithRequest returned error: %@", "fetchSizesInBytes",
+                         reply.error);
                 if (!*unanswered)
                     *unanswered = reply.error;
             }

@@ -370,6 +370,7 @@ void KVQEventModuleManager::resumeDownloadsStoppedByTheNetwork() {
     }
 }
 
+/// Stored at once, since a download taken out of the queue would otherwise come back paused at the next start.
 void KVQEventModuleManager::removeEventModule(const KVQEventModule::Ptr &module) {
     forgetModule(module->eventOid());
     m_table.persistDownloadInfo();
