@@ -6,6 +6,7 @@
 #include "database/DatabasePaths.h"
 #include "events/launch/EventShell.h"
 #include "events/launch/KVQNavigationBreadcrumb.h"
+#include "events/services/KVQReminderManager.h"
 #include "foundation/KVQOneTimeAction.h"
 #include "model/event/KVQSettingsHelper.h"
 #include "model/users/User.h"
@@ -14,6 +15,7 @@
 #include "platform/ApplicationState.h"
 #include "platform/Bundle.h"
 #include "platform/Files.h"
+#include "platform/LocalNotifications.h"
 #include "platform/Port.h"
 #include "platform/bluetooth/Radios.h"
 #include "support/app/AppTest.h"
@@ -143,6 +145,17 @@ TEST_F(StartUp, APushForAnEventThatIsNotInstalledLeadsToTheDirectoryAndLeavesNoR
                               {"lf", Value::Object{{"event_oid", sample::kEvent}, {"kv", "kv://sponsors"}}}}});
     EXPECT_TRUE(sees("directory_event_cell"));
     EXPECT_EQ(KVQNavigator::sharedInstance().urlToOpenAfterEventLaunch(), std::nullopt);
+}
+
+// A route for an event that cannot be opened waits for the next event that is.
+TEST_F(StartUp, ANotificationsRouteToAnEventThatIsNotInstalledWaitsForTheNextLaunch) {
+    start();
+    localNotifications().received.notify(LocalNotification{
+        .userInfo = {{kNotificationEventOidKey, "not-installed"}, {kNotificationBeaconUrlKey, "kv://sponsors"}}});
+    EXPECT_EQ(KVQNavigator::sharedInstance().urlToOpenAfterEventLaunch(), "kv://sponsors");
+    EXPECT_TRUE(sees("directory_event_cell"));
+    openSampleEvent();
+    EXPECT_TRUE(waitUntil([] { return !KVQNavigator::sharedInstance().urlToOpenAfterEventLaunch(); }));
 }
 
 TEST_F(StartUp, ConfiguresOnceAndKeepsTheFirstEnvironment) {
