@@ -14,6 +14,7 @@
 #include "features/debug/KVQCalabashBackdoors.h"
 #include "foundation/KVQOneTimeAction.h"
 #include "foundation/strings/Strings.h"
+#include "foundation/urls/Url.h"
 #include "kit/controllers/Window.h"
 #include "navigation/KVQNavigator.h"
 #include "navigation/screens/ScreenShots.h"
@@ -119,7 +120,7 @@ void KVQAppDelegate::didFinishLaunchingWithOptions(const LaunchOptions &options)
 }
 
 bool KVQAppDelegate::openURL(const QString &url) {
-    if (!url.startsWith(u"kv", Qt::CaseInsensitive))
+    if (const auto parsed = Url::fromString(url); !parsed || !parsed->lf_isKvUrl())
         return false;
     whenReady([url] { KVQOpenUrl(url); });
     return true;

@@ -158,6 +158,13 @@ TEST_F(StartUp, ANotificationsRouteToAnEventThatIsNotInstalledWaitsForTheNextLau
     EXPECT_TRUE(waitUntil([] { return !KVQNavigator::sharedInstance().urlToOpenAfterEventLaunch(); }));
 }
 
+TEST_F(StartUp, TakesRoutesFromOtherProgramsOnlyInASchemeOfItsOwn) {
+    launch();
+    for (const char *refused : {"https://kv.example/notes", "kvnotes", "notes?kv://x", ""})
+        EXPECT_FALSE(app.openURL(refused)) << refused;
+    EXPECT_TRUE(app.openURL("kvquillhaven://notes"));
+}
+
 TEST_F(StartUp, ConfiguresOnceAndKeepsTheFirstEnvironment) {
     runStartupActions();
     const MaybeText first = ServiceSettings::environment().name;
