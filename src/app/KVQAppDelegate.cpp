@@ -233,7 +233,8 @@ void KVQAppDelegate::applicationWillEnterForeground() {
 void KVQAppDelegate::applicationDidBecomeActive() {
     uploadWaitingLeads();
     const auto &manager = Quillhaven::sharedInstance().eventBackgroundManager();
-    if (isReady() && openEvent() && !manager->isRunning())
+    // At every status: a guide left open under a lockdown keeps its work going.
+    if (openEvent() && !manager->isRunning())
         manager->startProcessing();
 }
 

@@ -133,10 +133,19 @@ TEST_F(StartUp, ScreenShotsAreTakenWithoutBluetoothOrBeacons) {
     EXPECT_FALSE(KVQBeaconTriggersManager::sharedInstance()->isSearching());
 }
 
-TEST_F(StartUp, GoingToTheBackgroundRemembersTheOpenEvent) {
+TEST_F(StartUp, GoingToTheBackgroundRemembersTheOpenEventAndComingBackRestartsItsWorkEvenWhenLocked) {
     startInSampleEvent();
-    setApplicationState(ApplicationState::Background);
-    EXPECT_EQ(KVQNavigationBreadcrumb::breadcrumbEventOid(), sample::kEvent);
+    const auto &work = Quillhaven::sharedInstance().eventBackgroundManager();
+    for (const bool isLocked : {false, true}) {
+        SCOPED_TRACE(isLocked ? "locked" : "ready");
+        if (isLocked)
+            app.lockdownApplication();
+        setApplicationState(ApplicationState::Background);
+        EXPECT_EQ(KVQNavigationBreadcrumb::breadcrumbEventOid(), sample::kEvent);
+        EXPECT_FALSE(work->isRunning());
+        setApplicationState(ApplicationState::Active);
+        EXPECT_TRUE(work->isRunning());
+    }
 }
 
 TEST_F(StartUp, APushForAnEventThatIsNotInstalledLeadsToTheDirectoryAndLeavesNoRoute) {
