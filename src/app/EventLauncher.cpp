@@ -166,14 +166,14 @@ void EventLauncher::closeEvent(Job guideClosed, Job contextCleared) {
     KVQEventLaunchManager::sharedInstance().cleanupEventContext(
         guarded(this,
                 [this, info, guideClosed] {
-                    notifications().post(kLFEventWillCloseNotification, info, this);
+                    notifications().post(kLFEventWillCloseNotification, info, &Quillhaven::sharedInstance());
                     mainQueue().async(this, [guideClosed] {
                         SessionMetrics::endEventSessionByLeaving();
                         finish(guideClosed);
                     });
                 }),
-        guarded(this, [this, info, contextCleared] {
-            notifications().post(kLFEventDidCloseNotification, info, this);
+        guarded(this, [info, contextCleared] {
+            notifications().post(kLFEventDidCloseNotification, info, &Quillhaven::sharedInstance());
             finish(contextCleared);
         }));
 }

@@ -1,5 +1,6 @@
 #include "support/app/AppTest.h"
 
+#include "app/Quillhaven.h"
 #include "events/launch/EventShell.h"
 #include "kit/controls/Button.h"
 #include "kit/controls/Label.h"
@@ -53,6 +54,10 @@ TEST_P(FirstVisit, FromTheDirectoryThroughTheGuideAndBack) {
     ASSERT_TRUE(sees("directory_event_cell"));
     ASSERT_TRUE(waitUntil([&] { return closing.count() == 2; }));
     EXPECT_EQ(closing.names(), (QStringList{kLFEventWillCloseNotification, kLFEventDidCloseNotification}));
+    for (const Notice &notice : closing.notices()) {
+        EXPECT_EQ(notice.sender, &Quillhaven::sharedInstance()) << "the application posts it";
+        EXPECT_EQ(notice.userInfo.value(kLFEventCloseOidKey), sample::kEvent);
+    }
     EXPECT_EQ(Event::selectedEvent(), nullptr);
 }
 
