@@ -141,8 +141,8 @@ void EventLauncher::launchEvent(const Event::Ptr &event, Job completion, Job fai
             });
             return;
         }
-        // A route that waited for this event waits on for the next one that opens.
         m_isLaunching = false;
+        KVQNavigator::sharedInstance().setUrlToOpenAfterEventLaunch({});
         finish(failed);
         if (const MaybeText message = messageFor(*preparation.error))
             KVQPopup({}, *message, completion);

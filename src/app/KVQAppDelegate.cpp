@@ -169,8 +169,7 @@ void KVQAppDelegate::dispatchToEvent(const Event::Ptr &event, const MaybeText &u
     } else if (event && event->oid == Event::selectedEventOid()) {
         if (lf_hasText(url))
             mainQueue().async(this, [url] { KVQOpenUrl(url); });
-    } else {
-        // Kept also when the event cannot be opened, for the next one that is.
+    } else if (KVQEventLaunchManager::canLaunchEvent(event)) {
         KVQNavigator::sharedInstance().setUrlToOpenAfterEventLaunch(url);
         m_eventLauncher.launchEvent(event);
     }

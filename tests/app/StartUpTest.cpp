@@ -156,15 +156,14 @@ TEST_F(StartUp, APushForAnEventThatIsNotInstalledLeadsToTheDirectoryAndLeavesNoR
     EXPECT_EQ(KVQNavigator::sharedInstance().urlToOpenAfterEventLaunch(), std::nullopt);
 }
 
-// A route for an event that cannot be opened waits for the next event that is.
-TEST_F(StartUp, ANotificationsRouteToAnEventThatIsNotInstalledWaitsForTheNextLaunch) {
+// A route for an event that cannot be opened is dropped: kept, it would open in whichever event opens next, as if it
+// were that event's.
+TEST_F(StartUp, ANotificationsRouteToAnEventThatIsNotInstalledIsNotKeptForAnotherEvent) {
     start();
     localNotifications().received.notify(LocalNotification{
         .userInfo = {{kNotificationEventOidKey, "not-installed"}, {kNotificationBeaconUrlKey, "kv://sponsors"}}});
-    EXPECT_EQ(KVQNavigator::sharedInstance().urlToOpenAfterEventLaunch(), "kv://sponsors");
     EXPECT_TRUE(sees("directory_event_cell"));
-    openSampleEvent();
-    EXPECT_TRUE(waitUntil([] { return !KVQNavigator::sharedInstance().urlToOpenAfterEventLaunch(); }));
+    EXPECT_EQ(KVQNavigator::sharedInstance().urlToOpenAfterEventLaunch(), std::nullopt);
 }
 
 TEST_F(StartUp, TakesRoutesFromOtherProgramsOnlyInASchemeOfItsOwn) {

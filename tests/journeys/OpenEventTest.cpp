@@ -91,7 +91,7 @@ TEST_F(OpenEvent, AScriptThatChangesTheAttendeesStillSpendsTheCheckForTheirServi
         KVQOneTimeAction::testKey(kOneTimeActionCheckForNewAttendeeServiceUsage, false, *Event::selectedEventOid()));
 }
 
-TEST_F(OpenEvent, AnOpeningCutShortLeavesTheNextOneToDownloadTheDiscardedAttendeesAndToOpenTheRouteThatWaited) {
+TEST_F(OpenEvent, AnOpeningCutShortAfterTheAttendeesWereDiscardedLeavesTheNextOneToDownloadThemAllAgain) {
     const BundleCopy bundle;
     startInSampleEvent();
     signIn();
@@ -111,18 +111,15 @@ TEST_F(OpenEvent, AnOpeningCutShortLeavesTheNextOneToDownloadTheDiscardedAttende
     ASSERT_TRUE(QFile::remove(game));
     const QString obstacle = game + u".new"_s;
     ASSERT_TRUE(QDir().mkpath(obstacle + u"/in the way"_s));
-    KVQNavigator::sharedInstance().setUrlToOpenAfterEventLaunch(u"kv://sponsors"_s);
     tap(name);
     EXPECT_TRUE(promptTexts().contains(QuillhavenStrings::CannotOpenError()));
     answer("OK");
-    EXPECT_EQ(KVQNavigator::sharedInstance().urlToOpenAfterEventLaunch(), "kv://sponsors") << "it waits for an opening";
 
     // The next one opens the event, and its directory comes down whole again.
     ASSERT_TRUE(QDir(obstacle).removeRecursively());
     ASSERT_TRUE(doesNotSee("Loading..."));
     tap(name);
     waitForGuide();
-    EXPECT_TRUE(waitUntil([] { return !KVQNavigator::sharedInstance().urlToOpenAfterEventLaunch(); }));
     // As its timer would.
     Quillhaven::sharedInstance().eventBackgroundManager()->runBackgroundProcessWithIdentifier(kKVQAttendeeListSync);
     EXPECT_TRUE(waitUntil([] { return numberOfAttendees() > 0; })) << "the directory came down again";
