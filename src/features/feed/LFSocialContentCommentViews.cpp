@@ -46,7 +46,6 @@ LFSocialContentCommentTableViewCell::LFSocialContentCommentTableViewCell()
         .spacing(10)
         .margins({style::kMargin, 10, 8, 10})
         .into(this);
-    setSeparatorInset(style::kMargin + 44);
     nameButton->tapped.connect(this, [this] { nameTapped.notify(); });
     flagButton->tapped.connect(this, [this] { flagTapped.notify(); });
 }
@@ -94,6 +93,7 @@ LFTextSubmissionView::LFTextSubmissionView()
     setBackgroundColor(lf_superLightGrayColor());
     m_textView->setObjectName(u"commentTextView"_s);
     m_textView->setFont(lf_bodyTextFont());
+    m_textView->setPlaceholderColor(lf_mediumGrayColor());
     // It grows with its text, which is at most 400 characters, and the bar with it.
     m_textView->setGrowsWithText(1, 0);
     m_textView->setTextInset(8);

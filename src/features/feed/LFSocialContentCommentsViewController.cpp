@@ -64,11 +64,12 @@ void LFSocialContentCommentsViewController::viewDidLoad() {
     setBackgroundColor(style::kBackground);
     m_table = new TableView(TableView::Style::Plain);
     m_table->setObjectName(u"commentsTable"_s);
+    m_table->setSeparatorColor(style::kClear);
     m_table->setDataSource(this);
     m_table->setDelegate(this);
     m_submissionView = new LFTextSubmissionView;
     m_submissionView->shouldAllowEditing = [] { return KVQSocialContentActions::requireSignIn(); };
-    m_submissionView->didBeginEditing.connect(this, [this] { scrollToBottom(false); });
+    m_submissionView->didBeginEditing.connect(this, [this] { scrollToBottom(true); });
     m_submissionView->didSubmitText = [this](const QString &text, std::function<void(bool)> completion) {
         submit(text, std::move(completion));
     };

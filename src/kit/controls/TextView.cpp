@@ -60,7 +60,17 @@ void TextView::setPlaceholder(const QString &placeholder) {
 }
 
 void TextView::setTextColor(const QColor &color) {
-    setPalette(textEntryPalette(color));
+    QPalette colors = textEntryPalette(color);
+    if (m_placeholderColor)
+        colors.setColor(QPalette::PlaceholderText, *m_placeholderColor);
+    setPalette(colors);
+}
+
+void TextView::setPlaceholderColor(const QColor &color) {
+    m_placeholderColor = color;
+    QPalette colors = palette();
+    colors.setColor(QPalette::PlaceholderText, color);
+    setPalette(colors);
 }
 
 void TextView::setGrowsWithText(int fewestLines, int mostLines) {

@@ -26,6 +26,8 @@ public:
     void setText(const QString &text);
     void setPlaceholder(const QString &placeholder);
     void setTextColor(const QColor &color);
+    /// The placeholder's colour, kept across changes of the text's; the kit's own grey until set.
+    void setPlaceholderColor(const QColor &color);
     /// Makes it as tall as its text, within these numbers of lines, in place of filling the room it is given. No most
     /// lines, 0, lets it grow as tall as its text.
     void setGrowsWithText(int fewestLines, int mostLines);
@@ -49,6 +51,7 @@ private:
     bool mayInsert(const QString &inserted) const;
     int heightOfLines(int lines) const;
 
+    std::optional<QColor> m_placeholderColor;
     int m_fewestLines = 1;
     int m_mostLines = 5;
     PanGesture *m_scrollGesture;

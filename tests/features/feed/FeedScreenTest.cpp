@@ -21,6 +21,7 @@
 #include "support/sync/SampleEvent.h"
 #include "support/telemetry/TelemetryRecorder.h"
 #include "telemetry/KVQMetricsManager.h"
+#include "theme/Stylesheet.h"
 #include "theme/images/Images.h"
 #include "views/FeedButtons.h"
 
@@ -248,6 +249,9 @@ TEST_F(FeedScreen, AThreadPagesBackAndTakesANewCommentCutToFourHundredCharacters
     LFSocialContentCommentsViewController *screen = openThread();
     ASSERT_TRUE(screen);
     ASSERT_TRUE(newestCommentRow(*screen));
+    // No rules between the rows, and the bar's hint in the medium grey.
+    EXPECT_EQ(screen->tableView()->separatorColor(), style::kClear);
+    EXPECT_EQ(screen->submissionView()->textView()->palette().color(QPalette::PlaceholderText), lf_mediumGrayColor());
     look(u"comments-phone"_s);
     // The newest comments are in view; the older ones wait above.
     screen->tableView()->scrollToItem({0, 0});
