@@ -9,6 +9,7 @@
 #include "database/KVQEntityMetadata.h"
 #include "detail/actions/LFDetailAction.h"
 #include "kit/containers/Bars.h"
+#include "kit/controls/ImageView.h"
 #include "kit/controls/Label.h"
 #include "kit/controls/TextView.h"
 #include "model/event/KVQSettingsHelper.h"
@@ -372,6 +373,41 @@ TEST_F(Composer, TheCountDownOfACaptionTurnsRedPastItsLimit) {
     tap(u"Cancel"_s);
     ASSERT_TRUE(waitUntil([&] { return !outcomes.isEmpty(); }));
     EXPECT_FALSE(outcomes[0].didShare);
+}
+
+class SharingViewLayout : public ScreenTest {
+protected:
+    KVQSharingView *open(ShareType type) {
+        const auto item = std::make_shared<TesselItem>();
+        item->setShareTypePrimitive(type);
+        auto *view = new KVQSharingView(item, nullptr);
+        showView(view);
+        settle();
+        return view;
+    }
+};
+
+// The white area's height is reckoned from the view's whole height, and starts under the bar.
+TEST_F(SharingViewLayout, OnATabletWithoutAKeyboardTheMessageEndsTwoHundredPointsAboveTheFoot) {
+    useTablet();
+    KVQSharingView *view = open(ShareType::Photo);
+    ASSERT_EQ(view->keyboardState(), 1);
+    EXPECT_EQ(view->contentView()->y(), view->navigationBar()->height());
+    EXPECT_EQ(view->contentView()->height(), view->height() - 200);
+
+    // A tall photo is as high as the room above the count-down less the white area's top, which stands under it
+    // at the photo's left and as wide.
+    view->setupPhotoImageViewWithSize({400, 4000});
+    view->countDownLabel()->setText(u"420"_s);
+    view->countDownLabel()->show();
+    settle();
+    const QRect photo = view->photoImageView()->geometry();
+    const QRect countDown = view->countDownLabel()->geometry();
+    EXPECT_EQ(photo.height(), countDown.top() - view->contentView()->y() - 16);
+    EXPECT_EQ(countDown.left(), photo.left());
+    EXPECT_EQ(countDown.width(), photo.width());
+    EXPECT_EQ(countDown.bottom(), view->contentView()->rect().bottom());
+    saveScreenshot(u"composer-tablet"_s);
 }
 
 TEST(SharingView, FitsAPictureIntoItsBox) {

@@ -220,7 +220,7 @@ QList<KVQSocialButton *> KVQSharingView::socialButtonsForSocialNetworkSelectionK
     return buttons;
 }
 
-int KVQSharingView::contentHeight(ShareType type, bool keyboardOnScreen, bool portrait, int height) {
+int KVQSharingView::contentHeight(ShareType type, bool keyboardOnScreen, bool portrait, int height, int barHeight) {
     const bool isTablet = Device::isTablet();
     if (type == ShareType::Checkin || type == ShareType::Note) {
         if (!keyboardOnScreen)
@@ -240,16 +240,17 @@ int KVQSharingView::contentHeight(ShareType type, bool keyboardOnScreen, bool po
     }
     // Without a keyboard the network buttons below stay in sight.
     if (!keyboardOnScreen)
-        return isTablet ? height - 200 : height - (kGap + kButtonRowHeight + kGap);
+        return isTablet ? height - 200 : height - barHeight - (kGap + kButtonRowHeight + kGap);
     if (portrait)
         return isTablet ? height - 240 : height - 384;
     return isTablet ? height - 390 : height;
 }
 
 QSize KVQSharingView::maximumPhotoImageViewSize() const {
+    // The label's top within the white area, less the area's own top within the view.
     const int countDownTop = m_countDownLabel->y();
     return {m_contentView->width() - (m_textView->x() + m_textView->width()) - 2 * kGap,
-            std::max(0, countDownTop - 2 * kGap)};
+            std::max(0, countDownTop - m_contentView->y() - 2 * kGap)};
 }
 
 QSize KVQSharingView::scaleSize(QSizeF size, QSizeF box) {
@@ -263,11 +264,11 @@ void KVQSharingView::layoutSubviews() {
     // The kit's bar keeps a height of its own, which may be more than a phone's.
     const int barHeight = std::max(kBarHeight, m_navigationBar->height());
     m_navigationBar->setGeometry(0, 0, width(), barHeight);
-    const int H = height() - barHeight;
     const bool portrait = height() >= width();
     const ShareType type = shareType();
-    const int content = std::max(120, contentHeight(type, m_keyboardState == 0, portrait, H));
-    m_contentView->setGeometry(0, barHeight, width(), std::min(content, H));
+    // Reckoned from the whole height, under the bar; what would reach below the view is cut off.
+    const int content = contentHeight(type, m_keyboardState == 0, portrait, height(), barHeight);
+    m_contentView->setGeometry(0, barHeight, width(), std::clamp(content, 0, height() - barHeight));
     const bool isPhoto = type == ShareType::Photo;
     const int textWidth = isPhoto ? m_contentView->width() - maximumPhotoPreviewColumnWidth() : m_contentView->width();
     m_textView->setGeometry(0, 0, textWidth, m_contentView->height());
@@ -296,7 +297,10 @@ void KVQSharingView::layoutSubviews() {
         const QSize fitted = scaleSize(m_photoSize, maximumPhotoImageViewSize());
         m_photoImageView->setGeometry(m_contentView->width() - maximumPhotoPreviewColumnWidth() + kGap, kGap,
                                       fitted.width(), fitted.height());
-        m_countDownLabel->move(m_photoImageView->x(), m_countDownLabel->y());
+        // As wide as the photo, but never too narrow for its count.
+        m_countDownLabel->setGeometry(m_photoImageView->x(), m_countDownLabel->y(),
+                                      std::max(m_photoImageView->width(), m_countDownLabel->width()),
+                                      m_countDownLabel->height());
         if (m_photoSpinner)
             m_photoSpinner->move(m_photoImageView->rect().center() - m_photoSpinner->rect().center());
     }

@@ -88,8 +88,8 @@ public:
     QSize maximumPhotoImageViewSize() const;
     /// Fitted into the box, up or down, each side rounded.
     static QSize scaleSize(QSizeF size, QSizeF box);
-    /// The height of the message area, by share type, keyboard, orientation and device.
-    static int contentHeight(ShareType type, bool keyboardOnScreen, bool portrait, int height);
+    /// The height of the message area, by share type, keyboard, orientation and device, from the view's whole height.
+    static int contentHeight(ShareType type, bool keyboardOnScreen, bool portrait, int height, int barHeight);
     /// 0 while the input method's keyboard is on screen over the window, 1 while it is not.
     static int keyboardStateFor(bool visible, const QRectF &keyboard, const QRectF &window);
     int keyboardState() const { return m_keyboardState; }
