@@ -12,9 +12,11 @@
 #include "navigation/alerts/KVQAlertQueue.h"
 #include "navigation/containers/KVQNavigationController.h"
 #include "navigation/screens/BarButtons.h"
+#include "platform/ApplicationState.h"
 #include "platform/Device.h"
 #include "platform/Dispatch.h"
 #include "platform/Log.h"
+#include "platform/NotificationCenter.h"
 #include "platform/Port.h"
 #include "theme/images/Images.h"
 
@@ -153,6 +155,8 @@ void KVQBarcodeScanningViewController::viewDidLoad() {
     flash->tapped.connect(this, [this] { setLightOn(!m_lightOn); });
     m_flashButton = flash;
     m_flashItem = BarButtonItem::withCustomView(flash);
+    // The system puts the torch out while the app is away; it comes back with the light off and its button so.
+    notifications().observe(kApplicationWillEnterForeground, this, [this](const Notice &) { setLightOn(false); });
     updateBarItems();
 }
 

@@ -3,6 +3,8 @@
 #include "database/DatabaseContexts.h"
 #include "kit/controls/Button.h"
 #include "model/people/Contact.h"
+#include "platform/ApplicationState.h"
+#include "platform/NotificationCenter.h"
 #include "support/platform/Recorders.h"
 #include "support/telemetry/TelemetryRecorder.h"
 
@@ -137,6 +139,12 @@ TEST_F(LeadScanner, TheFlashButtonTurnsTheTorchOnAndLeavingTurnsItOff) {
     EXPECT_EQ(scanner->frameSource()->flashMode(), FlashMode::On);
     EXPECT_TRUE(find<Button>(u"barcode_flash"_s)->isSelected()) << "its glow shows behind the bolt";
     saveScreenshot(u"barcode-torch-on"_s);
+    // Back in the foreground, the torch is out and its button shows so.
+    notifications().post(kApplicationWillEnterForeground);
+    EXPECT_FALSE(find<Button>(u"barcode_flash"_s)->isSelected());
+    EXPECT_EQ(scanner->frameSource()->flashMode(), FlashMode::Off);
+    tap(u"barcode_flash"_s);
+    EXPECT_EQ(scanner->frameSource()->flashMode(), FlashMode::On) << "one tap lights it again";
     tap(u"Done"_s);
     ASSERT_TRUE(waitUntil([&] { return !scanner->isOnScreen(); }));
     EXPECT_EQ(scanner->frameSource()->flashMode(), FlashMode::Off);
