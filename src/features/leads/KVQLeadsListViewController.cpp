@@ -11,6 +11,8 @@
 #include "model/event/Event.h"
 #include "model/users/User.h"
 #include "navigation/KVQNavigator.h"
+#include "navigation/screens/BarButtons.h"
+#include "platform/Device.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "sync/accounts/KVQUserHttpClient.h"
@@ -77,6 +79,11 @@ void KVQLeadsListViewController::viewDidLoad() {
 
 void KVQLeadsListViewController::viewWillAppear(bool animated) {
     KVQTableViewController::viewWillAppear(animated);
+    // A tablet goes back along its stack; a phone opens the side menu, from which the list is reached.
+    navigationItem().setLeftBarButtonItem(Device::isTablet()
+                                              ? KVQBackBarButtonItem::backButtonItemWithTarget(
+                                                    this, [] { KVQNavigator::sharedInstance().popViewController(); })
+                                              : directoryBackButton());
     auto scan = BarButtonItem::withTitle(LeadScanningScan(), this, [this] { scanLead(); });
     scan->setAccessibleName(LeadScanningScanButtonAccessibilityLabel());
     scan->setAccessibilityIdentifier(u"lead_scan_button"_s);

@@ -1,5 +1,6 @@
 #include "LeadsTest.h"
 
+#include "kit/controllers/BarItems.h"
 #include "kit/controls/ImageView.h"
 #include "platform/NotificationCenter.h"
 #include "sync/accounts/KVQUserHttpClient.h"
@@ -25,6 +26,11 @@ protected:
         lead.submitUrl = sample.services.origin() + u"/leads/events/northlight/exhibitors/org-1/leads"_s;
         ASSERT_FALSE(Lead::store().save(lead));
     }
+};
+
+class LeadsListOnATablet : public LeadsTest {
+protected:
+    LeadsListOnATablet() : LeadsTest(sample::kPatron, true) {}
 };
 
 class NotALeadGatherer : public LeadsTest {
@@ -64,6 +70,27 @@ TEST_F(LeadsList, AScanFromTheEmptyListShowsUpPendingAndTurnsUploadedWhenTheServ
     EXPECT_TRUE(seesTextContaining(u"Maya Lindqvist"_s));
     EXPECT_EQ(titles(*list), QStringList{u"Maya Lindqvist\rFernwood Studio | Uploaded to the ZIR Admin Center."_s});
     saveScreenshot(u"leads-uploaded"_s);
+}
+
+TEST_F(LeadsList, OnAPhoneItsLeftButtonIsTheSideMenus) {
+    const auto list = open<KVQLeadsListViewController>(KVURLLeadsList);
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(sees(u"Scan Button"_s));
+    const BarButtonItemPtr left = list->navigationItem().leftBarButtonItem();
+    ASSERT_TRUE(left);
+    EXPECT_EQ(left->accessibleName(), u"Menu"_s);
+}
+
+TEST_F(LeadsListOnATablet, ItsLeftButtonGoesBack) {
+    const auto list = open<KVQLeadsListViewController>(KVURLLeadsList);
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(sees(u"Scan Button"_s));
+    saveScreenshot(u"leads-tablet"_s);
+    const BarButtonItemPtr left = list->navigationItem().leftBarButtonItem();
+    ASSERT_TRUE(left);
+    EXPECT_EQ(left->accessibleName(), u"Back"_s);
+    left->trigger();
+    EXPECT_TRUE(waitUntil([&] { return navigator().topViewController() != list; }));
 }
 
 TEST_F(LeadsList, ShowsTheLeadsOfTheCurrentSubmitUrlNewestFirst) {
