@@ -10,6 +10,7 @@ namespace {
 
 class LeadsList : public LeadsTest {
 protected:
+    using LeadsTest::LeadsTest;
     /// The titles of the rows, top down.
     static QStringList titles(KVQLeadsListViewController &list) {
         QStringList texts;
@@ -28,9 +29,9 @@ protected:
     }
 };
 
-class LeadsListOnATablet : public LeadsTest {
+class LeadsListOnATablet : public LeadsList {
 protected:
-    LeadsListOnATablet() : LeadsTest(sample::kPatron, true) {}
+    LeadsListOnATablet() : LeadsList(sample::kPatron, true) {}
 };
 
 class NotALeadGatherer : public LeadsTest {
@@ -82,9 +83,12 @@ TEST_F(LeadsList, OnAPhoneItsLeftButtonIsTheSideMenus) {
 }
 
 TEST_F(LeadsListOnATablet, ItsLeftButtonGoesBack) {
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    store(u"VISITOR-0000000001"_s, now.addSecs(-60), now);
+    store(u"VISITOR-0000000002"_s, now, std::nullopt);
     const auto list = open<KVQLeadsListViewController>(KVURLLeadsList);
     ASSERT_TRUE(list);
-    ASSERT_TRUE(sees(u"Scan Button"_s));
+    ASSERT_TRUE(sees(u"VISITOR-0000000001"_s));
     saveScreenshot(u"leads-tablet"_s);
     const BarButtonItemPtr left = list->navigationItem().leftBarButtonItem();
     ASSERT_TRUE(left);
@@ -108,6 +112,7 @@ TEST_F(LeadsList, ShowsTheLeadsOfTheCurrentSubmitUrlNewestFirst) {
     EXPECT_EQ(titles(*list), QStringList({u"VISITOR-0000000003 | No connection, upload pending."_s,
                                           u"VISITOR-0000000002 | Uploaded to the ZIR Admin Center."_s,
                                           u"VISITOR-0000000001 | Uploaded to the ZIR Admin Center."_s}));
+    saveScreenshot(u"leads-phone"_s);
 }
 
 TEST_F(LeadsList, ALeadTheServiceRefusesShowsItsReasonAndIsKeptUntilAnUploadSucceeds) {
