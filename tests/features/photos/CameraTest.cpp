@@ -27,14 +27,49 @@ QImage scene(QSize size = {1280, 720}) {
     return picture;
 }
 
+/// A machine whose one camera faces the user, as a laptop's does: the fed source with its back camera left out.
+class FrontCameraOnly final : public FrameSource {
+public:
+    explicit FrontCameraOnly(std::unique_ptr<FedFrameSource> fed) : m_fed(std::move(fed)) {}
+    void setListener(Listener listener) override { m_fed->setListener(std::move(listener)); }
+    QList<CameraDevice> devices() const override {
+        QList<CameraDevice> front;
+        for (const CameraDevice &device : m_fed->devices()) {
+            if (device.position == CameraPosition::Front)
+                front.append(device);
+        }
+        return front;
+    }
+    bool start(CameraPosition) override { return m_fed->start(CameraPosition::Front); }
+    void stop() override { m_fed->stop(); }
+    bool isActive() const override { return m_fed->isActive(); }
+    CameraPosition position() const override { return CameraPosition::Front; }
+    bool flip() override { return false; }
+    qreal maximumZoom() const override { return m_fed->maximumZoom(); }
+    qreal zoom() const override { return m_fed->zoom(); }
+    void setZoom(qreal factor) override { m_fed->setZoom(factor); }
+    bool hasFlash() const override { return m_fed->hasFlash(); }
+    FlashMode flashMode() const override { return m_fed->flashMode(); }
+    void setFlashMode(FlashMode mode) override { m_fed->setFlashMode(mode); }
+    bool canFocusAtPoint() const override { return m_fed->canFocusAtPoint(); }
+    void focusAt(QPointF point) override { m_fed->focusAt(point); }
+
+private:
+    std::unique_ptr<FedFrameSource> m_fed;
+};
+
 class Camera : public ScreenTest {
 protected:
-    void open(bool hasCamera = true) {
-        KVQCameraPreviewView::setFrameSourceFactory([this, hasCamera]() -> std::unique_ptr<FrameSource> {
-            if (!hasCamera)
+    enum class Cameras { None, Both, FrontOnly };
+    void open(bool hasCamera = true) { open(hasCamera ? Cameras::Both : Cameras::None); }
+    void open(Cameras cameras) {
+        KVQCameraPreviewView::setFrameSourceFactory([this, cameras]() -> std::unique_ptr<FrameSource> {
+            if (cameras == Cameras::None)
                 return FrameSource::none();
             auto source = FedFrameSource::create();
             fed = source.get();
+            if (cameras == Cameras::FrontOnly)
+                return std::make_unique<FrontCameraOnly>(std::move(source));
             return source;
         });
         camera = KVQCameraViewControllerProxy::createCameraViewController();
@@ -134,6 +169,16 @@ TEST_F(Camera, FlipsToTheFrontCameraWhichHasNoFlashAndIgnoresPinches) {
     EXPECT_FALSE(preview()->isFrontCamera());
     controls()->pinched(1.5, true);
     EXPECT_EQ(controls()->effectiveScale(), 1.5);
+}
+
+// Every start is taken as the back camera's, whichever camera the machine has: the one camera there zooms.
+TEST_F(Camera, AMachineWithOnlyAFrontCameraStartsItAsTheBackOne) {
+    open(Cameras::FrontOnly);
+    ASSERT_TRUE(preview()->isRunning());
+    EXPECT_FALSE(preview()->isFrontCamera());
+    EXPECT_FALSE(find(u"camera_flip"_s)) << "one camera has nothing to flip to";
+    controls()->pinched(2, true);
+    EXPECT_EQ(controls()->effectiveScale(), 2.0);
 }
 
 TEST_F(Camera, ATurnOfATabletRestartsTheCameraOnceTurningStopsButNotBehindTheAlbum) {

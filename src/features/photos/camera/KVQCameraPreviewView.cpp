@@ -67,8 +67,8 @@ void KVQCameraPreviewView::beginSession() {
         update();
         return sessionFailed.notify(u"No camera is available"_s);
     }
-    // A device with one camera serves both positions.
-    m_devicePosition = camera.position() == CameraPosition::Front ? 2 : 1;
+    // Every start counts as the back camera's: a device with one camera serves both positions, and its one camera
+    // zooms.
     camera.setZoom(m_effectiveScale);
     if (camera.hasFlash())
         camera.setFlashMode(FlashMode::Auto);
