@@ -7,8 +7,6 @@
 
 #include <QPainter>
 
-#include <numbers>
-
 namespace qh {
 namespace {
 
@@ -184,11 +182,15 @@ void KVQCameraPreviewView::draw(QPainter &painter) {
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.save();
     if (m_flipProgress != 0) {
-        // Half a turn about the vertical axis, the new camera showing from the middle on.
-        const qreal squeeze = std::abs(std::cos(std::numbers::pi * m_flipProgress));
-        painter.translate(width() / 2.0, 0);
-        painter.scale(std::max(squeeze, 0.02), 1);
-        painter.translate(-width() / 2.0, 0);
+        // Half a turn about the vertical axis, in perspective: from the back camera the left edge comes forward, from
+        // the front one the right edge; past the middle the picture shows its face again rather than its mirror.
+        const qreal turned = std::abs(m_flipProgress);
+        const qreal degrees = (turned < 0.5 ? turned : turned - 1) * 180 * (m_flipProgress > 0 ? -1 : 1);
+        QTransform turn;
+        turn.translate(width() / 2.0, height() / 2.0);
+        turn.rotate(degrees, Qt::YAxis);
+        turn.translate(-width() / 2.0, -height() / 2.0);
+        painter.setTransform(turn, true);
     }
     painter.drawImage(frameRectInView(), m_frame, visibleFrameRect(m_shownScale));
     painter.restore();
