@@ -901,8 +901,13 @@ void KVQMessagingManager::readOnConnectionChannel(
     requestHistory(channel->name, start, {},
                    guarded(this, [this, channel, stored, written](const std::optional<QList<KVQMessage>> &messages,
                                                                   const MaybeError &read) {
-                       const QList<KVQMessage> kept =
-                           betweenParticipants(messages.value_or(QList<KVQMessage>()), *channel);
+                       QList<KVQMessage> kept = betweenParticipants(messages.value_or(QList<KVQMessage>()), *channel);
+                       // As with what arrives live, nothing that a blocked other wrote is kept, also when a reading
+                       // that was on its way at the block brings it.
+                       if (channel->local.status == KVQMessagingStatus::Blocking) {
+                           kept.removeIf(
+                               [&](const KVQMessage &message) { return message.senderId == channel->remote.oid; });
+                       }
                        if (kept.isEmpty())
                            return written(channel->name, QList<KVQMessage>(), MaybeError(), read);
                        // The whole history in one commit, written aside: a long one never holds up the main thread.

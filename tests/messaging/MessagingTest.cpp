@@ -621,15 +621,18 @@ TEST_F(MessagingTest, BlockingShowsOnBothSidesUntilUnblocked) {
 }
 
 // A block stops the other's messages: the broker no longer takes what he writes to the conversation, from his app or
-// with his own credentials, and what was already on its way when she blocked him is not kept. Unblocked, he is heard
-// again.
+// with his own credentials, and what was already on its way when she blocked him is not kept, whether it comes live or
+// in a reading of the conversation's history that was still on its way. Unblocked, he is heard again.
 TEST_F(MessagingTest, ABlockStopsTheOthersMessagesUntilUnblocked) {
     std::shared_ptr<HoldingTransport> mayaTransport;
     Device mayaPhone(services, kAttendee, storePath(u"maya"_s), [&](const ChatCredentials &credentials) {
-        return mayaTransport = std::make_shared<HoldingTransport>(makeBrokerTransport(credentials));
+        auto transport = std::make_shared<HoldingTransport>(makeBrokerTransport(credentials));
+        transport->holdsHistory = true;
+        return mayaTransport = transport;
     });
     Device jonasPhone(services, kPatron, storePath(u"jonas"_s));
     ASSERT_TRUE(startConversation(jonasPhone, mayaPhone));
+    ASSERT_TRUE(waitUntil([&] { return mayaTransport->heldHistories() > 0; }));
     const QString channel = jonasPhone.manager.eventChannel()->channelWithRecipient(maya)->name;
     const auto block = [&](bool blocks) {
         std::optional<KVQMessagingChannelUser> local;
@@ -644,6 +647,10 @@ TEST_F(MessagingTest, ABlockStopsTheOthersMessagesUntilUnblocked) {
     ASSERT_TRUE(waitUntil([&] { return mayaTransport->heldMessages() == 1; }));
     ASSERT_TRUE(block(true));
     mayaTransport->releaseMessages();
+    const int read = mayaTransport->readHistories;
+    const qsizetype histories = mayaTransport->heldHistories();
+    mayaTransport->releaseHistory();
+    ASSERT_TRUE(waitUntil([&] { return mayaTransport->readHistories == read + histories; }));
 
     std::optional<MaybeError> sent;
     jonasPhone.manager.sendMessage(
