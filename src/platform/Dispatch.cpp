@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace qh {
@@ -87,20 +88,31 @@ struct SerialQueue::State : std::enable_shared_from_this<State> {
         runner = std::this_thread::get_id();
         const auto passOn = qScopeGuard([this] {
             runner = std::thread::id();
-            const std::scoped_lock lock(mutex);
-            ++serving;
-            startQueuedJobIfDue();
-            turnChanged.notify_all();
+            std::optional<Job> next;
+            {
+                const std::scoped_lock lock(mutex);
+                ++serving;
+                next = takeQueuedJobIfDue();
+                turnChanged.notify_all();
+            }
+            start(std::move(next));
         });
         job();
     }
 
-    void startQueuedJobIfDue() {
+    /// Under the lock. The job is started once the lock is released: a thread that is put off while it starts it
+    /// would otherwise hold up every thread that queues a job, the main thread among them.
+    std::optional<Job> takeQueuedJobIfDue() {
         if (queued.empty() || queued.front().first != serving)
-            return;
-        globalQueue().async(
-            [self = shared_from_this(), job = std::move(queued.front().second)] { self->runTurn(job); });
+            return std::nullopt;
+        Job job = std::move(queued.front().second);
         queued.pop_front();
+        return job;
+    }
+
+    void start(std::optional<Job> job) {
+        if (job)
+            globalQueue().async([self = shared_from_this(), job = std::move(*job)] { self->runTurn(job); });
     }
 
     std::mutex mutex;
@@ -129,9 +141,13 @@ bool SerialQueue::isCurrent() const {
 }
 
 void SerialQueue::enqueue(Job job) {
-    const std::scoped_lock lock(m_state->mutex);
-    m_state->queued.emplace_back(m_state->nextTicket++, std::move(job));
-    m_state->startQueuedJobIfDue();
+    std::optional<Job> due;
+    {
+        const std::scoped_lock lock(m_state->mutex);
+        m_state->queued.emplace_back(m_state->nextTicket++, std::move(job));
+        due = m_state->takeQueuedJobIfDue();
+    }
+    m_state->start(std::move(due));
 }
 
 struct DispatchGroup::State {
