@@ -31,9 +31,10 @@ constexpr int64_t kHeartbeatNanoseconds = 1'000'000'000;
 constexpr std::chrono::milliseconds kPublishPatience{15000};
 /// How long a lost consumer is tried again: a cluster whose server has crashed may place new ones there for a while.
 constexpr std::chrono::milliseconds kRenewalPatience{60000};
-/// How long the main thread may spend on live messages in one turn of its event loop: a quarter of a frame, which
-/// leaves the rest for drawing what they changed.
-constexpr qint64 kHandOverMilliseconds = 4;
+/// How long the main thread may spend on live messages in one turn of its event loop: an eighth of a frame, which
+/// leaves the rest for drawing what they changed, and keeps a turn within the share of a processor that a busy
+/// machine grants a thread at a time.
+constexpr qint64 kHandOverMilliseconds = 2;
 
 Error brokerError(natsStatus status, const QString &detail = {}) {
     QString message = QString::fromUtf8(natsStatus_GetText(status));
@@ -167,6 +168,61 @@ private:
         return *table;
     }
 
+    /// Live messages on their way to the main thread, from every connection of the program in the order in which they
+    /// came. A burst is handed over some milliseconds' worth at a time, with a turn of the event loop between, so that
+    /// the screen is drawn while it lasts; the time is the main thread's, so connections share it.
+    class Arrivals {
+    public:
+        void add(const std::shared_ptr<State> &state, ChatMessageEvent event) {
+            {
+                const std::scoped_lock lock(m_mutex);
+                m_waiting.push_back({state, std::move(event)});
+                if (std::exchange(m_isHandingOver, true))
+                    return;
+            }
+            handOver();
+        }
+
+    private:
+        struct Arrival {
+            std::weak_ptr<State> state;
+            ChatMessageEvent event;
+        };
+
+        void handOver() {
+            mainQueue().async([this] {
+                QElapsedTimer clock;
+                clock.start();
+                while (clock.elapsed() < kHandOverMilliseconds) {
+                    Arrival next;
+                    {
+                        const std::scoped_lock lock(m_mutex);
+                        if (m_waiting.empty()) {
+                            m_isHandingOver = false;
+                            return;
+                        }
+                        next = std::move(m_waiting.front());
+                        m_waiting.pop_front();
+                    }
+                    const auto state = next.state.lock();
+                    if (const auto transport = state ? state->owner.lock() : nullptr)
+                        transport->messageReceived.notify(next.event);
+                }
+                handOver();
+            });
+        }
+
+        std::mutex m_mutex;
+        std::deque<Arrival> m_waiting;
+        bool m_isHandingOver = false;
+    };
+
+    /// Never destroyed, like the table of states.
+    static Arrivals &arrivals() {
+        static auto *arrivals = new Arrivals;
+        return *arrivals;
+    }
+
     /// What the broker's threads and the queue share. It outlives the transport until the connection is closed.
     struct State : std::enable_shared_from_this<State> {
         ~State() {
@@ -213,47 +269,7 @@ private:
             });
         }
 
-        /// Live messages on their way to the main thread. A burst is handed over some milliseconds' worth at a time,
-        /// with a turn of the event loop between, so that the screen is drawn while it lasts.
-        std::mutex arrivalsMutex;
-        std::deque<ChatMessageEvent> arrivals;
-        bool isHandingOver = false;
-
-        void deliver(ChatMessageEvent event) {
-            {
-                const std::scoped_lock lock(arrivalsMutex);
-                arrivals.push_back(std::move(event));
-                if (std::exchange(isHandingOver, true))
-                    return;
-            }
-            handOver();
-        }
-
-        void handOver() {
-            mainQueue().async([weakState = weak_from_this()] {
-                const auto state = weakState.lock();
-                if (!state)
-                    return;
-                const auto transport = state->owner.lock();
-                QElapsedTimer clock;
-                clock.start();
-                while (clock.elapsed() < kHandOverMilliseconds) {
-                    std::optional<ChatMessageEvent> next;
-                    {
-                        const std::scoped_lock lock(state->arrivalsMutex);
-                        if (state->arrivals.empty()) {
-                            state->isHandingOver = false;
-                            return;
-                        }
-                        next = std::move(state->arrivals.front());
-                        state->arrivals.pop_front();
-                    }
-                    if (transport)
-                        transport->messageReceived.notify(*next);
-                }
-                state->handOver();
-            });
-        }
+        void deliver(ChatMessageEvent event) { arrivals().add(shared_from_this(), std::move(event)); }
 
         void tellStatus(ChatStatusEvent event) {
             onMain([event](BrokerTransport &transport) { transport.statusReceived.notify(event); });
