@@ -133,7 +133,7 @@ Value::Object KVQMessage::toNotice() const {
             {u"sender_oid"_s, senderId},
             {u"receiver_oid"_s, recipient},
             {u"event_oid"_s, eventOid},
-            {u"date"_s, date.toString(Qt::ISODateWithMs)},
+            {u"date"_s, date},
             {u"time_token"_s, timeToken ? Value(*timeToken) : Value()}};
 }
 

@@ -67,7 +67,8 @@ public:
     /// Dated by the given date, or now.
     static std::optional<KVQMessage> messageWithJson(const Value &object, const std::optional<QDateTime> &receivedDate);
 
-    /// Its fields for a notice.
+    /// Its fields for a notice. The date stays a date: a burst of messages makes as many notices, and a text would be
+    /// written and read again for each.
     Value::Object toNotice() const;
 
     QString text;

@@ -795,8 +795,7 @@ TEST_F(MessagingTest, ALiveMessageIsDatedByItsDeliveryAndOneFromTheHistoryByItsS
     EXPECT_EQ(live.date, dateFromRealtimeTimeToken(live.timeToken));
     EXPECT_GE(live.date, before);
     ASSERT_TRUE(waitUntil([&] { return received.count() >= 1; }));
-    EXPECT_EQ(received.notices()[0].userInfo.value(kKVQMessagingManagerMessageKey)[u"date"_s].toText(),
-              live.date.toString(Qt::ISODateWithMs));
+    EXPECT_EQ(received.notices()[0].userInfo.value(kKVQMessagingManagerMessageKey)[u"date"_s].asDate(), live.date);
     // What Jonas writes a moment later shows below it.
     ASSERT_EQ(jonasPhone.send(u"Row 4"_s, maya), std::nullopt);
     ASSERT_TRUE(waitUntil([&] { return keepsAsSent(jonasPhone, maya, 2); }));

@@ -84,8 +84,7 @@ std::optional<KVQMessage> messageOfNotice(const Value &notice) {
     if (!notice.isObject())
         return std::nullopt;
     KVQMessage message(notice[u"text"_s].toText(), notice[u"sender_oid"_s].toText(), notice[u"receiver_oid"_s].toText(),
-                       QDateTime::fromString(notice[u"date"_s].toText(), Qt::ISODateWithMs),
-                       notice[u"event_oid"_s].toText());
+                       notice[u"date"_s].asDate(), notice[u"event_oid"_s].toText());
     message.status = KVQMessageStatus::Sent;
     // Whatever the manager announces came from the broker, which tells when it stored it.
     message.timeToken = notice[u"time_token"_s].asInteger();
