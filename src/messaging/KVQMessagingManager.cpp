@@ -38,6 +38,58 @@ Value payloadOf(const ChatMessageEvent &event) {
     return payload;
 }
 
+/// The two participants of a conversation and its event, copied so that a worker can tell which messages are theirs.
+struct Parties {
+    QString local;
+    QString remote;
+    QString event;
+
+    /// Only the two participants speak on a conversation, each to the other, in its event.
+    bool include(const KVQMessage &message) const {
+        const bool fromLocal = message.senderId == local && message.recipient == remote;
+        const bool fromRemote = message.senderId == remote && message.recipient == local;
+        return (fromLocal || fromRemote) && message.eventOid == event;
+    }
+
+    QList<KVQMessage> keep(const QList<KVQMessage> &messages) const {
+        QList<KVQMessage> kept;
+        kept.reserve(messages.size());
+        for (const KVQMessage &message : messages) {
+            if (include(message))
+                kept << message;
+        }
+        return kept;
+    }
+};
+
+/// A conversation's history as the screen shows it: the participants' messages that the broker has, in date order,
+/// with those of the user's that it does not have; or, when the broker has none, all that the store keeps. None when
+/// neither has any.
+std::optional<QList<KVQMessage>> historyWithStoredMessages(KVQMessagingDataStore *store, const QString &local,
+                                                           const QString &name, const std::optional<Parties> &parties,
+                                                           const QList<KVQMessage> &messages) {
+    const auto stored = store && parties ? store->messageChannel(local, name, parties->event) : nullptr;
+    const bool fromBroker = !messages.isEmpty();
+    if (!fromBroker && !stored)
+        return std::nullopt;
+    QList<KVQMessage> shown = fromBroker && parties ? parties->keep(messages) : QList<KVQMessage>();
+    const auto isEarlier = [](const KVQMessage &first, const KVQMessage &second) { return first.date < second.date; };
+    // The broker's order is nearly always that of the dates already; a long conversation is sorted only when its
+    // senders' clocks disagree.
+    if (!std::is_sorted(shown.begin(), shown.end(), isEarlier))
+        std::stable_sort(shown.begin(), shown.end(), isEarlier);
+    // What the user wrote that the broker does not have is shown among the rest, as not sent.
+    const auto records = !stored      ? MessageRecord::List()
+                         : fromBroker ? store->pendingMessages(*stored)
+                                      : store->allMessages(*stored);
+    const qsizetype fromTheBroker = shown.size();
+    for (const auto &record : records)
+        shown << KVQMessagingDataStore::messageWithMessageRecord(*record, *stored);
+    if (!records.isEmpty())
+        std::inplace_merge(shown.begin(), shown.begin() + fromTheBroker, shown.end(), isEarlier);
+    return shown;
+}
+
 /// The log names a channel by its kind: the event's own, the one that the chat service targets at the user, or a
 /// conversation.
 QString channelKind(const QString &name, const KVQEventChannel *eventChannel) {
@@ -598,7 +650,7 @@ void KVQMessagingManager::requestHistory(
                                       return armDeadline(request);
                                   }
                                   closeRequest(request);
-                                  completion(*collected, {});
+                                  completion(std::move(*collected), {});
                               });
                           });
                       }));
@@ -651,20 +703,13 @@ void KVQMessagingManager::didReceiveMessage(const ChatMessageEvent &event) {
 }
 
 bool KVQMessagingManager::isBetweenParticipants(const KVQMessage &message, const KVQConnectionChannel &channel) const {
-    // Only the two participants speak on a conversation, each to the other, in this event.
-    const bool fromLocal = message.senderId == channel.local.oid && message.recipient == channel.remote.oid;
-    const bool fromRemote = message.senderId == channel.remote.oid && message.recipient == channel.local.oid;
-    return (fromLocal || fromRemote) && m_eventChannel && message.eventOid == m_eventChannel->name;
+    return m_eventChannel && Parties{channel.local.oid, channel.remote.oid, m_eventChannel->name}.include(message);
 }
 
 QList<KVQMessage> KVQMessagingManager::betweenParticipants(const QList<KVQMessage> &messages,
                                                            const KVQConnectionChannel &channel) const {
-    QList<KVQMessage> kept;
-    for (const KVQMessage &message : messages) {
-        if (isBetweenParticipants(message, channel))
-            kept << message;
-    }
-    return kept;
+    return m_eventChannel ? Parties{channel.local.oid, channel.remote.oid, m_eventChannel->name}.keep(messages)
+                          : QList<KVQMessage>();
 }
 
 void KVQMessagingManager::processReceivedMessage(KVQMessage message, const KVQConnectionChannel &channel) {
@@ -1193,34 +1238,20 @@ void KVQMessagingManager::history(const QString &local, const QString &remote,
                                             failure(*error);
                                         return;
                                     }
-                                    const auto stored =
-                                        m_store && m_eventChannel
-                                            ? m_store->messageChannel(local, channel->name, m_eventChannel->name)
-                                            : nullptr;
-                                    const bool fromBroker = messages && !messages->isEmpty();
-                                    if (!fromBroker && !stored)
-                                        return completion({});
-                                    QList<KVQMessage> shown =
-                                        fromBroker ? betweenParticipants(*messages, *channel) : QList<KVQMessage>();
-                                    const auto isEarlier = [](const KVQMessage &first, const KVQMessage &second) {
-                                        return first.date < second.date;
-                                    };
-                                    // The broker's order is nearly always that of the dates already; a long
-                                    // conversation is sorted only when its senders' clocks disagree.
-                                    if (!std::is_sorted(shown.begin(), shown.end(), isEarlier))
-                                        std::stable_sort(shown.begin(), shown.end(), isEarlier);
-                                    // What the user wrote that the broker does not have is shown among the rest, as
-                                    // not sent.
-                                    const auto records = !stored      ? MessageRecord::List()
-                                                         : fromBroker ? m_store->pendingMessages(*stored)
-                                                                      : m_store->allMessages(*stored);
-                                    const qsizetype fromTheBroker = shown.size();
-                                    for (const auto &record : records)
-                                        shown << KVQMessagingDataStore::messageWithMessageRecord(*record, *stored);
-                                    if (!records.isEmpty())
-                                        std::inplace_merge(shown.begin(), shown.begin() + fromTheBroker, shown.end(),
-                                                           isEarlier);
-                                    completion(shown);
+                                    // A long conversation is sorted and joined with what the store keeps on a
+                                    // worker, where it is also freed, so that the screen is drawn meanwhile.
+                                    const auto parties =
+                                        m_eventChannel
+                                            ? std::optional<Parties>(Parties{channel->local.oid, channel->remote.oid,
+                                                                             m_eventChannel->name})
+                                            : std::nullopt;
+                                    m_historyQueue.async([owner = Owner(this), store = m_store, local, parties,
+                                                          name = channel->name, messages, completion] {
+                                        auto shown = historyWithStoredMessages(store.get(), local, name, parties,
+                                                                               messages.value_or(QList<KVQMessage>()));
+                                        mainQueue().async(
+                                            owner, [completion, shown = std::move(shown)] { completion(shown); });
+                                    });
                                 }));
                         }));
                 }),
