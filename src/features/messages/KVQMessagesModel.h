@@ -14,8 +14,10 @@ class KVQMessagingManager;
 class KVQMessagesModel : public MainThreadObject {
 public:
     KVQMessagesModel(KVQMessagingManager &manager, std::shared_ptr<Event> event, QString localId);
+    ~KVQMessagesModel();
 
-    /// Replaces the messages with the conversation's history; the completion runs whether or not it came.
+    /// Replaces the messages with the conversation's history, and keeps those added meanwhile that it lacks; the
+    /// completion runs whether or not it came.
     void loadMessagesForRecipient(const QString &recipientId, Job completion);
     /// Keeps the list in date order, also for a message that comes late; answers its row.
     qsizetype addMessage(const KVQMessage &message);

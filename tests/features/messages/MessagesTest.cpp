@@ -2,6 +2,7 @@
 #include "features/messages/KVQMessagesViewController.h"
 #include "features/messages/KVQMessagingDateFormatter.h"
 #include "kit/Animation.h"
+#include "kit/containers/NavigationController.h"
 #include "kit/controls/Label.h"
 #include "messaging/KVQMessagingManager.h"
 #include "messaging/MessageStore.h"
@@ -265,6 +266,36 @@ TEST_F(Messages, EverySendCountsForTheGameBeforeTheMessageLeaves) {
     ASSERT_TRUE(screen);
     EXPECT_EQ(game.onTheirWayAtEachAction, QList<qsizetype>{0});
     EXPECT_EQ(screen->sentMessages(), 0);
+}
+
+// What arrives while the history is on its way joins it in date order, and what the history brings too shows once.
+TEST_F(Messages, MessagesThatArriveWhileTheConversationOpensJoinItsHistory) {
+    ASSERT_TRUE(mayaPhone.startSession(test.event));
+    ASSERT_TRUE(jonasPhone.startSession(test.event));
+    ASSERT_TRUE(mayaPhone.establish(jonas));
+    ASSERT_TRUE(waitUntil([&] { return jonasPhone.manager.connectionExists(jonas, maya); }));
+    ASSERT_EQ(jonasPhone.send(u"Earlier"_s, maya), std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return mayaPhone.stored(jonas).size() == 1; }));
+    const KVQMessage earlier = mayaPhone.stored(jonas)[0];
+
+    const auto screen = conversation(mayaPhone, jonasCard);
+    ASSERT_TRUE(screen);
+    window().setRootViewController(std::make_shared<NavigationController>(screen));
+    // The spinner shows from the moment the screen listens and asks for the history.
+    ASSERT_TRUE(waitUntil([&] { return find("progress_overlay") != nullptr; }));
+    KVQMessage late(u"Just now"_s, jonas, maya, Clock::now().addSecs(60), kEvent);
+    late.timeToken = realtimeTimeToken(late.date);
+    for (const KVQMessage &message : {earlier, late}) {
+        notifications().post(kKVQMessagingManagerDidReceiveMessageNotification,
+                             {{kKVQMessagingManagerMessageKey, message.toNotice()}}, &mayaPhone.manager);
+    }
+    ASSERT_TRUE(doesNotSee("progress_overlay"));
+    ASSERT_TRUE(sees("Just now"));
+    QStringList shown;
+    for (qsizetype row = 0; row < screen->model().numberOfMessages(); ++row)
+        shown << screen->model().messageDataForRow(row)->text;
+    EXPECT_EQ(shown, QStringList({u"Earlier"_s, u"Just now"_s}));
+    EXPECT_EQ(screen->messagesView()->numberOfItems(0), 2);
 }
 
 TEST_F(Messages, AMessageThatCouldNotBeSentIsMarkedAndKeepsItsTextUntilItGoes) {
