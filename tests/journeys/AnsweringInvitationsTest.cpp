@@ -1,6 +1,7 @@
 #include "support/app/AppTest.h"
 
 #include "features/side_menu/SidebarBadges.h"
+#include "kit/controls/Button.h"
 
 namespace qh::test {
 
@@ -18,15 +19,25 @@ TEST_P(AnsweringInvitations, AnAcceptedInvitationLeavesTheBadgesAndJoinsMySchedu
     settle();
     const int othersWaiting = KVQSidebarBarButtonItem::calculateBadgeCount();
 
+    // The tab's button, which shares its name with the tab's view.
+    const auto invitationsTab = [&]() -> Button * {
+        for (Button *button : findAll<Button>()) {
+            if (button->objectName() == u"schedule_invitations_tabTitle"_s)
+                return button;
+        }
+        return nullptr;
+    };
+
     receiveInvitation();
     ASSERT_TRUE(sees("Portfolio review"));
     EXPECT_TRUE(sees("From: Jonas Berg"));
-    EXPECT_EQ(find("schedule_invitations_tabTitle")->accessibleDescription(), "1");
+    ASSERT_TRUE(invitationsTab());
+    EXPECT_EQ(invitationsTab()->accessibleDescription(), "1");
     EXPECT_TRUE(waitUntil([&] { return sideMenuButton.badgeValue() == QString::number(othersWaiting + 1); }));
     picture("invitations-pending");
 
     tap("invitation_accept_button");
-    EXPECT_EQ(find("schedule_invitations_tabTitle")->accessibleDescription(), "");
+    EXPECT_EQ(invitationsTab()->accessibleDescription(), "");
     EXPECT_TRUE(waitUntil([&] { return KVQSidebarBarButtonItem::calculateBadgeCount() == othersWaiting; }));
     EXPECT_TRUE(waitUntil([&] { return sideMenuButton.badgeValue() == QString::number(othersWaiting); }));
 
