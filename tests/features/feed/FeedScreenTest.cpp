@@ -86,6 +86,22 @@ protected:
         settle();
         return cell;
     }
+    /// A thread opened at its newest comment; the members from the first step that did not come on are null.
+    struct ThreadAtItsEnd {
+        LFSocialContentCommentsViewController *screen = nullptr;
+        TableView *table = nullptr;
+        int last = -1;
+        LFSocialContentCommentTableViewCell *newest = nullptr;
+    };
+    ThreadAtItsEnd openThreadAtItsNewestComment() {
+        ThreadAtItsEnd thread;
+        if (!(thread.screen = openThread()))
+            return thread;
+        thread.newest = newestCommentRow(*thread.screen);
+        thread.table = thread.screen->tableView();
+        thread.last = int(thread.screen->model().numberOfCommentItems()) - 1;
+        return thread;
+    }
     LFSocialContentTableViewCell *cellShowing(const QString &caption) {
         for (auto *cell : findAll<LFSocialContentTableViewCell>()) {
             if (cell->captionLabel->text() == caption)
@@ -316,12 +332,8 @@ TEST_F(FeedScreen, AThreadsHeadCountsItsCommentsAndAPostIsBusyUntilTheServerHasI
 }
 
 TEST_F(FeedScreen, AFlagThatIsAnsweredOnceItsRowShowsAnotherCommentMarksOnlyItsOwn) {
-    LFSocialContentCommentsViewController *screen = openThread();
-    ASSERT_TRUE(screen);
-    LFSocialContentCommentTableViewCell *cell = newestCommentRow(*screen);
+    const auto [screen, table, last, cell] = openThreadAtItsNewestComment();
     ASSERT_TRUE(cell);
-    TableView *table = screen->tableView();
-    const int last = screen->model().numberOfCommentItems() - 1;
     const auto flagged = screen->model().commentItemAtIndex(last)->comment;
     ASSERT_FALSE(flagged->flagIncludesYou());
     services.stall({.path = u"/flag"_s});
@@ -350,12 +362,8 @@ TEST_F(FeedScreen, AFlagThatIsAnsweredOnceItsRowShowsAnotherCommentMarksOnlyItsO
 // A like or a comment's flag that the server refuses leaves the row as it was and says nothing; the flag's failure
 // is logged.
 TEST_F(FeedScreen, ALikeOrACommentsFlagThatFailsChangesNothingAndSaysNothing) {
-    LFSocialContentCommentsViewController *screen = openThread();
-    ASSERT_TRUE(screen);
-    LFSocialContentCommentTableViewCell *comment = newestCommentRow(*screen);
+    const auto [screen, table, last, comment] = openThreadAtItsNewestComment();
     ASSERT_TRUE(comment);
-    TableView *table = screen->tableView();
-    const int last = screen->model().numberOfCommentItems() - 1;
     const QString wentWrong = u"Oops, something went wrong. Please try again later."_s;
     services.fail({.path = "/flag"});
     services.fail({.path = "/likes"});
