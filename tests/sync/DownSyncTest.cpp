@@ -217,11 +217,13 @@ TEST_F(DownSync, DeletionsReachTheirDateInTheServicesOrder) {
 
 TEST_F(DownSync, AKeptReplyGoesWhenTheNextFromItsAddressDoesNotParse) {
     LFSyncController controller(database, true);
+    // Both asks go to one address, which holds the date to the second.
+    const QDateTime since = Clock::now().addYears(-1);
     // The controller asks and waits, as the down-sync's worker does.
     const auto fetch = [&] {
         std::atomic<bool> hasAnswered = false;
         globalQueue().async([&] {
-            controller.findRemoteDeletedForClass(Track::entityClass(), Clock::now().addYears(-1));
+            controller.findRemoteDeletedForClass(Track::entityClass(), since);
             hasAnswered = true;
         });
         return waitUntil([&] { return hasAnswered.load(); });
