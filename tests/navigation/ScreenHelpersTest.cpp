@@ -1,5 +1,6 @@
 #include "kit/Layout.h"
 #include "kit/controls/ImageView.h"
+#include "kit/controls/Label.h"
 #include "kit/controls/SearchBar.h"
 #include "navigation/containers/KVQModalPopoverViewTransition.h"
 #include "navigation/screens/KVQMessageOverlay.h"
@@ -50,6 +51,23 @@ TEST_F(ScreenHelpers, AMessageOverlayWrapsToItsWidthAndReplacesItsButtons) {
     EXPECT_EQ(overlay->sizeThatFits({200, 1000}).width(), 200);
     EXPECT_GT(overlay->sizeThatFits({200, 1000}).height(), overlay->sizeThatFits({1000, 1000}).height());
     saveScreenshot("message_overlay");
+}
+
+TEST_F(ScreenHelpers, AMessageOverlayHoldsALoneMessageInTheMiddle) {
+    const auto screen = std::make_shared<KVQViewController>();
+    auto *overlay = new KVQMessageOverlay;
+    overlay->setMessage("Looks like you're the first one here.");
+    pin(screen->view(), overlay, Qt::AlignTop, KVQMessageOverlay::overlayViewMarginInsets());
+    push(screen);
+    ASSERT_TRUE(sees("Looks like you're the first one here."));
+    const QRect text = overlay->label()->geometry();
+    EXPECT_EQ(text.top(), overlay->height() - 1 - text.bottom()) << "as much room above as below";
+
+    overlay->setButtons({KVQMessageOverlay::overlayButtonWithTitle("Log In")});
+    ASSERT_TRUE(sees("Log In"));
+    QWidget *button = find("Log In");
+    EXPECT_EQ(button->mapTo(overlay, QPoint()).y() - overlay->label()->geometry().bottom() - 1, 8);
+    EXPECT_EQ(overlay->height() - button->mapTo(overlay, QPoint(0, button->height())).y(), 10);
 }
 
 TEST_F(ScreenHelpers, ThePopoverTransitionLeavesNothingBehind) {

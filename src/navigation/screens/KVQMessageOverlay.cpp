@@ -16,8 +16,10 @@ KVQMessageOverlay::KVQMessageOverlay(QWidget *parent)
     m_imageView->setTintColor(Qt::white);
     m_label->setAlignment(Qt::AlignCenter);
 
-    const Stack buttons = column().spacing(10);
-    m_buttonColumn = buttons.layout();
+    // The picture and the buttons keep their places in the column while empty, so that a lone message has as much
+    // room above it as below.
+    auto *buttons = new QWidget;
+    m_buttonColumn = column().spacing(10).into(buttons);
     column({centered(m_imageView), m_label, buttons}).spacing(8).margins(10).into(this);
 }
 

@@ -201,6 +201,17 @@ protected:
         }
     }
 
+    /// Of each column of the bar, whether something light is drawn in it: an arrow or a day's text.
+    QList<bool> litColumns() {
+        const QImage bar = header->grab().toImage();
+        QList<bool> lit(bar.width(), false);
+        for (int x = 0; x < bar.width(); ++x) {
+            for (int y = 0; y < bar.height() && !lit[x]; ++y)
+                lit[x] = qGray(bar.pixel(x, y)) > 160;
+        }
+        return lit;
+    }
+
     std::unique_ptr<TestEvent> event;
     QPointer<KVQMyScheduleHeaderView> header;
 };
@@ -231,6 +242,26 @@ TEST_F(MyScheduleHeaderTest, ArrowsMoveADayAtATimeWithinTheEvent) {
     for (const KVQCollectionViewDateCell *cell : findAll<KVQCollectionViewDateCell>())
         EXPECT_EQ(cell->dateLabel()->textColor(), QColor(Qt::white)) << cell->dateLabel()->text().toStdString();
     saveScreenshot(u"my_schedule_header"_s);
+}
+
+TEST_F(MyScheduleHeaderTest, OnAPhoneTheArrowsLeaveTheDaysBesideTheMiddleOneClear) {
+    showHeader();
+    header->rightButtonPushed();
+    settle();
+    ASSERT_EQ(centredDay(), "Mon, May 2");
+    const QList<bool> lit = litColumns();
+    // From each end: the arrow, then a gap, then the day's text.
+    for (const bool fromLeft : {true, false}) {
+        SCOPED_TRACE(fromLeft ? "left" : "right");
+        QList<bool> columns = lit;
+        if (!fromLeft)
+            std::reverse(columns.begin(), columns.end());
+        const auto arrow = std::find(columns.begin(), columns.end(), true);
+        const auto gap = std::find(arrow, columns.end(), false);
+        const auto text = std::find(gap, columns.end(), true);
+        ASSERT_NE(text, columns.end());
+        EXPECT_GE(text - gap, 3) << "clear between the arrow and the day's text";
+    }
 }
 
 TEST_F(MyScheduleHeaderTest, OnATabletTheArrowsStayAtTheEdges) {

@@ -20,9 +20,10 @@
 namespace qh {
 namespace {
 
-constexpr int kTopBarHeight = 56;
-/// Where the flash toggle sits in the top bar, whatever the screen's width.
+/// Where the flash toggle sits in the top bar, whatever the screen's width. The bar is as high, so that the close
+/// button stands in line with the flash modes.
 constexpr QRect kFlashToggleFrame(160, 0, 160, 40);
+constexpr int kTopBarHeight = kFlashToggleFrame.height();
 constexpr int kBottomBarHeight = 128;
 constexpr int kShutterSide = 72;
 constexpr int kSideButton = 52;
@@ -148,7 +149,7 @@ KVQCameraUIView::~KVQCameraUIView() = default;
 
 void KVQCameraUIView::layoutSubviews() {
     m_topBar->setGeometry(0, 0, width(), kTopBarHeight);
-    m_cancelButton->move(8, (kTopBarHeight - kSideButton) / 2);
+    m_cancelButton->setGeometry(8, 0, kTopBarHeight, kTopBarHeight);
     if (m_flashToggleView)
         m_flashToggleView->setGeometry(kFlashToggleFrame);
     m_bottomBar->setGeometry(0, height() - kBottomBarHeight, width(), kBottomBarHeight);
