@@ -508,14 +508,22 @@ void KVQMessagesViewController::markRead() {
         return;
     mainQueue().async(guarded(this, [this] {
         m_isReadMarkDue = false;
-        // Read through the last message shown. This device's own "now" would count a later message as read while its
-        // clock runs ahead, or the one on screen as unread while it lags. The history dates a message by its sender's
-        // clock and a live delivery by the broker's, and the store keeps whichever came first, so the later of the two
-        // counts.
-        const KVQMessage *last = m_model.lastBrokerDatedMessage();
+        // Read through the last message shown, and through those that arrived in the same turn and join the list
+        // just after this. This device's own "now" would count a later message as read while its clock runs ahead, or
+        // the one on screen as unread while it lags. The history dates a message by its sender's clock and a live
+        // delivery by the broker's, and the store keeps whichever came first, so the later of the two counts.
         std::optional<QDateTime> read;
-        if (last)
-            read = std::max(last->date, dateFromRealtimeTimeToken(last->timeToken).value_or(last->date)).addMSecs(1);
+        const auto readThrough = [&read](const KVQMessage &message) {
+            if (!message.timeToken)
+                return;
+            const QDateTime through =
+                std::max(message.date, dateFromRealtimeTimeToken(message.timeToken).value_or(message.date)).addMSecs(1);
+            read = read ? std::max(*read, through) : through;
+        };
+        if (const KVQMessage *last = m_model.lastBrokerDatedMessage())
+            readThrough(*last);
+        for (const KVQMessage &arriving : std::as_const(m_arrivals))
+            readThrough(arriving);
         m_manager.updateLastReadStatus(read.value_or(Clock::now()), m_senderId, recipientId());
     }));
 }

@@ -211,6 +211,36 @@ TEST_F(Messages, AMessageFromASenderWhoseClockLagsIsReadOnceItsConversationIsOpe
     EXPECT_TRUE(waitUntil([&] { return mayaPhone.manager.numberOfUnviewedMessagesForUserOid(maya) == 0; }));
 }
 
+// A read mark already on its way when a message arrives reads through that message too, though it joins the list
+// only after the mark has gone out.
+TEST_F(Messages, AMessageThatArrivesWhileAReadMarkIsDueIsReadToo) {
+    // Just before the reply reaches the screen, a message of the event to somebody else puts a read mark on its way.
+    QObject listener;
+    bool nudged = false;
+    notifications().observeFrom(
+        &mayaPhone.manager, kKVQMessagingManagerDidReceiveMessageNotification, &listener, [&](const Notice &notice) {
+            if (nudged ||
+                notice.userInfo.value(kKVQMessagingManagerMessageKey)[u"text"_s].toText() != u"Saving you a seat"_s)
+                return;
+            nudged = true;
+            const KVQMessage aside(u"Lunch?"_s, priya, u"user-ravi"_s, Clock::now(), kEvent);
+            notifications().post(kKVQMessagingManagerDidReceiveMessageNotification,
+                                 {{kKVQMessagingManagerMessageKey, aside.toNotice()}}, &mayaPhone.manager);
+        });
+    const auto screen = showConversation();
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(waitUntil([&] { return jonasPhone.manager.connectionExists(jonas, maya); }));
+    ASSERT_EQ(jonasPhone.send(u"Are you coming to the keynote?"_s, maya), std::nullopt);
+    ASSERT_TRUE(sees("Are you coming to the keynote?"));
+    ASSERT_TRUE(waitUntil([&] { return mayaPhone.manager.numberOfUnviewedMessagesForUserOid(maya) == 0; }));
+
+    ASSERT_EQ(jonasPhone.send(u"Saving you a seat"_s, maya), std::nullopt);
+    ASSERT_TRUE(sees("Saving you a seat"));
+    ASSERT_TRUE(nudged);
+    EXPECT_TRUE(waitUntil([&] { return mayaPhone.manager.numberOfUnviewedMessagesForUserOid(maya) == 0; }))
+        << mayaPhone.manager.numberOfUnviewedMessagesForUserOid(maya);
+}
+
 TEST_F(Messages, MessagesThatArriveInOneTurnJoinTheOpenConversationInDateOrder) {
     const auto screen = showConversation();
     ASSERT_TRUE(screen);

@@ -215,7 +215,8 @@ TEST_F(Camera, TheFlashToggleOffersAllModesOnATapAndCollapsesOnAChoice) {
     EXPECT_EQ(toggle->geometry(), QRect(160, 0, 160, 40));
     QWidget *close = find(u"camera_close"_s);
     ASSERT_TRUE(close);
-    EXPECT_EQ(close->mapTo(&window(), close->rect().center()).y(), toggle->mapTo(&window(), toggle->rect().center()).y())
+    EXPECT_EQ(close->mapTo(&window(), close->rect().center()).y(),
+              toggle->mapTo(&window(), toggle->rect().center()).y())
         << "the close button stands in line with the flash modes";
     EXPECT_EQ(toggle->flashMode(), KVQFlashToggleView::Auto);
     EXPECT_FALSE(find(u"camera_flash_off"_s));
