@@ -14,6 +14,7 @@
 #include "nearby/beacons/KVQBeaconTriggersManager.h"
 #include "platform/ApplicationState.h"
 #include "platform/Bundle.h"
+#include "platform/Dispatch.h"
 #include "platform/Files.h"
 #include "platform/LocalNotifications.h"
 #include "platform/Port.h"
@@ -82,6 +83,10 @@ TEST_F(StartUp, AFolderForTheDatabaseThatCannotBeMadeIsSaidSoAndTheNextStartCopi
         EXPECT_TRUE(log.contains("Failed to create directory for app db (")) << log.text().toStdString();
         EXPECT_FALSE(log.contains("Failed to copy app db")) << "no copy is tried";
     }
+    // The next start is a process of its own: nothing of this one may still be reading the settings, which would make
+    // the database's file, empty, before the next start copies it.
+    drainMainQueue();
+    ASSERT_TRUE(waitForWorkers(std::chrono::seconds(30)));
     ASSERT_EQ(removePath(folder), std::nullopt);
     LFDataObjectManagedContextManager::reset();
     runStartupActions();
