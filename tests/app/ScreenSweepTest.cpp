@@ -10,6 +10,8 @@
 #include "navigation/routes/KVQUrlMap.h"
 #include "support/app/SampleRoutes.h"
 
+#include <QCoreApplication>
+
 namespace qh::test {
 namespace {
 
@@ -163,6 +165,8 @@ TEST_P(CellSweep, EveryRegisteredRowKindIsMadeAndShownAndEveryRowInSightShowsIts
                 made << kind;
                 delete cell;
             }
+            // A row whose text came in the last turn is laid out before it is next drawn; a person sees it only then.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
             for (Cell *cell : list->visibleCells()) {
                 EXPECT_EQ(unseenTexts(*cell), QStringList())
                     << cell->reuseIdentifier().toStdString() << " in " << nameOf(visibleScreen());
