@@ -97,7 +97,7 @@ TEST(Presence, TwoPhonesFindEachOtherWithinTwoIntervalsThoughAThirdNeverAnswersI
     clock.advance(ann.foregroundScanInterval() * 2);
     ASSERT_TRUE(waitUntil([&] { return stored.count() == 2 && bobHears->reports().size() == 2; }));
 
-    EXPECT_EQ(attendeesOf(annStore->mostRecentPresenceObjects()), QStringList{kBobOid + u"@-48"_s});
+    ASSERT_EQ(attendeesOf(annStore->mostRecentPresenceObjects()), QStringList{kBobOid + u"@-48"_s});
     EXPECT_EQ(nearbyAttendeeEventOid(*annStore->mostRecentPresenceObjects().value(0).asObject()), kEventOid);
     const Value::Array bobFound = bobHears->reports().last();
     ASSERT_EQ(bobFound.size(), 1);
