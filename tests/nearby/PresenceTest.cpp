@@ -94,8 +94,12 @@ TEST(Presence, TwoPhonesFindEachOtherWithinTwoIntervalsThoughAThirdNeverAnswersI
     EXPECT_TRUE(log.contains("didAddService")) << "each phone publishes its service";
 
     const NoticeRecorder stored({kKVQPresenceDidReceiveUpdatesNotification});
-    clock.advance(ann.foregroundScanInterval() * 2);
-    ASSERT_TRUE(waitUntil([&] { return stored.count() == 2 && bobHears->reports().size() == 2; }));
+    // Each interval's batch is stored before the next one ends, as it is between intervals seconds apart: two
+    // batches handed over at once may be stored in either order, the earlier one last.
+    for (qsizetype interval = 1; interval <= 2; ++interval) {
+        clock.advance(ann.foregroundScanInterval());
+        ASSERT_TRUE(waitUntil([&] { return stored.count() == interval && bobHears->reports().size() == interval; }));
+    }
 
     ASSERT_EQ(attendeesOf(annStore->mostRecentPresenceObjects()), QStringList{kBobOid + u"@-48"_s});
     EXPECT_EQ(nearbyAttendeeEventOid(*annStore->mostRecentPresenceObjects().value(0).asObject()), kEventOid);
