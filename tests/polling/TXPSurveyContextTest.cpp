@@ -208,6 +208,14 @@ QList<pid_t> workflowPrograms() {
     return found;
 }
 
+/// The workflow programs that this process runs and did not run before.
+QList<pid_t> programsStartedSince(const QList<pid_t> &before) {
+    QList<pid_t> started = workflowPrograms();
+    for (pid_t old : before)
+        started.removeAll(old);
+    return started;
+}
+
 // A workflow program that something else ends or stops is not the script's fault, and says so; one that ends by a
 // fault may have met its memory cap, or not, and says no more. The path that the script gave last stays, so no
 // question is skipped and no Finish comes early, and the next answer starts a new program for the session.
@@ -236,9 +244,7 @@ SurveyWorkflow.prototype.getQuestionPathIds = function (answers) {
     return answers.length ? [this.ids[0], this.ids[2]] : this.ids;
 };)");
         ASSERT_EQ(failure, std::nullopt);
-        QList<pid_t> started = workflowPrograms();
-        for (pid_t old : before)
-            started.removeAll(old);
+        const QList<pid_t> started = programsStartedSince(before);
         ASSERT_EQ(started.size(), 1);
         ASSERT_EQ(::kill(started[0], signal), 0);
 
@@ -258,10 +264,7 @@ SurveyWorkflow.prototype.getQuestionPathIds = function (answers) {
         EXPECT_EQ(context->scriptError, std::nullopt);
         ASSERT_EQ(context->quesionPathIds.size(), 2u);
         EXPECT_EQ(context->nextQuestion(q[0])->_id(), q[2]._id());
-        QList<pid_t> restarted = workflowPrograms();
-        for (pid_t old : before)
-            restarted.removeAll(old);
-        EXPECT_EQ(restarted.size(), 1) << "a new program answers for the session";
+        EXPECT_EQ(programsStartedSince(before).size(), 1) << "a new program answers for the session";
     }
 }
 
@@ -321,9 +324,7 @@ TEST_F(SessionTest, AWorkflowProgramThatFailsEachTimeEndsTheSurveyInAClearErrorW
         ASSERT_EQ(failure, std::nullopt);
         TXPScriptEngine::setMemoryLimit(qint64(64) << 20);
         if (*construct) {
-            QList<pid_t> started = workflowPrograms();
-            for (pid_t old : before)
-                started.removeAll(old);
+            const QList<pid_t> started = programsStartedSince(before);
             ASSERT_EQ(started.size(), 1);
             ASSERT_EQ(::kill(started[0], SIGKILL), 0);
         }
