@@ -44,6 +44,13 @@ TXPJson choice(int n, TXPJson extra = TXPJson::object()) {
     return made;
 }
 
+const char *const kEndedOutside = "The workflow program ended before it answered";
+const char *const kMayBeMemory =
+    "The workflow program ended before it answered; its script may have used more memory than it may";
+const char *const kUsedMemory = "The workflow script used more memory than it may";
+const char *const kCannotGoOn =
+    "This survey cannot go on, as its workflow program keeps failing. Your answers are kept.";
+
 class SessionTest : public testing::Test {
 protected:
     ~SessionTest() override {
@@ -177,10 +184,11 @@ function SurveyWorkflow(s) {
     }
     for (;;) {}
 })");
+    // The engine faults where the system refused it memory, which is all that its end tells.
     ASSERT_TRUE(failure);
-    EXPECT_EQ(failure->message, "The workflow script used more memory than it may");
+    EXPECT_EQ(failure->message.toStdString(), kMayBeMemory);
     EXPECT_TRUE(context->quesionPathIds.empty());
-    EXPECT_TRUE(log.contains(u"The workflow script was stopped: it used more than 32 MiB"_s))
+    EXPECT_TRUE(log.contains(u"it was ended by signal 11, which may be its script's use of more than 32 MiB"_s))
         << log.text().toStdString();
 }
 
@@ -200,15 +208,29 @@ QList<pid_t> workflowPrograms() {
     return found;
 }
 
-// A workflow program that something else ends or stops is not the script's fault, and says so; the path that the
-// script gave last stays, so no Finish comes early, and the next answer starts a new program for the session.
+/// The workflow programs that this process runs and did not run before.
+QList<pid_t> programsStartedSince(const QList<pid_t> &before) {
+    QList<pid_t> started = workflowPrograms();
+    for (pid_t old : before)
+        started.removeAll(old);
+    return started;
+}
+
+// A workflow program that something else ends or stops is not the script's fault, and says so; one that ends by a
+// fault may have met its memory cap, or not, and says no more. The path that the script gave last stays, so no
+// question is skipped and no Finish comes early, and the next answer starts a new program for the session.
 TEST_F(SessionTest, AWorkflowProgramThatIsEndedFromOutsideIsSaidSoAndTheNextAnswerStartsANewOne) {
     TXPScriptEngine::setTimeLimit(1s);
     const struct {
         int signal;
         const char *cause;
-    } cases[] = {{SIGKILL, "it was ended by signal 9"}, {SIGSTOP, "it was stopped by signal 19"}};
-    for (const auto &[signal, cause] : cases) {
+        const char *message;
+    } cases[] = {{SIGKILL, "it was ended by signal 9", kEndedOutside},
+                 {SIGSTOP, "it was stopped by signal 19", kEndedOutside},
+                 {SIGSEGV, "it was ended by signal 11", kMayBeMemory},
+                 {SIGABRT, "it was ended by signal 6", kMayBeMemory},
+                 {SIGBUS, "it was ended by signal 7", kMayBeMemory}};
+    for (const auto &[signal, cause, message] : cases) {
         SCOPED_TRACE(cause);
         const LogRecorder log;
         const QList<pid_t> before = workflowPrograms();
@@ -222,9 +244,7 @@ SurveyWorkflow.prototype.getQuestionPathIds = function (answers) {
     return answers.length ? [this.ids[0], this.ids[2]] : this.ids;
 };)");
         ASSERT_EQ(failure, std::nullopt);
-        QList<pid_t> started = workflowPrograms();
-        for (pid_t old : before)
-            started.removeAll(old);
+        const QList<pid_t> started = programsStartedSince(before);
         ASSERT_EQ(started.size(), 1);
         ASSERT_EQ(::kill(started[0], signal), 0);
 
@@ -232,7 +252,7 @@ SurveyWorkflow.prototype.getQuestionPathIds = function (answers) {
         context->setChoiceResponseSelected(true, q[0].choices()[0], q[0]);
         settlePath(*context);
         ASSERT_TRUE(context->scriptError);
-        EXPECT_EQ(context->scriptError->message, "The workflow program ended before it answered");
+        EXPECT_EQ(context->scriptError->message.toStdString(), message);
         EXPECT_TRUE(log.contains(u"The workflow program ended before it answered: "_s + QLatin1String(cause)))
             << log.text().toStdString();
         EXPECT_EQ(context->quesionPathIds.size(), 3u);
@@ -244,6 +264,85 @@ SurveyWorkflow.prototype.getQuestionPathIds = function (answers) {
         EXPECT_EQ(context->scriptError, std::nullopt);
         ASSERT_EQ(context->quesionPathIds.size(), 2u);
         EXPECT_EQ(context->nextQuestion(q[0])->_id(), q[2]._id());
+        EXPECT_EQ(programsStartedSince(before).size(), 1) << "a new program answers for the session";
+    }
+}
+
+// A script stopped at one answer is run again, in a new program, for the next: its path is the script's, never an
+// empty one that would end the survey.
+TEST_F(SessionTest, AScriptStoppedAtOneAnswerIsRunAnewForTheNext) {
+    TXPScriptEngine::setTimeLimit(10s);
+    TXPScriptEngine::setMemoryLimit(qint64(64) << 20);
+    const auto context =
+        open(TXPJson::array({question(1, "PICKLIST", 0, 1, {choice(11)}), question(2, "PICKLIST", 0, 1, {choice(21)}),
+                             question(3, "PICKLIST", 0, 1, {choice(31)})}),
+             R"(
+function SurveyWorkflow(s) { this.ids = s.questions.map(function (q) { return q.id; }); }
+SurveyWorkflow.prototype.getQuestionPathIds = function (answers) {
+    if (answers.length == 1)
+        this.kept = 'y'.repeat(1 << 30);
+    return answers.length ? [this.ids[0], this.ids[2]] : this.ids;
+};)");
+    ASSERT_EQ(failure, std::nullopt);
+    const std::vector<TXPQuestion> q = context->survey->questions();
+    context->setChoiceResponseSelected(true, q[0].choices()[0], q[0]);
+    settlePath(*context);
+    ASSERT_TRUE(context->scriptError);
+    EXPECT_EQ(context->scriptError->message.toStdString(), kUsedMemory);
+    EXPECT_EQ(context->quesionPathIds.size(), 3u) << "the last path stays";
+
+    context->setChoiceResponseSelected(true, q[1].choices()[0], q[1]);
+    settlePath(*context);
+    EXPECT_EQ(context->scriptError, std::nullopt);
+    ASSERT_EQ(context->quesionPathIds.size(), 2u);
+    EXPECT_EQ(context->nextQuestion(q[0])->_id(), q[2]._id());
+}
+
+// A program that fails at every start, or at every path, is started again a few times only; then the survey cannot go
+// on and says so, for every later answer as well, with the last path and every answer kept.
+TEST_F(SessionTest, AWorkflowProgramThatFailsEachTimeEndsTheSurveyInAClearErrorWithTheAnswersKept) {
+    TXPScriptEngine::setTimeLimit(10s);
+    const struct {
+        const char *what;
+        const char *construct;
+        const char *failingPath;
+    } cases[] = {
+        // At the open it has room; every program started after it is refused what it needs.
+        {"every start", "this.kept = 'y'.repeat(64 << 20);", ""},
+        {"every path", "", "if (answers.length) this.kept = 'y'.repeat(1 << 30);"},
+    };
+    for (const auto &[what, construct, failingPath] : cases) {
+        SCOPED_TRACE(what);
+        TXPScriptEngine::setMemoryLimit(qint64(1024) << 20);
+        const QList<pid_t> before = workflowPrograms();
+        const auto context = open(
+            TXPJson::array({question(1, "PICKLIST", 0, 1, {choice(11)}), question(2, "PICKLIST", 0, 1, {choice(21)}),
+                            question(3, "PICKLIST", 0, 1, {choice(31)}), question(4, "PICKLIST", 0, 1, {choice(41)})}),
+            "function SurveyWorkflow(s) { this.ids = s.questions.map(function (q) { return q.id; }); " +
+                QByteArray(construct) + " }\nSurveyWorkflow.prototype.getQuestionPathIds = function (answers) { " +
+                failingPath + " return this.ids; };");
+        ASSERT_EQ(failure, std::nullopt);
+        TXPScriptEngine::setMemoryLimit(qint64(64) << 20);
+        if (*construct) {
+            const QList<pid_t> started = programsStartedSince(before);
+            ASSERT_EQ(started.size(), 1);
+            ASSERT_EQ(::kill(started[0], SIGKILL), 0);
+        }
+        const std::vector<TXPQuestion> q = context->survey->questions();
+        QStringList errors;
+        for (const TXPQuestion &answered : q) {
+            context->setChoiceResponseSelected(true, answered.choices()[0], answered);
+            settlePath(*context);
+            errors << (context->scriptError ? context->scriptError->message : u"none"_s);
+        }
+        EXPECT_FALSE(errors.mid(0, 2).contains(u"none"_s)) << errors.join(u" / "_s).toStdString();
+        EXPECT_EQ(errors.mid(2).join(u" / "_s).toStdString(), std::string(kCannotGoOn) + " / " + kCannotGoOn);
+        EXPECT_TRUE(context->scriptError && context->scriptError->code == kTXPScriptCannotRun);
+        EXPECT_TRUE(context->workflowHasEnded());
+        EXPECT_EQ(context->quesionPathIds.size(), 4u);
+        EXPECT_FALSE(context->surveyEnded(q[2]));
+        EXPECT_EQ(context->getAnswersArray().size(), 4u);
+        EXPECT_EQ(workflowPrograms(), before) << "no program is left, and none is started again";
     }
 }
 
@@ -270,10 +369,8 @@ TEST_F(SessionTest, HostileScriptsEndInAClearErrorWithinTheirCapsAndTheNextSurve
          "The workflow script did not finish in time"},
         {0.5s, 1024, "function SurveyWorkflow(s) { (function f() { try { f(); } finally { f(); } })(); }",
          "The workflow script did not finish in time"},
-        {10s, 64, "function SurveyWorkflow(s) { this.kept = 'y'.repeat(1 << 30); }",
-         "The workflow script used more memory than it may"},
-        {10s, 64, "function SurveyWorkflow(s) { this.kept = new Array(1e9).fill(0); }",
-         "The workflow script used more memory than it may"},
+        {10s, 64, "function SurveyWorkflow(s) { this.kept = 'y'.repeat(1 << 30); }", kUsedMemory},
+        {10s, 64, "function SurveyWorkflow(s) { this.kept = new Array(1e9).fill(0); }", kMayBeMemory},
     };
     const auto questions = TXPJson::array({question(1, "PICKLIST", 0, 1, {choice(11)})});
     for (const auto &hostile : cases) {

@@ -47,9 +47,9 @@ QString choiceText(const std::optional<TXPChoice> &choice) {
     return choice ? choice->label().value_or(QString()) : QString();
 }
 
-/// The text cut to the limit in the characters that people see, never inside one of them.
+/// The text cut to the limit in code points, as the answer rules count it, never inside a character that people see.
 QString withinLimit(const QString &text, qsizetype limit) {
-    return TXPStringUtils::unicodeLength(text) > limit ? TXPStringUtils::unicodeString(text, limit) : text;
+    return TXPStringUtils::unicodePrefix(text, limit);
 }
 
 /// What was typed into the field, cut to the limit; the field shows the cut text.

@@ -121,6 +121,19 @@ void BaseSurveyViewController::showBackgroundImage(QWidget *view) {
 void BaseSurveyViewController::viewDidLoad() {
     m_questionList = m_context->survey->questions();
     setCloseButton();
+    // No path will come once the script can be run no more: the respondent is told, and the survey closes with its
+    // answers saved.
+    m_context->pathUpdated.connect(this, [this] {
+        if (!m_context->workflowHasEnded() || m_isClosed)
+            return;
+        m_isClosed = true;
+        auto alert = std::make_shared<Alert>(txpLocalized(u"Error"_s), m_context->scriptError->message);
+        alert->addButton(txpLocalized(u"Dismiss"_s), [weakSelf = weak_from_this()] {
+            if (const auto self = std::static_pointer_cast<BaseSurveyViewController>(weakSelf.lock()))
+                self->closeSurvey(false);
+        });
+        alert->show();
+    });
 }
 
 void BaseSurveyViewController::setCloseButton(bool hostsImage) {

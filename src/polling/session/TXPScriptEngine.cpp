@@ -36,17 +36,22 @@ std::atomic<int> gPending = 0;
 /// How long a host may take to start and make its engine, which no script delays.
 constexpr std::chrono::seconds kStartLimit{30};
 
-/// What stopped an evaluation: the script's time, its memory, or something outside that ended or stopped its process.
-enum class Stop { None, Time, Memory, Ended };
+/// Runs in a row that give no answer before the session's script is run no more.
+constexpr int kMostFailures = 3;
 
-/// How a process that is gone, or was stopped, ended, as `waitpid` tells it: a refused allocation ends the host with
-/// its own status, or makes the engine fault where it failed.
+/// What stopped an evaluation: the script's time, its memory as the host said, a fault of its process, or something
+/// outside that ended or stopped it.
+enum class Stop { None, Time, Memory, Fault, Ended };
+
+/// How a process that is gone, or was stopped, ended, as `waitpid` tells it. Only the host's own status says that an
+/// allocation was refused; under its cap the engine may also fault where one failed, which no status tells apart
+/// from a fault of another cause or the same signal sent from outside.
 Stop stopOf(int status) {
     if (WIFEXITED(status) && WEXITSTATUS(status) == kOutOfMemoryStatus)
         return Stop::Memory;
     if (WIFSIGNALED(status) &&
         (WTERMSIG(status) == SIGSEGV || WTERMSIG(status) == SIGBUS || WTERMSIG(status) == SIGABRT))
-        return Stop::Memory;
+        return Stop::Fault;
     return Stop::Ended;
 }
 
@@ -280,6 +285,14 @@ Error stopped(Stop stop, const QString &cause) {
         logWarn("The workflow program ended before it answered: %@", cause);
         return txpError(TXP_GENERAL_DOMAIN, -3, u"The workflow program ended before it answered"_s);
     }
+    if (stop == Stop::Fault) {
+        logWarn(
+            "The workflow program ended before it answered: %@, which may be its script's use of more than %lld MiB",
+            cause, qlonglong(gMemoryLimit >> 20));
+        return txpError(TXP_GENERAL_DOMAIN, -3,
+                        u"The workflow program ended before it answered; its script may have used more memory than "
+                        u"it may"_s);
+    }
     if (stop == Stop::Memory) {
         logWarn("The workflow script was stopped: it used more than %lld MiB", qlonglong(gMemoryLimit >> 20));
         return txpError(TXP_GENERAL_DOMAIN, -3, u"The workflow script used more memory than it may"_s);
@@ -289,7 +302,15 @@ Error stopped(Stop stop, const QString &cause) {
 }
 
 Error noEngine() {
-    return txpError(TXP_GENERAL_DOMAIN, -5, u"The workflow script cannot run: there is no script engine"_s);
+    return txpError(TXP_GENERAL_DOMAIN, kTXPScriptCannotRun,
+                    u"The workflow script cannot run: there is no script engine"_s);
+}
+
+Error gaveUp() {
+    logWarn("The workflow program gave no answer %d times in a row; the session's script is run no more",
+            kMostFailures);
+    return txpError(TXP_GENERAL_DOMAIN, kTXPScriptCannotRun,
+                    u"This survey cannot go on, as its workflow program keeps failing. Your answers are kept."_s);
 }
 
 void answer(std::function<void(TXPScriptResult)> done, TXPScriptResult result) {
@@ -301,28 +322,39 @@ void answer(std::function<void(TXPScriptResult)> done, TXPScriptResult result) {
 struct TXPScriptEngine::State {
     /// Touched on the script thread only.
     std::unique_ptr<ScriptHost> host;
-    bool isBroken = false;
-    /// What made the workflow, to make it again in a new process when something else ended the last one.
+    /// Why the script is run no more, once it is not; each request then answers it.
+    MaybeError brokenBy;
+    /// The runs since the last answered path that gave none.
+    int failures = 0;
+    /// What made the workflow, to make it again in a new process.
     QJsonObject startRequest;
 
-    /// The answer to the request; none when the host was stopped. A script that ran past its limits is not run
-    /// again; a process that something else ended is started anew for the next request.
+    /// The answer to the request; none when the host was stopped, whatever stopped it. The next request starts a new
+    /// process, unless the last few all failed.
     std::optional<QJsonObject> ask(const QJsonObject &request, TXPScriptResult &result) {
         const auto [stop, reply] = host->ask(request);
         if (stop == Stop::None)
             return reply;
         result = {{}, stopped(stop, host->cause())};
         host.reset();
-        isBroken = stop != Stop::Ended;
+        failed(result);
         return std::nullopt;
+    }
+
+    /// Counts a run that gave no path; at the last that may, its error is that the script is run no more.
+    void failed(TXPScriptResult &result) {
+        if (++failures < kMostFailures)
+            return;
+        brokenBy = gaveUp();
+        result.error = brokenBy;
     }
 
     /// Starts a host and makes the workflow in it; false, with the error in the result, when that fails.
     bool launch(TXPScriptResult &result) {
         host = ScriptHost::launch();
         if (!host) {
-            isBroken = true;
             result = {{}, noEngine()};
+            failed(result);
             return false;
         }
         return ask({{QLatin1String(kStart), startRequest}}, result).has_value();
@@ -330,11 +362,15 @@ struct TXPScriptEngine::State {
 
     TXPScriptResult path(const QByteArray &answersJson) {
         TXPScriptResult result;
-        if (isBroken || (!host && !launch(result)))
+        if (brokenBy)
+            return {{}, brokenBy};
+        if (!host && !launch(result))
             return result;
-        if (const auto reply = ask({{QLatin1String(kPath), QString::fromUtf8(answersJson)}}, result))
+        if (const auto reply = ask({{QLatin1String(kPath), QString::fromUtf8(answersJson)}}, result)) {
+            failures = 0;
             for (const QJsonValue id : reply->value(QLatin1String(kPath)).toArray())
                 result.path.append(id.toString());
+        }
         return result;
     }
 };
@@ -351,7 +387,7 @@ void ScriptThread::endEngines(std::chrono::milliseconds limit) {
         for (const auto &known : states) {
             if (const auto state = known.lock()) {
                 state->host.reset();
-                state->isBroken = true;
+                state->brokenBy = noEngine();
             }
         }
         const std::scoped_lock lock(m_mutex);

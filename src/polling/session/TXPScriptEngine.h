@@ -10,6 +10,9 @@
 
 namespace qh {
 
+/// The error code of a session whose script can be run no more: no path will come, whatever is answered.
+inline constexpr int kTXPScriptCannotRun = -5;
+
 /// What one evaluation of the workflow gave: the question ids of the path, or the error that stopped it.
 struct TXPScriptResult {
     QStringList path{};
@@ -18,7 +21,9 @@ struct TXPScriptResult {
 
 /// The branching script of one answering session, in a JavaScript engine of its own, in a process of its own. The
 /// sessions' requests wait on the one script thread, one evaluation at a time; an evaluation that runs past the time
-/// limit ends its process, and one that would grow it past the memory limit is refused the memory. The script gets
+/// limit ends its process, and one that would grow it past the memory limit is refused the memory. The request after
+/// a run that was stopped, whatever stopped it, starts a new process, unless a few runs in a row gave no answer: the
+/// session's script is then run no more, and each request answers `kTXPScriptCannotRun`. The script gets
 /// no host object but `consoleLog`, and the survey and answers come to it as JSON texts that it parses, never as
 /// code. Results arrive on the main thread.
 class TXPScriptEngine : public std::enable_shared_from_this<TXPScriptEngine> {

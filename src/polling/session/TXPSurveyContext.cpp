@@ -1,6 +1,7 @@
 #include "polling/session/TXPSurveyContext.h"
 
 #include "platform/Clock.h"
+#include "polling/TXPTexts.h"
 #include "polling/session/TXPScriptEngine.h"
 #include "polling/session/TXPValidators.h"
 #include "polling/store/TXPStorageService.h"
@@ -63,6 +64,10 @@ void TXPSurveyContext::updateAnswers() {
                                else if (isLatest || m_pendingPaths == 0)
                                    pathUpdated.notify();
                            }));
+}
+
+bool TXPSurveyContext::workflowHasEnded() const {
+    return scriptError && scriptError->is(TXP_GENERAL_DOMAIN, kTXPScriptCannotRun);
 }
 
 void TXPSurveyContext::applyPath(const QStringList &path) {

@@ -35,6 +35,8 @@ public:
     /// Why the latest run of the script gave no path (it ran past its limits, or its program ended); the path is
     /// then the last one that the script gave.
     MaybeError scriptError;
+    /// Whether the script is run no more in this session, so that no path will come and the survey cannot go on.
+    bool workflowHasEnded() const;
 
     /// The path changed.
     Signal<> pathUpdated;

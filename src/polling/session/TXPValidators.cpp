@@ -49,4 +49,18 @@ QString TXPStringUtils::unicodeString(const QString &text, qsizetype length) {
     return text.left(end);
 }
 
+QString TXPStringUtils::unicodePrefix(const QString &text, qsizetype length) {
+    if (unicodeLength(text) <= length)
+        return text;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype end = 0, points = 0;
+    for (qsizetype next = finder.toNextBoundary(); next != -1; next = finder.toNextBoundary()) {
+        points += QStringView(text).sliced(end, next - end).toUcs4().size();
+        if (points > length)
+            break;
+        end = next;
+    }
+    return text.left(end);
+}
+
 } // namespace qh

@@ -36,6 +36,8 @@ struct TXPStringUtils {
     static qsizetype unicodeLength(const MaybeText &text);
     /// The text cut after `length` composed character sequences; at least one is kept.
     static QString unicodeString(const QString &text, qsizetype length);
+    /// The text cut to at most `length` code points, after a whole composed character sequence.
+    static QString unicodePrefix(const QString &text, qsizetype length);
 };
 
 } // namespace qh

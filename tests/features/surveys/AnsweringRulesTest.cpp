@@ -8,6 +8,7 @@
 #include "kit/controls/Label.h"
 #include "kit/controls/Slider.h"
 #include "kit/controls/TextField.h"
+#include "kit/controls/TextView.h"
 #include "kit/scrolling/ReorderColumn.h"
 #include "kit/scrolling/ScrollView.h"
 
@@ -241,6 +242,42 @@ TEST_F(AnsweringRules, AnOtherFieldTakesAsManyCharactersAsItsLimitHoweverTheyAre
         ASSERT_TRUE(stored(0, 1)) << kind;
         EXPECT_EQ(stored(0, 1)->value.toText(), u"\U0001F600\U0001F600\U0001F600"_s) << kind << ": three, not four";
         EXPECT_EQ(find<TextField>(u"Another time text"_s)->text(), u"\U0001F600\U0001F600\U0001F600"_s) << kind;
+    }
+}
+
+// The answer rules count a text's code points, so the rows cut it to as many, and never inside a character: what the
+// row keeps is always accepted.
+TEST_F(AnsweringRules, ATextIsCutToItsLimitInCodePointsAndNeverInsideACharacter) {
+    const QString accented = u"e\u0301"_s;
+    const struct {
+        QString typed;
+        QString kept;
+    } cases[] = {
+        {accented.repeated(6), accented.repeated(5)},
+        {accented.repeated(5), accented.repeated(5)},
+        {u"abcdefghi"_s + accented, u"abcdefghi"_s},
+    };
+    for (const char *kind : {"SHORT_TEXT", "LONG_TEXT"}) {
+        for (const auto &[typed, kept] : cases) {
+            SCOPED_TRACE(kind + (" " + typed.toStdString()));
+            open({question(1, kind, {choice(11, "Line", {{"choiceType", kind}, {"maxResponseLength", 10}})}, 1, 1),
+                  question(2, kind, {choice(21, "Other line", {{"choiceType", kind}})}, 0, 1)},
+                 TXPJson::object(), 0);
+            container.moves.clear();
+            find(u"Line"_s)->setFocus(Qt::OtherFocusReason);
+            // All at once, as a paste or an input method gives it.
+            QTest::sendKeyEvent(QTest::Click, window().windowHandle(), Qt::Key_unknown, typed, {});
+            settle();
+            ASSERT_TRUE(stored(0, 0));
+            EXPECT_EQ(stored(0, 0)->value.toText().toStdString(), kept.toStdString());
+            const auto *field = find<TextField>(u"Line"_s);
+            const auto *box = find<TextView>(u"Line"_s);
+            EXPECT_EQ((field ? field->text() : box ? box->text() : QString()).toStdString(), kept.toStdString());
+            EXPECT_EQ(context->isAnsweredWithReason(shownQuestion()), kTXPAnswered);
+            tap(u"Next"_s);
+            EXPECT_EQ(toasterText(), QString());
+            EXPECT_EQ(container.moves, QList<int>{kTXPDirectionForward});
+        }
     }
 }
 

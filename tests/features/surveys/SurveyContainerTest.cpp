@@ -2,6 +2,8 @@
 #include "kit/containers/NavigationController.h"
 #include "kit/controls/Label.h"
 #include "kit/controls/ProgressBar.h"
+#include "polling/TXPTexts.h"
+#include "polling/session/TXPScriptEngine.h"
 #include "support/kit/ScreenTest.h"
 #include "support/polling/SurveyJson.h"
 
@@ -55,6 +57,26 @@ TEST_F(SurveyContainer, AFailedSaveOfAPagedSurveySaysSoAndClosesIt) {
     answer(u"Dismiss"_s);
     EXPECT_TRUE(doesNotSee(u"Second question"_s));
     EXPECT_FALSE(root->presentedController());
+}
+
+TEST_F(SurveyContainer, ASurveyWhoseScriptCanRunNoMoreSaysSoAndClosesWithItsAnswersSaved) {
+    std::optional<bool> finished;
+    blocks.surveyFinishedBlock = [&](qint64, bool done) { finished = done; };
+    present();
+    tap(u"Yes"_s);
+    const QString cannotGoOn =
+        u"This survey cannot go on, as its workflow program keeps failing. Your answers are kept."_s;
+    context->scriptError = txpError(TXP_GENERAL_DOMAIN, kTXPScriptCannotRun, cannotGoOn);
+    context->pathUpdated.notify();
+    EXPECT_EQ(promptTexts(), (QStringList{u"Error"_s, cannotGoOn, u"Dismiss"_s}));
+    saveScreenshot(u"survey-cannot-go-on"_s);
+    answer(u"Dismiss"_s);
+    // The answers are saved as the survey closes, which this respondent's store refuses.
+    EXPECT_EQ(promptTexts(), (QStringList{u"Error"_s, u"General application error"_s, u"Dismiss"_s}));
+    answer(u"Dismiss"_s);
+    EXPECT_TRUE(doesNotSee(u"First question"_s));
+    EXPECT_FALSE(root->presentedController());
+    EXPECT_EQ(finished, false);
 }
 
 TEST_F(SurveyContainer, TheProgressBarTakesTheButtonsColourForItsProgressAlone) {
