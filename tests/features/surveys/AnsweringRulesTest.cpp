@@ -10,6 +10,7 @@
 #include "kit/controls/TextField.h"
 #include "kit/scrolling/ReorderColumn.h"
 #include "kit/scrolling/ScrollView.h"
+#include "platform/Port.h"
 
 #include <QAbstractAnimation>
 #include <QTest>
@@ -670,6 +671,55 @@ TEST_F(AnsweringRules, AResetOfADateOrARankingThatTheServiceHasGoesToItAgainAsNo
     resetGoesUp("a ranking");
     EXPECT_FALSE(stored(0, 0) && stored(0, 0)->value.isNumber()) << "no rank is left";
 }
+
+/// A page of every question whose finish button stays fixed to the bottom, as the app's own style has it.
+struct StickyFinish : TXPStyleOverrideDelegate {
+    bool shouldUseStickyDoneButton() override { return true; }
+};
+
+class MessageOverButtons : public QuestionPageTest, public testing::WithParamInterface<const char *> {
+protected:
+    void SetUp() override {
+        if (QString::fromUtf8(GetParam()) == u"tablet"_s)
+            useTablet();
+    }
+    void TearDown() override {
+        installPort<TXPStyleOverrideDelegate, TXPStyleOverrideDelegate>();
+        QuestionPageTest::TearDown();
+    }
+    /// The message is in sight, and none of these buttons lies under it.
+    void expectClearOf(const QString &shot, const QString &message, std::initializer_list<const char *> buttons) {
+        ASSERT_TRUE(sees(message)) << shot.toStdString();
+        saveScreenshot(QString::fromUtf8(GetParam()) + u"-"_s + shot);
+        QWidget *toaster = questionPage().toaster();
+        const QRect covered(toaster->mapTo(&window(), QPoint()), toaster->size());
+        for (const char *name : buttons) {
+            QWidget *button = find(QString::fromUtf8(name));
+            ASSERT_TRUE(button) << name;
+            const QRect shown(button->mapTo(&window(), QPoint()), button->size());
+            EXPECT_FALSE(covered.intersects(shown))
+                << shot.toStdString() << ": " << name << " at " << shown.top() << ".." << shown.bottom()
+                << ", the message at " << covered.top() << ".." << covered.bottom();
+        }
+    }
+};
+
+TEST_P(MessageOverButtons, LeavesTheButtonsAtTheBottomInSight) {
+    const TXPJson mail = choice(21, "E-mail", {{"choiceType", "SHORT_TEXT"}, {"validation", {{"type", "EMAIL"}}}});
+    open({question(1, "PICKLIST", {choice(11, "Yes")}), question(2, "SHORT_TEXT", {mail}, 0, 1)}, TXPJson::object(), 1);
+    type(u"E-mail"_s, u"name@mail"_s);
+    tap(u"Finish"_s);
+    expectClearOf(u"survey-invalid"_s, u"Please enter a valid email address."_s, {"Previous", "Finish"});
+    EXPECT_TRUE(container.moves.isEmpty());
+
+    installPort<TXPStyleOverrideDelegate, StickyFinish>();
+    open({question(1, "PICKLIST", {choice(11, "Yes")}), question(2, "PICKLIST", {choice(21, "No")})}, TXPJson::object(),
+         std::nullopt, "SIMPLE");
+    static_cast<MultiQuestionViewController &>(*page).scrollToFirstUnansweredQuestionWithQuestionIndex(1);
+    expectClearOf(u"survey-unanswered"_s, u"Please choose one option to continue."_s, {"FinishSurveyCell"});
+}
+
+INSTANTIATE_TEST_SUITE_P(On, MessageOverButtons, testing::Values("phone", "tablet"));
 
 class ToasterTest : public ScreenTest {};
 
