@@ -426,6 +426,26 @@ TEST_F(AnsweringRules, OnATabletTheFirstTwoRowsOfADateQuestionStandSideBySide) {
     EXPECT_GT(frameOf(u"Reset"_s).top(), day.bottom()) << "the third row goes below";
 }
 
+TEST_F(AnsweringRules, OnATabletTheWheelsComeInAPopoverTitledForWhatTheySet) {
+    useTablet();
+    open({question(1, "DATE_TIME",
+                   {choice(11, "Date", {{"choiceType", "DATE"}}), choice(12, "Time", {{"choiceType", "TIME"}})}, 0, 1)},
+         TXPJson::object(), 0);
+    const QFont reset = find<Button>(u"Reset"_s)->font();
+    EXPECT_EQ(reset.pixelSize(), 18);
+    EXPECT_EQ(reset.weight(), QFont::Normal) << "the plain font";
+    for (const char *row : {"Date", "Time"}) {
+        const QString title = u"Set "_s + QString::fromUtf8(row);
+        tap(QString::fromUtf8(row));
+        ASSERT_TRUE(sees(QString::fromUtf8(row) + u" wheels"_s));
+        EXPECT_TRUE(sees(title)) << row;
+        saveScreenshot(u"tablet-survey-popover-"_s + QString::fromUtf8(row).toLower());
+        tap(u"Done"_s);
+        EXPECT_TRUE(doesNotSee(QString::fromUtf8(row) + u" wheels"_s));
+        EXPECT_TRUE(isPicked(0, row == std::string_view("Date") ? 0 : 1)) << "Done commits";
+    }
+}
+
 TEST_F(AnsweringRules, ATapThatClosesOpenWheelsGoesNowhere) {
     const TXPJson date = choice(11, "Date", {{"choiceType", "DATE"}});
     open({question(1, "DATE_TIME", {date}, 0, 1), question(2, "PICKLIST", {choice(21, "Yes")})}, TXPJson::object(), 0);
