@@ -700,6 +700,12 @@ public:
         m_button->setTitleColor(look().responseText);
         m_button->setFont(look().responseFont());
         m_button->tapped.connect(this, [this] { tapped(); });
+        // A touch lightens the row's ground until it ends.
+        QObject::connect(m_button, &QAbstractButton::pressed, this, [this] {
+            m_ground = backgroundColor();
+            setBackgroundColor(SurveyStyle::lighterColor(m_ground));
+        });
+        QObject::connect(m_button, &QAbstractButton::released, this, [this] { setBackgroundColor(m_ground); });
         m_picker = new DatePickerView(isDate, *choice());
         m_picker->setObjectName(choiceText(choice()) + u" wheels"_s);
         m_picker->hide();
@@ -765,6 +771,8 @@ private:
     bool m_isDate;
     Button *m_button;
     DatePickerView *m_picker;
+    /// The ground the row had before the touch that lightens it.
+    QColor m_ground;
 };
 
 /// A slider: a sliding scale's value, or a share of a constant sum.

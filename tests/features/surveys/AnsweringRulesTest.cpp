@@ -426,6 +426,26 @@ TEST_F(AnsweringRules, OnATabletTheFirstTwoRowsOfADateQuestionStandSideBySide) {
     EXPECT_GT(frameOf(u"Reset"_s).top(), day.bottom()) << "the third row goes below";
 }
 
+TEST_F(AnsweringRules, ADateRowsGroundLightensWhileItIsTouched) {
+    const auto brightness = [](const QColor &colour) { return colour.valueF(); };
+    EXPECT_NEAR(brightness(SurveyStyle::lighterColor(Qt::black)), 0.11, 0.005) << "black counts as a tenth";
+    EXPECT_NEAR(brightness(SurveyStyle::lighterColor(QColor::fromHsvF(0.5f, 0.4f, 0.5f))), 0.55, 0.005);
+    EXPECT_EQ(SurveyStyle::lighterColor(QColor::fromHsvF(0.5f, 0.4f, 0.95f)), QColor::fromHsvF(0.5f, 0.4f, 1.0f))
+        << "at most full brightness, hue and saturation kept";
+
+    open({question(1, "DATE_TIME", {choice(11, "Date", {{"choiceType", "DATE"}})}, 0, 1)},
+         {{"responseStyle", {{"backgroundColor", "#3366CC"}}}}, 0);
+    auto *button = find<Button>(u"Date"_s);
+    ASSERT_TRUE(button);
+    auto *row = dynamic_cast<View *>(button->parentWidget());
+    ASSERT_TRUE(row);
+    const QColor ground = row->backgroundColor();
+    QTest::mousePress(button, Qt::LeftButton, {}, button->rect().center());
+    EXPECT_EQ(row->backgroundColor(), SurveyStyle::lighterColor(ground));
+    QTest::mouseRelease(button, Qt::LeftButton, {}, button->rect().center());
+    EXPECT_EQ(row->backgroundColor(), ground);
+}
+
 TEST_F(AnsweringRules, OnATabletTheWheelsComeInAPopoverTitledForWhatTheySet) {
     useTablet();
     open({question(1, "DATE_TIME",
