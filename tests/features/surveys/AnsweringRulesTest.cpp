@@ -752,6 +752,14 @@ TEST_P(MessageOverButtons, LeavesTheButtonsAtTheBottomInSight) {
     expectClearOf(u"survey-invalid"_s, u"Please enter a valid email address."_s, {"Previous", "Finish"});
     EXPECT_TRUE(container.moves.isEmpty());
 
+    // The offer with its button stands higher, and still above them.
+    open({question(1, "PICKLIST", {choice(11, "Yes")}),
+          question(2, "RANK_ORDER", {choice(21, "Talks"), choice(22, "Food")}),
+          question(3, "PICKLIST", {choice(31, "No")})},
+         TXPJson::object(), 1);
+    tap(u"Next"_s);
+    expectClearOf(u"survey-offer"_s, u"Accept Default Order"_s, {"Previous", "Next"});
+
     installPort<TXPStyleOverrideDelegate, StickyFinish>();
     open({question(1, "PICKLIST", {choice(11, "Yes")}), question(2, "PICKLIST", {choice(21, "No")})}, TXPJson::object(),
          std::nullopt, "SIMPLE");
