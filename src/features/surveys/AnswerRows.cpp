@@ -7,6 +7,7 @@
 #include "features/surveys/UIUtils.h"
 #include "kit/Animation.h"
 #include "kit/Layout.h"
+#include "kit/containers/Bars.h"
 #include "kit/controllers/ViewController.h"
 #include "kit/controls/Button.h"
 #include "kit/controls/ImageView.h"
@@ -652,15 +653,20 @@ protected:
         auto *picker = new DatePickerView(m_isDate, m_choice);
         picker->setObjectName(m_choice.label().value_or(QString()) + u" wheels"_s);
         picker->setStoredValue(m_stored);
-        auto *done = new Button(txpLocalized(u"Done"_s));
-        done->setObjectName(u"Done"_s);
-        done->setFont(style::mediumFont(16));
-        done->setContentsMargins(16, 10, 16, 10);
-        done->tapped.connect(this, [this, picker] {
-            const QString value = picker->storedText();
-            dismiss(true, [done = m_done, value] { done(value); });
-        });
-        column({row({stretch(), done}), picker}).margins(8, 4).into(view);
+        // A bar titled for what the wheels set, with Done on its right.
+        auto *bar = new NavigationBar;
+        bar->setBarColor(Qt::white);
+        auto item = std::make_shared<NavigationItem>();
+        item->setTitle(txpLocalized(m_isDate ? u"Set Date"_s : u"Set Time"_s));
+        item->setRightBarButtonItem(BarButtonItem::withTitle(
+            txpLocalized(u"Done"_s), this,
+            [this, picker] {
+                const QString value = picker->storedText();
+                dismiss(true, [done = m_done, value] { done(value); });
+            },
+            BarButtonItem::Role::Done));
+        bar->setTopItem(item);
+        column({bar, picker}).into(view);
         return view;
     }
 
@@ -694,6 +700,12 @@ public:
         m_button->setTitleColor(look().responseText);
         m_button->setFont(look().responseFont());
         m_button->tapped.connect(this, [this] { tapped(); });
+        // A touch lightens the row's ground until it ends.
+        QObject::connect(m_button, &QAbstractButton::pressed, this, [this] {
+            m_ground = backgroundColor();
+            setBackgroundColor(SurveyStyle::lighterColor(m_ground));
+        });
+        QObject::connect(m_button, &QAbstractButton::released, this, [this] { setBackgroundColor(m_ground); });
         m_picker = new DatePickerView(isDate, *choice());
         m_picker->setObjectName(choiceText(choice()) + u" wheels"_s);
         m_picker->hide();
@@ -759,6 +771,8 @@ private:
     bool m_isDate;
     Button *m_button;
     DatePickerView *m_picker;
+    /// The ground the row had before the touch that lightens it.
+    QColor m_ground;
 };
 
 /// A slider: a sliding scale's value, or a share of a constant sum.
@@ -994,7 +1008,7 @@ ClearAllRow::ClearAllRow(Binding binding, std::function<void()> clear) : AnswerR
     m_button = new Button;
     m_button->setObjectName(u"Reset"_s);
     m_button->setTitleColor(look().button);
-    m_button->setFont(style::mediumFont(15));
+    m_button->setFont(style::font(18));
     m_button->setContentsMargins(stripInset(), 10, stripInset(), 10);
     m_button->tapped.connect(this, [clear = std::move(clear)] { clear(); });
     row({stretch(), m_button}).into(this);

@@ -137,6 +137,7 @@ QWidget *BaseQuestionViewController::loadView() {
     column({m_column}).margins(QMargins(0, 0, 0, 12)).into(m_scroll->contentView());
     m_scroll->setFillsViewport(true);
     m_toaster = new RedToasterView(view);
+    m_toaster->setBottomBar(m_footer);
     for (Block &block : m_blocks)
         refreshBlock(block);
     m_scroll->willBeginDragging.connect(this, [this] { scrollWillBegin(); });
@@ -172,8 +173,8 @@ const BaseQuestionViewController::Block *BaseQuestionViewController::blockHoldin
 }
 
 void BaseQuestionViewController::viewDidLayoutSubviews() {
-    if (m_footer)
-        m_toaster->setBarHeight(m_footer->height());
+    // The bar beneath it may have moved.
+    m_toaster->setNeedsLayout();
     // A tablet turned on its side widens the side insets.
     applySpacing();
 }

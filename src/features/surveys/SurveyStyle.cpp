@@ -203,6 +203,15 @@ QColor SurveyStyle::colorContrastToBackground() {
     return UIUtils::isDark(backgroundColour()) ? QColor(Qt::white) : QColor(126, 126, 126);
 }
 
+QColor SurveyStyle::lighterColor(const QColor &color) {
+    if (!color.isValid())
+        return color;
+    float hue = 0, saturation = 0, brightness = 0, alpha = 0;
+    color.getHsvF(&hue, &saturation, &brightness, &alpha);
+    const float from = brightness == 0 ? 0.1f : brightness;
+    return QColor::fromHsvF(hue, saturation, std::min(from * 1.1f, 1.0f), alpha);
+}
+
 Image SurveyStyle::rightArrow() {
     const Image arrow = Image::glyph(u"chevron-right"_s, 20);
     const std::optional<QColor> tint = colour(part("buttonStyle"), "fontColor");

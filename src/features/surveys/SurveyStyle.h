@@ -106,6 +106,8 @@ struct SurveyStyle {
     static bool hasBackgroundImage();
     /// White over a dark background or none, else a mid grey.
     static QColor colorContrastToBackground();
+    /// A tenth brighter, at most white; black counts as a little above it.
+    static QColor lighterColor(const QColor &color);
     /// The way on, in the buttons' text colour.
     static Image rightArrow();
     /// The way back: white over a picture, else in the colour that reads on the background.

@@ -39,6 +39,12 @@ Button *overlayButton(const QString &title, const QColor &colour, const QColor &
     return button;
 }
 
+/// On a tablet an overlay's button is a fifth narrower than the overlay's text, and stays centred.
+QWidget *narrowedOnTablet(Button *button) {
+    return Device::isTablet() ? row({stretch(1), grow(button, 8), stretch(1)}).toWidget()
+                              : static_cast<QWidget *>(button);
+}
+
 } // namespace
 
 BaseSurveyViewController::BaseSurveyViewController(TXPSurveyContextPtr context, TXPollingBlocks blocks)
@@ -82,12 +88,10 @@ QWidget *BaseSurveyViewController::loadView() {
     exitButton->setMinimumHeight(46);
     continueButton->tapped.connect(this, [this] { hideExitView(); });
     exitButton->tapped.connect(this, [this] { abandonSurvey(); });
-    // On a tablet the buttons are a fifth narrower than the card's text, and stay centred.
-    const auto narrowed = [](Button *button) {
-        return Device::isTablet() ? row({stretch(1), grow(button, 8), stretch(1)}).toWidget()
-                                  : static_cast<QWidget *>(button);
-    };
-    column({text, space(8), narrowed(continueButton), narrowed(exitButton)}).spacing(12).margins(24, 24).into(card);
+    column({text, space(8), narrowedOnTablet(continueButton), narrowedOnTablet(exitButton)})
+        .spacing(12)
+        .margins(24, 24)
+        .into(card);
     card->setMaximumWidth(Device::isTablet() ? 380 : 340);
     column({stretch(), row({stretch(), grow(card, 12), stretch()}).margins(24, 0), stretch(2)}).into(m_exitView);
     fill(view, m_exitView);
@@ -573,7 +577,10 @@ QWidget *PollResultsViewController::loadView() {
     exit->setMinimumHeight(46);
     retry->tapped.connect(this, [this] { restartPressed(); });
     exit->tapped.connect(this, [this] { exitPressed(); });
-    column({stretch(), label, space(16), retry, exit, stretch()}).spacing(12).margins(32, 24).into(m_failureView);
+    column({stretch(), label, space(16), narrowedOnTablet(retry), narrowedOnTablet(exit), stretch()})
+        .spacing(12)
+        .margins(32, 24)
+        .into(m_failureView);
     fill(view, m_failureView);
     m_failureView->hide();
     m_webView->didFinishLoad.connect(this, [this] {

@@ -53,8 +53,8 @@ QString RedToasterView::text() const {
     return m_label->text();
 }
 
-void RedToasterView::setBarHeight(int height) {
-    m_barHeight = height;
+void RedToasterView::setBottomBar(QWidget *bar) {
+    m_bar = bar;
     layoutSubviews();
 }
 
@@ -121,9 +121,10 @@ void RedToasterView::layoutSubviews() {
     if (!host)
         return;
     const bool isTablet = Device::isTablet();
-    const int minimum = m_affirm->isVisibleTo(this) ? (isTablet ? 98 : 80) : std::max(isTablet ? 48 : 40, m_barHeight);
+    const int minimum = m_affirm->isVisibleTo(this) ? (isTablet ? 98 : 80) : (isTablet ? 48 : 40);
     const int height = std::max(minimum, layout()->heightForWidth(host->width()));
-    setGeometry(0, host->height() - height, host->width(), height);
+    const int bottom = m_bar && !m_bar->isHidden() ? m_bar->mapTo(host, QPoint()).y() : host->height();
+    setGeometry(0, bottom - height, host->width(), height);
 }
 
 LoadingView::LoadingView(QWidget *parent)

@@ -4,14 +4,16 @@
 #include "kit/View.h"
 #include "platform/Timer.h"
 
+#include <QPointer>
+
 namespace qh {
 
 class Button;
 class Label;
 
-/// A red strip of text along the bottom of a page that explains why something was refused. It lies over the page's
-/// bar of buttons, whose taps it lets through, rather than over the answers that the message is about. It hides by
-/// itself after two seconds; a new message starts the two seconds again. With an affirm button it stays until the
+/// A red strip of text along the bottom of a page that explains why something was refused. It stands just above the
+/// page's bar of buttons, so that their titles stay in sight, and lets taps through to what lies beneath it. It hides
+/// by itself after two seconds; a new message starts the two seconds again. With an affirm button it stays until the
 /// button, or a tap elsewhere, hides it; only the button runs its action.
 class RedToasterView : public View {
 public:
@@ -23,8 +25,8 @@ public:
     void hideToaster();
     bool isShowing() const { return m_isShowing; }
     QString text() const;
-    /// The height of the bar at the bottom of its page, which it covers whole.
-    void setBarHeight(int height);
+    /// The bar of buttons at the bottom of its page, or none; it is read again at each layout.
+    void setBottomBar(QWidget *bar);
 
 protected:
     void layoutSubviews() override;
@@ -40,7 +42,7 @@ private:
     Timer m_timer;
     Animation m_fade;
     bool m_isShowing = false;
-    int m_barHeight = 0;
+    QPointer<QWidget> m_bar;
 };
 
 /// A dark cover with a spinner and a message, over a page that is loading.

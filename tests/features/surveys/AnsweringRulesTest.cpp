@@ -11,6 +11,7 @@
 #include "kit/controls/TextView.h"
 #include "kit/scrolling/ReorderColumn.h"
 #include "kit/scrolling/ScrollView.h"
+#include "platform/Port.h"
 
 #include <QAbstractAnimation>
 #include <QTest>
@@ -462,6 +463,46 @@ TEST_F(AnsweringRules, OnATabletTheFirstTwoRowsOfADateQuestionStandSideBySide) {
     EXPECT_GT(frameOf(u"Reset"_s).top(), day.bottom()) << "the third row goes below";
 }
 
+TEST_F(AnsweringRules, ADateRowsGroundLightensWhileItIsTouched) {
+    const auto brightness = [](const QColor &colour) { return colour.valueF(); };
+    EXPECT_NEAR(brightness(SurveyStyle::lighterColor(Qt::black)), 0.11, 0.005) << "black counts as a tenth";
+    EXPECT_NEAR(brightness(SurveyStyle::lighterColor(QColor::fromHsvF(0.5f, 0.4f, 0.5f))), 0.55, 0.005);
+    EXPECT_EQ(SurveyStyle::lighterColor(QColor::fromHsvF(0.5f, 0.4f, 0.95f)), QColor::fromHsvF(0.5f, 0.4f, 1.0f))
+        << "at most full brightness, hue and saturation kept";
+
+    open({question(1, "DATE_TIME", {choice(11, "Date", {{"choiceType", "DATE"}})}, 0, 1)},
+         {{"responseStyle", {{"backgroundColor", "#3366CC"}}}}, 0);
+    auto *button = find<Button>(u"Date"_s);
+    ASSERT_TRUE(button);
+    auto *row = dynamic_cast<View *>(button->parentWidget());
+    ASSERT_TRUE(row);
+    const QColor ground = row->backgroundColor();
+    QTest::mousePress(button, Qt::LeftButton, {}, button->rect().center());
+    EXPECT_EQ(row->backgroundColor(), SurveyStyle::lighterColor(ground));
+    QTest::mouseRelease(button, Qt::LeftButton, {}, button->rect().center());
+    EXPECT_EQ(row->backgroundColor(), ground);
+}
+
+TEST_F(AnsweringRules, OnATabletTheWheelsComeInAPopoverTitledForWhatTheySet) {
+    useTablet();
+    open({question(1, "DATE_TIME",
+                   {choice(11, "Date", {{"choiceType", "DATE"}}), choice(12, "Time", {{"choiceType", "TIME"}})}, 0, 1)},
+         TXPJson::object(), 0);
+    const QFont reset = find<Button>(u"Reset"_s)->font();
+    EXPECT_EQ(reset.pixelSize(), 18);
+    EXPECT_EQ(reset.weight(), QFont::Normal) << "the plain font";
+    for (const char *row : {"Date", "Time"}) {
+        const QString title = u"Set "_s + QString::fromUtf8(row);
+        tap(QString::fromUtf8(row));
+        ASSERT_TRUE(sees(QString::fromUtf8(row) + u" wheels"_s));
+        EXPECT_TRUE(sees(title)) << row;
+        saveScreenshot(u"tablet-survey-popover-"_s + QString::fromUtf8(row).toLower());
+        tap(u"Done"_s);
+        EXPECT_TRUE(doesNotSee(QString::fromUtf8(row) + u" wheels"_s));
+        EXPECT_TRUE(isPicked(0, row == std::string_view("Date") ? 0 : 1)) << "Done commits";
+    }
+}
+
 TEST_F(AnsweringRules, ATapThatClosesOpenWheelsGoesNowhere) {
     const TXPJson date = choice(11, "Date", {{"choiceType", "DATE"}});
     open({question(1, "DATE_TIME", {date}, 0, 1), question(2, "PICKLIST", {choice(21, "Yes")})}, TXPJson::object(), 0);
@@ -707,6 +748,63 @@ TEST_F(AnsweringRules, AResetOfADateOrARankingThatTheServiceHasGoesToItAgainAsNo
     resetGoesUp("a ranking");
     EXPECT_FALSE(stored(0, 0) && stored(0, 0)->value.isNumber()) << "no rank is left";
 }
+
+/// A page of every question whose finish button stays fixed to the bottom, as the app's own style has it.
+struct StickyFinish : TXPStyleOverrideDelegate {
+    bool shouldUseStickyDoneButton() override { return true; }
+};
+
+class MessageOverButtons : public QuestionPageTest, public testing::WithParamInterface<const char *> {
+protected:
+    void SetUp() override {
+        if (QString::fromUtf8(GetParam()) == u"tablet"_s)
+            useTablet();
+    }
+    void TearDown() override {
+        installPort<TXPStyleOverrideDelegate, TXPStyleOverrideDelegate>();
+        QuestionPageTest::TearDown();
+    }
+    /// The message is in sight, and none of these buttons lies under it.
+    void expectClearOf(const QString &shot, const QString &message, std::initializer_list<const char *> buttons) {
+        ASSERT_TRUE(sees(message)) << shot.toStdString();
+        saveScreenshot(QString::fromUtf8(GetParam()) + u"-"_s + shot);
+        QWidget *toaster = questionPage().toaster();
+        const QRect covered(toaster->mapTo(&window(), QPoint()), toaster->size());
+        for (const char *name : buttons) {
+            QWidget *button = find(QString::fromUtf8(name));
+            ASSERT_TRUE(button) << name;
+            const QRect shown(button->mapTo(&window(), QPoint()), button->size());
+            EXPECT_FALSE(covered.intersects(shown))
+                << shot.toStdString() << ": " << name << " at " << shown.top() << ".." << shown.bottom()
+                << ", the message at " << covered.top() << ".." << covered.bottom();
+        }
+    }
+};
+
+TEST_P(MessageOverButtons, LeavesTheButtonsAtTheBottomInSight) {
+    const TXPJson mail = choice(21, "E-mail", {{"choiceType", "SHORT_TEXT"}, {"validation", {{"type", "EMAIL"}}}});
+    open({question(1, "PICKLIST", {choice(11, "Yes")}), question(2, "SHORT_TEXT", {mail}, 0, 1)}, TXPJson::object(), 1);
+    type(u"E-mail"_s, u"name@mail"_s);
+    tap(u"Finish"_s);
+    expectClearOf(u"survey-invalid"_s, u"Please enter a valid email address."_s, {"Previous", "Finish"});
+    EXPECT_TRUE(container.moves.isEmpty());
+
+    // The offer with its button stands higher, and still above them.
+    open({question(1, "PICKLIST", {choice(11, "Yes")}),
+          question(2, "RANK_ORDER", {choice(21, "Talks"), choice(22, "Food")}),
+          question(3, "PICKLIST", {choice(31, "No")})},
+         TXPJson::object(), 1);
+    tap(u"Next"_s);
+    expectClearOf(u"survey-offer"_s, u"Accept Default Order"_s, {"Previous", "Next"});
+
+    installPort<TXPStyleOverrideDelegate, StickyFinish>();
+    open({question(1, "PICKLIST", {choice(11, "Yes")}), question(2, "PICKLIST", {choice(21, "No")})}, TXPJson::object(),
+         std::nullopt, "SIMPLE");
+    static_cast<MultiQuestionViewController &>(*page).scrollToFirstUnansweredQuestionWithQuestionIndex(1);
+    expectClearOf(u"survey-unanswered"_s, u"Please choose one option to continue."_s, {"FinishSurveyCell"});
+}
+
+INSTANTIATE_TEST_SUITE_P(On, MessageOverButtons, testing::Values("phone", "tablet"));
 
 class ToasterTest : public ScreenTest {};
 

@@ -176,4 +176,28 @@ TEST_P(EmbeddedSurvey, ShowsInsideTheHostsScreenAndTakesItselfOutWhenClosed) {
 
 INSTANTIATE_TEST_SUITE_P(On, EmbeddedSurvey, testing::Values("phone", "tablet"));
 
+class PollResults : public EmbeddedSurvey {};
+
+TEST_P(PollResults, AFailedLoadOffersItsButtonsAFifthNarrowerOnATablet) {
+    auto context = std::make_shared<TXPSurveyContext>();
+    context->survey = TXPSurvey::initWithValues(
+        {{"id", 42}, {"surveyType", "POLLING"}, {"questions", {question(1, "First question", "Yes")}}});
+    // Without the service's address the load fails at once.
+    show(std::make_shared<PollResultsViewController>(context, QUuid(), nullptr));
+    ASSERT_TRUE(sees(u"Poll results failed to load."_s));
+    saveScreenshot(QString::fromUtf8(GetParam()) + u"-survey-results-failed"_s);
+    QWidget *text = find(u"Poll results failed to load."_s);
+    const int full = text->width();
+    const int middle = text->mapTo(text->window(), text->rect().center()).x();
+    for (const char *name : {"Retry", "Exit Poll"}) {
+        QWidget *button = find(QString::fromUtf8(name));
+        ASSERT_TRUE(button) << name;
+        const int shrink = Device::isTablet() ? qRound(full * 0.2) : 0;
+        EXPECT_NEAR(button->width(), full - shrink, 1) << name;
+        EXPECT_NEAR(button->mapTo(button->window(), button->rect().center()).x(), middle, 1) << name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(On, PollResults, testing::Values("phone", "tablet"));
+
 } // namespace qh::test
