@@ -167,6 +167,18 @@ TEST_F(Replacement, TakesTablesWhoseColumnsAreDeclaredOtherwise) {
     EXPECT_EQ(column(event, "SELECT oid FROM tracks"), QStringList{"new"});
 }
 
+// Another event's oid may begin with this one's, and its package may be on its way meanwhile.
+TEST_F(Replacement, ADownloadedInstallRemovesOnlyTheEventsOwnTemporaryFiles) {
+    const QString other = kTestEventOid + "0", temporary = Home::temporaryFolder() + '/';
+    for (const QString &name : {other + ".zip", other + "/" + other + ".sqlite3", other + ".sqlite3.bak",
+                                kTestEventOid + ".sqlite3.bak", kTestEventOid + ".zip.a1B2c3"})
+        writeFileAtomically(temporary + name, "x");
+    download(newEventDatabase(Encryption::Encrypted));
+    ASSERT_TRUE(install());
+    EXPECT_EQ(QDir(temporary).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
+              (QStringList{other, other + ".sqlite3.bak", other + ".zip"}));
+}
+
 /// The bytes of a database that holds one table, in the clear or with the events' key.
 QByteArray oneTableDatabase(Encryption encryption) {
     const QString path = Home::cachesFolder() + "/one";
