@@ -2,6 +2,7 @@
 
 #include "database/DatabaseContexts.h"
 #include "foundation/strings/Strings.h"
+#include "foundation/urls/UrlText.h"
 #include "model/event/AppIdentity.h"
 #include "model/event/Event.h"
 #include "model/places/Location.h"
@@ -26,7 +27,7 @@ MaybeText KVQDetailUrl(const MaybeText &tableName, const MaybeText &oid) {
 }
 
 QString KVQMapLocationOidUrl(const QString &locationOid) {
-    return u"kv://detail/?tableName=maps&locationOid="_s + locationOid;
+    return u"kv://detail/?tableName=maps&locationOid="_s + lf_stringByEncodingURLParameter(locationOid);
 }
 
 MaybeText KVQDetailUrlExternal(const MaybeText &tableName, const MaybeText &oid) {

@@ -36,14 +36,15 @@ struct Settings : ApplicationSettingWriter {
     QMap<QString, QString> values;
 };
 
-/// The bytes of an event database whose one track is named "new".
-QByteArray newEventDatabase(Encryption encryption) {
+/// The bytes of an event database whose one track is named "new", with these statements run on the schema first.
+QByteArray newEventDatabase(Encryption encryption, const QString &alteration = {}) {
     const QString path = Home::cachesFolder() + "/new";
     removePath(path);
     createDatabase(path, "event", encryption);
     execute(KVQDatabaseQueue::databaseQueueWithPath(path),
-            "INSERT INTO tracks (oid) VALUES ('new'); INSERT INTO bookmarks (pk, oid) VALUES (1, 'theirs');"
-            "INSERT INTO notifications (oid, notification_state) VALUES ('n', 'unread')");
+            alteration +
+                ";INSERT INTO tracks (oid) VALUES ('new'); INSERT INTO bookmarks (pk, oid) VALUES (1, 'theirs');"
+                "INSERT INTO notifications (oid, notification_state) VALUES ('n', 'unread')");
     return *readFile(path);
 }
 
@@ -157,6 +158,27 @@ TEST_F(Replacement, TakesTheDatabaseOfAPackageUnderAnyName) {
     EXPECT_EQ(outcomes->told, QList<MaybeError>{std::nullopt});
 }
 
+// Declared types only set a column's affinity, so a copy that declares other ones, or adds columns, is still whole.
+TEST_F(Replacement, TakesTablesWhoseColumnsAreDeclaredOtherwise) {
+    download(newEventDatabase(Encryption::Encrypted, "DROP TABLE tracks; CREATE TABLE tracks (OID BLOB, name INTEGER,"
+                                                     "track_description, color, sequence_number TEXT, shade,"
+                                                     "updated_by, updated_at, created_at, last_sync)"));
+    ASSERT_TRUE(install());
+    EXPECT_EQ(column(event, "SELECT oid FROM tracks"), QStringList{"new"});
+}
+
+// Another event's oid may begin with this one's, and its package may be on its way meanwhile.
+TEST_F(Replacement, ADownloadedInstallRemovesOnlyTheEventsOwnTemporaryFiles) {
+    const QString other = kTestEventOid + "0", temporary = Home::temporaryFolder() + '/';
+    for (const QString &name : {other + ".zip", other + "/" + other + ".sqlite3", other + ".sqlite3.bak",
+                                kTestEventOid + ".sqlite3.bak", kTestEventOid + ".zip.a1B2c3"})
+        writeFileAtomically(temporary + name, "x");
+    download(newEventDatabase(Encryption::Encrypted));
+    ASSERT_TRUE(install());
+    EXPECT_EQ(QDir(temporary).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
+              (QStringList{other, other + ".sqlite3.bak", other + ".zip"}));
+}
+
 /// The bytes of a database that holds one table, in the clear or with the events' key.
 QByteArray oneTableDatabase(Encryption encryption) {
     const QString path = Home::cachesFolder() + "/one";
@@ -186,6 +208,11 @@ TEST_F(Replacement, WhatCannotBeTrustedNeverReplacesTheLiveFile) {
         [&] { download(oneTableDatabase(Encryption::Plain)); },
         [&] {
             writeZip(package, {{"data.sqlite3", oneTableDatabase(Encryption::Encrypted)}});
+        },
+        // Every table, but one of them without the columns that the pages read.
+        [&] {
+            download(
+                newEventDatabase(Encryption::Encrypted, "DROP TABLE activities; CREATE TABLE activities (oid TEXT)"));
         },
         [&] {
             download(good);

@@ -106,8 +106,18 @@ MaybeError DatabaseReplacement::verifyEventTables() const {
     for (auto rows = db.executeQuery(tables); rows.next();)
         present.insert(rows.text(0).value_or(QString()));
     for (auto rows = expected.executeQuery(tables); rows.next();) {
-        if (const QString name = rows.text(0).value_or(QString()); !present.contains(name))
+        const QString name = rows.text(0).value_or(QString());
+        if (!present.contains(name))
             return Error{kDatabaseErrorDomain, SQLITE_CORRUPT, u"The new database lacks the table %1."_s.arg(name)};
+        // Only the names count: a declared type just sets a column's affinity, and SQLite ignores the names' case.
+        QSet<QString> columns;
+        for (const QString &column : db.columnsOfTable(name))
+            columns.insert(column.toLower());
+        for (const QString &column : expected.columnsOfTable(name)) {
+            if (!columns.contains(column.toLower()))
+                return Error{kDatabaseErrorDomain, SQLITE_CORRUPT,
+                             u"The table %1 of the new database lacks the column %2."_s.arg(name, column)};
+        }
     }
     return std::nullopt;
 }

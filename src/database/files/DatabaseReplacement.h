@@ -16,7 +16,7 @@ private:
     MaybeError unpack();
     MaybeError verify() const;
     MaybeError migrateSchema() const;
-    /// Whether the migrated file holds every table of the event schema.
+    /// Whether the migrated file holds every table of the event schema, each with all of its columns.
     MaybeError verifyEventTables() const;
     /// Needs the live file's queue from start to end, so that nothing is written between the copying of the user's
     /// rows and the swap.

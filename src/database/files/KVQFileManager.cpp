@@ -68,10 +68,13 @@ std::optional<RestoreFailure> restoreKeepingUserData(KVQDatabase &live, const QS
     return std::nullopt;
 }
 
+/// Takes away the event's unpack folder, named after it, and what is named after it and a dot: its package, its
+/// backup, and what writing one of them aside left. Another event's oid may begin with this one's.
 void removeTemporaryFilesOfEvent(const QString &eventOid) {
+    const QString prefix = eventOid + u'.';
     const QDir folder(Home::temporaryFolder());
     for (const QString &name : folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
-        if (name.contains(eventOid))
+        if (name == eventOid || name.startsWith(prefix))
             removePath(folder.filePath(name));
     }
 }
