@@ -36,7 +36,15 @@ void KVQCardViewCell::setContent(const Stack &content) {
 }
 
 void KVQCardViewCell::keepClearOfSectionIndex() {
-    layout()->setContentsMargins(cardContentViewInsets() + QMargins(0, 0, SectionIndex::kRowClearance, 0));
+    QMargins margins = layout()->contentsMargins();
+    margins.setRight(cardContentViewInsets().right() + SectionIndex::kRowClearance);
+    layout()->setContentsMargins(margins);
+}
+
+void KVQCardViewCell::setSpaceAbove(int space) {
+    QMargins margins = layout()->contentsMargins();
+    margins.setTop(space);
+    layout()->setContentsMargins(margins);
 }
 
 Label *KVQCardViewCell::makeTitleLabel() {

@@ -50,6 +50,8 @@ protected:
     void setContent(const Stack &content);
     /// Narrows the card for a list with a section index, whose letters lie over the rows at the right.
     void keepClearOfSectionIndex();
+    /// Leaves that much of the list's background above the card, within its row.
+    void setSpaceAbove(int space);
     const DelegateRef<KVQCardViewCellDelegate> &delegate() const { return m_delegate; }
 
     /// Hands the taps of an accessory control to the delegate.
