@@ -9,6 +9,12 @@
 #include "theme/images/ImageLoading.h"
 
 namespace qh {
+namespace {
+
+/// The highlighted card picture's colour.
+constexpr QColor kHighlightedCardColor{0xec, 0xec, 0xf1};
+
+} // namespace
 
 KVQCardViewCell::KVQCardViewCell(QWidget *parent)
     : Cell(parent), m_cardContentView(new View(style::kBackground)), m_buttonRow(new KVQCardViewButtonRow),
@@ -29,6 +35,11 @@ void KVQCardViewCell::configureButtonRowWithButtons(const CardButtonTypes &types
     m_buttonRowHolder->setVisible(!types.isEmpty());
     for (KVQCardViewButton *button : m_buttonRow->buttons())
         button->setActive(m_delegate->cardViewButtonShouldBeActive(button->type(), entity));
+}
+
+void KVQCardViewCell::setSelected(bool selected) {
+    Cell::setSelected(selected);
+    m_cardContentView->setBackgroundColor(selected && showsSelected() ? kHighlightedCardColor : style::kBackground);
 }
 
 void KVQCardViewCell::setContent(const Stack &content) {
