@@ -1,10 +1,12 @@
 #include "cards/cells/KVQCardLocationViewCell.h"
 #include "cards/cells/KVQCardPersonViewCell.h"
+#include "cards/cells/KVQPageCardCell.h"
 #include "cards/controls/KVQCardAccessoryView.h"
 #include "cards/controls/KVQCardViewButton.h"
 #include "cards/items/KVQCardItem.h"
 #include "cards/items/KVQPersonCardItem.h"
 #include "kit/Layout.h"
+#include "kit/controls/HtmlLabel.h"
 #include "kit/controls/ImageView.h"
 #include "kit/controls/Label.h"
 #include "model/content/Asset.h"
@@ -168,6 +170,45 @@ TEST_F(CardLayout, APersonWithoutAvatarShowsTheHeaderPictureAcrossTheCardAndTheT
     const QRect buttons = frameInCard(cell, cell->buttonRow());
     EXPECT_EQ(buttons.top(), noticeFrame.bottom() + 1 + 7);
     saveScreenshot(u"card_person_header"_s);
+}
+
+// The row is as tall as the page's estimate: 265 points for the picture, the text, and 30 points, which are left under
+// the picture when there is no text.
+TEST_F(CardLayout, APagesCardIsAsTallAsItsPictureItsTextAndThirtyPoints) {
+    const QString text = u"<p>Doors open at nine. <a href=\"kv://venue\">The venue</a></p>"_s;
+    struct Case {
+        bool hasPicture;
+        MaybeText html;
+    };
+    for (const auto &[hasPicture, html] : {Case{true, std::nullopt}, Case{true, text}, Case{false, text}}) {
+        KVQPageCardItem item(html);
+        if (hasPicture) {
+            item.headerAsset = std::make_shared<Asset>();
+            item.headerAsset->assetUrl = u"http://127.0.0.1:1/poster.png"_s;
+        }
+        auto *cell = new KVQPageCardCell;
+        cell->setItem(item);
+        showCard(cell);
+        const std::string name = std::to_string(hasPicture) + " " + html.value_or(QString()).toStdString();
+
+        const ImageView *picture = partsOf<ImageView>(cell).value(0);
+        const HtmlLabel *textView = partsOf<HtmlLabel>(cell).value(0);
+        ASSERT_TRUE(picture && textView) << name;
+        EXPECT_EQ(picture->isVisible(), hasPicture) << name;
+        EXPECT_EQ(textView->isVisible(), html.has_value()) << name;
+        if (hasPicture)
+            EXPECT_EQ(frameInCard(cell, picture), QRect((kCardWidth - 250) / 2, 15, 250, 250)) << name;
+        const int textHeight = html ? textView->height() : 0;
+        EXPECT_EQ(cell->cardContentView()->height(), (hasPicture ? 265 : 0) + textHeight + 30) << name;
+        if (html) {
+            const QRect frame = frameInCard(cell, textView);
+            EXPECT_EQ(frame.left(), 12) << name;
+            EXPECT_EQ(frame.width(), kCardWidth - 24) << name;
+            EXPECT_EQ(frame.bottom() + 1, cell->cardContentView()->height() - 15) << name;
+        }
+        if (hasPicture)
+            saveScreenshot(html ? u"card_page"_s : u"card_page_picture"_s);
+    }
 }
 
 /// A blank map, as a map of a place is drawn elsewhere.

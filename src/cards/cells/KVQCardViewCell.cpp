@@ -9,6 +9,12 @@
 #include "theme/images/ImageLoading.h"
 
 namespace qh {
+namespace {
+
+/// The highlighted card picture's colour.
+constexpr QColor kHighlightedCardColor{0xec, 0xec, 0xf1};
+
+} // namespace
 
 KVQCardViewCell::KVQCardViewCell(QWidget *parent)
     : Cell(parent), m_cardContentView(new View(style::kBackground)), m_buttonRow(new KVQCardViewButtonRow),
@@ -31,12 +37,25 @@ void KVQCardViewCell::configureButtonRowWithButtons(const CardButtonTypes &types
         button->setActive(m_delegate->cardViewButtonShouldBeActive(button->type(), entity));
 }
 
+void KVQCardViewCell::setSelected(bool selected) {
+    Cell::setSelected(selected);
+    m_cardContentView->setBackgroundColor(selected && showsSelected() ? kHighlightedCardColor : style::kBackground);
+}
+
 void KVQCardViewCell::setContent(const Stack &content) {
     column({content, m_buttonRowHolder}).into(m_cardContentView);
 }
 
 void KVQCardViewCell::keepClearOfSectionIndex() {
-    layout()->setContentsMargins(cardContentViewInsets() + QMargins(0, 0, SectionIndex::kRowClearance, 0));
+    QMargins margins = layout()->contentsMargins();
+    margins.setRight(cardContentViewInsets().right() + SectionIndex::kRowClearance);
+    layout()->setContentsMargins(margins);
+}
+
+void KVQCardViewCell::setSpaceAbove(int space) {
+    QMargins margins = layout()->contentsMargins();
+    margins.setTop(space);
+    layout()->setContentsMargins(margins);
 }
 
 Label *KVQCardViewCell::makeTitleLabel() {

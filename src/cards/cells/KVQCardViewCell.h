@@ -44,12 +44,18 @@ public:
     void setDelegate(KVQCardViewCellDelegate *delegate) { m_delegate = delegate; }
     /// Without buttons there is no footer.
     void configureButtonRowWithButtons(const CardButtonTypes &types, const LFEntity &entity);
+    /// A card that shows its selected state turns to the highlighted card while it is selected.
+    void setSelected(bool selected) override;
 
 protected:
+    /// Whether the card looks selected when its row is; most cards look alike either way.
+    virtual bool showsSelected() const { return false; }
     /// Lays out all that is above the footer. A subclass calls it once.
     void setContent(const Stack &content);
     /// Narrows the card for a list with a section index, whose letters lie over the rows at the right.
     void keepClearOfSectionIndex();
+    /// Leaves that much of the list's background above the card, within its row.
+    void setSpaceAbove(int space);
     const DelegateRef<KVQCardViewCellDelegate> &delegate() const { return m_delegate; }
 
     /// Hands the taps of an accessory control to the delegate.

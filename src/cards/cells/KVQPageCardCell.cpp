@@ -7,6 +7,8 @@
 #include "kit/controls/ImageView.h"
 #include "theme/Theming.h"
 
+#include <QBoxLayout>
+
 namespace qh {
 namespace {
 
@@ -23,14 +25,20 @@ KVQPageCardCell::KVQPageCardCell(QWidget *parent)
     m_textView->setFont(style::font(15));
     m_textView->linkTapped.connect(this, [this](const QString &link) { delegate()->linkButtonWasPushed(link); });
     followTheme(this, [this] { m_textView->setLinkColor(themeAccentColor()); });
-    setContent(
-        column({centered(m_mainImageView), m_textView}).spacing(kVerticalInset).margins(kTextInset, kVerticalInset));
+    const Stack content =
+        column({centered(m_mainImageView), m_textView}).spacing(kVerticalInset).margins(kTextInset, kVerticalInset);
+    m_contentLayout = content.layout();
+    setContent(content);
 }
 
 void KVQPageCardCell::setItem(const KVQPageCardItem &item) {
     showAsset(m_mainImageView, item.headerAsset);
     m_textView->setHtml(item.subtitle.value_or(QString()));
-    m_textView->setVisible(lf_hasText(item.subtitle));
+    const bool hasText = lf_hasText(item.subtitle);
+    m_textView->setVisible(hasText);
+    // Without text, the room of the text's margins stays under the picture, as the page's estimate has it.
+    m_contentLayout->setContentsMargins(kTextInset, kVerticalInset, kTextInset,
+                                        hasText ? kVerticalInset : 2 * kVerticalInset);
 }
 
 } // namespace qh

@@ -2,6 +2,8 @@
 
 #include "cards/cells/KVQCardViewCell.h"
 
+class QBoxLayout;
+
 namespace qh {
 
 class HtmlLabel;
@@ -17,6 +19,7 @@ public:
 private:
     ImageView *m_mainImageView;
     HtmlLabel *m_textView;
+    QBoxLayout *m_contentLayout;
 };
 
 } // namespace qh

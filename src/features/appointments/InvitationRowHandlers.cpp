@@ -96,7 +96,12 @@ InviteeTableRowHandler::InviteeTableRowHandler(const ScheduleItemInvitee &invite
 Cell *InviteeTableRowHandler::createCell(TableView &table, IndexPath) {
     auto *cell = table.dequeue<KVQAppointmentInviteeTableViewCell>();
     cell->setHighlightColor(style::kClear);
+    // A person missing from the attendees gets neither a name nor an answer nor a picture.
     const auto attendee = Attendee::findByIdent(currentAttendeeDatabaseQueue(), m_ident);
+    if (!attendee) {
+        cell->clear();
+        return cell;
+    }
     cell->setAttendee(attendee.get());
     cell->setStatus(m_status);
     return cell;

@@ -5,6 +5,7 @@
 #include "kit/controls/ImageView.h"
 #include "kit/controls/Label.h"
 #include "model/people/Attendee.h"
+#include "theme/images/ImageLoading.h"
 #include "theme/images/Images.h"
 #include "theme/images/KVQAvatarImageFactory.h"
 
@@ -56,6 +57,14 @@ void KVQAppointmentInviteeTableViewCell::setAttendee(const Attendee *attendee) {
     if (!attendee)
         return setPerson({}, {}, {}, {});
     setPerson(attendee->displayableName(), attendee->jobTitle, attendee->organizationName, attendee->avatarUrl);
+}
+
+void KVQAppointmentInviteeTableViewCell::clear() {
+    for (Label *line : {m_nameLabel, m_jobTitleLabel, m_organizationLabel})
+        showLine(line, std::nullopt);
+    // Also drops a picture still on its way for the person shown before.
+    loadImage(m_imageView, std::nullopt);
+    setStatus(std::nullopt);
 }
 
 void KVQAppointmentInviteeTableViewCell::setStatus(std::optional<InviteeStatus> status) {

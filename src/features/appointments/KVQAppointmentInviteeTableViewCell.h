@@ -27,6 +27,8 @@ public:
     void setPerson(const MaybeText &name, const MaybeText &jobTitle, const MaybeText &organization,
                    const MaybeText &avatarUrl);
     void setAttendee(const Attendee *attendee);
+    /// Shows nobody at all: no lines, no picture and no answer.
+    void clear();
     /// The icon of the answer at the row's end; none without a status.
     void setStatus(std::optional<InviteeStatus> status);
     std::optional<InviteeStatus> status() const { return m_status; }

@@ -49,16 +49,13 @@ KVQContactsListCell::KVQContactsListCell()
     : m_avatarImageView(new ImageView), m_displayNameLabel(new Label({}, style::boldFont(15), Qt::black, 0)),
       m_jobTitleLabel(new Label({}, style::font(13), kDetailGrey, 0)),
       m_companyLabel(new Label({}, style::font(13), kDetailGrey, 0)),
-      m_shareStatusLabel(new Label({}, style::font(13), kDetailGrey, 0)),
-      m_checkMark(new Label(u"✓"_s, style::boldFont(20), style::kTint)), m_buttonContainer(new View) {
+      m_shareStatusLabel(new Label({}, style::font(13), kDetailGrey, 0)), m_buttonContainer(new View) {
     setObjectName(u"contact_cell"_s);
     QFont italic = m_shareStatusLabel->font();
     italic.setItalic(true);
     m_shareStatusLabel->setFont(italic);
     m_avatarImageView->setFixedSize(kAvatarSize, kAvatarSize);
     m_avatarImageView->setObjectName(u"contact_avatar"_s);
-    m_checkMark->setObjectName(u"contact_selected"_s);
-    m_checkMark->hide();
     m_buttonContainer->hide();
     // The buttons of a request follow its lines beside the picture; the stretch keeps them together when the picture
     // is the taller.
@@ -66,8 +63,7 @@ KVQContactsListCell::KVQContactsListCell()
         row({aligned(m_avatarImageView, Qt::AlignTop),
              grow(column({column({m_displayNameLabel, m_jobTitleLabel, m_companyLabel, m_shareStatusLabel}).spacing(1),
                           m_buttonContainer, stretch()})
-                      .spacing(6)),
-             aligned(m_checkMark, Qt::AlignVCenter)})
+                      .spacing(6))})
             .spacing(kAvatarSpacing)
             .margins(kCardPadding));
     keepClearOfSectionIndex();
@@ -83,11 +79,6 @@ void KVQContactsListCell::configure(const KVQContactsListItem &item, bool showsP
     showLabelText(m_shareStatusLabel, item.isRequestedStatus() ? QuillhavenStrings::ContactRequested() : QString());
     setPendingButtonsHidden(!showsPendingButtons);
     KVQAvatarImageFactory::loadAvatar(m_avatarImageView, item.avatarUrl, {kAvatarSize, kAvatarSize});
-}
-
-void KVQContactsListCell::setSelected(bool selected) {
-    KVQCardViewCell::setSelected(selected);
-    m_checkMark->setVisible(selected);
 }
 
 bool KVQContactsListCell::isPendingButtonsHidden() const {

@@ -26,7 +26,7 @@ private:
 };
 
 /// One contact as a card: avatar, name, job title, company and exchange status; a pending request also has the
-/// buttons that answer it. A card ticked for export shows a check mark.
+/// buttons that answer it. A card ticked for export looks selected.
 class KVQContactsListCell : public KVQCardViewCell {
 public:
     static QString reuseIdentifier() { return u"KVQContactsListCell"_s; }
@@ -34,7 +34,6 @@ public:
     KVQContactsListCell();
 
     void configure(const KVQContactsListItem &item, bool showsPendingButtons, KVQContactsListCellDelegate *delegate);
-    void setSelected(bool selected) override;
 
     const QString &contactOid() const { return m_contactOid; }
     bool isPendingButtonsHidden() const;
@@ -46,6 +45,7 @@ public:
     Label *shareStatusLabel() const { return m_shareStatusLabel; }
 
 protected:
+    bool showsSelected() const override { return true; }
     void prepareForReuse() override;
 
 private:
@@ -57,7 +57,6 @@ private:
     Label *m_jobTitleLabel;
     Label *m_companyLabel;
     Label *m_shareStatusLabel;
-    Label *m_checkMark;
     View *m_buttonContainer;
     QPointer<KVQRectangleButton> m_exchangeButton;
     QPointer<KVQRectangleButton> m_ignoreButton;

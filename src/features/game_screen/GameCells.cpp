@@ -334,8 +334,13 @@ protected:
         m_rankLabel->setFixedWidth(40);
         m_rankLabel->setAlignment(Qt::AlignCenter);
         m_avatar->setFixedSize(45, 45);
+        // The star marks the score as points, as on the achievements.
+        m_starImageView->setObjectName(u"starImageView"_s);
+        m_starImageView->setFixedSize(16, 16);
         setSeparatorInset(style::kMargin + 40 + 10);
-        row({m_rankLabel, centered(m_avatar), grow(middle(m_nameLabel)), m_scoreLabel})
+        auto *points = new View;
+        row({centered(m_starImageView), m_scoreLabel}).spacing(3).into(points);
+        row({m_rankLabel, centered(m_avatar), grow(middle(m_nameLabel)), points})
             .spacing(10)
             .margins({style::kMargin - 8, 10, style::kMargin, 10})
             .into(this);
@@ -363,6 +368,7 @@ protected:
 private:
     Label *m_rankLabel = new Label({}, style::boldFont(17), lf_darkGrayColor());
     ImageView *m_avatar = new ImageView;
+    ImageView *m_starImageView = new ImageView(lf_bundleImageNamed(kStarPath));
     Label *m_scoreLabel = new Label({}, style::boldFont(17), lf_darkGrayColor());
 };
 
@@ -385,9 +391,9 @@ private:
         : LFRankedPlayerCell([login](Label *) { return middleWith(login); }), m_login(login) {}
 
     static QWidget *middleWith(Button *login) {
-        // The whole invitation fits beside the picture on a phone.
-        login->setFont(style::mediumFont(14));
-        login->setContentsMargins(8, 0, 8, 0);
+        // The whole invitation fits beside the picture and the starred score on a phone.
+        login->setFont(style::mediumFont(13));
+        login->setContentsMargins(6, 0, 6, 0);
         auto *middle = new View;
         auto *yourScore = new Label({}, style::font(13), style::kSecondaryText);
         lf_applyLocalizationAndAccessibility(yourScore,

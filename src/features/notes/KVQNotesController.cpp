@@ -47,6 +47,8 @@ namespace Pairs = LFLocalizationAndAccessibilityManager;
 constexpr Seconds kModeTransition{0.25};
 
 const QColor kLightGrey{160, 160, 160};
+/// Parts the cards, and the first from the bar.
+constexpr int kSpaceAboveCard = 6;
 
 void runEventProcess(const QString &identifier) {
     if (const auto manager = port<BackgroundManagers>().eventBackgroundManager())
@@ -82,6 +84,7 @@ KVQNotesCell::KVQNotesCell()
                        new KVQHorizontalSeparator, column({m_entityNameLabel}).margins(7, 0)})
                    .spacing(6)
                    .margins(3, 10));
+    setSpaceAbove(kSpaceAboveCard);
 }
 
 void KVQNotesCell::configure(const KVQNotesItemPtr &note, std::function<void(const KVQNotesItem &)> openEntity) {
@@ -220,10 +223,6 @@ QWidget *KVQNotesController::loadView() {
     table->setEstimatedRowHeight(130);
     fill(m_listView, table);
     setTableView(table);
-    // Room between the bar and the first card.
-    auto *topGap = new View;
-    topGap->setFixedHeight(6);
-    table->setTableHeaderView(topGap);
 
     m_detailView = new KVQNotesDetailView;
     onTap(m_detailView->header(), [this] {

@@ -125,5 +125,28 @@ TEST(AppointmentCard, StacksItsLinesAndKeepsThemClearOfTheGroupIcon) {
     }
 }
 
+// The status line takes the card's width as the lines above it do, short of the group icon when that shows.
+TEST(AppointmentCard, TheStatusLineFollowsTheCardsWidth) {
+    KVQMyScheduleAppointmentCardView card;
+    const auto right = [](const QWidget *view) { return view->x() + view->width(); };
+    struct Case {
+        int width;
+        bool isHosted;
+    };
+    for (const auto &[width, isHosted] :
+         {Case{420, false}, Case{200, false}, Case{420, true}, Case{420, false}, Case{260, true}, Case{600, true}}) {
+        SCOPED_TRACE(std::to_string(width) + (isHosted ? " hosted" : ""));
+        card.groupImageView()->setVisible(isHosted);
+        card.resize(width, card.height());
+        card.setNeedsLayout();
+        card.layoutIfNeeded();
+        const QWidget *icon = card.groupImageView();
+        const int limit = isHosted ? icon->x() - 8 : right(icon);
+        EXPECT_EQ(right(card.locationLabel()), limit);
+        EXPECT_EQ(card.statusLabel()->x(), 15);
+        EXPECT_EQ(right(card.statusLabel()), limit);
+    }
+}
+
 } // namespace
 } // namespace qh::test

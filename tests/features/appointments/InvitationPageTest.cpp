@@ -112,6 +112,34 @@ TEST_F(InvitationPage, ASectionWithoutAHeaderIsOnePointHigh) {
     EXPECT_EQ(table->rectForItem({0, 0}).top(), 1);
 }
 
+// A person whose ident has no attendee shows nobody: no name, no answer and no picture, also in a row that showed
+// somebody before.
+TEST_F(InvitationPage, AnInviteeWhoIsNoAttendeeShowsNobody) {
+    invite("coffee", "gone", "accepted");
+    const auto page = open("coffee");
+    for (const bool reused : {false, true}) {
+        SCOPED_TRACE(reused ? "reused" : "new");
+        if (reused) {
+            page->tableView()->reloadData();
+            settle();
+        }
+        ASSERT_TRUE(sees("Alan Turing"));
+        QList<KVQAppointmentInviteeTableViewCell *> nobody;
+        for (KVQAppointmentInviteeTableViewCell *cell : findAll<KVQAppointmentInviteeTableViewCell>()) {
+            if (cell->nameLabel()->text().isEmpty())
+                nobody.append(cell);
+        }
+        ASSERT_EQ(nobody.size(), 1);
+        const KVQAppointmentInviteeTableViewCell *cell = nobody[0];
+        EXPECT_TRUE(cell->jobTitleLabel()->text().isEmpty());
+        EXPECT_TRUE(cell->organizationLabel()->text().isEmpty());
+        EXPECT_EQ(cell->status(), std::nullopt);
+        EXPECT_FALSE(cell->statusView()->isVisible());
+        EXPECT_TRUE(cell->imageView()->image().isNull());
+    }
+    saveScreenshot(u"invitation-page-nobody"_s);
+}
+
 TEST_F(InvitationPage, APlannersAppointmentHasNoSenderNoChoiceAndNoOthers) {
     open("planned");
     EXPECT_TRUE(sees("Speaker briefing"));

@@ -1,5 +1,6 @@
 #include "ContactsTest.h"
 
+#include "features/contacts/KVQContactsListCells.h"
 #include "platform/Files.h"
 #include "platform/UserDefaults.h"
 #include "support/telemetry/TelemetryRecorder.h"
@@ -191,6 +192,42 @@ TEST_F(ContactExport, TheTickedContactsStayTickedWhenTheRowsMoveUnderThem) {
     answer("Confirm");
     EXPECT_TRUE(sees("The export was successful."));
     EXPECT_EQ(deviceEmails(), QStringList{"zoe@example.org"});
+}
+
+// A ticked card shows the card's own selected look, the highlighted card, with nothing added to it.
+TEST_F(ContactExport, ATickedCardIsHighlightedAndAnUntickedOnePlain) {
+    openContacts();
+    tap("Export Button");
+    const auto cardOf = [this](const QString &name) -> KVQContactsListCell * {
+        for (KVQContactsListCell *cell : findAll<KVQContactsListCell>()) {
+            if (cell->displayNameLabel()->text() == name)
+                return cell;
+        }
+        return nullptr;
+    };
+    // A point of the card that nothing is drawn on, by its right edge.
+    const auto cardColour = [](const KVQContactsListCell *cell) {
+        QWidget *card = cell->cardContentView();
+        const QImage picture = card->grab().toImage();
+        return picture.pixelColor(QPointF(card->width() - 6, card->height() / 2.0).toPoint() *
+                                  picture.devicePixelRatio());
+    };
+    const QColor highlighted(0xec, 0xec, 0xf1);
+    tap("Zoe Lind");
+    KVQContactsListCell *zoe = cardOf(u"Zoe Lind"_s);
+    KVQContactsListCell *anna = cardOf(u"Anna Cole"_s);
+    ASSERT_TRUE(zoe && anna);
+    EXPECT_TRUE(zoe->isSelected());
+    EXPECT_EQ(cardColour(zoe), highlighted);
+    EXPECT_EQ(cardColour(anna), QColor(Qt::white));
+    EXPECT_TRUE(doesNotSee(u"\u2713"_s));
+    saveScreenshot(u"contacts-export-ticked"_s);
+
+    tap("Zoe Lind");
+    zoe = cardOf(u"Zoe Lind"_s);
+    ASSERT_TRUE(zoe);
+    EXPECT_FALSE(zoe->isSelected());
+    EXPECT_EQ(cardColour(zoe), QColor(Qt::white));
 }
 
 TEST_F(ContactExport, WritesThatFailAreNotCalledASuccess) {

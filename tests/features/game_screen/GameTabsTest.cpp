@@ -8,6 +8,7 @@
 #include "game/GameOperations.h"
 #include "kit/Animation.h"
 #include "kit/controls/Button.h"
+#include "kit/controls/ImageView.h"
 #include "kit/controls/Label.h"
 #include "kit/overlays/ProgressOverlay.h"
 #include "kit/scrolling/TableView.h"
@@ -18,6 +19,7 @@
 #include "support/platform/Wait.h"
 #include "theme/ThemeKeys.h"
 #include "theme/Theming.h"
+#include "theme/images/Images.h"
 
 #include <QTimeZone>
 
@@ -294,6 +296,11 @@ TEST(Leaderboard, TheOwnStandingRowsShowWhatTheirMiddleHolds) {
                 shown.append(label->text());
         }
         EXPECT_EQ(shown.join(u" | "_s), texts);
+        // The score is marked by the star, just before it.
+        const auto *star = cell->findChild<ImageView *>(u"starImageView"_s);
+        ASSERT_TRUE(star);
+        EXPECT_TRUE(star->isVisibleTo(cell));
+        EXPECT_EQ(star->image(), lf_bundleImageNamed(u"game/icon-star.png"_s));
     }
 }
 

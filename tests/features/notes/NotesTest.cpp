@@ -114,6 +114,27 @@ TEST_F(Notes, NotesAreListedNewestFirstWithWhatTheyAreAbout) {
     EXPECT_EQ(lastRoute(), "kv://detail/?tableName=activities&oid=" + sample::kKeynote);
 }
 
+// Every card, the first too, has 6 points of the list's background above it, and reaches down to the next.
+TEST_F(Notes, EveryCardHasSixPointsAboveIt) {
+    writeNote(kSessions, sample::kKeynote, "First", "2016-05-03 11:00:00.000");
+    writeNote(kSessions, sample::kKeynote, "Second", "2016-05-03 10:00:00.000");
+    writeNote(kSessions, sample::kKeynote, "Third", "2016-05-03 09:00:00.000");
+    const auto screen = openNotes();
+    ASSERT_TRUE(sees("Third"));
+    QList<KVQNotesCell *> cells = findAll<KVQNotesCell>();
+    ASSERT_EQ(cells.size(), 3);
+    const QWidget *content = screen->tableView()->contentView();
+    std::ranges::sort(cells, {}, [&](const KVQNotesCell *cell) { return cell->mapTo(content, QPoint()).y(); });
+    int above = 0;
+    for (const KVQNotesCell *cell : cells) {
+        const QWidget *card = cell->cardContentView();
+        const int top = card->mapTo(content, QPoint()).y();
+        EXPECT_EQ(top - above, 6);
+        EXPECT_EQ(card->geometry().bottom(), cell->height() - 1);
+        above = top + card->height();
+    }
+}
+
 /// A note too long for one screen, open in its detail.
 class NoteDetail : public Notes {
 protected:

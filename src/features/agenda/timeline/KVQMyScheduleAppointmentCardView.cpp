@@ -36,7 +36,9 @@ void KVQMyScheduleAppointmentCardView::layoutSubviews() {
     KVQMyScheduleCardView::layoutSubviews();
     Label *title = titleLabel();
     const int top = title->y();
-    m_statusLabel->move(title->x(), title->y() + title->height());
+    // The status line is as wide as the base has just made the lines above it, whatever the card's width.
+    m_statusLabel->setGeometry(title->x(), title->y() + title->height(), locationLabel()->width(),
+                               m_statusLabel->height());
     m_groupImageView->move(width() - top - m_groupImageView->width(), top);
     const int limit = m_groupImageView->isHidden() ? m_groupImageView->x() + m_groupImageView->width()
                                                    : m_groupImageView->x() - kIconGap;
