@@ -293,11 +293,20 @@ TEST_F(FeedScreen, AThreadPagesBackAndTakesANewCommentCutToFourHundredCharacters
     EXPECT_EQ(screen->submissionView()->textView()->palette().color(QPalette::PlaceholderText), lf_mediumGrayColor());
     look(u"comments-phone"_s);
     // The newest comments are in view; the older ones wait above.
-    screen->tableView()->scrollToItem({0, 0});
+    TableView &table = *screen->tableView();
+    table.scrollToItem({0, 0});
     look(u"comments-head-phone"_s);
+    // The older comments come above the oldest one in view, which keeps its place on screen.
+    const auto onScreen = [&](int row) { return table.rectForItem({0, row}).top() - table.contentOffset().y(); };
+    const int oldest = onScreen(2);
+    const auto oldestComment = screen->model().commentItemAtIndex(2)->comment;
     tap(u"View Previous"_s);
     ASSERT_TRUE(waitUntil([&] { return screen->model().numberOfCommentItems() == 42; }));
-    screen->tableView()->scrollToItem({0, 1});
+    settle();
+    EXPECT_EQ(screen->model().commentItemAtIndex(22)->comment, oldestComment);
+    EXPECT_EQ(onScreen(22), oldest);
+    look(u"comments-older-phone"_s);
+    table.scrollToItem({0, 1});
     tap(u"View Previous"_s);
     ASSERT_TRUE(waitUntil([&] { return screen->model().numberOfCommentItems() == 46; }));
     EXPECT_NE(screen->model().commentItemAtIndex(1)->kind, LFSocialContentCommentsModel::Row::Kind::ViewPrevious);
