@@ -15,7 +15,9 @@
 #include "theme/ScreenShape.h"
 #include "theme/images/Images.h"
 
+#include <QBuffer>
 #include <QFileInfo>
+#include <QImageReader>
 
 namespace qh {
 
@@ -39,10 +41,21 @@ void replaceStoredTheme(KVQTheme &theme) {
         logError("Unable to save theme: %@", reason(error));
 }
 
+/// Reads only the header, since the answers come on the main thread.
+bool looksLikePicture(QByteArray data) {
+    QBuffer buffer(&data);
+    return QImageReader(&buffer).canRead();
+}
+
 void storeDownload(const QString &key, const QString &path, const HttpReply &reply) {
     MaybeError error = reply.error;
-    if (!error && !reply.body.isEmpty())
-        error = writeFileAtomically(path, reply.body);
+    // A page that a network put in the picture's place is not kept for one.
+    if (!error && !reply.body.isEmpty()) {
+        error =
+            looksLikePicture(reply.body)
+                ? writeFileAtomically(path, reply.body)
+                : MaybeError(Error{kAssetErrorDomain, kAssetErrorNotAPicture, u"The server's answer is no picture"_s});
+    }
     if (error) {
         logDebug("Couldn't fetch themed image with key %@ at %@ because %@", key, reply.request.url,
                  error->description());

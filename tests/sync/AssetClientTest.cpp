@@ -3,6 +3,7 @@
 #include "platform/Device.h"
 #include "platform/Files.h"
 #include "platform/Home.h"
+#include "support/platform/LoopbackServer.h"
 #include "support/platform/Printers.h"
 #include "support/platform/Wait.h"
 #include "support/sync/SampleEvent.h"
@@ -98,6 +99,36 @@ TEST_F(AssetClient, LooksInTheStoreThenAmongShippedCopiesThenAsksTheServer) {
     EXPECT_TRUE(failed.error);
     EXPECT_EQ(failed.path, url);
     EXPECT_FALSE(QFile::exists(stored("broken.png")));
+}
+
+// A sign-in page that a network answers in a picture's place, or an empty answer, is no picture: it fails and is not
+// kept. A page kept so before is asked for again; a document is taken as it comes.
+TEST_F(AssetClient, AnAnswerThatIsNoPictureFailsAPictureAndIsNotKept) {
+    const auto fetchPicture = [&](const QString &remote, const QString &local) {
+        std::optional<std::variant<QImage, Error>> outcome;
+        client.fetchImageAt(
+            remote, local, [&](const QImage &image) { outcome = image; },
+            [&](const Error &error, const QString &) { outcome = error; });
+        EXPECT_TRUE(waitUntil([&] { return outcome.has_value(); }));
+        return outcome.value_or(Error{});
+    };
+    LoopbackServer portal;
+    for (const QByteArray body : {"<html><body>Sign in to the hotel's network</body></html>", ""}) {
+        portal.answerWith({200, body, {{"Content-Type", "text/html"}}});
+        const auto outcome = fetchPicture(portal.url(u"/photo.png"_s), u"photo.png"_s);
+        const Error *error = std::get_if<Error>(&outcome);
+        EXPECT_TRUE(error && error->is(kAssetErrorDomain, kAssetErrorNotAPicture)) << body.toStdString();
+        EXPECT_FALSE(QFile::exists(stored("photo.png")));
+    }
+
+    writeFileAtomically(stored("kept.png"), "<html></html>");
+    const auto outcome = fetchPicture(url, u"kept.png"_s);
+    ASSERT_TRUE(std::holds_alternative<QImage>(outcome));
+    EXPECT_FALSE(std::get<QImage>(outcome).isNull());
+    EXPECT_FALSE(client.localCachedImageForPath(u"kept.png"_s).isNull());
+
+    portal.answerWith({200, "<html></html>", {{"Content-Type", "text/html"}}});
+    EXPECT_EQ(fetch(portal.url(u"/page.html"_s), u"page.html"_s).data, "<html></html>");
 }
 
 TEST_F(AssetClient, ARelativePathFollowsTheSelectedEvent) {

@@ -116,6 +116,23 @@ TEST_F(PhotoUpload, AReservedAndUploadedPhotoIsFinalisedWithItsCaptionAndNetwork
     EXPECT_TRUE(waitUntil([&] { return QImageReader(thumbnail).size() == QSize(100, 100); }));
 }
 
+// The finalisation, asked for during the upload, is sent as the upload ends, and its answer removes the picture at
+// once; the gallery's thumbnail is not to wait for a file that may be gone by then.
+TEST_F(PhotoUpload, TheThumbnailIsMadeEvenWhenThePictureGoesBeforeTheUploadHasEnded) {
+    services.stall({.path = "/photo-uploads"});
+    const ItemPtr item = photoItem();
+    uploader->queueUploadForTesselItem(item);
+    uploader->finalizeAttachmentForTesselItem(item);
+    ASSERT_TRUE(waitUntil([&] { return !storedUploads().isEmpty(); }));
+    ASSERT_TRUE(QFile::remove(*item->attachmentPath));
+    services.release();
+    ASSERT_TRUE(waitUntil([&] { return !finalized.isEmpty() || !failed.isEmpty(); }));
+    ASSERT_EQ(finalized, QList{item});
+    const QString thumbnail = KVQGalleryHelper::localThumbnailPathFromServerPath(
+        u"/photos/northlight/%1/:size.jpg"_s.arg(*item->attachmentOid));
+    EXPECT_TRUE(waitUntil([&] { return QImageReader(thumbnail).size() == QSize(100, 100); }));
+}
+
 TEST_F(PhotoUpload, TheUploadedPictureHasItsLongerSideAt3072) {
     for (const auto &[size, scaled] :
          {std::pair{QSize(1000, 500), QSize(3072, 1536)}, std::pair{QSize(4000, 3000), QSize(3072, 2304)},

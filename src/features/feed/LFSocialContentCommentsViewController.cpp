@@ -211,8 +211,9 @@ void LFSocialContentCommentsViewController::loadPreviousComments() {
                 handleFailureResponse(reply, {});
                 return;
             }
-            // The rows in view keep their place on screen.
-            m_table->applyChanges(changes, false);
+            // The older comments come above those in view, which keep their place on screen: the first comment
+            // below "View Previous", as numbered before, stays where it is.
+            m_table->applyChanges(changes, false, IndexPath{0, 2});
         }));
 }
 

@@ -79,8 +79,8 @@ LFSocialContentTableViewCell::LFSocialContentTableViewCell()
         authorTapped.notify();
     });
     onTap(photoView, [this] { photoTapped.notify(); });
-    for (QWidget *body : std::initializer_list<QWidget *>{timeLabel, captionLabel, sourceLabel, socialIconView})
-        onTap(body, [this] { bodyTapped.notify(); });
+    // The innermost tap counts and none over a button, so this takes every other place on the row, gaps included.
+    onTap(this, [this] { bodyTapped.notify(); });
 }
 
 QSize LFSocialContentTableViewCell::defaultPhotoSize() const {

@@ -27,7 +27,7 @@ public:
     Signal<> nameTapped;
     Signal<> authorTapped;
     Signal<> photoTapped;
-    /// The post's time, text, source or network icon.
+    /// Anywhere else on the row but its buttons, margins and gaps included.
     Signal<> bodyTapped;
 
     /// `source` names what was shared; empty for none.

@@ -111,6 +111,14 @@ void ItemView::applyChanges(const Changeset &changes, bool animated) {
         layoutSubviews();
 }
 
+void ItemView::applyChanges(const Changeset &changes, bool animated, IndexPath keptInPlace) {
+    const auto after = Renumbering(changes).indexPathAfter(keptInPlace);
+    const auto item = m_layout->attributesForItem(keptInPlace);
+    if (after && item && changes.hasChanges())
+        m_keptInPlace = Anchor{*after, item->frame.topLeft() - contentOffset()};
+    applyChanges(changes, animated);
+}
+
 void ItemView::renumber(const Changeset &changes, bool animated) {
     const Renumbering renumbering(changes);
     for (std::optional<IndexPath> *indexPath : {&m_selected, &m_current})
@@ -268,7 +276,9 @@ void ItemView::arrange() {
     const QScopedValueRollback arranging(m_isArranging, true);
     const QPoint offsetBefore = contentOffset();
     const bool isAtStart = clamped(offsetBefore) == minimumOffset();
-    const auto anchor = isAtStart ? std::nullopt : findAnchor();
+    const auto anchor = m_keptInPlace ? std::exchange(m_keptInPlace, std::nullopt)
+                        : isAtStart   ? std::nullopt
+                                      : findAnchor();
 
     if (std::exchange(m_needsReload, false)) {
         m_transition.finish();

@@ -42,6 +42,9 @@ public:
     /// Call it after the data has changed. Rows in view keep their place on screen; a changeset that does not match
     /// the data is logged and becomes a reload.
     void applyChanges(const Changeset &changes, bool animated = true);
+    /// The same, keeping that item, numbered as before the change, where it is on screen, such as the first of the
+    /// rows below those that the change adds.
+    void applyChanges(const Changeset &changes, bool animated, IndexPath keptInPlace);
     void reloadItems(const QList<IndexPath> &indexPaths, bool animated = false);
     void reloadSupplementaryViews(const QString &kind);
     /// Asks for sizes anew, and keeps the cells.
@@ -187,6 +190,8 @@ private:
     QList<Leaving> m_leaving;
     QSize m_preparedSize;
     std::optional<Destination> m_destination;
+    /// Kept in place by the next arrangement, rather than the first item in view.
+    std::optional<Anchor> m_keptInPlace;
 
     std::optional<IndexPath> m_selected;
     std::optional<IndexPath> m_current;

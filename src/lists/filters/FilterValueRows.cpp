@@ -65,12 +65,7 @@ void KVQSpeakerOptionItemViewModel::fetchRemoteAssetImage() {
         return;
     KVQAssetHttpClient::sharedInstance().fetchImageAt(
         url, scaledPath(filterAlias::kAssetPath),
-        // A file that is no picture changes nothing, and would only make the cell ask for it again.
-        guarded(weak_from_this(),
-                [this](const QImage &image) {
-                    if (!image.isNull())
-                        notifyDidChange();
-                }),
+        guarded(weak_from_this(), [this](const QImage &) { notifyDidChange(); }),
         [](const Error &error, const QString &) {
             logError("Failed to download asset (%@)", error.localizedDescription());
         });

@@ -66,17 +66,40 @@ void store(const QString &path, const QByteArray &data) {
         logDebug("KVQAssetHttpClient: failed creating file at path %@", path);
 }
 
-Client::DataCallback onMainThread(Client::DataCallback callback) {
-    return [callback = std::move(callback)](const QByteArray &data, const QString &path) {
-        if (callback)
-            mainQueue().async([=] { callback(data, path); });
-    };
-}
-
 QImage imageAtScale(const QByteArray &data, double scale) {
     QImage image = QImage::fromData(data);
     image.setDevicePixelRatio(scale);
     return image;
+}
+
+/// Any file will do, such as a document.
+auto takingAnything(Client::DataCallback callback) {
+    return [callback = std::move(callback)](const QByteArray &data, const QString &path) -> Job {
+        return [=] {
+            if (callback)
+                mainQueue().async([=] { callback(data, path); });
+        };
+    };
+}
+
+/// Only a file that decodes, decoded here on the worker.
+auto takingPictures(double scale, Client::ImageCallback callback) {
+    return [scale, callback = std::move(callback)](const QByteArray &data, const QString &) -> Job {
+        const QImage image = imageAtScale(data, scale);
+        if (image.isNull())
+            return {};
+        return [=] {
+            if (callback)
+                mainQueue().async([=] { callback(image); });
+        };
+    };
+}
+
+void report(const Client::FailureCallback &failure, const Error &error, const QString &address, const QString &path) {
+    if (failure)
+        mainQueue().async([failure, error, address] { failure(error, address); });
+    else
+        logDebug("Encountered error fetching path %@:\n\t%@", error, path);
 }
 
 MaybeText variantOf(const MaybeText &path, QString (*variant)(QString)) {
@@ -137,13 +160,13 @@ MaybeText KVQAssetHttpClient::fullBundlePathFor(const MaybeText &localPath) cons
 
 void KVQAssetHttpClient::asyncFetchFile(const MaybeText &remotePath, const MaybeText &localPath, DataCallback success,
                                         FailureCallback failure) {
-    lookUp(remotePath, localPath, onMainThread(std::move(success)), std::move(failure));
+    lookUp(remotePath, localPath, takingAnything(std::move(success)), std::move(failure));
 }
 
 void KVQAssetHttpClient::asyncFetchRemoteFileToLocal(const MaybeText &remotePath, const MaybeText &localPath,
                                                      DataCallback success, FailureCallback failure) {
     if (const MaybeText path = destinationOf(remotePath, localPath, failure))
-        download(remoteUrl(*remotePath), *path, onMainThread(std::move(success)), std::move(failure));
+        download(remoteUrl(*remotePath), *path, takingAnything(std::move(success)), std::move(failure));
 }
 
 bool KVQAssetHttpClient::operationInProgressForRemotePath(const QString &url) const {
@@ -181,20 +204,26 @@ void KVQAssetHttpClient::fetchBannerAsset(const std::shared_ptr<Banner> &banner,
     };
     const MaybeText url = forDevice(banner->assetTabletUrl, banner->assetUrl);
     const MaybeText path = forDevice(banner->assetTabletPath, banner->assetPath);
-    fetchImage(variantOf(url, stringWithScaledAssetPathString), variantOf(path, stringWithScaledAssetPathString),
-               scaleFromImagePath(path.value_or(QString())), settingImageOf(banner, std::move(success)),
-               std::move(failure));
+    fetchImageAt(variantOf(url, stringWithScaledAssetPathString), variantOf(path, stringWithScaledAssetPathString),
+                 scaleFromImagePath(path.value_or(QString())), settingImageOf(banner, std::move(success)),
+                 std::move(failure));
 }
 
 void KVQAssetHttpClient::fetchImageAt(const MaybeText &remotePath, const MaybeText &localPath, ImageCallback success,
                                       FailureCallback failure) {
-    fetchImage(remotePath, localPath, Device::scale(), std::move(success), std::move(failure));
+    fetchImageAt(remotePath, localPath, Device::scale(), std::move(success), std::move(failure));
+}
+
+void KVQAssetHttpClient::fetchImageAt(const MaybeText &remotePath, const MaybeText &localPath, double scale,
+                                      ImageCallback success, FailureCallback failure) {
+    lookUp(remotePath, localPath, takingPictures(scale, std::move(success)), std::move(failure));
 }
 
 QImage KVQAssetHttpClient::localCachedImageForPath(const MaybeText &localPath) const {
     for (const MaybeText &path : {fullBundlePathFor(localPath), fullLocalPathFor(localPath)}) {
-        if (const auto data = path ? readFile(*path) : std::nullopt)
-            return imageAtScale(*data, Device::scale());
+        const auto data = path ? readFile(*path) : std::nullopt;
+        if (QImage image = data ? imageAtScale(*data, Device::scale()) : QImage(); !image.isNull())
+            return image;
     }
     return {};
 }
@@ -221,33 +250,36 @@ QString KVQAssetHttpClient::localGeoMapMarkerIconPathForLocationType(const QStri
     return mapIconPath(type, u"IconMarker.png"_s);
 }
 
-void KVQAssetHttpClient::lookUp(const MaybeText &remotePath, const MaybeText &localPath, DataCallback found,
+void KVQAssetHttpClient::lookUp(const MaybeText &remotePath, const MaybeText &localPath, Taker take,
                                 FailureCallback failure) {
     const MaybeText path = destinationOf(remotePath, localPath, failure);
     if (!path)
         return;
     globalQueue().async([=, this, url = remoteUrl(*remotePath), shippedPath = fullBundlePathFor(localPath)] {
-        if (const auto data = readFile(*path); data && !data->isEmpty())
-            found(*data, *path);
-        else if (const auto shipped = shippedPath ? readFile(*shippedPath) : std::nullopt)
-            found(*shipped, *shippedPath);
+        const auto taken = [&](const MaybeText &file, bool emptyCounts) -> Job {
+            const auto data = file ? readFile(*file) : std::nullopt;
+            return data && (emptyCounts || !data->isEmpty()) ? take(*data, *file) : Job();
+        };
+        if (const Job handOver = taken(path, false))
+            handOver();
+        else if (const Job shipped = taken(shippedPath, true))
+            shipped();
         else
-            download(url, *path, found, failure);
+            download(url, *path, take, failure);
     });
 }
 
-void KVQAssetHttpClient::download(const QString &url, const QString &path, DataCallback found,
-                                  FailureCallback failure) {
+void KVQAssetHttpClient::download(const QString &url, const QString &path, Taker take, FailureCallback failure) {
     get(url, {}, [=](const HttpReply &reply) {
-        if (!reply.error) {
-            store(path, reply.body);
-            found(reply.body, path);
-        } else if (failure) {
-            mainQueue().async(
-                [failure, error = *reply.error, address = reply.request.url] { failure(error, address); });
-        } else {
-            logDebug("Encountered error fetching path %@:\n\t%@", reply.error, path);
+        if (reply.error)
+            return report(failure, *reply.error, reply.request.url, path);
+        const Job handOver = take(reply.body, path);
+        if (!handOver) {
+            return report(failure, {kAssetErrorDomain, kAssetErrorNotAPicture, u"The server's answer is no picture"_s},
+                          reply.request.url, path);
         }
+        store(path, reply.body);
+        handOver();
     });
 }
 
@@ -264,17 +296,8 @@ void KVQAssetHttpClient::fetchVariant(const AssetPtr &asset, Variant variant, As
 void KVQAssetHttpClient::fetchImageVariant(const AssetPtr &asset, Variant variant, AssetImageCallback success,
                                            FailureCallback failure) {
     const MaybeText path = variantOf(orBlank(asset).assetPath, variant);
-    fetchImage(variantOf(orBlank(asset).assetUrl, variant), path, scaleFromImagePath(path.value_or(QString())),
-               settingImageOf(asset, std::move(success)), std::move(failure));
-}
-
-void KVQAssetHttpClient::fetchImage(const MaybeText &remotePath, const MaybeText &localPath, double scale,
-                                    ImageCallback success, FailureCallback failure) {
-    const auto decode = [scale, success = std::move(success)](const QByteArray &data, const QString &) {
-        if (success)
-            mainQueue().async([success, image = imageAtScale(data, scale)] { success(image); });
-    };
-    lookUp(remotePath, localPath, decode, std::move(failure));
+    fetchImageAt(variantOf(orBlank(asset).assetUrl, variant), path, scaleFromImagePath(path.value_or(QString())),
+                 settingImageOf(asset, std::move(success)), std::move(failure));
 }
 
 } // namespace qh

@@ -42,6 +42,24 @@ QImage readImage(const QString &path) {
     return reader.read();
 }
 
+/// Its longer side at the upload's size.
+std::optional<QByteArray> scaledPhoto(const QImage &image) {
+    if (image.isNull())
+        return std::nullopt;
+    const qreal factor =
+        qreal(KVQTesselItemAttachmentHTTPClient::kUploadSide) / std::max(image.width(), image.height());
+    const QSize size(qRound(image.width() * factor), qRound(image.height() * factor));
+    return jpegData(image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+}
+
+/// The middle of the picture, filling a square of that side.
+std::optional<QByteArray> squareThumbnail(const QImage &image, int side) {
+    if (image.isNull())
+        return std::nullopt;
+    const QImage square = image.scaled(side, side, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    return jpegData(square.copy((square.width() - side) / 2, (square.height() - side) / 2, side, side));
+}
+
 bool isRedirect(int status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
@@ -145,14 +163,20 @@ void KVQTesselItemAttachmentHTTPClient::uploadAttachmentForTesselItem(const Item
     item->setAttachmentStatusPrimitive(AttachmentStatus::Uploading);
     const Value::Object params = form["params"].toObject();
     const QString path = item->attachmentPath.value_or(QString());
-    // Scaling a large picture takes a while, so it happens on a worker.
-    globalQueue().async([this, item, target = *target, params, path, owner = Owner(this)] {
-        std::optional<QByteArray> photo = scaledPhotoToUploadFromImagePath(path);
+    const int thumbnailSide = kThumbnailSide * Device::scale();
+    // Scaling a large picture takes a while, so it happens on a worker. The gallery's thumbnail is made from the same
+    // reading, since the picture's file goes as soon as the photo is finalised, which may be before a later reading.
+    globalQueue().async([this, item, target = *target, params, path, thumbnailSide, owner = Owner(this)] {
+        const QImage picture = readImage(path);
+        std::optional<QByteArray> photo = scaledPhoto(picture);
+        std::optional<QByteArray> thumbnail = squareThumbnail(picture, thumbnailSide);
         owner.run([=, this] {
             if (!photo) {
                 logError("The photo of tessel item %@ cannot be read", item->oid);
                 return didFailUploadOfTesselItem(item);
             }
+            if (UploadOperation *operation = operationFor(*item))
+                operation->thumbnail = thumbnail;
             const FormFile file{u"file"_s, params.value(u"key"_s).toText(), u"image/jpg"_s, *photo};
             HttpRequest request = m_uploadClient.requestSerializer.multipartRequest(target, params, {file});
             request.followsRedirects = false;
@@ -271,31 +295,22 @@ void KVQTesselItemAttachmentHTTPClient::didFinalizeUploadOfTesselItem(const Item
 }
 
 std::optional<QByteArray> KVQTesselItemAttachmentHTTPClient::scaledPhotoToUploadFromImagePath(const QString &path) {
-    const QImage image = readImage(path);
-    if (image.isNull())
-        return std::nullopt;
-    const qreal factor = qreal(kUploadSide) / std::max(image.width(), image.height());
-    const QSize size(qRound(image.width() * factor), qRound(image.height() * factor));
-    return jpegData(image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    return scaledPhoto(readImage(path));
 }
 
 void KVQTesselItemAttachmentHTTPClient::saveThumbnailForTesselItem(const ItemPtr &item) {
     const UploadOperation *operation = operationFor(*item);
     const QString serverPath =
         operation ? operation->reservationResponse["photo"]["asset_thumb_path"].toText() : QString();
-    if (serverPath.isEmpty())
+    if (serverPath.isEmpty() || !operation->thumbnail)
         return;
     const QString destination = KVQGalleryHelper::localThumbnailPathFromServerPath(serverPath);
-    const int side = kThumbnailSide * Device::scale();
-    globalQueue().async([source = item->attachmentPath.value_or(QString()), destination, side] {
-        const QImage image = readImage(source);
-        if (image.isNull() || !QDir().mkpath(QFileInfo(destination).path()))
+    globalQueue().async([destination, thumbnail = *operation->thumbnail] {
+        if (!QDir().mkpath(QFileInfo(destination).path()))
             return;
-        const QImage square = image.scaled(side, side, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-        const QImage thumbnail = square.copy((square.width() - side) / 2, (square.height() - side) / 2, side, side);
         QSaveFile file(destination);
-        if (const auto data = jpegData(thumbnail); data && file.open(QIODevice::WriteOnly)) {
-            file.write(*data);
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write(thumbnail);
             file.commit();
         }
     });

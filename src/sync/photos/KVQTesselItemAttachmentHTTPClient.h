@@ -50,6 +50,8 @@ private:
         Value reservationResponse;
         /// Grows with every fresh start, so that a retry of an earlier start does not run beside it.
         int start = 0;
+        /// The gallery's thumbnail of the picture being uploaded, as JPEG.
+        std::optional<QByteArray> thumbnail;
     };
 
     void reservePlaceholderPhotoForTesselItem(const ItemPtr &item);

@@ -3,6 +3,7 @@
 #include "detail/actions/SharingActions.h"
 #include "kit/controls/ImageView.h"
 #include "kit/controls/Label.h"
+#include "platform/Home.h"
 #include "platform/NotificationCenter.h"
 #include "platform/http/Reachability.h"
 #include "support/platform/LoopbackServer.h"
@@ -10,6 +11,7 @@
 #include "support/telemetry/TelemetryRecorder.h"
 
 #include <QBuffer>
+#include <QFile>
 
 namespace qh::test {
 namespace {
@@ -188,38 +190,54 @@ TEST_F(Sections, AsManyPhotosAsFitComeBeforeTheShowMoreTile) {
     EXPECT_EQ(findAll("detail_photos_thumbnail").size(), 6);
 }
 
+// A thumbnail fails when its address answers an error, or a page or nothing in a picture's place, as a network's
+// sign-in page would; nothing is kept, and it is asked for again at the next refresh, which finds the photo.
 TEST_F(Sections, AThumbnailThatFailedIsAskedForAgainAtTheNextRefresh) {
-    std::atomic<bool> serving = false;
-    LoopbackServer server;
-    server.answerBy([&](const HttpRequest &) -> LoopbackReply {
-        if (!serving)
-            return {404, "gone", {{"Content-Type", "text/plain"}}};
-        QImage picture(400, 200, QImage::Format_RGB32);
-        picture.fill(Qt::darkCyan);
-        QByteArray png;
-        QBuffer buffer(&png);
-        picture.save(&buffer, "PNG");
-        return {200, png, {{"Content-Type", "image/png"}}};
-    });
-    addSession("s1", "Panel");
-    guide.insert("assets", {{"oid", "wide"},
-                            {"entity_table_name", "activities"},
-                            {"entity_record_oid", "s1"},
-                            {"asset_type", "IMAGE_DETAIL"},
-                            {"asset_path", "wide.png"},
-                            {"asset_url", server.url(u"/wide.png"_s)}});
     resizeWindow();
-    openPage("activities", "s1");
-    const auto thumbnail = [&] { return find<ImageView>("detail_photos_thumbnail"); };
-    // The error picture, a 40-point glyph, until the photo comes; the photo is kept no larger than it needs to be.
-    const auto shows = [&](QSizeF size) {
-        return waitUntil([&] { return thumbnail() && thumbnail()->image() && thumbnail()->image().size() == size; });
-    };
-    ASSERT_TRUE(shows({40, 40}));
+    const QList<LoopbackReply> failures{{404, "gone", {{"Content-Type", "text/plain"}}},
+                                        {200, "<html>Sign in</html>", {{"Content-Type", "text/html"}}},
+                                        {200, "", {{"Content-Type", "image/png"}}}};
+    for (int round = 0; round < failures.size(); ++round) {
+        SCOPED_TRACE(failures[round].body.toStdString());
+        std::atomic<bool> serving = false;
+        LoopbackServer server;
+        server.answerBy([&, failure = failures[round]](const HttpRequest &) -> LoopbackReply {
+            if (!serving)
+                return failure;
+            QImage picture(400, 200, QImage::Format_RGB32);
+            picture.fill(Qt::darkCyan);
+            QByteArray png;
+            QBuffer buffer(&png);
+            picture.save(&buffer, "PNG");
+            return {200, png, {{"Content-Type", "image/png"}}};
+        });
+        const QString session = u"s%1"_s.arg(round), photo = u"wide%1.png"_s.arg(round);
+        addSession(session, "Panel");
+        guide.insert("assets", {{"oid", photo},
+                                {"entity_table_name", "activities"},
+                                {"entity_record_oid", session},
+                                {"asset_type", "IMAGE_DETAIL"},
+                                {"asset_path", photo},
+                                {"asset_url", server.url(u"/"_s + photo)}});
+        openPage("activities", session);
+        const auto thumbnail = [&] { return find<ImageView>("detail_photos_thumbnail"); };
+        // The error picture, a 40-point glyph, until the photo comes; the photo is kept no larger than it needs to
+        // be.
+        const auto shows = [&](QSizeF size) {
+            return waitUntil(
+                [&] { return thumbnail() && thumbnail()->image() && thumbnail()->image().size() == size; });
+        };
+        ASSERT_TRUE(shows({40, 40}));
+        // Once for each load of the strip's photos so far, the entity's and the attendees'; then no more.
+        settle();
+        EXPECT_LE(server.requests().size(), 2);
+        EXPECT_FALSE(QFile::exists(Home::privateDocumentsFolder() + u'/' + photo));
 
-    serving = true;
-    notifications().post(kDetailActionPhotoDidUploadPhoto);
-    ASSERT_TRUE(shows({100, 50}));
+        serving = true;
+        notifications().post(kDetailActionPhotoDidUploadPhoto);
+        ASSERT_TRUE(shows({100, 50}));
+        goBack();
+    }
 }
 
 TEST_F(Sections, OfflineThePhotoStripStaysAsItWas) {

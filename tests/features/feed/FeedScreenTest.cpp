@@ -251,6 +251,29 @@ TEST_F(FeedScreen, AnAuthorOpensForAMemberAndANonMemberIsOfferedTheAttendeeList)
     EXPECT_EQ(lastRoute(), shown);
 }
 
+// A share opens what it shares from anywhere on its row but its author, its photo and its buttons: from its margins,
+// the room between its buttons and the band that sets it apart too.
+TEST_F(FeedScreen, AShareOpensWhatItSharesFromAnywhereButItsAuthorItsPhotoAndItsButtons) {
+    openAllActivity();
+    ASSERT_TRUE(sees(u"Checked in. Front row today."_s));
+    LFSocialContentTableViewCell *share = cellShowing(u"Checked in. Front row today."_s);
+    ASSERT_TRUE(share);
+    const auto centreIn = [share](const QWidget *part) { return part->mapTo(share, part->rect().center()); };
+    const QPoint margin(4, centreIn(share->captionLabel).y());
+    const QPoint betweenButtons((centreIn(share->commentButton).x() + centreIn(share->flagButton).x()) / 2,
+                                centreIn(share->flagButton).y());
+    const QPoint band(share->width() / 2, share->height() - 3);
+    for (const QPoint point : {margin, betweenButtons, band}) {
+        SCOPED_TRACE(testing::Message() << point.x() << ", " << point.y());
+        ASSERT_TRUE(share->visibleRegion().contains(point));
+        const qsizetype opened = openedRoutes.size();
+        tapAt(share->mapTo(&window(), point));
+        ASSERT_TRUE(waitUntil([&] { return openedRoutes.size() > opened; }));
+        EXPECT_TRUE(openedRoutes.last().startsWith(u"kv://detail/?tableName=activities"_s))
+            << openedRoutes.last().toStdString();
+    }
+}
+
 TEST_F(FeedScreen, OnATabletTheAccessDialogComesOverTheFeed) {
     useTablet();
     signIn(sample::kNewcomer);
@@ -270,11 +293,20 @@ TEST_F(FeedScreen, AThreadPagesBackAndTakesANewCommentCutToFourHundredCharacters
     EXPECT_EQ(screen->submissionView()->textView()->palette().color(QPalette::PlaceholderText), lf_mediumGrayColor());
     look(u"comments-phone"_s);
     // The newest comments are in view; the older ones wait above.
-    screen->tableView()->scrollToItem({0, 0});
+    TableView &table = *screen->tableView();
+    table.scrollToItem({0, 0});
     look(u"comments-head-phone"_s);
+    // The older comments come above the oldest one in view, which keeps its place on screen.
+    const auto onScreen = [&](int row) { return table.rectForItem({0, row}).top() - table.contentOffset().y(); };
+    const int oldest = onScreen(2);
+    const auto oldestComment = screen->model().commentItemAtIndex(2)->comment;
     tap(u"View Previous"_s);
     ASSERT_TRUE(waitUntil([&] { return screen->model().numberOfCommentItems() == 42; }));
-    screen->tableView()->scrollToItem({0, 1});
+    settle();
+    EXPECT_EQ(screen->model().commentItemAtIndex(22)->comment, oldestComment);
+    EXPECT_EQ(onScreen(22), oldest);
+    look(u"comments-older-phone"_s);
+    table.scrollToItem({0, 1});
     tap(u"View Previous"_s);
     ASSERT_TRUE(waitUntil([&] { return screen->model().numberOfCommentItems() == 46; }));
     EXPECT_NE(screen->model().commentItemAtIndex(1)->kind, LFSocialContentCommentsModel::Row::Kind::ViewPrevious);

@@ -167,11 +167,12 @@ void KVQGalleryDataSource::prefetchThumbnailsForGalleryItems(const GalleryItems 
     for (const KVQGalleryItem &item : items) {
         if (m_photoCache->contains(item.localThumbnailUrl))
             continue;
-        KVQAssetHttpClient::sharedInstance().asyncFetchFile(
+        KVQAssetHttpClient::sharedInstance().fetchImageAt(
             item.remoteThumbnailUrl, item.localThumbnailUrl,
+            KVQAssetHttpClient::scaleFromImagePath(item.localThumbnailUrl),
             guarded(this,
-                    [this, item, cache = m_photoCache](const QByteArray &data, const QString &path) {
-                        cache->insert(item.localThumbnailUrl, KVQAssetHttpClient::scaledImageForData(data, path));
+                    [this, item, cache = m_photoCache](const QImage &thumbnail) {
+                        cache->insert(item.localThumbnailUrl, thumbnail);
                         didFetchGalleryItem.notify(item, sourceOf(item));
                     }),
             guarded(this, [this, item](const Error &error, const QString &address) {

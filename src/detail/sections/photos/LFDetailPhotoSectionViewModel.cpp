@@ -58,13 +58,16 @@ Image LFDetailPhotosCellViewModel::imageAtIndex(int index) {
         m_failed.remove(item.oid);
         return boundedThumbnail(cached);
     }
-    if (!m_downloading.contains(item.oid)) {
+    const bool hasFailed = m_failed.contains(item.oid);
+    if (!m_downloading.contains(item.oid) && (!hasFailed || m_retry.remove(item.oid))) {
         m_downloading.insert(item.oid);
         const auto settle = [this, oid = item.oid](bool failed) {
             mainQueue().async(this, [this, oid, failed] {
                 m_downloading.remove(oid);
                 // A refresh that came while this one was on its way looks again.
                 const bool looksAgain = m_lookAgain.remove(oid);
+                if (failed && looksAgain)
+                    m_retry.insert(oid);
                 if (failed && m_failed.contains(oid) && !looksAgain)
                     return;
                 if (failed)
@@ -79,7 +82,7 @@ Image LFDetailPhotosCellViewModel::imageAtIndex(int index) {
                 settle(true);
             });
     }
-    if (!m_failed.contains(item.oid))
+    if (!hasFailed)
         return {};
     return lf_imageTintedWithColor(lf_bundleImageNamed(u"detail-view/default/icons/icon_photo_error.png"_s),
                                    lf_lightGrayColor(), QPainter::CompositionMode_Multiply);
@@ -112,6 +115,7 @@ void LFDetailPhotosCellViewModel::performPhotoEmptySetActionFromButton(QWidget *
 
 void LFDetailPhotosCellViewModel::didLoadSource() {
     m_lookAgain.unite(m_downloading);
+    m_retry = m_failed;
     const GalleryItems loaded = m_galleryDataSource.allLoadedItemsOrderedByDate();
     const UserPtr user = m_subject.event->user();
     const MaybeText userOid = user ? user->oid() : std::nullopt;

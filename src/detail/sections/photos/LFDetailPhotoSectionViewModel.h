@@ -36,6 +36,8 @@ private:
     // By the photo's oid.
     QSet<QString> m_downloading;
     QSet<QString> m_failed;
+    /// Failed thumbnails, each looked for once more after the gallery was read again and not before.
+    QSet<QString> m_retry;
     /// Thumbnails on their way when the gallery was read again, which are then looked for once more.
     QSet<QString> m_lookAgain;
 };

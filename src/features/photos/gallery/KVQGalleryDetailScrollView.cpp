@@ -142,21 +142,16 @@ void KVQGalleryDetailScrollView::loadPhoto(KVQGalleryPhotoView *page, const KVQG
     const auto shows = [target, oid = item.oid] {
         return target && target->galleryItem() && target->galleryItem()->oid == oid;
     };
-    KVQAssetHttpClient::sharedInstance().asyncFetchFile(
-        item.remoteAssetUrl, item.localAssetUrl,
+    // Decoded away from the main thread, which then only shows it.
+    KVQAssetHttpClient::sharedInstance().fetchImageAt(
+        item.remoteAssetUrl, item.localAssetUrl, 1,
         [cache = m_galleryDataSource->sharedPhotoCache(), key = item.localAssetUrl, target, shows, oid = item.oid,
-         pager = QPointer(this)](const QByteArray &data, const QString &) {
-            // Decoded away from the main thread, which then only shows it.
-            globalQueue().async([data, cache, key, target, shows, oid, pager] {
-                const QImage photo = QImage::fromData(data);
-                cache->insert(key, photo);
-                mainQueue().async([photo, target, shows, oid, pager] {
-                    if (pager)
-                        pager->markFetched(shows() ? target.data() : nullptr, oid);
-                    if (shows())
-                        target->setPhoto(photo, true);
-                });
-            });
+         pager = QPointer(this)](const QImage &photo) {
+            cache->insert(key, photo);
+            if (pager)
+                pager->markFetched(shows() ? target.data() : nullptr, oid);
+            if (shows())
+                target->setPhoto(photo, true);
         },
         guarded(this, [this, item](const Error &error, const QString &address) {
             if (error.is(kUrlErrorDomain, kUrlErrorCancelled) || !m_galleryDataSource)

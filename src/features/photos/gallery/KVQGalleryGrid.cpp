@@ -207,11 +207,11 @@ KVQGalleryThumbView *KVQGalleryGridScrollView::thumbViewForItemAtIndexPath(const
         return view;
     }
     const QPointer<KVQGalleryThumbView> target = view;
-    client.asyncFetchFile(
+    client.fetchImageAt(
         item->remoteThumbnailUrl, item->localThumbnailUrl,
+        KVQAssetHttpClient::scaleFromImagePath(item->localThumbnailUrl),
         [target, cache = m_dataSource->sharedPhotoCache(), key = item->localThumbnailUrl,
-         oid = item->oid](const QByteArray &data, const QString &path) {
-            const QImage thumbnail = KVQAssetHttpClient::scaledImageForData(data, path);
+         oid = item->oid](const QImage &thumbnail) {
             cache->insert(key, thumbnail);
             if (target && target->galleryItem() && target->galleryItem()->oid == oid)
                 target->setThumbnail(thumbnail);
