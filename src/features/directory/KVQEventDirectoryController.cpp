@@ -116,7 +116,7 @@ void KVQEventDirectoryController::viewDidLayoutSubviews() {
 
 void KVQEventDirectoryController::viewDidAppear(bool) {
     m_shouldAutoLaunchEvents = true;
-    scrollToSavedRow(true);
+    scrollToSavedRow(true, false);
 }
 
 Cell *KVQEventDirectoryController::cellForRow(TableView &table, IndexPath indexPath) {
@@ -161,7 +161,7 @@ void KVQEventDirectoryController::tableViewModelDidFinishLoad() {
     m_revealTimer.start(kRevealDelay, [this] {
         revealList();
         if (!m_isSearching)
-            scrollToSavedRow(false);
+            scrollToSavedRow(false, true);
         m_screenShotOptions.lf_takeScreenShots();
     });
 }
@@ -293,13 +293,14 @@ void KVQEventDirectoryController::saveCurrentCenterRow() {
     userDefaults().set(kFocusedEventKey, item && item->event() ? item->event()->oid : std::nullopt);
 }
 
-void KVQEventDirectoryController::scrollToSavedRow(bool animated) {
+void KVQEventDirectoryController::scrollToSavedRow(bool animated, bool forgetsMissingRow) {
     const MaybeText oid = userDefaults().text(kFocusedEventKey);
     if (!oid)
         return;
-    // An event that has left the list is forgotten all the same.
-    userDefaults().remove(kFocusedEventKey);
-    if (const auto indexPath = m_model->indexPathForEventOid(*oid))
+    const auto indexPath = m_model->indexPathForEventOid(*oid);
+    if (indexPath || forgetsMissingRow)
+        userDefaults().remove(kFocusedEventKey);
+    if (indexPath)
         m_tableView->scrollToItem(*indexPath, ScrollPosition::Center, animated);
 }
 
