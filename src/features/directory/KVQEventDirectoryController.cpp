@@ -62,8 +62,8 @@ void KVQEventDirectoryController::logMetricPageView() {
 void KVQEventDirectoryController::viewDidLoad() {
     m_searchBar = new SearchBar(u"Enter Event Name"_s);
     m_searchBar->setObjectName(u"search_bar"_s);
-    m_searchBar->setBackgroundColor(style::kBackground);
-    m_searchBar->setHairlines(Qt::BottomEdge);
+    // No strip of its own: the directory's background runs on behind the field.
+    m_searchBar->setBackgroundColor(style::kClear);
     m_searchBar->setShowsCancelButton(SearchBar::CancelButton::Never);
     m_searchBar->beganEditing.connect(this, [this] { searchBarTextDidBeginEditing(); });
     m_searchBar->cancelled.connect(this, [this] { returnToListings(); });
