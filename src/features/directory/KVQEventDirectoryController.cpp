@@ -62,6 +62,7 @@ void KVQEventDirectoryController::logMetricPageView() {
 void KVQEventDirectoryController::viewDidLoad() {
     m_searchBar = new SearchBar(u"Enter Event Name"_s);
     m_searchBar->setObjectName(u"search_bar"_s);
+    m_searchBar->setAccessibleName(u"Search"_s);
     // No strip of its own: the directory's background runs on behind the field.
     m_searchBar->setBackgroundColor(style::kClear);
     m_searchBar->setShowsCancelButton(SearchBar::CancelButton::Never);
