@@ -83,7 +83,8 @@ void drawFocusRing(QPainter &painter, const QRectF &rect, qreal cornerRadius, co
 }
 
 bool showsFocus(const QWidget *widget) {
-    return widget->hasFocus() && widget->window()->testAttribute(Qt::WA_KeyboardFocusChange);
+    // A widget that hands its focus on leaves the ring to the one that takes it.
+    return widget->hasFocus() && !widget->focusProxy() && widget->window()->testAttribute(Qt::WA_KeyboardFocusChange);
 }
 
 } // namespace qh::style

@@ -237,7 +237,7 @@ TEST_F(Directory, AScreenThatARouteOpensBeneathTheAccountMenuComesIntoSight) {
     EXPECT_TRUE(doesNotSee("Close menu"));
 }
 
-TEST_F(Directory, TheTitleIsReadAnewAndAFocusedEventThatLeftTheListIsForgottenOnTheWayBack) {
+TEST_F(Directory, TheTitleIsReadAnewAndAFocusedEventThatLeftTheListIsForgottenByTheNextListing) {
     const QString focused = u"Event Directory Focused Event"_s;
     start();
     ASSERT_TRUE(doesNotSee("Loading..."));
@@ -247,7 +247,45 @@ TEST_F(Directory, TheTitleIsReadAnewAndAFocusedEventThatLeftTheListIsForgottenOn
     userDefaults().set(focused, u"withdrawn-event"_s);
     goBack();
     EXPECT_TRUE(sees("Northlight Events"));
+    settle();
+    EXPECT_TRUE(userDefaults().text(focused)) << "not on appearing, which only finds no row for it";
+    tap("Refresh Button");
     EXPECT_TRUE(waitUntil([&] { return !userDefaults().text(focused); }));
+}
+
+// The row in the middle before a search waits for the listing after it, past a screen opened meanwhile: the search
+// shown on the way back has no such row.
+TEST_F(Directory, TheRowInTheMiddleBeforeASearchComesBackAfterItAlsoPastAScreenOpenedMeanwhile) {
+    const QString focused = u"Event Directory Focused Event"_s;
+    start();
+    ASSERT_TRUE(doesNotSee("Loading..."));
+    auto *list = find<TableView>("Event Directory TableView");
+    ASSERT_TRUE(list);
+    const auto middleRow = [&] {
+        settle();
+        return list->indexPathAt(list->visibleRect().center());
+    };
+    list->setContentOffset({0, list->contentOffset().y() + list->height() / 3});
+    const auto before = middleRow();
+    ASSERT_TRUE(before);
+    type("search_bar", "zzzz");
+    const MaybeText saved = userDefaults().text(focused);
+    ASSERT_TRUE(saved);
+    press(Qt::Key_Return);
+    ASSERT_TRUE(sees(QuillhavenStrings::EventDirectoryNoResultsFound()));
+    ASSERT_TRUE(waitUntil([&] { return find("Cancel")->isEnabled(); })) << "once the search has been shown";
+
+    ASSERT_TRUE(open("kv://sponsors"));
+    ASSERT_TRUE(sees("Sponsors"));
+    goBack();
+    ASSERT_TRUE(sees(QuillhavenStrings::EventDirectoryNoResultsFound()));
+    settle();
+    EXPECT_EQ(userDefaults().text(focused), saved);
+
+    tap("Cancel");
+    EXPECT_TRUE(waitUntil([&] { return !userDefaults().text(focused); }));
+    ASSERT_TRUE(doesNotSee("Loading..."));
+    EXPECT_EQ(middleRow(), before);
 }
 
 TEST_F(Directory, ASearchDisablesItsCancelWhileItLoadsAndSaysInTheListsColoursThatItFoundNothing) {

@@ -209,6 +209,25 @@ TEST_F(ControlsTest, SearchBarReportsTheCourseOfASearch) {
     EXPECT_TRUE(doesNotSee(u"Cancel"_s));
 }
 
+// Cancel stands whole inside the bar's margin, and wears no ring while the field it hands its focus to is typed in.
+TEST_F(ControlsTest, SearchBarCancelStandsWholeInsideTheMarginWithoutARing) {
+    auto *bar = new SearchBar(u"Find"_s);
+    bar->setShowsCancelButton(SearchBar::CancelButton::WhileSearching);
+    showColumn({bar});
+    type(u"Find"_s, u"ab"_s);
+    // Since a Tab, the window shows where the focus is.
+    press(Qt::Key_Tab);
+    ASSERT_TRUE(bar->isEditing());
+    Button *cancel = bar->cancelButton();
+    ASSERT_TRUE(cancel->isVisible());
+    saveScreenshot(u"search-bar-cancel"_s);
+    EXPECT_FALSE(style::showsFocus(cancel));
+    const QRect word = cancel->contentsRect();
+    EXPECT_GE(word.width(), QFontMetrics(cancel->font()).horizontalAdvance(u"Cancel"_s));
+    EXPECT_LE(cancel->mapTo(bar, word.topRight()).x(), bar->width() - style::kMargin);
+    EXPECT_TRUE(bar->textField()->hasFocus());
+}
+
 TEST_F(ControlsTest, TextViewGrowsWithItsTextUpToALimit) {
     auto *notes = new TextView(u"Notes"_s);
     notes->setGrowsWithText(1, 3);

@@ -62,8 +62,9 @@ void KVQEventDirectoryController::logMetricPageView() {
 void KVQEventDirectoryController::viewDidLoad() {
     m_searchBar = new SearchBar(u"Enter Event Name"_s);
     m_searchBar->setObjectName(u"search_bar"_s);
-    m_searchBar->setBackgroundColor(style::kBackground);
-    m_searchBar->setHairlines(Qt::BottomEdge);
+    m_searchBar->setAccessibleName(u"Search"_s);
+    // No strip of its own: the directory's background runs on behind the field.
+    m_searchBar->setBackgroundColor(style::kClear);
     m_searchBar->setShowsCancelButton(SearchBar::CancelButton::Never);
     m_searchBar->beganEditing.connect(this, [this] { searchBarTextDidBeginEditing(); });
     m_searchBar->cancelled.connect(this, [this] { returnToListings(); });
@@ -116,7 +117,7 @@ void KVQEventDirectoryController::viewDidLayoutSubviews() {
 
 void KVQEventDirectoryController::viewDidAppear(bool) {
     m_shouldAutoLaunchEvents = true;
-    scrollToSavedRow(true);
+    scrollToSavedRow(true, false);
 }
 
 Cell *KVQEventDirectoryController::cellForRow(TableView &table, IndexPath indexPath) {
@@ -161,7 +162,7 @@ void KVQEventDirectoryController::tableViewModelDidFinishLoad() {
     m_revealTimer.start(kRevealDelay, [this] {
         revealList();
         if (!m_isSearching)
-            scrollToSavedRow(false);
+            scrollToSavedRow(false, true);
         m_screenShotOptions.lf_takeScreenShots();
     });
 }
@@ -293,13 +294,14 @@ void KVQEventDirectoryController::saveCurrentCenterRow() {
     userDefaults().set(kFocusedEventKey, item && item->event() ? item->event()->oid : std::nullopt);
 }
 
-void KVQEventDirectoryController::scrollToSavedRow(bool animated) {
+void KVQEventDirectoryController::scrollToSavedRow(bool animated, bool forgetsMissingRow) {
     const MaybeText oid = userDefaults().text(kFocusedEventKey);
     if (!oid)
         return;
-    // An event that has left the list is forgotten all the same.
-    userDefaults().remove(kFocusedEventKey);
-    if (const auto indexPath = m_model->indexPathForEventOid(*oid))
+    const auto indexPath = m_model->indexPathForEventOid(*oid);
+    if (indexPath || forgetsMissingRow)
+        userDefaults().remove(kFocusedEventKey);
+    if (indexPath)
         m_tableView->scrollToItem(*indexPath, ScrollPosition::Center, animated);
 }
 

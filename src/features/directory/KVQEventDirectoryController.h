@@ -77,7 +77,9 @@ private:
     void didTapRefresh();
     void handleUserUpdated();
     void saveCurrentCenterRow();
-    void scrollToSavedRow(bool animated);
+    /// Scrolls the focused event's row to the middle. On appearing, a row not yet in the list keeps the event for the
+    /// load that brings it; after a load, it is forgotten all the same.
+    void scrollToSavedRow(bool animated, bool forgetsMissingRow);
     void setLoading(bool isLoading);
 
     // What the user does with an event, in EventDirectoryActions.cpp

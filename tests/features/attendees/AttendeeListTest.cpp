@@ -167,8 +167,11 @@ TEST_F(AttendeeListTest, ASearchListsItsHitsAndSaysWhenThereAreNone) {
     search("attendee_search_field", "nobody");
     EXPECT_TRUE(sees("We couldn’t find any attendees with that search.\nPlease try again."));
     EXPECT_TRUE(doesNotSee("No Attendees Found"));
+    saveScreenshot(u"attendees-nobody-found"_s);
     tap("Search Attendees");
     EXPECT_TRUE(list(center).searchBar()->isEditing());
+    settle();
+    saveScreenshot(u"attendees-search-again"_s);
 
     tap("Cancel");
     EXPECT_TRUE(sees("Anna Bell"));

@@ -1,6 +1,8 @@
 #include "features/attendees/search/LFAttendeeSearchFirstView.h"
 #include "features/attendees/search/LFAttendeeSearchNoResultsView.h"
+#include "foundation/texts/QuillhavenStrings.h"
 #include "kit/Animation.h"
+#include "kit/controls/ImageView.h"
 #include "kit/controls/Label.h"
 #include "kit/controls/SearchBar.h"
 #include "platform/NotificationCenter.h"
@@ -80,6 +82,28 @@ TEST_F(SearchViewsTest, TheNoResultsButtonTakesOnlyTheThemeColoursThatChanged) {
     noResults->setButtonsHidden(false, false);
     settle();
     EXPECT_TRUE(button->isVisible());
+}
+
+// The icon and the message stand in the middle, the button 20 below them; hiding the button moves neither.
+TEST_F(SearchViewsTest, TheNoResultsMessageStaysInTheMiddleWhenItsButtonHides) {
+    auto *noResults = new LFAttendeeSearchNoResultsView;
+    showView(noResults);
+    const QString message = QuillhavenStrings::SearchFailedMessage();
+    ASSERT_TRUE(sees(message));
+    const auto frameOf = [&](QWidget *widget) { return QRect(widget->mapTo(noResults, QPoint()), widget->size()); };
+    const QRect text = frameOf(find(message));
+    ASSERT_EQ(findAll<ImageView>().size(), 1);
+    const QRect icon = frameOf(findAll<ImageView>().first());
+    Button *button = noResults->searchButton();
+    EXPECT_EQ(frameOf(button).top(), text.bottom() + 1 + 20);
+    EXPECT_LE(std::abs(frameOf(button).center().x() - noResults->rect().center().x()), 1);
+    EXPECT_LE(std::abs((icon.top() + text.bottom()) / 2 - noResults->rect().center().y()), 1);
+
+    noResults->setButtonsHidden(true, false);
+    ASSERT_TRUE(doesNotSee(QuillhavenStrings::SearchButtonTitle()));
+    settle();
+    EXPECT_EQ(frameOf(find(message)), text);
+    EXPECT_EQ(frameOf(findAll<ImageView>().first()), icon);
 }
 
 // A fade that begins while another runs takes over from it: the earlier one's end cannot hide the button again.

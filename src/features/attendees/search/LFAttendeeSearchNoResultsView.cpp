@@ -16,6 +16,7 @@ namespace {
 
 const QString kButtonBackgroundKey = u"list_section_header_base"_s;
 const QString kButtonTitleKey = u"list_section_header_text"_s;
+constexpr int kSpacing = 20;
 
 } // namespace
 
@@ -46,13 +47,17 @@ LFAttendeeSearchNoResultsView::LFAttendeeSearchNoResultsView(QWidget *parent) : 
         });
     m_searchButton->tapped.connect(this, [this] { handleSearchButton(); });
 
-    // The icon and the message are centred in the view, and the button hangs 20 below them: the space above
-    // balances the button's.
-    constexpr int kSpacing = 20;
-    column({stretch(), space(kSpacing + m_searchButton->sizeHint().height()), centered(icon), space(kSpacing), message,
-            space(kSpacing), centered(m_searchButton.data()), stretch()})
-        .margins(10, 0)
-        .into(this);
+    // The icon and the message are centred in the view. The button hangs below them on the view itself, so that
+    // hiding it moves nothing.
+    m_layoutContainer = column({centered(icon), message}).spacing(kSpacing).toWidget();
+    column({stretch(), m_layoutContainer.data(), stretch()}).margins(10, 0).into(this);
+    m_searchButton->setParent(this);
+}
+
+void LFAttendeeSearchNoResultsView::layoutSubviews() {
+    const QSize size = m_searchButton->sizeHint();
+    m_searchButton->setGeometry(
+        QRect({(width() - size.width()) / 2, m_layoutContainer->geometry().bottom() + 1 + kSpacing}, size));
 }
 
 void LFAttendeeSearchNoResultsView::setButtonsHidden(bool hidden, bool animated) {
@@ -72,7 +77,7 @@ void LFAttendeeSearchNoResultsView::setButtonsHidden(bool hidden, bool animated)
         [this, hidden] {
             m_searchButton->setVisible(!hidden);
             setAlpha(m_searchButton, 1);
-            updateGeometry();
+            setNeedsLayout();
         });
 }
 

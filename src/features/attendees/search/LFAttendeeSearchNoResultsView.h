@@ -28,9 +28,14 @@ public:
     void handleSearchButton();
     void handleBrowseButton();
 
+protected:
+    void layoutSubviews() override;
+
 private:
     DelegateRef<LFAttendeeSearchNoResultsViewDelegate> m_delegate;
     QPointer<Button> m_searchButton;
+    /// The icon and the message.
+    QPointer<QWidget> m_layoutContainer;
     Animation m_buttonFade;
 };
 
