@@ -126,6 +126,10 @@ QWidget *bannerView() {
 
 } // namespace
 
+KVQSidebarViewController::KVQSidebarViewController(Event::Ptr event) : m_event(std::move(event)) {
+    Q_ASSERT(m_event);
+}
+
 void KVQSidebarViewController::logMetricPageView() {
     KVQMetricsManager::sharedInstance().pageView(u"event_extras"_s, {}, kOpenedMetric);
 }
