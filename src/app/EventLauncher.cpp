@@ -156,12 +156,20 @@ void EventLauncher::closeCurrentEvent(Job completion) {
     KVQEventModuleManager::sharedInstance().pauseAllDownloads();
     const KVQEventLaunchManager &manager = KVQEventLaunchManager::sharedInstance();
     if (manager.currentEventOid() && !manager.isCurrentlyClosingAnEvent())
-        closeEvent({}, std::move(completion));
+        close({}, std::move(completion));
     else
         finish(completion);
 }
 
 void EventLauncher::closeEvent(Job guideClosed, Job contextCleared) {
+    // An opening that is past its databases ends here; one still preparing them goes on, and closes this event itself.
+    if (!m_isPreparing)
+        m_isLaunching = false;
+    close(std::move(guideClosed), std::move(contextCleared));
+}
+
+void EventLauncher::close(Job guideClosed, Job contextCleared) {
+    ++m_opening;
     const Value::Object info{{kLFEventCloseOidKey, Event::selectedEventOid()}};
     KVQEventLaunchManager::sharedInstance().cleanupEventContext(
         guarded(this,
@@ -200,9 +208,10 @@ void EventLauncher::showSplashAndSetUp(const Event::Ptr &event, bool wereAttende
     port<WebSession>().removeAllCachedResponses();
     port<WebSession>().deleteAllCookies();
     KVQProfiler_BeginProfileSection(kLaunchSection);
+    const int opening = ++m_opening;
     KVQEventLaunchManager::sharedInstance().setupEventContext(
         event, guarded(this, [this] { showEventSplashScreen(); }),
-        guarded(this, [=, this] { didSetUp(event, wereAttendeesReset); }), kMinimumSplashTime);
+        guarded(this, [=, this] { didSetUp(opening, event, wereAttendeesReset); }), kMinimumSplashTime);
     Quillhaven::sharedInstance().disableAppBackgroundProcesses();
 }
 
@@ -218,23 +227,26 @@ void EventLauncher::showEventSplashScreen() {
     }));
 }
 
-void EventLauncher::didSetUp(const Event::Ptr &event, bool wereAttendeesReset) {
+void EventLauncher::didSetUp(int opening, const Event::Ptr &event, bool wereAttendeesReset) {
     KVQProfiler_EndProfileSection(kLaunchSection);
     KVQBugReporterManager::sharedInstance().logEventAsyncWithTag(formatText(
         "event_opened (schema: %@)", KVQSettingsHelper::settingValueForName(u"schemaVersion"_s, SettingsType::Event)));
     if (wereAttendeesReset)
         deleteAttendeeSyncSettings();
     if (KVQFeatureFlags::gameEnabled() && event->gameEnabled())
-        event->fetchGameSettings(guarded(this, [this, event] { dismissEventSplash(event); }));
+        event->fetchGameSettings(guarded(this, [=, this] { dismissEventSplash(opening, event); }));
     else
-        dismissEventSplash(event);
+        dismissEventSplash(opening, event);
 }
 
-void EventLauncher::dismissEventSplash(const Event::Ptr &event) {
+void EventLauncher::dismissEventSplash(int opening, const Event::Ptr &event) {
+    // The event was left, or opened anew, while its game's settings were on their way: there is no guide to show.
+    if (!isStillOpening(opening))
+        return;
     const auto splash = std::exchange(m_eventSplashController, nullptr);
     setNavigationBarHidden(false);
     KVQNavigator &navigator = KVQNavigator::sharedInstance();
-    const auto sideMenu = std::make_shared<KVQSidebarViewController>();
+    const auto sideMenu = std::make_shared<KVQSidebarViewController>(event);
     if (Device::isTablet()) {
         navigator.hideSplashScreen();
         navigator.reset();
@@ -242,7 +254,7 @@ void EventLauncher::dismissEventSplash(const Event::Ptr &event) {
             navigator.setupSplitViewWithMasterController(sideMenu, splash);
         else
             navigator.setupSplitViewWithMasterController(std::make_shared<KVQEventGuideControllerTablet>(), splash);
-        continueAfterSplashDismissedForEvent(event);
+        continueAfterSplashDismissedForEvent(opening, event);
         return;
     }
     navigator.reset();
@@ -255,10 +267,12 @@ void EventLauncher::dismissEventSplash(const Event::Ptr &event) {
     }
     sideMenu->view(); // It listens for a drag from the edge before it is first shown.
     navigator.pushViewController(std::make_shared<KVQEventGuideController>(), u"kv://eventGuide?root=true"_s,
-                                 guarded(this, [this, event] { continueAfterSplashDismissedForEvent(event); }));
+                                 guarded(this, [=, this] { continueAfterSplashDismissedForEvent(opening, event); }));
 }
 
-void EventLauncher::continueAfterSplashDismissedForEvent(const Event::Ptr &event) {
+void EventLauncher::continueAfterSplashDismissedForEvent(int opening, const Event::Ptr &event) {
+    if (!isStillOpening(opening))
+        return;
     m_isLaunching = false;
     SessionMetrics::startTrackingMetricsForEvent(*event);
     KVQNavigator &navigator = KVQNavigator::sharedInstance();

@@ -2,13 +2,17 @@
 
 #include "app/Quillhaven.h"
 #include "events/launch/EventShell.h"
+#include "features/side_menu/SidebarViews.h"
+#include "kit/Animation.h"
 #include "kit/controls/Button.h"
 #include "kit/controls/Label.h"
+#include "kit/scrolling/ScrollView.h"
 #include "lists/table_list/KVQGradientView.h"
 #include "model/users/EventUser.h"
 #include "model/users/User.h"
 #include "navigation/KVQNavigator.h"
 #include "navigation/containers/KVQNavigationController.h"
+#include "navigation/containers/KVQSlidingViewController.h"
 #include "platform/Clock.h"
 #include "platform/Device.h"
 #include "support/platform/Recorders.h"
@@ -111,6 +115,70 @@ TEST_P(FirstVisit, TheSideMenuFadesItsFootBlursAPhonesScreenAndTakesNoTapsWhileA
     EXPECT_FALSE(table->testAttribute(Qt::WA_TransparentForMouseEvents)) << "once it has opened";
     if (Device::isPhone())
         EXPECT_TRUE(waitUntil([&] { return !find("sidebar_blur_view"); })) << "the menu has closed";
+}
+
+namespace {
+
+/// How sharp a picture is: the mean change of brightness from one pixel to the next, across and down.
+double sharpness(const QImage &picture) {
+    const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
+    double sum = 0;
+    for (int y = 0; y + 1 < grey.height(); ++y) {
+        for (int x = 0; x + 1 < grey.width(); ++x) {
+            const int here = qGray(grey.pixel(x, y));
+            sum += std::abs(qGray(grey.pixel(x + 1, y)) - here) + std::abs(qGray(grey.pixel(x, y + 1)) - here);
+        }
+    }
+    return sum / std::max(1, grey.width() * grey.height());
+}
+
+} // namespace
+
+TEST_P(FirstVisit, TheOpenMenuShowsNothingSharpOfWhatLiesBehindIt) {
+    startInSampleEvent();
+    openSideMenu();
+    QWidget *table = find("sidebar_table_view");
+    ASSERT_TRUE(table);
+    if (Device::isPhone()) {
+        // Below the menu, at its place, the guide is blurred: of its icons and titles only soft patches remain. The
+        // menu slides in, as it does for a person, and the blur is made as it starts.
+        const auto sliding = KVQNavigator::sharedInstance().slidingViewController();
+        sliding->close(false);
+        Animation::setEnabled(true);
+        bool opened = false;
+        sliding->didOpen.connect(&window(), [&] { opened = true; });
+        sliding->open();
+        ASSERT_TRUE(
+            waitUntil([&] { return opened && find("sidebar_blur_view") && alpha(find("sidebar_blur_view")) == 1; }));
+        Animation::setEnabled(false);
+        QWidget *stage = sliding->view();
+        QWidget *menu = sliding->primaryViewController()->view();
+        while (menu->parentWidget() != stage)
+            menu = menu->parentWidget();
+        const QRect place = menu->geometry().intersected(stage->rect());
+        QWidget *guide = KVQNavigator::sharedInstance().navController()->view();
+        const QImage screen = guide->grab(guide->rect().intersected(place.translated(-guide->pos()))).toImage();
+        menu->hide();
+        const QImage behind = stage->grab(place).toImage();
+        menu->show();
+        ASSERT_GT(sharpness(screen), 4) << "a busy screen";
+        EXPECT_LT(sharpness(behind), sharpness(screen) / 4);
+    }
+    picture("menu-over-guide");
+
+    // A row half scrolled under the section's header that sticks at the top does not show through it. Headers are
+    // made anew as the table scrolls.
+    auto *scroll = dynamic_cast<ScrollView *>(table);
+    const auto header = [&] { return findAll<KVQSidebarTableSectionView>().last(); };
+    const auto headerPicture = [&](int below) {
+        scroll->setContentOffset(scroll->contentOffset() + QPoint(0, below));
+        settle();
+        return window().grab(QRect(header()->mapTo(&window(), QPoint()), header()->size())).toImage();
+    };
+    const QImage first = headerPicture(header()->mapTo(table, QPoint()).y() + KVQSidebarCell::kHeight / 3);
+    picture("menu-over-rows");
+    EXPECT_EQ(header()->mapTo(table, QPoint()).y(), 0) << "the header sticks";
+    EXPECT_EQ(headerPicture(KVQSidebarCell::kHeight / 3), first);
 }
 
 // A branded event with a dark background: the menu's top bar and its closing strip take that colour, and the strip's

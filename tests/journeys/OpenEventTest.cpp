@@ -19,6 +19,7 @@
 #include "platform/Files.h"
 #include "platform/Home.h"
 #include "platform/Port.h"
+#include "support/platform/Recorders.h"
 #include "sync/attendees/KVQAttendeeListDownloadOperation.h"
 #include "sync/http/ServiceSettings.h"
 #include "sync/scheduler/ProcessIdentifiers.h"
@@ -199,5 +200,45 @@ TEST_F(OpenEvent, ScreenShotModePicturesTheDirectoryThatIsAlreadyShown) {
         std::nullopt);
     EXPECT_TRUE(waitUntil([] { return QFile::exists(KVQScreenShotHelper::createScreenShotFolder() + "/all.png"); }));
 }
+
+using OpeningAnEvent = DeviceJourney;
+
+TEST_P(OpeningAnEvent, GameSettingsThatComeAfterTheEventWasLeftChangeNothing) {
+    start();
+    const QString name = services.eventRecord().value("name").toText();
+    const QString settings = u"/games/northlight/settings"_s;
+    const auto leave = [&] {
+        port<EventShell>().closeEvent([] { port<EventShell>().launchEventDirectory(); });
+        ASSERT_TRUE(waitUntil([] { return !Event::selectedEvent(); }));
+        ASSERT_TRUE(sees(name));
+        ASSERT_TRUE(doesNotSee("Loading..."));
+    };
+    for (const bool opensAgainFirst : {false, true}) {
+        SCOPED_TRACE(opensAgainFirst ? "the answer comes once the event is open again"
+                                     : "the answer comes while no event is open");
+        const LogRecorder log;
+        const qsizetype asked = services.requests(settings).size();
+        services.stall({.path = settings});
+        tap(name);
+        ASSERT_TRUE(waitUntil([&] { return services.requests(settings).size() > asked; }));
+        leave();
+        EXPECT_FALSE(port<EventShell>().isLaunchingEvent()) << "a route would wait for an opening that has ended";
+        if (opensAgainFirst)
+            openSampleEvent();
+        const auto stack = KVQNavigator::sharedInstance().navController();
+        services.release();
+        ASSERT_TRUE(waitUntil([&] { return log.contains("Event Game Settings not synced correctly."); }));
+        settle();
+        EXPECT_EQ(KVQNavigator::sharedInstance().navController().get(), stack.get()) << "the guide was built again";
+        EXPECT_EQ(Event::selectedEvent() != nullptr, opensAgainFirst);
+        if (!opensAgainFirst)
+            openSampleEvent();
+        openSideMenu();
+        EXPECT_TRUE(sees("My Schedule"));
+        leave();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(On, OpeningAnEvent, testing::Values("phone", "tablet"), deviceName);
 
 } // namespace qh::test

@@ -104,13 +104,6 @@ QWidget *brandingView() {
     return label;
 }
 
-QColor overWhite(const QColor &color) {
-    const auto channel = [&](int value) {
-        return int(std::lround(value * color.alphaF() + 255 * (1 - color.alphaF())));
-    };
-    return {channel(color.red()), channel(color.green()), channel(color.blue())};
-}
-
 /// Behind the menu: the event's background, a little see-through.
 QColor sidebarBackgroundColor() {
     QColor color = themeColor(themeKey::kEventBackgroundColor, Qt::white);
@@ -125,6 +118,10 @@ QWidget *bannerView() {
 }
 
 } // namespace
+
+KVQSidebarViewController::KVQSidebarViewController(Event::Ptr event) : m_event(std::move(event)) {
+    Q_ASSERT(m_event);
+}
 
 void KVQSidebarViewController::logMetricPageView() {
     KVQMetricsManager::sharedInstance().pageView(u"event_extras"_s, {}, kOpenedMetric);
@@ -189,16 +186,23 @@ void KVQSidebarViewController::viewWillDisappear(bool) {
 }
 
 void KVQSidebarViewController::showBlur(KVQSlidingViewController &container) {
-    QWidget *stage = view()->parentWidget();
+    QWidget *stage = container.view();
     const ViewControllerPtr &screen = container.centerController();
-    if (m_blurView || !stage || !screen || !screen->isViewLoaded())
+    if (m_blurView || !screen || !screen->isViewLoaded())
         return;
-    // The screen beside the menu, blurred as it is now, just below the menu.
+    // What holds the menu in the container, and slides with it.
+    QWidget *menu = view();
+    while (menu->parentWidget() && menu->parentWidget() != stage)
+        menu = menu->parentWidget();
+    if (menu->parentWidget() != stage)
+        return;
+    // The screen beside the menu, blurred as it is now, just below the menu, where the screen stands: it stays as the
+    // menu slides over it.
     auto *blur = new KVQBlurView(screen->view());
     blur->setObjectName(u"sidebar_blur_view"_s);
     blur->setParent(stage);
-    blur->move(stage->mapFromGlobal(screen->view()->mapToGlobal(QPoint())));
-    blur->stackUnder(view());
+    blur->move(screen->view()->mapTo(stage, QPoint()));
+    blur->stackUnder(menu);
     setAlpha(blur, 0);
     blur->show();
     m_blurView = blur;

@@ -18,6 +18,8 @@ class KVQSidebarViewController : public KVQViewController,
                                  private TableViewDataSource,
                                  private TableViewDelegate {
 public:
+    explicit KVQSidebarViewController(Event::Ptr event);
+
     bool hideBackButton() const override { return true; }
     void logMetricPageView() override;
 
@@ -47,7 +49,7 @@ private:
     void hideBlur();
     void showSettingsMenu();
 
-    const Event::Ptr m_event = Event::selectedEvent();
+    const Event::Ptr m_event;
     KVQSidebarTableDefinition m_tableDefinition{m_event};
     std::unique_ptr<KVQQuickTesselModel> m_quickTesselModel;
     TableView *m_tableView = nullptr;

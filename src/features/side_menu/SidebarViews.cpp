@@ -58,8 +58,17 @@ QColor sidebarSectionColor() {
     return style::faded(themeColor(themeKey::kEventBackgroundColor, Qt::white), 0.95);
 }
 
+QColor overWhite(const QColor &color) {
+    const auto channel = [&](int value) {
+        return int(std::lround(value * color.alphaF() + 255 * (1 - color.alphaF())));
+    };
+    return {channel(color.red()), channel(color.green()), channel(color.blue())};
+}
+
+// The header sticks at the top while the rows scroll under it, so it takes its colour as it would look on the menu's
+// light ground, and lets no row's text show through.
 KVQSidebarTableSectionView::KVQSidebarTableSectionView(const KVQSidebarTableSection &section)
-    : View(sidebarSectionColor()), m_arrow(new ImageView), m_isCollapsed(section.isCollapsed) {
+    : View(overWhite(sidebarSectionColor())), m_arrow(new ImageView), m_isCollapsed(section.isCollapsed) {
     const QString title = section.title.localizedString.value_or(QString());
     setObjectName(section.title.accessibilityIdentifier.value_or(QString()));
     m_arrow->setTintColor(sidebarTextColor());

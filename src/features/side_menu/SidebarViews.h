@@ -13,6 +13,8 @@ QColor sidebarNavigationBarColor();
 QColor sidebarTextColor();
 /// Behind a section's header: the event's background, nearly opaque.
 QColor sidebarSectionColor();
+/// The colour as it looks laid over white, and opaque.
+QColor overWhite(const QColor &color);
 
 class KVQSidebarCell : public Cell {
 public:

@@ -1,7 +1,9 @@
 #include "features/side_menu/guide_panel/KVQReturnToDirectoryView.h"
+#include "foundation/KVQFeatureFlags.h"
 #include "kit/controls/Button.h"
 #include "support/kit/ScreenTest.h"
 #include "support/theme/TestTheme.h"
+#include "theme/Stylesheet.h"
 
 namespace qh {
 namespace {
@@ -35,6 +37,21 @@ TEST_F(GuidePanelBar, OnAPhoneTheButtonsStandInTheMiddleClearOfTheRight) {
     expectButtons({8, 8, 128, 44}, {144, 8, 128, 44}, u"guide_panel_bar_phone"_s);
 }
 
+// The planner's log-in keeps its own title beside the directory button, in the buttons' type, and is cut at its tail.
+TEST_F(GuidePanelBar, OnATabletThePlannersLogInKeepsItsTitle) {
+    useTablet();
+    ASSERT_TRUE(KVQFeatureFlags::enableLoginUpdate());
+    auto *bar = new KVQReturnToDirectoryView;
+    showView(bar);
+    bar->setFixedSize(320, 60);
+    settle();
+    const auto *button = find<Button>(u"Event Planner Login"_s);
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->font(), style::font(16));
+    EXPECT_EQ(button->width(), 148);
+    saveScreenshot(u"guide_panel_bar_planner_login"_s);
+}
+
 // The colour of the first solid pixel of a button's icon.
 QColor iconColor(const Button &button) {
     const QImage icon = button.image().toImage();
@@ -56,7 +73,7 @@ TEST_F(GuidePanelBar, OnATabletTheIconsFollowTheBarsTextColour) {
     const QColor red{200, 40, 40};
     test::applyTheme({{u"nav_bar_text"_s, u"200,40,40"_s}});
     settle();
-    for (const QString &name : {u"All Events"_s, u"Log In"_s}) {
+    for (const QString &name : {u"All Events"_s, u"Event Planner Login"_s}) {
         const auto *button = find<Button>(name);
         ASSERT_TRUE(button) << name.toStdString();
         EXPECT_EQ(button->titleColor(), red) << name.toStdString();

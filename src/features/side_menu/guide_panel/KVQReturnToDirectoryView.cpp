@@ -1,7 +1,6 @@
 #include "features/side_menu/guide_panel/KVQReturnToDirectoryView.h"
 
 #include "events/launch/EventShell.h"
-#include "foundation/texts/QuillhavenStrings.h"
 #include "kit/containers/Bars.h"
 #include "model/users/User.h"
 #include "platform/Device.h"
@@ -45,7 +44,6 @@ void KVQReturnToDirectoryView::resetUserButton() {
         m_accountButton->tapped.connect(this, [this] { didTogglePopover.notify(); });
     } else {
         m_accountButton = SidebarButtons::logInButton();
-        m_accountButton->setTitle(QuillhavenStrings::LogInButtonTitle()); // The planner's title has no room here.
         m_accountButton->tapped.connect(this, KVQUserHttpClient::authenticateToLanternField);
     }
     m_accountButton->setParent(this);
