@@ -154,6 +154,9 @@ TEST_F(ContactsList, ASearchLooksThroughNamesCompaniesAndTitles) {
 // Cancel stands at the right of the bar when the search field begins editing, and brings the whole list back.
 TEST_F(ContactsList, BeginningASearchPutsCancelInTheBarWhichBringsTheWholeListBack) {
     addContacts({{"c1", "Ada", "Smith"}, {"c3", "Zoe", "Lind"}, {"p1", "Per", "Holm", {}, "pending"}});
+    // Online, opening would also ask the service for the contacts, and the end of that fetch, whenever it came, would
+    // set the bar's button anew like every end of a load. Offline, the only loads are the search's own.
+    Reachability::setAirplaneMode(true);
     const auto screen = openContacts();
     tap("contacts_search_field");
     const BarButtonItemPtr right = screen->navigationItem().rightBarButtonItem();
