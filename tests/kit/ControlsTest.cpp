@@ -11,6 +11,7 @@
 #include "kit/controls/TextView.h"
 #include "kit/gestures/Gesture.h"
 #include "platform/Home.h"
+#include "support/kit/Legibility.h"
 #include "support/kit/ScreenTest.h"
 
 #include <QBuffer>
@@ -226,6 +227,32 @@ TEST_F(ControlsTest, SearchBarCancelStandsWholeInsideTheMarginWithoutARing) {
     EXPECT_GE(word.width(), QFontMetrics(cancel->font()).horizontalAdvance(u"Cancel"_s));
     EXPECT_LE(cancel->mapTo(bar, word.topRight()).x(), bar->width() - style::kMargin);
     EXPECT_TRUE(bar->textField()->hasFocus());
+}
+
+// A strip's colour keeps the field's text legible: a light one shows through the quiet fill, a dark one lightens it.
+TEST_F(ControlsTest, SearchBarFieldReadsOnTheColourOfItsStrip) {
+    struct Case {
+        QColor strip;
+        QColor field;
+    };
+    const QColor light = SearchBar::kLightFieldColor;
+    auto *bar = new SearchBar(u"Find"_s);
+    showColumn({bar});
+    type(u"Find"_s, u"ab"_s);
+    for (const auto &[strip, field] :
+         {Case{style::kBackground, style::kFill}, Case{style::kGroupedBackground, style::kFill},
+          Case{style::kClear, style::kFill}, Case{QColor(0xe5, 0xe5, 0xea), style::kFill},
+          Case{QColor(0x8e, 0x8e, 0x93), light}, Case{QColor(0x07, 0x59, 0x85), light}, Case{Qt::black, light},
+          Case{style::faded(Qt::black, 0.5), light}}) {
+        SCOPED_TRACE(strip.name(QColor::HexArgb).toStdString());
+        bar->setStripColor(strip);
+        EXPECT_EQ(bar->textField()->backgroundColor(), field);
+        if (strip.alpha() == 255) {
+            const test::Legibility legibility = test::Legibility::of(*bar);
+            EXPECT_GE(legibility.text, 4.5);
+            EXPECT_GE(legibility.magnifier, 3);
+        }
+    }
 }
 
 TEST_F(ControlsTest, TextViewGrowsWithItsTextUpToALimit) {

@@ -7,6 +7,14 @@
 
 namespace qh {
 
+namespace {
+
+/// The least contrasts at which text reads easily, and an icon is made out, on what lies behind them.
+constexpr qreal kTextContrast = 4.5;
+constexpr qreal kIconContrast = 3;
+
+} // namespace
+
 SearchBar::SearchBar(const QString &placeholder, QWidget *parent)
     : View(style::kBackground, parent), m_field(new TextField(placeholder)), m_cancelButton(new Button(u"Cancel"_s)) {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -40,6 +48,17 @@ SearchBar::SearchBar(const QString &placeholder, QWidget *parent)
 void SearchBar::setShowsCancelButton(CancelButton when) {
     m_showsCancelButton = when;
     updateCancelButton();
+}
+
+void SearchBar::setStripColor(const QColor &color) {
+    setBackgroundColor(color);
+    // A translucent strip lets a light page through, as the quiet fill lets the strip through.
+    const QColor strip = style::mixed(style::kBackground, QColor(color.rgb()), color.alphaF());
+    const QColor quietField = style::mixed(strip, QColor(style::kFill.rgb()), style::kFill.alphaF());
+    const bool readsOnQuietFill =
+        style::contrastRatio(m_field->palette().color(QPalette::Text), quietField) >= kTextContrast &&
+        style::contrastRatio(style::kSecondaryText, quietField) >= kIconContrast;
+    m_field->setBackgroundColor(readsOnQuietFill ? style::kFill : kLightFieldColor);
 }
 
 void SearchBar::setBackgroundImage(const Image &image) {

@@ -9,6 +9,8 @@ namespace qh {
 class SearchBar : public View {
 public:
     static constexpr int kHeight = 52;
+    /// The field's fill on a dark strip or picture, which would show through the quiet translucent one and darken it.
+    static constexpr QColor kLightFieldColor{255, 255, 255, 235};
 
     enum class CancelButton { Never, WhileSearching, Always };
 
@@ -32,6 +34,9 @@ public:
     void beginEditing() { m_field->setFocus(); }
     void endEditing() { m_field->clearFocus(); }
 
+    /// Fills the strip with a colour, and the field with what keeps its text legible there: the quiet translucent fill
+    /// on a light colour, the light one on a dark colour.
+    void setStripColor(const QColor &color);
     /// Tiled behind the field, over the background colour: a texture keeps its grain, a picture its proportions.
     void setBackgroundImage(const Image &image);
     const Image &backgroundImage() const { return m_backgroundImage; }

@@ -9,6 +9,8 @@
 #include "platform/NotificationCenter.h"
 #include "platform/http/Reachability.h"
 #include "platform/http/UrlError.h"
+#include "support/kit/Legibility.h"
+#include "support/theme/TestTheme.h"
 #include "sync/http/ResponseSerializer.h"
 #include "theme/Stylesheet.h"
 #include "theme/Theming.h"
@@ -176,6 +178,25 @@ TEST_F(AttendeeListTest, ASearchListsItsHitsAndSaysWhenThereAreNone) {
     tap("Cancel");
     EXPECT_TRUE(sees("Anna Bell"));
     EXPECT_FALSE(list(center).isSearchActive());
+}
+
+// The field lies on the bar's colour, which the theme makes dark or light; either way it reads as on a white bar.
+TEST_F(AttendeeListTest, TheSearchFieldReadsOnTheBarsColourWhateverTheThemeMakesIt) {
+    addAttendees({{"Ines", "Okafor", "Harbour Labs"}});
+    const auto center = openDirectory();
+    ASSERT_TRUE(sees("Ines Okafor"));
+    SearchBar &bar = *list(center).searchBar();
+    search("attendee_search_field", "nobody");
+    ASSERT_TRUE(sees("We couldn’t find any attendees with that search.\nPlease try again."));
+    saveScreenshot(u"attendees-search-field"_s);
+    for (const QString &barColor : {QString(), u"250,250,250"_s, u"12,20,48"_s}) {
+        SCOPED_TRACE(barColor.isEmpty() ? "the sample's" : barColor.toStdString());
+        if (!barColor.isEmpty())
+            applyTheme({{themeKey::kNavBarBackground, barColor}});
+        const Legibility legibility = Legibility::of(bar);
+        EXPECT_GE(legibility.text, 4.5);
+        EXPECT_GE(legibility.magnifier, 3);
+    }
 }
 
 // The message fades in and out; ending the search while a fade runs, by Escape or Cancel, starts another over it.

@@ -155,7 +155,7 @@ void KVQAttendeeListController::themeColorsDidChange(const Notice &notice) {
         tableView()->reloadData();
     }
     if (keys.contains(u"nav_bar_background"_s))
-        m_searchBar->setBackgroundColor(themeColor(u"nav_bar_background"_s, style::kGroupedBackground));
+        m_searchBar->setStripColor(themeColor(u"nav_bar_background"_s, style::kGroupedBackground));
 }
 
 void KVQAttendeeListController::configureSearch() {
@@ -163,7 +163,7 @@ void KVQAttendeeListController::configureSearch() {
     if (!m_searchBar) {
         m_searchBar = new SearchBar(SearchPlaceholderTitle());
         m_searchBar->textField()->setObjectName(u"attendee_search_field"_s);
-        m_searchBar->setBackgroundColor(themeColor(u"nav_bar_background"_s, style::kGroupedBackground));
+        m_searchBar->setStripColor(themeColor(u"nav_bar_background"_s, style::kGroupedBackground));
         m_searchBar->setShowsCancelButton(SearchBar::CancelButton::WhileSearching);
         m_searchBar->cancelButton()->setTitleColor(themeColor(u"nav_bar_text"_s, style::kTint));
         static_cast<QBoxLayout *>(root->layout())->insertWidget(0, m_searchBar);

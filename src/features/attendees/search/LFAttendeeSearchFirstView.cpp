@@ -63,7 +63,7 @@ void LFAttendeeSearchFirstView::configureSubviews() {
     m_searchBar->setShowsCancelButton(SearchBar::CancelButton::Never);
     m_searchBar->setBackgroundColor(style::kClear);
     // The field stands out from the darkened picture as it would from a bar.
-    m_searchBar->textField()->setBackgroundColor(QColor(255, 255, 255, 235));
+    m_searchBar->textField()->setBackgroundColor(SearchBar::kLightFieldColor);
     m_searchBar->cancelButton()->setTitleColor(themeColor(u"nav_bar_text"_s, Qt::white));
     m_searchBar->beganEditing.connect(this, [this] { setActive(true, true); });
     m_searchBar->cancelled.connect(this, [this] { setActive(false, true); });
