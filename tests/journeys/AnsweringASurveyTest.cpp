@@ -35,16 +35,21 @@ namespace {
 const QString kFeedbackRoute =
     u"kv://detail?tableName=surveys&external_id=101&entity_oid=talk-1&entity_table_name=activities"_s;
 
-/// Scrolls the page of questions until the widget of that name is in sight.
+/// Scrolls the page of questions until the widget of that name is in sight, once the page that holds it has come: a
+/// page turn waits for the survey's rules, and for a moment after.
 void reveal(ScreenDriver &driver, const QString &name) {
-    auto *scroller = driver.find<ScrollView>(u"questions"_s);
-    ASSERT_TRUE(scroller);
+    ScrollView *scroller = nullptr;
     QWidget *target = nullptr;
-    for (QWidget *widget : scroller->findChildren<QWidget *>()) {
-        if (widget->objectName() == name || widget->accessibleName() == name)
-            target = widget;
-    }
-    ASSERT_TRUE(target) << name.toStdString();
+    const bool isThere = waitUntil([&] {
+        scroller = driver.find<ScrollView>(u"questions"_s);
+        target = nullptr;
+        for (QWidget *widget : scroller ? scroller->findChildren<QWidget *>() : QList<QWidget *>()) {
+            if (widget->objectName() == name || widget->accessibleName() == name)
+                target = widget;
+        }
+        return target != nullptr;
+    });
+    ASSERT_TRUE(isThere) << name.toStdString();
     const QPoint top = target->mapTo(scroller->contentView(), QPoint());
     scroller->scrollRectToVisible(QRect(top, target->size()).adjusted(0, -40, 0, 40));
     driver.settle();

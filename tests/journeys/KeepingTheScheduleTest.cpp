@@ -13,7 +13,8 @@ namespace qh::test {
 
 class KeepingTheSchedule : public AppTest {
 protected:
-    /// Whether the session's row is in sight, and shows it as scheduled.
+    /// Whether the session's row is in sight, and shows it as scheduled once its add has ended: until then the row
+    /// takes no taps.
     testing::AssertionResult showsScheduled(const QString &title) {
         const bool isShown = waitUntil([&] {
             const QList<QWidget *> titles = findAll(u"schedule_card_title_label"_s);
@@ -24,7 +25,7 @@ protected:
                 while (cell && !dynamic_cast<KVQScheduleListViewCell *>(cell))
                     cell = cell->parentWidget();
                 const auto *button = cell ? cell->findChild<LFAddToScheduleButton *>() : nullptr;
-                return !button || button->isHidden() || button->isSelected();
+                return !button || button->isHidden() || (button->isSelected() && !button->isCommandExecuting());
             });
         });
         return isShown ? testing::AssertionSuccess()

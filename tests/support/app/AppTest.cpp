@@ -303,9 +303,10 @@ QString DeviceJourney::addFirstSessionToMySchedule(const QString &day) {
     // Until someone signs in, the first addition offers that once.
     if (!KVQIsAuthenticatedUser())
         answer("Continue");
+    // The row shows the session scheduled a moment before the add has ended, and takes no taps until it has.
     EXPECT_TRUE(waitUntil([&] {
         const auto *button = find<LFAddToScheduleButton>("add_to_schedule_button");
-        return button && button->isSelected();
+        return button && button->isSelected() && !button->isCommandExecuting();
     }));
     EXPECT_TRUE(sees("schedule_card_title_label"));
     return firstSessionTitle();

@@ -97,8 +97,8 @@ protected:
     void readTheGameRules();
     /// Picks the person on the services' own sign-in page, once that has loaded, and waits for it to close.
     void signInOnWebPage(const QString &ident = sample::kAttendee);
-    /// Adds the first session of the day on the schedule, as a person would, and gives its title. The day is as the
-    /// day selector names it; the one that the schedule opens on if empty.
+    /// Adds the first session of the day on the schedule, as a person would, and gives its title once the add has
+    /// ended. The day is as the day selector names it; the one that the schedule opens on if empty.
     QString addFirstSessionToMySchedule(const QString &day = {});
     /// The event's last day, as the day selector names it: its sessions are still to come.
     QString lastDay() const;

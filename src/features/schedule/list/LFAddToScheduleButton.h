@@ -11,6 +11,8 @@ public:
     LFAddToScheduleButton();
 
     void setScheduled(bool isScheduled, bool animated);
+    /// While the add or removal that a tap started runs, the button shows itself busy and its row takes no taps.
+    bool isCommandExecuting() const { return m_isCommandExecuting; }
     void setCommandExecuting(bool isExecuting);
 
 protected:
