@@ -82,12 +82,15 @@ void LFGameCountdownClockCellViewModel::fetchData() {
 void LFGameCountdownClockCellViewModel::applyConfiguration(const LFEventGame &game) {
     // The pattern follows the locale of the first countdown, as the rows of one run should read alike.
     static const DateFormatter endFormatter = DateFormatter::fromTemplate(u"EEEMMMdjjmm");
+    // Shared as the pattern is: a zone that the platform does not know leaves the last one that it knew.
+    static std::optional<QTimeZone> endZone;
     m_formattedText.clear();
     m_gameOver = game.endsAt && Clock::now() > *game.endsAt;
     if (m_gameOver || !game.endsAt)
         return;
-    const QTimeZone zone(game.timeZone.value_or(QString()).toUtf8());
-    const DateFormatter formatter = endFormatter.inTimeZone(zone.isValid() ? zone : Clock::deviceZone());
+    if (const QTimeZone zone(game.timeZone.value_or(QString()).toUtf8()); zone.isValid())
+        endZone = zone;
+    const DateFormatter formatter = endFormatter.inTimeZone(endZone.value_or(Clock::deviceZone()));
     m_formattedText = formatText(QuillhavenStrings::GameEndTime(), formatter.stringFromDate(*game.endsAt));
 }
 

@@ -239,6 +239,11 @@ TEST(GameCountdown, ShowsTheEndInTheGamesOwnZoneUntilItHasPassed) {
     EXPECT_FALSE(countdown.gameOver());
     EXPECT_TRUE(countdown.formattedText().startsWith(u"Ends "_s)) << countdown.formattedText().toStdString();
     EXPECT_TRUE(countdown.formattedText().contains(u"5:00"_s)) << countdown.formattedText().toStdString();
+    // A zone that the platform does not know leaves the end in the zone of the last one that it knew.
+    LFEventGame unknownZone = game;
+    unknownZone.timeZone = u"Atlantis/Poseidonia"_s;
+    countdown.applyConfiguration(unknownZone);
+    EXPECT_TRUE(countdown.formattedText().contains(u"5:00"_s)) << countdown.formattedText().toStdString();
 
     // A cell that showed this row and is reused for a row still loading shows no end until its own arrives.
     TableView table;

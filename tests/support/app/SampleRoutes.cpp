@@ -62,7 +62,7 @@ void RouteJourney::returnToGuide() {
 QList<SampleRoute> RouteJourney::startWithSampleRoutes() {
     startInSampleEvent();
     // A pending request, on the service before the sign-in's sync asks for the lists, and here, so that the list of
-    // pending requests stays open.
+    // pending requests stays open. Here it may already be, when that sync has ended first.
     services.shareContact(sample::kPatron, sample::kAttendee);
     signIn();
     execute(currentEventDatabaseQueue(),
@@ -72,8 +72,9 @@ QList<SampleRoute> RouteJourney::startWithSampleRoutes() {
     execute(currentEventDatabaseQueue(), "INSERT INTO schedule_item_invitees (oid, schedule_item_oid, ident, state) "
                                          "VALUES ('v-1', 'asked-1', '" +
                                              Event::selectedEvent()->user()->ident().value_or("") + "', 'pending')");
-    execute(currentAttendeeDatabaseQueue(), "INSERT INTO contacts (oid, first_name, status, shared_or_received) "
-                                            "VALUES ('contact-jonas', 'Jonas', 'pending', 'received')");
+    execute(currentAttendeeDatabaseQueue(),
+            "INSERT OR IGNORE INTO contacts (oid, first_name, status, shared_or_received) "
+            "VALUES ('contact-jonas', 'Jonas', 'pending', 'received')");
     const QString detail = u"kv://detail/?tableName=%1&oid=%2"_s;
     const QString document = firstOid("SELECT oid FROM assets WHERE asset_type = 'DOCUMENT'");
     const QString page = services.origin() + "/";
