@@ -20,7 +20,7 @@
 
 namespace qh {
 
-KVQBannerView::KVQBannerView(QWidget *parent) : View(parent) {
+KVQBannerView::KVQBannerView(QWidget *parent) : View(style::kBackground, parent) {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -100,7 +100,7 @@ void KVQBannerView::draw(QPainter &painter) {
     if (!hasBanner())
         return;
     const auto paintFitted = [&](const Image &image) {
-        painter.fillRect(rect(), style::kBackground);
+        painter.fillRect(rect(), backgroundColor());
         image.fitted(size()).paintCentered(painter, rect());
     };
     if (m_fadeProgress < 1)

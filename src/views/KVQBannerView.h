@@ -10,7 +10,8 @@ namespace qh {
 
 /// The strip that shows the event's sponsor banners in turn. A tap opens the banner's link.
 ///
-/// In a layout it is as high as its width calls for, and has no height while there is no banner.
+/// In a layout it is as high as its width calls for, and has no height while there is no banner. A picture of another
+/// shape is fitted, on the view's background colour (white unless given another).
 class KVQBannerView : public View {
 public:
     /// Shows the open event's current banner, if any. It is not active yet.

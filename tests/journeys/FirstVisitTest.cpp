@@ -17,6 +17,7 @@
 #include "platform/Device.h"
 #include "support/platform/Recorders.h"
 #include "theme/Stylesheet.h"
+#include "views/KVQBannerView.h"
 
 namespace qh::test {
 
@@ -196,6 +197,15 @@ TEST_P(FirstVisit, ABrandedEventsMenuEndsInAStripOfItsBarColourMarkedInWhatStand
     EXPECT_EQ(strip->backgroundColor(), night);
     EXPECT_EQ(strip->textColor(), QColor(Qt::white));
     EXPECT_EQ(find<View>("sidebar_top_bar")->backgroundColor(), night);
+    if (Device::isTablet()) {
+        // Below it, the banners' strip, as high as a banner for its width, in the bar's colour around the picture.
+        const auto *banners = find<KVQSidebarBannerContainerView>("sidebar_banner_view");
+        ASSERT_TRUE(banners);
+        EXPECT_EQ(banners->height(), KVQBannerView::bannerHeightForWidth(banners->width()));
+        EXPECT_EQ(banners->backgroundColor(), night);
+        EXPECT_EQ(banners->bannerView()->backgroundColor(), night);
+        EXPECT_EQ(banners->geometry().top(), strip->geometry().bottom() + 1);
+    }
     // Signed out, the call to action is in the plain face, and nearly fades away while pressed.
     auto *callToAction = find<Button>("Log in for more features!");
     EXPECT_EQ(callToAction->font(), style::font(15));

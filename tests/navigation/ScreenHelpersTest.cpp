@@ -48,6 +48,7 @@ TEST_F(ScreenHelpers, AMessageOverlayWrapsToItsWidthAndReplacesItsButtons) {
 
     EXPECT_TRUE(sees("Log In"));
     EXPECT_FALSE(find("Retry"));
+    EXPECT_EQ(find("Log In")->font().toString(), style::font(18).toString()) << "the platform's plain button face";
     EXPECT_EQ(overlay->sizeThatFits({200, 1000}).width(), 200);
     EXPECT_GT(overlay->sizeThatFits({200, 1000}).height(), overlay->sizeThatFits({1000, 1000}).height());
     saveScreenshot("message_overlay");

@@ -111,12 +111,6 @@ QColor sidebarBackgroundColor() {
     return color;
 }
 
-QWidget *bannerView() {
-    auto *banner = new KVQBannerView;
-    banner->setActive(true);
-    return banner;
-}
-
 } // namespace
 
 KVQSidebarViewController::KVQSidebarViewController(Event::Ptr event) : m_event(std::move(event)) {
@@ -139,8 +133,13 @@ void KVQSidebarViewController::viewDidLoad() {
     m_tableView->setDelegate(this);
     m_tableDefinition.changed.connect(this, [this] { m_tableView->reloadData(); });
     m_tableDefinition.collapsedChanged.connect(this, [this](int section) { didToggleSection(section); });
-    column({makeTopBar(), grow(m_tableView), m_event->lfBranding.value_or(false) ? brandingView() : nullptr,
-            Device::isTablet() ? bannerView() : nullptr})
+    if (Device::isTablet()) {
+        m_bannerView = new KVQSidebarBannerContainerView;
+        m_bannerView->setObjectName(u"sidebar_banner_view"_s);
+        m_bannerView->setActive(true);
+    }
+    column(
+        {makeTopBar(), grow(m_tableView), m_event->lfBranding.value_or(false) ? brandingView() : nullptr, m_bannerView})
         .into(view());
     // The rows fade out under it, at the table's foot.
     m_gradientView = new KVQGradientView(view());
@@ -322,6 +321,11 @@ void KVQSidebarViewController::updateThemes() {
     setBackgroundColor(Device::isTablet() ? overWhite(background) : background);
     const QColor bar = sidebarNavigationBarColor();
     m_topBar->setBackgroundColor(bar);
+    if (m_bannerView) {
+        // Around a picture of another shape too.
+        m_bannerView->setBackgroundColor(bar);
+        m_bannerView->bannerView()->setBackgroundColor(bar);
+    }
     m_gradientView->setBaseColor(bar);
     m_gradientView->setToColor(style::faded(bar, 0.1));
     m_userButton->setTitleColor(sidebarTextColor());

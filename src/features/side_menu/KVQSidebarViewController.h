@@ -10,6 +10,7 @@ namespace qh {
 class Button;
 class KVQBlurView;
 class KVQGradientView;
+class KVQSidebarBannerContainerView;
 class KVQSlidingViewController;
 
 /// The open event's side menu: it slides in on a phone, and is always there on a tablet.
@@ -57,6 +58,8 @@ private:
     Button *m_userButton = nullptr;
     Button *m_settingsButton = nullptr;
     KVQGradientView *m_gradientView = nullptr;
+    /// On a tablet.
+    KVQSidebarBannerContainerView *m_bannerView = nullptr;
     /// While the menu is shown on a phone.
     QPointer<KVQBlurView> m_blurView;
     std::chrono::milliseconds m_settingsTapStartTime{};

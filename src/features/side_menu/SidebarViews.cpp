@@ -7,6 +7,7 @@
 #include "theme/images/ImageLoading.h"
 #include "theme/images/Images.h"
 #include "views/KVQBadgeCountView.h"
+#include "views/KVQBannerView.h"
 
 namespace qh {
 namespace {
@@ -84,6 +85,30 @@ void KVQSidebarTableSectionView::setPressed(bool isPressed) {
     const bool showsCollapsed = m_isCollapsed && !isPressed;
     m_arrow->setImage(
         lf_bundleImageNamed(showsCollapsed ? u"sidebar/arrow-collapsed.png"_s : u"sidebar/arrow-expanded.png"_s));
+}
+
+KVQSidebarBannerContainerView::KVQSidebarBannerContainerView(QWidget *parent)
+    : View(parent), m_bannerView(new KVQBannerView(this)) {
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+bool KVQSidebarBannerContainerView::isActive() const {
+    return m_bannerView->isActive();
+}
+
+void KVQSidebarBannerContainerView::setActive(bool active) {
+    m_bannerView->setActive(active);
+    updateGeometry();
+}
+
+int KVQSidebarBannerContainerView::heightForWidth(int width) const {
+    return isActive() ? KVQBannerView::bannerHeightForWidth(width) : 0;
+}
+
+void KVQSidebarBannerContainerView::layoutSubviews() {
+    m_bannerView->setGeometry(rect());
 }
 
 } // namespace qh

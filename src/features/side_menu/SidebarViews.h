@@ -7,6 +7,7 @@ namespace qh {
 
 class ImageView;
 class KVQBadgeCountView;
+class KVQBannerView;
 class Label;
 
 QColor sidebarNavigationBarColor();
@@ -43,6 +44,26 @@ public:
 private:
     ImageView *m_arrow;
     bool m_isCollapsed;
+};
+
+/// The strip at a tablet's menu foot that shows the event's banners. While active it keeps a banner's height for its
+/// width, a banner or none, so the menu's foot does not jump as the rotation comes and goes.
+class KVQSidebarBannerContainerView : public View {
+public:
+    explicit KVQSidebarBannerContainerView(QWidget *parent = nullptr);
+
+    KVQBannerView *bannerView() const { return m_bannerView; }
+    bool isActive() const;
+    void setActive(bool active);
+
+    QSize sizeHint() const override { return {0, heightForWidth(width())}; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void layoutSubviews() override;
+
+private:
+    KVQBannerView *m_bannerView;
 };
 
 } // namespace qh

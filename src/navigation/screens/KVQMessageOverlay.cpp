@@ -9,6 +9,13 @@
 
 namespace qh {
 
+namespace {
+
+/// The platform's standard size for a button's title, in its plain face.
+constexpr int kButtonFontSize = 18;
+
+} // namespace
+
 KVQMessageOverlay::KVQMessageOverlay(QWidget *parent)
     : View(style::faded(Qt::black, 0.5), parent), m_imageView(new ImageView),
       m_label(new Label({}, style::boldFont(13.5), Qt::white, 0)) {
@@ -25,6 +32,7 @@ KVQMessageOverlay::KVQMessageOverlay(QWidget *parent)
 
 Button *KVQMessageOverlay::overlayButtonWithTitle(const QString &title) {
     auto *button = new Button(title);
+    button->setFont(style::font(kButtonFontSize));
     button->setCornerRadius(4);
     button->setContentsMargins(30, 6, 30, 6);
     button->setTitleColor(Qt::white);
