@@ -146,6 +146,11 @@ void HtmlLabel::setLinkColor(const QColor &color) {
         rebuild();
 }
 
+void HtmlLabel::setPressedLinkColor(const std::optional<QColor> &color) {
+    m_pressedLinkColor = color;
+    update();
+}
+
 void HtmlLabel::setNumberOfLines(int lines) {
     m_numberOfLines = lines;
     updateGeometry();
@@ -283,7 +288,10 @@ void HtmlLabel::draw(QPainter &painter) {
     const int marked = m_pressedLink >= 0 ? m_pressedLink : m_showsFocusedLink && hasFocus() ? m_focusedLink : -1;
     if (marked >= 0 && marked < m_links.size()) {
         QTextCharFormat mark;
-        mark.setBackground(style::faded(m_linkColor, 0.2));
+        if (marked == m_pressedLink && m_pressedLinkColor)
+            mark.setForeground(*m_pressedLinkColor);
+        else
+            mark.setBackground(style::faded(m_linkColor, 0.2));
         context.selections.append({spanning(*m_document, m_links[marked].start, m_links[marked].end), mark});
     }
     m_document->documentLayout()->draw(&painter, context);

@@ -4,6 +4,7 @@
 #include "platform/Signal.h"
 
 #include <memory>
+#include <optional>
 
 class QTextDocument;
 
@@ -24,6 +25,8 @@ public:
     QString plainText() const;
     void setTextColor(const QColor &color);
     void setLinkColor(const QColor &color);
+    /// Where set, a pressed link is drawn in this colour instead of being marked behind.
+    void setPressedLinkColor(const std::optional<QColor> &color);
     int numberOfLines() const { return m_numberOfLines; }
     /// Zero, as at first, means as many as it takes.
     void setNumberOfLines(int lines);
@@ -75,6 +78,7 @@ private:
     mutable int m_laidOutWidth = -1;
     QColor m_textColor = style::kText;
     QColor m_linkColor = style::kTint;
+    std::optional<QColor> m_pressedLinkColor;
     int m_numberOfLines = 0;
     int m_pressedLink = -1;
     int m_focusedLink = 0;

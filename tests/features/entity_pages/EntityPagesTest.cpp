@@ -11,6 +11,8 @@
 #include "support/kit/FadeCounter.h"
 #include "support/telemetry/TelemetryRecorder.h"
 
+#include <QTest>
+
 namespace qh::test {
 namespace {
 
@@ -89,6 +91,36 @@ TEST_F(EntityPages, EachAppearanceIsAPageView) {
     for (const Value::Object &view : telemetry.metricsNamed("event_page_viewed"))
         views.append(view["type"].toText() + u' ' + view["entity_oid"].toText());
     EXPECT_EQ(views, QStringList({"detail s1", "detail page-welcome", "detail s1"}));
+}
+
+TEST_F(EntityPages, APressedLinkOfADescriptionPalesWhereItStands) {
+    addSession("s1", "Linked", "<a href='kv://detail/?tableName=pages&oid=page-welcome'>Welcome</a>");
+    openPage("activities", "s1");
+    QWidget *text = find("detail_description_body_text");
+    ASSERT_TRUE(text);
+    // The link's own blue has no red in it; pressed, the link is that blue at three tenths over the page, and nothing
+    // darker is drawn behind or over it.
+    const auto isDrawnInFullBlue = [&] {
+        const QImage picture = text->grab().toImage();
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                if (picture.pixelColor(x, y).red() < 150)
+                    return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(isDrawnInFullBlue());
+
+    const QPoint link = text->mapTo(&window(), QPoint(12, text->height() / 2));
+    QTest::mousePress(window().windowHandle(), Qt::LeftButton, {}, link);
+    EXPECT_TRUE(waitUntil([&] { return !isDrawnInFullBlue(); }));
+    saveScreenshot("description-link-pressed");
+    // Released away from where it was pressed, the link opens nothing and is blue again.
+    QTest::mouseMove(window().windowHandle(), link + QPoint(0, 200));
+    QTest::mouseRelease(window().windowHandle(), Qt::LeftButton, {}, link + QPoint(0, 200));
+    EXPECT_TRUE(waitUntil(isDrawnInFullBlue));
+    EXPECT_TRUE(sees("Linked"));
 }
 
 TEST_F(EntityPages, APrivateAttendeeIsExplainedUntilContactsAreShared) {

@@ -10,6 +10,8 @@
 #include "support/telemetry/TelemetryRecorder.h"
 #include "sync/down_sync/DownSyncNotifications.h"
 
+#include <QTest>
+
 namespace qh {
 namespace {
 
@@ -84,6 +86,23 @@ TEST_F(HomeTest, AnIconShowsItsDefaultPictureAtOnceAndOneWithoutAnySaysSo) {
     EXPECT_FALSE(launcher->viewForItem(0, 1)->image());
     EXPECT_TRUE(log.contains(u"Did not download launch icon image successfully for page: 0 row: 1"_s))
         << log.text().toStdString();
+}
+
+TEST_F(HomeTest, AnIconLooksTheSameWhilePressed) {
+    addItem("Speakers", "kv://list");
+    KVQLaunchItemView *icon = openHome()->eventGuideView()->launcher()->viewForItem(0, 0);
+    ASSERT_TRUE(icon);
+    settle();
+    const QImage before = icon->grab().toImage();
+    const QPoint middle = icon->mapTo(&window(), icon->rect().center());
+    QTest::mousePress(window().windowHandle(), Qt::LeftButton, {}, middle);
+    settle();
+    EXPECT_TRUE(icon->grab().toImage() == before) << "A pressed icon changes its look";
+    // Let go of elsewhere, it opens nothing.
+    QTest::mouseMove(window().windowHandle(), middle + QPoint(0, 300));
+    QTest::mouseRelease(window().windowHandle(), Qt::LeftButton, {}, middle + QPoint(0, 300));
+    settle();
+    EXPECT_TRUE(openedRoutes.isEmpty());
 }
 
 TEST_F(HomeTest, OpensARestrictedItemOnlyAfterTheSignIn) {

@@ -23,6 +23,8 @@ LFDetailDescriptionCellView::LFDetailDescriptionCellView()
     m_text->setFont(lf_bodyTextFont());
     m_text->setTextColor(lf_mediumDarkGrayColor());
     m_text->setLinkColor(lf_hyperlinkBlueColor());
+    // A pressed link pales where it stands.
+    m_text->setPressedLinkColor(style::faded(lf_hyperlinkBlueColor(), 0.3));
     m_text->linkTapped.connect(
         this, [](const QString &link) { LFURLIntent(link).runActionWithPresenter(LFIntentPresenter()); });
 

@@ -78,10 +78,6 @@ int KVQLaunchItemView::badgeCount() const {
     return m_badgeView->count();
 }
 
-void KVQLaunchItemView::setHighlighted(bool highlighted) {
-    setAlpha(m_iconView, highlighted ? 0.55 : 1);
-}
-
 // The icon fills the cell 5 points in, above the two lines of its name; the badge sits in the icon's upper corner.
 void KVQLaunchItemView::layoutSubviews() {
     const int labelHeight = 2 * m_label->lineHeight();

@@ -18,7 +18,6 @@ public:
     /// The name and the badge; the owner loads the icon.
     void updateWithLaunchItem(const LaunchItem &item, int badgeCount = 0);
     int badgeCount() const;
-    void setHighlighted(bool highlighted);
     const Image &image() const;
     /// An icon that had to be fetched fades in.
     void setImage(const Image &image, bool animated);

@@ -64,8 +64,7 @@ void KVQLauncherView::reloadData() {
 KVQLaunchItemView *KVQLauncherView::makeItem(int page, int index) {
     KVQLaunchItemView *item = m_dataSource->viewForItemOnPage(page, index);
     item->setParent(m_scrollView->contentView());
-    TapGesture *tap = onTap(item, [this, page, index] { itemSelected.notify(page, index); });
-    tap->pressedChanged.connect(item, [item](bool isPressed) { item->setHighlighted(isPressed); });
+    onTap(item, [this, page, index] { itemSelected.notify(page, index); });
     item->show();
     return item;
 }
