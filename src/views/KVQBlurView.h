@@ -11,6 +11,9 @@ public:
 
     /// Shows the picture blurred, at this view's size; a null picture clears the view and hides it.
     void blurFromImage(const QImage &picture);
+    /// Shows the picture blurred as frosted glass does, by a radius in points, its colours made more vivid; a null
+    /// picture clears the view and hides it.
+    void blurFromImage(const QImage &picture, qreal radius);
 };
 
 } // namespace qh

@@ -87,6 +87,24 @@ TEST_P(AttendeeDirectory, JoiningTheListFindingSomeoneAndHidingFromIt) {
     EXPECT_TRUE(sees("Search Attendees"));
 }
 
+// Most people in the directory have no account of their own here; sharing with one of them is asked as with anyone.
+TEST_P(AttendeeDirectory, AddingSomeoneFoundInTheListAsAContact) {
+    addSomeAttendees();
+    startInSampleEvent();
+    signIn();
+    ASSERT_TRUE(waitForDirectory());
+    ASSERT_TRUE(open("kv://attendees"));
+    search("attendee_search_field", "anneli");
+    tap("Anneli Bell");
+    tap("Add Contact");
+    answer("Confirm");
+    EXPECT_TRUE(seesTextContaining("Contact request sent."));
+    EXPECT_TRUE(doesNotSee("Couldn't share Contact right now"));
+    ASSERT_TRUE(open("kv://contacts"));
+    EXPECT_TRUE(sees("Anneli Bell"));
+    picture("attendees-added-contact");
+}
+
 TEST_P(AttendeeDirectory, ADirectoryThatIsOnlySearchedStartsWithItsLanding) {
     addSomeAttendees();
     services.changeAttendeeDirectory({{"search_view", "search_only"}});

@@ -1,5 +1,6 @@
 #include "features/leads/KVQBarcodeScanningViewController.h"
 
+#include "database/stores/Badge.h"
 #include "navigation/KVQNavigator.h"
 #include "platform/http/Reachability.h"
 #include "support/app/AppTest.h"
@@ -80,6 +81,21 @@ TEST_F(LeadRetrieval, ALeadScannedOfflineGoesUpAfterARestartAndTheBadgeShowsOffl
         EXPECT_TRUE(services.leads().isEmpty());
         ASSERT_TRUE(runStep("restarted", home.path()));
     }
+}
+
+// Someone signed in who does not attend the event has no badge in it: the card waits for one, and no code is asked for
+// that the services would refuse.
+TEST_F(LeadRetrieval, SomeoneWhoDoesNotAttendHasNoBadgeToFetch) {
+    startInSampleEvent();
+    signIn(sample::kNewcomer);
+    ASSERT_TRUE(open("kv://myBadge"));
+    EXPECT_TRUE(sees("my_badge_loading"));
+    // The screen syncs the user's data at once, which brings what the services hold of the badge.
+    ASSERT_TRUE(waitUntil([] { return Badge::fetchBadgeForEventOid(sample::kEvent, u"user-nora"_s) != nullptr; }));
+    const MaybeText code = Badge::fetchBadgeForEventOid(sample::kEvent, u"user-nora"_s)->qrCodeUrl;
+    EXPECT_TRUE(code.value_or(QString()).isEmpty()) << code.value_or(QString()).toStdString();
+    EXPECT_TRUE(services.requests(u"/badges/"_s).isEmpty());
+    EXPECT_TRUE(doesNotSee("badge_qr_code"));
 }
 
 } // namespace qh::test

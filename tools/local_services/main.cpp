@@ -98,13 +98,13 @@ void serve(const Options &options, const sigset_t &endings) {
     PhotoService photos(router, state, events, accounts, feed);
     PhotoChallengeService photoChallenge(router, state, accounts, server.origin());
     UserDataService userData(router, state, events, accounts, feed);
-    ContactService contacts(router, state, events, accounts);
     SocialConnectionService socialConnections(router, state, events, accounts);
     AnnouncementService announcements(router, state, events);
     PollingService polling(router, state);
     QuestionsService questions(router, state, accounts);
     GameService game(router, state, events, accounts);
     AttendeeDirectoryService attendeeDirectory(router, state, events, accounts);
+    ContactService contacts(router, state, events, accounts, attendeeDirectory);
     AttendeeVisibilityService visibility(router, events, accounts);
     ChatService chat(router, state, events, accounts, options.broker);
     LeadService leads(router, state, events, accounts);

@@ -335,8 +335,7 @@ void KVQNotesController::setupNavBar() {
         item.setTitle(Pairs::MyNotesTitle().localizedString.value_or(QString()));
         item.setLeftBarButtonItem(m_listViewBackButton);
         if (m_model->rowCount() > 0 && KVQIsAuthenticatedUser()) {
-            item.setRightBarButtonItem(BarButtonItem::withIcon(Image::glyph(u"share-variant"_s), u"Share"_s, this,
-                                                               [this] { handleShareButton(); }));
+            item.setRightBarButtonItem(shareButtonWithTarget(this, [this] { handleShareButton(); }));
         } else {
             item.setRightBarButtonItem(nullptr);
         }

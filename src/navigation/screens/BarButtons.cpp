@@ -60,6 +60,10 @@ BarButtonItemPtr addButtonWithTarget(Owner owner, Job action) {
     return BarButtonItem::system(System::Add, std::move(owner), std::move(action));
 }
 
+BarButtonItemPtr shareButtonWithTarget(Owner owner, Job action) {
+    return BarButtonItem::system(System::Share, std::move(owner), std::move(action));
+}
+
 BarButtonItemPtr exportButtonWithTarget(Owner owner, Job action) {
     return BarButtonItem::withIcon(Image::glyph(u"export"_s), u"Export Button"_s, std::move(owner), std::move(action));
 }

@@ -32,5 +32,6 @@ BarButtonItemPtr refreshButtonWithTarget(Owner owner, Job action);
 BarButtonItemPtr searchButtonWithTarget(Owner owner, Job action);
 BarButtonItemPtr addButtonWithTarget(Owner owner, Job action);
 BarButtonItemPtr exportButtonWithTarget(Owner owner, Job action);
+BarButtonItemPtr shareButtonWithTarget(Owner owner, Job action);
 
 } // namespace qh

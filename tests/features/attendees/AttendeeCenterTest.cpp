@@ -180,6 +180,8 @@ TEST_F(AttendeeCenterTest, AContactRequestShowsWhatTheServiceMadeOfIt) {
         return u"kv://detail/?tableName=attendees&oid=attendee-%1"_s.arg(ident);
     };
 
+    // Someone whom the directory has listed, and lists no longer, can no longer be asked.
+    sample.services.removeAttendee(u"a1"_s);
     ASSERT_TRUE(open(page(u"a1"_s)));
     tap("Add Contact");
     answer("Confirm");

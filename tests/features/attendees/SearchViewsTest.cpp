@@ -63,6 +63,30 @@ TEST_F(SearchViewsTest, TheLandingBarChangesColourAsItRisesBelowNoInstructions) 
     EXPECT_TRUE(waitUntil([&] { return bar->backgroundColor().alpha() == 0; }));
 }
 
+// What lies beneath shows through darkened and softly blurred: an edge spreads a few points either way, and no further.
+TEST_F(SearchViewsTest, TheLandingBlursWhatLiesBeneathByAFewPoints) {
+    auto *beneath = new View;
+    beneath->setBackgroundColor(Qt::white);
+    auto *dark = new View(beneath);
+    dark->setBackgroundColor(Qt::black);
+    showView(beneath);
+    const int edge = beneath->width() / 2;
+    dark->setGeometry(0, 0, edge, beneath->height());
+    auto *landing = new LFAttendeeSearchFirstView(beneath);
+    landing->setGeometry(beneath->rect());
+    landing->show();
+    landing->updateBlur();
+    const QImage shown = landing->grab().toImage();
+    // Below the instructions, where only the picture is.
+    const auto grey = [&](int x) { return qGray(shown.pixel((QPointF(x, 300) * shown.devicePixelRatio()).toPoint())); };
+    const int white = qRound(255 * 0.45);
+    EXPECT_NEAR(grey(edge + 30), white, 3);
+    EXPECT_NEAR(grey(edge - 30), 0, 3);
+    EXPECT_NEAR(grey(edge), white / 2, 12);
+    EXPECT_NEAR(grey(edge + 5), white * 0.84, 12);
+    EXPECT_NEAR(grey(edge - 5), white * 0.16, 12);
+}
+
 TEST_F(SearchViewsTest, TheNoResultsButtonTakesOnlyTheThemeColoursThatChanged) {
     auto *noResults = new LFAttendeeSearchNoResultsView;
     showView(noResults);

@@ -43,6 +43,10 @@ TEST_F(ContactsList, ContactsAreLetteredUnderTheRowOfPendingRequests) {
     const KVQContactsListModel &model = screen->contactsModel();
     EXPECT_EQ(sectionTitles(model), QStringList({"", "A", "Z"}));
     EXPECT_EQ(model.rowCountForSection(1), 2);
+    // The search bar is 44 points high across the top, the list right below it.
+    const SearchBar &bar = *screen->searchBar();
+    EXPECT_EQ(bar.geometry(), QRect(0, 0, screen->view()->width(), 44));
+    EXPECT_EQ(screen->tableView()->mapTo(screen->view(), QPoint()).y(), 44);
     saveScreenshot("contacts-list");
 
     // Pending requests are not among the contacts, and the row leads to them.

@@ -2,6 +2,7 @@
 #include "features/notes/KVQNotesExporter.h"
 #include "kit/controls/TextView.h"
 #include "kit/scrolling/RefreshControl.h"
+#include "navigation/KVQNavigator.h"
 #include "navigation/screens/BarButtons.h"
 #include "platform/MailDrafts.h"
 #include "platform/NotificationCenter.h"
@@ -307,6 +308,11 @@ TEST_F(Notes, ASyncThatBringsTheFirstNoteOffersTheShareButton) {
     notifications().post(kKVQUserAggregateReloaded);
     EXPECT_TRUE(sees("Synced from the web"));
     EXPECT_TRUE(sees("Share"));
+    // The bar's own share picture.
+    const BarButtonItemPtr share =
+        KVQNavigator::sharedInstance().topViewController()->navigationItem().rightBarButtonItem();
+    ASSERT_TRUE(share);
+    EXPECT_EQ(share->icon().size(), QSizeF(22, 22));
 }
 
 // Shown where the navigation gave it no left button, the list takes the side menu's.

@@ -150,6 +150,18 @@ Json AttendeeDirectoryService::wireEntry(const Event &event, const Json &entry) 
     return wire;
 }
 
+std::optional<Json> AttendeeDirectoryService::attendee(const Event &event, const std::string &ident) {
+    const Json &entries = directory(event)["entries"];
+    const auto found = entries.find(ident);
+    if (found == entries.end())
+        return std::nullopt;
+    Json entry = *found;
+    entry["removed"] = false;
+    Json wire = wireEntry(event, entry);
+    wire["removed"] = found->at("removed");
+    return wire;
+}
+
 void AttendeeDirectoryService::refuseUnlessAllowed(const Request &request, Event &event, bool isFirstPage) {
     const std::string token = request.header("access-token");
     if (token.empty())

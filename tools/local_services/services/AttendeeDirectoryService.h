@@ -2,6 +2,8 @@
 
 #include "services/AccountService.h"
 
+#include <optional>
+
 namespace qh::services {
 
 /// Serves an event's attendee directory in pages, and deltas from a cursor. The directory is the event's made-up
@@ -14,6 +16,10 @@ namespace qh::services {
 class AttendeeDirectoryService {
 public:
     AttendeeDirectoryService(Router &router, State &state, Events &events, AccountService &accounts);
+
+    /// A person whom the event's directory has had, as a download gives them, with "removed" saying whether it still
+    /// lists them; nothing when it never had them.
+    std::optional<Json> attendee(const Event &event, const std::string &ident);
 
 private:
     Reply sync(const Request &request);

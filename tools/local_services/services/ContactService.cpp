@@ -2,8 +2,9 @@
 
 namespace qh::services {
 
-ContactService::ContactService(Router &router, State &state, Events &events, AccountService &accounts)
-    : m_state(state), m_events(events), m_accounts(accounts) {
+ContactService::ContactService(Router &router, State &state, Events &events, AccountService &accounts,
+                               AttendeeDirectoryService &directory)
+    : m_state(state), m_events(events), m_accounts(accounts), m_directory(directory) {
     const std::string base = "/client/v3/user/events/{event}/contacts/";
     router.add("GET", base + "list_received/all", this, &ContactService::listReceived);
     router.add("GET", base + "list_shared", this, &ContactService::listShared);
@@ -20,7 +21,7 @@ Reply ContactService::listReceived(const Request &request) {
     Json contacts = Json::array();
     for (const auto &[giver, given] : shares(request).items()) {
         if (given.contains(user) && given[user]["status"] != "ignored")
-            contacts.push_back(contact(giver, given[user]));
+            contacts.push_back(contact(request, giver, given[user]));
     }
     return Reply::json(contacts);
 }
@@ -29,7 +30,7 @@ Reply ContactService::listShared(const Request &request) {
     const std::string user = sender(request);
     Json contacts = Json::array();
     for (const auto &[receiver, share] : shares(request)[user].items())
-        contacts.push_back(contact(receiver, share));
+        contacts.push_back(contact(request, receiver, share));
     return Reply::json(contacts);
 }
 
@@ -38,7 +39,7 @@ Reply ContactService::share(const Request &request) {
     Json &share = shares(request)[user][receiver];
     if (share.is_null())
         share = {{"status", "pending"}, {"updated_at", m_state.nextStamp()}};
-    return Reply::json(contact(receiver, share), 201);
+    return Reply::json(contact(request, receiver, share), 201);
 }
 
 Reply ContactService::unshare(const Request &request) {
@@ -56,7 +57,7 @@ Reply ContactService::answer(const Request &request, const std::string &status) 
     if (!given.contains(user))
         throw Refusal{404, "This contact has shared nothing"};
     given[user] = {{"status", status}, {"updated_at", m_state.nextStamp()}};
-    return Reply::json(contact(giver, given[user]));
+    return Reply::json(contact(request, giver, given[user]));
 }
 
 Json &ContactService::shares(const Request &request) {
@@ -68,22 +69,47 @@ std::string ContactService::sender(const Request &request) {
 }
 
 std::string ContactService::otherParty(const Request &request) {
-    return m_accounts.account(replaced(request["contact"], "contact-", ""))["ident"];
+    const std::string ident = replaced(request["contact"], "contact-", "");
+    if (accountOf(ident))
+        return ident;
+    const std::optional<Json> listed = m_directory.attendee(m_events[request["event"]], ident);
+    if (!listed || listed->at("removed") == true)
+        throw Refusal{404, "No such attendee"};
+    return ident;
 }
 
-Json ContactService::contact(const std::string &ident, const Json &share) {
-    const Json &account = m_accounts.account(ident);
-    Json attributes = {{"display_email", account["email"]}, {"avatar_url", m_accounts.avatarUrl(account)}};
-    for (const char *key : {"first_name", "last_name", "email", "job_title", "organization_name"})
-        attributes[key] = account[key];
+const Json *ContactService::accountOf(const std::string &ident) {
+    for (const Json &account : m_state["accounts"]) {
+        if (account["ident"] == ident)
+            return &account;
+    }
+    return nullptr;
+}
+
+Json ContactService::contact(const Request &request, const std::string &ident, const Json &share) {
+    // Someone without an account is shown as the directory shows them, also once it no longer lists them.
+    Json person;
+    bool isMessagingActivated = false;
+    if (const Json *account = accountOf(ident)) {
+        person = *account;
+        person["display_email"] = (*account)["email"];
+        person["avatar_url"] = m_accounts.avatarUrl(*account);
+    } else if (const std::optional<Json> listed = m_directory.attendee(m_events[request["event"]], ident)) {
+        person = listed->value("profile", Json::object());
+        person["is_public"] = listed->value("is_public", Json(true));
+        isMessagingActivated = listed->value("messaging_activated", false);
+    }
+    Json attributes = {{"display_email", person.value("display_email", Json())}};
+    for (const char *key : {"first_name", "last_name", "email", "job_title", "organization_name", "avatar_url"})
+        attributes[key] = person.value(key, Json());
     return {{"contact",
              {{"oid", "contact-" + ident},
               {"status", share["status"]},
               {"updated_at", share["updated_at"]},
-              {"is_public", account["is_public"]},
-              {"messaging_activated", false},
-              {"job_title", account["job_title"]},
-              {"organization_name", account["organization_name"]},
+              {"is_public", person.value("is_public", Json())},
+              {"messaging_activated", isMessagingActivated},
+              {"job_title", person.value("job_title", Json())},
+              {"organization_name", person.value("organization_name", Json())},
               {"public_attributes", attributes}}}};
 }
 

@@ -26,11 +26,6 @@ std::string qrPicture(const std::string &text) {
     return buffer.data().toStdString();
 }
 
-bool attends(const Json &account, const std::string &event) {
-    const Json &events = account["events"];
-    return std::find(events.begin(), events.end(), event) != events.end();
-}
-
 } // namespace
 
 LeadService::LeadService(Router &router, State &state, Events &events, AccountService &accounts)
@@ -62,6 +57,11 @@ std::string LeadService::badgeCode(const std::string &event, const Json &account
     return "kvquillhaven://detail/?tableName=attendees&oid=attendee-" + textIn(account, "ident") + "&eventOid=" + event;
 }
 
+bool LeadService::hasBadge(const Json &account, const std::string &event) {
+    const Json &events = account["events"];
+    return std::find(events.begin(), events.end(), event) != events.end();
+}
+
 Json LeadService::badge(const std::string &origin, const std::string &event, const Json &account) {
     return {{"details",
              {{"name", textIn(account, "first_name") + ' ' + textIn(account, "last_name")},
@@ -72,7 +72,7 @@ Json LeadService::badge(const std::string &origin, const std::string &event, con
 
 const Json *LeadService::attendeeOfBadge(const std::string &event, const std::string &code) const {
     for (const Json &account : m_state["accounts"]) {
-        if (attends(account, event) && badgeCode(event, account) == code)
+        if (hasBadge(account, event) && badgeCode(event, account) == code)
             return &account;
     }
     return nullptr;
@@ -105,7 +105,7 @@ Reply LeadService::submit(const Request &request) {
 Reply LeadService::qrCode(const Request &request) {
     const std::string event = m_events[request["event"]].oid();
     const Json &account = m_accounts.account(request["ident"]);
-    if (!attends(account, event))
+    if (!hasBadge(account, event))
         throw Refusal{404, "No badge in this event"};
     return {200, "image/png", qrPicture(badgeCode(event, account))};
 }

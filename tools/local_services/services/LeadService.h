@@ -17,6 +17,8 @@ public:
     /// What a badge's code holds: the app's link to the attendee's page in the event, which an exhibitor's scanner
     /// takes as a lead and an attendee's opens to exchange contacts.
     static std::string badgeCode(const std::string &event, const Json &account);
+    /// Whether the account has a badge in the event, whose picture is served: those who attend it.
+    static bool hasBadge(const Json &account, const std::string &event);
     /// The "badge" of an attendee's user aggregate, for services at that origin.
     static Json badge(const std::string &origin, const std::string &event, const Json &account);
 

@@ -77,9 +77,11 @@ Reply UserDataService::aggregate(const Request &request) {
     for (const Json &deletion : rows.deletions(since))
         aggregate["deleted_items"].push_back({{"deleted_item", deletion}});
     Event &event = m_events[request["event"]];
-    return Reply::json({{"aggregate", aggregate},
-                        {"user_md5", m_accounts.profile(account)["md5"]},
-                        {"badge", LeadService::badge(event.origin(), event.oid(), account)}});
+    Json reply = {{"aggregate", aggregate}, {"user_md5", m_accounts.profile(account)["md5"]}};
+    // Only a badge whose picture is served: someone signed in who does not attend has none.
+    if (LeadService::hasBadge(account, event.oid()))
+        reply["badge"] = LeadService::badge(event.origin(), event.oid(), account);
+    return Reply::json(reply);
 }
 
 Reply UserDataService::insert(const Request &request) {

@@ -15,6 +15,7 @@ namespace qh {
 namespace {
 
 constexpr Seconds kMoveDuration{0.5};
+constexpr qreal kBlurRadius = 5;
 
 QTextCharFormat fontFormat(const QFont &font) {
     QTextCharFormat format;
@@ -128,7 +129,7 @@ void LFAttendeeSearchFirstView::updateBlur() {
     if (wasShown)
         show();
     m_blurView->resize(size());
-    m_blurView->blurFromImage(picture);
+    m_blurView->blurFromImage(picture, kBlurRadius);
 }
 
 } // namespace qh
