@@ -98,6 +98,14 @@ TEST_F(ScheduleItemEditorTest, MovingTheStartCarriesTheEndAndStoresEventTime) {
     EXPECT_EQ(saves, 1);
 }
 
+TEST_F(ScheduleItemEditorTest, AMeetingOpenedAgainShowsTheStartOfItsTitle) {
+    const auto lunch = addLunch();
+    lunch->name = u"Lunch with the speakers of the morning's panel on open data, in the atrium"_s;
+    open(lunch);
+    EXPECT_EQ(editor->form().activityName->cursorPosition(), 0);
+    saveScreenshot("schedule-item-long-title");
+}
+
 TEST_F(ScheduleItemEditorTest, OffersOnlyRemindersAheadAndRefusesABlankTitle) {
     Clock::freeze(dateAt("2016-05-02 16:40"));
     const auto lunch = addLunch();
