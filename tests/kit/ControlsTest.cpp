@@ -8,6 +8,7 @@
 #include "kit/controls/SearchBar.h"
 #include "kit/controls/SegmentedControl.h"
 #include "kit/controls/Switch.h"
+#include "kit/controls/TextField.h"
 #include "kit/controls/TextView.h"
 #include "kit/gestures/Gesture.h"
 #include "platform/Home.h"
@@ -189,6 +190,20 @@ TEST_F(ControlsTest, EachWorksByPointerAndKeyboardAndKeepsQuietAboutItsOwnersCha
         press(Qt::Key_Tab);
     }
     EXPECT_EQ(heard.join(u", "), "button, segment 1, on, page 2, terms");
+}
+
+TEST_F(ControlsTest, AFieldFilledForEditingShowsItsStartAndTypingKeepsTheCaretAfterTheText) {
+    auto *field = new TextField(u"Title"_s);
+    showColumn({field});
+    field->setText(kLongText);
+    EXPECT_EQ(field->cursorPosition(), 0);
+    // Focused by the app rather than by a tap, it takes typing after the text, as before.
+    field->setFocus(Qt::OtherFocusReason);
+    EXPECT_EQ(field->cursorPosition(), kLongText.size());
+
+    field->setText({});
+    type(u"Title"_s, u"Lunch"_s);
+    EXPECT_EQ(field->cursorPosition(), 5);
 }
 
 TEST_F(ControlsTest, SearchBarReportsTheCourseOfASearch) {

@@ -38,7 +38,14 @@ TextField::TextField(const QString &placeholder, QWidget *parent) : QLineEdit(pa
     setPlaceholder(placeholder);
     arrange();
     connect(this, &QLineEdit::textEdited, this, [this](const QString &text) { edited.notify(text); });
-    connect(this, &QLineEdit::textChanged, this, [this] { arrange(); });
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        // A text set while nobody edits here is read from its start; setText() alone would show its end.
+        if (window()->focusWidget() != this) {
+            setCursorPosition(0);
+            m_showsStart = true;
+        }
+        arrange();
+    });
     connect(this, &QLineEdit::returnPressed, this, [this] { submitted.notify(); });
 }
 
@@ -124,6 +131,9 @@ void TextField::resizeEvent(QResizeEvent *event) {
 
 void TextField::focusInEvent(QFocusEvent *event) {
     QLineEdit::focusInEvent(event);
+    // Focused by the app, it takes typing after the text; a tap puts the caret where it lands, a tab selects it all.
+    if (std::exchange(m_showsStart, false) && event->reason() == Qt::OtherFocusReason)
+        end(false);
     if (changesEditing(event))
         beganEditing.notify();
 }

@@ -10,7 +10,8 @@ namespace qh {
 
 class Button;
 
-/// One line of editable text, in a rounded box unless made plain. Its placeholder is also its accessible name.
+/// One line of editable text, in a rounded box unless made plain. Its placeholder is also its accessible name. A
+/// text given to it while it is not being edited shows its start.
 class TextField : public QLineEdit, public Surface {
 public:
     explicit TextField(const QString &placeholder = {}, QWidget *parent = nullptr);
@@ -48,6 +49,8 @@ private:
     Button *m_clearButton = nullptr;
     int m_padding = 10;
     int m_trailingPadding = 10;
+    /// The caret was put at the start of a text given while the field was not being edited.
+    bool m_showsStart = false;
 };
 
 /// False when the focus only moves because of another window or a menu, which neither ends nor begins editing.

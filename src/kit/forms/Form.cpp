@@ -45,6 +45,19 @@ void FormRow::setEditor(QWidget *editor) {
     setExpanded(false);
 }
 
+TextRow::TextRow(const QString &placeholder, const QString &identifier)
+    : FormRow(placeholder, identifier), m_placeholder(placeholder) {
+    valueLabel()->hide();
+    titleLabel()->setElideMode(Qt::ElideRight);
+    setText({});
+}
+
+void TextRow::setText(const QString &text) {
+    const QString line = text.simplified();
+    titleLabel()->setText(line.isEmpty() ? m_placeholder : line);
+    titleLabel()->setTextColor(line.isEmpty() ? style::kPlaceholder : style::kText);
+}
+
 PickerRow::PickerRow(const QString &title, const QString &identifier)
     : FormRow(title, identifier), m_wheel(new Wheel(title)) {
     setEditor(m_wheel);

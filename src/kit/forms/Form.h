@@ -24,11 +24,23 @@ public:
 
 protected:
     void setEditor(QWidget *editor);
+    Label *valueLabel() const { return m_value; }
 
 private:
     Label *m_title;
     Label *m_value;
     QWidget *m_editor = nullptr;
+};
+
+/// A text edited on a screen of its own. The row shows it on one line, or its placeholder while it is empty.
+class TextRow : public FormRow {
+public:
+    TextRow(const QString &placeholder, const QString &identifier);
+
+    void setText(const QString &text);
+
+private:
+    QString m_placeholder;
 };
 
 /// A choice among texts.

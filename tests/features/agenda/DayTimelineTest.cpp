@@ -158,7 +158,9 @@ TEST(TimelineCard, CutsATitleAtItsSizeAndCastsItsShadowBelowItself) {
     card->setParent(&ground);
     card->move(10, 10);
     const QImage picture = ground.grab().toImage();
-    const QColor under = picture.pixelColor(10 + card->width() / 2, 10 + card->height());
+    // Read in points, whatever the screen's scale.
+    const qreal scale = picture.devicePixelRatio();
+    const QColor under = picture.pixelColor(QPointF(10 + card->width() / 2, 10 + card->height()).toPoint() * scale);
     EXPECT_LT(under.lightness(), 250);
     EXPECT_EQ(picture.pixelColor(5, 5), QColor(Qt::white));
 }

@@ -5,7 +5,9 @@
 #include "features/agenda/editor/PushedMeetingEditor.h"
 #include "foundation/dates/KVQDateHelper.h"
 #include "kit/containers/NavigationController.h"
+#include "kit/controls/Label.h"
 #include "kit/controls/TextField.h"
+#include "kit/controls/TextView.h"
 #include "model/people/Attendee.h"
 #include "navigation/alerts/KVQAlertQueue.h"
 #include "platform/Clock.h"
@@ -19,6 +21,8 @@
 #include "support/theme/TestTheme.h"
 #include "theme/ThemeKeys.h"
 #include "theme/Theming.h"
+
+#include <QTest>
 
 namespace qh::test {
 namespace {
@@ -98,6 +102,14 @@ TEST_F(ScheduleItemEditorTest, MovingTheStartCarriesTheEndAndStoresEventTime) {
     EXPECT_EQ(saves, 1);
 }
 
+TEST_F(ScheduleItemEditorTest, AMeetingOpenedAgainShowsTheStartOfItsTitle) {
+    const auto lunch = addLunch();
+    lunch->name = u"Lunch with the speakers of the morning's panel on open data, in the atrium"_s;
+    open(lunch);
+    EXPECT_EQ(editor->form().activityName->cursorPosition(), 0);
+    saveScreenshot("schedule-item-long-title");
+}
+
 TEST_F(ScheduleItemEditorTest, OffersOnlyRemindersAheadAndRefusesABlankTitle) {
     Clock::freeze(dateAt("2016-05-02 16:40"));
     const auto lunch = addLunch();
@@ -144,6 +156,25 @@ TEST_F(ScheduleItemEditorTest, AMeetingWhoseInviteesFailToSaveStaysOpenStoresNot
     EXPECT_TRUE(waitUntil([&] { return isComplete; }));
     EXPECT_EQ(test.column("SELECT count(*) FROM schedule_items"), QStringList{"1"});
     EXPECT_EQ(test.column("SELECT ident FROM schedule_item_invitees"), QStringList{"grace"});
+}
+
+// Like the title and the place, the description is a line of text with a placeholder, not a labelled value.
+TEST_F(ScheduleItemEditorTest, TheDescriptionRowShowsItsPlaceholderUntilANoteIsWritten) {
+    open();
+    const Label *line = editor->form().note->titleLabel();
+    EXPECT_EQ(line->text(), "Description");
+    EXPECT_EQ(line->textColor(), style::kPlaceholder);
+    tap("Description");
+    NavigationController *stack = editor->navigationController();
+    ASSERT_TRUE(waitUntil([&] { return stack->topViewController() != editor && !stack->isTransitioning(); }));
+    auto *text = stack->topViewController()->view()->findChild<TextView *>();
+    ASSERT_TRUE(text);
+    QTest::keyClicks(text, u"Bring the slides"_s);
+    stack->topViewController()->navigationItem().leftBarButtonItem()->trigger();
+    ASSERT_TRUE(waitUntil([&] { return stack->topViewController() == editor && !stack->isTransitioning(); }));
+    EXPECT_EQ(line->text(), "Bring the slides");
+    EXPECT_EQ(line->textColor(), style::kText);
+    saveScreenshot("schedule-item-with-note");
 }
 
 // The description's own back arrow follows the bar's text colour on a phone; a tablet's popover keeps the system blue.

@@ -81,7 +81,7 @@ ScheduleItemForm KVQScheduleItemFormBuilder::createWithDeleteButton(bool hasDele
         form.view->addSection({form.invitees});
     }
 
-    form.note = makeRow<FormRow>(Pairs::AddScheduleItemDescriptionPlaceholderText());
+    form.note = makeRow<TextRow>(Pairs::AddScheduleItemDescriptionPlaceholderText());
     form.view->addSection({form.note});
 
     if (hasDeleteButton) {

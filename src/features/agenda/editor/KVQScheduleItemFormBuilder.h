@@ -17,7 +17,7 @@ struct ScheduleItemForm {
     PickerRow *reminder = nullptr;
     /// Null unless the app and the event both have appointments.
     FormRow *invitees = nullptr;
-    FormRow *note = nullptr;
+    TextRow *note = nullptr;
     /// Null for a new item.
     FormRow *deleteButton = nullptr;
 };

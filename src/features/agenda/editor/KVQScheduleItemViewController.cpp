@@ -149,7 +149,7 @@ void KVQScheduleItemViewController::updateInviteesRow() {
 
 void KVQScheduleItemViewController::setNote(const QString &note) {
     m_note = note;
-    m_form.note->setValueText(note.simplified());
+    m_form.note->setText(note);
 }
 
 void KVQScheduleItemViewController::displayNotes() {
