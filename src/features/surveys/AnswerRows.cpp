@@ -639,11 +639,14 @@ private:
     TextField *m_field = nullptr;
 };
 
-/// The wheels of a date or time in a popover, on a tablet: Done commits, a tap outside only closes it.
+/// The wheels of a date or time in a popover, on a tablet: Done commits, a tap outside only closes it, and `left` is
+/// told where the wheels were left either way.
 class DatePickerViewController : public ViewController {
 public:
-    DatePickerViewController(bool isDate, const TXPChoice &choice, MaybeText stored, std::function<void(QString)> done)
-        : m_isDate(isDate), m_choice(choice), m_stored(std::move(stored)), m_done(std::move(done)) {
+    DatePickerViewController(bool isDate, const TXPChoice &choice, MaybeText stored, std::function<void(QString)> done,
+                             std::function<void(QString)> left)
+        : m_isDate(isDate), m_choice(choice), m_stored(std::move(stored)), m_done(std::move(done)),
+          m_left(std::move(left)) {
         setPreferredContentSize({320, 240});
     }
 
@@ -653,6 +656,10 @@ protected:
         auto *picker = new DatePickerView(m_isDate, m_choice);
         picker->setObjectName(m_choice.label().value_or(QString()) + u" wheels"_s);
         picker->setStoredValue(m_stored);
+        dismissedByUser.connect(this, [this, picker = QPointer(picker)] {
+            if (picker)
+                m_left(picker->storedText());
+        });
         // A bar titled for what the wheels set, with Done on its right.
         auto *bar = new NavigationBar;
         bar->setBarColor(Qt::white);
@@ -662,6 +669,7 @@ protected:
             txpLocalized(u"Done"_s), this,
             [this, picker] {
                 const QString value = picker->storedText();
+                m_left(value);
                 dismiss(true, [done = m_done, value] { done(value); });
             },
             BarButtonItem::Role::Done));
@@ -675,6 +683,7 @@ private:
     TXPChoice m_choice;
     MaybeText m_stored;
     std::function<void(QString)> m_done;
+    std::function<void(QString)> m_left;
 };
 
 /// A date or a time: "Set Date:" with the value, and wheels that open below it, or in a popover on a tablet. Tapping
@@ -710,6 +719,8 @@ public:
         m_picker->setObjectName(choiceText(choice()) + u" wheels"_s);
         m_picker->hide();
         column({m_button, m_picker}).spacing(4).into(this);
+        if (const TXPChoiceResponse *stored = response(); stored && stored->value.isText())
+            m_selected = stored->value.toText();
         refresh();
     }
     void refresh() override {
@@ -723,10 +734,13 @@ public:
         // Kept as an empty value, not picked, so that the question waits to go to the service again without it.
         context().setChoiceResponseValue(Value(QString()), *choice(), question());
         context().setChoiceResponseSelected(false, *choice(), question());
+        m_selected.reset();
         refresh();
     }
     bool closePicker() override {
         const bool wasOpen = !m_picker->isHidden();
+        if (wasOpen)
+            m_selected = m_picker->storedText();
         m_picker->hide();
         return wasOpen;
     }
@@ -734,25 +748,25 @@ public:
 private:
     QString shown(const QString &stored) const { return DatePickerView::displayText(m_isDate, *choice(), stored); }
     void tapped() {
-        const TXPChoiceResponse *current = response();
-        const MaybeText value = current && current->value.isText() ? MaybeText(current->value.toText()) : std::nullopt;
         if (Device::isTablet()) {
             host().pickerOpened(this);
             const QPointer guard(this);
-            host().presentingController()->presentPopover(
-                std::make_shared<DatePickerViewController>(m_isDate, *choice(), value,
-                                                           [guard](const QString &picked) {
-                                                               if (guard)
-                                                                   guard->commit(picked);
-                                                           }),
-                m_button);
+            host().presentingController()->presentPopover(std::make_shared<DatePickerViewController>(
+                                                              m_isDate, *choice(), m_selected,
+                                                              [guard](const QString &picked) {
+                                                                  if (guard)
+                                                                      guard->commit(picked);
+                                                              },
+                                                              [guard](const QString &left) {
+                                                                  if (guard)
+                                                                      guard->m_selected = left;
+                                                              }),
+                                                          m_button);
             return;
         }
         if (m_picker->isHidden()) {
             host().pickerOpened(this);
-            const TXPChoiceResponse *stored = response();
-            m_picker->setStoredValue(stored && stored->value.isText() ? MaybeText(stored->value.toText())
-                                                                      : std::nullopt);
+            m_picker->setStoredValue(m_selected);
             m_picker->show();
             m_picker->setFocus(Qt::OtherFocusReason);
             return;
@@ -762,6 +776,7 @@ private:
     void commit(const QString &picked) {
         // The value the respondent confirmed is always stored, whether or not the row is in view.
         m_picker->hide();
+        m_selected = picked;
         context().setChoiceResponseValue(Value(picked), *choice(), question());
         context().setChoiceResponseSelected(true, *choice(), question());
         refresh();
@@ -771,6 +786,8 @@ private:
     bool m_isDate;
     Button *m_button;
     DatePickerView *m_picker;
+    /// Where the wheels were last left, committed or not: they open there again.
+    MaybeText m_selected;
     /// The ground the row had before the touch that lightens it.
     QColor m_ground;
 };

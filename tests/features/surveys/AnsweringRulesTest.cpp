@@ -1,5 +1,6 @@
 #include "QuestionPageTest.h"
 
+#include "features/surveys/DatePickerView.h"
 #include "features/surveys/SurveyStyle.h"
 #include "features/surveys/Toaster.h"
 #include "kit/Animation.h"
@@ -405,7 +406,9 @@ TEST_F(AnsweringRules, ADateTurnedAndLeftForTheTimeIsDroppedAndACommittedOneShow
     EXPECT_TRUE(sees(u"Time wheels"_s));
     EXPECT_TRUE(doesNotSee(u"Date wheels"_s));
 
-    turnTheDay();
+    tap(u"Date"_s);
+    ASSERT_TRUE(sees(u"Date wheels"_s));
+    EXPECT_EQ(find<DatePickerView>(u"Date wheels"_s)->date(), QDate(2016, 3, 15)) << "they open where they were left";
     EXPECT_TRUE(doesNotSee(u"Time wheels"_s));
     tap(u"Date"_s);
     ASSERT_TRUE(stored(0, 0));
@@ -501,6 +504,24 @@ TEST_F(AnsweringRules, OnATabletTheWheelsComeInAPopoverTitledForWhatTheySet) {
         EXPECT_TRUE(doesNotSee(QString::fromUtf8(row) + u" wheels"_s));
         EXPECT_TRUE(isPicked(0, row == std::string_view("Date") ? 0 : 1)) << "Done commits";
     }
+}
+
+TEST_F(AnsweringRules, OnATabletWheelsLeftWithoutDoneOpenAgainWhereTheyWereLeft) {
+    useTablet();
+    open({question(1, "DATE_TIME", {choice(11, "Date", {{"choiceType", "DATE"}})}, 0, 1)}, TXPJson::object(), 0);
+    tap(u"Date"_s);
+    ASSERT_TRUE(sees(u"Date wheels"_s));
+    const QDate start = find<DatePickerView>(u"Date wheels"_s)->date();
+    find<DatePickerView>(u"Date wheels"_s)->setDate(start.addDays(-1));
+    goBack();
+    ASSERT_TRUE(doesNotSee(u"Date wheels"_s));
+    EXPECT_FALSE(stored(0, 0)) << "only Done commits";
+    tap(u"Date"_s);
+    ASSERT_TRUE(sees(u"Date wheels"_s));
+    EXPECT_EQ(find<DatePickerView>(u"Date wheels"_s)->date(), start.addDays(-1));
+    tap(u"Done"_s);
+    ASSERT_TRUE(stored(0, 0));
+    EXPECT_EQ(stored(0, 0)->value.toText(), start.addDays(-1).toString(u"dd/MM/yyyy"_s));
 }
 
 TEST_F(AnsweringRules, ATapThatClosesOpenWheelsGoesNowhere) {
