@@ -619,7 +619,10 @@ private:
                 m_box->setText(text);
                 m_box->moveCursor(QTextCursor::End);
             } else {
+                // The caret stays by the edit, moved by as much as the text grew or shrank past what was typed.
+                const qsizetype caret = m_field->cursorPosition() + text.size() - typed.size();
                 m_field->setText(text);
+                m_field->setCursorPosition(int(std::clamp<qsizetype>(caret, 0, std::min(m_limit, text.size()))));
             }
         }
         // Blanks typed where there was nothing are no answer yet, and nothing is stored for them.

@@ -230,6 +230,34 @@ TEST_F(AnsweringRules, OnlyAOneLineFieldIsLaidOutAsAPhoneNumber) {
     }
 }
 
+TEST_F(AnsweringRules, AnEditInsideAOneLineFieldThatIsLaidOutOrCutLeavesTheCaretNearIt) {
+    const struct {
+        TXPJson options;
+        const char *before;
+        int caret;
+        const char *typed;
+        const char *after;
+        int caretAfter;
+    } cases[] = {
+        // One more character than was typed: the caret moves on by one.
+        {{{"validation", {{"type", "PHONE"}}}}, "555123", 2, "9", "(595) 512-3", 4},
+        // One fewer: the caret goes back by one, to where the text is cut.
+        {{{"maxResponseLength", 5}}, "abcde", 2, "X", "abXcd", 2},
+    };
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.after);
+        TXPJson options = each.options;
+        options["choiceType"] = "SHORT_TEXT";
+        open({question(1, "SHORT_TEXT", {choice(11, "Line", options)}, 0, 1)}, TXPJson::object(), 0);
+        type(u"Line"_s, QString::fromUtf8(each.before));
+        auto *field = find<TextField>(u"Line"_s);
+        field->setCursorPosition(each.caret);
+        QTest::keyClicks(field, QString::fromUtf8(each.typed));
+        EXPECT_EQ(field->text(), QString::fromUtf8(each.after));
+        EXPECT_EQ(field->cursorPosition(), each.caretAfter);
+    }
+}
+
 TEST_F(AnsweringRules, AnOtherFieldTakesAsManyCharactersAsItsLimitHoweverTheyAreWritten) {
     const auto limited = [](int n, const char *label) {
         return choice(n, label, {{"choiceType", "SHORT_TEXT"}, {"maxResponseLength", 3}});
