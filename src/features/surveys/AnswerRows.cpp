@@ -61,17 +61,15 @@ QString keepWithinLimit(TextField &field, const QString &typed, qsizetype limit)
     return text;
 }
 
-/// The round mark of a picked choice; where it toggles, a ring while the choice is not picked.
+/// The round mark of a picked choice; nothing while the choice is not picked.
 class Tick : public View {
 public:
-    explicit Tick(const QColor &colour, bool toggles = true) : m_colour(colour), m_toggles(toggles) {
-        setFixedSize(26, 26);
-    }
+    explicit Tick(const QColor &colour) : m_colour(colour) { setFixedSize(26, 26); }
     void setOn(bool on) {
         m_isOn = on;
         update();
     }
-    bool isShown() const { return m_toggles || m_isOn; }
+    bool isShown() const { return m_isOn; }
     /// How large and how opaque it is drawn, as it grows into place.
     void setPresentation(qreal scale, qreal opacity) {
         m_scale = scale;
@@ -88,20 +86,16 @@ protected:
         QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
         if (m_scale < 1)
             box = QRectF(box.center() - QPointF(box.width(), box.height()) * m_scale / 2, box.size() * m_scale);
-        painter.setPen(m_isOn ? Qt::NoPen : QPen(style::kPlaceholder, 1.5));
-        // Unpicked, it is a ring on a white face that shows over a picture too.
-        painter.setBrush(m_isOn ? m_colour : QColor(255, 255, 255, 220));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_colour);
         painter.drawEllipse(box);
-        if (m_isOn) {
-            const qreal side = 18 * m_scale;
-            Image::glyph(u"check"_s, 18)
-                .paint(painter, QRectF(box.center() - QPointF(side, side) / 2, QSizeF(side, side)), Qt::white);
-        }
+        const qreal side = 18 * m_scale;
+        Image::glyph(u"check"_s, 18)
+            .paint(painter, QRectF(box.center() - QPointF(side, side) / 2, QSizeF(side, side)), Qt::white);
     }
 
 private:
     QColor m_colour;
-    bool m_toggles;
     bool m_isOn = false;
     qreal m_scale = 1;
     qreal m_opacity = 1;
@@ -169,8 +163,8 @@ class ChoiceRow : public TappableCard {
 public:
     ChoiceRow(Binding binding, std::optional<bool> otherIsLong)
         : TappableCard(std::move(binding)), m_toggles(StyleOverrides::shouldUseChoiceTextCellIconToggling()),
-          m_narrows(otherIsLong.has_value()), m_accessory(new View), m_tick(new Tick(look().button, m_toggles)),
-          m_value(new View), m_label(new Label(QString(), look().responseFont(), look().responseText, 0)) {
+          m_narrows(otherIsLong.has_value()), m_accessory(new View), m_tick(new Tick(look().button)), m_value(new View),
+          m_label(new Label(QString(), look().responseFont(), look().responseText, 0)) {
         setObjectName(choiceText(choice()));
         SurveyStyle::styleText(*m_label, choiceText(choice()), TXPStyleClassResponse);
         // Only a plain choice of text is offered to the host; one with a field keeps the survey's look.
@@ -190,6 +184,7 @@ public:
             field = m_field;
         }
         m_accessory->setObjectName(u"accessory"_s);
+        m_tick->setObjectName(u"tick"_s);
         m_value->setObjectName(u"value"_s);
         column({m_label, field}).spacing(10).into(m_value);
         auto *content = new Parts([this] { placeParts(); }, [this](int width) { return partsHeight(width); });
@@ -393,7 +388,7 @@ private:
 class ImageChoiceRow : public TappableCard {
 public:
     ImageChoiceRow(Binding binding, bool withOther)
-        : TappableCard(std::move(binding)), m_image(new ChoicePicture), m_tick(new Tick(look().button, false)),
+        : TappableCard(std::move(binding)), m_image(new ChoicePicture), m_tick(new Tick(look().button)),
           m_label(new Label({}, look().responseFont(), look().responseText, 2)) {
         setObjectName(choiceText(choice()));
         setSpokenText(choiceText(choice()));
@@ -423,7 +418,6 @@ public:
     void refresh() override {
         showTick(isSelected(), isVisible());
         showSelected(isSelected());
-        face()->setBorder(isSelected() ? look().button : style::kClear, isSelected() ? 2 : 0);
         if (m_field && !m_field->hasFocus()) {
             const TXPChoiceResponse *stored = response();
             m_field->setText(stored && stored->value.isText() && stored->value.toText() != choiceText(choice())

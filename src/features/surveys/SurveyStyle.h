@@ -52,8 +52,7 @@ struct TXPStyleOverrideDelegate {
     virtual bool applyStyleToShortTextCell(TextField & /*oneLine*/) { return false; }
     /// Whether a page of every question keeps its finish button fixed to the bottom, instead of after the questions.
     virtual bool shouldUseStickyDoneButton() { return false; }
-    /// Whether a choice of text always shows its mark, as a ring that fills when picked, instead of a tick that only
-    /// shows when picked.
+    /// Whether a choice of text shows its tick in place as it is picked, instead of on a panel that slides in.
     virtual bool shouldUseChoiceTextCellIconToggling() { return false; }
     /// The finish button; the page still dims it while it cannot be used.
     virtual bool applyStyleToStickyDoneButton(Button & /*finish*/) { return false; }

@@ -670,6 +670,8 @@ TEST_F(AnsweringRules, APickedPicturesTickFadesInAndOutAndIsNotThereWhileItIsNot
     settle();
     EXPECT_EQ(alpha(tick), 1);
     EXPECT_TRUE(tickShows());
+    EXPECT_EQ(static_cast<View *>(picture->findChild<QWidget *>(u"face"_s))->borderWidth(), 0)
+        << "a picked picture sinks, with no border";
     tap(u"Stage"_s);
     frames.step(75);
     EXPECT_NEAR(alpha(tick), 0.5, 0.05) << "it fades out as well";
