@@ -766,6 +766,7 @@ private:
             m_picker->setStoredValue(m_selected);
             m_picker->show();
             m_picker->setFocus(Qt::OtherFocusReason);
+            host().pickerShown(m_picker);
             return;
         }
         commit(m_picker->storedText());

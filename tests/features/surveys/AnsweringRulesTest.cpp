@@ -534,6 +534,22 @@ TEST_F(AnsweringRules, OnATabletTheWheelsComeInAPopoverTitledForWhatTheySet) {
     }
 }
 
+TEST_F(AnsweringRules, WheelsThatOpenBelowADateComeToTheMiddleOfThePage) {
+    std::vector<TXPJson> questions;
+    for (int n = 1; n <= 3; ++n)
+        questions.push_back(question(n, "PICKLIST", {choice(10 * n + 1, "Yes"), choice(10 * n + 2, "No")}, 0, 1));
+    questions.push_back(question(4, "DATE_TIME", {choice(41, "Date", {{"choiceType", "DATE"}})}, 0, 1));
+    for (int n = 5; n <= 7; ++n)
+        questions.push_back(question(n, "PICKLIST", {choice(10 * n + 1, "Yes"), choice(10 * n + 2, "No")}, 0, 1));
+    open(questions, TXPJson::object(), std::nullopt, "SIMPLE");
+    auto *scroll = find<ScrollView>(u"questions"_s);
+    tap(scrollTo(*scroll, u"Date"_s));
+    ASSERT_TRUE(sees(u"Date wheels"_s));
+    QWidget *wheels = find(u"Date wheels"_s);
+    EXPECT_NEAR(wheels->mapTo(scroll, wheels->rect().center()).y(), scroll->height() / 2, 1);
+    saveScreenshot(u"phone-survey-wheels-centred"_s);
+}
+
 TEST_F(AnsweringRules, OnATabletWheelsLeftWithoutDoneOpenAgainWhereTheyWereLeft) {
     useTablet();
     open({question(1, "DATE_TIME", {choice(11, "Date", {{"choiceType", "DATE"}})}, 0, 1)}, TXPJson::object(), 0);
