@@ -734,16 +734,30 @@ public:
         m_selected.reset();
         refresh();
     }
+    /// On a phone, where the rows lie one under the other and each draws the line below it, only the first draws
+    /// the line above.
+    void setLineAbove(bool above) {
+        if (Device::isTablet())
+            return;
+        const Qt::Edges edges = above ? Qt::TopEdge | Qt::BottomEdge : Qt::BottomEdge;
+        setHairlines(edges);
+        SurveyStyle::styleDateCellBorder(*this, edges);
+    }
     bool closePicker() override {
         const bool wasOpen = !m_picker->isHidden();
         if (wasOpen)
             m_selected = m_picker->storedText();
-        m_picker->hide();
+        showWheels(false);
         return wasOpen;
     }
 
 private:
     QString shown(const QString &stored) const { return DatePickerView::displayText(m_isDate, *choice(), stored); }
+    /// Open wheels stop a point short of the row's foot, so that the line below them shows.
+    void showWheels(bool shown) {
+        m_picker->setVisible(shown);
+        layout()->setContentsMargins(0, 0, 0, shown ? 1 : 0);
+    }
     void tapped() {
         if (Device::isTablet()) {
             host().pickerOpened(this);
@@ -764,7 +778,7 @@ private:
         if (m_picker->isHidden()) {
             host().pickerOpened(this);
             m_picker->setStoredValue(m_selected);
-            m_picker->show();
+            showWheels(true);
             m_picker->setFocus(Qt::OtherFocusReason);
             host().pickerShown(m_picker);
             return;
@@ -773,7 +787,7 @@ private:
     }
     void commit(const QString &picked) {
         // The value the respondent confirmed is always stored, whether or not the row is in view.
-        m_picker->hide();
+        showWheels(false);
         m_selected = picked;
         context().setChoiceResponseValue(Value(picked), *choice(), question());
         context().setChoiceResponseSelected(true, *choice(), question());
@@ -1101,6 +1115,11 @@ QList<AnswerRow *> CellDescriptors::rowsForQuestion(const TXPSurveyContextPtr &c
         qsizetype position = 0;
         for (AnswerRow *row : rows)
             static_cast<RankOrderRow *>(row)->setRank(position++);
+    }
+    bool isFirstDateOrTime = true;
+    for (AnswerRow *row : rows) {
+        if (auto *dateOrTime = dynamic_cast<DateTimeRow *>(row))
+            dateOrTime->setLineAbove(std::exchange(isFirstDateOrTime, false));
     }
     if (question.questionType() == TXPQuestion_questionType_CONSTANT_SUM)
         rows << new SliderTotalRow({context, question, std::nullopt, host, look});

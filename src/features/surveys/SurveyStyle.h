@@ -122,7 +122,7 @@ struct SurveyStyle {
     static void styleChoiceContainer(AnswerRow &cell, Label &textLabel);
     static void styleChoiceImageCell(ImageView &optionImage);
     /// The line of a date's or time's strip, in the answers' text colour.
-    static void styleDateCellBorder(View &strip);
+    static void styleDateCellBorder(View &strip, Qt::Edges edges = Qt::TopEdge | Qt::BottomEdge);
     static void styleQuestionCell(Label &textLabel);
     static void styleInstructionCell(Label &textLabel);
     static void formatTextField(TextField &field);

@@ -494,6 +494,26 @@ TEST_F(AnsweringRules, OnATabletTheFirstTwoRowsOfADateQuestionStandSideBySide) {
     EXPECT_GT(frameOf(u"Reset"_s).top(), day.bottom()) << "the third row goes below";
 }
 
+TEST_F(AnsweringRules, OnAPhoneDatesAndTimesShareTheLineBetweenThem) {
+    open({question(1, "DATE_TIME",
+                   {choice(11, "Date", {{"choiceType", "DATE"}}), choice(12, "Time", {{"choiceType", "TIME"}})}, 0, 2)},
+         {{"responseStyle", {{"fontColor", "#CC0000"}, {"backgroundColor", "#FFFFFF"}}}}, 0);
+    // The colour of a row's first line of pixels, in its middle.
+    const auto topLine = [&](const QString &name) {
+        QWidget *row = find(name)->parentWidget();
+        return row->grab().toImage().pixelColor(row->width() / 2, 0);
+    };
+    EXPECT_EQ(topLine(u"Date"_s), QColor(u"#CC0000"_s)) << "a line above the first";
+    EXPECT_EQ(topLine(u"Time"_s), QColor(u"#FFFFFF"_s)) << "the line above the second is the first's line below";
+    tap(u"Date"_s);
+    ASSERT_TRUE(sees(u"Date wheels"_s));
+    QWidget *date = find(u"Date"_s)->parentWidget();
+    const QImage drawn = date->grab().toImage();
+    EXPECT_EQ(drawn.pixelColor(drawn.width() / 2, drawn.height() - 1), QColor(u"#CC0000"_s))
+        << "the line below the open wheels";
+    saveScreenshot(u"phone-survey-date-time"_s);
+}
+
 TEST_F(AnsweringRules, ADateRowsGroundLightensWhileItIsTouched) {
     const auto brightness = [](const QColor &colour) { return colour.valueF(); };
     EXPECT_NEAR(brightness(SurveyStyle::lighterColor(Qt::black)), 0.11, 0.005) << "black counts as a tenth";
