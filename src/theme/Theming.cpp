@@ -33,10 +33,13 @@ QColor themeAccentColor() {
 }
 
 QColor themeMarkColor(const QString &key, const QColor &fallback) {
+    return legibleMarkColor(themeColor(key, fallback), style::kBackground, themeAccentColor());
+}
+
+QColor legibleMarkColor(const QColor &color, const QColor &background, const QColor &standIn) {
     // What a small figure needs to be made out against its background.
     constexpr qreal kLegibleContrast = 3;
-    const QColor color = themeColor(key, fallback);
-    return style::contrastRatio(color, style::kBackground) >= kLegibleContrast ? color : themeAccentColor();
+    return style::contrastRatio(color, background) >= kLegibleContrast ? color : standIn;
 }
 
 void followTheme(const Owner &owner, const Job &apply) {

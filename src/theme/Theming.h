@@ -25,6 +25,8 @@ QColor themeAccentColor();
 /// The theme's colour for an icon or a mark on white, or else the accent colour where that one would hardly show:
 /// themes often give pale tints to the keys that also fill backgrounds.
 QColor themeMarkColor(const QString &key, const QColor &fallback = style::kTint);
+/// `color` for an icon or a mark on `background`, or else `standIn` where that one would hardly show there.
+QColor legibleMarkColor(const QColor &color, const QColor &background, const QColor &standIn);
 
 /// Runs `apply` now, and again after every change of the theme's colours or pictures.
 void followTheme(const Owner &owner, const Job &apply);

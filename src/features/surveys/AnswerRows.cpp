@@ -61,17 +61,15 @@ QString keepWithinLimit(TextField &field, const QString &typed, qsizetype limit)
     return text;
 }
 
-/// The round mark of a picked choice; where it toggles, a ring while the choice is not picked.
+/// The round mark of a picked choice; nothing while the choice is not picked.
 class Tick : public View {
 public:
-    explicit Tick(const QColor &colour, bool toggles = true) : m_colour(colour), m_toggles(toggles) {
-        setFixedSize(26, 26);
-    }
+    explicit Tick(const QColor &colour) : m_colour(colour) { setFixedSize(26, 26); }
     void setOn(bool on) {
         m_isOn = on;
         update();
     }
-    bool isShown() const { return m_toggles || m_isOn; }
+    bool isShown() const { return m_isOn; }
     /// How large and how opaque it is drawn, as it grows into place.
     void setPresentation(qreal scale, qreal opacity) {
         m_scale = scale;
@@ -88,20 +86,16 @@ protected:
         QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
         if (m_scale < 1)
             box = QRectF(box.center() - QPointF(box.width(), box.height()) * m_scale / 2, box.size() * m_scale);
-        painter.setPen(m_isOn ? Qt::NoPen : QPen(style::kPlaceholder, 1.5));
-        // Unpicked, it is a ring on a white face that shows over a picture too.
-        painter.setBrush(m_isOn ? m_colour : QColor(255, 255, 255, 220));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_colour);
         painter.drawEllipse(box);
-        if (m_isOn) {
-            const qreal side = 18 * m_scale;
-            Image::glyph(u"check"_s, 18)
-                .paint(painter, QRectF(box.center() - QPointF(side, side) / 2, QSizeF(side, side)), Qt::white);
-        }
+        const qreal side = 18 * m_scale;
+        Image::glyph(u"check"_s, 18)
+            .paint(painter, QRectF(box.center() - QPointF(side, side) / 2, QSizeF(side, side)), Qt::white);
     }
 
 private:
     QColor m_colour;
-    bool m_toggles;
     bool m_isOn = false;
     qreal m_scale = 1;
     qreal m_opacity = 1;
@@ -169,8 +163,8 @@ class ChoiceRow : public TappableCard {
 public:
     ChoiceRow(Binding binding, std::optional<bool> otherIsLong)
         : TappableCard(std::move(binding)), m_toggles(StyleOverrides::shouldUseChoiceTextCellIconToggling()),
-          m_narrows(otherIsLong.has_value()), m_accessory(new View), m_tick(new Tick(look().button, m_toggles)),
-          m_value(new View), m_label(new Label(QString(), look().responseFont(), look().responseText, 0)) {
+          m_narrows(otherIsLong.has_value()), m_accessory(new View), m_tick(new Tick(look().button)), m_value(new View),
+          m_label(new Label(QString(), look().responseFont(), look().responseText, 0)) {
         setObjectName(choiceText(choice()));
         SurveyStyle::styleText(*m_label, choiceText(choice()), TXPStyleClassResponse);
         // Only a plain choice of text is offered to the host; one with a field keeps the survey's look.
@@ -190,6 +184,7 @@ public:
             field = m_field;
         }
         m_accessory->setObjectName(u"accessory"_s);
+        m_tick->setObjectName(u"tick"_s);
         m_value->setObjectName(u"value"_s);
         column({m_label, field}).spacing(10).into(m_value);
         auto *content = new Parts([this] { placeParts(); }, [this](int width) { return partsHeight(width); });
@@ -393,7 +388,7 @@ private:
 class ImageChoiceRow : public TappableCard {
 public:
     ImageChoiceRow(Binding binding, bool withOther)
-        : TappableCard(std::move(binding)), m_image(new ChoicePicture), m_tick(new Tick(look().button, false)),
+        : TappableCard(std::move(binding)), m_image(new ChoicePicture), m_tick(new Tick(look().button)),
           m_label(new Label({}, look().responseFont(), look().responseText, 2)) {
         setObjectName(choiceText(choice()));
         setSpokenText(choiceText(choice()));
@@ -423,7 +418,6 @@ public:
     void refresh() override {
         showTick(isSelected(), isVisible());
         showSelected(isSelected());
-        face()->setBorder(isSelected() ? look().button : style::kClear, isSelected() ? 2 : 0);
         if (m_field && !m_field->hasFocus()) {
             const TXPChoiceResponse *stored = response();
             m_field->setText(stored && stored->value.isText() && stored->value.toText() != choiceText(choice())
@@ -619,7 +613,10 @@ private:
                 m_box->setText(text);
                 m_box->moveCursor(QTextCursor::End);
             } else {
+                // The caret stays by the edit, moved by as much as the text grew or shrank past what was typed.
+                const qsizetype caret = m_field->cursorPosition() + text.size() - typed.size();
                 m_field->setText(text);
+                m_field->setCursorPosition(int(std::clamp<qsizetype>(caret, 0, std::min(m_limit, text.size()))));
             }
         }
         // Blanks typed where there was nothing are no answer yet, and nothing is stored for them.
@@ -639,11 +636,14 @@ private:
     TextField *m_field = nullptr;
 };
 
-/// The wheels of a date or time in a popover, on a tablet: Done commits, a tap outside only closes it.
+/// The wheels of a date or time in a popover, on a tablet: Done commits, a tap outside only closes it, and `left` is
+/// told where the wheels were left either way.
 class DatePickerViewController : public ViewController {
 public:
-    DatePickerViewController(bool isDate, const TXPChoice &choice, MaybeText stored, std::function<void(QString)> done)
-        : m_isDate(isDate), m_choice(choice), m_stored(std::move(stored)), m_done(std::move(done)) {
+    DatePickerViewController(bool isDate, const TXPChoice &choice, MaybeText stored, std::function<void(QString)> done,
+                             std::function<void(QString)> left)
+        : m_isDate(isDate), m_choice(choice), m_stored(std::move(stored)), m_done(std::move(done)),
+          m_left(std::move(left)) {
         setPreferredContentSize({320, 240});
     }
 
@@ -653,6 +653,10 @@ protected:
         auto *picker = new DatePickerView(m_isDate, m_choice);
         picker->setObjectName(m_choice.label().value_or(QString()) + u" wheels"_s);
         picker->setStoredValue(m_stored);
+        dismissedByUser.connect(this, [this, picker = QPointer(picker)] {
+            if (picker)
+                m_left(picker->storedText());
+        });
         // A bar titled for what the wheels set, with Done on its right.
         auto *bar = new NavigationBar;
         bar->setBarColor(Qt::white);
@@ -662,6 +666,7 @@ protected:
             txpLocalized(u"Done"_s), this,
             [this, picker] {
                 const QString value = picker->storedText();
+                m_left(value);
                 dismiss(true, [done = m_done, value] { done(value); });
             },
             BarButtonItem::Role::Done));
@@ -675,6 +680,7 @@ private:
     TXPChoice m_choice;
     MaybeText m_stored;
     std::function<void(QString)> m_done;
+    std::function<void(QString)> m_left;
 };
 
 /// A date or a time: "Set Date:" with the value, and wheels that open below it, or in a popover on a tablet. Tapping
@@ -710,6 +716,8 @@ public:
         m_picker->setObjectName(choiceText(choice()) + u" wheels"_s);
         m_picker->hide();
         column({m_button, m_picker}).spacing(4).into(this);
+        if (const TXPChoiceResponse *stored = response(); stored && stored->value.isText())
+            m_selected = stored->value.toText();
         refresh();
     }
     void refresh() override {
@@ -723,45 +731,64 @@ public:
         // Kept as an empty value, not picked, so that the question waits to go to the service again without it.
         context().setChoiceResponseValue(Value(QString()), *choice(), question());
         context().setChoiceResponseSelected(false, *choice(), question());
+        m_selected.reset();
         refresh();
+    }
+    /// On a phone, where the rows lie one under the other and each draws the line below it, only the first draws
+    /// the line above.
+    void setLineAbove(bool above) {
+        if (Device::isTablet())
+            return;
+        const Qt::Edges edges = above ? Qt::TopEdge | Qt::BottomEdge : Qt::BottomEdge;
+        setHairlines(edges);
+        SurveyStyle::styleDateCellBorder(*this, edges);
     }
     bool closePicker() override {
         const bool wasOpen = !m_picker->isHidden();
-        m_picker->hide();
+        if (wasOpen)
+            m_selected = m_picker->storedText();
+        showWheels(false);
         return wasOpen;
     }
 
 private:
     QString shown(const QString &stored) const { return DatePickerView::displayText(m_isDate, *choice(), stored); }
+    /// Open wheels stop a point short of the row's foot, so that the line below them shows.
+    void showWheels(bool shown) {
+        m_picker->setVisible(shown);
+        layout()->setContentsMargins(0, 0, 0, shown ? 1 : 0);
+    }
     void tapped() {
-        const TXPChoiceResponse *current = response();
-        const MaybeText value = current && current->value.isText() ? MaybeText(current->value.toText()) : std::nullopt;
         if (Device::isTablet()) {
             host().pickerOpened(this);
             const QPointer guard(this);
-            host().presentingController()->presentPopover(
-                std::make_shared<DatePickerViewController>(m_isDate, *choice(), value,
-                                                           [guard](const QString &picked) {
-                                                               if (guard)
-                                                                   guard->commit(picked);
-                                                           }),
-                m_button);
+            host().presentingController()->presentPopover(std::make_shared<DatePickerViewController>(
+                                                              m_isDate, *choice(), m_selected,
+                                                              [guard](const QString &picked) {
+                                                                  if (guard)
+                                                                      guard->commit(picked);
+                                                              },
+                                                              [guard](const QString &left) {
+                                                                  if (guard)
+                                                                      guard->m_selected = left;
+                                                              }),
+                                                          m_button);
             return;
         }
         if (m_picker->isHidden()) {
             host().pickerOpened(this);
-            const TXPChoiceResponse *stored = response();
-            m_picker->setStoredValue(stored && stored->value.isText() ? MaybeText(stored->value.toText())
-                                                                      : std::nullopt);
-            m_picker->show();
+            m_picker->setStoredValue(m_selected);
+            showWheels(true);
             m_picker->setFocus(Qt::OtherFocusReason);
+            host().pickerShown(m_picker);
             return;
         }
         commit(m_picker->storedText());
     }
     void commit(const QString &picked) {
         // The value the respondent confirmed is always stored, whether or not the row is in view.
-        m_picker->hide();
+        showWheels(false);
+        m_selected = picked;
         context().setChoiceResponseValue(Value(picked), *choice(), question());
         context().setChoiceResponseSelected(true, *choice(), question());
         refresh();
@@ -771,6 +798,8 @@ private:
     bool m_isDate;
     Button *m_button;
     DatePickerView *m_picker;
+    /// Where the wheels were last left, committed or not: they open there again.
+    MaybeText m_selected;
     /// The ground the row had before the touch that lightens it.
     QColor m_ground;
 };
@@ -1086,6 +1115,11 @@ QList<AnswerRow *> CellDescriptors::rowsForQuestion(const TXPSurveyContextPtr &c
         qsizetype position = 0;
         for (AnswerRow *row : rows)
             static_cast<RankOrderRow *>(row)->setRank(position++);
+    }
+    bool isFirstDateOrTime = true;
+    for (AnswerRow *row : rows) {
+        if (auto *dateOrTime = dynamic_cast<DateTimeRow *>(row))
+            dateOrTime->setLineAbove(std::exchange(isFirstDateOrTime, false));
     }
     if (question.questionType() == TXPQuestion_questionType_CONSTANT_SUM)
         rows << new SliderTotalRow({context, question, std::nullopt, host, look});

@@ -20,6 +20,8 @@ struct AnswerRowHost {
     virtual void navigateForward(const TXPQuestion &question) = 0;
     /// A date or time row opened its wheels; any other open ones close without committing.
     virtual void pickerOpened(QWidget *row) = 0;
+    /// Inline wheels have come into the page: they are brought to the middle of its height.
+    virtual void pickerShown(QWidget *wheels) = 0;
     /// What shows the tablet's popover of wheels.
     virtual ViewController *presentingController() = 0;
 };

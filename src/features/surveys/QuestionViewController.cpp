@@ -16,6 +16,7 @@
 #include "kit/scrolling/ScrollView.h"
 #include "kit/scrolling/SectionColumn.h"
 #include "platform/Device.h"
+#include "platform/Dispatch.h"
 #include "platform/Port.h"
 #include "polling/TXPTexts.h"
 #include "polling/store/TXPStorageService.h"
@@ -380,6 +381,16 @@ void BaseQuestionViewController::pickerOpened(QWidget *opened) {
                 row->closePicker();
         }
     }
+}
+
+void BaseQuestionViewController::pickerShown(QWidget *wheels) {
+    // Once the page has made room for them.
+    mainQueue().async([scroll = QPointer(m_scroll), wheels = QPointer(wheels)] {
+        if (!scroll || !wheels || wheels->isHidden())
+            return;
+        const int middle = wheels->mapTo(scroll->contentView(), wheels->rect().center()).y();
+        scroll->setContentOffset({scroll->contentOffset().x(), middle - scroll->height() / 2}, true);
+    });
 }
 
 bool BaseQuestionViewController::closeOpenedPicker() {

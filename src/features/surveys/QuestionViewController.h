@@ -52,6 +52,7 @@ public:
     void showToasterWithReason(int reason, const TXPQuestion &question) override;
     void enableDisableNavigationButtons(const TXPQuestion &question) override;
     void pickerOpened(QWidget *row) override;
+    void pickerShown(QWidget *wheels) override;
     ViewController *presentingController() override { return this; }
     /// Closes open wheels without committing; true when some were open.
     bool closeOpenedPicker();

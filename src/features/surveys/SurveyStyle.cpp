@@ -311,9 +311,9 @@ void SurveyStyle::styleChoiceImageCell(ImageView &optionImage) {
         optionImage.setBackgroundColor(*face);
 }
 
-void SurveyStyle::styleDateCellBorder(View &strip) {
+void SurveyStyle::styleDateCellBorder(View &strip, Qt::Edges edges) {
     if (const auto line = colour(part("responseStyle"), "fontColor"))
-        strip.setHairlines(Qt::TopEdge | Qt::BottomEdge, *line);
+        strip.setHairlines(edges, *line);
 }
 
 void SurveyStyle::styleQuestionCell(Label &textLabel) {

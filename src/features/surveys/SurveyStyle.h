@@ -52,8 +52,7 @@ struct TXPStyleOverrideDelegate {
     virtual bool applyStyleToShortTextCell(TextField & /*oneLine*/) { return false; }
     /// Whether a page of every question keeps its finish button fixed to the bottom, instead of after the questions.
     virtual bool shouldUseStickyDoneButton() { return false; }
-    /// Whether a choice of text always shows its mark, as a ring that fills when picked, instead of a tick that only
-    /// shows when picked.
+    /// Whether a choice of text shows its tick in place as it is picked, instead of on a panel that slides in.
     virtual bool shouldUseChoiceTextCellIconToggling() { return false; }
     /// The finish button; the page still dims it while it cannot be used.
     virtual bool applyStyleToStickyDoneButton(Button & /*finish*/) { return false; }
@@ -123,7 +122,7 @@ struct SurveyStyle {
     static void styleChoiceContainer(AnswerRow &cell, Label &textLabel);
     static void styleChoiceImageCell(ImageView &optionImage);
     /// The line of a date's or time's strip, in the answers' text colour.
-    static void styleDateCellBorder(View &strip);
+    static void styleDateCellBorder(View &strip, Qt::Edges edges = Qt::TopEdge | Qt::BottomEdge);
     static void styleQuestionCell(Label &textLabel);
     static void styleInstructionCell(Label &textLabel);
     static void formatTextField(TextField &field);

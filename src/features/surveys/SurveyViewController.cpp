@@ -23,6 +23,7 @@
 #include "polling/TXPTexts.h"
 #include "polling/store/TXPStorageService.h"
 #include "polling/sync/TXPSyncService.h"
+#include "theme/Theming.h"
 
 namespace qh {
 
@@ -145,8 +146,26 @@ void BaseSurveyViewController::setCloseButton(bool hostsImage) {
     const Image close = hosts.isNull() ? Image::glyph(u"close"_s, 24) : Image(hosts);
     auto item = BarButtonItem::withIcon(close, u"x"_s, this, [this] { dismissTapped(); });
     item->setAccessibilityIdentifier(u"x"_s);
-    item->setTintColor(SurveyStyle::questionFontColor());
+    m_closeItem = item;
+    tintCloseButton();
     navigationItem().setLeftBarButtonItem(item);
+}
+
+void BaseSurveyViewController::viewWillAppear(bool) {
+    // The bar has its colours by now.
+    tintCloseButton();
+}
+
+void BaseSurveyViewController::tintCloseButton() {
+    if (!m_closeItem)
+        return;
+    std::optional<QColor> tint = SurveyStyle::questionFontColor();
+    if (NavigationController *stack = navigationController(); tint && stack) {
+        const NavigationBar *bar = stack->navigationBar();
+        if (bar->barColor().alpha() == 255)
+            tint = legibleMarkColor(*tint, bar->barColor(), bar->tintColor());
+    }
+    m_closeItem->setTintColor(tint);
 }
 
 bool BaseSurveyViewController::goBack() {

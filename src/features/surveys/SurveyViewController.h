@@ -49,9 +49,13 @@ public:
 protected:
     QWidget *loadView() override;
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     QWidget *contentView() const { return m_content; }
     /// The close button, in the host's image when asked and the host has one.
     void setCloseButton(bool hostsImage = true);
+    /// The close button in the questions' colour, or in the bar's own tint where that colour would hardly show on
+    /// the bar, which the host may paint in colours of its own.
+    void tintCloseButton();
     /// The survey's picture, read from where it was stored with the survey, under everything on the view.
     void showBackgroundImage(QWidget *view);
 
@@ -67,6 +71,7 @@ protected:
     QWidget *m_content = nullptr;
     Animation m_headerFade;
     Animation m_exitFade;
+    BarButtonItemPtr m_closeItem;
     bool m_isClosed = false;
 };
 

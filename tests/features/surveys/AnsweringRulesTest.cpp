@@ -1,5 +1,6 @@
 #include "QuestionPageTest.h"
 
+#include "features/surveys/DatePickerView.h"
 #include "features/surveys/SurveyStyle.h"
 #include "features/surveys/Toaster.h"
 #include "kit/Animation.h"
@@ -229,6 +230,34 @@ TEST_F(AnsweringRules, OnlyAOneLineFieldIsLaidOutAsAPhoneNumber) {
     }
 }
 
+TEST_F(AnsweringRules, AnEditInsideAOneLineFieldThatIsLaidOutOrCutLeavesTheCaretNearIt) {
+    const struct {
+        TXPJson options;
+        const char *before;
+        int caret;
+        const char *typed;
+        const char *after;
+        int caretAfter;
+    } cases[] = {
+        // One more character than was typed: the caret moves on by one.
+        {{{"validation", {{"type", "PHONE"}}}}, "555123", 2, "9", "(595) 512-3", 4},
+        // One fewer: the caret goes back by one, to where the text is cut.
+        {{{"maxResponseLength", 5}}, "abcde", 2, "X", "abXcd", 2},
+    };
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.after);
+        TXPJson options = each.options;
+        options["choiceType"] = "SHORT_TEXT";
+        open({question(1, "SHORT_TEXT", {choice(11, "Line", options)}, 0, 1)}, TXPJson::object(), 0);
+        type(u"Line"_s, QString::fromUtf8(each.before));
+        auto *field = find<TextField>(u"Line"_s);
+        field->setCursorPosition(each.caret);
+        QTest::keyClicks(field, QString::fromUtf8(each.typed));
+        EXPECT_EQ(field->text(), QString::fromUtf8(each.after));
+        EXPECT_EQ(field->cursorPosition(), each.caretAfter);
+    }
+}
+
 TEST_F(AnsweringRules, AnOtherFieldTakesAsManyCharactersAsItsLimitHoweverTheyAreWritten) {
     const auto limited = [](int n, const char *label) {
         return choice(n, label, {{"choiceType", "SHORT_TEXT"}, {"maxResponseLength", 3}});
@@ -405,7 +434,9 @@ TEST_F(AnsweringRules, ADateTurnedAndLeftForTheTimeIsDroppedAndACommittedOneShow
     EXPECT_TRUE(sees(u"Time wheels"_s));
     EXPECT_TRUE(doesNotSee(u"Date wheels"_s));
 
-    turnTheDay();
+    tap(u"Date"_s);
+    ASSERT_TRUE(sees(u"Date wheels"_s));
+    EXPECT_EQ(find<DatePickerView>(u"Date wheels"_s)->date(), QDate(2016, 3, 15)) << "they open where they were left";
     EXPECT_TRUE(doesNotSee(u"Time wheels"_s));
     tap(u"Date"_s);
     ASSERT_TRUE(stored(0, 0));
@@ -463,6 +494,26 @@ TEST_F(AnsweringRules, OnATabletTheFirstTwoRowsOfADateQuestionStandSideBySide) {
     EXPECT_GT(frameOf(u"Reset"_s).top(), day.bottom()) << "the third row goes below";
 }
 
+TEST_F(AnsweringRules, OnAPhoneDatesAndTimesShareTheLineBetweenThem) {
+    open({question(1, "DATE_TIME",
+                   {choice(11, "Date", {{"choiceType", "DATE"}}), choice(12, "Time", {{"choiceType", "TIME"}})}, 0, 2)},
+         {{"responseStyle", {{"fontColor", "#CC0000"}, {"backgroundColor", "#FFFFFF"}}}}, 0);
+    // The colour of a row's first line of pixels, in its middle.
+    const auto topLine = [&](const QString &name) {
+        QWidget *row = find(name)->parentWidget();
+        return row->grab().toImage().pixelColor(row->width() / 2, 0);
+    };
+    EXPECT_EQ(topLine(u"Date"_s), QColor(u"#CC0000"_s)) << "a line above the first";
+    EXPECT_EQ(topLine(u"Time"_s), QColor(u"#FFFFFF"_s)) << "the line above the second is the first's line below";
+    tap(u"Date"_s);
+    ASSERT_TRUE(sees(u"Date wheels"_s));
+    QWidget *date = find(u"Date"_s)->parentWidget();
+    const QImage drawn = date->grab().toImage();
+    EXPECT_EQ(drawn.pixelColor(drawn.width() / 2, drawn.height() - 1), QColor(u"#CC0000"_s))
+        << "the line below the open wheels";
+    saveScreenshot(u"phone-survey-date-time"_s);
+}
+
 TEST_F(AnsweringRules, ADateRowsGroundLightensWhileItIsTouched) {
     const auto brightness = [](const QColor &colour) { return colour.valueF(); };
     EXPECT_NEAR(brightness(SurveyStyle::lighterColor(Qt::black)), 0.11, 0.005) << "black counts as a tenth";
@@ -501,6 +552,40 @@ TEST_F(AnsweringRules, OnATabletTheWheelsComeInAPopoverTitledForWhatTheySet) {
         EXPECT_TRUE(doesNotSee(QString::fromUtf8(row) + u" wheels"_s));
         EXPECT_TRUE(isPicked(0, row == std::string_view("Date") ? 0 : 1)) << "Done commits";
     }
+}
+
+TEST_F(AnsweringRules, WheelsThatOpenBelowADateComeToTheMiddleOfThePage) {
+    std::vector<TXPJson> questions;
+    for (int n = 1; n <= 3; ++n)
+        questions.push_back(question(n, "PICKLIST", {choice(10 * n + 1, "Yes"), choice(10 * n + 2, "No")}, 0, 1));
+    questions.push_back(question(4, "DATE_TIME", {choice(41, "Date", {{"choiceType", "DATE"}})}, 0, 1));
+    for (int n = 5; n <= 7; ++n)
+        questions.push_back(question(n, "PICKLIST", {choice(10 * n + 1, "Yes"), choice(10 * n + 2, "No")}, 0, 1));
+    open(questions, TXPJson::object(), std::nullopt, "SIMPLE");
+    auto *scroll = find<ScrollView>(u"questions"_s);
+    tap(scrollTo(*scroll, u"Date"_s));
+    ASSERT_TRUE(sees(u"Date wheels"_s));
+    QWidget *wheels = find(u"Date wheels"_s);
+    EXPECT_NEAR(wheels->mapTo(scroll, wheels->rect().center()).y(), scroll->height() / 2, 1);
+    saveScreenshot(u"phone-survey-wheels-centred"_s);
+}
+
+TEST_F(AnsweringRules, OnATabletWheelsLeftWithoutDoneOpenAgainWhereTheyWereLeft) {
+    useTablet();
+    open({question(1, "DATE_TIME", {choice(11, "Date", {{"choiceType", "DATE"}})}, 0, 1)}, TXPJson::object(), 0);
+    tap(u"Date"_s);
+    ASSERT_TRUE(sees(u"Date wheels"_s));
+    const QDate start = find<DatePickerView>(u"Date wheels"_s)->date();
+    find<DatePickerView>(u"Date wheels"_s)->setDate(start.addDays(-1));
+    goBack();
+    ASSERT_TRUE(doesNotSee(u"Date wheels"_s));
+    EXPECT_FALSE(stored(0, 0)) << "only Done commits";
+    tap(u"Date"_s);
+    ASSERT_TRUE(sees(u"Date wheels"_s));
+    EXPECT_EQ(find<DatePickerView>(u"Date wheels"_s)->date(), start.addDays(-1));
+    tap(u"Done"_s);
+    ASSERT_TRUE(stored(0, 0));
+    EXPECT_EQ(stored(0, 0)->value.toText(), start.addDays(-1).toString(u"dd/MM/yyyy"_s));
 }
 
 TEST_F(AnsweringRules, ATapThatClosesOpenWheelsGoesNowhere) {
@@ -621,6 +706,8 @@ TEST_F(AnsweringRules, APickedPicturesTickFadesInAndOutAndIsNotThereWhileItIsNot
     settle();
     EXPECT_EQ(alpha(tick), 1);
     EXPECT_TRUE(tickShows());
+    EXPECT_EQ(static_cast<View *>(picture->findChild<QWidget *>(u"face"_s))->borderWidth(), 0)
+        << "a picked picture sinks, with no border";
     tap(u"Stage"_s);
     frames.step(75);
     EXPECT_NEAR(alpha(tick), 0.5, 0.05) << "it fades out as well";

@@ -121,6 +121,8 @@ struct Hooks : TXPStyleOverrideDelegate {
             cell.button()->setTitleColor(Qt::darkYellow);
     }
     unsigned customSpacing() override { return level; }
+    bool toggles = false;
+    bool shouldUseChoiceTextCellIconToggling() override { return toggles; }
 };
 
 class QuestionPageStyle : public QuestionPageTest {
@@ -376,5 +378,32 @@ TEST_F(QuestionPageStyle, AChoiceTilesFaceShowsItPressedAndPicked) {
     EXPECT_EQ(face->topLayerRect().top(), 0);
     EXPECT_TRUE(faceOf(find(u"Other"_s))->isCurrentlySelected());
 }
+
+} // namespace qh::test
+
+namespace qh::test {
+
+class TickToggling : public QuestionPageStyle, public testing::WithParamInterface<const char *> {};
+
+TEST_P(TickToggling, AChoiceNotPickedShowsNoTick) {
+    if (GetParam() == std::string_view("tablet"))
+        useTablet();
+    hooks().toggles = true;
+    // Whether the tick draws anything in its middle, on nothing.
+    const auto tickShows = [&](const QString &choice) {
+        QWidget *tick = find(choice)->findChild<QWidget *>(u"tick"_s);
+        QImage drawn(tick->size(), QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::transparent);
+        tick->render(&drawn, {}, {}, QWidget::DrawChildren);
+        return drawn.pixelColor(tick->width() / 2, tick->height() / 2).alpha() > 0;
+    };
+    open({question(1, "PICKLIST", {choice(11, "Plain"), choice(12, "Other")})}, lightStyle(), 0);
+    tap(u"Plain"_s);
+    EXPECT_TRUE(tickShows(u"Plain"_s));
+    EXPECT_FALSE(tickShows(u"Other"_s)) << "no ring while it is not picked";
+    saveScreenshot(QString::fromUtf8(GetParam()) + u"-survey-toggled-ticks"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(On, TickToggling, testing::Values("phone", "tablet"));
 
 } // namespace qh::test

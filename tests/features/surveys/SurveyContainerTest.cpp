@@ -1,7 +1,9 @@
+#include "features/surveys/SurveyStyle.h"
 #include "features/surveys/SurveyViewController.h"
 #include "kit/containers/NavigationController.h"
 #include "kit/controls/Label.h"
 #include "kit/controls/ProgressBar.h"
+#include "platform/Port.h"
 #include "polling/TXPTexts.h"
 #include "polling/session/TXPScriptEngine.h"
 #include "support/kit/ScreenTest.h"
@@ -172,6 +174,44 @@ TEST_P(EmbeddedSurvey, ShowsInsideTheHostsScreenAndTakesItselfOutWhenClosed) {
     answer(u"Dismiss"_s); // The bare session's respondent is unknown to the store.
     EXPECT_TRUE(sees(u"Stand A12 · Harbour Robotics"_s)) << "the host's screen stays";
     TXPStyleUtils::applyStyle(nullptr);
+}
+
+/// A host that paints the survey's bar in its own purple, with white items.
+struct PurpleBar : TXPStyleOverrideDelegate {
+    bool applyStyleToNavigationController(NavigationController &stack) override {
+        stack.navigationBar()->setBarColor(QColor(u"#3730A3"_s));
+        stack.navigationBar()->setTintColor(Qt::white);
+        stack.navigationBar()->setTitleColor(Qt::white);
+        return true;
+    }
+};
+
+TEST_P(EmbeddedSurvey, TheCloseButtonTakesTheQuestionsColourOnlyWhereItStandsOutOnTheHostsBar) {
+    installPort<TXPStyleOverrideDelegate, PurpleBar>();
+    const auto root = std::make_shared<ViewController>();
+    show(root);
+    for (const auto &[questions, shown] : {std::pair{"#1E2235", "#FFFFFF"}, std::pair{"#FFD54F", "#FFD54F"}}) {
+        SCOPED_TRACE(questions);
+        auto context = std::make_shared<TXPSurveyContext>();
+        context->survey = TXPSurvey::initWithValues({{"id", 42},
+                                                     {"surveyType", "STANDARD"},
+                                                     {"style", {{"questionStyle", {{"fontColor", questions}}}}},
+                                                     {"questions", {question(1, "First question", "Yes")}}});
+        context->quesionPathIds.push_back(*context->survey->questions().front()._id());
+        TXPStyleUtils::applyStyle(context->survey->style());
+        TXPollingBlocks blocks;
+        presentSurveyScreens(context, blocks);
+        ASSERT_TRUE(sees(u"First question"_s));
+        auto stack = std::dynamic_pointer_cast<NavigationController>(root->presentedController());
+        ASSERT_TRUE(stack);
+        EXPECT_EQ(stack->topViewController()->navigationItem().leftBarButtonItem()->tintColor(),
+                  QColor(QString::fromUtf8(shown)));
+        if (shown == std::string_view("#FFFFFF"))
+            saveScreenshot(QString::fromUtf8(GetParam()) + u"-survey-close-on-host-bar"_s);
+        root->dismiss(false);
+        settle();
+        TXPStyleUtils::applyStyle(nullptr);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(On, EmbeddedSurvey, testing::Values("phone", "tablet"));
