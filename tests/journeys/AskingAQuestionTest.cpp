@@ -6,6 +6,8 @@
 #include "platform/http/Reachability.h"
 #include "sync/http/KVQWebServiceClientHelper.h"
 
+#include <QTest>
+
 namespace qh::test {
 
 using AskingAQuestion = AppTest;
@@ -31,6 +33,11 @@ TEST_F(AskingAQuestion, AQuestionReachesTheModeratorAndOfflineItStaysToBeSentAga
     EXPECT_TRUE(open(talkRoute(false).url(u"kv://questionSubmission"_s)));
     ASSERT_TRUE(sees("Ask a Question"));
     EXPECT_TRUE(sees("250 characters remaining"));
+    // A character that does not fit whole is left out, not cut in two.
+    type("liveQA_question_beginTyping", QString(249, u'a'));
+    QTest::sendKeyEvent(QTest::Click, window().windowHandle(), Qt::Key_unknown, u"\U0001F600"_s, {});
+    settle();
+    EXPECT_EQ(find<TextView>("liveQA_question_beginTyping")->text(), QString(249, u'a'));
     const QString question = u"Which of the tools you showed would you pick for a team of three?"_s;
     type("liveQA_question_beginTyping", question);
     EXPECT_TRUE(seesTextContaining(u"%1 characters remaining"_s.arg(250 - question.size())));

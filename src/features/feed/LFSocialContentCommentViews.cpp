@@ -1,6 +1,7 @@
 #include "features/feed/LFSocialContentCommentViews.h"
 
 #include "features/feed/LFSocialContentCommentsModel.h"
+#include "foundation/strings/Strings.h"
 #include "foundation/texts/QuillhavenStrings.h"
 #include "kit/Layout.h"
 #include "kit/controls/ActivityIndicator.h"
@@ -12,18 +13,10 @@
 #include "theme/images/KVQAvatarImageFactory.h"
 #include "views/FeedButtons.h"
 
-#include <QTextBoundaryFinder>
-
 namespace qh {
 
 QString truncatedComment(const QString &text, int maximum) {
-    if (text.size() <= maximum)
-        return text;
-    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
-    characters.setPosition(maximum);
-    if (!characters.isAtBoundary())
-        characters.toPreviousBoundary();
-    return text.left(std::max<qsizetype>(0, characters.position()));
+    return wholeCharacterPrefix(text, maximum);
 }
 
 LFSocialContentCommentTableViewCell::LFSocialContentCommentTableViewCell()

@@ -1,6 +1,7 @@
 #include "features/live_qa/LiveQA.h"
 
 #include "detail/engine/DetailConstants.h"
+#include "foundation/strings/Strings.h"
 #include "foundation/texts/LFLocalizationAndAccessibilityManager.h"
 #include "foundation/texts/QuillhavenStrings.h"
 #include "foundation/urls/UrlText.h"
@@ -90,7 +91,7 @@ void LFQAQuestionSubmissionViewController::viewDidAppear(bool) {
 void LFQAQuestionSubmissionViewController::edited() {
     QString text = m_text->text();
     if (text.size() > kMaximumLength) {
-        text.truncate(kMaximumLength);
+        text = wholeCharacterPrefix(text, kMaximumLength);
         m_text->setText(text);
         m_text->moveCursor(QTextCursor::End);
     }

@@ -10,6 +10,7 @@
 #include "platform/Device.h"
 
 #include <QGraphicsDropShadowEffect>
+#include <QGraphicsEffect>
 #include <QMouseEvent>
 #include <QPainterPath>
 
@@ -89,6 +90,45 @@ QPainterPath glossOutline(const QRectF &rect) {
     return path;
 }
 
+/// Draws the bubble and all it holds, its lines and rows too, scaled about a point.
+class PopEffect : public QGraphicsEffect {
+public:
+    explicit PopEffect(QObject *parent) : QGraphicsEffect(parent) { setEnabled(false); }
+
+    void setScale(qreal scale, QPointF origin) {
+        m_scale = scale;
+        m_origin = origin;
+        update();
+    }
+
+    QRectF boundingRectFor(const QRectF &rect) const override {
+        // Past its size for a moment, it grows from the point outwards.
+        constexpr qreal kLargest = 1.1;
+        return QRectF(m_origin + (rect.topLeft() - m_origin) * kLargest,
+                      m_origin + (rect.bottomRight() - m_origin) * kLargest)
+            .united(rect);
+    }
+
+protected:
+    void draw(QPainter *painter) override {
+        if (m_scale <= 0)
+            return;
+        QPoint offset;
+        const QPixmap picture = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
+        painter->save();
+        painter->setRenderHint(QPainter::SmoothPixmapTransform);
+        painter->translate(m_origin);
+        painter->scale(m_scale, m_scale);
+        painter->translate(-m_origin);
+        painter->drawPixmap(offset, picture);
+        painter->restore();
+    }
+
+private:
+    qreal m_scale = 1;
+    QPointF m_origin;
+};
+
 void openPageOf(const KVQMapCalloutViewItem &item) {
     const MaybeText route = KVQDetailUrl(item.entityTableName, item.entityRecordOid);
     if (route && !route->isEmpty())
@@ -107,6 +147,8 @@ KVQMapCalloutView::KVQMapCalloutView(KVQMapAnnotationView *annotationView, int, 
     setAttribute(Qt::WA_TranslucentBackground);
     m_tap = onTap(this, [this] { calloutViewWasTapped(); });
     m_tap->shouldReceive = [this](const Pointer &) { return isOnBody(m_tap->startLocation()); };
+    m_popEffect = new PopEffect(this);
+    setGraphicsEffect(m_popEffect);
     resize(calloutWidth(), calloutHeight());
 }
 
@@ -156,13 +198,6 @@ bool KVQMapCalloutView::isOnBody(QPoint point) const {
 void KVQMapCalloutView::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (m_popScale != 1) {
-        // The pop grows from the stem's tip.
-        const QPointF tip(m_stemOffsetX, height());
-        painter.translate(tip);
-        painter.scale(m_popScale, m_popScale);
-        painter.translate(-tip);
-    }
     const QRectF bounds = rect();
     const QPainterPath body = bubbleOutline(bounds, m_stemOffsetX);
     if (m_shadow.isNull() || m_shadowKey != std::pair(size(), m_stemOffsetX)) {
@@ -209,22 +244,24 @@ void KVQMapCalloutView::showEvent(QShowEvent *event) {
 
 void KVQMapCalloutView::animateIn() {
     m_isAnimating = true;
-    // Out past its size, back under it, and to rest.
+    // Out past its size, back under it, and to rest, growing from the stem's tip.
+    auto *pop = static_cast<PopEffect *>(m_popEffect);
+    pop->setEnabled(true);
     m_pop.start(
         Seconds(0.5) + m_animateInDelay,
-        [this](qreal progress) {
+        [this, pop](qreal progress) {
             const qreal delay = m_animateInDelay.count() / (0.5 + m_animateInDelay.count());
             const qreal t = std::max(0.0, (progress - delay) / (1 - delay)) * 0.5;
-            m_popScale = t < 0.2   ? 1.1 * t / 0.2
-                         : t < 0.3 ? 1.1 - 0.2 * (t - 0.2) / 0.1
-                         : t < 0.4 ? 0.9 + 0.15 * (t - 0.3) / 0.1
-                                   : 1.05 - 0.05 * (t - 0.4) / 0.1;
-            update();
+            const qreal scale = t < 0.2   ? 1.1 * t / 0.2
+                                : t < 0.3 ? 1.1 - 0.2 * (t - 0.2) / 0.1
+                                : t < 0.4 ? 0.9 + 0.15 * (t - 0.3) / 0.1
+                                          : 1.05 - 0.05 * (t - 0.4) / 0.1;
+            pop->setScale(scale, QPointF(m_stemOffsetX, height()));
         },
-        [this] {
-            m_popScale = 1;
+        [this, pop] {
+            pop->setScale(1, {});
+            pop->setEnabled(false);
             m_isAnimating = false;
-            update();
         },
         QEasingCurve::Linear);
 }
@@ -295,7 +332,7 @@ int KVQMapTableViewCalloutView::calloutHeight() const {
 }
 
 void KVQMapTableViewCalloutView::layoutSubviews() {
-    m_tableView->setGeometry(6, 4, width() - 18, height() - kStemSize.height() - 8);
+    m_tableView->setGeometry(6, 4, width() - 18, height() - 26);
 }
 
 Cell *KVQMapTableViewCalloutView::cellForRow(TableView &table, IndexPath index) {

@@ -6,6 +6,8 @@
 #include "kit/scrolling/Cell.h"
 #include "kit/scrolling/TableView.h"
 
+class QGraphicsEffect;
+
 namespace qh {
 
 class KVQMapAnnotationView;
@@ -65,7 +67,7 @@ private:
     qreal m_stemOffsetX = 0;
     Seconds m_animateInDelay{};
     bool m_isAnimating = false;
-    qreal m_popScale = 1;
+    QGraphicsEffect *m_popEffect = nullptr;
     Animation m_pop;
     QImage m_shadow;
     std::pair<QSize, qreal> m_shadowKey;

@@ -73,6 +73,16 @@ int wordCount(const QString &text) {
     return count;
 }
 
+QString wholeCharacterPrefix(const QString &text, qsizetype length) {
+    if (text.size() <= length)
+        return text;
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
+    characters.setPosition(std::max<qsizetype>(0, length));
+    if (!characters.isAtBoundary())
+        characters.toPreviousBoundary();
+    return text.left(std::max<qsizetype>(0, characters.position()));
+}
+
 QString sqlLikeEscape(QString text) {
     // The pilcrow first, so that the ones put in for the others stay single.
     return text.replace(u'¶', u"¶¶"_s).replace(u'%', u"¶%"_s).replace(u'_', u"¶_"_s);

@@ -29,6 +29,9 @@ int compareAsNumericInt(const QString &text, const QString &other);
 /// The elements joined with ", ".
 QString lf_csvString(const Value::Array &elements);
 int wordCount(const QString &text);
+/// The text cut to at most `length` UTF-16 units, after its last whole character there: never inside a surrogate
+/// pair, before a combining mark, or within a flag or a joined emoji.
+QString wholeCharacterPrefix(const QString &text, qsizetype length);
 
 /// Puts a pilcrow before every "%", "_" and pilcrow, for LIKE patterns that say ESCAPE '¶'.
 QString sqlLikeEscape(QString text);

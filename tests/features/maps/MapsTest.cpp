@@ -3,6 +3,7 @@
 #include "features/maps/KVQMapCalloutView.h"
 #include "features/maps/KVQMapDispatchHelper.h"
 #include "foundation/strings/Strings.h"
+#include "kit/Animation.h"
 #include "kit/controls/Label.h"
 #include "navigation/screens/ScreenProtocols.h"
 #include "navigation/screens/ScreenShots.h"
@@ -530,6 +531,54 @@ TEST(MapBubbleRows, ShowNoHighlight) {
     cell->setHighlighted(true);
     cell->setSelected(true);
     EXPECT_EQ(bubble.grab().toImage(), plain);
+}
+
+// A bubble pops in whole: as it starts from nothing, neither its lines nor its rows show at their full size over it.
+TEST(MapBubbles, PopInWithTheirLinesAndRows) {
+    const bool wereAnimated = Animation::isEnabled();
+    QWidget map;
+    map.resize(400, 300);
+    map.show();
+    const QImage empty = map.grab().toImage();
+    const auto item = [](const QString &title) {
+        return KVQMapCalloutViewItem::itemWithEntityTableName(u"activities"_s, title, {}, title, u"Room 2"_s,
+                                                              u"9:00 am"_s);
+    };
+    std::vector<std::function<KVQMapCalloutView *()>> bubbles;
+    bubbles.push_back([&] {
+        auto *bubble = new KVQMapCalloutView(nullptr, 0, &map);
+        bubble->titleTextLabel()->setText(u"Keynote"_s);
+        bubble->subtitleTextLabel()->setText(u"Room 2"_s);
+        return bubble;
+    });
+    bubbles.push_back([&] {
+        return new KVQMapTableViewCalloutView(nullptr, 0, {item("Keynote"), item("Panel")}, &map);
+    });
+    for (const auto &make : bubbles) {
+        Animation::setEnabled(true);
+        KVQMapCalloutView *bubble = make();
+        bubble->setCalloutViewStemOffsetX(bubble->width() / 2.0);
+        bubble->move(40, 40);
+        bubble->show();
+        EXPECT_TRUE(bubble->isAnimating());
+        EXPECT_EQ(map.grab().toImage(), empty) << typeid(*bubble).name();
+        Animation::setEnabled(false);
+        delete bubble;
+    }
+    Animation::setEnabled(wereAnimated);
+}
+
+// A table bubble's table stands inside its body, clear of the stem, and grows with its frame.
+TEST(MapBubbles, HoldTheirTableInsideTheBody) {
+    const auto item = [](const QString &title) {
+        return KVQMapCalloutViewItem::itemWithEntityTableName(u"activities"_s, title, {}, title, {}, {});
+    };
+    QWidget map;
+    auto *bubble = new KVQMapTableViewCalloutView(nullptr, 0, {item("Keynote"), item("Panel")}, &map);
+    map.show();
+    EXPECT_EQ(bubble->tableView()->geometry(), QRect(6, 4, bubble->width() - 18, 2 * 60 - 3));
+    bubble->resize(bubble->width(), bubble->height() + 20);
+    EXPECT_EQ(bubble->tableView()->height(), 2 * 60 - 3 + 20);
 }
 
 // A place whose map has no row is shown without waiting for tiles that cannot come.

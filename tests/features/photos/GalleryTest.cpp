@@ -3,6 +3,7 @@
 #include "features/photos/gallery/KVQGalleryGrid.h"
 #include "features/photos/gallery/KVQPhotoCaptionController.h"
 #include "features/photos/gallery/KVQPhotoCaptionView.h"
+#include "foundation/texts/QuillhavenStrings.h"
 #include "platform/Home.h"
 #include "support/navigation/NavigationTest.h"
 #include "support/sync/SampleEvent.h"
@@ -222,6 +223,26 @@ TEST(PhotoCaption, ALongCaptionShowsTwoLinesWithShowMoreAndRevealsOverTheWholePh
     EXPECT_EQ(shortCaption.numberOfDisplayableLines(), 1);
     shortCaption.setText({});
     EXPECT_EQ(shortCaption.captionContentView()->heightForWidth(310), 0);
+}
+
+// The second line of a collapsed caption is cut before its marker at a whole character, never inside one.
+TEST(PhotoCaption, ACutLineEndsAfterAWholeCharacter) {
+    const QString more = QuillhavenStrings::PhotoCaptionShowMore();
+    const QString characters[] = {u"\U0001F600"_s, u"\U0001F1E9\U0001F1F0"_s,
+                                  u"\U0001F469\u200D\U0001F469\u200D\U0001F467"_s, u"e\u0301"_s};
+    for (const QString &character : characters) {
+        KVQGalleryCaptionContentView caption;
+        caption.setNumberOfLines(2);
+        caption.setText(character.repeated(150));
+        for (int width = 150; width <= 330; width += 9) {
+            caption.resize(width, 100);
+            const QString line = caption.lastDrawnLine();
+            ASSERT_TRUE(line.endsWith(u"…"_s + more)) << width;
+            const QString own = line.chopped(more.size() + 1);
+            EXPECT_EQ(own, character.repeated(own.size() / character.size()))
+                << "width " << width << ": " << own.right(4).toUcs4().size() << " code points at the end";
+        }
+    }
 }
 
 } // namespace

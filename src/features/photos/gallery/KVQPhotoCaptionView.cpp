@@ -1,5 +1,6 @@
 #include "features/photos/gallery/KVQPhotoCaptionView.h"
 
+#include "foundation/strings/Strings.h"
 #include "foundation/texts/QuillhavenStrings.h"
 
 #include <QPainter>
@@ -87,7 +88,7 @@ QString KVQGalleryCaptionContentView::lastDrawnLine() const {
     const qreal room = width() - metrics.horizontalAdvance(kEllipsis) - metrics.horizontalAdvance(more);
     QString cut = own;
     while (!cut.isEmpty() && metrics.horizontalAdvance(cut) > room)
-        cut.chop(1);
+        cut = wholeCharacterPrefix(cut, cut.size() - 1);
     return cut + kEllipsis + more;
 }
 
