@@ -652,5 +652,34 @@ TEST_F(FeedScreen, APostsPhotoOpensFullScreen) {
     EXPECT_TRUE(doesNotSee(u"photo_viewer_photo"_s));
 }
 
+TEST_F(FeedScreen, AFeedThatCannotLoadOffersToStartTheConversation) {
+    services.fail({.path = u"/feed/all"_s, .times = LocalServices::kAlways}, 503);
+    int offers = 0;
+    const Lifetime watching;
+    notifications().observe(kLFNotificationNameCreateSocialShareTapped, watching, [&](const Notice &) { ++offers; });
+    openAllActivity();
+    ASSERT_TRUE(sees(u"No social posts yet"_s));
+    EXPECT_TRUE(sees(u"The conversation is about to begin."_s));
+    look(u"feed-empty-phone"_s);
+    tap(u"Get It Started By Posting Now"_s);
+    EXPECT_TRUE(waitUntil([&] { return offers == 1; }));
+    services.clearFaults();
+}
+
+TEST_F(FeedScreen, AThreadOpenedOfflineSaysSoAndOffersNoEntryBar) {
+    openAllActivity();
+    ASSERT_TRUE(sees(u"45 Comments"_s));
+    Reachability::setAirplaneMode(true);
+    tap(u"45 Comments"_s);
+    ASSERT_TRUE(sees(u"It looks like you’re offline."_s));
+    EXPECT_TRUE(sees(u"You’ll need to connect to a network to post a comment."_s));
+    auto *screen = dynamic_cast<LFSocialContentCommentsViewController *>(navigator().topViewController().get());
+    ASSERT_TRUE(screen);
+    EXPECT_FALSE(screen->submissionView()->isVisible());
+    EXPECT_EQ(services.requests(u"/comments"_s).size(), 0);
+    look(u"comments-offline-phone"_s);
+    Reachability::setAirplaneMode(false);
+}
+
 } // namespace
 } // namespace qh::test
