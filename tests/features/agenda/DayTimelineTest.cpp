@@ -403,8 +403,11 @@ TEST_F(DayTimelineTest, InTheContainerTheAgendaIsTheOnlyTabWithoutAppointments) 
     settle();
     EXPECT_EQ(agendaOnly->viewControllers().size(), 1);
     EXPECT_EQ(agendaOnly->selectedTab()->tabTag(), KVQLegacyMyScheduleController::kListTabTag);
-    // The black bar stays under the agenda even when it is the only tab.
+    // The black bar stays under the agenda even when it is the only tab, and stays black behind the selected tab,
+    // which its white icon and title mark.
     EXPECT_TRUE(agendaOnly->tabBar()->isVisible());
+    const QImage bar = agendaOnly->tabBar()->grab().toImage();
+    EXPECT_EQ(bar.pixelColor(4, bar.height() / 2), QColor(Qt::black));
     EXPECT_EQ(agendaOnly->title(), u"My Schedule"_s);
     EXPECT_TRUE(sees(u"my_schedule_list_view"_s));
     EXPECT_TRUE(sees(u"Keynote"_s));

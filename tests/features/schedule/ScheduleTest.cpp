@@ -544,6 +544,10 @@ TEST_F(ScheduleScreen, AMarkUnderTheMiddleOfTheDaysTakesTheSectionColourOfANewTh
     const QRect marked(mark->mapTo(&window(), QPoint()), mark->size());
     EXPECT_EQ(marked.center().x(), strip.center().x());
     EXPECT_EQ(marked.bottom(), strip.bottom());
+    // As wide as the day above it, not as the strip, which the days arrive in after it is laid out.
+    const QWidget *day = find<QWidget>(u"KVQScheduleDaySelectorViewCell"_s);
+    ASSERT_TRUE(day);
+    EXPECT_EQ(marked.width(), day->width());
     test::applyTheme({{"list_section_header_base", "10,120,60"}});
     EXPECT_EQ(mark->backgroundColor(), QColor(10, 120, 60));
 }

@@ -26,8 +26,8 @@ bool KVQLegacyMyScheduleController::shouldDisplayInvitationsTab() {
 
 void KVQLegacyMyScheduleController::viewDidLoad() {
     LFTabBarViewController::viewDidLoad();
-    // On the black bar a white marker would hide the selected tab's white icon.
-    tabBar()->setSelectionIndicatorColor({255, 255, 255, 50});
+    // The bar stays black behind every tab: the selected one stands out by its white icon and title alone.
+    tabBar()->setSelectionIndicatorColor(style::kClear);
     view()->setObjectName(u"My Schedule View"_s);
     m_model = std::make_shared<KVQMyScheduleModel>();
     configureTabBar();

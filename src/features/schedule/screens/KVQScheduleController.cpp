@@ -117,6 +117,11 @@ void KVQScheduleController::viewDidAppear(bool) {
 }
 
 void KVQScheduleController::viewDidLayoutSubviews() {
+    layoutSelectedDayIndicator();
+}
+
+// The mark is as wide as a day, which the selector knows only once it has its days.
+void KVQScheduleController::layoutSelectedDayIndicator() {
     const QRect selector = m_daySelector->geometry();
     const int width = std::min(m_daySelector->cellWidth(), selector.width());
     m_selectedDayIndicatorView->setGeometry(selector.center().x() - (width - 1) / 2,
@@ -131,6 +136,7 @@ void KVQScheduleController::viewDidDisappear(bool) {
 
 void KVQScheduleController::viewModelDidChange(LFViewModel &) {
     m_daySelector->setDays(m_viewModel->dayFilterViewModels());
+    layoutSelectedDayIndicator();
     refreshSelectedDate();
 }
 

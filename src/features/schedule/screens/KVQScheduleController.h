@@ -47,6 +47,7 @@ protected:
     void viewDidLayoutSubviews() override;
 
 private:
+    void layoutSelectedDayIndicator();
     void viewModelDidChange(LFViewModel &) override;
     void listControllerDidLoadData(KVQDataListController &) override;
     void listControllerDidSelectRow(KVQDataListController &, IndexPath, const DataListRowPtr &row) override;
