@@ -391,9 +391,11 @@ void KVQMessagingManager::configureMessagingForEvent(const Event::Ptr &event, co
             }
             m_eventChannel = eventChannel;
             eventChannel->userChannel = lf_coalesceString(results[u"targeted_channel_id"_s]);
-            QStringList own = {eventChannel->name};
+            // The user's own channel brings only notices of conversations that others open, so the session does not
+            // wait for it, nor fail without it.
             if (!eventChannel->userChannel.isEmpty())
-                own << eventChannel->userChannel;
+                subscribeOnChannels({eventChannel->userChannel}, [](bool) {});
+            const QStringList own = {eventChannel->name};
             subscribeOnChannels(
                 own, guarded(this, [this, eventChannel, results, account, completion](bool subscribed) {
                     if (!subscribed || m_eventChannel != eventChannel) {

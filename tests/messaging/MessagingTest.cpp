@@ -282,6 +282,25 @@ TEST_F(MessagingTest, AMessageSentOnOneDeviceArrivesOnTheOtherAndCountsAsUnreadT
     EXPECT_TRUE(waitUntil([&] { return listed; }));
 }
 
+// The user's own channel brings only notices of conversations that others open: a session goes on without it, and the
+// conversations that the user opens work as ever.
+TEST_F(MessagingTest, ASessionBeginsThoughTheBrokerRefusesTheUsersOwnChannel) {
+    Device mayaPhone(services, kAttendee, storePath(u"maya"_s));
+    std::shared_ptr<HoldingTransport> transport;
+    Device jonasPhone(services, kPatron, storePath(u"jonas"_s), [&](const ChatCredentials &credentials) {
+        transport = std::make_shared<HoldingTransport>(makeBrokerTransport(credentials));
+        transport->refusedChannels = {kEvent + u"-"_s + jonas};
+        return transport;
+    });
+    ASSERT_TRUE(mayaPhone.startSession(event));
+    ASSERT_TRUE(jonasPhone.startSession(event));
+    EXPECT_EQ(transport->refusedSubscriptions, 1);
+
+    ASSERT_TRUE(jonasPhone.establish(maya).has_value());
+    ASSERT_EQ(jonasPhone.send(u"Hello"_s, maya), std::nullopt);
+    EXPECT_TRUE(waitUntil([&] { return mayaPhone.stored(jonas).size() == 1; }));
+}
+
 // A conversation that a device learns of is read from its history while messages arrive live: whichever of the two
 // brings a message first stores it, and it is announced once.
 class NewConversationTest : public MessagingTest {

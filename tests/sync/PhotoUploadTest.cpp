@@ -94,6 +94,14 @@ TEST_F(PhotoUpload, AReservedAndUploadedPhotoIsFinalisedWithItsCaptionAndNetwork
     EXPECT_EQ(reservations[0].query["photo[entity_type]"].toText(), "Activity");
     EXPECT_EQ(reservations[0].query["photo[entity_oid]"].toText(), sample::kKeynote);
     EXPECT_EQ(reservations[0].query["access_token"].toText(), *user()->accessToken());
+    // The reservation and the finalisation carry their fields and nothing of the device or the release.
+    const QList<LocalServices::Request> hubRequests = services.requests("/client/v3/user/events/northlight/photos");
+    ASSERT_EQ(hubRequests.size(), 2);
+    for (const LocalServices::Request &request : hubRequests) {
+        EXPECT_FALSE(request.headers[kHTTPHeaderKeyUDID.toLower()].isText()) << request.method.toStdString();
+        EXPECT_FALSE(request.headers[kHTTPHeaderKeyLanternFieldRelease.toLower()].isText());
+        EXPECT_NE(request.headers[kHTTPHeaderKeyUserAgent.toLower()].toText(), LFWebServices::clientUserAgent());
+    }
 
     const Value photo = hubPhoto(item->attachmentOid.value_or(QString()));
     EXPECT_EQ(photo["state"].toText(), "finalized");

@@ -87,7 +87,10 @@ std::unique_ptr<KVQTesselItemAttachmentHTTPClient> KVQTesselItemAttachmentHTTPCl
 }
 
 KVQTesselItemAttachmentHTTPClient::KVQTesselItemAttachmentHTTPClient(const QString &eventOid)
-    : m_hubClient(formatText("%@/client/v3/user/events/%@/", KVQWebServiceClientHelper::plinthworksUrl(), eventOid)) {}
+    : m_hubClient(formatText("%@/client/v3/user/events/%@/", KVQWebServiceClientHelper::plinthworksUrl(), eventOid)) {
+    // The photo requests carry their own fields only, without the headers that name the device and the release.
+    m_hubClient.requestSerializer.headers = {};
+}
 
 KVQTesselItemAttachmentHTTPClient::UploadOperation *
 KVQTesselItemAttachmentHTTPClient::operationFor(const TesselItem &item) {
