@@ -69,6 +69,13 @@ bool writeAll(KVQDatabase &db, const DataObjects &objects, bool deletes) {
     return true;
 }
 
+/// Gives what a local player did to the uuid under which the service registered it, so that it is still sent.
+bool renamePlayer(KVQDatabase &db, const MaybeText &from, const MaybeText &to) {
+    const Value::Object names{{u"from"_s, from}, {u"to"_s, to}};
+    return db.executeUpdate(u"UPDATE player_actions SET player_uuid = :to WHERE player_uuid = :from"_s, names) &&
+           db.executeUpdate(u"UPDATE player_progress SET player_uuid = :to WHERE player_uuid = :from"_s, names);
+}
+
 QList<Value::Object> objectsOrNone(const Value::Object &object, Key key) {
     return objects(object, key).value_or(QList<Value::Object>());
 }
@@ -621,7 +628,8 @@ void LFGameDatasource::registerOfflinePlayer(const LFPlayer::Ptr &player, Comple
                     made->isLocal = false;
                     registered = self->m_databaseQueue.inTransaction([&](KVQDatabase &db, bool &rollback) {
                         rollback = !writeAll(db, {made}, false) ||
-                                   (made->uuid != player->uuid && !writeAll(db, {player}, true));
+                                   (made->uuid != player->uuid &&
+                                    (!writeAll(db, {player}, true) || !renamePlayer(db, player->uuid, made->uuid)));
                     });
                     if (registered)
                         self->setCurrentPlayer(made);

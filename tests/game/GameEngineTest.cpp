@@ -514,6 +514,33 @@ TEST(GamePlayer, ARegistrationAnsweredAfterAWipeLeavesTheNewLocalPlayerAlone) {
     EXPECT_EQ(game.column(u"SELECT uuid FROM player"_s), QStringList(*fresh->uuid));
 }
 
+// The service may register a local player under a uuid of its own: what the player did before goes with it.
+TEST(GamePlayer, ActionsMadeBeforeARegistrationThatRenamesThePlayerAreStillSent) {
+    GameEvent game;
+    game.eventManager->holdRuns();
+    game.settle();
+    bool replaced = false;
+    game.game()->removeCachedPlayer([&] { replaced = true; });
+    ASSERT_TRUE(waitUntil([&] { return replaced; }));
+    game.report(GameTrigger::ViewSchedule);
+    game.settle();
+    ASSERT_EQ(game.column(u"SELECT count(*) FROM player_actions"_s), QStringList("1"));
+
+    const QString renamed = u"/games/northlight/players/renamed"_s;
+    game.services.answer({.path = u"/games/northlight/players/"_s, .method = u"POST"_s},
+                         R"({"player": {"uuid": "renamed", "anonymous_access_token": "renamed-token"}})");
+    game.services.answer({.path = renamed + u"/actions/"_s, .method = u"POST"_s}, "{}");
+    game.services.answer({.path = renamed + u"/"_s, .method = u"GET"_s}, R"({"player": {}})");
+    game.services.clearRequests();
+    EXPECT_TRUE(game.sync());
+    EXPECT_EQ(game.player()->uuid, u"renamed"_s);
+    const auto posts = game.services.requests(renamed + u"/actions/"_s);
+    ASSERT_EQ(posts.size(), 1) << game.services.requestLines(u"/games/"_s).join(u", "_s).toStdString();
+    EXPECT_EQ(posts[0].body["player_actions"].toArray().size(), 1);
+    EXPECT_EQ(game.column(u"SELECT count(*) FROM player_actions"_s), QStringList("0"));
+    EXPECT_EQ(game.column(u"SELECT DISTINCT player_uuid FROM player_progress"_s), QStringList("renamed"));
+}
+
 // A registration answered without a token stores an empty one: the requests go, without the header, and the service
 // answers them as it will.
 TEST(GamePlayer, ARegisteredPlayerWhoseStoredTokenIsEmptyStillSendsItsRequestsWithoutIt) {

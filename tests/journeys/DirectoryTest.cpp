@@ -321,6 +321,26 @@ TEST_F(Directory, ALoneEventOfThePastIsNotScrolledAwayYetTheListStillScrollsATab
     EXPECT_LE(list->contentOffset().y(), 0) << "at the top";
 }
 
+// A card's face is its picture stretched over the card's frame less 4 points at either side; the texts and icons keep
+// their places in the whole frame.
+TEST_F(Directory, ACardsFaceLeavesFourPointsOfItsFrameClearAtEitherSide) {
+    start();
+    ASSERT_TRUE(doesNotSee("Loading..."));
+    QWidget *widget = find(nameOf(sample::kEvent));
+    while (widget && !dynamic_cast<KVQCardView *>(widget))
+        widget = widget->parentWidget();
+    ASSERT_TRUE(widget);
+    settle();
+    const QImage shown = widget->grab().toImage();
+    const auto alphaAt = [&](int x) {
+        return shown.pixelColor(QPoint(x, widget->height() / 2) * widget->devicePixelRatio()).alpha();
+    };
+    EXPECT_EQ(alphaAt(2), 0) << "clear at the left";
+    EXPECT_GT(alphaAt(5), 0) << "the face";
+    EXPECT_GT(alphaAt(widget->width() - 5), 0) << "the face";
+    EXPECT_EQ(alphaAt(widget->width() - 2), 0) << "clear at the right";
+}
+
 class DownloadReports : public DeviceJourney {};
 
 // The manager's reports reach the row in sight as they come, also while its bar still shows: a pause leaves it as it

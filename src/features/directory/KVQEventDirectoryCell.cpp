@@ -16,6 +16,7 @@
 #include "views/Separators.h"
 
 #include <QPainter>
+#include <QPainterPath>
 
 namespace qh {
 namespace {
@@ -31,6 +32,9 @@ constexpr int kTimelineGap = 12;
 constexpr int kTrailingMargin = 10;
 constexpr int kSeparatorHeight = 20;
 constexpr float kNearlyComplete = 0.98f;
+/// The card's face is its picture stretched over its frame less this much at either side.
+constexpr int kFaceInset = 4;
+constexpr qreal kFaceCornerRadius = 8;
 /// The card's location and third line: a plain mid grey.
 constexpr QColor kCardDetailText{0x80, 0x80, 0x80};
 
@@ -64,9 +68,6 @@ KVQCardView::KVQCardView()
       m_tertiaryTextLabel(new Label({}, style::font(14), kCardDetailText, 0)), m_progressView(new ProgressBar),
       m_progressLine(column({stretch(), m_progressView, stretch()}).margins({0, 0, 10, 0}).toWidget()),
       m_accessoryView(new ImageView({}, ContentMode::Center)) {
-    // The corners of the card's stretched picture.
-    setCornerRadius(8);
-    setBorder(style::faded(style::kSeparator, 0.6));
     m_imageView->setObjectName(u"directory_event_cell_image_icon"_s);
     m_imageView->setFixedSize(kIconSize, kIconSize);
     m_imageView->setCornerRadius(10);
@@ -86,6 +87,17 @@ KVQCardView::KVQCardView()
          centered(m_accessoryView)})
         .margins(QMargins(6, 10, 10, 10))
         .into(this);
+}
+
+void KVQCardView::paintBackground(QPainter &painter, const QColor &color) const {
+    const QRectF face = QRectF(rect()).adjusted(kFaceInset, 0, -kFaceInset, 0);
+    QPainterPath outline;
+    outline.addRoundedRect(face, kFaceCornerRadius, kFaceCornerRadius);
+    painter.fillPath(outline, color);
+    // The rim of the picture, inside its edge.
+    painter.setPen(QPen(style::faded(style::kSeparator, 0.6), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(face.adjusted(0.5, 0.5, -0.5, -0.5), kFaceCornerRadius - 0.5, kFaceCornerRadius - 0.5);
 }
 
 void KVQCardView::showItem(const KVQEventDirectoryItem &item, const EventRowState &state) {

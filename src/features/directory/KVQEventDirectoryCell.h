@@ -21,6 +21,9 @@ public:
     /// The bar takes the place of the last line of text. Nothing, or nearly 1, takes it away.
     void updateProgress(std::optional<float> progress);
 
+protected:
+    void paintBackground(QPainter &painter, const QColor &color) const override;
+
 private:
     void setAccessoryType(EventAccessory accessory);
 
