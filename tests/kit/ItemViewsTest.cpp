@@ -1,4 +1,5 @@
 #include "kit/Layout.h"
+#include "kit/controls/Button.h"
 #include "kit/controls/SearchBar.h"
 #include "kit/controls/Switch.h"
 #include "kit/scrolling/CollectionView.h"
@@ -142,6 +143,27 @@ TEST_F(TableTest, RowsAreChosenByTapAndKeyButNotThroughTheirControls) {
     press(Qt::Key_Return);
     EXPECT_EQ(selected, QStringList({"A1", "B0"}));
     saveScreenshot(u"table-grouped"_s);
+}
+
+TEST_F(TableTest, OnlyAFocusThatKeysBroughtIsRinged) {
+    const auto ringShown = [this] {
+        const auto *ring = table->findChild<QWidget *>(u"focus_ring"_s, Qt::FindDirectChildrenOnly);
+        return ring && ring->isVisible();
+    };
+    showTable(1, 5);
+    // A row tapped in a menu that then hides hands the focus on as a Tab would, though no key was pressed.
+    auto *menuRow = new Button(u"Speakers"_s, table->parentWidget());
+    menuRow->show();
+    menuRow->setFocus(Qt::MouseFocusReason);
+    menuRow->hide();
+    settle();
+    ASSERT_TRUE(table->hasFocus());
+    EXPECT_FALSE(ringShown());
+
+    press(Qt::Key_Down);
+    EXPECT_TRUE(ringShown());
+    tap(u"A3"_s);
+    EXPECT_FALSE(ringShown());
 }
 
 TEST_F(TableTest, ASwipeUncoversDeleteAndATapElsewhereOnlyCoversIt) {

@@ -33,6 +33,7 @@ ItemView::ItemView(std::unique_ptr<CollectionLayout> layout, QWidget *parent)
     setItemLayout(std::move(layout));
     addGestures();
     contentView()->installEventFilter(this);
+    m_focusRing->setObjectName(u"focus_ring"_s);
     m_focusRing->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_focusRing->setBorder(style::faded(style::kTint, 0.7), 2);
     m_focusRing->setCornerRadius(6);

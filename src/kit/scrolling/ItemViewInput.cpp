@@ -154,7 +154,10 @@ void ItemView::keyPressEvent(QKeyEvent *event) {
 bool ItemView::event(QEvent *event) {
     if (event->type() == QEvent::FocusIn) {
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        m_isUsingKeyboard = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
+        // Hiding the widget that had the focus passes it on with a Tab's reason, though no key was pressed; only a
+        // real Tab marks the window.
+        m_isUsingKeyboard = (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) &&
+                            window()->testAttribute(Qt::WA_KeyboardFocusChange);
         if (m_isUsingKeyboard && m_allowsSelection && !placedCell(m_current) && !visibleIndexPaths().isEmpty())
             m_current = visibleIndexPaths().first();
     } else if (event->type() == QEvent::MouseButtonPress) {
