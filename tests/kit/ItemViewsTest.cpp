@@ -49,7 +49,10 @@ protected:
 
     int numberOfSections(TableView &) override { return int(sections.size()); }
     int numberOfRows(TableView &, int section) override { return int(sections.at(section).size()); }
-    QString titleForHeader(TableView &, int section) override { return u"Section "_s + letter(section); }
+    QString titleForHeader(TableView &, int section) override {
+        return untitledSections.contains(section) ? QString() : u"Section "_s + letter(section);
+    }
+    std::optional<int> heightForHeader(TableView &, int section) override { return headerHeights.value(section); }
     QStringList sectionIndexTitles(TableView &) override { return indexTitles; }
     bool canDeleteRow(TableView &, IndexPath indexPath) override { return indexPath.row > 0; }
     void didSelectRow(TableView &, IndexPath indexPath) override { selected << text(indexPath); }
@@ -76,6 +79,8 @@ protected:
     TableView *table = nullptr;
     QList<QStringList> sections;
     QStringList indexTitles;
+    QList<int> untitledSections;
+    QHash<int, std::optional<int>> headerHeights;
     QStringList selected;
     std::optional<IndexPath> firstScroll;
     int cellRequests = 0;
@@ -164,6 +169,18 @@ TEST_F(TableTest, OnlyAFocusThatKeysBroughtIsRinged) {
     EXPECT_TRUE(ringShown());
     tap(u"A3"_s);
     EXPECT_FALSE(ringShown());
+}
+
+// A group without a title opens with a hairline; given a height below the usual gap, it stays within that height
+// rather than laying its line across the first row.
+TEST_F(TableTest, AnUntitledGroupKeepsToTheHeightItIsGiven) {
+    untitledSections = {0};
+    headerHeights = {{0, 1}};
+    showTable(2, 2, TableView::Style::Grouped);
+    QWidget *header = table->supplementaryViewAt(kSectionHeader, {});
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->height(), 1);
+    EXPECT_EQ(header->geometry().bottom() + 1, table->cellAt({0, 0})->y());
 }
 
 TEST_F(TableTest, ASwipeUncoversDeleteAndATapElsewhereOnlyCoversIt) {

@@ -31,10 +31,20 @@ public:
                                                : 8,
                                     style::kMargin, isPlain ? 6 : 8);
         setBackgroundColor(isPlain ? style::kGroupedBackground : style::kClear);
-        setMinimumHeight(isPlain ? 0 : kGroupGap);
+        m_leastHeight = isPlain ? 0 : kGroupGap;
+        updateGeometry();
+    }
+
+    // The gap is the least that it measures, not a minimum size: a delegate that gives a section a lower header
+    // keeps it to that height, rather than having its hairline drawn across the first row.
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override {
+        const int own = Cell::heightForWidth(width);
+        return std::max(own >= 0 ? own : sizeHint().height(), m_leastHeight);
     }
 
 private:
+    int m_leastHeight = 0;
     Label *m_label = new Label({}, style::font(13), style::kSecondaryText);
 };
 

@@ -17,6 +17,7 @@
 
 #include <QLineEdit>
 #include <QTest>
+#include <QtMath>
 
 namespace qh::test {
 namespace {
@@ -110,8 +111,9 @@ TEST(AttendeePlaceholderRow, ShowsOnlyItsPicture) {
     LFAttendeeListPlaceholderTableViewCell cell;
     cell.resize(375, 130);
     const QImage picture = cell.grab().toImage();
-    const int pictureRight = cell.placeholderImageView()->geometry().right();
-    for (int x = pictureRight + 2; x < picture.width(); x += 3) {
+    // The grab is in device pixels, the picture's frame in points.
+    const int pictureRight = qCeil((cell.placeholderImageView()->geometry().right() + 1) * picture.devicePixelRatio());
+    for (int x = pictureRight + 1; x < picture.width(); x += 3) {
         for (int y = 0; y < picture.height(); y += 3)
             ASSERT_EQ(picture.pixelColor(x, y).lightness(), picture.pixelColor(picture.width() - 1, 0).lightness())
                 << x << ", " << y;

@@ -15,9 +15,17 @@
 #include "sync/contacts/ContactSharing.h"
 #include "sync/contacts/KVQContactSharingHelper.h"
 #include "theme/KVQThemeEngine.h"
+#include "views/KVQTiledTextureView.h"
 
 namespace qh::test {
 namespace {
+
+/// What the event's background shows where nothing lies on it.
+QRgb eventBackground() {
+    const std::unique_ptr<KVQTiledTextureView> background(KVQTiledTextureView::detailBackground());
+    background->resize(20, 20);
+    return background->grab().toImage().pixelColor(10, 10).rgb();
+}
 
 using ContactsList = ContactsTest;
 
@@ -47,6 +55,9 @@ TEST_F(ContactsList, ContactsAreLetteredUnderTheRowOfPendingRequests) {
     const SearchBar &bar = *screen->searchBar();
     EXPECT_EQ(bar.geometry(), QRect(0, 0, screen->view()->width(), 44));
     EXPECT_EQ(screen->tableView()->mapTo(screen->view(), QPoint()).y(), 44);
+    // The cards lie on the event's background, which stays once the list has rows.
+    const QImage picture = screen->view()->grab().toImage();
+    EXPECT_EQ(picture.pixelColor(picture.width() / 2, picture.height() - 2).rgb(), eventBackground());
     saveScreenshot("contacts-list");
 
     // Pending requests are not among the contacts, and the row leads to them.

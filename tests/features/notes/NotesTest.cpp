@@ -13,6 +13,7 @@
 #include "support/telemetry/TelemetryRecorder.h"
 #include "sync/user_data/KVQSyncDownUserAggregateOperation.h"
 #include "sync/user_data/KVQUpSyncOperation.h"
+#include "views/KVQTiledTextureView.h"
 #include "views/Separators.h"
 
 #include <QApplication>
@@ -21,6 +22,13 @@
 
 namespace qh::test {
 namespace {
+
+/// What the event's background shows where nothing lies on it.
+QRgb eventBackground() {
+    const std::unique_ptr<KVQTiledTextureView> background(KVQTiledTextureView::detailBackground());
+    background->resize(20, 20);
+    return background->grab().toImage().pixelColor(10, 10).rgb();
+}
 
 const QString kSessions = u"activities"_s;
 
@@ -106,6 +114,9 @@ TEST_F(Notes, NotesAreListedNewestFirstWithWhatTheyAreAbout) {
     ASSERT_EQ(notes.size(), 2);
     EXPECT_EQ(notes[0]->note, "A session that has gone");
     EXPECT_FALSE(notes[0]->title);
+    // The cards lie on the event's background, which stays once the list has rows.
+    const QImage picture = screen->view()->grab().toImage();
+    EXPECT_EQ(picture.pixelColor(picture.width() / 2, picture.height() - 2).rgb(), eventBackground());
     saveScreenshot("notes-list");
 
     tap("Ask about the roadmap");
