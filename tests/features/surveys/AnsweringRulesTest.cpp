@@ -932,6 +932,22 @@ TEST_F(ToasterTest, APlainMessageAfterOneWithAButtonStaysThroughATap) {
     EXPECT_EQ(toaster->text(), u"You must be connected to the internet to see poll results."_s);
 }
 
+TEST_F(ToasterTest, AOneLineMessageTakesTheStripsHeightWithOrWithoutItsButton) {
+    for (const bool tablet : {false, true}) {
+        SCOPED_TRACE(tablet ? "tablet" : "phone");
+        if (tablet)
+            useTablet();
+        auto *page = new View(Qt::white);
+        page->resize(tablet ? 768 : 375, 480);
+        auto *toaster = new RedToasterView(page);
+        showView(page);
+        toaster->showWithText(u"Please select an answer."_s);
+        EXPECT_EQ(toaster->height(), tablet ? 48 : 40);
+        toaster->showWithText(u"Please reorder the above choices."_s, u"Accept Default Order"_s, [](bool) {});
+        EXPECT_EQ(toaster->height(), tablet ? 98 : 80);
+    }
+}
+
 TEST_F(ToasterTest, AMessageShowsWholeAtOnce) {
     auto *page = new View(Qt::white);
     page->resize(320, 480);
