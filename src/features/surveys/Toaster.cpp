@@ -44,9 +44,10 @@ RedToasterView::RedToasterView(QWidget *parent)
 void RedToasterView::setAffirmStyle(bool affirm) {
     m_affirm->setVisible(affirm);
     const bool isTablet = Device::isTablet();
-    // With the button the message keeps the plain strip's height, and the button its gap below.
+    // With the button the message keeps the plain strip's height, and the button its gap below. Alone, a line of it
+    // stands in the middle of the strip, and only a longer message makes the strip taller.
     m_label->setMinimumHeight(affirm ? (isTablet ? 48 : 40) : 0);
-    layout()->setContentsMargins(affirm ? QMargins(16, 0, 16, isTablet ? 10 : 8) : QMargins(16, 12, 16, 12));
+    layout()->setContentsMargins(affirm ? QMargins(16, 0, 16, isTablet ? 10 : 8) : QMargins(16, 8, 16, 8));
 }
 
 QString RedToasterView::text() const {

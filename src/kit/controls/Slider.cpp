@@ -84,13 +84,14 @@ void Slider::paintEvent(QPaintEvent *) {
     const qreal radius = kTrackHeight / 2;
     painter.setBrush(m_track);
     painter.drawRoundedRect(line, radius, radius);
+    if (m_limit) {
+        painter.setBrush(m_limitColor);
+        const qreal reach = xFor(std::clamp(*m_limit, m_minimum, m_maximum));
+        painter.drawRoundedRect(QRectF(line.topLeft(), QPointF(reach, line.bottom())), radius, radius);
+    }
     const qreal thumb = xFor(m_value);
     painter.setBrush(isEnabled() ? m_filled : style::faded(m_filled, 0.45));
     painter.drawRoundedRect(QRectF(line.topLeft(), QPointF(thumb, line.bottom())), radius, radius);
-    if (m_limit && *m_limit < m_maximum) {
-        painter.setBrush(m_limitColor);
-        painter.drawRoundedRect(QRectF(QPointF(xFor(*m_limit), line.top()), line.bottomRight()), radius, radius);
-    }
     const QPointF centre(thumb, line.center().y());
     painter.setBrush(style::kHighlight);
     painter.drawEllipse(centre + QPointF(0, 1), kThumbRadius, kThumbRadius);

@@ -25,7 +25,8 @@ public:
     double maximum() const { return m_maximum; }
     void setRange(double minimum, double maximum);
     void setSnapsToWholeNumbers(bool snaps) { m_snaps = snaps; }
-    /// Marks the end of the track above `value` as out of reach, in the given colour; none clears it.
+    /// Marks the stretch of the track that the thumb can still reach, up to `value`, in the given colour; none
+    /// clears it.
     void setReachableLimit(std::optional<double> value, const QColor &color = {});
     void setColors(const QColor &filled, const QColor &track);
     QSize sizeHint() const override { return {200, style::kTouchTarget}; }

@@ -157,6 +157,26 @@ TEST_F(AnsweringRules, ASlidersValueAndTheTotalAreInTheAnswersStyle) {
     }
 }
 
+TEST_F(AnsweringRules, AConstantSumsSliderDarkensTheTrackAsFarAsTheTotalLetsItGo) {
+    open({question(1, "CONSTANT_SUM", {choice(11, "Talks"), choice(12, "Food")})}, TXPJson::object(), 0);
+    find<Slider>(u"Talks"_s)->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_End);
+    for (int step = 0; step < 40; ++step)
+        press(Qt::Key_Left);
+    ASSERT_EQ(find<Slider>(u"Talks"_s)->value(), 60);
+    saveScreenshot(u"phone-survey-sum-room"_s);
+    // Food, still at naught, may grow by 40 of the 100 before the total is reached.
+    Slider *food = find<Slider>(u"Food"_s);
+    const QImage drawn = food->grab().toImage();
+    const auto trackAt = [&](double share) {
+        const qreal thumbRadius = 13;
+        const qreal x = thumbRadius + share * (food->width() - 2 * thumbRadius);
+        return drawn.pixelColor(QPointF(x, food->height() / 2.0).toPoint() * drawn.devicePixelRatio());
+    };
+    EXPECT_EQ(trackAt(0.25), QColor(u"#777777"_s)) << "the room it still has";
+    EXPECT_EQ(trackAt(0.75), QColor(u"#b5b5b5"_s)) << "beyond the total";
+}
+
 TEST_F(AnsweringRules, ABoundsLabelsTakeThePlaceOfTheChoicesLabelOrOfTheValue) {
     const struct {
         const char *lower;
@@ -910,6 +930,22 @@ TEST_F(ToasterTest, APlainMessageAfterOneWithAButtonStaysThroughATap) {
     settle();
     EXPECT_TRUE(toaster->isShowing());
     EXPECT_EQ(toaster->text(), u"You must be connected to the internet to see poll results."_s);
+}
+
+TEST_F(ToasterTest, AOneLineMessageTakesTheStripsHeightWithOrWithoutItsButton) {
+    for (const bool tablet : {false, true}) {
+        SCOPED_TRACE(tablet ? "tablet" : "phone");
+        if (tablet)
+            useTablet();
+        auto *page = new View(Qt::white);
+        page->resize(tablet ? 768 : 375, 480);
+        auto *toaster = new RedToasterView(page);
+        showView(page);
+        toaster->showWithText(u"Please select an answer."_s);
+        EXPECT_EQ(toaster->height(), tablet ? 48 : 40);
+        toaster->showWithText(u"Please reorder the above choices."_s, u"Accept Default Order"_s, [](bool) {});
+        EXPECT_EQ(toaster->height(), tablet ? 98 : 80);
+    }
 }
 
 TEST_F(ToasterTest, AMessageShowsWholeAtOnce) {
