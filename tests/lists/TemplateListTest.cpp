@@ -1,4 +1,5 @@
 #include "kit/controls/ImageView.h"
+#include "kit/controls/SearchBar.h"
 #include "kit/scrolling/TableCell.h"
 #include "lists/table_list/KVQBookmarkButton.h"
 #include "lists/table_list/KVQListCell.h"
@@ -143,6 +144,7 @@ TEST_F(TemplateListTest, SearchesItsOwnTableOnly) {
     const auto screen = open("kv://multilevelList/?listName=Q%26A&listLevel=1");
     screen->navigationItem().rightBarButtonItem()->trigger();
     type("search_bar", "part");
+    EXPECT_EQ(find<SearchBar>("search_bar")->height(), 44);
     EXPECT_EQ(findAll<TableCell>().size(), 3);
     EXPECT_TRUE(doesNotSee("Pat Parton"));
 

@@ -55,6 +55,11 @@ TEST_F(EventSearchTest, GroupsWhatTheUserMaySeeByKind) {
     EXPECT_THAT(hitsFor("don"), ElementsAre("Key donors' dinner"));
 }
 
+TEST_F(EventSearchTest, TheBarIsFortyFourPointsHigh) {
+    hitsFor("key");
+    EXPECT_EQ(find<SearchBar>("search_bar")->height(), 44);
+}
+
 TEST_F(EventSearchTest, TablesThatShareADisplayNameShareItsSection) {
     test::execute(m_event.database,
                   "UPDATE md_entities SET plural_display_name = 'Sessions' WHERE db_table_name = 'organizations'");
