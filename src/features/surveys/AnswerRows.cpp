@@ -703,14 +703,12 @@ public:
         m_button->setObjectName(choiceText(choice()));
         // Edge to edge, as the other strips of a question's dates and times.
         setBackgroundColor(look().responseBackground);
-        // On a phone a line above and below, in the answers' text colour. On a tablet, where they stand side by side,
-        // rounded tiles.
-        if (Device::isTablet()) {
+        // On a phone a line below, in the answers' text colour, and only the first row draws one above as well: each
+        // row starts as the first until all are made. On a tablet, where they stand side by side, rounded tiles.
+        if (Device::isTablet())
             setCornerRadius(qh::cornerRadius);
-        } else {
-            setHairlines(Qt::TopEdge | Qt::BottomEdge);
-            SurveyStyle::styleDateCellBorder(*this);
-        }
+        else
+            setLineAbove(true);
         m_button->setContentAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         m_button->setContentsMargins(stripInset(), 14, stripInset(), 14);
         m_button->setImage(Image::glyph(isDate ? u"calendar"_s : u"clock"_s, 20));
