@@ -30,6 +30,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QTextBoundaryFinder>
 #include <QTextCharFormat>
 #include <QToolButton>
 
@@ -51,6 +52,15 @@ QString choiceText(const std::optional<TXPChoice> &choice) {
 /// The text cut to the limit in code points, as the answer rules count it, never inside a character that people see.
 QString withinLimit(const QString &text, qsizetype limit) {
     return TXPStringUtils::unicodePrefix(text, limit);
+}
+
+/// The first place from `position` on, clamped to the text, that lies between two characters that people see.
+qsizetype characterBoundaryAtOrAfter(const QString &text, qsizetype position) {
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
+    characters.setPosition(std::clamp<qsizetype>(position, 0, text.size()));
+    if (!characters.isAtBoundary())
+        characters.toNextBoundary();
+    return characters.position();
 }
 
 /// What was typed into the field, cut to the limit; the field shows the cut text.
@@ -613,10 +623,11 @@ private:
                 m_box->setText(text);
                 m_box->moveCursor(QTextCursor::End);
             } else {
-                // The caret stays by the edit, moved by as much as the text grew or shrank past what was typed.
+                // The caret stays by the edit, moved by as much as the text grew or shrank past what was typed, and
+                // kept within the text and out of a character's middle.
                 const qsizetype caret = m_field->cursorPosition() + text.size() - typed.size();
                 m_field->setText(text);
-                m_field->setCursorPosition(int(std::clamp<qsizetype>(caret, 0, std::min(m_limit, text.size()))));
+                m_field->setCursorPosition(int(characterBoundaryAtOrAfter(text, caret)));
             }
         }
         // Blanks typed where there was nothing are no answer yet, and nothing is stored for them.
@@ -692,14 +703,12 @@ public:
         m_button->setObjectName(choiceText(choice()));
         // Edge to edge, as the other strips of a question's dates and times.
         setBackgroundColor(look().responseBackground);
-        // On a phone a line above and below, in the answers' text colour. On a tablet, where they stand side by side,
-        // rounded tiles.
-        if (Device::isTablet()) {
+        // On a phone a line below, in the answers' text colour, and only the first row draws one above as well: each
+        // row starts as the first until all are made. On a tablet, where they stand side by side, rounded tiles.
+        if (Device::isTablet())
             setCornerRadius(qh::cornerRadius);
-        } else {
-            setHairlines(Qt::TopEdge | Qt::BottomEdge);
-            SurveyStyle::styleDateCellBorder(*this);
-        }
+        else
+            setLineAbove(true);
         m_button->setContentAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         m_button->setContentsMargins(stripInset(), 14, stripInset(), 14);
         m_button->setImage(Image::glyph(isDate ? u"calendar"_s : u"clock"_s, 20));

@@ -251,6 +251,8 @@ TEST_F(AnsweringRules, OnlyAOneLineFieldIsLaidOutAsAPhoneNumber) {
 }
 
 TEST_F(AnsweringRules, AnEditInsideAOneLineFieldThatIsLaidOutOrCutLeavesTheCaretNearIt) {
+    // Five characters in eight units.
+    constexpr const char *kFaces = "\U0001F600\U0001F600\U0001F600ab";
     const struct {
         TXPJson options;
         const char *before;
@@ -263,14 +265,22 @@ TEST_F(AnsweringRules, AnEditInsideAOneLineFieldThatIsLaidOutOrCutLeavesTheCaret
         {{{"validation", {{"type", "PHONE"}}}}, "555123", 2, "9", "(595) 512-3", 4},
         // One fewer: the caret goes back by one, to where the text is cut.
         {{{"maxResponseLength", 5}}, "abcde", 2, "X", "abXcd", 2},
+        // A limit counted in characters is not a place in the text: each face is two units, and the caret stays at
+        // the end, never between a face's halves, so that the next key is cut off too.
+        {{{"maxResponseLength", 5}}, kFaces, 8, "cd", kFaces, 8},
+        // Laid out longer than the limit: the caret still goes past what was typed.
+        {{{"validation", {{"type", "PHONE"}}}, {"maxResponseLength", 10}}, "555123", 9, "4", "(555) 123-4", 11},
     };
     for (const auto &each : cases) {
         SCOPED_TRACE(each.after);
         TXPJson options = each.options;
         options["choiceType"] = "SHORT_TEXT";
         open({question(1, "SHORT_TEXT", {choice(11, "Line", options)}, 0, 1)}, TXPJson::object(), 0);
-        type(u"Line"_s, QString::fromUtf8(each.before));
         auto *field = find<TextField>(u"Line"_s);
+        field->setFocus(Qt::OtherFocusReason);
+        // All at once, as a paste gives it, so that a face is not sent as two halves.
+        QTest::sendKeyEvent(QTest::Click, window().windowHandle(), Qt::Key_unknown, QString::fromUtf8(each.before), {});
+        settle();
         field->setCursorPosition(each.caret);
         QTest::keyClicks(field, QString::fromUtf8(each.typed));
         EXPECT_EQ(field->text(), QString::fromUtf8(each.after));
