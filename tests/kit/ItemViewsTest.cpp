@@ -1,4 +1,5 @@
 #include "kit/Layout.h"
+#include "kit/Style.h"
 #include "kit/controls/Button.h"
 #include "kit/controls/SearchBar.h"
 #include "kit/controls/Switch.h"
@@ -8,6 +9,7 @@
 #include "kit/scrolling/TableView.h"
 #include "support/kit/ScreenTest.h"
 
+#include <QApplication>
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -156,6 +158,9 @@ TEST_F(TableTest, OnlyAFocusThatKeysBroughtIsRinged) {
         return ring && ring->isVisible();
     };
     showTable(1, 5);
+    // A Tab long before counts for nothing once the person has tapped since.
+    press(Qt::Key_Tab);
+    tap(u"A3"_s);
     // A row tapped in a menu that then hides hands the focus on as a Tab would, though no key was pressed.
     auto *menuRow = new Button(u"Speakers"_s, table->parentWidget());
     menuRow->show();
@@ -164,11 +169,14 @@ TEST_F(TableTest, OnlyAFocusThatKeysBroughtIsRinged) {
     settle();
     ASSERT_TRUE(table->hasFocus());
     EXPECT_FALSE(ringShown());
+    EXPECT_FALSE(style::showsFocus(table));
 
     press(Qt::Key_Down);
     EXPECT_TRUE(ringShown());
     tap(u"A3"_s);
     EXPECT_FALSE(ringShown());
+    press(Qt::Key_Tab);
+    EXPECT_TRUE(style::showsFocus(QApplication::focusWidget()));
 }
 
 // A group without a title opens with a hairline; given a height below the usual gap, it stays within that height

@@ -29,6 +29,16 @@ void cancelPress(QWidget *widget) {
     QCoreApplication::sendEvent(widget, &release);
 }
 
+/// Qt marks a window once a Tab moves its focus, and leaves the mark there for good; a finger or the mouse ends the
+/// keyboard's turn, until a key moves the focus again.
+void endKeyboardFocus(QWidget *window) {
+    if (!window->testAttribute(Qt::WA_KeyboardFocusChange))
+        return;
+    window->setAttribute(Qt::WA_KeyboardFocusChange, false);
+    if (QWidget *focused = window->focusWidget())
+        focused->update();
+}
+
 } // namespace
 
 GestureArbiter &GestureArbiter::shared() {
@@ -65,6 +75,9 @@ void GestureArbiter::withdraw(Gesture *gesture) {
 
 bool GestureArbiter::eventFilter(QObject *watched, QEvent *event) {
     const QEvent::Type type = event->type();
+    if ((type == QEvent::MouseButtonPress || type == QEvent::TouchBegin) && event->spontaneous() &&
+        watched->isWidgetType())
+        endKeyboardFocus(static_cast<QWidget *>(watched)->window());
     if (type == QEvent::TouchCancel || type == QEvent::ApplicationDeactivate)
         cancel();
     // The copies that travel up to a widget's parents are not spontaneous.

@@ -9,7 +9,7 @@ class QMouseEvent;
 namespace qh {
 
 /// Follows the pointer for the whole application and decides which gesture gets it. Touches arrive as the mouse
-/// events that Qt makes of them.
+/// events that Qt makes of them. A press or a touch also ends the keyboard's focus rings in its window.
 class GestureArbiter : public QObject {
 public:
     static GestureArbiter &shared();
