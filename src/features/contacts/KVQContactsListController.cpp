@@ -44,7 +44,6 @@ using Mode = KVQContactsListContext::Mode;
 
 const QString kPendingRoute = u"kv://contacts/?list=pending"_s;
 const QString kContactDetailRoute = u"kv://detail/?tableName=%@&oid=%@"_s;
-constexpr int kSearchBarHeight = 44;
 
 KVQDatabaseQueue attendeeQueue() {
     return currentAttendeeDatabaseQueue();
@@ -186,7 +185,7 @@ QWidget *KVQContactsListController::loadView() {
     m_exportFooter = new KVQContactExportFooterView(m_exportButton, m_cancelButton);
     m_searchBar = new SearchBar(SearchPlaceholderTitle());
     m_searchBar->textField()->setObjectName(u"contacts_search_field"_s);
-    m_searchBar->setFixedHeight(kSearchBarHeight);
+    m_searchBar->setFixedHeight(SearchBar::kCompactHeight);
     m_searchBar->setBackgroundColor(style::kGroupedBackground);
     applySearchBarBackground();
     auto *table = new KVQTableView;
