@@ -189,18 +189,12 @@ QWidget *KVQContactsListController::loadView() {
     m_searchBar->setBackgroundColor(style::kGroupedBackground);
     applySearchBarBackground();
     auto *table = new KVQTableView;
-    table->setBackgroundColor(style::kClear);
     table->registerCell<KVQContactsListCell>(KVQContactsListCell::reuseIdentifier());
     table->registerCell<KVQContactsListHeaderCell>(KVQContactsListHeaderCell::reuseIdentifier());
     table->setEstimatedRowHeight(80);
     table->setSectionIndexColor(themeColor(u"detail_section_header_text"_s, style::kSecondaryText));
     setTableView(table);
-
-    // The event's background lies behind the table rather than in it, since the table's own background is where
-    // an empty list shows its message, and taking that away would take the background too.
-    auto *list = new View;
-    fill(list, KVQTiledTextureView::detailBackground());
-    fill(list, table);
+    auto *list = KVQTiledTextureView::detailBackgroundBehind(table);
     auto *root = new KVQContactsListView(m_searchBar, list, m_exportHeader, m_exportFooter);
     m_contactsView = root;
     root->setObjectName(u"My Contacts View"_s);
