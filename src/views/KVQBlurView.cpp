@@ -80,20 +80,14 @@ KVQBlurView::KVQBlurView(QWidget *source) {
     resize(source->size());
 }
 
-void KVQBlurView::blurFromImage(const QImage &picture) {
-    if (picture.isNull()) {
-        setImage({});
-        hide();
-        return;
-    }
-    const QSize target = size().isEmpty() ? picture.size() : size();
-    setImage(Image(blurred(picture, target)).resized(target));
-    show();
+void KVQBlurView::clear() {
+    setImage({});
+    hide();
 }
 
 void KVQBlurView::blurFromImage(const QImage &picture, qreal radius) {
     if (picture.isNull()) {
-        blurFromImage(picture);
+        clear();
         return;
     }
     // Blurred this much, the picture loses nothing at a few pixels a point, which spares blurring every pixel.

@@ -9,10 +9,10 @@ class KVQBlurView : public ImageView {
 public:
     explicit KVQBlurView(QWidget *source);
 
-    /// Shows the picture blurred, at this view's size; a null picture clears the view and hides it.
-    void blurFromImage(const QImage &picture);
+    /// Empties the view and hides it.
+    void clear();
     /// Shows the picture blurred as frosted glass does, by a radius in points, its colours made more vivid; a null
-    /// picture clears the view and hides it.
+    /// picture clears the view.
     void blurFromImage(const QImage &picture, qreal radius);
 };
 

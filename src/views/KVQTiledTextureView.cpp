@@ -1,5 +1,6 @@
 #include "views/KVQTiledTextureView.h"
 
+#include "kit/Layout.h"
 #include "theme/KVQThemeEngine.h"
 #include "theme/Theming.h"
 #include "theme/images/ImageLoading.h"
@@ -22,6 +23,14 @@ KVQTiledTextureView::KVQTiledTextureView(const QString &themeKey, const QString 
 KVQTiledTextureView *KVQTiledTextureView::detailBackground() {
     return new KVQTiledTextureView(KVQThemeEngine::sharedInstance().detailBackgroundKey(),
                                    themeKey::kEventBackgroundColor);
+}
+
+View *KVQTiledTextureView::detailBackgroundBehind(View *content) {
+    auto *view = new View;
+    fill(view, detailBackground());
+    content->setBackgroundColor(style::kClear);
+    fill(view, content);
+    return view;
 }
 
 void KVQTiledTextureView::draw(QPainter &painter) {

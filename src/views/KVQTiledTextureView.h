@@ -12,6 +12,10 @@ public:
 
     /// The background of lists and detail pages.
     static KVQTiledTextureView *detailBackground();
+    /// A view with the background of lists and detail pages behind the content, which it makes clear. The background
+    /// lies behind a table rather than in it, since the table's own background is where an empty list shows its
+    /// message, and taking that away would take the background too.
+    static View *detailBackgroundBehind(View *content);
 
     /// A background asks for no room.
     QSize sizeHint() const override { return {0, 0}; }

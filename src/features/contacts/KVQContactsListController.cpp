@@ -44,7 +44,6 @@ using Mode = KVQContactsListContext::Mode;
 
 const QString kPendingRoute = u"kv://contacts/?list=pending"_s;
 const QString kContactDetailRoute = u"kv://detail/?tableName=%@&oid=%@"_s;
-constexpr int kSearchBarHeight = 44;
 
 KVQDatabaseQueue attendeeQueue() {
     return currentAttendeeDatabaseQueue();
@@ -186,22 +185,16 @@ QWidget *KVQContactsListController::loadView() {
     m_exportFooter = new KVQContactExportFooterView(m_exportButton, m_cancelButton);
     m_searchBar = new SearchBar(SearchPlaceholderTitle());
     m_searchBar->textField()->setObjectName(u"contacts_search_field"_s);
-    m_searchBar->setFixedHeight(kSearchBarHeight);
+    m_searchBar->setFixedHeight(SearchBar::kCompactHeight);
     m_searchBar->setBackgroundColor(style::kGroupedBackground);
     applySearchBarBackground();
     auto *table = new KVQTableView;
-    table->setBackgroundColor(style::kClear);
     table->registerCell<KVQContactsListCell>(KVQContactsListCell::reuseIdentifier());
     table->registerCell<KVQContactsListHeaderCell>(KVQContactsListHeaderCell::reuseIdentifier());
     table->setEstimatedRowHeight(80);
     table->setSectionIndexColor(themeColor(u"detail_section_header_text"_s, style::kSecondaryText));
     setTableView(table);
-
-    // The event's background lies behind the table rather than in it, since the table's own background is where
-    // an empty list shows its message, and taking that away would take the background too.
-    auto *list = new View;
-    fill(list, KVQTiledTextureView::detailBackground());
-    fill(list, table);
+    auto *list = KVQTiledTextureView::detailBackgroundBehind(table);
     auto *root = new KVQContactsListView(m_searchBar, list, m_exportHeader, m_exportFooter);
     m_contactsView = root;
     root->setObjectName(u"My Contacts View"_s);

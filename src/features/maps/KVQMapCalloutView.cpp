@@ -25,6 +25,8 @@ constexpr qreal kCornerRadius = 7;
 constexpr qreal kGlossTopRadius = 6.5;
 constexpr QSizeF kGlossBottomRadii{14, 3};
 constexpr qreal kShadowBlur = 6;
+/// How far a list's table keeps above the foot of the body.
+constexpr int kTableInset = 3;
 /// The frame's strip below the body, which holds the stem and the shadow.
 constexpr int kBelowBody = 3 - KVQMapCalloutView::kOffsetFromParentY + 6;
 static_assert(kBelowBody - 0.5 - KVQMapCalloutView::kStemSize.height() / 2.0 == KVQMapCalloutView::kStemTipAboveFoot);
@@ -243,24 +245,29 @@ void KVQMapCalloutView::showEvent(QShowEvent *event) {
 }
 
 void KVQMapCalloutView::animateIn() {
+    auto *pop = static_cast<PopEffect *>(m_popEffect.data());
+    if (!pop)
+        return;
     m_isAnimating = true;
     // Out past its size, back under it, and to rest, growing from the stem's tip.
-    auto *pop = static_cast<PopEffect *>(m_popEffect);
     pop->setEnabled(true);
     m_pop.start(
         Seconds(0.5) + m_animateInDelay,
-        [this, pop](qreal progress) {
+        [this](qreal progress) {
             const qreal delay = m_animateInDelay.count() / (0.5 + m_animateInDelay.count());
             const qreal t = std::max(0.0, (progress - delay) / (1 - delay)) * 0.5;
             const qreal scale = t < 0.2   ? 1.1 * t / 0.2
                                 : t < 0.3 ? 1.1 - 0.2 * (t - 0.2) / 0.1
                                 : t < 0.4 ? 0.9 + 0.15 * (t - 0.3) / 0.1
                                           : 1.05 - 0.05 * (t - 0.4) / 0.1;
-            pop->setScale(scale, QPointF(m_stemOffsetX, height()));
+            if (auto *pop = static_cast<PopEffect *>(m_popEffect.data()))
+                pop->setScale(scale, QPointF(m_stemOffsetX, height()));
         },
-        [this, pop] {
-            pop->setScale(1, {});
-            pop->setEnabled(false);
+        [this] {
+            if (auto *pop = static_cast<PopEffect *>(m_popEffect.data())) {
+                pop->setScale(1, {});
+                pop->setEnabled(false);
+            }
             m_isAnimating = false;
         },
         QEasingCurve::Linear);
@@ -332,7 +339,7 @@ int KVQMapTableViewCalloutView::calloutHeight() const {
 }
 
 void KVQMapTableViewCalloutView::layoutSubviews() {
-    m_tableView->setGeometry(6, 4, width() - 18, height() - 26);
+    m_tableView->setGeometry(6, 4, width() - 18, height() - kStemSize.height() - 8 - kTableInset);
 }
 
 Cell *KVQMapTableViewCalloutView::cellForRow(TableView &table, IndexPath index) {

@@ -67,7 +67,8 @@ private:
     qreal m_stemOffsetX = 0;
     Seconds m_animateInDelay{};
     bool m_isAnimating = false;
-    QGraphicsEffect *m_popEffect = nullptr;
+    /// A fade (setAlpha) puts an effect of its own in the pop's place and deletes the pop.
+    QPointer<QGraphicsEffect> m_popEffect;
     Animation m_pop;
     QImage m_shadow;
     std::pair<QSize, qreal> m_shadowKey;

@@ -216,16 +216,10 @@ QWidget *KVQNotesController::loadView() {
     root->setObjectName(Pairs::MyNotesTitle().accessibilityIdentifier.value_or(QString()));
     root->setBackgroundColor(style::kGroupedBackground);
 
-    // The event's background lies behind the table rather than in it, since the table's own background is where
-    // the empty list shows its message, and taking that away would take the background too.
-    m_listView = new View;
-    auto *background = KVQTiledTextureView::detailBackground();
-    fill(m_listView, background);
     auto *table = new KVQTableView;
-    table->setBackgroundColor(style::kClear);
     table->registerCell<KVQNotesCell>(KVQNotesCell::reuseIdentifier());
     table->setEstimatedRowHeight(130);
-    fill(m_listView, table);
+    m_listView = KVQTiledTextureView::detailBackgroundBehind(table);
     setTableView(table);
 
     m_detailView = new KVQNotesDetailView;

@@ -9,6 +9,8 @@ namespace qh {
 class SearchBar : public View {
 public:
     static constexpr int kHeight = 52;
+    /// A phone's standard bar height, lower than the roomier default, for a bar at the head of a list or its search.
+    static constexpr int kCompactHeight = 44;
     /// The field's fill on a dark strip or picture, which would show through the quiet translucent one and darken it.
     static constexpr QColor kLightFieldColor{255, 255, 255, 235};
 

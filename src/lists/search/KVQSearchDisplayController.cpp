@@ -16,8 +16,6 @@ namespace {
 
 constexpr QColor kDimming{0, 0, 0, 0x50};
 constexpr int kNoResultsTop = 72;
-/// The search lists' bar is a phone's standard bar height, lower than the kit's roomier default.
-constexpr int kSearchBarHeight = 44;
 
 } // namespace
 
@@ -35,7 +33,7 @@ void KVQSearchDisplayController::dimContent() {
 QWidget *KVQSearchDisplayController::loadView() {
     m_searchBar = new SearchBar(QuillhavenStrings::SearchPlaceholderTitle());
     m_searchBar->setObjectName(u"search_bar"_s);
-    m_searchBar->setFixedHeight(kSearchBarHeight);
+    m_searchBar->setFixedHeight(SearchBar::kCompactHeight);
     m_searchBar->setBackgroundColor(style::kBackground);
     m_searchBar->setHairlines(Qt::BottomEdge);
     m_searchBar->setShowsCancelButton(SearchBar::CancelButton::Always);

@@ -88,7 +88,8 @@ std::unique_ptr<KVQTesselItemAttachmentHTTPClient> KVQTesselItemAttachmentHTTPCl
 
 KVQTesselItemAttachmentHTTPClient::KVQTesselItemAttachmentHTTPClient(const QString &eventOid)
     : m_hubClient(formatText("%@/client/v3/user/events/%@/", KVQWebServiceClientHelper::plinthworksUrl(), eventOid)) {
-    // The photo requests carry their own fields only, without the headers that name the device and the release.
+    // The photo hub's requests carry none of the standard headers that the app's other clients send, only their own
+    // fields.
     m_hubClient.requestSerializer.headers = {};
 }
 

@@ -12,20 +12,13 @@
 #include "support/platform/Recorders.h"
 #include "support/platform/Wait.h"
 #include "support/theme/TestTheme.h"
+#include "support/views/Backgrounds.h"
 #include "sync/contacts/ContactSharing.h"
 #include "sync/contacts/KVQContactSharingHelper.h"
 #include "theme/KVQThemeEngine.h"
-#include "views/KVQTiledTextureView.h"
 
 namespace qh::test {
 namespace {
-
-/// What the event's background shows where nothing lies on it.
-QRgb eventBackground() {
-    const std::unique_ptr<KVQTiledTextureView> background(KVQTiledTextureView::detailBackground());
-    background->resize(20, 20);
-    return background->grab().toImage().pixelColor(10, 10).rgb();
-}
 
 using ContactsList = ContactsTest;
 

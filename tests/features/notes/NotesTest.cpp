@@ -11,9 +11,9 @@
 #include "support/navigation/NavigationTest.h"
 #include "support/sync/SampleEvent.h"
 #include "support/telemetry/TelemetryRecorder.h"
+#include "support/views/Backgrounds.h"
 #include "sync/user_data/KVQSyncDownUserAggregateOperation.h"
 #include "sync/user_data/KVQUpSyncOperation.h"
-#include "views/KVQTiledTextureView.h"
 #include "views/Separators.h"
 
 #include <QApplication>
@@ -22,13 +22,6 @@
 
 namespace qh::test {
 namespace {
-
-/// What the event's background shows where nothing lies on it.
-QRgb eventBackground() {
-    const std::unique_ptr<KVQTiledTextureView> background(KVQTiledTextureView::detailBackground());
-    background->resize(20, 20);
-    return background->grab().toImage().pixelColor(10, 10).rgb();
-}
 
 const QString kSessions = u"activities"_s;
 

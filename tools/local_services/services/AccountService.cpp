@@ -71,11 +71,17 @@ Json &AccountService::signedInToEvent(const Request &request) {
     return user;
 }
 
-Json &AccountService::account(const std::string &ident) {
+Json *AccountService::find(const std::string &ident) {
     for (Json &account : m_state["accounts"]) {
         if (account["ident"] == ident)
-            return account;
+            return &account;
     }
+    return nullptr;
+}
+
+Json &AccountService::account(const std::string &ident) {
+    if (Json *found = find(ident))
+        return *found;
     throw Refusal{404, "No such account"};
 }
 

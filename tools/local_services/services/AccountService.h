@@ -20,6 +20,8 @@ public:
     Json &signedIn(const Request &request);
     /// As `signedIn`, for a request about the captured "event"; refuses a token that is limited to another.
     Json &signedInToEvent(const Request &request);
+    /// The account of that ident, or null when there is none.
+    Json *find(const std::string &ident);
     /// Refuses with 404 when there is none.
     Json &account(const std::string &ident);
 

@@ -70,7 +70,7 @@ std::string ContactService::sender(const Request &request) {
 
 std::string ContactService::otherParty(const Request &request) {
     const std::string ident = replaced(request["contact"], "contact-", "");
-    if (accountOf(ident))
+    if (m_accounts.find(ident))
         return ident;
     const std::optional<Json> listed = m_directory.attendee(m_events[request["event"]], ident);
     if (!listed || listed->at("removed") == true)
@@ -78,19 +78,11 @@ std::string ContactService::otherParty(const Request &request) {
     return ident;
 }
 
-const Json *ContactService::accountOf(const std::string &ident) {
-    for (const Json &account : m_state["accounts"]) {
-        if (account["ident"] == ident)
-            return &account;
-    }
-    return nullptr;
-}
-
 Json ContactService::contact(const Request &request, const std::string &ident, const Json &share) {
     // Someone without an account is shown as the directory shows them, also once it no longer lists them.
-    Json person;
+    Json person = Json::object();
     bool isMessagingActivated = false;
-    if (const Json *account = accountOf(ident)) {
+    if (const Json *account = m_accounts.find(ident)) {
         person = *account;
         person["display_email"] = (*account)["email"];
         person["avatar_url"] = m_accounts.avatarUrl(*account);

@@ -23,8 +23,6 @@ private:
     std::string sender(const Request &request);
     /// The ident of the contact that the request names: an account's, or that of someone the directory lists.
     std::string otherParty(const Request &request);
-    /// An account of that ident, if there is one.
-    const Json *accountOf(const std::string &ident);
     Json contact(const Request &request, const std::string &ident, const Json &share);
 
     State &m_state;

@@ -117,7 +117,7 @@ void LFAttendeeSearchFirstView::resizeEvent(QResizeEvent *event) {
 void LFAttendeeSearchFirstView::updateBlur() {
     QWidget *beneath = parentWidget();
     if (!beneath) {
-        m_blurView->blurFromImage({});
+        m_blurView->clear();
         return;
     }
     if (beneath->size().isEmpty())
