@@ -29,12 +29,14 @@ public:
 
     QThreadPool pool;
     std::atomic<int> unfinished = 0;
+    std::atomic<qint64> finished = 0;
 
 private:
     void enqueue(Job job) override {
         ++unfinished;
         pool.start([this, job = std::move(job)]() mutable {
             std::exchange(job, nullptr)();
+            ++finished;
             --unfinished;
         });
     }
@@ -80,6 +82,10 @@ bool waitForWorkers(std::chrono::milliseconds limit) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
+}
+
+qint64 finishedWorkerJobs() {
+    return workers().finished;
 }
 
 /// Every job draws a ticket. A synchronous caller waits for its own; a queued job is started when its ticket is up.

@@ -35,6 +35,8 @@ void LFPerformOnMainThread(Job job);
 
 /// Waits until no worker has a job, for an orderly end of the process. Answers false when the time ran out.
 bool waitForWorkers(std::chrono::milliseconds limit);
+/// How many worker jobs have ended so far: it rises for as long as the workers move on.
+qint64 finishedWorkerJobs();
 
 /// Runs its jobs one at a time, in order. Jobs already queued still run after it is destroyed.
 class SerialQueue final : public DispatchQueue {

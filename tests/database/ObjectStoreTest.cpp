@@ -1,5 +1,6 @@
 #include "database/KVQDatabase.h"
 #include "database/stores/Badge.h"
+#include "database/stores/Lead.h"
 #include "platform/Files.h"
 #include "platform/Home.h"
 #include "support/database/TestDatabases.h"
@@ -44,6 +45,27 @@ TEST(ObjectStore, GrowsAnOlderTableAndSortsItsItems) {
     const auto badges = ObjectStore(path).fetchItems<Badge>({{"jobTitle", Value()}}, {{"name", false}});
     ASSERT_EQ(badges.size(), 2);
     EXPECT_EQ(badges[0]->name, "Bo");
+}
+
+TEST(ObjectStore, SaysWhichRecordsChangedSinceACountUntilItNoLongerRemembers) {
+    ObjectStore store(Home::documentsFolder() + "/changes");
+    Badge first, second;
+    ASSERT_EQ(store.save(first), std::nullopt);
+    const quint64 count = store.changeCount();
+    ASSERT_EQ(store.save(second), std::nullopt);
+    first.name = "Ada";
+    ASSERT_EQ(store.save(first), std::nullopt);
+    EXPECT_EQ(store.changedSince(Badge::entityClass(), count), QSet<qint64>({*first.pk, *second.pk}));
+    EXPECT_EQ(store.changedSince(Lead::entityClass(), count), QSet<qint64>()) << "another class's records";
+    EXPECT_EQ(store.changedSince(Badge::entityClass(), store.changeCount()), QSet<qint64>());
+    ASSERT_EQ(store.remove(second), std::nullopt);
+    EXPECT_EQ(store.changedSince(Badge::entityClass(), count + 2), QSet<qint64>({*second.pk}));
+
+    QList<std::shared_ptr<StoredObject>> many;
+    for (int made = 0; made < 1000; ++made)
+        many.append(std::make_shared<Badge>());
+    ASSERT_EQ(store.save(many), std::nullopt);
+    EXPECT_EQ(store.changedSince(Badge::entityClass(), count), std::nullopt) << "too far back";
 }
 
 TEST(ObjectStore, ADamagedFileIsLeftAloneAndEverySaveFails) {

@@ -193,6 +193,9 @@ TEST_P(AnsweringASurvey, AGuestWhoIsNotSignedInIsStoppedByTheRulesAndThenLetThro
     ASSERT_TRUE(sees("Thank you! Your feedback goes straight to the speakers."));
     tap("Exit Survey");
     ASSERT_TRUE(doesNotSee("Exit Survey"));
+    // The upload sets out once its page's save is done, which may come after all the taps; a release before it
+    // reaches the services would hold nothing.
+    ASSERT_TRUE(waitUntil([&] { return !services.requests(u"000000000014/answer"_s).isEmpty(); }));
     services.release();
     ASSERT_TRUE(waitUntil(everyAnswerIsSent(101, u"talk-1"_s)));
 

@@ -216,6 +216,40 @@ TEST_F(Polling, AnAnswerSavedWhileItsUploadIsUnderWayIsWaitingAgainWhenReadBack)
     ASSERT_TRUE(settle());
 }
 
+// An answer changed while its upload waits is sent again behind it. Only the later request's reply says whether the
+// answer now given reached the service: the earlier one failing must not mark it unsent, nor its success mark it sent.
+TEST_F(Polling, OnlyTheReplyToAnAnswersLatestUploadSaysWhetherItArrived) {
+    startModule();
+    const struct {
+        int failing;
+        int status;
+        QUuid session;
+    } cases[] = {
+        {1, kTXPUploaded, QUuid::fromString(u"C0FFEE00-0000-4000-8000-000000000011"_s)},
+        {2, kTXPWaitingForUpload, QUuid::fromString(u"C0FFEE00-0000-4000-8000-000000000012"_s)},
+    };
+    for (const auto &[failing, status, session] : cases) {
+        SCOPED_TRACE(failing == 1 ? "the earlier upload fails" : "the later upload fails");
+        const TXPSurveyContextPtr context = open(sample::kLivePoll, TXPSessionContext{session});
+        const TXPQuestion question = *questionNumbered(*context, 51);
+        // Both uploads wait in the network queue behind a request that the services hold.
+        services.stall({u"survey-workflow-bundle"_s});
+        TXPSyncService::syncJS(nullptr, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return services.requests(u"survey-workflow-bundle"_s).size() == 1; }));
+        answer(*context, 51, 61);
+        TXPSyncService::uploadPendingResponsesForSurveyContext(context, nullptr, nullptr, nullptr);
+        context->setChoiceResponseSelected(false, *context->choiceWithId(sample::surveyUuid(61), question), question);
+        answer(*context, 51, 62);
+        TXPSyncService::uploadPendingResponsesForSurveyContext(context, nullptr, nullptr, nullptr);
+        services.fail({u"/question/"_s, {}, failing});
+        services.clearRequests();
+        services.release();
+        ASSERT_TRUE(settle());
+        ASSERT_EQ(services.requests(u"/question/"_s).size(), 2);
+        EXPECT_EQ(context->responseForQuestion(question)->uploadStatus, status);
+    }
+}
+
 TEST_F(Polling, AnUploadCutShortIsSentAgainAndKeptOnce) {
     startModule();
     const TXPSurveyContextPtr context = open(sample::kLivePoll, kSession);

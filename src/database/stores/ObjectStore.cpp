@@ -118,6 +118,10 @@ MaybeError ObjectStore::save(const QList<std::shared_ptr<StoredObject>> &objects
     });
     if (!isDone)
         return error;
+    QList<std::optional<qint64>> pks;
+    for (const auto &object : objects)
+        pks.append(object->pk);
+    noteChanges(type, pks);
     changed.notify(&type);
     return std::nullopt;
 }
@@ -128,12 +132,48 @@ MaybeError ObjectStore::remove(StoredObject &object) {
 
 MaybeError ObjectStore::change(StoredObject &object, bool (LFDataObject::*operation)(KVQDatabase &, MaybeError *)) {
     MaybeError error = fileError(EIO, object.objectClass().name());
+    const std::optional<qint64> before = object.pk;
     const bool isDone =
         queueFor(object.objectClass()).inDatabase([&](KVQDatabase &db) { return (object.*operation)(db, &error); });
     if (!isDone)
         return error;
+    noteChanges(object.objectClass(), {object.pk ? object.pk : before});
     changed.notify(&object.objectClass());
     return std::nullopt;
+}
+
+void ObjectStore::noteChanges(const EntityClass &type, const QList<std::optional<qint64>> &pks) {
+    // Enough for the saves that come in a burst; a reader further behind reads everything again.
+    constexpr size_t kRemembered = 1000;
+    const std::scoped_lock lock(m_changesMutex);
+    ++m_changeCount;
+    for (const std::optional<qint64> &pk : pks) {
+        if (!pk) {
+            m_forgottenCount = m_changeCount;
+            m_changes.clear();
+            return;
+        }
+        m_changes.push_back({m_changeCount, &type, *pk});
+    }
+    for (; m_changes.size() > kRemembered; m_changes.pop_front())
+        m_forgottenCount = m_changes.front().count;
+}
+
+quint64 ObjectStore::changeCount() const {
+    const std::scoped_lock lock(m_changesMutex);
+    return m_changeCount;
+}
+
+std::optional<QSet<qint64>> ObjectStore::changedSince(const EntityClass &type, quint64 count) const {
+    const std::scoped_lock lock(m_changesMutex);
+    if (count < m_forgottenCount || count > m_changeCount)
+        return std::nullopt;
+    QSet<qint64> pks;
+    for (auto change = m_changes.rbegin(); change != m_changes.rend() && change->count > count; ++change) {
+        if (change->type == &type)
+            pks.insert(change->pk);
+    }
+    return pks;
 }
 
 QString ObjectStore::identifierPrefix(const EntityClass &type) const {

@@ -5,6 +5,9 @@
 
 #include <QSet>
 
+#include <deque>
+#include <mutex>
+
 namespace qh {
 
 /// The base of an object store's records: `class Lead : public Entity<Lead, StoredObject>`.
@@ -51,6 +54,12 @@ public:
 
     /// After every change that was written, on the thread that made it, with the class of its records.
     Signal<const EntityClass *> changed;
+    /// Counts the changes written since the store was opened. A reader that takes the count before it reads learns
+    /// from `changedSince` which records to read again.
+    quint64 changeCount() const;
+    /// The records of the class saved or removed after that count, by pk; absent when the store no longer remembers
+    /// that far back.
+    std::optional<QSet<qint64>> changedSince(const EntityClass &type, quint64 count) const;
 
     /// The store's queue, ready for the class: for its other finders, and for steps that must not be interleaved.
     KVQDatabaseQueue queueFor(const EntityClass &type);
@@ -62,9 +71,23 @@ private:
     std::optional<qint64> pkOfIdentifier(const EntityClass &type, const QString &identifier) const;
     QString identifierPrefix(const EntityClass &type) const;
 
+    /// Notes what was written, before anyone hears of it.
+    void noteChanges(const EntityClass &type, const QList<std::optional<qint64>> &pks);
+
     KVQDatabaseQueue m_queue;
     /// Touched only in jobs of the queue.
     QSet<const EntityClass *> m_preparedClasses;
+    /// The latest changes, oldest first, each with its count; under the mutex.
+    struct Change {
+        quint64 count;
+        const EntityClass *type;
+        qint64 pk;
+    };
+    mutable std::mutex m_changesMutex;
+    std::deque<Change> m_changes;
+    quint64 m_changeCount = 0;
+    /// The count up to which changes are forgotten.
+    quint64 m_forgottenCount = 0;
 };
 
 inline const QString kKVQCoreDataConfigurationLeadGathering = u"LeadGatheringStore"_s;

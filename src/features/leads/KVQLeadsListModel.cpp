@@ -13,6 +13,8 @@
 #include "sync/leads/KVQLeadGatheringManager.h"
 #include "theme/images/Images.h"
 
+#include <algorithm>
+
 namespace qh {
 namespace {
 
@@ -38,6 +40,7 @@ KVQLeadItemPtr KVQLeadItem::leadItemWithLead(const Lead &lead) {
     }
     item->managedObjectURI = Lead::store().recordIdentifier(lead).value_or(QString());
     item->leadOid = lead.oid;
+    item->scannedAt = lead.scannedAt;
     item->isUploaded = lead.uploadedAt.has_value();
     item->isRefused = !item->isUploaded && lf_hasText(lead.refusal);
     item->leadStatus = item->isUploaded ? QuillhavenStrings::LeadGatheringUploadedToZIRAdminCenter()
@@ -115,6 +118,55 @@ Changeset changesBetween(const KVQTableItems &before, const KVQTableItems &after
     return changes;
 }
 
+/// Brings the rows of the last load up to date with the leads saved since, read alone, as long as where each goes is
+/// certain without the others: a lead changed in its place, or a new one scanned after all the rows. Answers false
+/// when the leads must all be read again.
+bool followChanges(const KVQTableItems &rows, const MaybeText &filter, const QSet<qint64> &changed, KVQTableItems &now,
+                   Changeset &changes) {
+    // A burst of saves is read whole, which costs less than looking each lead up.
+    constexpr qsizetype kMostChanges = 8;
+    if (changed.size() > kMostChanges)
+        return false;
+    now = rows;
+    KVQTableItems added;
+    for (const qint64 pk : changed) {
+        const Lead::Ptr lead = Lead::store().fetchItems<Lead>({{u"pk"_s, pk}}).value(0);
+        const MaybeText identifier = lead ? Lead::store().recordIdentifier(*lead) : std::nullopt;
+        const auto shown = std::ranges::find_if(rows, [&](const KVQTableItemPtr &row) {
+            return identifier && leadItem(row).managedObjectURI == *identifier;
+        });
+        if (!lead || lead->submitUrl != filter) {
+            if (shown != rows.end() || !identifier)
+                return false;
+            continue;
+        }
+        const KVQLeadItemPtr item = KVQLeadItem::leadItemWithLead(*lead);
+        if (shown == rows.end()) {
+            added.append(item);
+            continue;
+        }
+        const KVQLeadItem &was = leadItem(*shown);
+        if (was.scannedAt != item->scannedAt)
+            return false;
+        const int index = int(shown - rows.begin());
+        now[index] = item;
+        if (was.title != item->title || was.isUploaded != item->isUploaded || was.leadStatus != item->leadStatus)
+            changes.changedIndexPaths.append({0, index});
+    }
+    std::ranges::sort(added, std::greater(), [](const KVQTableItemPtr &row) { return leadItem(row).scannedAt; });
+    for (qsizetype index = 0; index < added.size(); ++index) {
+        const std::optional<QDateTime> &scannedAt = leadItem(added[index]).scannedAt;
+        const std::optional<QDateTime> &below = index + 1 < added.size() ? leadItem(added[index + 1]).scannedAt
+                                                : rows.isEmpty()         ? std::optional<QDateTime>()
+                                                                         : leadItem(rows.front()).scannedAt;
+        if (!scannedAt || (below && *below >= *scannedAt) || (!below && index + 1 < added.size()))
+            return false;
+        changes.addedIndexPaths.append({0, int(index)});
+    }
+    now = added + now;
+    return true;
+}
+
 } // namespace
 
 void KVQLeadsListModel::loadData() {
@@ -126,13 +178,24 @@ void KVQLeadsListModel::loadData() {
         // The rows that the table showed before the last load are let go here, while the main thread waits for this
         // read, rather than beside its work.
         retired = {};
+        // Taken before the read, so that a lead saved meanwhile is read again the next time.
+        const quint64 changeCount = Lead::store().changeCount();
         Load load;
-        for (const Lead::Ptr &lead :
-             Lead::store().fetchItems<Lead>(Lead::predicateForSubmitUrl(filter), {{kLeadScannedAtAttribute, false}}))
-            load.rows.append(KVQLeadItem::leadItemWithLead(*lead));
-        load.changes = changesBetween(last->rows, load.rows);
+        // After a save, only the leads that it changed are read: reading them all would cost a long list's worker,
+        // and the main thread beside it, what the list holds rather than what changed.
+        const auto changed = last->generation && last->filter == filter
+                                 ? Lead::store().changedSince(Lead::entityClass(), last->changeCount)
+                                 : std::nullopt;
+        if (!changed || !followChanges(last->rows, filter, *changed, load.rows, load.changes)) {
+            load.rows.clear();
+            load.changes = {};
+            for (const Lead::Ptr &lead : Lead::store().fetchItems<Lead>(Lead::predicateForSubmitUrl(filter),
+                                                                        {{kLeadScannedAtAttribute, false}}))
+                load.rows.append(KVQLeadItem::leadItemWithLead(*lead));
+            load.changes = changesBetween(last->rows, load.rows);
+        }
         load.since = last->generation;
-        *last = {load.rows, generation};
+        *last = {load.rows, generation, filter, changeCount};
         loaded(load);
     });
 }

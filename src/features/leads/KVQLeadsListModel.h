@@ -23,6 +23,8 @@ public:
     /// The lead's record identifier.
     QString managedObjectURI;
     MaybeText leadOid;
+    /// What the rows are ordered by, newest first.
+    std::optional<QDateTime> scannedAt;
 };
 using KVQLeadItemPtr = std::shared_ptr<KVQLeadItem>;
 
@@ -72,6 +74,9 @@ private:
     struct LastLoad {
         KVQTableItems rows;
         std::uint64_t generation = 0;
+        MaybeText filter;
+        /// The store's count of changes before the rows were read.
+        quint64 changeCount = 0;
     };
     void apply(const Load &load, std::uint64_t generation);
 

@@ -63,6 +63,8 @@ struct TXPQuestionResponse {
     int validationStatus = 0;
     /// In the order in which the choices were first answered; absent until the first.
     std::optional<TXPOrderedMap<TXPChoiceResponse>> choiceResponses{};
+    /// The request that last set out with the answer, while this process runs; never stored.
+    quint64 uploadRequest = 0;
 
     static TXPQuestionResponse initWithValues(const TXPJson &values);
     TXPJson swgJSONValue() const;

@@ -554,6 +554,8 @@ void TXPSyncService::uploadPendingResponsesForSurveyContext(const TXPSurveyConte
             continue;
         ++counts->total;
         question.uploadStatus = kTXPUploading;
+        static quint64 requests = 0;
+        const quint64 request = question.uploadRequest = ++requests;
         const std::optional<TXPQuestion> defined = context->questionWithId(questionId);
         const TXPJson body =
             convertQuestionResponseToAnswer(question, defined ? defined->_id() : std::nullopt).swgJSONValue();
@@ -566,12 +568,15 @@ void TXPSyncService::uploadPendingResponsesForSurveyContext(const TXPSurveyConte
             postRequest(contextPath(*context) + u"/question/"_s + uuidText(id) + u"/answer"_s, context->rat, answer),
             TXPDecoder::Raw, [=](const TXPReply &reply) {
                 TXPQuestionResponse *current = context->response.questionResponses->find(id);
+                // Once the answer has set out again, only that later request's reply tells whether it arrived.
+                const bool isLatest =
+                    current && current->uploadStatus == kTXPUploading && current->uploadRequest == request;
                 ++counts->finished;
                 if (!reply.error) {
                     ++counts->succeeded;
-                    if (current && current->uploadStatus == kTXPUploading)
+                    if (isLatest)
                         current->uploadStatus = kTXPUploaded;
-                } else if (current && current->uploadStatus == kTXPUploading) {
+                } else if (isLatest) {
                     current->uploadStatus = kTXPWaitingForUpload;
                 }
                 if (progress)

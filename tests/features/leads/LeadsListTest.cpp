@@ -115,6 +115,28 @@ TEST_F(LeadsList, ShowsTheLeadsOfTheCurrentSubmitUrlNewestFirst) {
     saveScreenshot(u"leads-phone"_s);
 }
 
+// While the list is open, it reads again only the leads that were saved; each still takes its place by its scan.
+TEST_F(LeadsList, LeadsSavedWhileItIsOpenTakeTheirPlacesNewestFirst) {
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    store(u"VISITOR-0000000001"_s, now.addSecs(-3600), std::nullopt);
+    store(u"VISITOR-0000000003"_s, now, std::nullopt);
+    const auto list = open<KVQLeadsListViewController>(KVURLLeadsList);
+    EXPECT_TRUE(sees(u"VISITOR-0000000003"_s));
+
+    store(u"VISITOR-0000000002"_s, now.addSecs(-60), std::nullopt);
+    store(u"VISITOR-0000000004"_s, now.addSecs(60), std::nullopt);
+    const Lead::Ptr oldest = leads().value(3);
+    ASSERT_TRUE(oldest);
+    oldest->uploadedAt = now;
+    ASSERT_FALSE(Lead::store().save(*oldest));
+    EXPECT_TRUE(sees(u"VISITOR-0000000002"_s));
+    EXPECT_TRUE(waitUntil([&] { return titles(*list).size() == 4; }));
+    EXPECT_EQ(titles(*list), QStringList({u"VISITOR-0000000004 | No connection, upload pending."_s,
+                                          u"VISITOR-0000000003 | No connection, upload pending."_s,
+                                          u"VISITOR-0000000002 | No connection, upload pending."_s,
+                                          u"VISITOR-0000000001 | Uploaded to the ZIR Admin Center."_s}));
+}
+
 TEST_F(LeadsList, ALeadTheServiceRefusesShowsItsReasonAndIsKeptUntilAnUploadSucceeds) {
     store(u"VISITOR-0000000001"_s, QDateTime::currentDateTimeUtc(), std::nullopt);
     const auto list = open<KVQLeadsListViewController>(KVURLLeadsList);

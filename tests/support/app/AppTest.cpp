@@ -175,7 +175,11 @@ void AppTest::signIn(const QString &ident) {
 void AppTest::quit() {
     setApplicationState(ApplicationState::Background);
     notifications().post(kApplicationWillTerminate);
-    EXPECT_TRUE(waitForWorkers(std::chrono::seconds(30)));
+    // The workers end what they began, each job as long as the machine takes: the wait lasts while they move on.
+    for (qint64 finished = -1; !waitForWorkers(std::chrono::seconds(30));) {
+        const qint64 now = finishedWorkerJobs();
+        ASSERT_NE(now, std::exchange(finished, now)) << "the workers stood still for 30 s";
+    }
 }
 
 QString AppTest::step() {
