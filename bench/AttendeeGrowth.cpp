@@ -1,6 +1,7 @@
-// Opening the attendee list to its first painted rows, and searching it, must cost little more in a directory of
-// 20,000 than in one of 200; starting a search in one of 100,000 must not hold up the main thread; and downloading
-// 20,000 attendees must leave the main thread free to draw.
+// Downloading 100,000 attendees must take little longer an attendee than downloading 1,000; opening the attendee list
+// to its first painted rows, and searching it, must cost little more in a directory of 20,000 than in one of 200;
+// starting a search in one of 100,000 must not hold up the main thread; and downloading 20,000 attendees must leave the
+// main thread free to draw.
 
 #include "features/attendees/list/KVQAttendeeListController.h"
 #include "features/attendees/list/KVQAttendeeListModel.h"
@@ -206,6 +207,21 @@ double secondsPerAttendeeDownloaded(int size) {
 
 int main(int argc, char **argv) {
     const bench::Environment environment(argc, argv);
+    // First, before the large directories below fill the disk's cache and the heap. The small downloads come before
+    // and after the large one, so that a machine that slows or speeds up meanwhile weighs on both sides alike.
+    {
+        std::vector<double> small;
+        const auto downloadSmall = [&small](int rounds) {
+            for (int round = 0; round < rounds; ++round)
+                small.push_back(secondsPerAttendeeDownloaded(1'000));
+        };
+        downloadSmall(3);
+        const double large = secondsPerAttendeeDownloaded(100'000);
+        downloadSmall(2);
+        if (large < 0 || std::ranges::any_of(small, [](double seconds) { return seconds < 0; }))
+            return 1;
+        bench::printRatio("attendee_download_growth", large / bench::median(small), 1.3);
+    }
     {
         Directory large(20'000);
         Directory small(200);
@@ -248,12 +264,4 @@ int main(int argc, char **argv) {
     if (stall < 0)
         return 1;
     bench::printRatio("attendee_download_stall_ms", stall, 50);
-
-    std::vector<double> small;
-    for (int round = 0; round < 3; ++round)
-        small.push_back(secondsPerAttendeeDownloaded(1'000));
-    const double large = secondsPerAttendeeDownloaded(100'000);
-    if (large < 0 || std::ranges::any_of(small, [](double seconds) { return seconds < 0; }))
-        return 1;
-    bench::printRatio("attendee_download_growth", large / bench::median(small), 1.3);
 }

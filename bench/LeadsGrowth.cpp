@@ -1,5 +1,5 @@
 // Reloading the list of leads, as it does after every save, match or upload while it is open, must cost the main thread
-// little more with 10,000 leads than with 100.
+// little more with 10,000 leads than with 100. Each reload follows the save of one lead, as in the app.
 
 #include "features/leads/KVQLeadsListViewController.h"
 #include "platform/Clock.h"
@@ -32,6 +32,7 @@ public:
             lead->submitUrl = m_submitUrl;
             if (index % 3 != 0)
                 lead->uploadedAt = start;
+            m_leads.append(lead);
             leads.append(std::move(lead));
         }
         m_isStored = !Lead::store().save(leads);
@@ -41,31 +42,45 @@ public:
     /// Shows the screen with its leads, in the window's place of any other; answers how many rows it has.
     int open() {
         m_driver.show(m_screen);
-        m_screen->leadsListModel().submitUrl = m_submitUrl;
-        reload();
-        return m_isStored ? m_screen->leadsListModel().rowCount() : 0;
+        KVQLeadsListModel &model = m_screen->leadsListModel();
+        model.submitUrl = m_submitUrl;
+        model.loadData();
+        showLoaded();
+        return m_isStored ? model.rowCount() : 0;
     }
 
-    /// Reloads it, from the request to the painted frame. The wait for the lead queue, which reads the store meanwhile,
-    /// is not timed, as the main thread is free then.
-    void reload(benchmark::State *state = nullptr) {
-        KVQLeadsListModel &model = m_screen->leadsListModel();
-        model.loadData();
-        if (state)
-            state->PauseTiming();
-        // Waited for from outside, so that the read runs on a worker as in the app, not on this thread.
+    /// Saves the next of its leads as uploaded, or as not yet, and follows the reload that the save starts to the
+    /// painted frame. The save and the wait for the lead queue, which reads the store meanwhile, are not timed, as the
+    /// main thread is free then.
+    void saveAndReload(benchmark::State &state) {
+        state.PauseTiming();
+        Lead &lead = *m_leads[m_nextSaved++ % m_leads.size()];
+        lead.uploadedAt = lead.uploadedAt ? std::nullopt : std::optional(Clock::now());
+        if (Lead::store().save(lead))
+            state.SkipWithError("A lead could not be saved.");
+        waitForTheLeadQueue();
+        state.ResumeTiming();
+        showLoaded();
+    }
+
+private:
+    /// Waited for from outside, so that the read runs on a worker as in the app, not on this thread.
+    static void waitForTheLeadQueue() {
         std::promise<void> read;
         KVQLeadGatheringManager::leadQueue().async([&read] { read.set_value(); });
         read.get_future().wait();
-        if (state)
-            state->ResumeTiming();
-        while (model.isLoading())
+    }
+
+    void showLoaded() {
+        waitForTheLeadQueue();
+        while (m_screen->leadsListModel().isLoading())
             QCoreApplication::processEvents();
         m_driver.window().repaint();
     }
 
-private:
     QString m_submitUrl;
+    QList<std::shared_ptr<Lead>> m_leads;
+    qsizetype m_nextSaved = 0;
     bool m_isStored = false;
     test::ScreenDriver m_driver;
     std::shared_ptr<KVQLeadsListViewController> m_screen;
@@ -75,7 +90,7 @@ bench::Workload reloading(LeadsScreen &screen) {
     return [&screen](benchmark::State &state) {
         screen.open();
         for (auto _ : state)
-            screen.reload(&state);
+            screen.saveAndReload(state);
     };
 }
 
