@@ -232,7 +232,9 @@ TEST_F(Polling, OnlyTheReplyToAnAnswersLatestUploadSaysWhetherItArrived) {
         SCOPED_TRACE(failing == 1 ? "the earlier upload fails" : "the later upload fails");
         const TXPSurveyContextPtr context = open(sample::kLivePoll, TXPSessionContext{session});
         const TXPQuestion question = *questionNumbered(*context, 51);
-        // Both uploads wait in the network queue behind a request that the services hold.
+        // Both uploads wait in the network queue behind a request that the services hold. The start's own request for
+        // the script is not counted.
+        services.clearRequests();
         services.stall({u"survey-workflow-bundle"_s});
         TXPSyncService::syncJS(nullptr, nullptr);
         ASSERT_TRUE(waitUntil([&] { return services.requests(u"survey-workflow-bundle"_s).size() == 1; }));
