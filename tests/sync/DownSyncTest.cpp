@@ -215,6 +215,28 @@ TEST_F(DownSync, DeletionsReachTheirDateInTheServicesOrder) {
               R"(<SyncRowCount> table="tracks", updates=2, inserts=1, deletes=3)");
 }
 
+TEST_F(DownSync, ARecordWithoutAnOidIsPassedOverAndTheRestApplied) {
+    const struct {
+        const char *name;
+        std::function<void()> change;
+    } cases[] = {
+        {"a deletion with an empty oid",
+         [&] {
+             services.deleteRows("activities", {"", "talk-2"});
+         }},
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.name);
+        test.change();
+        ASSERT_TRUE(sync());
+        EXPECT_EQ(content(), contentOnServer());
+        EXPECT_THAT(column("SELECT name FROM tracks WHERE oid IS NULL OR oid = ''"), IsEmpty());
+        services.clearRequests();
+        ASSERT_TRUE(sync());
+        EXPECT_EQ(services.requests().size(), 1);
+    }
+}
+
 TEST_F(DownSync, AKeptReplyGoesWhenTheNextFromItsAddressDoesNotParse) {
     LFSyncController controller(database, true);
     // Both asks go to one address, which holds the date to the second.

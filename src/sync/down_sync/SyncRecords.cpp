@@ -31,7 +31,8 @@ SyncProgress KVQSyncAggregateDeletedItem::deleteByOidItems(const QList<KVQSyncAg
                                                            const EntityClass &type, const KVQDatabaseQueue &queue) {
     SyncProgress progress;
     const auto remove = [&](KVQDatabase &db, bool &stop, const KVQSyncAggregateDeletedItem &item) {
-        if (!item.entityRecordOid)
+        // The service has listed deletions without an oid, which name no row and must not hold up the others.
+        if (!lf_hasText(item.entityRecordOid))
             return;
         progress.date = item.deletedAt;
         stop = !type.deleteByOid(db, item.entityRecordOid);
