@@ -1,4 +1,5 @@
 #include "database/files/KVQFileManager.h"
+#include "foundation/Json.h"
 #include "model/event/KVQSettingsHelper.h"
 #include "model/schedule/Activity.h"
 #include "model/schedule/ScheduleItem.h"
@@ -223,6 +224,15 @@ TEST_F(DownSync, ARecordWithoutAnOidIsPassedOverAndTheRestApplied) {
         {"a deletion with an empty oid",
          [&] {
              services.deleteRows("activities", {"", "talk-2"});
+         }},
+        {"rows without an oid or with an empty one",
+         [&] {
+             services.putRow("tracks", {{"oid", "track-1"}, {"name", "Renamed"}});
+             const Value::Array rows{Value::Object{{"track", Value::Object{{"name", "Nameless"}}}},
+                                     Value::Object{{"oid", ""}, {"name", "Blank"}},
+                                     Value::Object{{"oid", Value()}, {"name", "Void"}},
+                                     services.query("SELECT * FROM tracks WHERE oid = 'track-1'").value(0)};
+             services.answer({.path = "/tracks/new_and_updated/"}, jsonString(rows)->toUtf8());
          }},
     };
     for (const auto &test : cases) {
