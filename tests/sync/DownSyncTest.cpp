@@ -225,6 +225,7 @@ TEST_F(DownSync, ARecordWithoutAnOidIsPassedOverAndTheRestApplied) {
          [&] {
              services.deleteRows("activities", {"", "talk-2"});
          }},
+        {"a deletion with an empty oid alone", [&] { services.deleteRows("organizations", {""}); }},
         {"rows without an oid or with an empty one",
          [&] {
              services.putRow("tracks", {{"oid", "track-1"}, {"name", "Renamed"}});

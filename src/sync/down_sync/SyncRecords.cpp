@@ -31,10 +31,12 @@ SyncProgress KVQSyncAggregateDeletedItem::deleteByOidItems(const QList<KVQSyncAg
                                                            const EntityClass &type, const KVQDatabaseQueue &queue) {
     SyncProgress progress;
     const auto remove = [&](KVQDatabase &db, bool &stop, const KVQSyncAggregateDeletedItem &item) {
-        // The service has listed deletions without an oid, which name no row and must not hold up the others.
-        if (!lf_hasText(item.entityRecordOid))
+        if (!item.entityRecordOid)
             return;
         progress.date = item.deletedAt;
+        // The service has listed deletions with an empty oid, which name no row and must not hold up the others.
+        if (item.entityRecordOid->isEmpty())
+            return;
         stop = !type.deleteByOid(db, item.entityRecordOid);
         if (stop) {
             progress.error = db.lastError();
