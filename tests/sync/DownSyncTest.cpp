@@ -1,4 +1,5 @@
 #include "database/files/KVQFileManager.h"
+#include "foundation/Json.h"
 #include "model/event/KVQSettingsHelper.h"
 #include "model/schedule/Activity.h"
 #include "model/schedule/ScheduleItem.h"
@@ -213,6 +214,38 @@ TEST_F(DownSync, DeletionsReachTheirDateInTheServicesOrder) {
     EXPECT_EQ(progress.date, earlier);
     EXPECT_EQ((SyncRowCount{"tracks", 1, 2, 3}.description()),
               R"(<SyncRowCount> table="tracks", updates=2, inserts=1, deletes=3)");
+}
+
+TEST_F(DownSync, ARecordWithoutAnOidIsPassedOverAndTheRestApplied) {
+    const struct {
+        const char *name;
+        std::function<void()> change;
+    } cases[] = {
+        {"a deletion with an empty oid",
+         [&] {
+             services.deleteRows("activities", {"", "talk-2"});
+         }},
+        {"a deletion with an empty oid alone", [&] { services.deleteRows("organizations", {""}); }},
+        {"rows without an oid or with an empty one",
+         [&] {
+             services.putRow("tracks", {{"oid", "track-1"}, {"name", "Renamed"}});
+             const Value::Array rows{Value::Object{{"track", Value::Object{{"name", "Nameless"}}}},
+                                     Value::Object{{"oid", ""}, {"name", "Blank"}},
+                                     Value::Object{{"oid", Value()}, {"name", "Void"}},
+                                     services.query("SELECT * FROM tracks WHERE oid = 'track-1'").value(0)};
+             services.answer({.path = "/tracks/new_and_updated/"}, jsonString(rows)->toUtf8());
+         }},
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.name);
+        test.change();
+        ASSERT_TRUE(sync());
+        EXPECT_EQ(content(), contentOnServer());
+        EXPECT_THAT(column("SELECT name FROM tracks WHERE oid IS NULL OR oid = ''"), IsEmpty());
+        services.clearRequests();
+        ASSERT_TRUE(sync());
+        EXPECT_EQ(services.requests().size(), 1);
+    }
 }
 
 TEST_F(DownSync, AKeptReplyGoesWhenTheNextFromItsAddressDoesNotParse) {

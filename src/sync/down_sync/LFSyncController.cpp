@@ -3,6 +3,7 @@
 #include "database/LFSyncAggregateDataObject.h"
 #include "foundation/Json.h"
 #include "foundation/dates/KVQDateHelper.h"
+#include "foundation/strings/Strings.h"
 #include "foundation/urls/UrlText.h"
 #include "platform/DateFormatter.h"
 #include "platform/Log.h"
@@ -57,6 +58,12 @@ SyncProgress LFSyncController::persistObjects(const DataObjects &objects) const 
     const auto save = [&](KVQDatabase &db, bool &stop, const DataObjectPtr &object) {
         auto &row = static_cast<LFSyncAggregateDataObject &>(*object);
         progress.date = std::max(progress.date, row.updatedAt);
+        // A row without an oid could never be matched again; the service has sent such rows, and they must not
+        // hold up the rest.
+        if (!lf_hasText(row.oid)) {
+            logError("Skipped a row of %@ without an oid", row.objectClass().name());
+            return;
+        }
         row.updatedBy = kUpdatedByServer;
         MaybeError error;
         stop = !row.saveInDatabase(db, &error);

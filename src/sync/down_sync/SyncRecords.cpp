@@ -34,6 +34,9 @@ SyncProgress KVQSyncAggregateDeletedItem::deleteByOidItems(const QList<KVQSyncAg
         if (!item.entityRecordOid)
             return;
         progress.date = item.deletedAt;
+        // The service has listed deletions with an empty oid, which name no row and must not hold up the others.
+        if (item.entityRecordOid->isEmpty())
+            return;
         stop = !type.deleteByOid(db, item.entityRecordOid);
         if (stop) {
             progress.error = db.lastError();

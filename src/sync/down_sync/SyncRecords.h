@@ -50,8 +50,8 @@ struct KVQSyncAggregateDeletedItem {
     /// From the record, bare or wrapped under "deleted_item".
     static KVQSyncAggregateDeletedItem lf_createWithJSONObject(const Value &json);
 
-    /// Deletes the rows from the class's table. Items without an oid are skipped. The date is that of the last item
-    /// deleted.
+    /// Deletes the rows from the class's table. Items without an oid are skipped, and so are those with an empty one,
+    /// which still reach their date. The date is that of the last item reached.
     static SyncProgress deleteByOidItems(const QList<KVQSyncAggregateDeletedItem> &items, const EntityClass &type,
                                          const KVQDatabaseQueue &queue);
 };
