@@ -15,8 +15,10 @@
 #include "features/attendees/center/KVQAttendeeCenterViewController.h"
 #include "features/side_menu/SidebarBadges.h"
 #include "foundation/dates/KVQDateHelper.h"
+#include "foundation/strings/Strings.h"
 #include "game/LFActionHandler.h"
 #include "messaging/KVQMessagingManager.h"
+#include "model/content/SurveyRespondent.h"
 #include "model/people/Attendee.h"
 #include "model/schedule/Reminder.h"
 #include "model/users/AccountPorts.h"
@@ -99,6 +101,40 @@ TEST_F(Wiring, EveryPortBetweenTheBuiltLibrariesHasItsImplementation) {
                   BluetoothRadios, BluetoothPowerAlert, BeaconSearch, BeaconMessages, NearbyAttendeeService,
                   NearbyAttendeesScreen>()),
               QStringList());
+}
+
+// Signing out of the application forgets the survey respondent of every downloaded event and asks for a new one for
+// each, and polling starts again with the open event's.
+TEST_F(Wiring, SigningOutRenewsTheSurveyRespondentOfEveryDownloadedEvent) {
+    startInSampleEvent();
+    ASSERT_TRUE(waitUntil(everySurveyIsReady));
+    const QString other = u"harbourweek"_s;
+    const auto stored = std::make_shared<Event>();
+    stored->oid = other;
+    stored->name = u"Harbour Week"_s;
+    stored->isDownloaded = true;
+    ASSERT_TRUE(stored->saveInDatabaseQueue(applicationDatabaseQueue()));
+    SurveyRespondent stale(other);
+    stale.surveyToken = u"stale-token"_s;
+    stale.respondentId = u"stale-respondent"_s;
+    stale.saveRespondent();
+    const UserPtr user = User::applicationUser();
+    user->setAccessToken(services.accessToken(sample::kAttendee));
+    user->loadWithUserInfo(services.profile(sample::kAttendee));
+    const MaybeText before = SurveyRespondent(sample::kEvent).surveyToken;
+
+    user->logout();
+
+    const auto renewed = [](const QString &eventOid, const MaybeText &old) {
+        const SurveyRespondent respondent(eventOid);
+        return lf_hasText(respondent.surveyToken) && respondent.surveyToken != old;
+    };
+    ASSERT_TRUE(waitUntil([&] { return renewed(other, u"stale-token"_s) && renewed(sample::kEvent, before); }))
+        << "the other event's is " << (renewed(other, u"stale-token"_s) ? "renewed" : "not renewed")
+        << ", the open event's " << (renewed(sample::kEvent, before) ? "renewed" : "not renewed");
+    // Polling starts again with a respondent of the open event, never with the other event's.
+    EXPECT_TRUE(waitUntil([&] { return lf_hasText(TXPolling::getRAT()) && TXPolling::getRAT() != before; }));
+    EXPECT_NE(TXPolling::getRAT(), SurveyRespondent(other).surveyToken);
 }
 
 // Asked to offer Bluetooth, a machine without it says that it has none; a plain reading says nothing.

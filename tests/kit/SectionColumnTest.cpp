@@ -49,6 +49,11 @@ TEST_F(SectionColumnTest, EachSectionHasItsOwnInsetsAndSpacing) {
     column->resize(300, 182);
     place(column);
     EXPECT_EQ(a->geometry().top(), 50 + 10);
+    // By the room under the last item: the insets below it are not part of what is centred.
+    column->setSpacing(2, {QMargins(20, -5, 30, 11), 0});
+    place(column);
+    EXPECT_EQ(a->geometry().top(), 50 + 10);
+    EXPECT_EQ(column->heightForWidth(300), 93);
     delete column;
 }
 

@@ -224,8 +224,15 @@ struct EventSurveyCredentials final : SurveyCredentials {
     void renewCredentials(const QString &eventOid) override {
         SurveyRespondent(eventOid).deleteRespondent();
         const auto store = KVQEventContextStore::current();
-        if (store && store->surveyManager() && Event::selectedEventOid() == eventOid)
-            store->surveyManager()->fetchCredentialsAndInitialize();
+        if (!store || !store->surveyManager())
+            return;
+        const std::shared_ptr<KVQSurveyManager> manager = store->surveyManager();
+        manager->fetchAndPersistSurveyAuthInfoForEventOid(
+            eventOid, [eventOid, weakManager = std::weak_ptr(manager)](bool) {
+                const std::shared_ptr<KVQSurveyManager> held = weakManager.lock();
+                if (held && Event::selectedEventOid() == eventOid)
+                    held->initializeSurveySDK();
+            });
     }
 };
 

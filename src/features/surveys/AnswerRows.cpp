@@ -63,11 +63,20 @@ qsizetype characterBoundaryAtOrAfter(const QString &text, qsizetype position) {
     return characters.position();
 }
 
-/// What was typed into the field, cut to the limit; the field shows the cut text.
+/// Shows what an edit of the field became in place of what was typed. The caret stays by the edit, moved by `shift`
+/// (as much as the text grew or shrank past what was typed), and is kept within the text and out of a character's
+/// middle.
+void showInPlaceOfTyped(TextField &field, const QString &text, qsizetype shift) {
+    const qsizetype caret = field.cursorPosition() + shift;
+    field.setText(text);
+    field.setCursorPosition(int(characterBoundaryAtOrAfter(text, caret)));
+}
+
+/// What was typed into the field, cut to the limit; the field shows the cut text, with the caret after what was typed.
 QString keepWithinLimit(TextField &field, const QString &typed, qsizetype limit) {
     const QString text = withinLimit(typed, limit);
     if (text != typed)
-        field.setText(text);
+        showInPlaceOfTyped(field, text, 0);
     return text;
 }
 
@@ -623,11 +632,7 @@ private:
                 m_box->setText(text);
                 m_box->moveCursor(QTextCursor::End);
             } else {
-                // The caret stays by the edit, moved by as much as the text grew or shrank past what was typed, and
-                // kept within the text and out of a character's middle.
-                const qsizetype caret = m_field->cursorPosition() + text.size() - typed.size();
-                m_field->setText(text);
-                m_field->setCursorPosition(int(characterBoundaryAtOrAfter(text, caret)));
+                showInPlaceOfTyped(*m_field, text, text.size() - typed.size());
             }
         }
         // Blanks typed where there was nothing are no answer yet, and nothing is stored for them.

@@ -135,7 +135,7 @@ QWidget *BaseQuestionViewController::loadView() {
     if (QWidget *trailer = makeTrailer())
         m_trailerSection = m_column->addSection({trailer});
     applySpacing();
-    column({m_column}).margins(QMargins(0, 0, 0, 12)).into(m_scroll->contentView());
+    column({m_column}).into(m_scroll->contentView());
     m_scroll->setFillsViewport(true);
     m_toaster = new RedToasterView(view);
     m_toaster->setBottomBar(m_footer);

@@ -169,8 +169,11 @@ void BaseSurveyViewController::tintCloseButton() {
 }
 
 bool BaseSurveyViewController::goBack() {
-    // Escape asks, as the close button does.
-    dismissTapped();
+    // Escape does what the bar's close item does: on a question it asks, on the end page and the results it is Done.
+    if (const BarButtonItemPtr close = navigationItem().leftBarButtonItem())
+        close->trigger();
+    else
+        dismissTapped();
     return true;
 }
 

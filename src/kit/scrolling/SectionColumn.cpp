@@ -88,9 +88,17 @@ private:
         return std::clamp(height, item.minimumSize().height(), item.maximumSize().height());
     }
 
+    struct Extent {
+        /// Where the last section ends, its insets included.
+        int end = 0;
+        /// Where the last item ends.
+        int lastItem = 0;
+    };
+
     /// Stacks the sections from `top` down and answers where they end; with `apply`, also moves the items there.
-    int stack(const QRect &rect, int top, bool apply) const {
+    Extent stack(const QRect &rect, int top, bool apply) const {
         int y = top;
+        int lastItem = top;
         for (const Section &section : m_sections) {
             const QMargins &insets = section.spacing.insets;
             y += insets.top();
@@ -107,20 +115,23 @@ private:
                 if (apply)
                     item->setGeometry(QRect(left, y, width, height));
                 y += height;
+                lastItem = y;
             }
             y += insets.bottom();
         }
-        return y;
+        return {y, lastItem};
     }
 
     /// Answers the height of the content; with `apply`, also moves the items there.
     int place(const QRect &rect, bool apply) const {
-        const int content = std::max(0, stack(rect, 0, false));
+        const Extent content = stack(rect, 0, false);
         if (apply) {
-            const int shift = centres && content < rect.height() ? (rect.height() - content + 1) / 2 : 0;
+            // Everything moves down by half the room under the last item, whatever insets lie below it.
+            const int room = rect.height() - content.lastItem;
+            const int shift = centres && room > 0 ? qRound(room * 0.5) : 0;
             stack(rect, rect.top() + shift, true);
         }
-        return content;
+        return std::max(0, content.end);
     }
 
     QList<Section> m_sections;

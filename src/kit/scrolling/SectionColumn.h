@@ -30,7 +30,8 @@ public:
     QList<QWidget *> items(int section) const;
     Spacing spacing(int section) const;
     void setSpacing(int section, const Spacing &spacing);
-    /// Content shorter than the column is moved down to its middle, instead of resting at the top.
+    /// Content whose last item ends above the column's bottom is moved down by half the room under that item,
+    /// instead of resting at the top.
     void setCentresShortContent(bool centres);
 
 private:

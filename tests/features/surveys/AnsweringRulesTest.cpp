@@ -305,6 +305,31 @@ TEST_F(AnsweringRules, AnOtherFieldTakesAsManyCharactersAsItsLimitHoweverTheyAre
     }
 }
 
+TEST_F(AnsweringRules, AnEditThatFillsAnOtherFieldLeavesTheCaretAfterWhatWasTyped) {
+    const auto limited = [](int n, const char *label) {
+        return choice(n, label, {{"choiceType", "SHORT_TEXT"}, {"maxResponseLength", 60}});
+    };
+    const QString rest = u"f"_s.repeated(53);
+    for (const char *kind : {"PICKLIST", "PICKLIST_IMAGE"}) {
+        SCOPED_TRACE(kind);
+        open({question(1, kind, {choice(11, "Morning"), limited(12, "Another time")}, 1, 1)}, TXPJson::object(), 0);
+        auto *field = find<TextField>(u"Another time text"_s);
+        field->setFocus(Qt::OtherFocusReason);
+        QTest::sendKeyEvent(QTest::Click, window().windowHandle(), Qt::Key_unknown, u"abcde"_s + rest, {});
+        settle();
+        field->setCursorPosition(5);
+        QTest::keyClicks(field, u"XYZ"_s);
+        EXPECT_EQ(field->text(), u"abcdeXYZ"_s + rest.left(52));
+        EXPECT_EQ(field->cursorPosition(), 8);
+
+        QTest::keyClick(field, Qt::Key_Backspace);
+        settle();
+        EXPECT_EQ(field->text(), u"abcdeXY"_s + rest.left(52));
+        ASSERT_TRUE(stored(0, 1));
+        EXPECT_EQ(stored(0, 1)->value.toText(), field->text());
+    }
+}
+
 // The answer rules count a text's code points, so the rows cut it to as many, and never inside a character: what the
 // row keeps is always accepted.
 TEST_F(AnsweringRules, ATextIsCutToItsLimitInCodePointsAndNeverInsideACharacter) {

@@ -407,3 +407,38 @@ TEST_P(TickToggling, AChoiceNotPickedShowsNoTick) {
 INSTANTIATE_TEST_SUITE_P(On, TickToggling, testing::Values("phone", "tablet"));
 
 } // namespace qh::test
+
+namespace qh::test {
+
+class ShortPage : public QuestionPageStyle, public testing::WithParamInterface<const char *> {};
+
+// A page shorter than its view is moved down by half of the room under its last row, as though that room lay above
+// the page as much as below it.
+TEST_P(ShortPage, StandsInTheMiddleOfTheRoomUnderItsLastRow) {
+    if (GetParam() == std::string_view("tablet"))
+        useTablet();
+    const struct {
+        const char *type;
+        std::optional<int> single;
+        const char *last;
+    } pages[] = {{"STANDARD", 0, "Second"}, {"SIMPLE", std::nullopt, "FinishSurveyCell"}};
+    for (const auto &each : pages) {
+        SCOPED_TRACE(each.type);
+        open({question(1, "PICKLIST", {choice(11, "First"), choice(12, "Second")})}, lightStyle(), each.single,
+             each.type);
+        const auto *scroll = find(u"questions"_s);
+        const QWidget *title = within(0, u"QuestionCell"_s);
+        const QWidget *last = within(0, QString::fromUtf8(each.last));
+        ASSERT_TRUE(scroll && title && last);
+        const int top = title->mapTo(scroll, QPoint()).y();
+        const int bottom = last->mapTo(scroll, QPoint(0, last->height())).y();
+        // Unmoved, the title would stand at the top and the last row end the length of the page below it.
+        const int room = scroll->height() - (bottom - top);
+        EXPECT_EQ(top, qRound(room * 0.5)) << "view " << scroll->height() << ", page " << bottom - top;
+        saveScreenshot(QString::fromUtf8(GetParam()) + u"-survey-short-"_s + QString::fromUtf8(each.type).toLower());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(On, ShortPage, testing::Values("phone", "tablet"));
+
+} // namespace qh::test

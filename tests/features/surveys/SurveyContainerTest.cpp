@@ -3,9 +3,11 @@
 #include "kit/containers/NavigationController.h"
 #include "kit/controls/Label.h"
 #include "kit/controls/ProgressBar.h"
+#include "platform/Keychain.h"
 #include "platform/Port.h"
 #include "polling/TXPTexts.h"
 #include "polling/session/TXPScriptEngine.h"
+#include "polling/store/TXPStorageService.h"
 #include "support/kit/ScreenTest.h"
 #include "support/polling/SurveyJson.h"
 
@@ -30,13 +32,23 @@ TXPJson question(int n, const char *label, const char *answer) {
 
 class SurveyContainer : public ScreenTest {
 protected:
-    /// A paged survey over a plain screen. Its respondent is unknown to the store, so every save fails.
-    void present() {
+    /// A paged survey over a plain screen. Its respondent is unknown to the store, so every save fails, unless the
+    /// answers are to be kept.
+    void present(bool keepsAnswers = false) {
         context = std::make_shared<TXPSurveyContext>();
         context->survey = TXPSurvey::initWithValues(
             {{"id", 42},
              {"surveyType", "STANDARD"},
+             {"endingMessage", "Thank you"},
              {"questions", {question(1, "First question", "Yes"), question(2, "Second question", "No")}}});
+        if (keepsAnswers) {
+            installPort<Keychain, MemoryKeychain>();
+            TXPRATMap map;
+            map.rats[u"rat-a"_s] = {u"5F00D1E0-0000-4000-8000-000000000001"_s, {42}};
+            TXPStorageService::setRATMap(map);
+            context->rat = u"rat-a"_s;
+            context->sessionContext._id = QUuid::fromString(u"5F00D1E0-0000-4000-8000-000000000002"_s);
+        }
         for (const TXPQuestion &each : context->survey->questions())
             context->quesionPathIds.push_back(*each._id());
         show(root);
@@ -58,6 +70,29 @@ TEST_F(SurveyContainer, AFailedSaveOfAPagedSurveySaysSoAndClosesIt) {
     EXPECT_EQ(promptTexts(), (QStringList{u"Error"_s, u"General application error"_s, u"Dismiss"_s}));
     answer(u"Dismiss"_s);
     EXPECT_TRUE(doesNotSee(u"Second question"_s));
+    EXPECT_FALSE(root->presentedController());
+}
+
+TEST_F(SurveyContainer, EscapeOnTheThankYouPageFinishesTheSurveyAsItsDoneItemDoes) {
+    std::optional<bool> finished;
+    blocks.surveyFinishedBlock = [&](qint64, bool done) { finished = done; };
+    present(true);
+    goBack();
+    EXPECT_TRUE(sees(u"This survey is not yet completed. Are you sure you want to exit?"_s)) << "a question asks";
+    goBack();
+    ASSERT_TRUE(doesNotSee(u"This survey is not yet completed. Are you sure you want to exit?"_s));
+    tap(u"Yes"_s);
+    tap(u"Next"_s);
+    ASSERT_TRUE(sees(u"Second question"_s));
+    tap(u"No"_s);
+    tap(u"Finish"_s);
+    ASSERT_TRUE(sees(u"Thank you"_s));
+    ASSERT_TRUE(sees(u"Done"_s));
+
+    goBack();
+    EXPECT_TRUE(doesNotSee(u"Thank you"_s));
+    EXPECT_FALSE(isPromptShown());
+    EXPECT_EQ(finished, true);
     EXPECT_FALSE(root->presentedController());
 }
 
