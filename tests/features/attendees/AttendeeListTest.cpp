@@ -288,5 +288,26 @@ TEST_F(AttendeeListTest, ADirectoryThatIsOnlySearchedListsNobodyBeforeASearch) {
     EXPECT_TRUE(doesNotSee("Ines Okafor"));
 }
 
+// A search ends where the directory began: the landing over its placeholder rows, pictured once the top bar has let
+// its Cancel button go.
+TEST_F(AttendeeListTest, EndingASearchBringsTheLandingBackAsItFirstWas) {
+    KVQSettingsHelper::setValue(u"search_only"_s, kAttendeeListDisplayModeSetting, false);
+    addAttendees({{"Ines", "Okafor", "Harbour Labs"}});
+    const auto center = openDirectory();
+    KVQAttendeeListController &screen = list(center);
+    ASSERT_TRUE(seesTextContaining("Looking for someone?"));
+    settle();
+    const QImage first = screen.searchFirstView()->grab().toImage();
+    EXPECT_EQ(screen.tableView()->numberOfItems(0), 4);
+
+    search("attendee_landing_search_field", "okafor");
+    ASSERT_TRUE(sees("Ines Okafor"));
+    tap("Cancel");
+    ASSERT_TRUE(seesTextContaining("Looking for someone?"));
+    settle();
+    saveScreenshot(u"attendees-landing-after-cancel"_s);
+    EXPECT_TRUE(screen.searchFirstView()->grab().toImage() == first) << "the picture beneath the landing changed";
+}
+
 } // namespace
 } // namespace qh::test
