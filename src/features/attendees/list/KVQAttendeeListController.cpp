@@ -259,7 +259,9 @@ void KVQAttendeeListController::searchDisplayControllerDidEndSearch() {
 
     if (!m_searchFirstView)
         conditionallyLoadData();
-    hideSearchNoResultsViewAnimated(false);
+    // Cancel has begun to fade the message out, and the fade runs its course.
+    if (!m_noResultsFade.isRunning())
+        hideSearchNoResultsViewAnimated(false);
     if (m_searchFirstView) {
         // The picture waits until the rows are laid out and the top bar has let its Cancel button go.
         mainQueue().async(this, [this] {
