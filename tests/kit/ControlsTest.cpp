@@ -16,6 +16,8 @@
 #include "support/kit/ScreenTest.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QFocusEvent>
 
 namespace qh {
 namespace {
@@ -204,6 +206,40 @@ TEST_F(ControlsTest, AFieldFilledForEditingShowsItsStartAndTypingKeepsTheCaretAf
     field->setText({});
     type(u"Title"_s, u"Lunch"_s);
     EXPECT_EQ(field->cursorPosition(), 5);
+}
+
+// A field that the user leaves is read from its start again. Coming back, the caret goes where the way back puts it:
+// after the text when the app gives the focus, where a tap lands, and over the whole text by the keyboard; a window in
+// front for a while moves it nowhere.
+TEST_F(ControlsTest, AFieldLeftForAnotherShowsItsStartAndTakesTheCaretBackAsItIsEntered) {
+    auto *field = new TextField(u"Title"_s);
+    auto *other = new TextField(u"Location"_s);
+    showColumn({field, other});
+    type(u"Title"_s, kLongText);
+    ASSERT_EQ(field->cursorPosition(), kLongText.size());
+    const auto leave = [&] {
+        tap(other);
+        EXPECT_EQ(field->cursorPosition(), 0);
+    };
+
+    leave();
+    field->setFocus(Qt::OtherFocusReason);
+    EXPECT_EQ(field->cursorPosition(), kLongText.size());
+
+    leave();
+    const int underTap = field->cursorPositionAt(field->rect().center());
+    ASSERT_GT(underTap, 0);
+    tap(field);
+    EXPECT_EQ(field->cursorPosition(), underTap);
+
+    leave();
+    press(Qt::Key_Backtab);
+    EXPECT_EQ(field->selectedText(), kLongText);
+
+    field->end(false);
+    QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QCoreApplication::sendEvent(field, &away);
+    EXPECT_EQ(field->cursorPosition(), kLongText.size());
 }
 
 TEST_F(ControlsTest, SearchBarReportsTheCourseOfASearch) {

@@ -40,10 +40,8 @@ TextField::TextField(const QString &placeholder, QWidget *parent) : QLineEdit(pa
     connect(this, &QLineEdit::textEdited, this, [this](const QString &text) { edited.notify(text); });
     connect(this, &QLineEdit::textChanged, this, [this] {
         // A text set while nobody edits here is read from its start; setText() alone would show its end.
-        if (window()->focusWidget() != this) {
-            setCursorPosition(0);
-            m_showsStart = true;
-        }
+        if (window()->focusWidget() != this)
+            showStart();
         arrange();
     });
     connect(this, &QLineEdit::returnPressed, this, [this] { submitted.notify(); });
@@ -140,8 +138,16 @@ void TextField::focusInEvent(QFocusEvent *event) {
 
 void TextField::focusOutEvent(QFocusEvent *event) {
     QLineEdit::focusOutEvent(event);
-    if (changesEditing(event))
+    if (changesEditing(event)) {
+        // Left for another field, it is read from its start again, as a text given to it is.
+        showStart();
         endedEditing.notify();
+    }
+}
+
+void TextField::showStart() {
+    setCursorPosition(0);
+    m_showsStart = true;
 }
 
 } // namespace qh

@@ -10,8 +10,8 @@ namespace qh {
 
 class Button;
 
-/// One line of editable text, in a rounded box unless made plain. Its placeholder is also its accessible name. A
-/// text given to it while it is not being edited shows its start.
+/// One line of editable text, in a rounded box unless made plain. Its placeholder is also its accessible name. While it
+/// is not being edited, it shows the start of its text.
 class TextField : public QLineEdit, public Surface {
 public:
     explicit TextField(const QString &placeholder = {}, QWidget *parent = nullptr);
@@ -44,12 +44,14 @@ protected:
 
 private:
     void arrange();
+    /// Puts the caret at the start, where a field that nobody edits is read from.
+    void showStart();
 
     Image m_leadingImage;
     Button *m_clearButton = nullptr;
     int m_padding = 10;
     int m_trailingPadding = 10;
-    /// The caret was put at the start of a text given while the field was not being edited.
+    /// The caret was put at the start while the field was not being edited.
     bool m_showsStart = false;
 };
 

@@ -110,6 +110,14 @@ TEST_F(ScheduleItemEditorTest, AMeetingOpenedAgainShowsTheStartOfItsTitle) {
     saveScreenshot("schedule-item-long-title");
 }
 
+TEST_F(ScheduleItemEditorTest, ATitleTypedAndLeftShowsItsStart) {
+    open();
+    type("Title", "Onboarding new engineers into a very large codebase");
+    tap(editor->form().location);
+    EXPECT_EQ(editor->form().activityName->cursorPosition(), 0);
+    saveScreenshot("schedule-item-title-left");
+}
+
 TEST_F(ScheduleItemEditorTest, OffersOnlyRemindersAheadAndRefusesABlankTitle) {
     Clock::freeze(dateAt("2016-05-02 16:40"));
     const auto lunch = addLunch();

@@ -222,6 +222,25 @@ TEST_F(AttendeeListTest, ASearchThatFoundNobodyCanBeLeftWhileItsMessageFades) {
     }
 }
 
+// Cancel fades the message out over a fifth of a second rather than taking it away at once.
+TEST_F(AttendeeListTest, CancelFadesOutTheMessageThatNobodyWasFound) {
+    addAttendees({{"Anna", "Bell", "Nordlys"}});
+    const auto center = openDirectory();
+    ASSERT_TRUE(sees("Anna Bell"));
+    search("attendee_search_field", "zzqx");
+    const QString message = u"We couldn’t find any attendees with that search.\nPlease try again."_s;
+    ASSERT_TRUE(sees(message));
+    QWidget *noResults = list(center).searchNoResultsView();
+    Animation::setEnabled(true);
+    // Escape cancels as the button does, and without a turn of the event loop in which the fade could move on.
+    QTest::keyClick(list(center).searchBar()->textField(), Qt::Key_Escape);
+    EXPECT_FALSE(list(center).isSearchActive());
+    EXPECT_TRUE(noResults->isVisible());
+    EXPECT_EQ(alpha(noResults), 1) << "the fade begins from where the message stood";
+    EXPECT_TRUE(doesNotSee(message));
+    EXPECT_EQ(alpha(noResults), 1) << "a hidden message is whole for the next time";
+}
+
 // Searches that follow one another faster than they are read show only the last one's rows, or that it found nobody.
 TEST_F(AttendeeListTest, OnlyTheLatestOfSearchesInQuickSuccessionIsShown) {
     addAttendees(2000);
@@ -286,6 +305,27 @@ TEST_F(AttendeeListTest, ADirectoryThatIsOnlySearchedListsNobodyBeforeASearch) {
     tap("Cancel");
     EXPECT_TRUE(seesTextContaining("Looking for someone?"));
     EXPECT_TRUE(doesNotSee("Ines Okafor"));
+}
+
+// A search ends where the directory began: the landing over its placeholder rows, pictured once the top bar has let
+// its Cancel button go.
+TEST_F(AttendeeListTest, EndingASearchBringsTheLandingBackAsItFirstWas) {
+    KVQSettingsHelper::setValue(u"search_only"_s, kAttendeeListDisplayModeSetting, false);
+    addAttendees({{"Ines", "Okafor", "Harbour Labs"}});
+    const auto center = openDirectory();
+    KVQAttendeeListController &screen = list(center);
+    ASSERT_TRUE(seesTextContaining("Looking for someone?"));
+    settle();
+    const QImage first = screen.searchFirstView()->grab().toImage();
+    EXPECT_EQ(screen.tableView()->numberOfItems(0), 4);
+
+    search("attendee_landing_search_field", "okafor");
+    ASSERT_TRUE(sees("Ines Okafor"));
+    tap("Cancel");
+    ASSERT_TRUE(seesTextContaining("Looking for someone?"));
+    settle();
+    saveScreenshot(u"attendees-landing-after-cancel"_s);
+    EXPECT_TRUE(screen.searchFirstView()->grab().toImage() == first) << "the picture beneath the landing changed";
 }
 
 } // namespace

@@ -248,17 +248,26 @@ void KVQAttendeeListController::searchBarSearchButtonClicked(const QString &text
 
 void KVQAttendeeListController::searchDisplayControllerDidEndSearch() {
     setSearchActive(false);
-    reset();
-    m_resultsTable->reloadData();
-
     m_model->filterTerm.reset();
-    if (!m_searchFirstView)
-        conditionallyLoadData();
-    hideSearchNoResultsViewAnimated(false);
+    // The landing is back before the list empties, so that the list reloads into its placeholder rows.
     if (m_searchFirstView) {
         m_searchFirstView->show();
         m_searchFirstView->raise();
-        m_searchFirstView->updateBlur();
+    }
+    reset();
+    m_resultsTable->reloadData();
+
+    if (!m_searchFirstView)
+        conditionallyLoadData();
+    // Cancel has begun to fade the message out, and the fade runs its course.
+    if (!m_noResultsFade.isRunning())
+        hideSearchNoResultsViewAnimated(false);
+    if (m_searchFirstView) {
+        // The picture waits until the rows are laid out and the top bar has let its Cancel button go.
+        mainQueue().async(this, [this] {
+            if (isLandingShown())
+                m_searchFirstView->updateBlur();
+        });
         m_searchFirstView->setActive(false, true);
     }
 }
