@@ -113,6 +113,8 @@ TEST_P(ExchangingContacts, AskingFromAnAttendeesPageIsToldOnce) {
     ASSERT_TRUE(open("kv://contacts"));
     ASSERT_TRUE(sees("My Contacts"));
     ASSERT_TRUE(open("kv://detail/?tableName=attendees&oid=attendee-jonas"));
+    // A toast goes after some seconds, which the fast clock would make too short to be seen under load.
+    holdClock();
     tap("Add Contact");
     answer("Confirm");
     ASSERT_TRUE(sees("Contact request sent. Waiting for approval"));
