@@ -212,5 +212,40 @@ TEST_F(Chatting, TwoAttendeesChatEachOnTheirOwnPhone) {
     }
 }
 
+/// The same two, with Maya's app on a phone or on a tablet.
+class ChattingOnDevices : public Chatting, public testing::WithParamInterface<const char *> {
+protected:
+    ChattingOnDevices() {
+        if (QString::fromLatin1(GetParam()) == u"tablet"_s)
+            useTablet();
+    }
+};
+
+// Whoever holds the device after Maya has logged out finds nothing of her conversations in My Messages, which she
+// left open.
+TEST_P(ChattingOnDevices, LoggingOutLeavesNothingOfTheConversationsInMyMessages) {
+    ASSERT_NO_FATAL_FAILURE(startChatting(kAttendee, jonas));
+    ASSERT_TRUE(jonasPhone.startSession(jonasEvent));
+    ASSERT_EQ(jonasPhone.send(u"Are you coming to the keynote?"_s, maya), std::nullopt);
+    ASSERT_NO_FATAL_FAILURE(tapInSideMenu(u"My Messages"_s));
+    closeSideMenu();
+    ASSERT_TRUE(sees("Are you coming to the keynote?"));
+    ASSERT_TRUE(sees("Jonas Adeyemi"));
+
+    ASSERT_NO_FATAL_FAILURE(openSideMenu());
+    tap("sidebar_settings_button");
+    ASSERT_TRUE(sees("Log Out"));
+    answer("Log Out");
+    answer("OK");
+    ASSERT_TRUE(waitUntil([] { return !KVQIsAuthenticatedUser(); }));
+    closeSideMenu();
+    EXPECT_TRUE(sees("No messages yet"));
+    EXPECT_TRUE(doesNotSee("Are you coming to the keynote?"));
+    EXPECT_TRUE(doesNotSee("Name Unavailable"));
+    saveScreenshot(u"%1-inbox-after-log-out"_s.arg(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(On, ChattingOnDevices, testing::Values("phone", "tablet"), deviceName);
+
 } // namespace
 } // namespace qh::test

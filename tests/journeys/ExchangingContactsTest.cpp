@@ -101,6 +101,29 @@ TEST_P(ExchangingContacts, ScanningAnotherAttendeesBadgeExchangesContacts) {
     }
 }
 
+// She looks through her contacts, then asks Jonas from his page: the page tells her once that the request waits for his
+// answer, and her contacts, out of sight beneath it, say nothing over it.
+TEST_P(ExchangingContacts, AskingFromAnAttendeesPageIsToldOnce) {
+    startInSampleEvent();
+    signIn(sample::kAttendee);
+    ASSERT_TRUE(waitUntil([] {
+        return KVQDatabaseQueryHelper::countForQuery(u"SELECT oid FROM attendees WHERE oid = 'attendee-jonas'"_s,
+                                                     DatabaseType::Attendees) == 1;
+    }));
+    ASSERT_TRUE(open("kv://contacts"));
+    ASSERT_TRUE(sees("My Contacts"));
+    ASSERT_TRUE(open("kv://detail/?tableName=attendees&oid=attendee-jonas"));
+    // A toast goes after some seconds, which the fast clock would make too short to be seen under load.
+    holdClock();
+    tap("Add Contact");
+    answer("Confirm");
+    ASSERT_TRUE(sees("Contact request sent. Waiting for approval"));
+    const QStringList shown = visibleTexts();
+    picture("exchange-request-sent");
+    EXPECT_FALSE(shown.contains("Added to Contacts.")) << shown.join(u" | "_s).toStdString();
+    EXPECT_TRUE(sees("Pending"));
+}
+
 INSTANTIATE_TEST_SUITE_P(On, ExchangingContacts, testing::Values("phone", "tablet"), deviceName);
 
 } // namespace qh::test

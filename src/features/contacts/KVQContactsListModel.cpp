@@ -78,8 +78,8 @@ KVQContactsListModel::KVQContactsListModel(std::shared_ptr<KVQContactsListContex
             return;
         const ContactShareOutcome outcome = ContactShareOutcome::fromUserInfo(notice.userInfo);
         // The pending list closes once its last request is answered, so the toast goes on the window, which outlives
-        // it.
-        if (KVQContactsListController *controller = screen(); controller && controller->view())
+        // it. A list out of sight says nothing: the screen in front tells of its own action.
+        if (KVQContactsListController *controller = screen(); controller && controller->isOnScreen())
             KVQToastView::toastWithText(outcome.toastText(), controller->view()->window());
         if (!outcome.errorType)
             mainQueue().async(Owner(this), [this] { refreshData(true); });

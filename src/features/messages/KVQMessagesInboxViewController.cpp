@@ -43,15 +43,27 @@ Attendee::Ptr attendeeWithMessagingId(const Event::Ptr &event, const QString &me
 // The model.
 
 void KVQMessagesInboxModel::loadWithCompletion(Job completion) {
+    // The list is only ever that of the user signed in now: after a log-out the next person at the device sees none
+    // of it, neither kept through a failure nor brought by an answer to an earlier ask.
+    const QString user = signedInUser();
     m_manager.activeConnections(guarded(this,
-                                        [this, completion](const QList<KVQMessagingConnection> &loaded) {
-                                            connections = loaded;
+                                        [this, completion, user](const QList<KVQMessagingConnection> &loaded) {
+                                            m_connectionsUser = user;
+                                            connections =
+                                                user == signedInUser() ? loaded : QList<KVQMessagingConnection>();
                                             completion();
                                         }),
-                                guarded(this, [completion](const Error &error) {
+                                guarded(this, [this, completion](const Error &error) {
                                     logError("Unable to load the conversations, with error: %@", error.description());
+                                    if (signedInUser() != m_connectionsUser)
+                                        connections.clear();
                                     completion();
                                 }));
+}
+
+QString KVQMessagesInboxModel::signedInUser() const {
+    const auto account = m_manager.accountOf(m_manager.event());
+    return account && account->isAuthenticated ? account->userOid : QString();
 }
 
 const KVQMessagingConnection *KVQMessagesInboxModel::connectionAtIndexPath(IndexPath indexPath) const {

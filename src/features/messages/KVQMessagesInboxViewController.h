@@ -15,7 +15,8 @@ class KVQMessagesInboxModel : public MainThreadObject {
 public:
     explicit KVQMessagesInboxModel(KVQMessagingManager &manager) : m_manager(manager) {}
 
-    /// Keeps the conversations it had when the list cannot be had. The completion may run more than once.
+    /// Keeps the conversations it had when the list cannot be had, while their user is still signed in. The completion
+    /// may run more than once.
     void loadWithCompletion(Job completion);
     qsizetype numberOfConnections() const { return connections.size(); }
     /// Null for a row beyond the list.
@@ -24,7 +25,12 @@ public:
     QList<KVQMessagingConnection> connections;
 
 private:
+    /// Empty while nobody is signed in.
+    QString signedInUser() const;
+
     KVQMessagingManager &m_manager;
+    /// Whose the conversations are.
+    QString m_connectionsUser;
 };
 
 /// One conversation: the other person's picture and name, the last message and when it came. It is bold while the
