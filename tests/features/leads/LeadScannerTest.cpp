@@ -2,6 +2,7 @@
 
 #include "database/DatabaseContexts.h"
 #include "kit/controls/Button.h"
+#include "kit/overlays/Prompt.h"
 #include "model/people/Contact.h"
 #include "platform/ApplicationState.h"
 #include "platform/NotificationCenter.h"
@@ -14,6 +15,11 @@ namespace {
 const QString kSurveyRoute = u"kv://detail?tableName=surveys&entity_table_name=leads&entity_oid=%1&external_id=103"_s;
 
 class LeadScanner : public LeadsTest {};
+
+class LeadScannerOnATablet : public LeadsTest {
+protected:
+    LeadScannerOnATablet() : LeadsTest(sample::kPatron, true) {}
+};
 
 } // namespace
 
@@ -160,6 +166,38 @@ TEST_F(LeadScanner, CancellingTheSheetScansAgain) {
     EXPECT_TRUE(waitUntil([&] { return scanner->isScanning(); }));
     EXPECT_TRUE(openedRoutes.isEmpty());
     saveScreenshot(u"qr-scanner"_s);
+}
+
+TEST_F(LeadScannerOnATablet, TheSheetShownAgainAfterATurnStillFollowsTheLinkOrAddsTheContact) {
+    struct Case {
+        QString code;
+        QString choice;
+        QString route;
+    };
+    const QList<Case> cases{
+        {u"https://kitewire.example/demo"_s, u"Follow link"_s, u"https://kitewire.example/demo"_s},
+        {u"MECARD:N:Doe,Jane;EMAIL:jane@kitewire.example;;"_s, u"Add as Contact"_s,
+         u"kv://detail/?tableName=contacts&oid="_s},
+    };
+    for (const Case &scan : cases) {
+        SCOPED_TRACE(scan.choice.toStdString());
+        openedRoutes.clear();
+        auto *scanner = openScanner(KVURLQRScan);
+        ASSERT_TRUE(show(scanner, BadgeFrame::make(CodeSymbology::Qr, scan.code)));
+        const std::shared_ptr<Prompt> first = Prompt::topmost();
+        ASSERT_TRUE(first);
+        window().resize(window().height(), window().width());
+        ASSERT_TRUE(waitUntil([&] { return Prompt::topmost() && Prompt::topmost() != first; }));
+        // The first sheet's dismissal comes in after the second sheet is up.
+        settle();
+        EXPECT_EQ(promptTexts(), QStringList({scan.choice})) << "a sheet from the scanner on a tablet has no Cancel";
+        if (scan.route.startsWith(u"https"_s))
+            saveScreenshot(u"qr-scanner-link-turned"_s);
+        answer(scan.choice);
+        ASSERT_TRUE(waitUntil([&] { return !openedRoutes.isEmpty(); })) << "the choice did nothing";
+        EXPECT_TRUE(lastRoute().startsWith(scan.route)) << lastRoute().toStdString();
+        EXPECT_FALSE(scanner->isOnScreen());
+    }
 }
 
 } // namespace qh::test
