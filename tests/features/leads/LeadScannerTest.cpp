@@ -1,6 +1,8 @@
 #include "LeadsTest.h"
 
 #include "database/DatabaseContexts.h"
+#include "features/photos/camera/KVQPhotoLibraryPicker.h"
+#include "kit/controllers/BarItems.h"
 #include "kit/controls/Button.h"
 #include "kit/overlays/Prompt.h"
 #include "model/people/Contact.h"
@@ -166,6 +168,26 @@ TEST_F(LeadScanner, CancellingTheSheetScansAgain) {
     EXPECT_TRUE(waitUntil([&] { return scanner->isScanning(); }));
     EXPECT_TRUE(openedRoutes.isEmpty());
     saveScreenshot(u"qr-scanner"_s);
+}
+
+TEST_F(LeadScanner, AnAlbumAskedForAgainWhileTheLastOneLeavesClosesWithItsOwnCancel) {
+    camera.isMissing = true;
+    const auto stack = std::dynamic_pointer_cast<NavigationController>(open(KVURLQRScan));
+    ASSERT_TRUE(stack);
+    const auto pickPicture = [&] { stack->topViewController()->navigationItem().rightBarButtonItem()->trigger(); };
+    const auto album = [&] { return std::dynamic_pointer_cast<KVQPhotoLibraryPicker>(stack->presentedController()); };
+    ASSERT_TRUE(
+        waitUntil([&] { return stack->topViewController()->navigationItem().rightBarButtonItem() != nullptr; }));
+    pickPicture();
+    ASSERT_TRUE(waitUntil([&] { return album() && album()->isOnScreen(); }));
+    const std::shared_ptr<KVQPhotoLibraryPicker> first = album();
+    // Its Cancel, the scanner's button while it leaves, and its Cancel once more.
+    first->goBack();
+    pickPicture();
+    first->goBack();
+    ASSERT_TRUE(waitUntil([&] { return album() && album() != first && album()->isOnScreen(); }));
+    album()->goBack();
+    EXPECT_TRUE(waitUntil([&] { return !album(); })) << "the second album does not close";
 }
 
 TEST_F(LeadScannerOnATablet, TheSheetShownAgainAfterATurnStillFollowsTheLinkOrAddsTheContact) {
