@@ -9,6 +9,7 @@
 #include "foundation/strings/Strings.h"
 #include "foundation/texts/QuillhavenStrings.h"
 #include "foundation/urls/Url.h"
+#include "kit/controllers/Dismissal.h"
 #include "kit/overlays/ActionSheet.h"
 #include "kit/overlays/ProgressOverlay.h"
 #include "model/DetailUrl.h"
@@ -269,20 +270,22 @@ void KVQBarcodeResponder::qrResult() {
         for (const QString &title : titles)
             m_leadAddOptionsActionSheet->addButton(title);
         m_leadAddOptionsActionSheet->addCancelButton(CancelButtonTitle());
-        m_leadAddOptionsActionSheet->dismissed.connect(this, [this](int index) { actionSheetDidDismiss(index); });
+        m_leadAddOptionsActionSheet->dismissed.connect(this, [this, sheet = m_leadAddOptionsActionSheet.get()](
+                                                                 int index) { actionSheetDidDismiss(sheet, index); });
         m_leadAddOptionsActionSheet->showFrom(m_scanningController ? m_scanningController->view() : nullptr);
     }
     KVQMetricsManager::sharedInstance().logMetric(u"qr_scan"_s, {{u"type"_s, QString::fromLatin1(typeValue(type))}});
 }
 
-void KVQBarcodeResponder::actionSheetDidDismiss(int index) {
-    const std::shared_ptr<ActionSheet> sheet = std::exchange(m_leadAddOptionsActionSheet, nullptr);
+void KVQBarcodeResponder::actionSheetDidDismiss(const ActionSheet *dismissed, int index) {
+    // A turn of the tablet replaces the sheet, and the one it replaced is told of its dismissal after that.
+    const std::shared_ptr<ActionSheet> sheet = takeDismissed(m_leadAddOptionsActionSheet, dismissed);
     if (!sheet)
         return;
     if (index == sheet->cancelButtonIndex() || index == Prompt::kNoButton) {
         if (scanner() && scanner()->offersScanning())
             callAfter(std::chrono::milliseconds(100), this, [this] {
-                // A turn of the tablet replaces the sheet with a new one, which keeps the scanner waiting.
+                // A sheet shown meanwhile keeps the scanner waiting.
                 if (scanner() && !m_leadAddOptionsActionSheet)
                     scanner()->startScanning();
             });

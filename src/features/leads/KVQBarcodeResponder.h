@@ -54,7 +54,7 @@ private:
     void saveLeadAndLaunchSurvey(bool launchSurvey);
     void continueAfterSave(bool launchSurvey);
     void finish(bool launchedSurvey, bool opened);
-    void actionSheetDidDismiss(int index);
+    void actionSheetDidDismiss(const ActionSheet *sheet, int index);
     void logLeadMetric();
     KVQBarcodeScanningProtocol *scanner() const;
     std::shared_ptr<KVQLeadGatheringManager> leadGatheringManager();

@@ -6,6 +6,7 @@
 #include "kit/Layout.h"
 #include "kit/containers/Bars.h"
 #include "kit/containers/NavigationController.h"
+#include "kit/controllers/Dismissal.h"
 #include "kit/controls/Button.h"
 #include "kit/controls/ImageView.h"
 #include "kit/controls/Label.h"
@@ -294,13 +295,16 @@ void KVQBarcodeScanningViewController::pickPicture() {
     // The album's own picker, which fills the screen as the camera's does, rather than a desktop's file dialog.
     const auto picker = std::make_shared<KVQPhotoLibraryPicker>();
     m_picturePicker = picker;
-    picker->didPickPhoto.connect(this, [this](const QImage &picture) { closePicturePicker(picture); });
-    picker->didCancel.connect(this, [this] { closePicturePicker({}); });
+    // A picker still leaving may answer again; that must not close the one asked for meanwhile.
+    picker->didPickPhoto.connect(
+        this, [this, picker = picker.get()](const QImage &picture) { closePicturePicker(picker, picture); });
+    picker->didCancel.connect(this, [this, picker = picker.get()] { closePicturePicker(picker, {}); });
     present(picker);
 }
 
-void KVQBarcodeScanningViewController::closePicturePicker(const QImage &picture) {
-    const std::shared_ptr<KVQPhotoLibraryPicker> picker = std::exchange(m_picturePicker, {}).lock();
+void KVQBarcodeScanningViewController::closePicturePicker(const KVQPhotoLibraryPicker *dismissed,
+                                                          const QImage &picture) {
+    const std::shared_ptr<KVQPhotoLibraryPicker> picker = takeDismissed(m_picturePicker, dismissed);
     if (!picker)
         return;
     m_pickedPicture = picture;

@@ -107,7 +107,7 @@ private:
     void updateBarItems();
     void pickPicture();
     /// Takes the picker away, and reads the picture it gave, if any, once the scanner is back in sight.
-    void closePicturePicker(const QImage &picture);
+    void closePicturePicker(const KVQPhotoLibraryPicker *dismissed, const QImage &picture);
     void scanPickedPicture();
 
     std::shared_ptr<KVQBarcodeResponder> m_barcodeResponder;

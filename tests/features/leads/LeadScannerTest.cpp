@@ -1,7 +1,10 @@
 #include "LeadsTest.h"
 
 #include "database/DatabaseContexts.h"
+#include "features/photos/camera/KVQPhotoLibraryPicker.h"
+#include "kit/controllers/BarItems.h"
 #include "kit/controls/Button.h"
+#include "kit/overlays/Prompt.h"
 #include "model/people/Contact.h"
 #include "platform/ApplicationState.h"
 #include "platform/NotificationCenter.h"
@@ -14,6 +17,11 @@ namespace {
 const QString kSurveyRoute = u"kv://detail?tableName=surveys&entity_table_name=leads&entity_oid=%1&external_id=103"_s;
 
 class LeadScanner : public LeadsTest {};
+
+class LeadScannerOnATablet : public LeadsTest {
+protected:
+    LeadScannerOnATablet() : LeadsTest(sample::kPatron, true) {}
+};
 
 } // namespace
 
@@ -160,6 +168,58 @@ TEST_F(LeadScanner, CancellingTheSheetScansAgain) {
     EXPECT_TRUE(waitUntil([&] { return scanner->isScanning(); }));
     EXPECT_TRUE(openedRoutes.isEmpty());
     saveScreenshot(u"qr-scanner"_s);
+}
+
+TEST_F(LeadScanner, AnAlbumAskedForAgainWhileTheLastOneLeavesClosesWithItsOwnCancel) {
+    camera.isMissing = true;
+    const auto stack = std::dynamic_pointer_cast<NavigationController>(open(KVURLQRScan));
+    ASSERT_TRUE(stack);
+    const auto pickPicture = [&] { stack->topViewController()->navigationItem().rightBarButtonItem()->trigger(); };
+    const auto album = [&] { return std::dynamic_pointer_cast<KVQPhotoLibraryPicker>(stack->presentedController()); };
+    ASSERT_TRUE(
+        waitUntil([&] { return stack->topViewController()->navigationItem().rightBarButtonItem() != nullptr; }));
+    pickPicture();
+    ASSERT_TRUE(waitUntil([&] { return album() && album()->isOnScreen(); }));
+    const std::shared_ptr<KVQPhotoLibraryPicker> first = album();
+    // Its Cancel, the scanner's button while it leaves, and its Cancel once more.
+    first->goBack();
+    pickPicture();
+    first->goBack();
+    ASSERT_TRUE(waitUntil([&] { return album() && album() != first && album()->isOnScreen(); }));
+    album()->goBack();
+    EXPECT_TRUE(waitUntil([&] { return !album(); })) << "the second album does not close";
+}
+
+TEST_F(LeadScannerOnATablet, TheSheetShownAgainAfterATurnStillFollowsTheLinkOrAddsTheContact) {
+    struct Case {
+        QString code;
+        QString choice;
+        QString route;
+    };
+    const QList<Case> cases{
+        {u"https://kitewire.example/demo"_s, u"Follow link"_s, u"https://kitewire.example/demo"_s},
+        {u"MECARD:N:Doe,Jane;EMAIL:jane@kitewire.example;;"_s, u"Add as Contact"_s,
+         u"kv://detail/?tableName=contacts&oid="_s},
+    };
+    for (const Case &scan : cases) {
+        SCOPED_TRACE(scan.choice.toStdString());
+        openedRoutes.clear();
+        auto *scanner = openScanner(KVURLQRScan);
+        ASSERT_TRUE(show(scanner, BadgeFrame::make(CodeSymbology::Qr, scan.code)));
+        const std::shared_ptr<Prompt> first = Prompt::topmost();
+        ASSERT_TRUE(first);
+        window().resize(window().height(), window().width());
+        ASSERT_TRUE(waitUntil([&] { return Prompt::topmost() && Prompt::topmost() != first; }));
+        // The first sheet's dismissal comes in after the second sheet is up.
+        settle();
+        EXPECT_EQ(promptTexts(), QStringList({scan.choice})) << "a sheet from the scanner on a tablet has no Cancel";
+        if (scan.route.startsWith(u"https"_s))
+            saveScreenshot(u"qr-scanner-link-turned"_s);
+        answer(scan.choice);
+        ASSERT_TRUE(waitUntil([&] { return !openedRoutes.isEmpty(); })) << "the choice did nothing";
+        EXPECT_TRUE(lastRoute().startsWith(scan.route)) << lastRoute().toStdString();
+        EXPECT_FALSE(scanner->isOnScreen());
+    }
 }
 
 } // namespace qh::test

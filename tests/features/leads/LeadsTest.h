@@ -23,11 +23,15 @@ class LeadsTest : public NavigationTest {
 protected:
     struct FedCamera final : BarcodeCamera {
         std::unique_ptr<FrameSource> makeFrameSource() override {
+            if (isMissing)
+                return FrameSource::none();
             auto source = FedFrameSource::create();
             latest = source.get();
             return source;
         }
         FedFrameSource *latest = nullptr;
+        /// A machine without a camera, whose scanner reads pictures from the album.
+        bool isMissing = false;
     };
 
     /// A tablet has to be chosen before the window is made.

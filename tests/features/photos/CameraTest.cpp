@@ -208,6 +208,22 @@ TEST_F(Camera, ATurnOfATabletRestartsTheCameraOnceTurningStopsButNotBehindTheAlb
     EXPECT_FALSE(preview()->isRunning());
 }
 
+TEST_F(Camera, TheAlbumOpenedAgainAsItSlidesAwayKeepsTheCameraStoppedUntilItIsClosed) {
+    open();
+    tap(u"camera_library"_s);
+    ASSERT_TRUE(camera->imagePicker());
+    // Its Cancel, and the camera's album button before the album has gone.
+    camera->imagePicker()->goBack();
+    ASSERT_FALSE(camera->imagePicker());
+    camera->cameraViewShouldDisplayLibrary();
+    ASSERT_TRUE(camera->imagePicker());
+    settle();
+    EXPECT_FALSE(preview()->isRunning()) << "the camera runs behind the album";
+    goBack();
+    EXPECT_TRUE(waitUntil([&] { return preview()->isRunning(); }));
+    EXPECT_FALSE(camera->imagePicker());
+}
+
 TEST_F(Camera, TheFlashToggleOffersAllModesOnATapAndCollapsesOnAChoice) {
     open();
     auto *toggle = find<KVQFlashToggleView>(u"camera_flash_toggle"_s);

@@ -2,6 +2,7 @@
 
 #include "features/photos/camera/KVQCameraUIView.h"
 #include "features/photos/camera/KVQPhotoLibraryPicker.h"
+#include "kit/controllers/Dismissal.h"
 #include "kit/controllers/Window.h"
 #include "platform/Device.h"
 
@@ -34,7 +35,7 @@ void KVQCameraViewController::deviceOrientationDidChange() {
 void KVQCameraViewController::viewDidDisappear(bool) {
     m_cameraView->tearDownCamera();
     if (m_imagePicker)
-        removeLibrary(false);
+        removeLibrary(m_imagePicker.get(), false);
 }
 
 bool KVQCameraViewController::goBack() {
@@ -48,7 +49,7 @@ void KVQCameraViewController::displayLibrary() {
     m_cameraView->tearDownCamera();
     m_imagePicker = std::make_shared<KVQPhotoLibraryPicker>();
     m_imagePicker->didPickPhoto.connect(this, [this](const QImage &photo) { callCompletionBlockWithImage(photo); });
-    m_imagePicker->didCancel.connect(this, [this] { removeLibrary(true); });
+    m_imagePicker->didCancel.connect(this, [this, picker = m_imagePicker.get()] { removeLibrary(picker, true); });
     addChild(m_imagePicker);
     QWidget *pickerView = m_imagePicker->view();
     pickerView->setParent(view());
@@ -60,8 +61,8 @@ void KVQCameraViewController::displayLibrary() {
     });
 }
 
-void KVQCameraViewController::removeLibrary(bool animated) {
-    const std::shared_ptr<KVQPhotoLibraryPicker> picker = std::exchange(m_imagePicker, nullptr);
+void KVQCameraViewController::removeLibrary(const KVQPhotoLibraryPicker *dismissed, bool animated) {
+    const std::shared_ptr<KVQPhotoLibraryPicker> picker = takeDismissed(m_imagePicker, dismissed);
     if (!picker)
         return;
     QPointer<QWidget> pickerView = picker->viewIfLoaded();
@@ -73,8 +74,9 @@ void KVQCameraViewController::removeLibrary(bool animated) {
         },
         [this, picker, animated] {
             picker->removeFromParent();
-            // Back to the camera after a cancel; a screen that is going away keeps it stopped.
-            if (animated && isOnScreen())
+            // Back to the camera after a cancel; a screen that is going away, or an album opened again meanwhile,
+            // keeps it stopped.
+            if (animated && isOnScreen() && !m_imagePicker)
                 m_cameraView->setupCamera();
         });
 }

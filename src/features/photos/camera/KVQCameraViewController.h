@@ -37,7 +37,7 @@ private:
 
     void deviceOrientationDidChange();
     void displayLibrary();
-    void removeLibrary(bool animated);
+    void removeLibrary(const KVQPhotoLibraryPicker *dismissed, bool animated);
     void callCompletionBlockWithImage(const QImage &photo);
 
     Completion m_completionBlock;
