@@ -113,6 +113,16 @@ TEST_F(LocalServicesTest, CodesServeOnceAndTokensOutliveARestart) {
     EXPECT_EQ(services.send("GET", profile).status, 401);
 }
 
+TEST_F(LocalServicesTest, AnAccountOfOneEventSignsInToThatEventAlone) {
+    const auto exchange = [&](const QString &event) {
+        return services.send("GET", "/oauth/access_token?client_id=a&client_secret=b&code=" +
+                                        services.authorizationCode(sample::kEventOnly, event));
+    };
+    EXPECT_EQ(exchange(sample::kEvent).json["limited_to"], sample::kEvent);
+    EXPECT_EQ(exchange({}).json["limited_to"], sample::kEvent);
+    EXPECT_EQ(exchange(sample::kPrivateEvent).status, 403);
+}
+
 TEST_F(LocalServicesTest, NoAnswerIsDatedBeforeAChangeThatItHolds) {
     for (const char *name : {"One", "Two", "Three"})
         services.putRow("activities", {{"oid", "talk-1"}, {"name", name}});
