@@ -68,7 +68,7 @@ void storeToken(User &user, const Value &tokenInfo) {
     const MaybeText token = tokenInfo[kUserAccessTokenKey].asText();
     const MaybeText eventOid = tokenInfo["limited_to"].asText();
     user.setAccessToken(token);
-    user.setEventOnly(!tokenInfo["limited_to"].isNull());
+    user.setEventOnly(lf_hasText(eventOid));
     if (!lf_hasText(eventOid))
         return storeAppSetting(kTokenInfoSetting, stringWithJsonObject(tokenInfo));
 
