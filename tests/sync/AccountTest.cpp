@@ -174,6 +174,16 @@ TEST_F(Account, ATokenLimitedToNoEventSignsInToTheApplication) {
     EXPECT_EQ(admin->firstName(), "Maja");
 }
 
+// The open event's user takes no token that another event's row holds, so it never shows a sign-in without a name.
+TEST_F(Account, ATokenLimitedToAnotherEventSignsNobodyInToThisOne) {
+    Value::Object reply = services.tokenInfo(sample::kEventOnly);
+    reply["limited_to"] = sample::kPrivateEvent;
+    services.answer({.path = "access_token"}, *dataWithJsonObject(reply));
+    EXPECT_FALSE(exchange(user(), sample::kEventOnly));
+    EXPECT_FALSE(user()->isAuthenticated());
+    EXPECT_FALSE(EventUser::eventUserForEventOid(oid));
+}
+
 TEST_F(Account, TheDownloadedEventsCallBackOnlyOnceTheyAreStored) {
     const UserPtr admin = User::applicationUser();
     int early = 0;
