@@ -98,6 +98,20 @@ TEST_F(Directory, AsksOnlyForChangesAndStillListsOffline) {
     EXPECT_THAT(calls, testing::IsEmpty());
 }
 
+TEST_F(Directory, AnEventUpdatedFarAheadHoldsBackNoLaterChange) {
+    load();
+    Value::Object changed = storedEvent(sample::kEvent)->lf_JSONObject().toObject();
+    changed["last_update"] = "2099-01-01 00:00:00.000";
+    services.answer({.path = kListingPath}, listingOf({changed}));
+    load();
+    ASSERT_TRUE(waitForWorkers(30s));
+
+    services.changeEvent({{"name", "Renamed"}});
+    load();
+    EXPECT_EQ(model->objectAtIndexPath(rowOf(sample::kEvent))->text, "Renamed");
+    EXPECT_FALSE(services.requests(kListingPath).last().query["since"].toText().startsWith("2099"));
+}
+
 TEST_F(Directory, AListingThatTakesAnEventsDatesAwayLeavesItListed) {
     const QString listed = load();
     const Value stored = storedEvent(sample::kEvent)->lf_JSONObject();

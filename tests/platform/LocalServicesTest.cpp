@@ -1,4 +1,5 @@
 #include "support/platform/LocalServices.h"
+#include "platform/DateFormatter.h"
 #include "support/platform/Wait.h"
 
 #include <QTcpSocket>
@@ -110,6 +111,30 @@ TEST_F(LocalServicesTest, CodesServeOnceAndTokensOutliveARestart) {
 
     services.revokeTokens();
     EXPECT_EQ(services.send("GET", profile).status, 401);
+}
+
+TEST_F(LocalServicesTest, AnAccountOfOneEventSignsInToThatEventAlone) {
+    const auto exchange = [&](const QString &event) {
+        return services.send("GET", "/oauth/access_token?client_id=a&client_secret=b&code=" +
+                                        services.authorizationCode(sample::kEventOnly, event));
+    };
+    EXPECT_EQ(exchange(sample::kEvent).json["limited_to"], sample::kEvent);
+    EXPECT_EQ(exchange({}).json["limited_to"], sample::kEvent);
+    EXPECT_EQ(exchange(sample::kPrivateEvent).status, 403);
+}
+
+TEST_F(LocalServicesTest, NoAnswerIsDatedBeforeAChangeThatItHolds) {
+    for (const char *name : {"One", "Two", "Three"})
+        services.putRow("activities", {{"oid", "talk-1"}, {"name", name}});
+    const LocalServices::Reply reply =
+        services.send("GET", "/e/northlight/activities/new_and_updated/2000-01-01T00:00:00Z.js");
+    const std::optional<QDateTime> date =
+        DateFormatter(u"EEE, d MMM yyyy HH:mm:ss z").dateFromString(reply.headers["date"].toText());
+    const QDateTime stamp =
+        QDateTime::fromString(services.query("SELECT max(updated_at) AS stamp FROM activities")[0]["stamp"].toText(),
+                              u"yyyy-MM-dd HH:mm:ss.zzz"_s);
+    ASSERT_TRUE(date) << reply.headers["date"].toText().toStdString();
+    EXPECT_GE(*date, QDateTime(stamp.date(), stamp.time(), Qt::UTC));
 }
 
 TEST_F(LocalServicesTest, AnAppointmentReachesItsInviteesAndNobodyElse) {

@@ -1,3 +1,4 @@
+#include "foundation/Json.h"
 #include "model/event/KVQSettingsHelper.h"
 #include "model/users/EventUser.h"
 #include "platform/LogComponent.h"
@@ -154,6 +155,33 @@ TEST_F(Account, TheApplicationsUserIsKeptInSettingsAndOnlyAChangedProfileIsAnnou
     EXPECT_TRUE(waitUntil([&] { return !downloads().toTextList().contains(sample::kPastEvent); }));
     admin->httpClient()->fetchAndPersistAssociatedEvents();
     EXPECT_TRUE(waitUntil([&] { return appSetting(kAssociatedEventsSetting).contains("event_oids"); }));
+}
+
+// A limit without text limits nothing: the sign-in is the application's, as one without a limit is.
+TEST_F(Account, ATokenLimitedToNoEventSignsInToTheApplication) {
+    const UserPtr admin = User::applicationUser();
+    Value::Object reply = services.tokenInfo(sample::kAttendee);
+    reply["limited_to"] = "";
+    services.answer({.path = "access_token"}, *dataWithJsonObject(reply));
+    ASSERT_TRUE(exchange(admin, sample::kAttendee));
+    EXPECT_FALSE(admin->isEventOnly());
+    EXPECT_EQ(admin->firstName(), "Maya");
+
+    services.changeAccount(sample::kAttendee, {{"first_name", "Maja"}});
+    EXPECT_TRUE(fetchProfile(admin));
+    admin->reloadUserInfoFromDB();
+    EXPECT_EQ(admin->accessToken(), reply[kUserAccessTokenKey].asText());
+    EXPECT_EQ(admin->firstName(), "Maja");
+}
+
+// The open event's user takes no token that another event's row holds, so it never shows a sign-in without a name.
+TEST_F(Account, ATokenLimitedToAnotherEventSignsNobodyInToThisOne) {
+    Value::Object reply = services.tokenInfo(sample::kEventOnly);
+    reply["limited_to"] = sample::kPrivateEvent;
+    services.answer({.path = "access_token"}, *dataWithJsonObject(reply));
+    EXPECT_FALSE(exchange(user(), sample::kEventOnly));
+    EXPECT_FALSE(user()->isAuthenticated());
+    EXPECT_FALSE(EventUser::eventUserForEventOid(oid));
 }
 
 TEST_F(Account, TheDownloadedEventsCallBackOnlyOnceTheyAreStored) {

@@ -248,6 +248,59 @@ TEST_F(DownSync, ARecordWithoutAnOidIsPassedOverAndTheRestApplied) {
     }
 }
 
+// A service whose clock or data is wrong may date one row, or one deletion of a row the device never held, far ahead.
+struct FarAhead : DownSync {
+    /// Makes a change, has the services answer for it with `dateFarAhead` applied, and checks that a later change
+    /// still arrives.
+    void expectLaterChangeToArrive(const std::function<QString()> &change,
+                                   const std::function<void(Value::Array &)> &dateFarAhead) {
+        const QString since =
+            services.query("SELECT max(updated_at) AS stamp FROM activities")[0]["stamp"].toText().left(19).replace(
+                u' ', u'T') +
+            u'Z';
+        const QString path = change();
+        Value::Array answer = services.send("GET", "/e/northlight" + path + since + ".js").json.toArray();
+        ASSERT_EQ(answer.size(), 1);
+        dateFarAhead(answer);
+        services.answer({.path = path}, *dataWithJsonObject(answer));
+        ASSERT_TRUE(sync());
+        ASSERT_EQ(content(), contentOnServer());
+
+        services.clearRequests();
+        services.putRow("activities", {{"oid", "talk-1"}, {"name", "Later"}});
+        ASSERT_TRUE(sync());
+        EXPECT_EQ(content(), contentOnServer());
+        EXPECT_FALSE(services.requestLines().join(u' ').contains("2099"))
+            << services.requestLines().join(u' ').toStdString();
+    }
+};
+
+TEST_F(FarAhead, ARowDatedFarAheadHoldsBackNoLaterChange) {
+    expectLaterChangeToArrive(
+        [&] {
+            services.putRow("activities", {{"oid", "talk-1"}, {"name", "Renamed"}});
+            return u"/activities/new_and_updated/"_s;
+        },
+        [](Value::Array &rows) {
+            Value::Object row = rows[0].toObject();
+            row["updated_at"] = "2099-01-01 00:00:00.000";
+            rows[0] = row;
+        });
+}
+
+TEST_F(FarAhead, ADeletionDatedFarAheadHoldsBackNoLaterChange) {
+    expectLaterChangeToArrive(
+        [&] {
+            services.deleteRows("activities", {"talk-2"});
+            return u"/activities/deleted/"_s;
+        },
+        [](Value::Array &items) {
+            items.append(Value::Object{{"deleted_item", Value::Object{{"deleted_at", "2099-03-01 00:00:00.000"},
+                                                                      {"entity_table_name", "activities"},
+                                                                      {"entity_record_oid", "never-held"}}}});
+        });
+}
+
 TEST_F(DownSync, AKeptReplyGoesWhenTheNextFromItsAddressDoesNotParse) {
     LFSyncController controller(database, true);
     // Both asks go to one address, which holds the date to the second.

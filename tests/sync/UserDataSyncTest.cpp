@@ -1,3 +1,4 @@
+#include "foundation/Json.h"
 #include "model/event/KVQSettingsHelper.h"
 #include "model/schedule/Activity.h"
 #include "model/schedule/KVQMyScheduleInvitation.h"
@@ -269,6 +270,30 @@ TEST_F(UserDataSync, DownSyncStoresEveryKindThenAsksForChangesSinceTheNewest) {
     const auto requests = services.requests("aggregate");
     EXPECT_FALSE(requests[0].query.contains("since"));
     EXPECT_EQ(requests[1].query["since"], newest.left(19).replace(u' ', u'T') + u'Z');
+}
+
+TEST_F(UserDataSync, AnItemDatedFarAheadHoldsBackNoLaterChange) {
+    services.putUserRow("schedule_items", {{"oid", "lunch"}, {"activity_name", "Lunch"}});
+    const QString path = u"/client/v3/user/event/northlight/aggregate?access_token="_s + *user()->accessToken();
+    Value::Object answer = services.send("GET", path).json.toObject();
+    Value::Object aggregate = answer["aggregate"].toObject();
+    Value::Array items = aggregate["schedule_items"].toArray();
+    ASSERT_EQ(items.size(), 1);
+    Value::Object item = items[0].toObject();
+    Value::Object fields = item["schedule_item"].toObject();
+    fields["updated_at"] = "2099-01-01 00:00:00.000";
+    item["schedule_item"] = fields;
+    items[0] = item;
+    aggregate["schedule_items"] = items;
+    answer["aggregate"] = aggregate;
+    services.answer({.path = "aggregate"}, *dataWithJsonObject(answer));
+    ASSERT_TRUE(downSync());
+    ASSERT_EQ(column("SELECT oid FROM schedule_items"), QStringList{"lunch"});
+
+    services.putUserRow("bookmarks", {{"oid", "b1"}, {"entity_type", "Activity"}, {"entity_oid", "talk-1"}});
+    ASSERT_TRUE(downSync());
+    EXPECT_EQ(column("SELECT oid FROM bookmarks"), QStringList{"b1"});
+    EXPECT_FALSE(services.requests("aggregate").last().query["since"].toText().startsWith("2099"));
 }
 
 // The service reports the removal that the device made and sent itself; the entry is gone already, which is no fault.

@@ -86,6 +86,7 @@ void serve(const Options &options, const sigset_t &endings) {
     Server server(options.port);
     Router &router = server.router();
     State state(options.data);
+    server.setClock([&state] { return state.clock(); });
     Events events(state, server.origin(), options.events);
 
     AccountService accounts(router, state, events);

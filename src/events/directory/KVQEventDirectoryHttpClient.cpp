@@ -37,11 +37,12 @@ MaybeText sinceParameter(RequestType type) {
     return KVQSettingsHelper::settingValueForName(sinceSetting(type), SettingsType::App);
 }
 
-MaybeText lastUpdateDateString(RequestType type) {
+/// The newest update of the stored events of that kind, but none after `answer`, the head of the listing.
+MaybeText lastUpdateDateString(RequestType type, const HttpHeaders &answer) {
     const Rows rows = KVQDatabaseQueryHelper::resultsForAppQuery(
         u"SELECT max(last_update) AS newest FROM events WHERE (preview IS NOT NULL) = :isPreview"_s,
         {{"isPreview", type == RequestType::Preview}});
-    const auto date = KVQDateHelper::dateFromDbString(rows.value(0).value("newest"));
+    const auto date = basisNoLaterThanAnswer(KVQDateHelper::dateFromDbString(rows.value(0).value("newest")), answer);
     return date ? MaybeText(KVQDateHelper::restUrlDateStringWithDate(*date)) : std::nullopt;
 }
 
@@ -117,7 +118,8 @@ void KVQEventDirectoryHttpClient::requestListing(RequestType type, Value::Object
             parseListingFromJsonObject(reply.object, type);
             if (type != RequestType::Search) {
                 store(u"incrementalsync"_s, kSyncTypeSetting);
-                store(lastUpdateDateString(type), sinceSetting(type));
+                store(lastUpdateDateString(type, reply.response ? reply.response->headers : HttpHeaders()),
+                      sinceSetting(type));
             }
         }));
 }

@@ -1,5 +1,6 @@
 #include "platform/http/HttpMessage.h"
 
+#include "platform/DateFormatter.h"
 #include "platform/Text.h"
 
 #include <algorithm>
@@ -18,6 +19,17 @@ MaybeText HttpHeaders::value(const QString &name) const {
     if (field == m_fields.end())
         return std::nullopt;
     return field->second;
+}
+
+std::optional<QDateTime> HttpHeaders::date() const {
+    static const auto &formatter = *new DateFormatter(u"EEE, d MMM yyyy HH:mm:ss z");
+    return formatter.dateFromString(value(u"Date"_s).value_or(QString()));
+}
+
+std::optional<QDateTime> basisNoLaterThanAnswer(const std::optional<QDateTime> &newest, const HttpHeaders &answer) {
+    if (!newest)
+        return std::nullopt;
+    return std::min(*newest, answer.date().value_or(Clock::now()));
 }
 
 void HttpHeaders::set(const QString &name, const MaybeText &value) {

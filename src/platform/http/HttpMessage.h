@@ -19,6 +19,8 @@ public:
     HttpHeaders(std::initializer_list<Field> fields) : m_fields(fields) {}
 
     MaybeText value(const QString &name) const;
+    /// The "Date" field: when the server gave its answer, to the second.
+    std::optional<QDateTime> date() const;
     /// Replaces the field; an absent value removes it.
     void set(const QString &name, const MaybeText &value);
     /// Sets every field of `other`.
@@ -32,6 +34,11 @@ public:
 private:
     std::vector<Field> m_fields;
 };
+
+/// The date from which to ask a server next for what changed: the newest date of its answer, but never later than
+/// the answer itself, by its "Date" or else by the device's clock. One row dated ahead by a wrong clock or by wrong
+/// data would otherwise pass over every change that comes after the answer.
+std::optional<QDateTime> basisNoLaterThanAnswer(const std::optional<QDateTime> &newest, const HttpHeaders &answer);
 
 /// A request as it goes out. Cookies are never sent or kept, and nothing is cached.
 struct HttpRequest {

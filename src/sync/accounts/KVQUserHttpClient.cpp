@@ -68,7 +68,7 @@ void storeToken(User &user, const Value &tokenInfo) {
     const MaybeText token = tokenInfo[kUserAccessTokenKey].asText();
     const MaybeText eventOid = tokenInfo["limited_to"].asText();
     user.setAccessToken(token);
-    user.setEventOnly(!tokenInfo["limited_to"].isNull());
+    user.setEventOnly(lf_hasText(eventOid));
     if (!lf_hasText(eventOid))
         return storeAppSetting(kTokenInfoSetting, stringWithJsonObject(tokenInfo));
 
@@ -123,6 +123,13 @@ void catchUpAfterSignIn() {
         if (const Event::Ptr event = Event::selectedEvent(); event && !event->isPreviewEvent())
             port<EventAccessCheck>().recheckAccessToSelectedEvent();
     });
+}
+
+/// Whether the token is limited to an event other than the open one, whose user is signing in: that user would hold a
+/// token filed under another event, and show a sign-in without a name.
+bool isForAnotherEvent(const User &user, const Value &tokenInfo) {
+    const MaybeText limit = tokenInfo["limited_to"].asText();
+    return lf_hasText(limit) && User::eventUser().get() == &user && limit != Event::selectedEventOid();
 }
 
 InviteResult inviteResult(const HttpReply &reply) {
@@ -216,6 +223,11 @@ void KVQUserHttpClient::fetchAndPersistTokenForCode(const MaybeText &code, Compl
             user->logout();
             if (!reply.error)
                 logError("No data found in response");
+            return complete(completion, false);
+        }
+        if (isForAnotherEvent(*user, reply.object)) {
+            user->logout();
+            logError("The token is limited to another event");
             return complete(completion, false);
         }
         storeToken(*user, reply.object);

@@ -21,6 +21,7 @@ const QString kBigSyncTransaction = u"sync_aggregate_downsync_bigsync"_s;
 void KVQDownSyncHelper::fetchDownSyncRowCounts() {
     m_lastDownSync = fetchSyncEventSetting(kLastDownSyncSetting).value_or(distantPast());
     const LFSyncController::Reply reply = m_controller.findRemoteSyncSummarySinceUTCDate(m_lastDownSync);
+    m_summaryHeaders = reply.response.headers;
     if (reply.response.isSuccess() && !parseDateFromHTTPResponse(reply.response)) {
         logWarn("!!! PROBLEM: Couldn't get date from response header; network may be disconnected.");
         return rejectReply(u"The summary has no date."_s);
@@ -83,7 +84,9 @@ QDateTime KVQDownSyncHelper::syncSinceDateForTable(const QString &table) const {
     // The device writes settings too, so their dates say nothing about the server.
     const EntityClass *type =
         isEqualIgnoreCase(table, u"event_settings"_s) ? nullptr : KVQEntityMetadata::modelClassForTableName(table);
-    const auto newest = type ? m_controller.maxUpdatedAtFromServerForClass(*type) : std::nullopt;
+    // A stored row dated ahead of the services' clock would hold the table there.
+    const auto newest = basisNoLaterThanAnswer(type ? m_controller.maxUpdatedAtFromServerForClass(*type) : std::nullopt,
+                                               m_summaryHeaders);
     if (newest && newest->addSecs(-1) > stored) {
         logDebug("+++++ Using maxUpdatedAtFromServerForTable %@: %@", table, newest->addSecs(-1));
         return newest->addSecs(-1);
@@ -132,7 +135,10 @@ SyncProgress KVQDownSyncHelper::applyDeletions(const EntityClass &type) {
     for (const Value &record : reply.json.toArray())
         items.append(KVQSyncAggregateDeletedItem::lf_createWithJSONObject(record));
     m_recordCount += items.size();
-    return KVQSyncAggregateDeletedItem::deleteByOidItems(items, type, m_controller.eventDatabaseQueue());
+    SyncProgress progress =
+        KVQSyncAggregateDeletedItem::deleteByOidItems(items, type, m_controller.eventDatabaseQueue());
+    progress.date = basisNoLaterThanAnswer(progress.date, reply.response.headers);
+    return progress;
 }
 
 SyncProgress KVQDownSyncHelper::applyUpdates(const EntityClass &type, const QDateTime &since) {
@@ -143,7 +149,9 @@ SyncProgress KVQDownSyncHelper::applyUpdates(const EntityClass &type, const QDat
         return {};
     const DataObjects objects = LFSyncController::parseObjectsOfClass(type, reply.json.toArray());
     m_recordCount += objects.size();
-    return m_controller.persistObjects(objects);
+    SyncProgress progress = m_controller.persistObjects(objects);
+    progress.date = basisNoLaterThanAnswer(progress.date, reply.response.headers);
+    return progress;
 }
 
 bool KVQDownSyncHelper::accept(const LFSyncController::Reply &reply, const QString &className) {

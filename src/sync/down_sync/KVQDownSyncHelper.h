@@ -44,6 +44,8 @@ private:
 
     LFSyncController m_controller;
     QDateTime m_lastDownSync;
+    /// The head of the summary's answer, which no table's basis passes.
+    HttpHeaders m_summaryHeaders;
     QList<SyncRowCount> m_syncRowCounts;
     MaybeText m_databaseUrl;
     qint64 m_recordCount = 0;

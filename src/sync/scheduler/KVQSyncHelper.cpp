@@ -51,13 +51,8 @@ std::optional<QDateTime> KVQSyncHelper::fetchSyncEventSetting(const QString &nam
     return EventSetting::valueAsDateForName(name);
 }
 
-const DateFormatter &KVQSyncHelper::httpHeaderDateFormatter() {
-    static const auto &formatter = *new DateFormatter(u"EEE, d MMM yyyy HH:mm:ss z");
-    return formatter;
-}
-
 std::optional<QDateTime> KVQSyncHelper::parseDateFromHTTPResponse(const Response &response) {
-    return httpHeaderDateFormatter().dateFromString(response.headers.value(u"Date"_s).value_or(QString()));
+    return response.headers.date();
 }
 
 void KVQSyncHelper::updateLastSuccessfulSyncTimestampForSync(const QString &syncName, const QString &eventOid) {

@@ -29,7 +29,6 @@ public:
     /// The date of a sync that has never run.
     static QDateTime distantPast() { return {QDate(1, 1, 1), QTime(0, 0), Qt::UTC}; }
 
-    static const DateFormatter &httpHeaderDateFormatter();
     /// The server's time, from the "Date" header.
     static std::optional<QDateTime> parseDateFromHTTPResponse(const Response &response);
 

@@ -81,8 +81,10 @@ void KVQSyncDownUserAggregateOperation::fetchAndPersistAggregate() {
         .get(formatText("client/v3/user/event/%@/aggregate", m_eventOid), parameters,
              [self = sharedAs<KVQSyncDownUserAggregateOperation>()](const HttpReply &reply) {
                  const bool isUsable = self->checkReply(reply);
-                 globalQueue().async(
-                     [self, isUsable, json = reply.object] { self->endRun(isUsable && self->persistAggregate(json)); });
+                 globalQueue().async([self, isUsable, json = reply.object,
+                                      answer = reply.response ? reply.response->headers : HttpHeaders()] {
+                     self->endRun(isUsable && self->persistAggregate(json, answer));
+                 });
              });
 }
 
@@ -95,7 +97,7 @@ bool KVQSyncDownUserAggregateOperation::checkReply(const HttpReply &reply) const
     return false;
 }
 
-bool KVQSyncDownUserAggregateOperation::persistAggregate(const Value &reply) {
+bool KVQSyncDownUserAggregateOperation::persistAggregate(const Value &reply, const HttpHeaders &answer) {
     if (!isStillSignedIn())
         return false;
     if (const MaybeText digest = m_eventUser->userMD5(); !digest || digest != reply["user_md5"].asText()) {
@@ -113,6 +115,7 @@ bool KVQSyncDownUserAggregateOperation::persistAggregate(const Value &reply) {
     removeAggregateDeletedItems(aggregate["deleted_items"].toArray());
 
     const bool isComplete = !m_didLoseRows && isStillSignedIn();
+    m_nextLastAggregateDownSyncDate = basisNoLaterThanAnswer(m_nextLastAggregateDownSyncDate, answer);
     if (isComplete)
         saveLastAggregateDownSyncDate();
     notifications().post(kKVQUserAggregateReloaded, {}, this);

@@ -2,6 +2,7 @@
 
 #include "database/KVQDatabaseQueue.h"
 #include "model/users/User.h"
+#include "platform/http/HttpMessage.h"
 #include "sync/scheduler/KVQBackgroundOperation.h"
 
 namespace qh {
@@ -57,7 +58,8 @@ private:
     void fetchAndPersistAggregate();
     /// Announces a reply that cannot be used.
     bool checkReply(const HttpReply &reply) const;
-    bool persistAggregate(const Value &reply);
+    /// `answer` is the head of the reply, whose date no basis passes.
+    bool persistAggregate(const Value &reply, const HttpHeaders &answer);
     void endRun(bool success);
 
     void persistAggregateTesselItems(const Value &aggregate);

@@ -34,8 +34,10 @@ Request requestFrom(const httplib::Request &raw) {
     return request;
 }
 
-std::string httpDate() {
-    return QLocale::c().toString(QDateTime::currentDateTimeUtc(), "ddd, dd MMM yyyy HH:mm:ss 'GMT'").toStdString();
+std::string httpDate(qint64 seconds) {
+    return QLocale::c()
+        .toString(QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC), "ddd, dd MMM yyyy HH:mm:ss 'GMT'")
+        .toStdString();
 }
 
 /// What becomes of a body after its first `at` bytes.
@@ -59,7 +61,6 @@ void makeWhole(Reply &reply, const Exclusively &exclusively) {
 
 void send(Reply reply, httplib::Response &response, Pause pause, const Exclusively &exclusively) {
     response.status = reply.status;
-    response.set_header("Date", httpDate());
     for (const auto &[name, value] : reply.headers)
         response.set_header(name, value);
     // Replies of these statuses have no body, so bytes sent after one would be read as the start of the next reply.
@@ -130,15 +131,25 @@ Server::Server(int port) : m_listener(std::make_unique<Listener>()) {
 
 Server::~Server() = default;
 
+void Server::setClock(std::function<qint64()> clock) {
+    m_clock = std::move(clock);
+}
+
 void Server::exclusively(const std::function<void()> &job) {
     const std::lock_guard lock(m_handlerMutex);
     job();
 }
 
 void Server::run(const std::function<void()> &afterRequest) {
+    // Dated while no handler runs, so that no reply is dated before a change that it holds.
+    const auto dated = [&](Reply reply) {
+        if (!reply.headers.contains("Date"))
+            reply.headers["Date"] = httpDate(m_clock());
+        return reply;
+    };
     const auto answer = [&](const Request &request) {
         const std::lock_guard lock(m_handlerMutex);
-        Reply reply = m_router.answer(request);
+        Reply reply = dated(m_router.answer(request));
         afterRequest();
         return reply;
     };
@@ -155,6 +166,8 @@ void Server::run(const std::function<void()> &afterRequest) {
         Pause pause{.awaitRelease = m_traffic.releaseWaiter()};
         Reply reply =
             does(Fault::Action::Answer) ? Reply{fault->status, "application/json", fault->body} : answer(request);
+        if (does(Fault::Action::Answer))
+            exclusively([&] { reply = dated(std::move(reply)); });
         m_traffic.log(request, reply.status);
 
         if (does(Fault::Action::CutOff)) {

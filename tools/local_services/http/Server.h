@@ -2,6 +2,9 @@
 
 #include "http/Traffic.h"
 
+#include <QDateTime>
+
+#include <functional>
 #include <memory>
 
 namespace qh::services {
@@ -18,6 +21,9 @@ public:
 
     /// Serves until the process ends. `afterRequest` runs after every handler, before its reply is sent.
     void run(const std::function<void()> &afterRequest);
+    /// The time of the "Date" of every reply, in seconds since the epoch: the system's unless set. It is asked while no
+    /// handler runs.
+    void setClock(std::function<qint64()> clock);
     /// Runs a job while no handler runs.
     void exclusively(const std::function<void()> &job);
 
@@ -29,6 +35,7 @@ private:
     Router m_router;
     Traffic m_traffic{m_router};
     std::mutex m_handlerMutex;
+    std::function<qint64()> m_clock = [] { return QDateTime::currentSecsSinceEpoch(); };
 };
 
 } // namespace qh::services

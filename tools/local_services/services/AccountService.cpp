@@ -244,6 +244,9 @@ std::string AccountService::newCode(const Grant &grant) {
 
 Json AccountService::newToken(const Grant &grant) {
     const std::string accountLimit = textIn(account(grant.ident), "limited_to");
+    // An account of one event signs in to that event alone, or to the app, which files it under its event.
+    if (!accountLimit.empty() && !grant.event.empty() && grant.event != accountLimit)
+        throw Refusal{403, "The account is limited to another event"};
     const std::string limit = accountLimit.empty() ? grant.event : accountLimit;
     const std::string token = State::newIdentifier();
     m_state["tokens"][token] = grant.ident;

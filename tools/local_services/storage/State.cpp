@@ -94,8 +94,12 @@ void State::leftUntouched() {
     m_isLeftUntouched = true;
 }
 
+qint64 State::clock() const {
+    return std::max(QDateTime::currentSecsSinceEpoch(), m_document.value("clock", qint64(0)));
+}
+
 std::string State::nextStamp() {
-    const qint64 second = std::max(QDateTime::currentSecsSinceEpoch(), m_document.value("clock", qint64(0))) + 1;
+    const qint64 second = clock() + 1;
     m_document["clock"] = second;
     return stampOf(QDateTime::fromSecsSinceEpoch(second, Qt::UTC));
 }

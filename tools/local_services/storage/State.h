@@ -39,6 +39,8 @@ public:
     /// The stamp of a change. Clients ask "since" in whole seconds, so each change gets a second of its own, running
     /// ahead of the clock if need be; that way none is missed and none is sent twice.
     std::string nextStamp();
+    /// The time in seconds since the epoch, which is that of the latest stamp while the stamps run ahead of the clock.
+    qint64 clock() const;
 
     /// A random text for oids, codes and tokens.
     static std::string newIdentifier();
