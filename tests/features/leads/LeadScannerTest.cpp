@@ -205,6 +205,8 @@ TEST_F(LeadScannerOnATablet, TheSheetShownAgainAfterATurnStillFollowsTheLinkOrAd
         SCOPED_TRACE(scan.choice.toStdString());
         openedRoutes.clear();
         auto *scanner = openScanner(KVURLQRScan);
+        // Held here, so that it can be asked after it has left.
+        const ViewControllerPtr held = scanner->shared_from_this();
         ASSERT_TRUE(show(scanner, BadgeFrame::make(CodeSymbology::Qr, scan.code)));
         const std::shared_ptr<Prompt> first = Prompt::topmost();
         ASSERT_TRUE(first);
@@ -218,7 +220,7 @@ TEST_F(LeadScannerOnATablet, TheSheetShownAgainAfterATurnStillFollowsTheLinkOrAd
         answer(scan.choice);
         ASSERT_TRUE(waitUntil([&] { return !openedRoutes.isEmpty(); })) << "the choice did nothing";
         EXPECT_TRUE(lastRoute().startsWith(scan.route)) << lastRoute().toStdString();
-        EXPECT_FALSE(scanner->isOnScreen());
+        EXPECT_TRUE(waitUntil([&] { return !scanner->isOnScreen(); }));
     }
 }
 
