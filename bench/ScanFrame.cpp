@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 
 #include <malloc.h>
+#include <sched.h>
 
 using namespace qh;
 
@@ -69,6 +70,27 @@ Block withTheLibraryAlone(const QImage &frame) {
     };
 }
 
+/// Keeps the main thread, and the workers that it starts, to the processor that it runs on and one more. Each of the
+/// machine's processors runs at a pace of its own, which can differ by a quarter for as long as a run lasts; spread
+/// over all of them, the library alone on the main thread and the scanner's worker would each be timed on whichever
+/// processor they happened to be given.
+void keepToTwoProcessors() {
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0)
+        return;
+    const int current = sched_getcpu();
+    cpu_set_t kept;
+    CPU_ZERO(&kept);
+    CPU_SET(current, &kept);
+    for (int offset = 1; offset < CPU_SETSIZE; ++offset) {
+        if (const int other = (current + offset) % CPU_SETSIZE; CPU_ISSET(other, &allowed)) {
+            CPU_SET(other, &kept);
+            sched_setaffinity(0, sizeof kept, &kept);
+            return;
+        }
+    }
+}
+
 /// The median of the subject's blocks, each against the baseline's block before it.
 double ratioInTurns(const Block &subject, const Block &baseline) {
     // A first block of each is not counted: it loads the code library and fills the heap.
@@ -91,6 +113,7 @@ int main(int argc, char **argv) {
     // its time. Both keep them here, and so are weighed by their own work.
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    keepToTwoProcessors();
     const bench::Environment environment(argc, argv);
     const QImage frame = test::BadgeFrame::make(CodeSymbology::Pdf417, u"northlight:user-maya"_s);
     CodeScanner scanner;
