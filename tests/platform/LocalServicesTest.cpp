@@ -2,6 +2,9 @@
 #include "platform/DateFormatter.h"
 #include "support/platform/Wait.h"
 
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTcpSocket>
 #include <QUrl>
 
@@ -135,6 +138,43 @@ TEST_F(LocalServicesTest, NoAnswerIsDatedBeforeAChangeThatItHolds) {
                               u"yyyy-MM-dd HH:mm:ss.zzz"_s);
     ASSERT_TRUE(date) << reply.headers["date"].toText().toStdString();
     EXPECT_GE(*date, QDateTime(stamp.date(), stamp.time(), Qt::UTC));
+}
+
+// A folder of the time when the attendee directory lived in the state document serves the same directory.
+TEST_F(LocalServicesTest, KeepsAnAttendeeDirectoryThatTheStateDocumentHeld) {
+    services.stop();
+    QFile file(services.dataFolder() + "/state.json");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QJsonObject state = QJsonDocument::fromJson(file.readAll()).object();
+    file.close();
+    state["attendee_directory"] = QJsonDocument::fromJson(R"({"northlight": {
+        "sequence": 2, "search_view": "search_only", "page_size": 100, "preparing": 0, "next_number": 3,
+        "entries": {
+            "a1": {"ident": "a1", "number": 1, "generation": 3, "sequence": 2, "visible": true, "removed": false,
+                   "profile": {"job_title": "Keeper of Maps"}, "created_at": "2026-01-01 10:00:00.000",
+                   "updated_at": "2026-01-02 10:00:00.000"},
+            "a2": {"ident": "a2", "number": 2, "generation": 2, "sequence": 1, "visible": true, "removed": true,
+                   "profile": {}, "created_at": "2026-01-01 10:00:00.000", "updated_at": "2026-01-01 11:00:00.000"}}}})")
+                                      .object();
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QJsonDocument(state).toJson());
+    file.close();
+    QFile::remove(services.dataFolder() + "/attendee_directory.sqlite3");
+    services.start();
+
+    const Value reply =
+        services.send("GET", "/attendee_directory/northlight/sync", {}, {{"access-token", services.accessToken()}})
+            .json;
+    EXPECT_EQ(reply["search_view"], Value("search_only"));
+    QStringList madeUp;
+    for (const Value &attendee : reply["attendees"].toArray()) {
+        if (attendee["messaging_id"].toText().startsWith("messaging-"))
+            madeUp.append(attendee["ident"].toText() + ' ' + QString::number(attendee["generation"].toInteger()) + ' ' +
+                          attendee["job_title"].toText());
+    }
+    // The one left is there as it was, the one removed is left out of a first download, and none is made anew.
+    EXPECT_EQ(madeUp, QStringList{"a1 3 Keeper of Maps"});
+    EXPECT_EQ(services.addAttendees(1), QStringList{"a3"});
 }
 
 TEST_F(LocalServicesTest, AnAppointmentReachesItsInviteesAndNobodyElse) {

@@ -86,6 +86,8 @@ public:
     /// Ends the program, so that connections are refused; `start` brings it back with its port and its state.
     void stop();
     void start();
+    /// The folder that holds the program's state.
+    QString dataFolder() const { return m_data.path(); }
 
     /// Sends a request as a client would. `target` is a path with its query, or a whole URL of the services.
     /// A reply that never came whole has status 0.

@@ -48,6 +48,15 @@ State::~State() {
     m_saver.join();
 }
 
+Json State::take(const std::string &section) {
+    const auto found = m_document.find(section);
+    if (found == m_document.end())
+        return nullptr;
+    Json taken = std::move(*found);
+    m_document.erase(found);
+    return taken;
+}
+
 void State::save() {
     write(textOf(m_document));
 }

@@ -16,7 +16,8 @@ std::string stampOf(const QDateTime &time);
 /// The stamp for a URL's "yyyy-MM-ddTHH:mm:ssZ"; empty, and so before all others, for an empty text.
 std::string stampOfUrlDate(const std::string &date);
 
-/// All that the services remember apart from event content: one JSON document in the data folder.
+/// All that the services remember apart from event content and attendee directories: one JSON document in the data
+/// folder.
 class State {
 public:
     explicit State(std::filesystem::path folder);
@@ -24,6 +25,8 @@ public:
 
     const std::filesystem::path &folder() const { return m_folder; }
     Json &operator[](const std::string &section) { return m_document[section]; }
+    /// Removes the section from the document and gives it; null when there is none.
+    Json take(const std::string &section);
     /// Writes the document if it has changed. Called where nothing else touches the document.
     void save();
 
