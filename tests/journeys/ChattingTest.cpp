@@ -245,6 +245,37 @@ TEST_P(ChattingOnDevices, LoggingOutLeavesNothingOfTheConversationsInMyMessages)
     saveScreenshot(u"%1-inbox-after-log-out"_s.arg(GetParam()));
 }
 
+// Whoever holds the device after Maya has logged out finds nothing of the conversation that she left open either:
+// neither its messages nor a way to write or block as her.
+TEST_P(ChattingOnDevices, LoggingOutLeavesTheOpenConversation) {
+    ASSERT_NO_FATAL_FAILURE(startChatting(kAttendee, jonas));
+    ASSERT_TRUE(jonasPhone.startSession(jonasEvent));
+    ASSERT_EQ(jonasPhone.send(u"Are you coming to the keynote?"_s, maya), std::nullopt);
+    ASSERT_NO_FATAL_FAILURE(tapInSideMenu(u"My Messages"_s));
+    closeSideMenu();
+    tap("Are you coming to the keynote?");
+    ASSERT_TRUE(waitUntil([] { return KVQMessagesViewController::isVisible(); }));
+    ASSERT_TRUE(doesNotSee("progress_overlay"));
+    ASSERT_TRUE(sees("Type a message..."));
+
+    // A phone's conversation has Back where the menu's button was; the menu comes with a drag from the left edge.
+    if (Device::isPhone())
+        drag({4, window().height() / 2}, {300, window().height() / 2});
+    ASSERT_NO_FATAL_FAILURE(openSideMenu());
+    tap("sidebar_settings_button");
+    ASSERT_TRUE(sees("Log Out"));
+    answer("Log Out");
+    answer("OK");
+    ASSERT_TRUE(waitUntil([] { return !KVQIsAuthenticatedUser(); }));
+    closeSideMenu();
+    EXPECT_TRUE(waitUntil([] { return !KVQMessagesViewController::isVisible(); }));
+    for (const char *part : {"Are you coming to the keynote?", "Type a message...", "message_composer",
+                             "messaging_block_button", "Jonas Adeyemi"})
+        EXPECT_TRUE(doesNotSee(part));
+    EXPECT_TRUE(sees("No messages yet"));
+    saveScreenshot(u"%1-conversation-after-log-out"_s.arg(GetParam()));
+}
+
 INSTANTIATE_TEST_SUITE_P(On, ChattingOnDevices, testing::Values("phone", "tablet"), deviceName);
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "model/event/Event.h"
 #include "model/event/GameActions.h"
 #include "model/people/Attendee.h"
+#include "model/users/User.h"
 #include "navigation/KVQNavigator.h"
 #include "navigation/screens/BarButtons.h"
 #include "navigation/screens/BarColors.h"
@@ -336,6 +337,20 @@ void KVQMessagesViewController::viewDidLoad() {
         if (isOnScreen())
             configureBarTheme();
     });
+    // A sign-out tells of itself as a user update without a user, and as the end of the chat session.
+    notifications().observe(kKVQUserHTTPClientUserUpdatedNotification, this,
+                            [this](const Notice &) { leaveUnlessUserSignedIn(); });
+    notifications().observeFrom(&m_manager, kKVQMessagingManagerDidLoadConnectionsForUserNotification, this,
+                                [this](const Notice &) { leaveUnlessUserSignedIn(); });
+}
+
+void KVQMessagesViewController::leaveUnlessUserSignedIn() {
+    // A session that drops and comes back for the same user keeps the conversation; once its user has signed out, or
+    // another has signed in, the screen goes, so that whoever holds the device next finds nothing of it.
+    const auto account = m_manager.accountOf(m_event);
+    if ((account && account->isAuthenticated && account->userOid == m_senderId) || std::exchange(m_hasLeft, true))
+        return;
+    doneTapped();
 }
 
 void KVQMessagesViewController::viewWillAppear(bool animated) {

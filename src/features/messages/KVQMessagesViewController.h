@@ -155,6 +155,8 @@ private:
     void didReceiveMessage(const KVQMessage &message);
     void toggleBlock();
     void doneTapped();
+    /// Leaves, as Back does, once the user whose conversation this is has signed out.
+    void leaveUnlessUserSignedIn();
     void presentMessagingDisabledBanner();
     void dismissMessagingDisableBanner();
     void placeViews();
@@ -177,6 +179,8 @@ private:
     bool m_isShowingDisabledBanner = false;
     bool m_isSending = false;
     bool m_isReadMarkDue = false;
+    /// The sign-out has sent the screen away already.
+    bool m_hasLeft = false;
     /// Messages of the other attendee that came in this turn, not yet in the list.
     QList<KVQMessage> m_arrivals;
 

@@ -498,6 +498,31 @@ TEST_F(Messages, TheDisabledBannerKeepsItsPlaceAsItGoes) {
     EXPECT_FALSE(moved);
 }
 
+// A session that drops and comes back for the same user keeps the conversation open; one that ends once its user has
+// signed out takes the conversation away, as Back would.
+TEST_F(Messages, TheConversationOutlastsADroppedSessionButNotItsUser) {
+    ASSERT_TRUE(mayaPhone.startSession(test.event));
+    ASSERT_TRUE(jonasPhone.startSession(test.event));
+    const auto screen = conversation(mayaPhone, jonasCard);
+    ASSERT_TRUE(screen);
+    const auto stack = showInStack(std::make_shared<ViewController>());
+    stack->pushViewController(screen, false);
+    ASSERT_TRUE(doesNotSee("progress_overlay"));
+
+    bool ended = false;
+    mayaPhone.manager.endSession([&] { ended = true; });
+    ASSERT_TRUE(waitUntil([&] { return ended; }));
+    ASSERT_TRUE(mayaPhone.startSession(test.event));
+    settle();
+    EXPECT_TRUE(stack->topViewController() == screen);
+    EXPECT_TRUE(sees("message_composer"));
+
+    mayaPhone.account.isAuthenticated = false;
+    mayaPhone.manager.endSession();
+    EXPECT_TRUE(waitUntil([&] { return stack->topViewController() != screen; }));
+    EXPECT_TRUE(doesNotSee("message_composer"));
+}
+
 TEST_F(Messages, TheFactoryAnswersWithNothingWithoutASession) {
     std::optional<std::shared_ptr<KVQMessagesViewController>> made;
     KVQMessagesViewController::messagesViewControllerWithEvent(
