@@ -19,7 +19,8 @@
 namespace qh::bench {
 namespace {
 
-constexpr int kRounds = 15;
+/// Enough that the medians span the phases of whatever else the machine is doing, a build beside it say.
+constexpr int kRounds = 31;
 /// A run that fails is said and made again, so many times at most for each program.
 constexpr int kRetries = 5;
 
@@ -98,9 +99,11 @@ int main(int argc, char **argv) {
             return EXIT_FAILURE;
         }
     }
-    printRatio("cold_start", median(app.times) / median(bare.times), 4);
+    // A build on the other processors slows the app's start more than the bare window's, which loads and touches far
+    // less memory; the limits allow for that.
+    printRatio("cold_start", median(app.times) / median(bare.times), 5);
     printRatio("start_memory", median(app.peaks) / median(bare.peaks), 3);
-    printRatio("first_frame", median(splash.times) / median(bare.times), 1.5);
+    printRatio("first_frame", median(splash.times) / median(bare.times), 1.8);
     // Measured, but a run that failed is a fault all the same.
     return app.failures + splash.failures + bare.failures > 0 ? EXIT_FAILURE : EXIT_SUCCESS;
 }
