@@ -219,26 +219,36 @@ protected:
         if (QString::fromLatin1(GetParam()) == u"tablet"_s)
             useTablet();
     }
+
+    /// Maya opens My Messages once Jonas has written to her.
+    void openMyMessagesWithAMessageFromJonas() {
+        ASSERT_NO_FATAL_FAILURE(startChatting(kAttendee, jonas));
+        ASSERT_TRUE(jonasPhone.startSession(jonasEvent));
+        ASSERT_EQ(jonasPhone.send(u"Are you coming to the keynote?"_s, maya), std::nullopt);
+        ASSERT_NO_FATAL_FAILURE(tapInSideMenu(u"My Messages"_s));
+        closeSideMenu();
+    }
+
+    /// Maya logs out from the settings of the side menu, which is then closed.
+    void logOut() {
+        ASSERT_NO_FATAL_FAILURE(openSideMenu());
+        tap("sidebar_settings_button");
+        ASSERT_TRUE(sees("Log Out"));
+        answer("Log Out");
+        answer("OK");
+        ASSERT_TRUE(waitUntil([] { return !KVQIsAuthenticatedUser(); }));
+        closeSideMenu();
+    }
 };
 
 // Whoever holds the device after Maya has logged out finds nothing of her conversations in My Messages, which she
 // left open.
 TEST_P(ChattingOnDevices, LoggingOutLeavesNothingOfTheConversationsInMyMessages) {
-    ASSERT_NO_FATAL_FAILURE(startChatting(kAttendee, jonas));
-    ASSERT_TRUE(jonasPhone.startSession(jonasEvent));
-    ASSERT_EQ(jonasPhone.send(u"Are you coming to the keynote?"_s, maya), std::nullopt);
-    ASSERT_NO_FATAL_FAILURE(tapInSideMenu(u"My Messages"_s));
-    closeSideMenu();
+    ASSERT_NO_FATAL_FAILURE(openMyMessagesWithAMessageFromJonas());
     ASSERT_TRUE(sees("Are you coming to the keynote?"));
     ASSERT_TRUE(sees("Jonas Adeyemi"));
 
-    ASSERT_NO_FATAL_FAILURE(openSideMenu());
-    tap("sidebar_settings_button");
-    ASSERT_TRUE(sees("Log Out"));
-    answer("Log Out");
-    answer("OK");
-    ASSERT_TRUE(waitUntil([] { return !KVQIsAuthenticatedUser(); }));
-    closeSideMenu();
+    ASSERT_NO_FATAL_FAILURE(logOut());
     EXPECT_TRUE(sees("No messages yet"));
     EXPECT_TRUE(doesNotSee("Are you coming to the keynote?"));
     EXPECT_TRUE(doesNotSee("Name Unavailable"));
@@ -248,11 +258,7 @@ TEST_P(ChattingOnDevices, LoggingOutLeavesNothingOfTheConversationsInMyMessages)
 // Whoever holds the device after Maya has logged out finds nothing of the conversation that she left open either:
 // neither its messages nor a way to write or block as her.
 TEST_P(ChattingOnDevices, LoggingOutLeavesTheOpenConversation) {
-    ASSERT_NO_FATAL_FAILURE(startChatting(kAttendee, jonas));
-    ASSERT_TRUE(jonasPhone.startSession(jonasEvent));
-    ASSERT_EQ(jonasPhone.send(u"Are you coming to the keynote?"_s, maya), std::nullopt);
-    ASSERT_NO_FATAL_FAILURE(tapInSideMenu(u"My Messages"_s));
-    closeSideMenu();
+    ASSERT_NO_FATAL_FAILURE(openMyMessagesWithAMessageFromJonas());
     tap("Are you coming to the keynote?");
     ASSERT_TRUE(waitUntil([] { return KVQMessagesViewController::isVisible(); }));
     ASSERT_TRUE(doesNotSee("progress_overlay"));
@@ -261,13 +267,7 @@ TEST_P(ChattingOnDevices, LoggingOutLeavesTheOpenConversation) {
     // A phone's conversation has Back where the menu's button was; the menu comes with a drag from the left edge.
     if (Device::isPhone())
         drag({4, window().height() / 2}, {300, window().height() / 2});
-    ASSERT_NO_FATAL_FAILURE(openSideMenu());
-    tap("sidebar_settings_button");
-    ASSERT_TRUE(sees("Log Out"));
-    answer("Log Out");
-    answer("OK");
-    ASSERT_TRUE(waitUntil([] { return !KVQIsAuthenticatedUser(); }));
-    closeSideMenu();
+    ASSERT_NO_FATAL_FAILURE(logOut());
     EXPECT_TRUE(waitUntil([] { return !KVQMessagesViewController::isVisible(); }));
     for (const char *part : {"Are you coming to the keynote?", "Type a message...", "message_composer",
                              "messaging_block_button", "Jonas Adeyemi"})
