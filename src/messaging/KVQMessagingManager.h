@@ -93,6 +93,11 @@ public:
     std::optional<ChatAccount> accountOf(const Event::Ptr &event) const {
         return event ? m_environment.accountOf(event) : std::nullopt;
     }
+    /// The user signed in to the event on this device; empty while nobody is.
+    QString signedInUserOf(const Event::Ptr &event) const {
+        const auto account = accountOf(event);
+        return account && account->isAuthenticated ? account->userOid : QString();
+    }
     bool isRetryPending() const { return m_retryTimer.isActive(); }
 
     Seconds connectionRetryInterval = defaultConnectionRetryInterval();

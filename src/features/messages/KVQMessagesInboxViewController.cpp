@@ -62,8 +62,7 @@ void KVQMessagesInboxModel::loadWithCompletion(Job completion) {
 }
 
 QString KVQMessagesInboxModel::signedInUser() const {
-    const auto account = m_manager.accountOf(m_manager.event());
-    return account && account->isAuthenticated ? account->userOid : QString();
+    return m_manager.signedInUserOf(m_manager.event());
 }
 
 const KVQMessagingConnection *KVQMessagesInboxModel::connectionAtIndexPath(IndexPath indexPath) const {

@@ -347,8 +347,7 @@ void KVQMessagesViewController::viewDidLoad() {
 void KVQMessagesViewController::leaveUnlessUserSignedIn() {
     // A session that drops and comes back for the same user keeps the conversation; once its user has signed out, or
     // another has signed in, the screen goes, so that whoever holds the device next finds nothing of it.
-    const auto account = m_manager.accountOf(m_event);
-    if ((account && account->isAuthenticated && account->userOid == m_senderId) || std::exchange(m_hasLeft, true))
+    if ((!m_senderId.isEmpty() && m_manager.signedInUserOf(m_event) == m_senderId) || std::exchange(m_hasLeft, true))
         return;
     doneTapped();
 }
