@@ -1040,21 +1040,22 @@ TEST_F(ClusterTest, AConversationGoesOnThroughAnotherServerWhenOneEnds) {
         EXPECT_EQ(texts, conversation);
     }
 
-    // So has the history that the cluster keeps. Until it has settled on who keeps what, it may not answer.
+    // So has the history that the cluster keeps. Until it has settled on who keeps what, it may fail or answer with
+    // less, at first even with nothing.
     ChatClient reader(mayasCredentials(maya));
     const QString channel = mayaPhone.manager.eventChannel()->channelWithRecipient(jonas)->name;
-    QList<ChatHistoryPage> pages;
-    ASSERT_TRUE(waitUntil(
+    QStringList texts;
+    EXPECT_TRUE(waitUntil(
         [&] {
-            pages = reader.history(channel);
-            return !pages.last().error;
+            const QList<ChatHistoryPage> pages = reader.history(channel);
+            texts.clear();
+            for (const ChatHistoryPage &page : pages) {
+                for (const ChatMessageEvent &entry : page.entries)
+                    texts << jsonObject(entry.payload)[u"text"_s].toText();
+            }
+            return !pages.last().error && texts.size() >= conversation.size();
         },
         std::chrono::minutes(3)));
-    QStringList texts;
-    for (const ChatHistoryPage &page : pages) {
-        for (const ChatMessageEvent &entry : page.entries)
-            texts << jsonObject(entry.payload)[u"text"_s].toText();
-    }
     EXPECT_EQ(texts, conversation);
 }
 
