@@ -1,0 +1,92 @@
+#include "foundation/OutsideValues.h"
+
+#include "platform/Log.h"
+
+#include <QSet>
+#include <QTimeZone>
+
+namespace qh::outside {
+
+MaybeText id(const Value &value) {
+    MaybeText text = value.asText();
+    if (!text || text->isEmpty())
+        return std::nullopt;
+    return text;
+}
+
+std::optional<double> real(const Value &value) {
+    if (!value.isNumber())
+        return std::nullopt;
+    const double number = value.toReal();
+    return std::isfinite(number) ? std::optional(number) : std::nullopt;
+}
+
+QDateTime earliestDate() {
+    return QDateTime(QDate(1900, 1, 1), QTime(0, 0), QTimeZone::utc());
+}
+
+QDateTime latestDate() {
+    return QDateTime(QDate(2200, 1, 1), QTime(0, 0), QTimeZone::utc());
+}
+
+std::optional<QDateTime> date(const std::optional<QDateTime> &value) {
+    if (!value || !value->isValid() || *value < earliestDate() || *value > latestDate())
+        return std::nullopt;
+    return value;
+}
+
+namespace {
+
+std::optional<QDateTime> dateFromCount(const Value &value, qint64 millisecondsPerUnit) {
+    const auto count = real(value);
+    if (!count)
+        return std::nullopt;
+    const double milliseconds = *count * double(millisecondsPerUnit);
+    if (milliseconds < double(earliestDate().toMSecsSinceEpoch()) ||
+        milliseconds > double(latestDate().toMSecsSinceEpoch()))
+        return std::nullopt;
+    return QDateTime::fromMSecsSinceEpoch(qint64(std::nearbyint(milliseconds)), QTimeZone::utc());
+}
+
+} // namespace
+
+std::optional<QDateTime> dateFromMilliseconds(const Value &value) {
+    return dateFromCount(value, 1);
+}
+
+std::optional<QDateTime> dateFromSeconds(const Value &value) {
+    return dateFromCount(value, 1000);
+}
+
+std::optional<QDateTime> noLaterThan(const std::optional<QDateTime> &value, const QDateTime &now) {
+    if (!value)
+        return std::nullopt;
+    return now.isValid() && *value > now ? now : *value;
+}
+
+QList<Value::Object> objects(const Value &list, QStringView what) {
+    QList<Value::Object> found;
+    if (!list.isArray())
+        return found;
+    const Value::Array elements = list.toArray();
+    found.reserve(elements.size());
+    for (const Value &element : elements)
+        if (element.isObject())
+            found.append(element.toObject());
+    if (const qsizetype passedOver = elements.size() - found.size())
+        logWarn("Passed over %d elements of %@ that are no objects", passedOver, what.toString());
+    return found;
+}
+
+QStringList ids(const Value &list) {
+    QStringList found;
+    QSet<QString> seen;
+    for (const Value &element : list.toArray())
+        if (const MaybeText text = id(element); text && !seen.contains(*text)) {
+            seen.insert(*text);
+            found.append(*text);
+        }
+    return found;
+}
+
+} // namespace qh::outside

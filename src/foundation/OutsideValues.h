@@ -1,0 +1,92 @@
+#pragma once
+
+#include "platform/Value.h"
+
+#include <algorithm>
+#include <cmath>
+#include <concepts>
+#include <limits>
+#include <utility>
+
+// The one way in for values from outside: the services' answers, the broker's messages, other attendees' apps, push
+// payloads and files. Each conversion answers nothing for a value that is missing, null, of another kind or past its
+// bounds, and never wraps, overflows or leaves a value undefined. docs/architecture.md gives the rules that the
+// readers follow with them.
+namespace qh::outside {
+
+/// An id: a non-empty text. Anything else, "" and numbers among them, is no id.
+MaybeText id(const Value &value);
+
+/// A whole number that `T` holds. A real must be finite and goes to the nearest whole number; booleans count as 0
+/// and 1, as they do in the services' JSON. A text is no number: a reader that takes numbers written as texts reads
+/// through `lf_numberWithKey` first.
+template <std::integral T>
+std::optional<T> integer(const Value &value) {
+    if (!value.isNumber())
+        return std::nullopt;
+    if (value.type() == Value::Type::Real) {
+        const double real = value.toReal();
+        // Compared as doubles: the bounds of 64-bit types are not exact there, so the upper one is taken as open.
+        if (!std::isfinite(real) || real < double(std::numeric_limits<T>::min()) ||
+            real >= double(std::numeric_limits<T>::max()))
+            return std::nullopt;
+        const double nearest = std::nearbyint(real);
+        if (nearest < double(std::numeric_limits<T>::min()) || nearest >= double(std::numeric_limits<T>::max()))
+            return std::nullopt;
+        return T(nearest);
+    }
+    const qint64 whole = value.toInteger();
+    if (!std::in_range<T>(whole))
+        return std::nullopt;
+    return T(whole);
+}
+
+/// As `integer`, and only within [low, high].
+template <std::integral T>
+std::optional<T> integer(const Value &value, T low, T high) {
+    const auto number = integer<qint64>(value);
+    if (!number || *number < qint64(low) || *number > qint64(high))
+        return std::nullopt;
+    return T(*number);
+}
+
+/// For a reader that needs a value: any number, brought into [low, high]. Nothing only when it is no number.
+template <std::integral T>
+std::optional<T> clamped(const Value &value, T low, T high) {
+    if (!value.isNumber())
+        return std::nullopt;
+    const double real = value.toReal();
+    if (std::isnan(real))
+        return std::nullopt;
+    if (value.type() == Value::Type::Real) {
+        if (real <= double(low))
+            return low;
+        if (real >= double(high))
+            return high;
+        return T(std::nearbyint(real));
+    }
+    return T(std::clamp(value.toInteger(), qint64(low), qint64(high)));
+}
+
+/// A finite number.
+std::optional<double> real(const Value &value);
+
+/// The window that no real event, message or change leaves. Dates outside it are no dates.
+QDateTime earliestDate();
+QDateTime latestDate();
+std::optional<QDateTime> date(const std::optional<QDateTime> &value);
+/// A count of milliseconds, or of seconds, since 1970, as a date within the window.
+std::optional<QDateTime> dateFromMilliseconds(const Value &value);
+std::optional<QDateTime> dateFromSeconds(const Value &value);
+
+/// A date that is to become a basis for the next request, a read mark or a sort key that holds back what comes later:
+/// never later than `now`, the answer's own date or the device's clock.
+std::optional<QDateTime> noLaterThan(const std::optional<QDateTime> &value, const QDateTime &now);
+
+/// The objects of a list, in order. Nulls and elements of other kinds are passed over, and counted in a log line that
+/// names `what`; a value that is no list gives none.
+QList<Value::Object> objects(const Value &list, QStringView what);
+/// The ids of a list, in order and once each.
+QStringList ids(const Value &list);
+
+} // namespace qh::outside

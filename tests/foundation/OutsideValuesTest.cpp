@@ -1,0 +1,85 @@
+#include "foundation/OutsideValues.h"
+
+#include "foundation/Json.h"
+#include "support/platform/Printers.h"
+#include "support/platform/Recorders.h"
+
+#include <gtest/gtest.h>
+
+namespace qh {
+namespace {
+
+TEST(OutsideValues, AnIdIsANonEmptyText) {
+    const Value reply = jsonObject(R"({"a":"x1","empty":"","n":7,"null":null,"list":["x"]})");
+    EXPECT_EQ(outside::id(reply["a"]), u"x1"_s);
+    for (const char *key : {"empty", "n", "null", "list", "missing"})
+        EXPECT_EQ(outside::id(reply[key]), std::nullopt) << key;
+    EXPECT_EQ(outside::ids(jsonObject(R"({"l":["b",null,"","a",3,"b",{}]})")["l"]), QStringList({"b", "a"}));
+}
+
+TEST(OutsideValues, ANumberFitsItsTypeOrIsNone) {
+    const Value reply = jsonObject(R"({"small":5,"half":2.5,"negative":-3,"huge":1e300,"big":9007199254740993,
+                                       "intMax":2147483647,"over":2147483648,"text":"12","yes":true,"null":null})");
+    struct Case {
+        const char *key;
+        std::optional<int> asInt;
+        std::optional<qint64> asInt64;
+        std::optional<unsigned> asUnsigned;
+    } cases[] = {
+        {"small", 5, 5, 5u},
+        {"half", 2, 2, 2u}, // to the nearest even, as the rounding mode has it
+        {"negative", -3, -3, std::nullopt},
+        {"huge", std::nullopt, std::nullopt, std::nullopt},
+        {"big", std::nullopt, 9007199254740993, std::nullopt},
+        {"intMax", 2147483647, 2147483647, 2147483647u},
+        {"over", std::nullopt, 2147483648, 2147483648u},
+        {"text", std::nullopt, std::nullopt, std::nullopt},
+        {"yes", 1, 1, 1u},
+        {"null", std::nullopt, std::nullopt, std::nullopt},
+        {"missing", std::nullopt, std::nullopt, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(outside::integer<int>(reply[c.key]), c.asInt) << c.key;
+        EXPECT_EQ(outside::integer<qint64>(reply[c.key]), c.asInt64) << c.key;
+        EXPECT_EQ(outside::integer<unsigned>(reply[c.key]), c.asUnsigned) << c.key;
+    }
+    EXPECT_EQ(outside::integer<qint64>(Value(9.3e18)), std::nullopt);
+    EXPECT_EQ(outside::integer<qint64>(Value(-9.3e18)), std::nullopt);
+
+    EXPECT_EQ(outside::integer(reply["small"], 1, 5), 5);
+    EXPECT_EQ(outside::integer(reply["small"], 6, 9), std::nullopt);
+    EXPECT_EQ(outside::clamped(reply["huge"], 0, 500), 500);
+    EXPECT_EQ(outside::clamped(reply["negative"], 0, 500), 0);
+    EXPECT_EQ(outside::clamped(reply["big"], 0, 500), 500);
+    EXPECT_EQ(outside::clamped(Value(-1e300), 0, 500), 0);
+    EXPECT_EQ(outside::clamped(reply["text"], 0, 500), std::nullopt);
+    EXPECT_EQ(outside::real(reply["huge"]), 1e300);
+    EXPECT_EQ(outside::real(Value(std::numeric_limits<double>::infinity())), std::nullopt);
+}
+
+TEST(OutsideValues, ADateStaysInsideTheWindowAndABasisNoLaterThanNow) {
+    const QDateTime now(QDate(2027, 1, 1), QTime(9, 0), QTimeZone::utc());
+    EXPECT_EQ(outside::dateFromMilliseconds(Value(1798794000000.0)), now);
+    EXPECT_EQ(outside::dateFromSeconds(Value(1798794000)), now);
+    for (const Value &value : Value::Array{1e300, -1e300, 253402300799000.0, "1798794000000", Value(), Value::Array{}})
+        EXPECT_EQ(outside::dateFromMilliseconds(value), std::nullopt) << value.description().toStdString();
+    EXPECT_EQ(outside::date(QDateTime(QDate(9999, 12, 31), QTime(0, 0), QTimeZone::utc())), std::nullopt);
+    EXPECT_EQ(outside::date(now), now);
+
+    const QDateTime ahead(QDate(2100, 1, 1), QTime(0, 0), QTimeZone::utc());
+    EXPECT_EQ(outside::noLaterThan(ahead, now), now);
+    EXPECT_EQ(outside::noLaterThan(now.addSecs(-5), now), now.addSecs(-5));
+    EXPECT_EQ(outside::noLaterThan(std::nullopt, now), std::nullopt);
+}
+
+TEST(OutsideValues, AListKeepsItsObjectsPastNullsAndOtherKinds) {
+    const test::LogRecorder log;
+    const auto found = outside::objects(jsonObject(R"([{"a":1},null,"x",[],{"a":2}])"), u"posts");
+    ASSERT_EQ(found.size(), 2);
+    EXPECT_EQ(found[1].value("a"), Value(2));
+    EXPECT_TRUE(log.contains("Passed over 3 elements of posts"));
+    EXPECT_TRUE(outside::objects(jsonObject(R"({"a":1})"), u"posts").isEmpty());
+}
+
+} // namespace
+} // namespace qh
