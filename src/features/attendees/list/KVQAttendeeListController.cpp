@@ -263,17 +263,15 @@ void KVQAttendeeListController::searchDisplayControllerDidEndSearch() {
         // The landing covers the message at once, and its picture is to be of the rows beneath, not of the message.
         hideSearchNoResultsViewAnimated(false);
         m_noResultsFade.finish();
-    } else if (!m_noResultsFade.isRunning()) {
-        // Otherwise Cancel has begun to fade the message out over the list, and the fade runs its course.
-        hideSearchNoResultsViewAnimated(false);
-    }
-    if (m_searchFirstView) {
         // The picture waits until the rows are laid out and the top bar has let its Cancel button go.
         mainQueue().async(this, [this] {
             if (isLandingShown())
                 m_searchFirstView->updateBlur();
         });
         m_searchFirstView->setActive(false, true);
+    } else if (!m_noResultsFade.isRunning()) {
+        // Otherwise Cancel has begun to fade the message out over the list, and the fade runs its course.
+        hideSearchNoResultsViewAnimated(false);
     }
 }
 
