@@ -45,7 +45,7 @@ TEST_F(SectionColumnTest, EachSectionHasItsOwnInsetsAndSpacing) {
     EXPECT_EQ(column->heightForWidth(300), 82);
 
     // Shorter than the room it is given, the content rests in its middle when asked to.
-    column->setCentresShortContent(true);
+    column->setCentresShortContentIn(column);
     column->resize(300, 182);
     place(column);
     EXPECT_EQ(a->geometry().top(), 50 + 10);
@@ -54,6 +54,20 @@ TEST_F(SectionColumnTest, EachSectionHasItsOwnInsetsAndSpacing) {
     place(column);
     EXPECT_EQ(a->geometry().top(), 50 + 10);
     EXPECT_EQ(column->heightForWidth(300), 93);
+
+    // In a view that it scrolls in, the room is the view's: a column as tall as its content, insets and all, is only
+    // moved while its last item ends above the view's bottom.
+    auto *view = new QWidget;
+    column->setCentresShortContentIn(view);
+    column->resize(300, 93);
+    for (const auto &[viewHeight, top] : {std::pair{182, 50}, {90, 4}, {82, 0}, {60, 0}}) {
+        view->resize(300, viewHeight);
+        place(column);
+        EXPECT_EQ(a->geometry().top(), top + 10) << "in a view " << viewHeight << " high";
+    }
+    delete view;
+    place(column);
+    EXPECT_EQ(a->geometry().top(), 10) << "a view that has gone centres nothing";
     delete column;
 }
 

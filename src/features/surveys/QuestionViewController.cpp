@@ -127,7 +127,7 @@ QWidget *BaseQuestionViewController::loadView() {
     m_footer = makeFooter();
     column({grow(m_scroll), m_footer}).into(view);
     m_column = new SectionColumn;
-    m_column->setCentresShortContent(true);
+    m_column->setCentresShortContentIn(m_scroll);
     for (const TXPQuestion &question : m_questions)
         m_blocks.push_back({question});
     for (Block &block : m_blocks)

@@ -1,5 +1,6 @@
 #include "kit/scrolling/SectionColumn.h"
 
+#include <QEvent>
 #include <QLayout>
 
 namespace qh {
@@ -32,7 +33,8 @@ public:
 
     QList<Section> &sections() { return m_sections; }
     const QList<Section> &sections() const { return m_sections; }
-    bool centres = false;
+    /// The view within which short content is centred, if any.
+    QPointer<const QWidget> centringView;
 
     void addItem(QLayoutItem *item) override {
         // Only for Qt's own use; a section of its own keeps the item in the layout's care.
@@ -126,9 +128,10 @@ private:
     int place(const QRect &rect, bool apply) const {
         const Extent content = stack(rect, 0, false);
         if (apply) {
-            // Everything moves down by half the room under the last item, whatever insets lie below it.
-            const int room = rect.height() - content.lastItem;
-            const int shift = centres && room > 0 ? qRound(room * 0.5) : 0;
+            // Everything moves down by half the room that the view leaves under the last item, whatever insets lie
+            // below it; content that reaches the view's bottom stays where it is.
+            const int room = centringView ? centringView->height() - content.lastItem : 0;
+            const int shift = room > 0 ? qRound(room * 0.5) : 0;
             stack(rect, rect.top() + shift, true);
         }
         return std::max(0, content.end);
@@ -168,9 +171,21 @@ void SectionColumn::setSpacing(int section, const Spacing &spacing) {
     m_layout->invalidate();
 }
 
-void SectionColumn::setCentresShortContent(bool centres) {
-    m_layout->centres = centres;
+void SectionColumn::setCentresShortContentIn(QWidget *view) {
+    if (m_centringView && m_centringView != this)
+        m_centringView->removeEventFilter(this);
+    m_centringView = view;
+    m_layout->centringView = view;
+    // A view that is not the column may change its height while the column keeps its own.
+    if (view && view != this)
+        view->installEventFilter(this);
     m_layout->invalidate();
+}
+
+bool SectionColumn::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_centringView && event->type() == QEvent::Resize)
+        m_layout->invalidate();
+    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace qh

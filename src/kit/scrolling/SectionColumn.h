@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMargins>
+#include <QPointer>
 #include <QWidget>
 
 namespace qh {
@@ -30,12 +31,18 @@ public:
     QList<QWidget *> items(int section) const;
     Spacing spacing(int section) const;
     void setSpacing(int section, const Spacing &spacing);
-    /// Content whose last item ends above the column's bottom is moved down by half the room under that item,
-    /// instead of resting at the top.
-    void setCentresShortContent(bool centres);
+    /// Content whose last item ends above the bottom of `view` (the one the column scrolls in, or the column itself)
+    /// moves down by half the room under that item, the column's top taken as the view's. The room is the view's
+    /// height, not the column's, which a scrolled column outgrows by the insets below its last item. Null leaves the
+    /// content at the top.
+    void setCentresShortContentIn(QWidget *view);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     SectionLayout *m_layout;
+    QPointer<QWidget> m_centringView;
 };
 
 } // namespace qh

@@ -10,10 +10,12 @@
 #include "platform/http/Reachability.h"
 #include "platform/http/UrlError.h"
 #include "support/kit/Legibility.h"
+#include "support/kit/SteppedAnimations.h"
 #include "support/theme/TestTheme.h"
 #include "sync/http/ResponseSerializer.h"
 #include "theme/Stylesheet.h"
 #include "theme/Theming.h"
+#include "views/KVQBlurView.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -21,6 +23,8 @@
 
 namespace qh::test {
 namespace {
+
+const char *const kNobodyFound = "We couldn’t find any attendees with that search.\nPlease try again.";
 
 class AttendeeListTest : public AttendeeTest {
 protected:
@@ -222,23 +226,44 @@ TEST_F(AttendeeListTest, ASearchThatFoundNobodyCanBeLeftWhileItsMessageFades) {
     }
 }
 
-// Cancel fades the message out over a fifth of a second rather than taking it away at once.
+// Cancel fades the message out over a fifth of a second, also once the full list has come back beneath it, and leaves
+// it whole for the next time.
 TEST_F(AttendeeListTest, CancelFadesOutTheMessageThatNobodyWasFound) {
     addAttendees({{"Anna", "Bell", "Nordlys"}});
     const auto center = openDirectory();
+    KVQAttendeeListController &screen = list(center);
     ASSERT_TRUE(sees("Anna Bell"));
     search("attendee_search_field", "zzqx");
-    const QString message = u"We couldn’t find any attendees with that search.\nPlease try again."_s;
-    ASSERT_TRUE(sees(message));
-    QWidget *noResults = list(center).searchNoResultsView();
+    ASSERT_TRUE(sees(kNobodyFound));
+    QWidget *noResults = screen.searchNoResultsView();
+    SteppedAnimations frames;
     Animation::setEnabled(true);
-    // Escape cancels as the button does, and without a turn of the event loop in which the fade could move on.
-    QTest::keyClick(list(center).searchBar()->textField(), Qt::Key_Escape);
-    EXPECT_FALSE(list(center).isSearchActive());
-    EXPECT_TRUE(noResults->isVisible());
-    EXPECT_EQ(alpha(noResults), 1) << "the fade begins from where the message stood";
-    EXPECT_TRUE(doesNotSee(message));
-    EXPECT_EQ(alpha(noResults), 1) << "a hidden message is whole for the next time";
+    tap("Cancel");
+    ASSERT_TRUE(waitUntil([&] { return !screen.attendeeModel().isLoading(); }));
+    settle();
+    ASSERT_EQ(screen.attendeeModel().rowCount(), 1) << "the full list is back beneath the message";
+    qreal last = 1;
+    for (int ms = 0; ms <= 240; ms += 20) {
+        SCOPED_TRACE(ms);
+        if (ms)
+            frames.step(20);
+        settle();
+        if (ms == 0) {
+            EXPECT_TRUE(noResults->isVisible());
+            EXPECT_EQ(alpha(noResults), 1) << "the fade begins from where the message stood";
+        } else if (ms < 200) {
+            EXPECT_TRUE(noResults->isVisible());
+            EXPECT_GT(alpha(noResults), 0);
+            EXPECT_LT(alpha(noResults), last);
+        } else {
+            EXPECT_TRUE(noResults->isHidden());
+            EXPECT_EQ(alpha(noResults), 1) << "a hidden message is whole for the next time";
+        }
+        last = alpha(noResults);
+        if (HasFailure())
+            break;
+    }
+    EXPECT_TRUE(sees("Anna Bell"));
 }
 
 // Searches that follow one another faster than they are read show only the last one's rows, or that it found nobody.
@@ -307,8 +332,8 @@ TEST_F(AttendeeListTest, ADirectoryThatIsOnlySearchedListsNobodyBeforeASearch) {
     EXPECT_TRUE(doesNotSee("Ines Okafor"));
 }
 
-// A search ends where the directory began: the landing over its placeholder rows, pictured once the top bar has let
-// its Cancel button go.
+// A search ends where the directory began, whether it found someone or nobody: the landing over its placeholder rows,
+// pictured without the message and once the top bar has let its Cancel button go, at every frame from Cancel on.
 TEST_F(AttendeeListTest, EndingASearchBringsTheLandingBackAsItFirstWas) {
     KVQSettingsHelper::setValue(u"search_only"_s, kAttendeeListDisplayModeSetting, false);
     addAttendees({{"Ines", "Okafor", "Harbour Labs"}});
@@ -316,16 +341,33 @@ TEST_F(AttendeeListTest, EndingASearchBringsTheLandingBackAsItFirstWas) {
     KVQAttendeeListController &screen = list(center);
     ASSERT_TRUE(seesTextContaining("Looking for someone?"));
     settle();
-    const QImage first = screen.searchFirstView()->grab().toImage();
+    const auto picture = [&] { return screen.searchFirstView()->findChild<KVQBlurView *>()->grab().toImage(); };
+    const QImage first = picture();
     EXPECT_EQ(screen.tableView()->numberOfItems(0), 4);
 
-    search("attendee_landing_search_field", "okafor");
-    ASSERT_TRUE(sees("Ines Okafor"));
-    tap("Cancel");
-    ASSERT_TRUE(seesTextContaining("Looking for someone?"));
-    settle();
-    saveScreenshot(u"attendees-landing-after-cancel"_s);
-    EXPECT_TRUE(screen.searchFirstView()->grab().toImage() == first) << "the picture beneath the landing changed";
+    for (const auto &[term, shows] : {std::pair{"okafor", "Ines Okafor"}, {"zzqx", kNobodyFound}}) {
+        SCOPED_TRACE(term);
+        search("attendee_landing_search_field", QString::fromUtf8(term));
+        ASSERT_TRUE(sees(QString::fromUtf8(shows)));
+        SteppedAnimations frames;
+        Animation::setEnabled(true);
+        tap("Cancel");
+        // Past the message's fade and the landing bar's return.
+        for (int ms = 0; ms <= 600; ms += 50) {
+            SCOPED_TRACE(ms);
+            if (ms)
+                frames.step(50);
+            settle();
+            ASSERT_TRUE(screen.searchFirstView()->isVisible());
+            EXPECT_EQ(screen.tableView()->numberOfItems(0), 4);
+            EXPECT_TRUE(picture() == first) << "the picture beneath the landing changed";
+            if (HasFailure())
+                return;
+        }
+        EXPECT_TRUE(screen.searchNoResultsView()->isHidden());
+        saveScreenshot(u"attendees-landing-after-cancel-"_s + QString::fromUtf8(term));
+        Animation::setEnabled(false);
+    }
 }
 
 } // namespace

@@ -13,8 +13,8 @@
 #include "kit/scrolling/ReorderColumn.h"
 #include "kit/scrolling/ScrollView.h"
 #include "platform/Port.h"
+#include "support/kit/SteppedAnimations.h"
 
-#include <QAbstractAnimation>
 #include <QTest>
 
 #include <cmath>
@@ -53,28 +53,6 @@ TXPJson slider(int n, const char *label) {
                      {"lowerBound", {{"value", 0}}},
                      {"upperBound", {{"value", 10}}}}}});
 }
-
-/// Moves animations on only when told, so that a test can look at them part-way.
-class SteppedAnimations : public QAnimationDriver {
-public:
-    SteppedAnimations() { install(); }
-    ~SteppedAnimations() override { uninstall(); }
-    void step(int milliseconds) {
-        m_elapsed += milliseconds;
-        advance();
-    }
-    qint64 elapsed() const override { return m_elapsed; }
-
-protected:
-    // The animations' clock starts again from naught whenever they start again after a pause.
-    void start() override {
-        m_elapsed = 0;
-        QAnimationDriver::start();
-    }
-
-private:
-    qint64 m_elapsed = 0;
-};
 
 class AnsweringRules : public QuestionPageTest {
 protected:

@@ -12,6 +12,7 @@
 #include "kit/controls/Slider.h"
 #include "kit/controls/TextField.h"
 #include "kit/controls/TextView.h"
+#include "kit/scrolling/ScrollView.h"
 #include "platform/Port.h"
 #include "polling/TXPolling.h"
 #include "support/polling/SurveyJson.h"
@@ -440,5 +441,39 @@ TEST_P(ShortPage, StandsInTheMiddleOfTheRoomUnderItsLastRow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(On, ShortPage, testing::Values("phone", "tablet"));
+
+class LongPage : public QuestionPageStyle, public testing::WithParamInterface<const char *> {};
+
+// A page longer than its view is not moved: it starts at the top, and scrolled to its end, its last row stands the
+// last section's inset above the footer.
+TEST_P(LongPage, StartsAtTheTopAndEndsItsInsetAboveTheFooter) {
+    if (GetParam() == std::string_view("tablet"))
+        useTablet();
+    std::vector<TXPJson> choices;
+    for (int n = 0; n < 24; ++n)
+        choices.push_back(choice(11 + n, ("Choice " + std::to_string(n)).c_str()));
+    const struct {
+        const char *type;
+        std::optional<int> single;
+        const char *last;
+    } pages[] = {{"STANDARD", 0, "Choice 23"}, {"SIMPLE", std::nullopt, "FinishSurveyCell"}};
+    for (const auto &each : pages) {
+        SCOPED_TRACE(each.type);
+        open({question(1, "PICKLIST", choices)}, lightStyle(), each.single, each.type);
+        auto *scroll = find<ScrollView>(u"questions"_s);
+        const QWidget *title = within(0, u"QuestionCell"_s);
+        const QWidget *last = within(0, QString::fromUtf8(each.last));
+        ASSERT_TRUE(scroll && title && last);
+        ASSERT_GT(scroll->contentSize().height(), scroll->height()) << "the page is to be longer than its view";
+        EXPECT_EQ(title->mapTo(scroll->contentView(), QPoint()).y(), 0);
+        saveScreenshot(QString::fromUtf8(GetParam()) + u"-survey-long-top-"_s + QString::fromUtf8(each.type).toLower());
+        scroll->scrollToBottom();
+        settle();
+        EXPECT_EQ(scroll->height() - last->mapTo(scroll, QPoint(0, last->height())).y(), 11);
+        saveScreenshot(QString::fromUtf8(GetParam()) + u"-survey-long-"_s + QString::fromUtf8(each.type).toLower());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(On, LongPage, testing::Values("phone", "tablet"));
 
 } // namespace qh::test

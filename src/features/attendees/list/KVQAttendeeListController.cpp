@@ -259,16 +259,19 @@ void KVQAttendeeListController::searchDisplayControllerDidEndSearch() {
 
     if (!m_searchFirstView)
         conditionallyLoadData();
-    // Cancel has begun to fade the message out, and the fade runs its course.
-    if (!m_noResultsFade.isRunning())
-        hideSearchNoResultsViewAnimated(false);
     if (m_searchFirstView) {
+        // The landing covers the message at once, and its picture is to be of the rows beneath, not of the message.
+        hideSearchNoResultsViewAnimated(false);
+        m_noResultsFade.finish();
         // The picture waits until the rows are laid out and the top bar has let its Cancel button go.
         mainQueue().async(this, [this] {
             if (isLandingShown())
                 m_searchFirstView->updateBlur();
         });
         m_searchFirstView->setActive(false, true);
+    } else if (!m_noResultsFade.isRunning()) {
+        // Otherwise Cancel has begun to fade the message out over the list, and the fade runs its course.
+        hideSearchNoResultsViewAnimated(false);
     }
 }
 
@@ -304,7 +307,9 @@ void KVQAttendeeListController::tableViewModelDidFinishLoad(KVQTableViewModel &)
         showSearchNoResultsViewAnimated(true);
         return;
     }
-    searchNoResultsView()->hide();
+    // A message that Cancel is fading out over the list that comes back goes at the end of its fade.
+    if (!(m_noResultsLeaving && m_noResultsFade.isRunning()))
+        searchNoResultsView()->hide();
     toggleHelpMessage();
 }
 
@@ -376,6 +381,7 @@ void KVQAttendeeListController::showSearchNoResultsViewAnimated(bool animated) {
     if (noResults->isHidden() || m_noResultsFade.isRunning()) {
         const qreal from = noResults->isHidden() ? 0 : alpha(noResults);
         m_noResultsFade.stop();
+        m_noResultsLeaving = false;
         setAlpha(noResults, from);
         noResults->show();
         noResults->setButtonsHidden(false, false);
@@ -396,13 +402,15 @@ void KVQAttendeeListController::hideSearchNoResultsViewAnimated(bool animated) {
     const QPointer<LFAttendeeSearchNoResultsView> noResults = m_searchNoResultsView;
     const qreal from = alpha(noResults);
     m_noResultsFade.stop();
+    m_noResultsLeaving = true;
     m_noResultsFade.start(
         durationIf(animated, Seconds(0.2)),
         [noResults, from](qreal progress) {
             if (noResults)
                 setAlpha(noResults, from * (1 - progress));
         },
-        [noResults] {
+        [this, noResults] {
+            m_noResultsLeaving = false;
             if (!noResults)
                 return;
             noResults->hide();

@@ -122,6 +122,8 @@ private:
     QPointer<LFAttendeeSearchNoResultsView> m_searchNoResultsView;
     /// The message's one fade: each starts where the one before it stopped, and takes it over.
     Animation m_noResultsFade;
+    /// The fade that runs is taking the message away.
+    bool m_noResultsLeaving = false;
     bool m_searchActive = false;
 };
 
