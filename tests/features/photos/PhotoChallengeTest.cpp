@@ -186,6 +186,8 @@ TEST_F(PhotoChallenge, ACameraLinkWithoutTheGameIsRefusedWithAnAlert) {
     show(std::make_shared<ViewController>());
     KVQPexloContainerViewController container(u"about:blank"_s);
     EXPECT_FALSE(container.areParametersCorrect({{"challenge_code", "sunset"}}));
+    EXPECT_FALSE(container.areParametersCorrect({{"challenge_code", ""}, {"game_short_name", "northlight-hunt"}}));
+    EXPECT_FALSE(container.areParametersCorrect({{"challenge_code", "sunset"}, {"game_short_name", ""}}));
     EXPECT_TRUE(container.areParametersCorrect({{"challenge_code", "sunset"}, {"game_short_name", "northlight-hunt"}}));
     KVQPexloWebViewController page;
     page.setDelegate(&container);
