@@ -9,6 +9,7 @@
 #include "features/directory/KVQEventDirectoryController.h"
 #include "foundation/texts/QuillhavenStrings.h"
 #include "kit/controls/Button.h"
+#include "kit/controls/ImageView.h"
 #include "kit/controls/Label.h"
 #include "kit/controls/ProgressBar.h"
 #include "kit/scrolling/TableView.h"
@@ -339,6 +340,30 @@ TEST_F(Directory, ACardsFaceLeavesFourPointsOfItsFrameClearAtEitherSide) {
     EXPECT_GT(alphaAt(5), 0) << "the face";
     EXPECT_GT(alphaAt(widget->width() - 5), 0) << "the face";
     EXPECT_EQ(alphaAt(widget->width() - 2), 0) << "clear at the right";
+}
+
+// An event's icon fills its 50 points as it comes, whole and with square corners, however wide the organiser made it.
+TEST_F(Directory, AnEventsIconIsShownWholeWithSquareCorners) {
+    // A plain picture file, since the services answer in text: 200 by 100, its left tenth red.
+    QByteArray icon = "P3 200 100 255\n";
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x)
+            icon += x < 20 ? "255 0 0\n" : "255 255 255\n";
+    services.answer({.path = "/icon.png", .times = LocalServices::kAlways}, icon);
+    start();
+    ASSERT_TRUE(doesNotSee("Loading..."));
+    QWidget *card = find(nameOf(sample::kEvent));
+    while (card && !dynamic_cast<KVQCardView *>(card))
+        card = card->parentWidget();
+    ASSERT_TRUE(card);
+    auto *view = card->findChild<ImageView *>(u"directory_event_cell_image_icon"_s);
+    ASSERT_TRUE(waitUntil([&] { return view->image().isBitmap(); }));
+    settle();
+    const QImage shown = view->grab().toImage();
+    const auto at = [&](int x, int y) { return shown.pixelColor(QPoint(x, y) * view->devicePixelRatio()).name(); };
+    EXPECT_EQ(at(0, 0), "#ff0000") << "the left edge of the icon, in its corner";
+    EXPECT_EQ(at(3, 25), "#ff0000") << "the left edge of the icon";
+    EXPECT_EQ(at(49, 49), "#ffffff") << "its right edge, in the corner";
 }
 
 class DownloadReports : public DeviceJourney {};

@@ -2,13 +2,17 @@
 #include "platform/DateFormatter.h"
 #include "support/platform/Wait.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTcpSocket>
 #include <QUrl>
 
 #include <gmock/gmock.h>
+#include <httplib.h>
 
 #include <future>
 
@@ -231,6 +235,43 @@ TEST_F(LocalServicesTest, AnAnswerOfAStatusWithoutBodySendsNone) {
         EXPECT_TRUE(reply.startsWith("HTTP/1.1 " + QByteArray::number(status))) << reply.toStdString();
         EXPECT_TRUE(reply.endsWith("\r\n\r\n")) << reply.toStdString();
     }
+}
+
+TEST_F(LocalServicesTest, ThePhotoHuntPageMarksTheChallengesThatTheSignedInAttendeeHasSent) {
+    const auto send = [&](const QString &ident, const QString &code, bool finish) {
+        const QString token = u"access_token="_s + services.accessToken(ident);
+        const QString reserve = "/submissions/reserve?game_short_name=northlight-hunt&challenge_code=" + code;
+        const Value forms = services.send("POST", reserve + "&" + token).json;
+        QImage photo(8, 8, QImage::Format_RGB32);
+        photo.fill(Qt::blue);
+        QBuffer jpeg;
+        photo.save(&jpeg, "JPEG");
+        const std::string key = forms["_upload_form"]["params"]["key"].toText().toStdString();
+        httplib::Client storage("127.0.0.1", QUrl(services.origin()).port());
+        const httplib::MultipartFormDataItems parts = {{"key", key, "", ""},
+                                                       {"file", jpeg.data().toStdString(), key, "image/jpeg"}};
+        ASSERT_EQ(storage.Post("/storage/challenge-uploads", parts)->status, 201);
+        if (finish)
+            ASSERT_EQ(services
+                          .send("PUT", forms["_finish_form"]["target"].toText() + "?" + token +
+                                           "&image_key=" + QString::fromStdString(key))
+                          .status,
+                      200);
+    };
+    const auto states = [&](const QString &ident) {
+        const QString page = QString::fromUtf8(
+            services.send("GET", "/photo-hunt?app_view=true&access_token=" + services.accessToken(ident)).body);
+        QStringList found;
+        static const QRegularExpression row(uR"re(<li id="([^"]+)">.*<span class="state">([^<]*)</span>)re"_s);
+        for (const QRegularExpressionMatch &match : row.globalMatch(page))
+            found.append(match.captured(1) + ':' + match.captured(2));
+        return found;
+    };
+    send(sample::kAttendee, "coffee-art", true);
+    send(sample::kAttendee, "sunset", false);
+    send(sample::kPatron, "keynote-selfie", true);
+    EXPECT_THAT(states(sample::kAttendee), ElementsAre("keynote-selfie:", "coffee-art:Sent", "new-friend:", "sunset:"));
+    EXPECT_THAT(states(sample::kPatron), ElementsAre("keynote-selfie:Sent", "coffee-art:", "new-friend:", "sunset:"));
 }
 
 } // namespace

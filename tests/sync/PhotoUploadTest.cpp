@@ -275,7 +275,7 @@ TEST_F(PhotoUpload, AStorageThatMovesTheUploadDoesNotGetItSentTwice) {
 
 TEST(GalleryHelper, CachedFilesAreNamedAfterTheWholePath) {
     const auto item = [](const QString &url) {
-        return KVQGalleryItem::fromJson(
+        return *KVQGalleryItem::fromJson(
             Value(Value::Object{{"oid", "p"}, {"asset_url", url}, {"asset_thumb_url", url}}));
     };
     const KVQGalleryItem one = item(u"https://photos.example/a/:size.jpg"_s);

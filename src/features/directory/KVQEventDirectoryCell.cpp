@@ -62,7 +62,7 @@ QColor directoryTextColor() {
 }
 
 KVQCardView::KVQCardView()
-    : View(style::kBackground), m_imageView(new ImageView({}, ContentMode::AspectFill)),
+    : View(style::kBackground), m_imageView(new ImageView({}, ContentMode::ScaleToFill)),
       m_textLabel(new Label({}, style::boldFont(17), style::kText, 0)),
       m_detailTextLabel(new Label({}, style::font(14), kCardDetailText, 0)),
       m_tertiaryTextLabel(new Label({}, style::font(14), kCardDetailText, 0)), m_progressView(new ProgressBar),
@@ -70,7 +70,6 @@ KVQCardView::KVQCardView()
       m_accessoryView(new ImageView({}, ContentMode::Center)) {
     m_imageView->setObjectName(u"directory_event_cell_image_icon"_s);
     m_imageView->setFixedSize(kIconSize, kIconSize);
-    m_imageView->setCornerRadius(10);
     m_textLabel->setObjectName(u"directory_event_cell_title_label"_s);
     m_detailTextLabel->setObjectName(u"directory_event_cell_subtitle_label"_s);
     m_tertiaryTextLabel->setObjectName(u"directory_event_cell_tertiary_label"_s);

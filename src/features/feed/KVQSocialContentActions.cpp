@@ -57,7 +57,8 @@ void KVQSocialContentActions::likeButtonTapped(const KVQSocialContentItem::Ptr &
         // A like that failed leaves the post as it was, without a word.
         if (reply.error)
             return;
-        item->updateLikesForLocalCache(reply.object);
+        if (!item->updateLikesForLocalCache(reply.object))
+            return;
         notifications().post(kKVQSocialContentTableViewLikeButtonNeedsRefresh, {}, item.get());
     };
     if (item->likesIncludesYou())

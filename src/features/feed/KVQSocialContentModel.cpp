@@ -230,7 +230,8 @@ void KVQSocialContentModel::firstPageDidEnd(const std::shared_ptr<StreamedPage> 
             page->readArrived();
             page->file.close();
             QFile::remove(page->path);
-            if (!page->reader.isComplete()) {
+            // A page that lacks its list of posts is no feed at all: the copy stays as it was.
+            if (!page->reader.isComplete() || !page->reader.hasItems()) {
                 SocialContentPage broken = reply;
                 broken.error = Error{kUrlErrorDomain, kUrlErrorCannotDecodeContentData, {}, {}};
                 return [this, url, broken] { loadCopy(url, broken); };
@@ -322,7 +323,12 @@ void KVQSocialContentModel::loadNextPage() {
                       MaybeError error = reply.error;
                       if (!error && !page->reader.isComplete())
                           error = Error{kUrlErrorDomain, kUrlErrorCannotDecodeContentData, {}, {}};
-                      return [this, page, error, items = std::exchange(page->items, {})] {
+                      return [this, page, error, refused = reply.isRefused, items = std::exchange(page->items, {})] {
+                          if (refused) {
+                              // Refused, it would be refused again at every scroll: the feed ends before it.
+                              logError("The next page of the feed was refused; the feed ends here");
+                              m_nextPageUrl.reset();
+                          }
                           nextPageDidEnd(error, page->reader.postCount(), items, page->reader.nextPage());
                       };
                   });

@@ -1,8 +1,10 @@
 #include "features/feed/LFSocialContentCommentsModel.h"
 
+#include "foundation/OutsideValues.h"
 #include "foundation/dates/KVQDateHelper.h"
 #include "model/event/Event.h"
 #include "model/users/User.h"
+#include "platform/Log.h"
 
 namespace qh {
 
@@ -16,7 +18,7 @@ bool LFSocialContentCommentItem::flagIncludesYou() const {
 
 QString LFSocialContentCommentItem::relativeDateStringSinceCreation() const {
     return KVQDateHelper::relativeDateStringAgoSinceDate(
-        KVQDateHelper::dateFromDbString(m_resource.value(u"attributes"_s)[u"created_at"_s]));
+        outside::date(KVQDateHelper::dateFromDbString(m_resource.value(u"attributes"_s)[u"created_at"_s])));
 }
 
 void LFSocialContentCommentItem::updateFlagIncludesYouForLocalCache(bool flagged) {
@@ -69,9 +71,12 @@ std::optional<int> LFSocialContentCommentsModel::addCommentItem(const LFSocialCo
 
 Changeset LFSocialContentCommentsModel::processFetchedComments(const HttpReply &reply) {
     Changeset changes;
-    if (reply.error)
+    // A page without its list of comments is none: the thread stays as it is.
+    if (reply.error || !reply.object[u"data"_s].isArray())
         return changes;
-    const MaybeText next = reply.object[u"links"_s][u"next"_s].asText();
+    MaybeText next = reply.object[u"links"_s][u"next"_s].asText();
+    if (next && next->isEmpty())
+        next.reset();
     QList<Row> added;
     if (const auto row = viewPreviousRow(); row && !next) {
         changes.removedIndexPaths.append(IndexPath{0, *row});
@@ -80,8 +85,15 @@ Changeset LFSocialContentCommentsModel::processFetchedComments(const HttpReply &
         added.append({Row::Kind::ViewPrevious});
     }
     m_viewPreviousUrl = next;
-    for (const Value &resource : reply.object[u"data"_s].toArray()) {
-        if (auto comment = LFSocialContentCommentItem::commentItemWithDictionary(resource))
+    for (const Value::Object &resource : outside::objects(reply.object[u"data"_s], u"the comments")) {
+        auto comment = LFSocialContentCommentItem::commentItemWithDictionary(resource);
+        if (!comment || !outside::id(resource.value(u"attributes"_s)[u"oid"_s])) {
+            logWarn("Passed over a comment of the thread without an oid");
+            continue;
+        }
+        // A comment listed already, on this page or an earlier one, is not listed again.
+        const auto same = [&](const Row &row) { return row.comment && row.comment->isEqual(*comment); };
+        if (std::ranges::none_of(m_rows, same) && std::ranges::none_of(added, same))
             added.append({Row::Kind::Comment, std::move(comment)});
     }
     // Below "View Previous", or below the post; a new "View Previous" heads what is added.

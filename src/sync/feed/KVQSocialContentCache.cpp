@@ -35,11 +35,13 @@ void KVQSocialContentCache::saveToCache(const QString &feedUrl, const KVQSocialC
                                         const MaybeText &nextPage) {
     Value::Object feeds = cachedFeeds();
     // Newest first, by the instant, as texts with different zone offsets do not sort as their times do; in the order
-    // given among posts of the same instant. The copy is then read in the order of its list.
+    // given among posts of the same instant, and of any time from now on. The copy is then read in the order of its
+    // list.
+    const QDateTime now = Clock::now();
     std::vector<std::pair<QDateTime, QString>> dated;
     dated.reserve(size_t(items.size()));
     for (const auto &item : items)
-        dated.emplace_back(item->publishedDate().value_or(QDateTime()), item->shareID());
+        dated.emplace_back(item->sortDate(now).value_or(QDateTime()), item->shareID());
     std::ranges::stable_sort(dated, std::greater(), [](const auto &entry) { return entry.first; });
     QStringList oids;
     oids.reserve(qsizetype(dated.size()));
@@ -53,7 +55,6 @@ void KVQSocialContentCache::saveToCache(const QString &feedUrl, const KVQSocialC
     for (const Value &feed : feeds)
         kept.append(feed[u"oids"_s].toTextList());
 
-    const QDateTime now = Clock::now();
     const bool saved = m_queue.inTransaction([&](KVQDatabase &db, bool &rollback) {
         for (const auto &item : items) {
             Value::Object row = item->parametersWithUpdateDate(now);
@@ -137,10 +138,11 @@ KVQSocialContentCache::loadFromCache(const QString &feedUrl,
             items.clear();
     });
     // Copies saved before their lists were kept newest first are put in order here.
+    const QDateTime now = Clock::now();
     std::vector<std::pair<QDateTime, qsizetype>> dated;
     dated.reserve(size_t(items.size()));
     for (qsizetype index = 0; index < items.size(); ++index)
-        dated.emplace_back(items[index]->publishedDate().value_or(QDateTime()), index);
+        dated.emplace_back(items[index]->sortDate(now).value_or(QDateTime()), index);
     if (!std::ranges::is_sorted(dated, std::greater(), [](const auto &entry) { return entry.first; })) {
         std::ranges::stable_sort(dated, std::greater(), [](const auto &entry) { return entry.first; });
         KVQSocialContentItem::List sorted;

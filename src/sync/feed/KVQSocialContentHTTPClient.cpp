@@ -1,6 +1,8 @@
 #include "sync/feed/KVQSocialContentHTTPClient.h"
 
 #include "foundation/Json.h"
+#include "foundation/OutsideValues.h"
+#include "foundation/dates/KVQDateHelper.h"
 #include "model/event/Event.h"
 #include "model/event/KVQSettingsHelper.h"
 #include "model/users/User.h"
@@ -31,6 +33,11 @@ QString withoutQuery(const QString &url) {
 QString appendingToken(const QString &url, const QString &token) {
     const QChar separator = url.contains(u'?') ? u'&' : u'?';
     return url + separator + kAccessToken + u'=' + QString::fromLatin1(QUrl::toPercentEncoding(token));
+}
+
+/// A refusal that asking again would only repeat; not a time-out or a request to wait.
+bool isRefusal(int status) {
+    return status >= 400 && status < 500 && status != 408 && status != 429;
 }
 
 HttpReply failedReply(const QString &url, Error error) {
@@ -86,6 +93,18 @@ void dropAllStoredWrites() {
 KVQSocialContentHTTPClient::KVQSocialContentHTTPClient(std::shared_ptr<Event> event)
     : LFJSONAPIHttpClient(QString()), m_event(std::move(event)) {}
 
+MaybeText KVQSocialContentHTTPClient::lastModifiedOfAnswer(const HttpHeaders &headers) {
+    const MaybeText text = headers.value(u"Last-Modified"_s);
+    const std::optional<QDateTime> date =
+        outside::date(text ? KVQDateHelper::dateFromHttpDateString(*text) : std::nullopt);
+    if (!date)
+        return std::nullopt;
+    const std::optional<QDateTime> bounded = basisNoLaterThanAnswer(date, headers);
+    if (*bounded == *date)
+        return text;
+    return QLocale::c().toString(bounded->toUTC(), u"ddd, dd MMM yyyy HH:mm:ss 'GMT'"_s);
+}
+
 MaybeText KVQSocialContentHTTPClient::lastModifiedForUrl(const QString &url) {
     return KVQSettingsHelper::dictionaryFromSettingValueJsonForSettingKey(kSocialContentLastModifiedKey)
         .value_or(Value::Object())
@@ -121,6 +140,7 @@ KVQSocialContentHTTPClient::fetchSocialContentFromURL(const QString &url, PageDa
         operationWithRequest(std::move(request), [url, completion, toFile, date, tooLarge](const HttpReply &reply) {
             SocialContentPage page;
             page.isUnchanged = reply.statusCode() == 304;
+            page.isRefused = isRefusal(reply.statusCode());
             page.error = reply.error;
             if (*tooLarge)
                 page.error = Error{kSocialContentErrorDomain,
@@ -136,9 +156,9 @@ KVQSocialContentHTTPClient::fetchSocialContentFromURL(const QString &url, PageDa
                 logDebug("%@ %@", u"fetchSocialContentFromURL"_s, status);
             if (!page.error) {
                 page.reply = reply.object.toObject();
-                // A reply without the header leaves the stored value as it was. A next page's date, which was kept
-                // too once, goes when the page is met again.
-                const MaybeText lastModified = reply.response->headers.value(u"Last-Modified"_s);
+                // A reply without the header, or with one that is no date, leaves the stored value as it was. A
+                // next page's date, which was kept too once, goes when the page is met again.
+                const MaybeText lastModified = lastModifiedOfAnswer(reply.response->headers);
                 Value::Object stored =
                     KVQSettingsHelper::dictionaryFromSettingValueJsonForSettingKey(kSocialContentLastModifiedKey)
                         .value_or(Value::Object());

@@ -23,6 +23,8 @@ struct SocialContentPage {
     MaybeError error;
     /// The server answered 304: the copy fetched before still stands.
     bool isUnchanged = false;
+    /// The server refused the page (4xx): asking again brings the same answer.
+    bool isRefused = false;
 };
 
 /// The one client of the activity feed: feed pages, likes, flags and comments. Every URL is absolute; it comes from
@@ -54,6 +56,9 @@ public:
     /// The most that a streamed page may hold: 256 MiB, some seven times a page of 50,000 posts, unless set.
     static qint64 largestPage();
     static void setLargestPage(qint64 bytes);
+    /// A page's "Last-Modified", as the next request's "If-Modified-Since": never later than the answer itself, since
+    /// the service would then take every later change for one the app has seen. Absent when it is no date.
+    static MaybeText lastModifiedOfAnswer(const HttpHeaders &headers);
     /// The Last-Modified kept for a URL.
     static MaybeText lastModifiedForUrl(const QString &url);
 

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QSaveFile>
 #include <QUrl>
 
@@ -67,23 +68,39 @@ bool KVQSocialContentImager::canRenderPreviewImage() const {
     return (m_previewPath && QFileInfo::exists(*m_previewPath)) || canRenderImage();
 }
 
-void KVQSocialContentImager::render(const MaybeText &path, Completion completion) {
-    globalQueue().async([path = path.value_or(QString()), completion = std::move(completion)] {
-        const QImage image(path);
+void KVQSocialContentImager::render(const MaybeText &path, std::optional<QSize> fitting, Completion completion) {
+    globalQueue().async([path = path.value_or(QString()), fitting, completion = std::move(completion)] {
+        QImageReader reader(path);
+        const QSize size = reader.size();
+        QImage image;
+        if (size.isValid() && (size.width() > kLargestSide || size.height() > kLargestSide ||
+                               qint64(size.width()) * size.height() > kLargestPixelCount)) {
+            logError("The photo %@ is %d by %d pixels, larger than any photo of a post; it is not read", path,
+                     size.width(), size.height());
+        } else {
+            if (fitting && size.isValid() && !size.isEmpty())
+                reader.setScaledSize(size.scaled(*fitting, Qt::KeepAspectRatio));
+            image = reader.read();
+        }
         mainQueue().async([image, completion] { completion(image); });
     });
 }
 
 void KVQSocialContentImager::imageWithCompletion(Completion completion) {
+    load(std::nullopt, std::move(completion));
+}
+
+void KVQSocialContentImager::load(std::optional<QSize> fitting, Completion completion) {
     if (!m_path) {
         mainQueue().async([completion] { completion({}); });
         return;
     }
-    m_pending = std::move(completion);
+    m_pending = {fitting, std::move(completion)};
     if (m_isDownloading)
         return;
     if (canRenderImage()) {
-        render(m_path, std::exchange(m_pending, {}));
+        Pending pending = std::exchange(m_pending, {});
+        render(m_path, pending.fitting, std::move(pending.completion));
         return;
     }
     m_isDownloading = true;
@@ -91,33 +108,33 @@ void KVQSocialContentImager::imageWithCompletion(Completion completion) {
     KVQBaseHttpClient &client = imagerClient();
     // The photo comes in aside and takes its name once whole, so that no one reads half of it meanwhile.
     const QString download = *m_path + u".download"_s;
-    auto operation = client.operationWithRequest(client.requestSerializer.request(u"GET"_s, m_imageUrl),
-                                                 [weak = weak_from_this(), download](const HttpReply &reply) {
-                                                     const auto imager = weak.lock();
-                                                     if (!imager) {
-                                                         QFile::remove(download);
-                                                         return;
-                                                     }
-                                                     imager->m_isDownloading = false;
-                                                     const QString path = imager->m_path.value_or(QString());
-                                                     if (reply.error) {
-                                                         logInfo("Failed downloading %@", path);
-                                                         QFile::remove(download);
-                                                     } else {
-                                                         logDebug("Finished downloading %@ bytes for file %@",
-                                                                  reply.bytesRead, path);
-                                                         QFile::remove(path);
-                                                         if (!QFile::rename(download, path))
-                                                             QFile::remove(download);
-                                                     }
-                                                     Completion pending = std::exchange(imager->m_pending, {});
-                                                     if (!pending)
-                                                         return;
-                                                     if (reply.error || !imager->canRenderImage())
-                                                         pending({});
-                                                     else
-                                                         render(imager->m_path, std::move(pending));
-                                                 });
+    auto operation = client.operationWithRequest(
+        client.requestSerializer.request(u"GET"_s, m_imageUrl),
+        [weak = weak_from_this(), download](const HttpReply &reply) {
+            const auto imager = weak.lock();
+            if (!imager) {
+                QFile::remove(download);
+                return;
+            }
+            imager->m_isDownloading = false;
+            const QString path = imager->m_path.value_or(QString());
+            if (reply.error) {
+                logInfo("Failed downloading %@", path);
+                QFile::remove(download);
+            } else {
+                logDebug("Finished downloading %@ bytes for file %@", reply.bytesRead, path);
+                QFile::remove(path);
+                if (!QFile::rename(download, path))
+                    QFile::remove(download);
+            }
+            Pending pending = std::exchange(imager->m_pending, {});
+            if (!pending.completion)
+                return;
+            if (reply.error || !imager->canRenderImage())
+                pending.completion({});
+            else
+                render(imager->m_path, pending.fitting, std::move(pending.completion));
+        });
     // Only a successful body reaches the file.
     operation->setOutputPath(download);
     client.enqueue(operation);
@@ -125,24 +142,26 @@ void KVQSocialContentImager::imageWithCompletion(Completion completion) {
 
 void KVQSocialContentImager::previewImageOfSize(QSize size, Completion completion) {
     if (m_previewPath && QFileInfo::exists(*m_previewPath)) {
-        render(m_previewPath, std::move(completion));
+        render(m_previewPath, std::nullopt, std::move(completion));
         return;
     }
     const QSize pixels = size * Device::scale();
-    imageWithCompletion([path = m_previewPath, pixels, completion = std::move(completion)](const QImage &full) {
-        if (full.isNull() || !pixels.isValid() || pixels.isEmpty())
-            return completion(full);
-        globalQueue().async([path, pixels, full, completion] {
-            const QImage preview = full.scaled(pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-            if (path) {
-                // Written whole or not at all, so that a later read never finds half a picture.
-                QSaveFile file(*path);
-                if (!(file.open(QIODevice::WriteOnly) && preview.save(&file, "PNG") && file.commit()))
-                    logInfo("Could not keep the preview %@", *path);
-            }
-            mainQueue().async([preview, completion] { completion(preview); });
-        });
-    });
+    const bool fits = pixels.isValid() && !pixels.isEmpty();
+    // Read at the preview's size, so that a large photo is never held whole for it.
+    load(fits ? std::optional(pixels) : std::nullopt,
+         [path = m_previewPath, fits, completion = std::move(completion)](const QImage &preview) {
+             if (preview.isNull() || !fits)
+                 return completion(preview);
+             globalQueue().async([path, preview, completion] {
+                 if (path) {
+                     // Written whole or not at all, so that a later read never finds half a picture.
+                     QSaveFile file(*path);
+                     if (!(file.open(QIODevice::WriteOnly) && preview.save(&file, "PNG") && file.commit()))
+                         logInfo("Could not keep the preview %@", *path);
+                 }
+                 mainQueue().async([preview, completion] { completion(preview); });
+             });
+         });
 }
 
 } // namespace qh

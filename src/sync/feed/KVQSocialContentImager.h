@@ -15,6 +15,10 @@ namespace qh {
 class KVQSocialContentImager : public std::enable_shared_from_this<KVQSocialContentImager> {
 public:
     using Completion = std::function<void(const QImage &)>;
+    /// No post's photo is wider or taller, or holds more pixels; a file that says it does is not read, so that its
+    /// size is never allocated.
+    static constexpr int kLargestSide = 16384;
+    static constexpr qint64 kLargestPixelCount = 64'000'000;
 
     /// The folder is named after the post's object, the file after the photo's URL; a name that is no plain file name
     /// is replaced by its hash.
@@ -33,19 +37,27 @@ public:
     /// Calls back on the main thread with the photo, or a null image when there is none. While a download runs, only
     /// the latest caller is answered.
     void imageWithCompletion(Completion completion);
-    /// The photo fitted into `size` points at the device's scale, for the list. It is made from the full photo once,
-    /// and read from its own file from then on.
+    /// The photo fitted into `size` points at the device's scale, for the list. It is made from the full photo's file
+    /// once, read at that size, and read from its own file from then on.
     void previewImageOfSize(QSize size, Completion completion);
 
 private:
     KVQSocialContentImager(QString imageUrl, MaybeText path, MaybeText previewPath)
         : m_imageUrl(std::move(imageUrl)), m_path(std::move(path)), m_previewPath(std::move(previewPath)) {}
-    static void render(const MaybeText &path, Completion completion);
+    /// Reads the file on a worker, fitted into `fitting` pixels when given.
+    static void render(const MaybeText &path, std::optional<QSize> fitting, Completion completion);
+    /// The photo, downloaded first when it must be.
+    void load(std::optional<QSize> fitting, Completion completion);
+
+    struct Pending {
+        std::optional<QSize> fitting;
+        Completion completion;
+    };
 
     QString m_imageUrl;
     MaybeText m_path;
     MaybeText m_previewPath;
-    Completion m_pending;
+    Pending m_pending;
     bool m_isDownloading = false;
 };
 

@@ -2,10 +2,12 @@
 
 #include "database/DatabaseContexts.h"
 #include "foundation/Json.h"
+#include "foundation/OutsideValues.h"
 #include "foundation/strings/ImagePaths.h"
 #include "foundation/strings/Strings.h"
 #include "model/people/Attendee.h"
 #include "model/users/User.h"
+#include "platform/Log.h"
 
 namespace qh {
 namespace {
@@ -32,13 +34,15 @@ std::optional<KVQSocialContentItem::Kind> kindOf(const Value::Object &data) {
 } // namespace
 
 KVQSocialContentItem::Ptr KVQSocialContentItem::socialContentItemWithSocialFeedData(const Value::Object &activity) {
-    const Value id = activity.contains(u"id"_s) ? activity.value(u"id"_s) : activity.value(u"oid"_s);
-    if (id.toText().isEmpty())
+    const MaybeText id = outside::id(activity.contains(u"id"_s) ? activity.value(u"id"_s) : activity.value(u"oid"_s));
+    if (!id) {
+        logWarn("Passed over an activity of the feed without an id");
         return nullptr;
+    }
     const auto kind = kindOf(activity);
     if (!kind)
         return nullptr;
-    return Ptr(new KVQSocialContentItem(*kind, id.toText(), activity.value(u"verb"_s).toText(),
+    return Ptr(new KVQSocialContentItem(*kind, *id, activity.value(u"verb"_s).toText(),
                                         activity.value(u"published"_s).toText(),
                                         {compacted(activity.value(u"actor"_s)), compacted(activity.value(u"object"_s)),
                                          compacted(activity.value(u"target"_s))}));
@@ -65,7 +69,15 @@ Value KVQSocialContentItem::parsed(const QByteArray &member) {
 
 std::optional<QDateTime> KVQSocialContentItem::publishedDate() const {
     const QDateTime date = QDateTime::fromString(m_published, Qt::ISODate);
-    return date.isValid() ? std::optional(date.toUTC()) : std::nullopt;
+    return outside::date(date.isValid() ? std::optional(date.toUTC()) : std::nullopt);
+}
+
+std::optional<QDateTime> KVQSocialContentItem::sortDate(const QDateTime &now) const {
+    return outside::noLaterThan(publishedDate(), now);
+}
+
+qint64 KVQSocialContentItem::likesTotalLikes() const {
+    return outside::integer<qint64>(object()[u"likes"_s][u"totalItems"_s], 0, kLargestCount).value_or(0);
 }
 
 bool KVQSocialContentItem::likesIncludesYou() const {
@@ -79,12 +91,12 @@ bool KVQSocialContentItem::flagIncludesYou() const {
 std::optional<qint64> KVQSocialContentItem::commentsTotalComments() const {
     if (m_commentsTotal)
         return m_commentsTotal;
-    const Value total = object()[u"comments"_s][u"totalItems"_s];
-    if (total.isNumber())
-        return total.toInteger();
-    bool isNumber = false;
-    const qint64 parsed = total.toText().trimmed().toLongLong(&isNumber);
-    return isNumber ? std::optional(parsed) : std::nullopt;
+    // A count written as a text counts as well.
+    Value total = object()[u"comments"_s][u"totalItems"_s];
+    if (total.isText())
+        total = total.toText().trimmed();
+    return outside::integer<qint64>(lf_numberWithKey(Value::Object{{u"total"_s, total}}, u"total"_s, Value()), 0,
+                                    kLargestCount);
 }
 
 MaybeText KVQSocialContentItem::avatarURL() const {
@@ -136,8 +148,13 @@ Value::Object KVQSocialContentItem::changedObject(const QString &name, const Val
     return object;
 }
 
-void KVQSocialContentItem::updateLikesForLocalCache(const Value &reply) {
-    m_members.object = compacted(changedObject(u"likes"_s, reply[u"likes"_s]));
+bool KVQSocialContentItem::updateLikesForLocalCache(const Value &reply) {
+    // An answer without the post's likes leaves them as they were.
+    const Value likes = reply[u"likes"_s];
+    if (!likes.isObject())
+        return false;
+    m_members.object = compacted(changedObject(u"likes"_s, likes));
+    return true;
 }
 
 void KVQSocialContentItem::updateFlagIncludesYouForLocalCache(bool flagged) {

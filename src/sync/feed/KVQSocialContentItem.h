@@ -26,8 +26,11 @@ public:
 
     const QString &shareID() const { return m_id; }
     const QString &shareType() const { return m_verb; }
-    /// Such as "2030-05-21T10:00:00+02:00".
+    /// Such as "2030-05-21T10:00:00+02:00". Absent when it is none, or past the years of any event.
     std::optional<QDateTime> publishedDate() const;
+    /// The date by which the feed's copy orders its posts, newest first: never later than `now`, so that posts dated
+    /// ahead count as made now, and keep the order that the feed gave them.
+    std::optional<QDateTime> sortDate(const QDateTime &now) const;
     Value actor() const { return parsed(m_members.actor); }
     Value object() const { return parsed(m_members.object); }
     Value target() const { return parsed(m_members.target); }
@@ -45,7 +48,10 @@ public:
     QString imageURL() const { return object()[u"image"_s].toText(); }
     bool hasPhoto() const { return !imageURL().isEmpty(); }
     QString objectLink() const { return object()[u"link"_s].toText(); }
-    qint64 likesTotalLikes() const { return object()[u"likes"_s][u"totalItems"_s].toInteger(); }
+    /// No post reaches so many likes or comments; a count past it, or below zero, is none.
+    static constexpr qint64 kLargestCount = 1'000'000'000;
+    /// 0 when the post gives none.
+    qint64 likesTotalLikes() const;
     /// Never while signed out.
     bool likesIncludesYou() const;
     QString likesUrl() const { return object()[u"likes"_s][u"likesUrl"_s].toText(); }
@@ -63,8 +69,8 @@ public:
     /// The row of the feed cache, saved at that time.
     Value::Object parametersWithUpdateDate(const QDateTime &date) const;
 
-    /// The server's reply to a like or unlike holds the post's new "likes".
-    void updateLikesForLocalCache(const Value &reply);
+    /// The server's reply to a like or unlike holds the post's new "likes". Whether it did.
+    bool updateLikesForLocalCache(const Value &reply);
     void updateFlagIncludesYouForLocalCache(bool flagged);
 
     /// Equal when of the same kind with the same id.

@@ -9,6 +9,10 @@ bool isBlank(char c) {
     return c == ' ' || c == '\n' || c == '\r' || c == '\t';
 }
 
+QString keyOf(const KVQSocialContentItem &item) {
+    return QString::number(int(item.kind())) + u'/' + item.shareID();
+}
+
 } // namespace
 
 KVQSocialContentItem::List KVQSocialContentPageReader::read(QByteArrayView bytes) {
@@ -62,6 +66,7 @@ KVQSocialContentItem::List KVQSocialContentPageReader::read(QByteArrayView bytes
         case '[':
             if (m_depth == 1 && !m_readingKey && m_key == "items" && m_text.isEmpty()) {
                 m_inItems = true;
+                m_hasItems = true;
                 m_depth = 2;
                 break;
             }
@@ -82,8 +87,11 @@ KVQSocialContentItem::List KVQSocialContentPageReader::read(QByteArrayView bytes
                 ++m_postCount;
                 const Value activity = jsonObject(m_text);
                 m_text.clear();
-                if (auto item = KVQSocialContentItem::socialContentItemWithSocialFeedData(activity.toObject()))
+                auto item = KVQSocialContentItem::socialContentItemWithSocialFeedData(activity.toObject());
+                if (item && !m_seen.contains(keyOf(*item))) {
+                    m_seen.insert(keyOf(*item));
                     m_items.append(std::move(item));
+                }
             } else if (m_depth == 0) {
                 endValue();
                 m_state = State::Done;

@@ -3,6 +3,7 @@
 #include "sync/feed/KVQSocialContentItem.h"
 
 #include <QByteArrayView>
+#include <QSet>
 
 namespace qh {
 
@@ -19,6 +20,8 @@ public:
     MaybeText nextPage() const;
     /// The activities of its list, also those that make no post.
     int postCount() const { return m_postCount; }
+    /// Whether it had a list of posts, perhaps an empty one. A page without one is no page of the feed.
+    bool hasItems() const { return m_hasItems; }
 
 private:
     enum class State { Start, Members, Done, Broken };
@@ -36,7 +39,10 @@ private:
     bool m_inItems = false;
     QByteArray m_next;
     KVQSocialContentItem::List m_items;
+    /// Of the posts read so far, by kind and id: a post that the page lists twice is read once.
+    QSet<QString> m_seen;
     int m_postCount = 0;
+    bool m_hasItems = false;
 };
 
 } // namespace qh

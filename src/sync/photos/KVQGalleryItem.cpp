@@ -1,9 +1,11 @@
 #include "sync/photos/KVQGalleryItem.h"
 
+#include "foundation/OutsideValues.h"
 #include "foundation/dates/KVQDateHelper.h"
 #include "foundation/strings/ImagePaths.h"
 #include "foundation/strings/Strings.h"
 #include "model/content/Asset.h"
+#include "platform/Log.h"
 #include "sync/photos/KVQGalleryHelper.h"
 
 namespace qh {
@@ -18,12 +20,17 @@ void deriveAddresses(KVQGalleryItem &item) {
 
 } // namespace
 
-KVQGalleryItem KVQGalleryItem::fromJson(const Value &photo) {
-    KVQGalleryItem item{.oid = photo["oid"].toText(),
+std::optional<KVQGalleryItem> KVQGalleryItem::fromJson(const Value &photo) {
+    const MaybeText oid = outside::id(photo["oid"]);
+    if (!oid) {
+        logWarn("Passed over a photo of the gallery without an oid");
+        return std::nullopt;
+    }
+    KVQGalleryItem item{.oid = *oid,
                         .assetUrl = photo["asset_url"].toText(),
                         .thumbnailUrl = photo["asset_thumb_url"].toText(),
                         .caption = photo["caption"].toText(),
-                        .createdAt = KVQDateHelper::dateFromDbString(photo["created_at"]),
+                        .createdAt = outside::date(KVQDateHelper::dateFromDbString(photo["created_at"])),
                         .userSubmitted = true};
     deriveAddresses(item);
     return item;

@@ -10,8 +10,9 @@ class Asset;
 
 /// One photo of a record's gallery: one of the record's own pictures, or one that an attendee shared for it.
 struct KVQGalleryItem {
-    /// An element of the "photos" of the service's photo list.
-    static KVQGalleryItem fromJson(const Value &photo);
+    /// An element of the "photos" of the service's photo list; none without an oid. A date past the years of any
+    /// event is none.
+    static std::optional<KVQGalleryItem> fromJson(const Value &photo);
     static KVQGalleryItem fromAsset(const Asset &asset);
 
     QString oid;

@@ -1,5 +1,6 @@
 #include "sync/photos/KVQTesselItemAttachmentHTTPClient.h"
 
+#include "foundation/OutsideValues.h"
 #include "foundation/strings/Strings.h"
 #include "foundation/urls/UrlText.h"
 #include "model/event/Event.h"
@@ -147,8 +148,9 @@ void KVQTesselItemAttachmentHTTPClient::reservePlaceholderPhotoForTesselItem(con
                 });
                 return;
             }
-            if (!reply.object.isObject()) {
-                logError("The reservation of a photo for tessel item %@ is no dictionary", item->oid);
+            // Without the photo's oid, the photo could never be finished.
+            if (!reply.object.isObject() || !outside::id(reply.object["photo"]["oid"])) {
+                logError("The reservation of a photo for tessel item %@ is no dictionary with a photo", item->oid);
                 return didFailUploadOfTesselItem(item);
             }
             operation->reservationResponse = reply.object;

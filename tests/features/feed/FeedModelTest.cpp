@@ -165,6 +165,43 @@ TEST_F(FeedModel, AFailedNextPageIsToldAndAskedForAgainOnlyAfterAWhile) {
     EXPECT_EQ(nextPageRequests().size(), 2);
 }
 
+// A refused next page would be refused again at every scroll: the feed ends before it. A service that asks to be
+// left alone a while is asked again after a while.
+TEST_F(FeedModel, ARefusedNextPageEndsTheFeedThere) {
+    FakeClock clock;
+    for (const auto &[status, askedAgain] : {std::pair(404, false), std::pair(403, false), std::pair(429, true)}) {
+        KVQSocialContentUnfilteredModel all(event);
+        reload(all);
+        services.fail({.path = u"/feed/all"_s, .times = LocalServices::kAlways}, status);
+        all.delegate = &loads;
+        const int failures = loads.nextPageFailures;
+        ASSERT_TRUE(all.hasNextPage());
+        all.loadNextPage();
+        ASSERT_TRUE(waitUntil([&] { return loads.nextPageFailures == failures + 1; })) << status;
+        clock.advance(KVQSocialContentModel::kNextPageRetryDelay);
+        EXPECT_EQ(all.hasNextPage(), askedAgain) << status;
+        EXPECT_EQ(all.rowCount(), 20) << status;
+        services.clearFaults();
+    }
+}
+
+// A first page that lacks its list of posts is no feed: the copy stays as it was, and the next page that is one brings
+// what changed meanwhile.
+TEST_F(FeedModel, AFirstPageWithoutItsListOfPostsLeavesTheCopyAsItWas) {
+    KVQSocialContentUnfilteredModel all(event);
+    reload(all);
+    const QStringList first = idsOf(all.feed());
+    for (const char *odd : {"{}", R"({"items": null, "next": "https://feed.example/x"})", R"({"items": {}})"}) {
+        services.answer({.path = u"/feed/all"_s}, odd);
+        reload(all);
+        EXPECT_EQ(idsOf(all.feed()), first) << odd;
+        EXPECT_EQ(column(u"SELECT count(*) FROM feed_items"_s), QStringList{u"20"_s}) << odd;
+    }
+    services.send(u"POST"_s, u"/control/events/northlight/feed/posts"_s, Value::Object{{"content", "Fresh news"}});
+    reload(all);
+    EXPECT_EQ(all.feed().value(0)->content(), "Fresh news");
+}
+
 TEST_F(FeedModel, AnUnchangedFeedIsShownFromItsOwnCopyAndEachFeedKeepsItsOwnDate) {
     KVQSocialContentUnfilteredModel all(event);
     reload(all);

@@ -2,6 +2,7 @@
 #include "features/feed/KVQSocialContentModel.h"
 #include "features/feed/LFSocialContentCommentViews.h"
 #include "features/feed/LFSocialContentCommentsModel.h"
+#include "foundation/Json.h"
 #include "model/event/Event.h"
 #include "model/users/User.h"
 #include "platform/Device.h"
@@ -206,6 +207,48 @@ TEST_F(FeedWrites, ACommentThatFailedIsKeptForTheUserAloneSoThatSendingItAgainPo
     retryStoredWrites();
     EXPECT_EQ(services.requests(u"/comments"_s).size(), 1);
     EXPECT_EQ(storedWrites(), 0);
+}
+
+// An older page of comments that is no page leaves the thread as it is; one that lists a comment shown already, a null
+// or a comment without an oid adds only the others.
+TEST_F(FeedWrites, AnOddPageOfCommentsAddsOnlyTheCommentsThatItHolds) {
+    auto &model = *models.emplace_back(std::make_shared<KVQSocialContentUnfilteredModel>(event));
+    model.reload();
+    ASSERT_TRUE(waitUntil([&] { return model.rowCount() > 0; }));
+    KVQSocialContentItem::Ptr post;
+    for (const auto &item : model.feed())
+        if (item->commentsTotalComments() > 20)
+            post = item;
+    ASSERT_TRUE(post);
+    LFSocialContentCommentsModel comments(post, event);
+    const auto load = [&](bool index) {
+        bool done = false;
+        const auto heard = [&](const Changeset &, const HttpReply &) { done = true; };
+        index ? comments.loadCommentsIndex(heard) : comments.loadCommentsNextPage(heard);
+        EXPECT_TRUE(waitUntil([&] { return done; }));
+    };
+    load(true);
+    const int rows = comments.numberOfCommentItems();
+    ASSERT_TRUE(comments.viewPreviousUrl());
+    for (const char *odd : {"{}", R"({"data": null, "links": {}})", R"({"data": {}})"}) {
+        services.answer({.path = u"/comments"_s}, odd);
+        load(false);
+        EXPECT_EQ(comments.numberOfCommentItems(), rows) << odd;
+        EXPECT_TRUE(comments.viewPreviousUrl()) << odd;
+    }
+
+    Value::Object page = services.send(u"GET"_s, *comments.viewPreviousUrl()).json.toObject();
+    Value::Array data = page.value(u"data"_s).toArray();
+    const int older = int(data.size());
+    Value::Object anonymous = data.value(0).toObject();
+    Value::Object attributes = anonymous.value(u"attributes"_s).toObject();
+    attributes.insert(u"oid"_s, u""_s);
+    anonymous.insert(u"attributes"_s, attributes);
+    data.append({Value(), Value(comments.commentItemAtIndex(rows - 1)->comment->commentDictionary()), anonymous});
+    page.insert(u"data"_s, data);
+    services.answer({.path = u"/comments"_s}, jsonString(Value(page)).value_or(QString()).toUtf8());
+    load(false);
+    EXPECT_EQ(comments.numberOfCommentItems(), rows + older);
 }
 
 TEST(CommentLength, IsCutAtFourHundredUnitsWithoutSplittingACharacter) {

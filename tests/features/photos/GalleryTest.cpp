@@ -3,6 +3,7 @@
 #include "features/photos/gallery/KVQGalleryGrid.h"
 #include "features/photos/gallery/KVQPhotoCaptionController.h"
 #include "features/photos/gallery/KVQPhotoCaptionView.h"
+#include "foundation/Json.h"
 #include "foundation/texts/QuillhavenStrings.h"
 #include "platform/Home.h"
 #include "support/navigation/NavigationTest.h"
@@ -121,6 +122,34 @@ TEST_F(Gallery, AFailedReplyKeepsThePhotosShownAndSaysSoOnce) {
     ASSERT_TRUE(waitUntil([&] { return services.requests(u"/photos/for_entity/"_s).size() == 3; }));
     drainMainQueue();
     EXPECT_FALSE(isPromptShown()) << "once an event's session";
+}
+
+// A list of photos that holds a null, a photo without an oid or one photo twice shows each photo it truly holds, once.
+TEST_F(Gallery, AnOddListOfPhotosShowsEachPhotoItHoldsOnce) {
+    const auto gallery = openGallery();
+    ASSERT_TRUE(waitUntil([&] { return gallery->dataSource()->loadedUserPhotos().size() == 40; }));
+    const QString path = services.requests(u"/photos/for_entity/"_s).value(0).path;
+    Value::Object list = services.send(u"GET"_s, path + u"?access_token="_s + *user()->accessToken()).json.toObject();
+    Value::Array photos = list.value(u"photos"_s).toArray();
+    ASSERT_EQ(photos.size(), 40);
+    Value::Object nameless = photos.value(1).toObject();
+    nameless.insert(u"oid"_s, u""_s);
+    photos.append({Value(), u"photo"_s, photos.value(0), nameless});
+    list.insert(u"photos"_s, photos);
+    services.answer({.path = u"/photos/for_entity/"_s}, jsonString(Value(list)).value_or(QString()).toUtf8());
+    const qsizetype asked = services.requests(u"/photos/for_entity/"_s).size();
+    gallery->dataSource()->loadData();
+    ASSERT_TRUE(waitUntil([&] {
+        return services.requests(u"/photos/for_entity/"_s).size() > asked &&
+               !gallery->dataSource()->isFetchingUserPhotos();
+    }));
+    const GalleryItems shown = gallery->dataSource()->loadedUserPhotos();
+    QSet<QString> oids;
+    for (const KVQGalleryItem &photo : shown)
+        oids.insert(photo.oid);
+    EXPECT_EQ(shown.size(), 40);
+    EXPECT_EQ(oids.size(), 40);
+    EXPECT_FALSE(oids.contains(QString()));
 }
 
 TEST_F(Gallery, ARecordThatIsNoSessionShowsOnlyItsOwnPictures) {

@@ -92,28 +92,33 @@ TEST_F(PhotoChallenge, ASubmissionReservesUploadsAndFinishesWithThePhotoAtItsLon
 }
 
 TEST_F(PhotoChallenge, AReservationThatIsNoObjectARefusedUploadOrAnUnencodablePhotoEndsTheSubmissionWithAnError) {
-    services.answer({.path = "/submissions/reserve"}, "[\"busy\"]");
-    const auto first = submission();
-    first->submitButtonPressed();
-    ASSERT_TRUE(waitUntil([&] { return recorded.finished == 1; }));
-    EXPECT_EQ(recorded.calls, (QStringList{"will start", "failed"}));
+    // Nor one that says not where the photo goes: the page hears of no photo on its way.
+    const QByteArray reservations[] = {"[\"busy\"]", "{}", R"({"_upload_form": {"target": ""}, "_finish_form": {}})"};
+    for (const QByteArray &reservation : reservations) {
+        recorded.calls.clear();
+        services.answer({.path = "/submissions/reserve"}, reservation);
+        const auto first = submission();
+        first->submitButtonPressed();
+        ASSERT_TRUE(waitUntil([&] { return recorded.calls.contains("failed"); })) << reservation.toStdString();
+        EXPECT_EQ(recorded.calls, (QStringList{"will start", "failed"})) << reservation.toStdString();
+    }
 
     recorded.calls.clear();
     services.fail({.path = "/storage/challenge-uploads"}, 403);
     const auto second = submission();
     second->submitButtonPressed();
-    ASSERT_TRUE(waitUntil([&] { return recorded.finished == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return recorded.finished == 4; }));
     EXPECT_EQ(recorded.calls.last(), "failed");
     EXPECT_EQ(recorded.calls.size(), 3);
-    EXPECT_TRUE(services.requests(u"/submissions/"_s).size() == 2) << "no finish after a refused upload";
+    EXPECT_TRUE(services.requests(u"/submissions/"_s).size() == 4) << "no finish after a refused upload";
 
     recorded.calls.clear();
     const auto third = submission(QImage());
     third->submitButtonPressed();
-    ASSERT_TRUE(waitUntil([&] { return recorded.finished == 3; }));
+    ASSERT_TRUE(waitUntil([&] { return recorded.finished == 5; }));
     EXPECT_EQ(recorded.calls.last(), "failed") << "a photo that cannot be encoded";
     EXPECT_EQ(services.requests(u"/storage/challenge-uploads"_s).size(), 1);
-    EXPECT_EQ(services.requests(u"/submissions/"_s).size(), 3) << "a reservation, and no finish";
+    EXPECT_EQ(services.requests(u"/submissions/"_s).size(), 5) << "a reservation, and no finish";
 }
 
 TEST_F(PhotoChallenge, ThePageOpensTheCameraForAChallengeSubmitsIsToldAndClosesByItsLink) {
@@ -181,6 +186,8 @@ TEST_F(PhotoChallenge, ACameraLinkWithoutTheGameIsRefusedWithAnAlert) {
     show(std::make_shared<ViewController>());
     KVQPexloContainerViewController container(u"about:blank"_s);
     EXPECT_FALSE(container.areParametersCorrect({{"challenge_code", "sunset"}}));
+    EXPECT_FALSE(container.areParametersCorrect({{"challenge_code", ""}, {"game_short_name", "northlight-hunt"}}));
+    EXPECT_FALSE(container.areParametersCorrect({{"challenge_code", "sunset"}, {"game_short_name", ""}}));
     EXPECT_TRUE(container.areParametersCorrect({{"challenge_code", "sunset"}, {"game_short_name", "northlight-hunt"}}));
     KVQPexloWebViewController page;
     page.setDelegate(&container);

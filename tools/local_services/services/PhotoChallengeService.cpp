@@ -38,7 +38,16 @@ std::string escaped(const std::string &text) {
     return html;
 }
 
-std::string pageHtml() {
+/// Whether the attendee has sent a photo for the challenge: one that reached its last step.
+bool hasSent(const Json &submissions, const Json &ident, const char *code) {
+    for (const Json &submission : submissions)
+        if (submission["ident"] == ident && submission["challenge_code"] == code && submission["state"] == "finished")
+            return true;
+    return false;
+}
+
+/// The page of challenges, each marked "Sent" where the attendee has sent a photo for it.
+std::string pageHtml(const Json &submissions, const Json &ident) {
     std::string items;
     for (const Challenge &challenge : kChallenges) {
         const std::string link = std::string("kv://camera?challenge_code=") + challenge.code +
@@ -47,7 +56,8 @@ std::string pageHtml() {
                                  "&challenge_points=" + std::to_string(challenge.points);
         items += "<li id=\"" + std::string(challenge.code) + "\"><a href=\"" + escaped(link) + "\">" +
                  escaped(challenge.name) + "</a><span class=\"points\">+" + std::to_string(challenge.points) +
-                 "</span><span class=\"state\"></span></li>\n";
+                 "</span><span class=\"state\">" + (hasSent(submissions, ident, challenge.code) ? "Sent" : "") +
+                 "</span></li>\n";
     }
     return R"(<!DOCTYPE html>
 <html><head><meta charset="utf-8"><meta name="viewport" content="width=device-width">
@@ -102,8 +112,8 @@ PhotoChallengeService::PhotoChallengeService(Router &router, State &state, Accou
 }
 
 Reply PhotoChallengeService::page(const Request &request) {
-    m_accounts.signedIn(request);
-    return Reply::html(pageHtml());
+    const Json &account = m_accounts.signedIn(request);
+    return Reply::html(pageHtml(submissions().is_null() ? Json::array() : submissions(), account["ident"]));
 }
 
 Reply PhotoChallengeService::reserve(const Request &request) {

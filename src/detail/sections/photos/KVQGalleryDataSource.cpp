@@ -1,6 +1,7 @@
 #include "detail/sections/photos/KVQGalleryDataSource.h"
 
 #include "foundation/KVQOneTimeAction.h"
+#include "foundation/OutsideValues.h"
 #include "foundation/strings/Strings.h"
 #include "foundation/texts/LFLocalizationAndAccessibilityManager.h"
 #include "foundation/texts/QuillhavenStrings.h"
@@ -9,6 +10,7 @@
 #include "model/schedule/Activity.h"
 #include "model/users/User.h"
 #include "navigation/alerts/KVQAlertQueue.h"
+#include "platform/Clock.h"
 #include "platform/Format.h"
 #include "platform/Log.h"
 #include "platform/http/UrlError.h"
@@ -110,8 +112,15 @@ void KVQGalleryDataSource::loadUserSubmittedPhotos() {
                          return notifyDelegateOfFailedGalleryItem(std::nullopt);
                      }
                      GalleryItems items;
-                     for (const Value &photo : photos.toArray())
-                         items.append(KVQGalleryItem::fromJson(photo));
+                     QSet<QString> listed;
+                     for (const Value::Object &photo : outside::objects(photos, u"the attendees' photos")) {
+                         // A photo that the list holds twice shows once.
+                         if (std::optional<KVQGalleryItem> item = KVQGalleryItem::fromJson(photo);
+                             item && !listed.contains(item->oid)) {
+                             listed.insert(item->oid);
+                             items.append(std::move(*item));
+                         }
+                     }
                      setNavigationUrls(items);
                      sortByDate(items);
                      m_sections[UserPhotos] = std::move(items);
@@ -121,11 +130,15 @@ void KVQGalleryDataSource::loadUserSubmittedPhotos() {
 }
 
 void KVQGalleryDataSource::sortByDate(GalleryItems &items) {
-    std::ranges::stable_sort(items, [](const KVQGalleryItem &one, const KVQGalleryItem &other) {
+    // A photo dated ahead of now counts as taken now: among the newest, in the order given.
+    const QDateTime now = Clock::now();
+    std::ranges::stable_sort(items, [&now](const KVQGalleryItem &one, const KVQGalleryItem &other) {
+        const std::optional<QDateTime> first = outside::noLaterThan(one.createdAt, now);
+        const std::optional<QDateTime> second = outside::noLaterThan(other.createdAt, now);
         // An undated photo counts as older than any dated one, so that the order is one that sorting can keep.
-        if (!one.createdAt || !other.createdAt)
-            return one.createdAt.has_value() && !other.createdAt;
-        return *one.createdAt > *other.createdAt;
+        if (!first || !second)
+            return first.has_value() && !second;
+        return *first > *second;
     });
 }
 

@@ -1,6 +1,7 @@
 #include "features/photos/pexlo/KVQPexloContainerViewController.h"
 
 #include "features/photos/camera/KVQCameraViewController.h"
+#include "foundation/OutsideValues.h"
 #include "kit/web/WebView.h"
 #include "model/event/Event.h"
 #include "model/users/User.h"
@@ -50,8 +51,9 @@ Value::Object KVQPexloContainerViewController::submissionParameters() const {
 bool KVQPexloContainerViewController::areParametersCorrect(const Value::Object &parameters) {
     const Event::Ptr event = Event::selectedEvent();
     const UserPtr user = event ? event->user() : nullptr;
-    return parameters.contains(u"challenge_code"_s) && parameters.contains(u"game_short_name"_s) && user &&
-           user->isAuthenticated();
+    // The page's link names both; an empty one would only be refused once the photo is taken.
+    return outside::id(parameters.value(u"challenge_code"_s)) && outside::id(parameters.value(u"game_short_name"_s)) &&
+           user && user->isAuthenticated();
 }
 
 void KVQPexloContainerViewController::didSelectChallengeWithParameters(const Value::Object &parameters) {

@@ -1,5 +1,6 @@
 #include "features/photos/pexlo/KVQPhotoSubmissionViewController.h"
 
+#include "foundation/OutsideValues.h"
 #include "foundation/texts/QuillhavenStrings.h"
 #include "kit/Layout.h"
 #include "kit/containers/Bars.h"
@@ -132,8 +133,10 @@ void KVQPhotoSubmissionViewController::reservePlaceholderWithParameters(const Va
                 self->finish(reply.error);
                 return client->operationQueue().cancelAllOperations();
             }
-            // A reply of another kind would leave the page waiting for good.
-            if (!reply.object.isObject())
+            // A reply of another kind, or one that says not where the photo goes, would leave the page waiting for
+            // good.
+            if (!reply.object.isObject() || !outside::id(reply.object["_upload_form"]["target"]) ||
+                !outside::id(reply.object["_finish_form"]["target"]))
                 return self->finish(Error{kPexloSubmissionErrorDomain,
                                           kPexloSubmissionErrorBadReservation,
                                           QuillhavenStrings::UnableToSubmitPhotoMessage(),
