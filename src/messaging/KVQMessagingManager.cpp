@@ -1,6 +1,7 @@
 #include "messaging/KVQMessagingManager.h"
 
 #include "foundation/Json.h"
+#include "foundation/OutsideValues.h"
 #include "foundation/strings/Strings.h"
 #include "messaging/KVQMessagingHTTPClient.h"
 #include "model/users/User.h"
@@ -664,7 +665,12 @@ QList<KVQMessage> KVQMessagingManager::messagesOfHistoryPage(const ChatHistoryPa
         const Value payload = payloadOf(entry);
         if (payload[u"message_type"_s].toText() == kNewChannel || !payload[u"text"_s].isText())
             continue;
-        auto message = KVQMessage::messageWithJson(payload);
+        // Dated by its sender's clock, but never after the broker stored it: a date far ahead would stand last in the
+        // conversation for good, and as its read mark hold back what came after. Without a date of its own, the
+        // broker's.
+        const QDateTime stored = *dateFromRealtimeTimeToken(entry.timeToken);
+        auto message = KVQMessage::messageWithJson(
+            payload, outside::noLaterThan(KVQMessage::sendDateOf(payload), stored).value_or(stored));
         if (!message || message->senderId != entry.sender)
             continue;
         message->timeToken = entry.timeToken;
