@@ -288,13 +288,14 @@ TEST_F(Messages, AMessageDatedFarAheadHoldsBackNothingThatComesAfterIt) {
         showInStack(std::make_shared<KVQMessagesInboxViewController>(mayaPhone.manager));
         ASSERT_TRUE(sees("Row 3"));
         ASSERT_EQ(other.send(u"Row 4"_s, maya), std::nullopt);
-        EXPECT_TRUE(sees("Row 4"));
+        EXPECT_TRUE(waitUntil([&] {
+            return std::ranges::any_of(findAll<KVQMessagesInboxTableViewCell>(), [&](const auto *row) {
+                return row->connectionNameLabel()->text() == name && row->messageLabel()->text() == u"Row 4"_s &&
+                       !row->isRead();
+            });
+        }));
         EXPECT_TRUE(waitUntil([&] { return unread(mayaPhone) == 1; })) << unread(mayaPhone);
         EXPECT_EQ(lastListed(mayaPhone), u"Row 4"_s);
-        const auto rows = findAll<KVQMessagesInboxTableViewCell>();
-        EXPECT_TRUE(std::ranges::any_of(rows, [&](const KVQMessagesInboxTableViewCell *row) {
-            return row->connectionNameLabel()->text() == name && !row->isRead();
-        }));
 
         ChatDevice mayaAgain(services, kAttendee, folder.filePath(u"maya.sqlite"_s));
         ASSERT_TRUE(mayaAgain.startSession(test.event));
@@ -689,6 +690,25 @@ TEST_F(Messages, TheOpenInboxShowsAConversationAsItsMessageArrives) {
     ASSERT_EQ(jonasPhone.send(u"By the fountain"_s, maya), std::nullopt);
     EXPECT_TRUE(sees("By the fountain"));
     EXPECT_EQ(findAll<KVQMessagesInboxTableViewCell>().size(), 1);
+}
+
+// The sign-in page leaves My Messages in sight again as the chat session comes up: the conversations that the session
+// brings while the page is still on its way out show in the list.
+TEST_F(Messages, TheInboxShowsWhatASessionBringsWhileTheInboxComesBackIntoSight) {
+    ASSERT_TRUE(jonasPhone.startSession(test.event));
+    ASSERT_TRUE(jonasPhone.establish(maya).has_value());
+    ASSERT_EQ(jonasPhone.send(u"Lunch at noon?"_s, maya), std::nullopt);
+    const auto inbox = std::make_shared<KVQMessagesInboxViewController>(mayaPhone.manager);
+    showInStack(inbox);
+    ASSERT_TRUE(sees("No messages yet"));
+    inbox->beginAppearanceTransition(false, false);
+    inbox->endAppearanceTransition();
+
+    inbox->beginAppearanceTransition(true, true);
+    ASSERT_TRUE(mayaPhone.startSession(test.event));
+    inbox->endAppearanceTransition();
+    EXPECT_TRUE(sees("Lunch at noon?"));
+    EXPECT_TRUE(doesNotSee("No messages yet"));
 }
 
 TEST_F(Messages, TheInboxSaysSoWhenThereIsNoConversation) {
