@@ -283,6 +283,7 @@ TEST_F(Messages, AMessageDatedFarAheadHoldsBackNothingThatComesAfterIt) {
         ASSERT_TRUE(waitUntil([&] { return unread(mayaPhone) == 0; }));
         ASSERT_EQ(screen->model().numberOfMessages(), 1);
         EXPECT_LE(screen->model().messageDataForRow(0)->date, QDateTime::currentDateTimeUtc());
+        saveScreenshot(u"conversation-dated-"_s + QLatin1String(sendDate));
 
         // Closed, the conversation counts what comes next, which leads the list.
         showInStack(std::make_shared<KVQMessagesInboxViewController>(mayaPhone.manager));
@@ -296,6 +297,7 @@ TEST_F(Messages, AMessageDatedFarAheadHoldsBackNothingThatComesAfterIt) {
         }));
         EXPECT_TRUE(waitUntil([&] { return unread(mayaPhone) == 1; })) << unread(mayaPhone);
         EXPECT_EQ(lastListed(mayaPhone), u"Row 4"_s);
+        saveScreenshot(u"inbox-after-a-message-dated-"_s + QLatin1String(sendDate));
 
         ChatDevice mayaAgain(services, kAttendee, folder.filePath(u"maya.sqlite"_s));
         ASSERT_TRUE(mayaAgain.startSession(test.event));
