@@ -1,6 +1,7 @@
 #include "messaging/KVQMessage.h"
 
 #include "foundation/Json.h"
+#include "foundation/OutsideValues.h"
 #include "foundation/strings/Strings.h"
 #include "model/event/Event.h"
 #include "model/users/User.h"
@@ -104,16 +105,14 @@ Value KVQMessage::messageBody(const Value &object) {
     return body.isObject() ? body : Value();
 }
 
+std::optional<QDateTime> KVQMessage::sendDateOf(const Value &object) {
+    // Another attendee's app writes it, as a number or as its digits.
+    const auto milliseconds = outside::real(lf_numberWithKey(messageBody(object), u"send_date"_s, Value()));
+    return milliseconds ? outside::dateFromMilliseconds(std::round(*milliseconds)) : std::nullopt;
+}
+
 std::optional<KVQMessage> KVQMessage::messageWithJson(const Value &object) {
-    const Value sendDate = messageBody(object)[u"send_date"_s];
-    std::optional<qint64> milliseconds;
-    if (sendDate.isNumber() || sendDate.isText()) {
-        bool isNumber = false;
-        const double value = sendDate.isNumber() ? sendDate.toReal() : sendDate.toText().toDouble(&isNumber);
-        if (sendDate.isNumber() || isNumber)
-            milliseconds = qint64(std::llround(value));
-    }
-    return messageWithJson(object, messageDateFromTimeToken(milliseconds));
+    return messageWithJson(object, sendDateOf(object));
 }
 
 std::optional<KVQMessage> KVQMessage::messageWithJson(const Value &object,

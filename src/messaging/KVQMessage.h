@@ -62,7 +62,10 @@ public:
     QByteArray json() const;
     /// The chat object: the "message" member of an envelope, or the object itself; null unless an object.
     static Value messageBody(const Value &object);
-    /// Dated by its "send_date"; absent unless the body is an object.
+    /// The "send_date" of the chat object or of its envelope, as a number or its digits; none outside the dates that
+    /// real messages have.
+    static std::optional<QDateTime> sendDateOf(const Value &object);
+    /// Dated by its "send_date", or now; absent unless the body is an object.
     static std::optional<KVQMessage> messageWithJson(const Value &object);
     /// Dated by the given date, or now.
     static std::optional<KVQMessage> messageWithJson(const Value &object, const std::optional<QDateTime> &receivedDate);

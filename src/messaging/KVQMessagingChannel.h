@@ -30,7 +30,8 @@ public:
     QString name;
     QString userChannel;
 
-    /// Keeps the first channel for each remote participant; one without a remote oid is not kept.
+    /// Keeps the first channel for each remote participant, and each channel once; one without a remote oid is not
+    /// kept.
     bool addConnectionChannel(const std::shared_ptr<KVQConnectionChannel> &channel);
     std::shared_ptr<KVQConnectionChannel> channelWithRecipient(const QString &remoteOid) const;
     std::shared_ptr<KVQConnectionChannel> connectionChannelNamed(const QString &name) const;

@@ -1,6 +1,7 @@
 #include "messaging/KVQMessagingManager.h"
 
 #include "foundation/Json.h"
+#include "foundation/OutsideValues.h"
 #include "foundation/strings/Strings.h"
 #include "messaging/KVQMessagingHTTPClient.h"
 #include "model/users/User.h"
@@ -378,10 +379,16 @@ void KVQMessagingManager::configureMessagingForEvent(const Event::Ptr &event, co
         guarded(this, [this, client, event, account, completion](const Value &results, const MaybeError &error) {
             if (error || !results.isObject() || results.toObject().isEmpty())
                 return completion(false);
+            // An answer without the keys sets nothing up, and is asked again as a failed one is.
             const Value credentials = results[u"credentials"_s];
-            setClient(m_environment.makeTransport({lf_coalesceString(credentials[u"subscribe_key"_s]),
-                                                   lf_coalesceString(credentials[u"publish_key"_s]),
-                                                   lf_coalesceString(credentials[u"auth_key"_s]), account.userOid}));
+            const MaybeText subscribeKey = outside::id(credentials[u"subscribe_key"_s]);
+            const MaybeText publishKey = outside::id(credentials[u"publish_key"_s]);
+            if (!subscribeKey || !publishKey) {
+                logWarn("The chat service's subscriptions came without the broker's keys");
+                return completion(false);
+            }
+            setClient(m_environment.makeTransport(
+                {*subscribeKey, *publishKey, lf_coalesceString(credentials[u"auth_key"_s]), account.userOid}));
             if (!m_client)
                 return completion(false);
             auto eventChannel = KVQEventChannel::channelWithEvent(event);
@@ -390,7 +397,7 @@ void KVQMessagingManager::configureMessagingForEvent(const Event::Ptr &event, co
                 return completion(false);
             }
             m_eventChannel = eventChannel;
-            eventChannel->userChannel = lf_coalesceString(results[u"targeted_channel_id"_s]);
+            eventChannel->userChannel = outside::id(results[u"targeted_channel_id"_s]).value_or(QString());
             // The user's own channel brings only notices of conversations that others open, so the session does not
             // wait for it, nor fail without it.
             if (!eventChannel->userChannel.isEmpty())
@@ -406,7 +413,7 @@ void KVQMessagingManager::configureMessagingForEvent(const Event::Ptr &event, co
                     }
                     QList<std::shared_ptr<KVQConnectionChannel>> conversations;
                     QStringList names;
-                    for (const Value &entry : results[u"channels"_s].toArray()) {
+                    for (const Value::Object &entry : outside::objects(results[u"channels"_s], u"conversations")) {
                         if (auto channel = KVQConnectionChannel::fromEntry(entry, account.userOid)) {
                             conversations << channel;
                             names << channel->name;
@@ -664,7 +671,12 @@ QList<KVQMessage> KVQMessagingManager::messagesOfHistoryPage(const ChatHistoryPa
         const Value payload = payloadOf(entry);
         if (payload[u"message_type"_s].toText() == kNewChannel || !payload[u"text"_s].isText())
             continue;
-        auto message = KVQMessage::messageWithJson(payload);
+        // Dated by its sender's clock, but never after the broker stored it: a date far ahead would stand last in the
+        // conversation for good, and as its read mark hold back what came after. Without a date of its own, the
+        // broker's.
+        const QDateTime stored = *dateFromRealtimeTimeToken(entry.timeToken);
+        auto message = KVQMessage::messageWithJson(
+            payload, outside::noLaterThan(KVQMessage::sendDateOf(payload), stored).value_or(stored));
         if (!message || message->senderId != entry.sender)
             continue;
         message->timeToken = entry.timeToken;
@@ -760,18 +772,24 @@ bool KVQMessagingManager::claimMessage(const QString &channel, const KVQMessage 
 }
 
 void KVQMessagingManager::processConnectionRequest(const Value &metadata) {
-    const QString sender = lf_coalesceString(metadata[u"sender_oid"_s]);
-    const QString receiver = lf_coalesceString(metadata[u"receiver_oid"_s]);
-    const QString name = lf_coalesceString(metadata[u"channel"_s]);
+    const MaybeText sender = outside::id(metadata[u"sender_oid"_s]);
+    const MaybeText receiver = outside::id(metadata[u"receiver_oid"_s]);
+    const MaybeText name = outside::id(metadata[u"channel"_s]);
     const QString user = userOid();
-    if (!m_event || !m_eventChannel || user.isEmpty() || sender.isEmpty() || sender == user || receiver != user ||
-        lf_coalesceString(metadata[u"event_oid"_s]) != m_eventChannel->name ||
-        m_eventChannel->channelWithRecipient(sender) || name.isEmpty())
+    if (!m_event || !m_eventChannel || user.isEmpty() || !sender || *sender == user || receiver != user ||
+        outside::id(metadata[u"event_oid"_s]) != m_eventChannel->name || !name ||
+        m_eventChannel->channelWithRecipient(*sender))
         return;
+    // A notice names a conversation that is new: one that the session holds already stays the conversation it is,
+    // with its own participants, whoever the notice names beside the user.
+    if (m_eventChannel->connectionChannelNamed(*name)) {
+        logWarn("A notice of the conversation \"%@\", which is held already, was passed over", *name);
+        return;
+    }
     auto channel = std::make_shared<KVQConnectionChannel>();
-    channel->name = name;
-    channel->local = {receiver, KVQMessagingStatus::Enabled};
-    channel->remote = {sender, KVQMessagingStatus::Enabled};
+    channel->name = *name;
+    channel->local = {*receiver, KVQMessagingStatus::Enabled};
+    channel->remote = {*sender, KVQMessagingStatus::Enabled};
     subscribeOnNewConversation(channel, m_eventChannel, 0);
 }
 
@@ -1025,7 +1043,14 @@ void KVQMessagingManager::channelForUser(const QString &local, const QString &re
                                              return;
                                          }
                                          eventChannel->addConnectionChannel(channel);
-                                         completion(eventChannel->channelWithRecipient(channel->remote.oid));
+                                         // Not held when the answer names a conversation with someone else.
+                                         const auto held = eventChannel->channelWithRecipient(channel->remote.oid);
+                                         if (!held) {
+                                             if (failure)
+                                                 failure(messagingManagerErrorWithCode(kKVQMessagingErrorNoChannel));
+                                             return;
+                                         }
+                                         completion(held);
                                      }));
     });
 }

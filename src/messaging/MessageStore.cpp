@@ -1,5 +1,7 @@
 #include "messaging/MessageStore.h"
 
+#include "database/DatabaseTimestamp.h"
+#include "platform/Clock.h"
 #include "platform/Home.h"
 #include "platform/Log.h"
 
@@ -63,7 +65,48 @@ KVQMessagingDataStore::KVQMessagingDataStore(const QString &path)
                                   "ON message_records (channel, sent)"_s))
             logDebug("The message store has no index of the messages on their way: %@", db.lastError());
     });
+    bringBackDatesFarAhead(Clock::now());
     logDebug("Core Data configured for %@", storeFile(path));
+}
+
+void KVQMessagingDataStore::bringBackDatesFarAhead(const QDateTime &now) {
+    // A file may hold a message dated far ahead by its sender's app, and the read mark that it became, from before such
+    // a date was held to the broker's: both would hold back every later message for good. The message takes the
+    // broker's time, and the mark the latest of its conversation's messages, or now.
+    m_store.queueFor(MessageChannel::entityClass());
+    const QString aDayAhead = databaseTimestamp(now.addDays(1));
+    const Value::Object cutoff = {{u"cutoff"_s, aDayAhead}};
+    const bool committed =
+        m_store.queueFor(MessageRecord::entityClass()).inTransaction([&](KVQDatabase &db, bool &rollback) {
+            for (const Value::Object &row : db.resultsForQuery(u"select pk, timestamp, time_token from message_records "
+                                                               "where timestamp > :cutoff and time_token is not null"_s,
+                                                               cutoff)) {
+                const auto stored = dateFromRealtimeTimeToken(row.value(u"time_token"_s).toInteger());
+                const QString brokers = stored ? databaseTimestamp(*stored) : QString();
+                if (brokers.isEmpty() || brokers >= row.value(u"timestamp"_s).toText())
+                    continue;
+                if (!db.executeUpdate(u"update message_records set timestamp = :date where pk = :pk"_s,
+                                      {{u"date"_s, brokers}, {u"pk"_s, row.value(u"pk"_s)}}))
+                    return void(rollback = true);
+            }
+            const QString latest = u"(select max(timestamp) from message_records r where r.channel = "
+                                   "message_channels.pk and r.sent != 0)"_s;
+            if (!db.executeUpdate(u"update message_channels set last_message_date = "_s + latest +
+                                      u" where last_message_date > :cutoff"_s,
+                                  cutoff))
+                return void(rollback = true);
+            for (const Value::Object &row : db.resultsForQuery(
+                     u"select pk, "_s + latest + u" as latest from message_channels where last_access_date > :cutoff"_s,
+                     cutoff)) {
+                const auto last = parseDatabaseTimestamp(row.value(u"latest"_s).toText().toStdString());
+                const QDateTime mark = last ? std::max(now, last->addMSecs(1)) : now;
+                if (!db.executeUpdate(u"update message_channels set last_access_date = :date where pk = :pk"_s,
+                                      {{u"date"_s, databaseTimestamp(mark)}, {u"pk"_s, row.value(u"pk"_s)}}))
+                    return void(rollback = true);
+            }
+        });
+    if (!committed)
+        logError("The message store's dates far ahead could not be brought back");
 }
 
 std::shared_ptr<KVQMessagingDataStore> KVQMessagingDataStore::open(const QString &path) {

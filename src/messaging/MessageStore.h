@@ -84,6 +84,8 @@ public:
     static KVQMessage messageWithMessageRecord(const MessageRecord &record, const MessageChannel &channel);
 
 private:
+    /// Brings the dates that stand more than a day past `now` back to the broker's and to the messages'.
+    void bringBackDatesFarAhead(const QDateTime &now);
     /// Inside a job of the store's queue.
     static bool deletePending(KVQDatabase &db, const MessageChannel &channel, const QString &text, MaybeError *error);
     /// The texts of the user's messages in the conversation that are on their way.

@@ -11,6 +11,13 @@ namespace {
 namespace chrono = std::chrono;
 using Milliseconds = chrono::sys_time<chrono::milliseconds>;
 
+/// The instants that a reading names: those of the years -9999 to 9999, well within what the calendar's arithmetic
+/// holds. Beyond them a count of milliseconds, which may come from anywhere, has no reading.
+constexpr qint64 kEarliestReadable =
+    chrono::sys_days(chrono::year(-9999) / 1 / 1).time_since_epoch().count() * qint64(86'400'000);
+constexpr qint64 kLatestReadable =
+    chrono::sys_days(chrono::year(10000) / 1 / 1).time_since_epoch().count() * qint64(86'400'000) - 1;
+
 /// A wall-clock reading. Rows carry dates by the thousand, so it converts by plain arithmetic.
 struct Reading {
     int year = 1970;
@@ -288,8 +295,15 @@ DateFormatter DateFormatter::inTimeZone(const QTimeZone &zone) const {
 QString DateFormatter::stringFromDate(const QDateTime &date) const {
     if (!date.isValid())
         return {};
+    // A zone's offset is less than a day, so the sum is taken only within the readable instants and never overflows.
+    const qint64 instant = date.toMSecsSinceEpoch();
+    if (instant < kEarliestReadable || instant > kLatestReadable)
+        return {};
     const int offset = m_zone ? m_zone->offsetFromUtc(date) : 0;
-    const Reading reading = Reading::at(date.toMSecsSinceEpoch() + offset * 1000);
+    const qint64 wallClock = instant + qint64(offset) * 1000;
+    if (wallClock < kEarliestReadable || wallClock > kLatestReadable)
+        return {};
+    const Reading reading = Reading::at(wallClock);
     QString text;
     text.reserve(32);
     for (const auto &[letter, width, literal] : m_pattern) {

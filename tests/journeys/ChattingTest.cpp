@@ -276,6 +276,32 @@ TEST_P(ChattingOnDevices, LoggingOutLeavesTheOpenConversation) {
     saveScreenshot(u"%1-conversation-after-log-out"_s.arg(GetParam()));
 }
 
+// Maya signs in again with My Messages open after she logged out: the conversation shows there, unread, as the badge
+// counts it, without the screen being opened again.
+TEST_P(ChattingOnDevices, SigningInWithMyMessagesOpenShowsTheConversations) {
+    ASSERT_NO_FATAL_FAILURE(openMyMessagesWithAMessageFromJonas());
+    ASSERT_TRUE(sees("Are you coming to the keynote?"));
+    ASSERT_NO_FATAL_FAILURE(logOut());
+    ASSERT_TRUE(sees("No messages yet"));
+
+    ASSERT_NO_FATAL_FAILURE(openSideMenu());
+    tap("Log in for more features!");
+    ASSERT_NO_FATAL_FAILURE(signInOnWebPage(kAttendee));
+    ASSERT_TRUE(waitUntil(KVQIsAuthenticatedUser));
+    // On a phone the menu stays open over My Messages, and is closed once the page has gone.
+    settle();
+    closeSideMenu();
+    ASSERT_TRUE(
+        waitUntil([] { return KVQMessagingManager::sharedInstance().eventHasSession(Event::selectedEvent()); }));
+    EXPECT_TRUE(sees("Are you coming to the keynote?"));
+    EXPECT_TRUE(doesNotSee("No messages yet"));
+    EXPECT_EQ(SidebarBadges::unviewedMessages(), 1);
+    const auto rows = findAll<KVQMessagesInboxTableViewCell>();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_FALSE(rows.first()->isRead());
+    saveScreenshot(u"%1-inbox-after-sign-in"_s.arg(GetParam()));
+}
+
 INSTANTIATE_TEST_SUITE_P(On, ChattingOnDevices, testing::Values("phone", "tablet"), deviceName);
 
 } // namespace

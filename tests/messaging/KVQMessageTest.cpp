@@ -50,6 +50,34 @@ TEST(KVQMessageTest, ReadsTheWireFormBareOrInAnEnvelope) {
     EXPECT_EQ(sparse->text, u""_s);
 }
 
+// Another attendee's app writes the send date: a number or its digits, in milliseconds, within the dates of real
+// messages; any other is none, and the message is dated when it is read.
+TEST(KVQMessageTest, ReadsASendDateOnlyWithinTheDatesOfRealMessages) {
+    const QDateTime oneAndAHalf = QDateTime::fromMSecsSinceEpoch(1500, Qt::UTC);
+    const struct {
+        Value sendDate;
+        std::optional<QDateTime> date;
+    } cases[] = {
+        {1500, oneAndAHalf},        {u"1500"_s, oneAndAHalf},
+        {1499.5, oneAndAHalf},      {4'102'444'800'000, QDateTime(QDate(2100, 1, 1), QTime(0, 0), Qt::UTC)},
+        {1e300, std::nullopt},      {-1e300, std::nullopt},
+        {u"1e300"_s, std::nullopt}, {u"9223372036854775807"_s, std::nullopt},
+        {u"soon"_s, std::nullopt},  {Value(), std::nullopt},
+    };
+    for (const auto &[sendDate, date] : cases) {
+        SCOPED_TRACE(sendDate.toText().toStdString() + " " + std::to_string(sendDate.toReal()));
+        const Value chat = Value::Object{{u"text"_s, u"Hi"_s}, {u"send_date"_s, sendDate}};
+        EXPECT_EQ(KVQMessage::sendDateOf(chat), date);
+        const QDateTime before = QDateTime::currentDateTimeUtc();
+        const auto message = KVQMessage::messageWithJson(chat);
+        ASSERT_TRUE(message.has_value());
+        if (date)
+            EXPECT_EQ(message->date, *date);
+        else
+            EXPECT_TRUE(message->date >= before && message->date <= QDateTime::currentDateTimeUtc());
+    }
+}
+
 TEST(KVQMessageTest, WritesExactlyFiveMembersDatedAtWriting) {
     const KVQMessage message(u"Hi"_s, u"user-maya"_s, u"user-jonas"_s, QDateTime::fromMSecsSinceEpoch(0, Qt::UTC),
                              u"northlight"_s);

@@ -57,6 +57,32 @@ TEST_F(MessageStoreTest, AMessageStoredThroughAnOlderCopyOfItsConversationKeepsI
     EXPECT_EQ(KVQMessagingDataStore::messageWithMessageRecord(older, *fresh).status, KVQMessageStatus::Sent);
 }
 
+// A file may hold a message that another attendee's app dated in 2100, and the read mark that it became: opened again,
+// it holds back nothing that comes after.
+TEST_F(MessageStoreTest, AFileThatHoldsADateFarAheadHoldsBackNothingOnceOpenedAgain) {
+    ASSERT_TRUE(channel);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDateTime farAhead(QDate(2100, 1, 1), QTime(0, 0), QTimeZone::utc());
+    KVQMessage odd(u"Row 3"_s, maya, jonas, farAhead, event);
+    odd.timeToken = realtimeTimeToken(now.addSecs(-60));
+    ASSERT_TRUE(store.storeMessage(*channel, odd));
+    ASSERT_EQ(store.updateLastAccessDate(farAhead.addMSecs(1), jonas, u"chat-1"_s, event), std::nullopt);
+
+    KVQMessagingDataStore reopened(folder.filePath(u"Messaging.sqlite"_s));
+    auto fresh = reopened.messageChannel(jonas, u"chat-1"_s, event);
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(reopened.numberOfUnviewedMessages(*fresh, jonas), 0) << "it was read";
+    KVQMessage later(u"Row 4"_s, maya, jonas, now.addSecs(1), event);
+    later.timeToken = realtimeTimeToken(now.addSecs(1));
+    ASSERT_TRUE(reopened.storeMessage(*fresh, later));
+    fresh = reopened.messageChannel(jonas, u"chat-1"_s, event);
+    EXPECT_EQ(reopened.numberOfUnviewedMessages(*fresh, jonas), 1);
+    const auto last = reopened.lastMessage(*fresh);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->content, u"Row 4"_s);
+    EXPECT_EQ(reopened.allMessages(*fresh).value(0)->timestamp, dateFromRealtimeTimeToken(odd.timeToken));
+}
+
 // A message of the user's is kept as on its way until the broker's copy of it is read, also a copy stored before: the
 // app may have ended between the broker's word and the forgetting of it.
 TEST_F(MessageStoreTest, AMessageOnItsWayIsForgottenOnceTheBrokersCopyIsRead) {

@@ -9,6 +9,7 @@
 #include "support/platform/Broker.h"
 #include "support/platform/FakeClock.h"
 #include "support/platform/LocalServices.h"
+#include "support/platform/Printers.h"
 #include "support/platform/Recorders.h"
 #include "support/platform/Wait.h"
 #include "support/telemetry/TelemetryRecorder.h"
@@ -384,6 +385,45 @@ TEST_F(NewConversationTest, AHistoryReadWhileTheConversationIsSetUpKeepsOnlyWhat
     const auto stored = jonasPhone->stored(maya);
     ASSERT_EQ(stored.size(), 1);
     EXPECT_EQ(stored[0].senderId, maya);
+}
+
+// A notice of a new conversation that names one held already, with someone else beside the user, changes nothing:
+// the conversation stays the one with its own participants, listed once, and nobody else's.
+TEST_F(NewConversationTest, ANoticeThatNamesAHeldConversationWithSomeoneElseChangesNothing) {
+    ASSERT_TRUE(mayaPhone->establish(jonas).has_value());
+    ASSERT_TRUE(waitUntil([&] { return jonasPhone->manager.connectionExists(jonas, maya); }));
+    ASSERT_EQ(mayaPhone->send(u"Hello"_s, jonas), std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return jonasPhone->stored(maya).size() == 1; }));
+    const QString channel = jonasPhone->manager.eventChannel()->channelWithRecipient(maya)->name;
+    const QString priya = u"user-priya"_s;
+    const QByteArray notice =
+        u"{\"message_type\":\"new channel\",\"metadata\":{\"sender_oid\":\"%1\","
+        u"\"receiver_oid\":\"%2\",\"event_oid\":\"%3\",\"channel\":\"%4\"}}"_s.arg(priya, jonas, kEvent, channel)
+            .toUtf8();
+    jonasTransport->messageReceived.notify({jonasPhone->manager.eventChannel()->userChannel, priya, notice, 1});
+    drainMainQueue();
+
+    const auto listed = [&] {
+        std::optional<QList<KVQMessagingConnection>> connections;
+        jonasPhone->manager.activeConnections([&](const auto &all) { connections = all; }, [](const Error &) {});
+        EXPECT_TRUE(waitUntil([&] { return connections.has_value(); }));
+        QStringList oids;
+        for (const KVQMessagingConnection &connection : connections.value_or(QList<KVQMessagingConnection>()))
+            oids << connection.connectionOid;
+        return oids;
+    };
+    EXPECT_EQ(listed(), QStringList{maya});
+    EXPECT_EQ(jonasPhone->manager.eventChannel()->connectionChannels().size(), 1);
+    EXPECT_EQ(jonasPhone->manager.eventChannel()->channelWithRecipient(priya), nullptr);
+    EXPECT_FALSE(jonasPhone->manager.connectionExists(jonas, priya));
+    KVQMessagingDataStore &store = *jonasPhone->manager.messagingDataStore();
+    EXPECT_EQ(store.messageChannelWith(jonas, priya, kEvent), nullptr);
+    ASSERT_NE(store.messageChannelWith(jonas, maya, kEvent), nullptr);
+
+    // The conversation goes on as it was.
+    ASSERT_EQ(mayaPhone->send(u"Still there?"_s, jonas), std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return jonasPhone->stored(maya).size() == 2; }));
+    EXPECT_EQ(listed(), QStringList{maya});
 }
 
 TEST_F(NewConversationTest, ASubscriptionThatFailsIsTriedAgainAndBringsWhatWasSentMeanwhile) {

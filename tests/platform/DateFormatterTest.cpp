@@ -24,6 +24,37 @@ TEST(DateFormatter, WritesEachPatternLetter) {
               u"1969-12-31 23:59:59.999"_s);
 }
 
+// A date from outside may be any count of milliseconds: the formatter writes those that its calendar holds, in any
+// zone, and nothing for the rest.
+TEST(DateFormatter, WritesAnyInstantItIsHandedOrNothing) {
+    const DateFormatter utc(u"yyyy-MM-dd HH:mm:ss.SSS");
+    const DateFormatter ahead = utc.inTimeZone(QTimeZone("Pacific/Kiritimati"));
+    const DateFormatter behind = utc.inTimeZone(QTimeZone("Pacific/Pago_Pago"));
+    const qint64 latest = 253'402'300'799'999;
+    const qint64 earliest = -377'705'116'800'000;
+    const struct {
+        qint64 milliseconds;
+        const char *inUtc, *ahead, *behind;
+    } cases[] = {
+        {latest, "9999-12-31 23:59:59.999", "", "9999-12-31 12:59:59.999"},
+        {latest - 14 * 3'600'000, "9999-12-31 09:59:59.999", "9999-12-31 23:59:59.999", "9999-12-30 22:59:59.999"},
+        // Long before their first rules, the two zones keep their local mean times, 10:29:20 behind and 12:37:12 ahead.
+        {earliest, "9999-01-01 00:00:00.000", "", "9999-01-01 12:37:12.000"},
+        {latest + 1, "", "", ""},
+        {earliest - 1, "", "", ""},
+        {std::numeric_limits<qint64>::max(), "", "", ""},
+        {std::numeric_limits<qint64>::min(), "", "", ""},
+        {4'102'444'800'000, "2100-01-01 00:00:00.000", "2100-01-01 14:00:00.000", "2099-12-31 13:00:00.000"},
+    };
+    for (const auto &[milliseconds, inUtc, inAhead, inBehind] : cases) {
+        const QDateTime date = QDateTime::fromMSecsSinceEpoch(milliseconds, QTimeZone::utc());
+        SCOPED_TRACE(milliseconds);
+        EXPECT_EQ(utc.stringFromDate(date), QString::fromLatin1(inUtc));
+        EXPECT_EQ(ahead.stringFromDate(date), QString::fromLatin1(inAhead));
+        EXPECT_EQ(behind.stringFromDate(date), QString::fromLatin1(inBehind));
+    }
+}
+
 TEST(DateFormatter, ReadsOnlyWholeTextsThatNameRealDates) {
     const std::tuple<QString, QString, const char *> cases[] = {
         {"yyyyMMddHHmmssZ", "20160501140000+0200", "2016-05-01T12:00:00Z"},

@@ -67,6 +67,22 @@ TEST_F(ContactSharing, OnlyWholeResultsRemoveContactsAndNeverScannedOnes) {
     EXPECT_EQ(stored(), QStringList{"x scan"});
 }
 
+// Only a list says who the contacts are: an answer that is none, {} among them, fails the sync and removes nobody.
+TEST_F(ContactSharing, AnAnswerThatIsNoListRemovesNobody) {
+    insert("contacts", {"oid", "shared_or_received", "status"},
+           {{"r", "received", "accepted"}, {"s", "shared", "accepted"}});
+    const QStringList before = stored();
+    for (const char *answer : {"{}", "null", R"({"contacts": []})", R"("list")"}) {
+        SCOPED_TRACE(answer);
+        const NoticeRecorder syncs{kKVQContactShareSync};
+        services.answer({.path = "list_shared"}, answer);
+        sync();
+        EXPECT_EQ(stored(), before);
+        ASSERT_FALSE(syncs.notices().isEmpty());
+        EXPECT_EQ(syncs.notices().last().userInfo[kContactShareSuccessKey], false);
+    }
+}
+
 TEST_F(ContactSharing, ActionsChangeTheRowsOnceConfirmed) {
     using Helper = KVQContactSharingHelper;
     services.shareContact(sample::kEventOnly, sample::kAttendee);

@@ -82,6 +82,34 @@ TEST_F(SocialSharing, AFailedFetchKeepsTheCache) {
     EXPECT_EQ(cached(), QStringList{"twitter." + kContact + " connected"});
 }
 
+// The list replaces the cache: an answer without one changes nothing, and a network without a name, or an element that
+// is no network, is passed over while the rest are kept.
+TEST_F(SocialSharing, OnlyAListOfNamedNetworksReplacesTheCache) {
+    const struct {
+        const char *answer;
+        QStringList cached;
+    } cases[] = {
+        {"{}", {"twitter." + kContact + " connected"}},
+        {R"({"social_connections": null})", {"twitter." + kContact + " connected"}},
+        {R"({"social_connections": {"service": "linkedin"}})", {"twitter." + kContact + " connected"}},
+        {R"({"social_connections": [null, 3, {"status": "connected"}, {"service": "", "status": "pending"},
+            {"service": 7}, {"service": "linkedin", "status": "pending"}]})",
+         {"linkedin." + kContact + " pending"}},
+    };
+    for (const auto &[answer, expected] : cases) {
+        SCOPED_TRACE(answer);
+        KVQSharingService::clearCacheForContact(kContact);
+        cache({{"service", "twitter"}, {"status", "connected"}});
+        services.answer({.path = "social_connections"}, answer);
+        std::optional<bool> succeeded;
+        sharing.socialSharingForContact(
+            kContact, [&](const KVQSharingServices &) { succeeded = true; }, [&](const Error &) { succeeded = false; });
+        ASSERT_TRUE(waitUntil([&] { return succeeded.has_value(); }));
+        EXPECT_EQ(*succeeded, expected.first().startsWith(u"linkedin"_s));
+        EXPECT_TRUE(waitUntil([&] { return cached() == expected; })) << cached().join(u", "_s).toStdString();
+    }
+}
+
 TEST_F(SocialSharing, ConnectingSendsTheMessageAndKeepsOneRowPerNetwork) {
     fetch();
     ASSERT_TRUE(waitUntil([&] { return cached().size() == 3; }));

@@ -234,11 +234,9 @@ void KVQMessagesInboxViewController::viewWillAppear(bool animated) {
                                                                  : directoryBackButton());
     KVQTableViewController::viewWillAppear(animated);
     tableView()->setEnabled(true);
-    loadInbox();
-}
-
-void KVQMessagesInboxViewController::viewDidAppear(bool animated) {
-    KVQTableViewController::viewDidAppear(animated);
+    // Heard from before the list is read, and not only once it is in sight: a session that comes up while the screen
+    // above leaves, as the sign-in page does, would otherwise bring its conversations to nobody.
+    stopObserving();
     m_connectionsObservation = notifications().observe(kKVQMessagingManagerDidLoadConnectionsForUserNotification, this,
                                                        [this](const Notice &) { userDidChangeNotification(); });
     // A message that is kept while the list is in sight may start a conversation or change a row's last message, as
@@ -246,11 +244,20 @@ void KVQMessagesInboxViewController::viewDidAppear(bool animated) {
     for (const QString &name :
          {kKVQMessagingManagerDidStoreMessageNotification, kKVQMessagingManagerDidSyncMessagesNotification})
         m_messagesObservations << notifications().observe(name, this, [this](const Notice &) { refreshInbox(); });
+    loadInbox();
+}
+
+void KVQMessagesInboxViewController::viewDidAppear(bool animated) {
+    KVQTableViewController::viewDidAppear(animated);
     logMetricPageView();
 }
 
 void KVQMessagesInboxViewController::viewWillDisappear(bool animated) {
     KVQTableViewController::viewWillDisappear(animated);
+    stopObserving();
+}
+
+void KVQMessagesInboxViewController::stopObserving() {
     if (m_connectionsObservation)
         std::exchange(m_connectionsObservation, std::nullopt)->disconnect();
     for (Connection &observation : std::exchange(m_messagesObservations, {}))

@@ -116,6 +116,7 @@ protected:
 
 private:
     void userDidChangeNotification();
+    void stopObserving();
     /// Reads the conversations again behind the rows in sight, once at a time: what comes while a reading is on its
     /// way is read once after it.
     void refreshInbox();

@@ -1,6 +1,7 @@
 #include "nearby/presence/KVQNearbyAttendeePresence.h"
 
 #include "database/stores/ObjectStore.h"
+#include "foundation/OutsideValues.h"
 #include "foundation/strings/Strings.h"
 #include "nearby/presence/PresenceProfile.h"
 #include "platform/Home.h"
@@ -141,14 +142,16 @@ void KVQNearbyAttendeePresence::updateWithPresenceObjects(const Value::Array &de
             if (!userOid || !eventOid)
                 continue;
             const QString key = *userOid + u"+"_s + *eventOid;
-            const Value rssi = device[kBTDeviceRSSIKey];
+            // A strength that is no finite number is none.
+            const std::optional<double> rssi = outside::real(device[kBTDeviceRSSIKey]);
             const auto known = kept.constFind(key);
-            if (known != kept.constEnd() && nearbyAttendeeProximity(*known) >= rssi.asReal().value_or(0))
+            if (known != kept.constEnd() && nearbyAttendeeProximity(*known) >= rssi.value_or(0))
                 continue;
-            logInfo("Discovered: Attendee oid=\"%@\", Event oid=\"%@\", RSSI:%@", *userOid, *eventOid, rssi);
+            logInfo("Discovered: Attendee oid=\"%@\", Event oid=\"%@\", RSSI:%@", *userOid, *eventOid,
+                    device[kBTDeviceRSSIKey]);
             if (known == kept.constEnd())
                 order.append(key);
-            kept.insert(key, dictionaryWithAttendeeOid(userOid, eventOid, rssi.asReal()));
+            kept.insert(key, dictionaryWithAttendeeOid(userOid, eventOid, rssi));
         }
         QList<Value::Object> batch;
         for (const QString &key : order)

@@ -2,10 +2,13 @@
 
 #include "database/DatabaseContexts.h"
 #include "foundation/Collections.h"
+#include "foundation/OutsideValues.h"
 #include "foundation/strings/Strings.h"
 #include "model/users/LFUserManager.h"
 #include "platform/Format.h"
+#include "platform/Log.h"
 #include "platform/NotificationCenter.h"
+#include "platform/http/UrlError.h"
 #include "sync/http/KVQWebServiceClientHelper.h"
 #include "telemetry/KVQProfiler.h"
 
@@ -14,7 +17,10 @@ namespace {
 
 /// Null unless the element wraps a contact that has an oid.
 Contact::Ptr contactFromElement(const Value &element) {
-    const Contact::Ptr contact = Contact::lf_createWithJSONObject(element["contact"]);
+    const Value json = element["contact"];
+    if (!outside::id(json["oid"]))
+        return nullptr;
+    const Contact::Ptr contact = Contact::lf_createWithJSONObject(json);
     return contact && lf_hasText(contact->oid) ? contact : nullptr;
 }
 
@@ -31,7 +37,11 @@ KVQContactSharingHttpClient::~KVQContactSharingHttpClient() {
 }
 
 Contact::List KVQContactSharingHttpClient::parseContactObjectsFromArray(const Value &array) {
-    return lf_map(array.toArray(), contactFromElement);
+    const QList<Value::Object> elements = outside::objects(array, u"the contacts");
+    Contact::List contacts = lf_map(elements, [](const Value::Object &element) { return contactFromElement(element); });
+    if (const qsizetype passedOver = elements.size() - contacts.size())
+        logWarn("Passed over %d contacts without an oid", passedOver);
+    return contacts;
 }
 
 MaybeText KVQContactSharingHttpClient::accessToken() const {
@@ -79,6 +89,13 @@ void KVQContactSharingHttpClient::fetchContactWithPath(const QString &path, cons
                 KVQProfiler_AbortProfileSection(profilerSection);
                 notifications().post(kKVQContactShareSync, {{kContactShareSuccessKey, false}}, this);
                 return completion({}, reply.error);
+            }
+            // Only a list says who the contacts are: anything else, {} among it, would read as none and remove them.
+            if (!reply.object.isArray()) {
+                KVQProfiler_AbortProfileSection(profilerSection);
+                logError("The contacts came as no list");
+                notifications().post(kKVQContactShareSync, {{kContactShareSuccessKey, false}}, this);
+                return completion({}, urlError(kUrlErrorCannotDecodeContentData));
             }
             KVQProfiler_EndProfileSection(profilerSection);
             completion(parseContactObjectsFromArray(reply.object), {});

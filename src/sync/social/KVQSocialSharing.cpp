@@ -3,6 +3,7 @@
 #include "database/DatabaseContexts.h"
 #include "database/KVQDatabaseQueryHelper.h"
 #include "foundation/Errors.h"
+#include "foundation/OutsideValues.h"
 #include "foundation/strings/Strings.h"
 #include "model/event/Event.h"
 #include "model/users/User.h"
@@ -64,7 +65,8 @@ Value::Object tokenParameters() {
 KVQSharingService::KVQSharingService(QString contactOid) : contactOid(std::move(contactOid)) {}
 
 KVQSharingServicePtr KVQSharingService::serviceFromJSON(const Value &json, const MaybeText &contactOid) {
-    if (json.isNull() || !contactOid)
+    // The network's name is what tells a contact's cached networks apart.
+    if (json.isNull() || !contactOid || !outside::id(json[u"service"_s]))
         return nullptr;
     auto service = std::make_shared<KVQSharingService>(*contactOid);
     if (Event::selectedEvent()) {
@@ -171,16 +173,17 @@ void KVQSocialSharingHTTPClient::fetchSocialConnections(
             callback(std::nullopt, reply.error);
             return;
         }
-        if (!reply.object.isObject()) {
+        // The list replaces what is cached, so an answer without one, {} among them, is no answer.
+        if (!reply.object.isObject() || !reply.object[u"social_connections"_s].isArray()) {
             callback(std::nullopt, notAnObject());
             return;
         }
         KVQSharingServices services;
-        for (const Value &json : reply.object[u"social_connections"_s].toArray()) {
-            if (!json.isObject())
-                continue;
+        for (const Value::Object &json : outside::objects(reply.object[u"social_connections"_s], u"social networks")) {
             if (KVQSharingServicePtr service = KVQSharingService::serviceFromJSON(json, contactOid))
                 services.append(std::move(service));
+            else
+                logWarn("A social network without a name was passed over for %@", contactOid);
         }
         callback(std::move(services), std::nullopt);
     });

@@ -213,6 +213,101 @@ TEST_F(Messages, AMessageFromASenderWhoseClockLagsIsReadOnceItsConversationIsOpe
 
 // A read mark already on its way when a message arrives reads through that message too, though it joins the list
 // only after the mark has gone out.
+// Another attendee's app may write any date. A message that came while the user was away shows dated no later than
+// the broker took it, and what comes after it counts as unread and leads My Messages once it has been read, also
+// after the store is opened again.
+TEST_F(Messages, AMessageDatedFarAheadHoldsBackNothingThatComesAfterIt) {
+    ChatDevice priyaPhone(services, u"priya"_s, folder.filePath(u"priya.sqlite"_s));
+    const struct {
+        const char *sendDate;
+        ChatDevice &other;
+        Attendee::Ptr card;
+    } cases[] = {{"4102444800000", jonasPhone, jonasCard}, {"1e300", priyaPhone, priyaCard}};
+    for (const auto &[sendDate, other, card] : cases) {
+        SCOPED_TRACE(sendDate);
+        const QString name = card->displayName();
+        const auto unread = [&](ChatDevice &phone) {
+            KVQMessagingDataStore &store = *phone.manager.messagingDataStore();
+            const auto stored = store.messageChannelWith(maya, other.account.userOid, kEvent);
+            return stored ? store.numberOfUnviewedMessages(*stored, maya) : -1;
+        };
+        const auto lastListed = [&](ChatDevice &phone) {
+            std::optional<QString> text;
+            phone.manager.activeConnections(
+                [&](const QList<KVQMessagingConnection> &connections) {
+                    for (const KVQMessagingConnection &connection : connections) {
+                        if (connection.connectionOid == other.account.userOid)
+                            text = connection.lastMessage.text;
+                    }
+                    text = text.value_or(QString());
+                },
+                [](const Error &) {});
+            EXPECT_TRUE(waitUntil([&] { return text.has_value(); }));
+            return text.value_or(QString());
+        };
+        const auto endSession = [](ChatDevice &phone) {
+            bool ended = false;
+            phone.manager.endSession([&] { ended = true; });
+            return waitUntil([&] { return ended; });
+        };
+        ASSERT_TRUE(mayaPhone.startSession(test.event));
+        ASSERT_TRUE(other.startSession(test.event));
+        ASSERT_TRUE(mayaPhone.establish(other.account.userOid));
+        ASSERT_TRUE(waitUntil([&] { return other.manager.connectionExists(other.account.userOid, maya); }));
+        const QString channel = other.manager.eventChannel()->channelWithRecipient(maya)->name;
+        ASSERT_TRUE(endSession(mayaPhone));
+
+        // Written while Maya's phone was away, it comes with the history.
+        const Value credentials =
+            services
+                .send(u"GET"_s, "/api/e/" + kEvent + "/chat/subscriptions?access_token=" + other.account.accessToken)
+                .json[u"results"_s][u"credentials"_s];
+        ChatClient connection({credentials[u"subscribe_key"_s].toText(), credentials[u"publish_key"_s].toText(),
+                               credentials[u"auth_key"_s].toText(), other.account.userOid});
+        const QDateTime before = QDateTime::currentDateTimeUtc();
+        ASSERT_EQ(connection.publish(channel, u"{\"text\":\"Row 3\",\"sender_oid\":\"%1\",\"receiver_oid\":\"%2\","
+                                              u"\"event_oid\":\"%3\",\"send_date\":%4}"_s
+                                                  .arg(other.account.userOid, maya, kEvent, QLatin1String(sendDate))
+                                                  .toUtf8()),
+                  std::nullopt);
+        ASSERT_TRUE(mayaPhone.startSession(test.event));
+        ASSERT_EQ(unread(mayaPhone), 1);
+        ASSERT_EQ(mayaPhone.stored(other.account.userOid).size(), 1);
+        EXPECT_LE(mayaPhone.stored(other.account.userOid)[0].date, QDateTime::currentDateTimeUtc());
+        EXPECT_GE(mayaPhone.stored(other.account.userOid)[0].date, before.addSecs(-1));
+
+        const auto screen = conversation(mayaPhone, card);
+        ASSERT_TRUE(screen);
+        showInStack(screen);
+        ASSERT_TRUE(sees("Row 3"));
+        ASSERT_TRUE(waitUntil([&] { return unread(mayaPhone) == 0; }));
+        ASSERT_EQ(screen->model().numberOfMessages(), 1);
+        EXPECT_LE(screen->model().messageDataForRow(0)->date, QDateTime::currentDateTimeUtc());
+        saveScreenshot(u"conversation-dated-"_s + QLatin1String(sendDate));
+
+        // Closed, the conversation counts what comes next, which leads the list.
+        showInStack(std::make_shared<KVQMessagesInboxViewController>(mayaPhone.manager));
+        ASSERT_TRUE(sees("Row 3"));
+        ASSERT_EQ(other.send(u"Row 4"_s, maya), std::nullopt);
+        EXPECT_TRUE(waitUntil([&] {
+            return std::ranges::any_of(findAll<KVQMessagesInboxTableViewCell>(), [&](const auto *row) {
+                return row->connectionNameLabel()->text() == name && row->messageLabel()->text() == u"Row 4"_s &&
+                       !row->isRead();
+            });
+        }));
+        EXPECT_TRUE(waitUntil([&] { return unread(mayaPhone) == 1; })) << unread(mayaPhone);
+        EXPECT_EQ(lastListed(mayaPhone), u"Row 4"_s);
+        saveScreenshot(u"inbox-after-a-message-dated-"_s + QLatin1String(sendDate));
+
+        ChatDevice mayaAgain(services, kAttendee, folder.filePath(u"maya.sqlite"_s));
+        ASSERT_TRUE(mayaAgain.startSession(test.event));
+        EXPECT_EQ(unread(mayaAgain), 1);
+        EXPECT_EQ(lastListed(mayaAgain), u"Row 4"_s);
+        ASSERT_TRUE(endSession(mayaAgain));
+        ASSERT_TRUE(endSession(mayaPhone));
+    }
+}
+
 TEST_F(Messages, AMessageThatArrivesWhileAReadMarkIsDueIsReadToo) {
     // Just before the reply reaches the screen, a message of the event to somebody else puts a read mark on its way.
     QObject listener;
@@ -597,6 +692,25 @@ TEST_F(Messages, TheOpenInboxShowsAConversationAsItsMessageArrives) {
     ASSERT_EQ(jonasPhone.send(u"By the fountain"_s, maya), std::nullopt);
     EXPECT_TRUE(sees("By the fountain"));
     EXPECT_EQ(findAll<KVQMessagesInboxTableViewCell>().size(), 1);
+}
+
+// The sign-in page leaves My Messages in sight again as the chat session comes up: the conversations that the session
+// brings while the page is still on its way out show in the list.
+TEST_F(Messages, TheInboxShowsWhatASessionBringsWhileTheInboxComesBackIntoSight) {
+    ASSERT_TRUE(jonasPhone.startSession(test.event));
+    ASSERT_TRUE(jonasPhone.establish(maya).has_value());
+    ASSERT_EQ(jonasPhone.send(u"Lunch at noon?"_s, maya), std::nullopt);
+    const auto inbox = std::make_shared<KVQMessagesInboxViewController>(mayaPhone.manager);
+    showInStack(inbox);
+    ASSERT_TRUE(sees("No messages yet"));
+    inbox->beginAppearanceTransition(false, false);
+    inbox->endAppearanceTransition();
+
+    inbox->beginAppearanceTransition(true, true);
+    ASSERT_TRUE(mayaPhone.startSession(test.event));
+    inbox->endAppearanceTransition();
+    EXPECT_TRUE(sees("Lunch at noon?"));
+    EXPECT_TRUE(doesNotSee("No messages yet"));
 }
 
 TEST_F(Messages, TheInboxSaysSoWhenThereIsNoConversation) {

@@ -172,6 +172,14 @@ void AppTest::signIn(const QString &ident) {
     ASSERT_TRUE(user->userMD5()) << "no profile came for " << ident.toStdString();
 }
 
+void AppTest::signInOnWebPage(const QString &ident) {
+    ASSERT_TRUE(waitUntil([&] { return !findAll<WebView>().isEmpty(); }));
+    WebView *page = findAll<WebView>().first();
+    ASSERT_TRUE(waitUntil([&] { return !page->isLoading() && page->url().startsWith(services.origin()); }));
+    page->evaluateScript(u"document.getElementById('sign-in-%1').click()"_s.arg(ident));
+    ASSERT_TRUE(waitUntil([&] { return findAll<WebView>().isEmpty(); }));
+}
+
 void AppTest::quit() {
     setApplicationState(ApplicationState::Background);
     notifications().post(kApplicationWillTerminate);
@@ -274,14 +282,6 @@ void DeviceJourney::leaveSurvey(const QString &exit, const QString &question) {
     tap("x");
     tap(exit);
     ASSERT_TRUE(doesNotSee(question));
-}
-
-void DeviceJourney::signInOnWebPage(const QString &ident) {
-    ASSERT_TRUE(waitUntil([&] { return !findAll<WebView>().isEmpty(); }));
-    WebView *page = findAll<WebView>().first();
-    ASSERT_TRUE(waitUntil([&] { return !page->isLoading() && page->url().startsWith(services.origin()); }));
-    page->evaluateScript(u"document.getElementById('sign-in-%1').click()"_s.arg(ident));
-    ASSERT_TRUE(waitUntil([&] { return findAll<WebView>().isEmpty(); }));
 }
 
 void DeviceJourney::readTheGameRules() {

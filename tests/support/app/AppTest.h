@@ -41,6 +41,8 @@ protected:
     void tapInSideMenu(const QString &name);
     /// Gives the open event's user a token, as the sign-in page would.
     void signIn(const QString &ident = sample::kAttendee);
+    /// Picks the person on the services' own sign-in page, once that has loaded, and waits for it to close.
+    void signInOnWebPage(const QString &ident = sample::kAttendee);
     /// Taps away the banner of an achievement that the last step earned in the sample event's game, which would cover
     /// the bottom of the screen for some seconds.
     void dismissAchievementBanner();
@@ -95,8 +97,6 @@ protected:
     void leaveSurvey(const QString &exit, const QString &question);
     /// From the game's screen to its rules, and on to the page that tells more of them.
     void readTheGameRules();
-    /// Picks the person on the services' own sign-in page, once that has loaded, and waits for it to close.
-    void signInOnWebPage(const QString &ident = sample::kAttendee);
     /// Adds the first session of the day on the schedule, as a person would, and gives its title once the add has
     /// ended. The day is as the day selector names it; the one that the schedule opens on if empty.
     QString addFirstSessionToMySchedule(const QString &day = {});
