@@ -1,5 +1,7 @@
 #include "polling/model/TXPRecord.h"
 
+#include "foundation/OutsideValues.h"
+
 #include <cstring>
 
 namespace qh {
@@ -139,9 +141,12 @@ MaybeText TXPRecord::text(const char *key) const {
 
 qint64 TXPRecord::integer(const char *key) const {
     const TXPJson *value = plain(key);
-    if (!value || !value->is_number())
+    if (!value || !value->is_number() || value->is_boolean())
         return 0;
-    return value->is_number_integer() ? value->get<qint64>() : qint64(value->get<double>());
+    // A count beyond the type's range is the nearest it holds.
+    return outside::clamped<qint64>(valueFromJson(*value), std::numeric_limits<qint64>::min(),
+                                    std::numeric_limits<qint64>::max())
+        .value_or(0);
 }
 
 std::optional<QUuid> TXPRecord::uuid(const char *key) const {
