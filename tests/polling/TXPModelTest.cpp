@@ -76,8 +76,8 @@ TEST(TXPWireModel, DatesUuidsAndNullsTravelAsTheServiceWritesThem) {
               json(R"({"displayName": "Europe/Copenhagen"})"));
 }
 
-// What the service sends beyond any date or count is no date and no wrapped number.
-TEST(TXPWireModel, DatesAndNumbersBeyondTheirBoundsAreNoneOrTheNearestHeld) {
+// What the service sends beyond any date or count is no date and no wrapped number, and a list keeps only its objects.
+TEST(TXPWireModel, OddDatesNumbersAndListElementsAreNoneOrTheNearestHeld) {
     Clock::setDeviceZone(QTimeZone::utc());
     for (const char *date :
          {"1e300", "-1e300", "1.8e19", "\"9999-12-31T00:00:00.000Z\"", "\"0001-01-01T00:00:00.000Z\""})
@@ -100,6 +100,11 @@ TEST(TXPWireModel, DatesAndNumbersBeyondTheirBoundsAreNoneOrTheNearestHeld) {
         EXPECT_EQ(question.minResponses(), minimum) << text;
         EXPECT_EQ(question.maxResponses(), maximum) << text;
     }
+    const TXPQuestion listed(TXPRecord::initWithValues(
+        txp::kQuestion, json(R"({"choices": [null, {"id": "6f0c1a2b-0000-4000-8000-00000000000a"}, 5, "x"]})")));
+    ASSERT_EQ(listed.choices().size(), 1u) << "a null in the list became a choice without an id";
+    EXPECT_EQ(listed.choices()[0]._id(), QUuid::fromString(QString(kUuid)));
+
     const TXPQuestionResponse stored =
         TXPQuestionResponse::initWithValues(json(R"({"uploadStatus": 1e300, "validationStatus": -1e300})"));
     EXPECT_EQ(stored.uploadStatus, kTXPNeverEdited);

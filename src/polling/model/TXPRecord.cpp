@@ -1,6 +1,7 @@
 #include "polling/model/TXPRecord.h"
 
 #include "foundation/OutsideValues.h"
+#include "platform/Log.h"
 
 #include <cstring>
 
@@ -55,8 +56,17 @@ TXPRecordPtr TXPRecord::initWithValues(const TXPRecordClass &type, const TXPJson
         case TXPFieldKind::Set:
             field.isPresent = true;
             if (!isMissing && member->is_array()) {
-                for (const TXPJson &element : *member)
-                    field.records.push_back(readElement(*spec.element, element));
+                // A null or an element of another kind is no entry, and is passed over.
+                qsizetype passedOver = 0;
+                for (const TXPJson &element : *member) {
+                    if (element.is_object())
+                        field.records.push_back(readElement(*spec.element, element));
+                    else
+                        ++passedOver;
+                }
+                if (passedOver)
+                    logWarn("Passed over %d elements of %@ that are no objects", passedOver,
+                            QString::fromLatin1(spec.key));
             }
             break;
         case TXPFieldKind::Nested:
