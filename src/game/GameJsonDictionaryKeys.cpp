@@ -65,16 +65,10 @@ std::optional<GameJsonDictionaryKeys> gameJsonKeyFromRawValue(const QString &tex
 namespace game_json {
 
 std::optional<QList<Value::Object>> objects(const Value::Object &object, Key key) {
-    const std::optional<Value::Array> array = member(object, key).asArray();
-    if (!array)
+    const Value list = member(object, key);
+    if (!list.isArray())
         return std::nullopt;
-    QList<Value::Object> members;
-    for (const Value &element : *array) {
-        if (!element.isObject())
-            return std::nullopt;
-        members.append(element.toObject());
-    }
-    return members;
+    return outside::objects(list, rawValue(key));
 }
 
 } // namespace game_json

@@ -39,8 +39,8 @@ const EntityClass &LFAchievement::entityClass() {
 
 LFAchievement::Ptr LFAchievement::achievementFromDictionary(const MaybeText &eventOid,
                                                             const Value::Object &achievement) {
-    const MaybeText uid = text(achievement, Key::Uid);
-    const MaybeText category = text(achievement, Key::CategoryUid);
+    const MaybeText uid = id(achievement, Key::Uid);
+    const MaybeText category = id(achievement, Key::CategoryUid);
     const auto position = number(achievement, Key::Position);
     if (!uid || !category || !position)
         return nullptr;
@@ -85,7 +85,7 @@ const EntityClass &LFAchievementCategory::entityClass() {
 
 LFAchievementCategory::Ptr LFAchievementCategory::categoryFromDictionary(const MaybeText &eventOid,
                                                                          const Value::Object &category) {
-    const MaybeText uid = text(category, Key::Uid);
+    const MaybeText uid = id(category, Key::Uid);
     const auto position = number(category, Key::Position);
     if (!uid || !position)
         return nullptr;
@@ -120,8 +120,8 @@ const EntityClass &LFRuleAction::entityClass() {
 }
 
 LFRuleAction::Ptr LFRuleAction::ruleActionFromDictionary(const MaybeText &eventOid, const Value::Object &ruleAction) {
-    const MaybeText achievement = text(ruleAction, Key::AchievementUid);
-    const MaybeText trigger = text(ruleAction, Key::TriggerName);
+    const MaybeText achievement = id(ruleAction, Key::AchievementUid);
+    const MaybeText trigger = id(ruleAction, Key::TriggerName);
     const auto times = number(ruleAction, Key::Times);
     if (!achievement || !trigger || !times)
         return nullptr;

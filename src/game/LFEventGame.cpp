@@ -19,7 +19,7 @@ const EntityClass &LFEventGame::entityClass() {
 }
 
 LFEventGame::Ptr LFEventGame::gameFromDictionary(const Value::Object &game) {
-    const MaybeText eventOid = text(game, Key::EventOid);
+    const MaybeText eventOid = id(game, Key::EventOid);
     const std::optional<bool> enabled = member(game, Key::Enabled).isBool() ? flag(game, Key::Enabled) : std::nullopt;
     const MaybeText endsAt = text(game, Key::EndsAt);
     const MaybeText zone = text(game, Key::TimeZone);
@@ -28,7 +28,7 @@ LFEventGame::Ptr LFEventGame::gameFromDictionary(const Value::Object &game) {
     auto made = std::make_shared<LFEventGame>();
     made->eventOid = eventOid;
     made->enabled = enabled;
-    made->endsAt = KVQDateFormatterManager::dateFromFormatter(KVQDateStyle::ServiceTimestamp, *endsAt);
+    made->endsAt = outside::date(KVQDateFormatterManager::dateFromFormatter(KVQDateStyle::ServiceTimestamp, *endsAt));
     made->timeZone = zone;
     return made;
 }

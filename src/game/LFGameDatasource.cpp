@@ -84,7 +84,7 @@ QList<Value::Object> objectsOrNone(const Value::Object &object, Key key) {
 
 std::optional<LFRankedPlayer> LFRankedPlayer::fromDictionary(const Value::Object &entry) {
     const auto score = number(entry, Key::Score);
-    const MaybeText uuid = text(entry, Key::Uuid);
+    const MaybeText uuid = id(entry, Key::Uuid);
     if (!score || !uuid)
         return std::nullopt;
     return LFRankedPlayer{text(entry, Key::Name), *score, text(entry, Key::AvatarUrl),
@@ -704,10 +704,12 @@ void LFGameDatasource::mergeCurrentUserWithAnonymousPlayer(const std::shared_ptr
             [self, userToken, completion](const LFGameServerResponse &response) {
                 self->m_queue.async([self, userToken, completion, response] {
                     const auto playerDict = response.json ? object(*response.json, Key::Player) : std::nullopt;
-                    const MaybeText uuid = playerDict ? text(*playerDict, Key::Uuid) : std::nullopt;
+                    const MaybeText uuid = playerDict ? id(*playerDict, Key::Uuid) : std::nullopt;
                     if (!response.isSuccess()) {
                         logError("There was an error merging players with registered users.  You should investigate.");
-                    } else if (uuid) {
+                    } else if (!uuid) {
+                        logError("The merge answered no player uuid, so the game's player stays.");
+                    } else {
                         auto merged = std::make_shared<LFPlayer>(uuid, userToken, self->m_event->oid);
                         merged->isLocal = false;
                         if (!self->replaceProgress(*playerDict, merged, self->currentPlayer()))

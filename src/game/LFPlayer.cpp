@@ -46,7 +46,7 @@ LFPlayer::LFPlayer(MaybeText uuid, MaybeText accessToken, MaybeText eventOid)
     : uuid(std::move(uuid)), accessToken(std::move(accessToken)), eventOid(std::move(eventOid)) {}
 
 LFPlayer::Ptr LFPlayer::playerFromDictionary(const MaybeText &eventOid, const Value::Object &player) {
-    const MaybeText uuid = text(player, Key::Uuid);
+    const MaybeText uuid = id(player, Key::Uuid);
     if (!uuid)
         return nullptr;
     auto made = std::make_shared<LFPlayer>(uuid, text(player, Key::AnonymousAccessToken), eventOid);
@@ -131,10 +131,10 @@ const EntityClass &LFPlayerProgressRecord::entityClass() {
 LFPlayerProgressRecord::Ptr LFPlayerProgressRecord::recordFromDictionary(const MaybeText &eventOid,
                                                                          const MaybeText &playerUuid,
                                                                          const Value::Object &details) {
-    const MaybeText achievement = text(details, Key::AchievementUid);
+    const MaybeText achievement = id(details, Key::AchievementUid);
     const auto completed = number(details, Key::Completed);
     const auto total = number(details, Key::Total);
-    const MaybeText trigger = text(details, Key::TriggerName);
+    const MaybeText trigger = id(details, Key::TriggerName);
     if (!achievement || !completed || !total || !trigger)
         return nullptr;
     auto record = std::make_shared<LFPlayerProgressRecord>();

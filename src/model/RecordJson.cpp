@@ -1,6 +1,17 @@
 #include "model/RecordJson.h"
 
+#include "foundation/OutsideValues.h"
+#include "platform/Log.h"
+
 namespace qh {
+namespace {
+
+/// The properties that hold an id: the record's own, another's by its oid, and an attendee's ident.
+bool isIdProperty(QLatin1StringView property) {
+    return property == "oid"_L1 || property == "ident"_L1 || property.endsWith("Oid"_L1);
+}
+
+} // namespace
 
 void overwriteWithColumns(LFDataObject &record, const Value &row) {
     for (const auto &transform : record.objectClass().propertyTransforms()) {
@@ -21,8 +32,15 @@ void applyJsonFields(LFDataObject &record, const Value &json, std::initializer_l
         Q_ASSERT(transform);
         // No such field is an object, and only a list's property takes an array.
         const Value value = json[field.key];
-        if (value.isText() || value.isNumber() || (value.isArray() && transform->propertyValue(record).isArray()))
+        if (isIdProperty(QLatin1StringView(field.property))) {
+            if (const MaybeText id = outside::id(value))
+                transform->applyFieldValue(record, *id);
+            else if (!value.isNull())
+                logWarn("Passed over the %@ of a reply, which is no id", QString::fromLatin1(field.key));
+        } else if (value.isText() || value.isNumber() ||
+                   (value.isArray() && transform->propertyValue(record).isArray())) {
             transform->applyFieldValue(record, value);
+        }
     }
 }
 

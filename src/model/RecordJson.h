@@ -16,7 +16,8 @@ struct JsonField {
     const char *property;
 };
 
-/// Converts each field as its property's column would be. Missing, null and unusable values change nothing.
+/// Converts each field as its property's column would be. Missing, null and unusable values change nothing; a property
+/// that holds an id ("oid", "ident" or one ending in "Oid") takes only a non-empty text.
 void applyJsonFields(LFDataObject &record, const Value &json, std::initializer_list<JsonField> fields);
 
 /// `{key: members}`, the shape of every upload.

@@ -14,6 +14,7 @@
 #include "polling/sync/TXPSyncService.h"
 #include "support/platform/Recorders.h"
 #include "support/platform/Wait.h"
+#include "support/polling/PollingFixture.h"
 #include "support/sync/RecordingScreens.h"
 #include "support/sync/SampleEvent.h"
 #include "support/telemetry/TelemetryRecorder.h"
@@ -155,6 +156,45 @@ TEST_F(SurveyManagerTest, TheRespondentRequestMadeAheadWaitsToBeStartedThenStore
     const SurveyRespondent respondent(sample::kEvent);
     EXPECT_TRUE(lf_hasText(respondent.surveyToken));
     EXPECT_TRUE(lf_hasText(respondent.respondentId));
+}
+
+TEST_F(SurveyManagerTest, ARespondentAnswerWithoutCredentialsKeepsTheRespondentAndThePollStaysAnswered) {
+    startManager();
+    const SurveyRespondent before(sample::kEvent);
+    ASSERT_TRUE(lf_hasText(before.respondentId));
+    ASSERT_EQ(follow(u"kv://detail?tableName=surveys&external_id=102"_s), true);
+    const TXPSurveyContextPtr poll = screens.shown.back();
+    const auto question = poll->questionWithId(sample::surveyUuid(51));
+    ASSERT_TRUE(question);
+    poll->setChoiceResponseSelected(true, *poll->choiceWithId(sample::surveyUuid(61), *question), *question);
+    bool uploaded = false;
+    TXPSyncService::uploadAnswersForSurveyContext(
+        poll, [&] { uploaded = true; }, [&](const Error &) { uploaded = true; }, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return uploaded; }));
+
+    // The renewal of the credentials answers with an object that holds none of them.
+    sample.services.answer({u"/respondents"_s, u"PUT"_s}, "{}");
+    std::optional<bool> renewed;
+    manager.fetchAndPersistSurveyAuthInfoForEventOid(sample::kEvent, [&](bool result) { renewed = result; });
+    ASSERT_TRUE(waitUntil([&] { return renewed.has_value(); }));
+    EXPECT_EQ(renewed, false);
+    sample.services.clearFaults();
+
+    // The app starts again.
+    TXPolling::stopWithCompletionBlock({});
+    screens.shown.clear();
+    drainMainQueue();
+    const auto starts = [&] { return log.text().count(u"Survey SDK Initialized."_s); };
+    const qsizetype startsBefore = starts();
+    manager.fetchCredentialsAndInitialize();
+    ASSERT_TRUE(waitUntil([&] { return starts() > startsBefore; }));
+    const SurveyRespondent after(sample::kEvent);
+    EXPECT_EQ(after.respondentId, before.respondentId);
+    EXPECT_EQ(after.surveyToken, before.surveyToken);
+    ASSERT_EQ(follow(u"kv://detail?tableName=surveys&external_id=102"_s), true);
+    const TXPSurveyContextPtr reopened = screens.shown.back();
+    EXPECT_EQ(reopened->selectedChoicesCount(*reopened->questionWithId(sample::surveyUuid(51))), 1)
+        << "the poll opened unanswered";
 }
 
 TEST_F(SurveyManagerTest, ASurveyThatIsNotReadySaysSo) {

@@ -1,5 +1,7 @@
 #include "database/DatabaseContexts.h"
 #include "database/KVQDatabase.h"
+#include "foundation/Json.h"
+#include "foundation/strings/Strings.h"
 #include "game/GameOperations.h"
 #include "game/LFGameDatabaseCreator.h"
 #include "game/LFGameHttpClient.h"
@@ -77,6 +79,49 @@ TEST(GameSettings, ReplaceTheConfigurationWholeAndAreKeptWhenAReplyIsBroken) {
         game.services.answer({.path = u"/settings"_s}, broken);
         EXPECT_FALSE(game.fetchSettings()) << broken.constData();
         EXPECT_EQ(counts(), QStringList("1 4 20 20")) << broken.constData();
+    }
+}
+
+// An element of the settings' lists that is null, of another kind or without its uid is passed over, and the others are
+// kept; a number beyond any game's counts as none.
+TEST(GameSettings, AnOddElementOfTheirListsIsPassedOverAndTheRestAreKept) {
+    GameEvent game;
+    const auto counts = [&] {
+        return game.column(u"SELECT (SELECT count(*) FROM achievements) || ' ' || (SELECT count(*) FROM rule_actions) "
+                           "|| ' ' || (SELECT count(*) FROM achievements WHERE uid = '') || ' ' || "
+                           "(SELECT count(*) FROM achievements WHERE points > 1000000)"_s);
+    };
+    ASSERT_EQ(counts(), QStringList("20 20 0 0"));
+    const Value::Object real = game.services.send("GET", *game.event->gameSettingsUrl).json.toObject();
+    const auto changed = [&](const QString &list, const std::function<void(Value::Array &)> &change) {
+        Value::Object settings = real, gameObject = settings["game"].toObject();
+        Value::Array elements = gameObject[list].toArray();
+        change(elements);
+        gameObject[list] = elements;
+        settings["game"] = gameObject;
+        return stringWithJsonObject(settings)->toUtf8();
+    };
+    const auto withFirst = [](const QString &key, const Value &value) {
+        return [key, value](Value::Array &elements) {
+            Value::Object first = elements[0].toObject();
+            first[key] = value;
+            elements[0] = first;
+        };
+    };
+    const struct {
+        const char *what;
+        QByteArray answer;
+        const char *counts;
+    } cases[] = {
+        {"a null achievement", changed("achievements", [](Value::Array &a) { a.prepend(Value()); }), "20 20 0 0"},
+        {"a rule that is a number", changed("rule_actions", [](Value::Array &a) { a[0] = 7; }), "20 19 0 0"},
+        {"an achievement without a uid", changed("achievements", withFirst("uid", u""_s)), "19 20 0 0"},
+        {"points beyond any game", changed("achievements", withFirst("points", 1e300)), "20 20 0 0"},
+    };
+    for (const auto &[what, answer, expected] : cases) {
+        game.services.answer({.path = u"/settings"_s}, answer);
+        EXPECT_TRUE(game.fetchSettings()) << what;
+        EXPECT_EQ(counts(), QStringList(expected)) << what;
     }
 }
 
@@ -539,6 +584,56 @@ TEST(GamePlayer, ActionsMadeBeforeARegistrationThatRenamesThePlayerAreStillSent)
     EXPECT_EQ(posts[0].body["player_actions"].toArray().size(), 1);
     EXPECT_EQ(game.column(u"SELECT count(*) FROM player_actions"_s), QStringList("0"));
     EXPECT_EQ(game.column(u"SELECT DISTINCT player_uuid FROM player_progress"_s), QStringList("renamed"));
+}
+
+// A merge or a registration answered with a player whose uuid is empty stores nothing: the player the game had goes on
+// counting, and what it counts is sent, also after a restart.
+TEST(GameSync, APlayerAnsweredWithAnEmptyUuidLeavesTheGamePlayerThatCountsAndSends) {
+    GameEvent game;
+    const auto sent = [&] {
+        QStringList triggers;
+        for (const LocalServices::Request &request : game.services.requests(u"/actions/"_s))
+            for (const Value &action : request.body["player_actions"].toArray())
+                triggers.append(action["trigger_name"].toText());
+        return triggers;
+    };
+    const auto countsAndSends = [&](GameTrigger trigger, const QString &name, qint64 points) {
+        const qint64 score = game.player()->score.value_or(0);
+        game.report(trigger);
+        game.settle();
+        EXPECT_EQ(game.player()->score, score + points) << name.toStdString() << " was not counted";
+        game.services.clearRequests();
+        EXPECT_TRUE(game.sync());
+        EXPECT_TRUE(sent().contains(name)) << name.toStdString() << " was never sent";
+        EXPECT_EQ(game.column(u"SELECT count(*) FROM player_actions"_s), QStringList("0"));
+    };
+    const QByteArray answer = R"({"player": {"uuid": "", "progress": []}})";
+    game.eventManager->holdRuns();
+    game.signIn(sample::kAttendee);
+    // Nothing is stored to send first, so the merge's post is the first.
+    game.services.answer({.path = u"/games/northlight/players/"_s, .method = u"POST"_s}, answer);
+    ASSERT_TRUE(closeSignInAndWaitForTheMerge());
+    game.settle();
+    EXPECT_TRUE(lf_hasText(game.player()->uuid));
+    countsAndSends(GameTrigger::ViewSchedule, u"VIEW_SCHEDULE"_s, 10);
+
+    game.close();
+    LFDataObjectManagedContextManager::clearCachedContextForEvent(game.oid);
+    game.open();
+    EXPECT_TRUE(lf_hasText(game.player()->uuid));
+    countsAndSends(GameTrigger::AddSession, u"ADD_SESSION"_s, 20);
+
+    // A local player whose registration is answered so stays local, and its action goes once one succeeds.
+    bool replaced = false;
+    game.game()->removeCachedPlayer([&] { replaced = true; });
+    ASSERT_TRUE(waitUntil([&] { return replaced; }));
+    const MaybeText local = game.player()->uuid;
+    game.services.answer({.path = u"/games/northlight/players/"_s, .method = u"POST"_s}, answer);
+    EXPECT_FALSE(game.sync());
+    EXPECT_EQ(game.player()->uuid, local);
+    EXPECT_EQ(game.column(u"SELECT uuid FROM player"_s), QStringList(*local));
+    countsAndSends(GameTrigger::ViewEventGuide, u"VIEW_EVENT_GUIDE"_s, 0);
+    EXPECT_TRUE(game.player()->isRegistered());
 }
 
 // A registration answered without a token stores an empty one: the requests go, without the header, and the service

@@ -207,10 +207,21 @@ TEST_F(Schedule, AnInviteeSurvivesAReplyThatSaysNothingAboutIt) {
         ScheduleItemInvitee::scheduleItemInviteeWithAttendee(*attendee, *add<ScheduleItem>({{"oid", "lunch"}}));
     invitee->oid = "i1";
     const Value created = invitee->lf_JSONObject();
-    for (const char *reply : {"{}", "[]", R"({"oid": "x", "state": "accepted"})", R"({"schedule_item_invitee": 1})"}) {
+    for (const char *reply :
+         {"{}", "[]", R"({"oid": "x", "state": "accepted"})", R"({"schedule_item_invitee": 1})",
+          R"({"schedule_item_invitee": {}})", R"({"schedule_item_invitee": {"state": null, "oid": ""}})",
+          R"({"schedule_item_invitee": {"schedule_item_oid": "", "ident": "", "oid": 7}})"}) {
         invitee->lf_updateWithJSONObject(objectFromJSONString(reply));
         EXPECT_EQ(invitee->lf_JSONObject(), created) << reply;
     }
+
+    // Nor is an appointment's id taken from a reply that gives it as empty.
+    const auto appointment = add<ScheduleItem>({{"oid", "dinner"}, {"entity_record_oid", "talk-1"}});
+    appointment->lf_updateWithJSONObject(
+        objectFromJSONString(R"({"schedule_item": {"oid": "", "activity_oid": "", "note": "Booked"}})"));
+    EXPECT_EQ(appointment->oid, "dinner");
+    EXPECT_EQ(appointment->entityRecordOid, "talk-1");
+    EXPECT_EQ(appointment->note, "Booked");
 
     invitee->lf_updateWithJSONObject(objectFromJSONString(R"({"schedule_item_invitee": {"state": "accepted"}})"));
     ASSERT_TRUE(invitee->saveInDatabaseQueue(database));

@@ -76,6 +76,41 @@ TEST(TXPWireModel, DatesUuidsAndNullsTravelAsTheServiceWritesThem) {
               json(R"({"displayName": "Europe/Copenhagen"})"));
 }
 
+// What the service sends beyond any date or count is no date and no wrapped number, and a list keeps only its objects.
+TEST(TXPWireModel, OddDatesNumbersAndListElementsAreNoneOrTheNearestHeld) {
+    Clock::setDeviceZone(QTimeZone::utc());
+    for (const char *date :
+         {"1e300", "-1e300", "1.8e19", "\"9999-12-31T00:00:00.000Z\"", "\"0001-01-01T00:00:00.000Z\""})
+        EXPECT_EQ(dateWithValues(json(date)), std::nullopt) << date;
+    EXPECT_EQ(TXPAnswerSet::initWithValues(json(R"({"lastModified": 1e300})")).lastModified, std::nullopt);
+
+    EXPECT_EQ(TXPSurvey::initWithValues(json(R"({"id": 18446744073709551615})"))->surveyId(), std::nullopt)
+        << "an id beyond 64 signed bits wrapped";
+    const struct {
+        const char *question;
+        qint64 minResponses, maxResponses;
+    } questions[] = {
+        {R"({"minResponses": 1e300, "maxResponses": -1e300})", std::numeric_limits<qint64>::max(),
+         std::numeric_limits<qint64>::min()},
+        {R"({"minResponses": 18446744073709551615, "maxResponses": -1})", std::numeric_limits<qint64>::max(), -1},
+        {R"({"minResponses": true, "maxResponses": "5"})", 0, 0},
+    };
+    for (const auto &[text, minimum, maximum] : questions) {
+        const TXPQuestion question(TXPRecord::initWithValues(txp::kQuestion, json(text)));
+        EXPECT_EQ(question.minResponses(), minimum) << text;
+        EXPECT_EQ(question.maxResponses(), maximum) << text;
+    }
+    const TXPQuestion listed(TXPRecord::initWithValues(
+        txp::kQuestion, json(R"({"choices": [null, {"id": "6f0c1a2b-0000-4000-8000-00000000000a"}, 5, "x"]})")));
+    ASSERT_EQ(listed.choices().size(), 1u) << "a null in the list became a choice without an id";
+    EXPECT_EQ(listed.choices()[0]._id(), QUuid::fromString(QString(kUuid)));
+
+    const TXPQuestionResponse stored =
+        TXPQuestionResponse::initWithValues(json(R"({"uploadStatus": 1e300, "validationStatus": -1e300})"));
+    EXPECT_EQ(stored.uploadStatus, kTXPNeverEdited);
+    EXPECT_EQ(stored.validationStatus, 1);
+}
+
 TEST(TXPResponseModel, KeepsTheOrderOfChoicesAndMapsToAndFromTheWire) {
     EXPECT_EQ(TXPSurveyResponse{}.swgJSONValue(),
               json(R"({"questionResponses": {}, "currentQuestionId": null, "metadataPosted": false})"));

@@ -4,6 +4,7 @@
 #include "platform/codes/CodeReader.h"
 
 #include "database/KVQOidGenerator.h"
+#include "foundation/Json.h"
 #include "platform/Port.h"
 #include "platform/http/Reachability.h"
 #include "support/platform/Wait.h"
@@ -244,6 +245,19 @@ TEST_F(BadgeStore, AnAnswerThatIsNoPictureOrNoAddressLeavesTheBadgeWithoutACode)
     EXPECT_EQ(badge()->name, "Jonas Adeyemi");
     EXPECT_TRUE(badge()->qrCodeImage().isNull());
     EXPECT_EQ(services.requests(u"/badges/"_s).size(), 1);
+}
+
+TEST_F(BadgeStore, AnAnswerThatSaysNothingOfTheBadgeKeepsTheStoredOne) {
+    persist(badgeJson());
+    ASSERT_EQ(storedCode(), LocalServices::badgeCode(sample::kPatron));
+    services.clearRequests();
+    for (const char *answer : {"null", "{}", R"({"details": 5, "qrcode": "x"})"}) {
+        persist(jsonObject(answer));
+        drainMainQueue();
+        EXPECT_EQ(badge()->name, "Jonas Adeyemi") << answer;
+        EXPECT_EQ(storedCode(), LocalServices::badgeCode(sample::kPatron)) << answer;
+    }
+    EXPECT_TRUE(services.requests(u"/badges/"_s).isEmpty());
 }
 
 } // namespace qh::test

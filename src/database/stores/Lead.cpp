@@ -1,6 +1,7 @@
 #include "database/stores/Lead.h"
 
 #include "foundation/Json.h"
+#include "foundation/OutsideValues.h"
 #include "foundation/dates/KVQDateHelper.h"
 #include "foundation/strings/Strings.h"
 
@@ -44,7 +45,7 @@ Value Lead::dictionaryForJson() const {
 void Lead::updateWithJsonDictionary(const Value &reply) {
     const Value lead = reply[u"lead"_s];
     if (const MaybeText scanned = lead[u"scanned_at"_s].asText()) {
-        if (const auto date = KVQDateHelper::dbDateFormatter().dateFromString(*scanned))
+        if (const auto date = outside::date(KVQDateHelper::dbDateFormatter().dateFromString(*scanned)))
             scannedAt = date;
     }
     // A reply that lacks them must not erase what was scanned, nor the oid by which the lead is known.

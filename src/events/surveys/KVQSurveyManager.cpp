@@ -160,22 +160,27 @@ KVQSurveyManager::fetchAndPersistSurveyAuthInfoOperationForEventOid(const QStrin
         request.method = u"PUT"_s;
     return m_http.operationWithRequest(
         request, guarded(this, [eventOid, completion](const HttpReply &reply) {
+            const auto finish = [&completion](bool stored) {
+                if (completion)
+                    completion(stored);
+            };
             if (reply.error) {
                 surveyLog("Error requesting survey auth credentials: %@", reply.error->description());
-            } else if (reply.object.isObject()) {
-                SurveyRespondent respondent(eventOid);
-                respondent.updateSurveyRespondentWithAuthDict(reply.object);
-                respondent.saveRespondent();
-                notifications().post(kKVQSurveyRespondentUpdated,
-                                     {{u"survey_respondent"_s, Value::boxing(respondent)}});
-                if (completion)
-                    completion(true);
-                return;
-            } else {
-                surveyLog("Expected response object to be NSDictionary, instead got: %@", jsonTypeName(reply.object));
+                return finish(false);
             }
-            if (completion)
-                completion(false);
+            if (!reply.object.isObject()) {
+                surveyLog("Expected response object to be NSDictionary, instead got: %@", jsonTypeName(reply.object));
+                return finish(false);
+            }
+            SurveyRespondent respondent(eventOid);
+            if (!respondent.updateSurveyRespondentWithAuthDict(reply.object)) {
+                // The stored ones stay: the respondent's answers are filed under them.
+                surveyLog("Survey auth credentials lack a respondent id or a survey token; the stored ones stay.");
+                return finish(false);
+            }
+            respondent.saveRespondent();
+            notifications().post(kKVQSurveyRespondentUpdated, {{u"survey_respondent"_s, Value::boxing(respondent)}});
+            finish(true);
         }));
 }
 

@@ -1,6 +1,7 @@
 #include "features/live_qa/LiveQA.h"
 
 #include "detail/engine/DetailConstants.h"
+#include "foundation/OutsideValues.h"
 #include "foundation/strings/Strings.h"
 #include "foundation/texts/LFLocalizationAndAccessibilityManager.h"
 #include "foundation/texts/QuillhavenStrings.h"
@@ -167,11 +168,11 @@ void LFQAModeratorViewController::reload() {
     m_http.get({}, query, guarded(this, [this](const HttpReply &reply) {
                    m_scroll->refreshControl()->endRefreshing();
                    if (!reply.error)
-                       show(reply.object[u"questions"_s].toArray());
+                       show(outside::objects(reply.object[u"questions"_s], u"questions"));
                }));
 }
 
-void LFQAModeratorViewController::show(const Value::Array &questions) {
+void LFQAModeratorViewController::show(const QList<Value::Object> &questions) {
     delete m_list->layout();
     for (QWidget *old : m_list->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         old->deleteLater();
@@ -179,7 +180,7 @@ void LFQAModeratorViewController::show(const Value::Array &questions) {
     // The newest first, as a moderator reads them during the session.
     for (auto it = questions.rbegin(); it != questions.rend(); ++it) {
         auto *row = new View(style::kBackground);
-        auto *text = new Label((*it)[u"question"_s].toText(), style::font(16), style::kText, 0);
+        auto *text = new Label(it->value(u"question"_s).toText(), style::font(16), style::kText, 0);
         text->setObjectName(u"liveQA_question"_s);
         column({text}).margins(style::kMargin, 12).into(row);
         stack.add(row);

@@ -58,7 +58,7 @@ protected:
     QWidget *loadView() override;
 
 private:
-    void show(const Value::Array &questions);
+    void show(const QList<Value::Object> &questions);
 
     LiveQARoute m_route;
     KVQBaseHttpClient m_http;

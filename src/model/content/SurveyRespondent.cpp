@@ -1,6 +1,7 @@
 #include "model/content/SurveyRespondent.h"
 
 #include "foundation/Json.h"
+#include "foundation/OutsideValues.h"
 #include "foundation/strings/Strings.h"
 #include "model/event/KVQSettingsHelper.h"
 #include "model/users/User.h"
@@ -23,17 +24,25 @@ SurveyRespondent::SurveyRespondent(MaybeText oid) : eventOid(std::move(oid)) {
         userOid = user->oid();
     if (!eventOid)
         return;
-    if (const MaybeText entry = Value(allSurveyRespondents())[*eventOid].asText())
-        updateSurveyRespondentWithAuthDict(objectFromJSONString(*entry));
+    if (const MaybeText entry = Value(allSurveyRespondents())[*eventOid].asText()) {
+        const Value stored = objectFromJSONString(*entry);
+        respondentId = outside::id(stored["respondent_id"]);
+        surveyToken = outside::id(stored["survey_token"]);
+    }
 }
 
 std::optional<Value::Object> SurveyRespondent::allSurveyRespondents() {
     return KVQSettingsHelper::dictionaryFromSettingValueJsonForSettingKey(kSettingKey, SettingsType::App);
 }
 
-void SurveyRespondent::updateSurveyRespondentWithAuthDict(const Value &credentials) {
-    respondentId = LFStringFromObject(credentials["respondent_id"]);
-    surveyToken = LFStringFromObject(credentials["survey_token"]);
+bool SurveyRespondent::updateSurveyRespondentWithAuthDict(const Value &credentials) {
+    MaybeText id = outside::id(credentials["respondent_id"]);
+    MaybeText token = outside::id(credentials["survey_token"]);
+    if (!id || !token)
+        return false;
+    respondentId = std::move(id);
+    surveyToken = std::move(token);
+    return true;
 }
 
 void SurveyRespondent::saveRespondent() const {

@@ -19,7 +19,9 @@ public:
     MaybeText respondentId;
     MaybeText surveyToken;
 
-    void updateSurveyRespondentWithAuthDict(const Value &credentials);
+    /// Takes the respondent id and survey token of the services' answer, and answers whether it held both; without
+    /// them nothing changes.
+    bool updateSurveyRespondentWithAuthDict(const Value &credentials);
     void saveRespondent() const;
     void deleteRespondent() const;
 };

@@ -114,7 +114,9 @@ void ScheduleItemInvitee::lf_updateWithJSONObject(const Value &json) {
     const Value fields = json[kJsonName];
     if (!fields.isObject())
         return logInfo("WARNING: No Schedule Item Invitee JSON Object Supplied");
-    setStatus(statusForStatusString(fields["state"].asText()));
+    // A reply without a state leaves the one the invitee has.
+    if (const MaybeText state = fields["state"].asText())
+        setStatus(statusForStatusString(state));
     applyJsonFields(*this, fields, {{"schedule_item_oid", "scheduleItemOid"}, {"oid", "oid"}, {"ident", "ident"}});
 }
 

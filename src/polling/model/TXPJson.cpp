@@ -1,5 +1,6 @@
 #include "polling/model/TXPJson.h"
 
+#include "foundation/OutsideValues.h"
 #include "platform/Clock.h"
 
 #include <QRegularExpression>
@@ -53,9 +54,15 @@ std::optional<QUuid> uuidWithValues(const TXPJson &value) {
     return uuid;
 }
 
+std::optional<qint64> integerOf(const TXPJson &value) {
+    if (!value.is_number() || value.is_boolean())
+        return std::nullopt;
+    return outside::integer<qint64>(valueFromJson(value));
+}
+
 std::optional<QDateTime> dateWithValues(const TXPJson &value) {
     if (value.is_number() && !value.is_boolean())
-        return QDateTime::fromMSecsSinceEpoch(qint64(std::llround(value.get<double>() * 1000.0)), QTimeZone::utc());
+        return outside::dateFromSeconds(valueFromJson(value));
     const MaybeText text = textOf(value);
     if (!text)
         return std::nullopt;
@@ -72,7 +79,7 @@ std::optional<QDateTime> dateWithValues(const TXPJson &value) {
     int offset = 0;
     if (match.hasCaptured(8))
         offset = (match.captured(8) == u"-"_s ? -1 : 1) * (number(9) * 3600 + number(10) * 60);
-    return QDateTime(day, time, QTimeZone(offset)).toUTC();
+    return outside::date(QDateTime(day, time, QTimeZone(offset)).toUTC());
 }
 
 QString dateText(const QDateTime &date) {
@@ -136,6 +143,9 @@ TXPJson jsonFromValue(const Value &value) {
 Value valueFromJson(const TXPJson &value) {
     if (value.is_boolean())
         return value.get<bool>();
+    // An unsigned number beyond 64 signed bits stays a number, as a real, rather than wrapping.
+    if (value.is_number_unsigned() && value.get<quint64>() > quint64(std::numeric_limits<qint64>::max()))
+        return double(value.get<quint64>());
     if (value.is_number_integer())
         return value.get<qint64>();
     if (value.is_number())

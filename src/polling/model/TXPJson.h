@@ -30,7 +30,10 @@ const TXPJson *objectOrNil(const TXPJson &object, const char *key);
 QString uuidText(const QUuid &uuid);
 /// A UUID from its text; nothing for a text that is none, or for anything but a text.
 std::optional<QUuid> uuidWithValues(const TXPJson &value);
-/// A text in the date format of the wire, or seconds since 1970 as a number; nothing for anything else.
+/// A whole number of a JSON number that `T` holds, as `outside::integer` reads it; nothing for booleans and others.
+std::optional<qint64> integerOf(const TXPJson &value);
+/// A text in the date format of the wire, or seconds since 1970 as a number, within the window of `outside::date`;
+/// nothing for anything else.
 std::optional<QDateTime> dateWithValues(const TXPJson &value);
 /// "yyyy-MM-dd'T'HH:mm:ss.SSSZ" in the device's zone.
 QString dateText(const QDateTime &date);

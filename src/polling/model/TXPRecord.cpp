@@ -1,5 +1,8 @@
 #include "polling/model/TXPRecord.h"
 
+#include "foundation/OutsideValues.h"
+#include "platform/Log.h"
+
 #include <cstring>
 
 namespace qh {
@@ -53,8 +56,17 @@ TXPRecordPtr TXPRecord::initWithValues(const TXPRecordClass &type, const TXPJson
         case TXPFieldKind::Set:
             field.isPresent = true;
             if (!isMissing && member->is_array()) {
-                for (const TXPJson &element : *member)
-                    field.records.push_back(readElement(*spec.element, element));
+                // A null or an element of another kind is no entry, and is passed over.
+                qsizetype passedOver = 0;
+                for (const TXPJson &element : *member) {
+                    if (element.is_object())
+                        field.records.push_back(readElement(*spec.element, element));
+                    else
+                        ++passedOver;
+                }
+                if (passedOver)
+                    logWarn("Passed over %d elements of %@ that are no objects", passedOver,
+                            QString::fromLatin1(spec.key));
             }
             break;
         case TXPFieldKind::Nested:
@@ -139,9 +151,12 @@ MaybeText TXPRecord::text(const char *key) const {
 
 qint64 TXPRecord::integer(const char *key) const {
     const TXPJson *value = plain(key);
-    if (!value || !value->is_number())
+    if (!value || !value->is_number() || value->is_boolean())
         return 0;
-    return value->is_number_integer() ? value->get<qint64>() : qint64(value->get<double>());
+    // A count beyond the type's range is the nearest it holds.
+    return outside::clamped<qint64>(valueFromJson(*value), std::numeric_limits<qint64>::min(),
+                                    std::numeric_limits<qint64>::max())
+        .value_or(0);
 }
 
 std::optional<QUuid> TXPRecord::uuid(const char *key) const {

@@ -1,5 +1,7 @@
 #include "polling/model/TXPResponses.h"
 
+#include "foundation/OutsideValues.h"
+
 #include <QRegularExpression>
 
 namespace qh {
@@ -59,11 +61,17 @@ TXPJson TXPChoiceResponse::swgJSONValue() const {
 
 TXPQuestionResponse TXPQuestionResponse::initWithValues(const TXPJson &values) {
     TXPQuestionResponse response;
-    if (const TXPJson *status = objectOrNil(values, "uploadStatus"); status && status->is_number())
-        response.uploadStatus = int(status->get<double>());
-    const TXPJson *validation = objectOrNil(values, "validationStatus");
+    const auto status = [&values](const char *key) -> std::optional<int> {
+        const TXPJson *status = objectOrNil(values, key);
+        if (!status || !status->is_number() || status->is_boolean())
+            return std::nullopt;
+        // Toward zero, as the statuses were always read.
+        return outside::integer<int>(Value(std::trunc(status->get<double>())));
+    };
+    if (const auto upload = status("uploadStatus"))
+        response.uploadStatus = *upload;
     // Without a status of its own the answer counts as invalid, so that it is never sent unchecked.
-    response.validationStatus = validation && validation->is_number() ? int(validation->get<double>()) : 1;
+    response.validationStatus = status("validationStatus").value_or(1);
     if (const TXPJson *choices = objectOrNil(values, "choiceResponses"); choices && choices->is_object()) {
         auto &entries = response.choiceResponses.emplace();
         for (const auto &[key, member] : choices->items()) {
@@ -260,8 +268,8 @@ TXPRATMap TXPRATMap::initWithValues(const TXPJson &values) {
             info.ratDirectory = textOf(*directory);
         if (const TXPJson *surveys = objectOrNil(entry, "ratSurveys"); surveys && surveys->is_array()) {
             for (const TXPJson &survey : *surveys) {
-                if (survey.is_number_integer())
-                    info.ratSurveys.append(survey.get<qint64>());
+                if (const auto id = survey.is_number_integer() ? integerOf(survey) : std::nullopt)
+                    info.ratSurveys.append(*id);
             }
         }
         map.rats[QString::fromStdString(rat)] = info;

@@ -186,7 +186,7 @@ std::optional<qint64> TXPSurvey::surveyId() const {
     const TXPJson *id = _id();
     if (!id || !id->is_number_integer())
         return std::nullopt;
-    return id->get<qint64>();
+    return integerOf(*id);
 }
 
 MaybeText TXPSurvey::pollShowOption() const {

@@ -1,5 +1,6 @@
 #include "polling/model/TXPSurveyState.h"
 
+#include "foundation/OutsideValues.h"
 #include "platform/Clock.h"
 #include "platform/UserDefaults.h"
 
@@ -18,12 +19,12 @@ TXPSurveyState::TXPSurveyState(qint64 surveyId, QString rat, int surveyState)
 
 TXPSurveyState TXPSurveyState::initWithValues(const TXPJson &values) {
     TXPSurveyState state;
-    if (const TXPJson *id = objectOrNil(values, "surveyId"); id && id->is_number())
-        state.surveyId = id->get<qint64>();
-    if (const TXPJson *value = objectOrNil(values, "surveyState"); value && value->is_number())
-        state.surveyState = value->get<int>();
-    if (const TXPJson *time = objectOrNil(values, "lastResponseDownload"); time && time->is_number())
-        state.m_lastResponseUpdate = time->get<double>();
+    if (const TXPJson *id = objectOrNil(values, "surveyId"))
+        state.surveyId = integerOf(*id).value_or(state.surveyId);
+    if (const TXPJson *value = objectOrNil(values, "surveyState"); value && !value->is_boolean())
+        state.surveyState = outside::integer<int>(valueFromJson(*value)).value_or(state.surveyState);
+    if (const TXPJson *time = objectOrNil(values, "lastResponseDownload"); time && !time->is_boolean())
+        state.m_lastResponseUpdate = outside::real(valueFromJson(*time)).value_or(state.m_lastResponseUpdate);
     if (const TXPJson *rat = objectOrNil(values, "surveyRat"))
         state.rat = textOf(*rat).value_or(QString());
     return state;

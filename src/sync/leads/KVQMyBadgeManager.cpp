@@ -28,9 +28,13 @@ SerialQueue &KVQMyBadgeManager::badgeQueue() {
 }
 
 void KVQMyBadgeManager::persistAggregateBadge(const Value &json, const MaybeText &userOid, const QString &eventOid) {
+    // An answer with neither the badge's details nor its code says nothing of it: a stored badge stays as it is.
+    const bool describesBadge = json[u"details"_s].isObject() || json[u"qrcode"_s].isObject();
     MaybeText download;
     badgeQueue().sync([&] {
         Badge::Ptr badge = Badge::fetchBadgeForEventOid(eventOid, userOid.value_or(QString()));
+        if (badge && !describesBadge)
+            return;
         if (!badge) {
             badge = std::make_shared<Badge>();
             badge->eventOid = eventOid;
