@@ -1,3 +1,4 @@
+#include "database/DatabaseContexts.h"
 #include "database/files/KVQFileManager.h"
 #include "foundation/Json.h"
 #include "model/event/KVQSettingsHelper.h"
@@ -8,6 +9,7 @@
 #include "platform/Dispatch.h"
 #include "platform/Port.h"
 #include "platform/UserDefaults.h"
+#include "support/platform/FakeClock.h"
 #include "support/platform/Printers.h"
 #include "support/platform/Recorders.h"
 #include "support/platform/Wait.h"
@@ -266,6 +268,24 @@ struct FarAhead : DownSync {
         ASSERT_TRUE(sync());
         ASSERT_EQ(content(), contentOnServer());
 
+        // A change to another row, made a minute after a sync, arrives with the next, also once the app has started
+        // anew.
+        for (const bool restarted : {false, true}) {
+            SCOPED_TRACE(restarted ? "after a restart" : "without a restart");
+            if (restarted) {
+                LFDataObjectManagedContextManager::clearCachedContextForEvent(oid);
+                KVQSettingsHelper::reloadCacheForType(SettingsType::Event);
+            }
+            clock.advance(60s);
+            services.advanceClock(60);
+            services.putRow("activities", {{"oid", "talk-3"}, {"name", restarted ? "Restarted" : "A minute later"}});
+            clock.advance(60s);
+            services.advanceClock(60);
+            ASSERT_TRUE(sync());
+            EXPECT_EQ(column("SELECT name FROM activities WHERE oid = 'talk-3'"),
+                      QStringList{restarted ? "Restarted" : "A minute later"});
+        }
+
         services.clearRequests();
         services.putRow("activities", {{"oid", "talk-1"}, {"name", "Later"}});
         ASSERT_TRUE(sync());
@@ -273,6 +293,8 @@ struct FarAhead : DownSync {
         EXPECT_FALSE(services.requestLines().join(u' ').contains("2099"))
             << services.requestLines().join(u' ').toStdString();
     }
+
+    FakeClock clock;
 };
 
 TEST_F(FarAhead, ARowDatedFarAheadHoldsBackNoLaterChange) {

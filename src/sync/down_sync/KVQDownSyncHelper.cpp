@@ -3,6 +3,7 @@
 #include "database/KVQEntityMetadata.h"
 #include "foundation/strings/Strings.h"
 #include "model/event/Event.h"
+#include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/Port.h"
 #include "platform/http/UrlError.h"
@@ -84,9 +85,10 @@ QDateTime KVQDownSyncHelper::syncSinceDateForTable(const QString &table) const {
     // The device writes settings too, so their dates say nothing about the server.
     const EntityClass *type =
         isEqualIgnoreCase(table, u"event_settings"_s) ? nullptr : KVQEntityMetadata::modelClassForTableName(table);
-    // A stored row dated ahead of the services' clock would hold the table there.
-    const auto newest = basisNoLaterThanAnswer(type ? m_controller.maxUpdatedAtFromServerForClass(*type) : std::nullopt,
-                                               m_summaryHeaders);
+    // A stored row dated ahead of the services' clock takes no part: counted, it would make every later basis the
+    // summary's own date, and so skip whatever changed between two syncs.
+    const QDateTime answered = m_summaryHeaders.date().value_or(Clock::now());
+    const auto newest = type ? m_controller.maxUpdatedAtFromServerForClass(*type, answered) : std::nullopt;
     if (newest && newest->addSecs(-1) > stored) {
         logDebug("+++++ Using maxUpdatedAtFromServerForTable %@: %@", table, newest->addSecs(-1));
         return newest->addSecs(-1);
