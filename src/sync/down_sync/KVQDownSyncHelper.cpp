@@ -34,12 +34,13 @@ void KVQDownSyncHelper::fetchDownSyncRowCounts() {
     if (!accept(reply, u"SyncRowCount"_s))
         return;
 
+    // A line that names no table says nothing that could be synced, and holds back none of the others.
     QList<SyncRowCount> rowCounts;
     for (const Value &line : reply.json.toArray()) {
-        const auto rowCount = SyncRowCount::lf_createWithJSONObject(line);
-        if (!rowCount)
-            return rejectReply(u"The summary is malformed."_s);
-        rowCounts.append(*rowCount);
+        if (const auto rowCount = SyncRowCount::lf_createWithJSONObject(line))
+            rowCounts.append(*rowCount);
+        else
+            logError("Passed over a line of the summary that names no table: %@", line);
     }
     m_syncRowCounts = std::move(rowCounts);
 }
