@@ -2,6 +2,7 @@
 
 #include "database/DatabaseContexts.h"
 #include "foundation/Json.h"
+#include "foundation/OutsideValues.h"
 #include "foundation/strings/Strings.h"
 #include "foundation/texts/QuillhavenStrings.h"
 #include "foundation/urls/UrlText.h"
@@ -295,7 +296,10 @@ HttpOperationPtr KVQUserHttpClient::fetchAndPersistUserInfoOperation(Completion 
     const auto handle = [completion, eventOid = limitedEventOid()](const HttpReply &reply, const UserPtr &user) {
         if (reply.error)
             logError("Error fetching user info: %@", reply.error);
-        const bool isUsable = user && hasObject(reply);
+        // An answer that names no account, `{}` among them, would wipe the profile and the user's groups.
+        const bool isUsable = user && hasObject(reply) && outside::id(reply.object["extra"]["ident"]);
+        if (user && hasObject(reply) && !isUsable)
+            logError("The profile answer names no account, and is not stored");
         if (isUsable)
             storeProfile(user, reply.object, eventOid);
         complete(completion, isUsable);
