@@ -314,7 +314,8 @@ HttpOperationPtr KVQUserHttpClient::fetchAndPersistUserInfoOperation(Completion 
 
 void KVQUserHttpClient::fetchAndPersistAssociatedEvents(Job completion) {
     const auto handle = [completion, eventOid = limitedEventOid()](const HttpReply &reply, const UserPtr &user) {
-        if (user && hasObject(reply))
+        // One that lists no events, `{}` among them, would take the stored list's place.
+        if (user && hasObject(reply) && reply.object["event_oids"].isArray())
             storeAssociations(*user, reply.object, eventOid);
         complete(completion);
     };
@@ -428,7 +429,7 @@ KVQUserHttpClient::downloadsOperation(const QString &method, const Value::Object
     if (!owner || owner->isEventOnly() || !path)
         return nullptr;
     auto operation = authorizedOperation(method, *path, parameters, [=](const HttpReply &reply, const UserPtr &user) {
-        const bool isStored = user && hasObject(reply);
+        const bool isStored = user && hasObject(reply) && reply.object["extra"]["downloaded_event_oids"].isArray();
         if (isStored)
             persistDownloadedEvents(reply.object);
         completion(reply.error, isStored);
