@@ -200,19 +200,30 @@ Value EntityClass::maxValueOfProperty(const QString &property, const KVQDatabase
     return maxValue(property, {}, queue);
 }
 
-std::optional<QDateTime> EntityClass::maxUpdatedAtDate(const KVQDatabaseQueue &queue) const {
+std::optional<QDateTime> EntityClass::maxUpdatedAtDate(const KVQDatabaseQueue &queue,
+                                                       const std::optional<QDateTime> &noLaterThan) const {
     const QString property = u"updatedAt"_s;
-    const Value newest = maxValue(property, u" where updated_by = 'S'"_s, queue);
-    return newest.isNull() ? std::nullopt
-                           : transformForProperty(property)->propertyValueFromFieldValue(newest).asDate();
+    const auto *transform = transformForProperty(property);
+    if (!transform)
+        return std::nullopt;
+    QString condition = u" where updated_by = 'S'"_s;
+    Value::Object parameters;
+    if (noLaterThan) {
+        condition += u" and %1 <= :latest"_s.arg(transform->fieldName());
+        parameters.insert(u"latest"_s, transform->fieldValueFromPropertyValue(Value(*noLaterThan)));
+    }
+    const Value newest = maxValue(property, condition, queue, parameters);
+    return newest.isNull() ? std::nullopt : transform->propertyValueFromFieldValue(newest).asDate();
 }
 
-Value EntityClass::maxValue(const QString &property, const QString &condition, const KVQDatabaseQueue &queue) const {
+Value EntityClass::maxValue(const QString &property, const QString &condition, const KVQDatabaseQueue &queue,
+                            const Value::Object &parameters) const {
     const auto *transform = transformForProperty(property);
     if (!transform)
         return {};
     return queue.inDatabase([&](KVQDatabase &db) {
-        Value largest = db.valueForQuery(u"select max(%1) from %2%3"_s.arg(transform->fieldName(), m_table, condition));
+        Value largest =
+            db.valueForQuery(u"select max(%1) from %2%3"_s.arg(transform->fieldName(), m_table, condition), parameters);
         reportQueryFailure(db, kMaxValueErrorTag);
         return largest;
     });

@@ -114,12 +114,14 @@ public:
     DataObjects insertedObjects(KVQDatabase &db) const;
     /// Synced rows that the device has changed since.
     DataObjects updatedObjects(KVQDatabase &db) const;
-    /// When the server last wrote a row of the table.
-    std::optional<QDateTime> maxUpdatedAtDate(const KVQDatabaseQueue &queue) const;
+    /// When the server last wrote a row of the table, among the rows dated no later than `noLaterThan` when given.
+    std::optional<QDateTime> maxUpdatedAtDate(const KVQDatabaseQueue &queue,
+                                              const std::optional<QDateTime> &noLaterThan = std::nullopt) const;
 
 private:
     MaybeText whereClauseWithCriteria(const Criteria &criteria) const;
-    Value maxValue(const QString &property, const QString &condition, const KVQDatabaseQueue &queue) const;
+    Value maxValue(const QString &property, const QString &condition, const KVQDatabaseQueue &queue,
+                   const Value::Object &parameters = {}) const;
     QString selectWhere(const QString &where) const;
 
     QString m_name;

@@ -4,6 +4,7 @@
 #include "database/LFDataObject.h"
 #include "foundation/ColorText.h"
 #include "foundation/Json.h"
+#include "foundation/OutsideValues.h"
 #include "foundation/dates/KVQDateHelper.h"
 #include "platform/Format.h"
 
@@ -23,20 +24,26 @@ std::optional<T> scalar(const Value &value, T converted) {
 void assign(MaybeText &member, const Value &value) {
     member = scalar(value, value.toText());
 }
+/// A whole number that `T` holds, from a number or a text; one past its range is none, rather than one wrapped into it.
+template <class T>
+std::optional<T> wholeNumber(const Value &value) {
+    return value.isText() ? outside::integer<T>(Value(value.toInteger())) : outside::integer<T>(value);
+}
+
 void assign(std::optional<qint64> &member, const Value &value) {
-    member = scalar(value, value.toInteger());
+    member = wholeNumber<qint64>(value);
 }
 void assign(std::optional<int> &member, const Value &value) {
-    member = scalar(value, int(value.toInteger()));
+    member = wholeNumber<int>(value);
 }
 void assign(std::optional<double> &member, const Value &value) {
-    member = scalar(value, value.toReal());
+    member = value.isText() ? outside::real(Value(value.toReal())) : outside::real(value);
 }
 void assign(std::optional<bool> &member, const Value &value) {
     member = scalar(value, value.toBool());
 }
 void assign(std::optional<QDateTime> &member, const Value &value) {
-    member = value.asDate();
+    member = outside::date(value.asDate());
 }
 void assign(std::optional<QByteArray> &member, const Value &value) {
     member = value.asBytes();
@@ -73,7 +80,7 @@ Value colourText(const Value &value) {
 
 Value eventDateFromText(const QString &text) {
     const QByteArray timestamp = text.toLatin1() + (text.contains(u' ') ? "" : " 00:00:00.000");
-    return parseDatabaseTimestamp({timestamp.constData(), size_t(timestamp.size())});
+    return asValue(outside::date(parseDatabaseTimestamp({timestamp.constData(), size_t(timestamp.size())})));
 }
 
 } // namespace
@@ -125,12 +132,17 @@ Value LFDataObjectPropertyTransform::propertyValueFromFieldValue(const Value &va
         return text ? Value(text->split(u',')) : Value(value.toArray());
     case Kind::Double:
         return numberOr(value.toReal());
-    case Kind::Float:
-        return numberOr(double(float(value.toReal())));
+    case Kind::Float: {
+        // A number past a float's range would be kept as an infinity.
+        const double real = value.toReal();
+        return std::abs(real) <= double(std::numeric_limits<float>::max()) ? numberOr(double(float(real))) : Value();
+    }
     case Kind::Integer:
+        if (value.type() == Value::Type::Real)
+            return asValue(outside::integer<qint64>(value));
         return numberOr(value.toInteger());
     case Kind::DatabaseDate:
-        return text ? Value(KVQDateHelper::dateFromDbString(*text)) : value;
+        return text ? asValue(outside::date(KVQDateHelper::dateFromDbString(*text))) : value;
     case Kind::EventDate:
         return text ? eventDateFromText(*text) : value;
     case Kind::Colour:
@@ -141,7 +153,7 @@ Value LFDataObjectPropertyTransform::propertyValueFromFieldValue(const Value &va
         return value.isArray() || value.isObject() ? value : Value();
     case Kind::StyledDate:
         if (text)
-            return KVQDateFormatterManager::dateFromFormatter(m_dateFormatterStyle, *text);
+            return asValue(outside::date(KVQDateFormatterManager::dateFromFormatter(m_dateFormatterStyle, *text)));
         return value.asDate() ? value : Value();
     case Kind::Plain:
         break;
@@ -174,7 +186,7 @@ void LFDataObjectPropertyTransform::applyColumn(LFDataObject &object, const Resu
         const auto *date =
             m_kind == Kind::StyledDate ? nullptr : std::get_if<std::optional<QDateTime> LFDataObject::*>(&m_member);
         if (auto timestamp = date ? parseDatabaseTimestamp(*stored) : std::nullopt) {
-            object.**date = std::move(timestamp);
+            object.**date = outside::date(timestamp);
             return;
         }
     } else if (rows.isNull(column)) {

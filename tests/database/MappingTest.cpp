@@ -112,6 +112,57 @@ TEST(PropertyTransform, ConvertsBothWays) {
     EXPECT_EQ(firstName.description(), formatText("<%p> property = firstName, field = first_name", &firstName));
 }
 
+// What the services send for a row, past the range of the member that keeps it, leaves that member unset: wrapped, a
+// position of 2^32 + 1 sorted as 1, and a float of 1e300 or a day in 9999 went on as an infinity or a date past any
+// event.
+TEST(PropertyTransform, AValuePastItsMembersRangeLeavesItUnset) {
+    struct Level : Entity<Level, LFSyncAggregateDataObject> {
+        std::optional<int> position;
+        std::optional<qint64> count;
+        std::optional<double> scale;
+        std::optional<QDateTime> day;
+
+        static const EntityClass &entityClass() {
+            using namespace mapping;
+            static const auto description =
+                describe<Level>("levels", {
+                                              number("position", "position", &Level::position),
+                                              number("count", "count", &Level::count),
+                                              floatNumber("scale", "scale", &Level::scale),
+                                              eventDate("day", "day", &Level::day),
+                                          });
+            return description;
+        }
+    };
+    const struct {
+        const char *column;
+        Value sent;
+        Value kept;
+    } cases[] = {
+        {"position", 7, 7},
+        {"position", "7", 7},
+        {"position", 4294967297LL, {}},
+        {"position", -4294967297LL, {}},
+        {"position", "4294967297", {}},
+        {"position", 1e300, {}},
+        {"count", 1e300, {}},
+        {"count", -1e300, {}},
+        {"scale", 0.5, 0.5},
+        {"scale", 1e300, {}},
+        {"day", "2015-03-01", kInstant.date().startOfDay(Qt::UTC)},
+        {"day", "9999-12-31", {}},
+        {"updated_at", "9999-12-31 00:00:00.000", {}},
+    };
+    for (const auto &[column, sent, kept] : cases) {
+        SCOPED_TRACE(testing::Message() << column << " " << sent.toText().toStdString());
+        const auto level = Level::lf_createWithJSONObject(Value::Object{{"oid", "l"}, {column, sent}});
+        ASSERT_TRUE(level);
+        const QString property =
+            QString::fromLatin1(column) == u"updated_at"_s ? u"updatedAt"_s : QString::fromLatin1(column);
+        EXPECT_EQ(level->valueForKey(property), kept);
+    }
+}
+
 TEST(Contactable, FormatsAnAddressFromThePartsThatShow) {
     EXPECT_EQ((KVQContactableAddress{"1 Quay", "Hall B", "Cork", "MU", "Ireland", "T12"}).formattedAddressString(),
               "1 Quay\nHall B\nCork, MU T12\nIreland ");

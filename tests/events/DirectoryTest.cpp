@@ -129,6 +129,20 @@ TEST_F(Directory, AListingThatTakesAnEventsDatesAwayLeavesItListed) {
     EXPECT_EQ(storedEvent(sample::kEvent)->name, stored["name"].toText());
 }
 
+TEST_F(Directory, AnEventWithoutAnOidIsPassedOverAndTheRestListed) {
+    const QString listed = load();
+    for (const Value &oid : {Value(""), Value(), Value(7)}) {
+        SCOPED_TRACE(oid.toText().toStdString());
+        Value::Object nameless = storedEvent(sample::kEvent)->lf_JSONObject().toObject();
+        nameless["oid"] = oid;
+        nameless["name"] = "Nameless";
+        services.answer({.path = kListingPath, .times = 2}, listingOf({nameless}));
+        EXPECT_EQ(load(), listed);
+        EXPECT_EQ(search("Nameless").remove(u'|'), "");
+        EXPECT_FALSE(Event::findInDatabaseQueue(applicationDatabaseQueue(), oid.toText()));
+    }
+}
+
 TEST_F(Directory, WithNothingStoredAFailureOrAStrangeReplyShowsTheOfflineImage) {
     services.fail({.path = kListingPath});
     EXPECT_EQ(load(), "");

@@ -177,6 +177,9 @@ TEST(User, TheTokenCheckAnswersOnceForEveryReply) {
         {R"({"status": "pending"})", TokenState::Pending, TokenCheckError::None},
         {R"({"status": "merged", "access_token": "t"})", TokenState::Merged, TokenCheckError::None},
         {R"({"status": "merged"})", TokenState::Unknown, TokenCheckError::Failed},
+        // A token or a limit without text is none.
+        {R"({"status": "merged", "access_token": ""})", TokenState::Unknown, TokenCheckError::Failed},
+        {R"({"status": "ok", "limited_to": ""})", TokenState::Valid, TokenCheckError::None},
         {R"({"status": "invalid"})", TokenState::Unknown, TokenCheckError::InvalidToken},
         {"[]", TokenState::Unknown, TokenCheckError::Failed}};
     for (const auto &[reply, state, error] : cases) {

@@ -157,6 +157,22 @@ TEST_F(Account, TheApplicationsUserIsKeptInSettingsAndOnlyAChangedProfileIsAnnou
     EXPECT_TRUE(waitUntil([&] { return appSetting(kAssociatedEventsSetting).contains("event_oids"); }));
 }
 
+// A profile answer that is not the account's leaves the name and the groups that decide what the user may see.
+TEST_F(Account, AProfileWithoutTheAccountsIdentChangesNothingStored) {
+    const UserPtr patron = signIn(sample::kPatron);
+    ASSERT_TRUE(fetchProfile(patron));
+    const QStringList groups = column("SELECT oid FROM user_groups");
+    ASSERT_EQ(groups, QStringList{sample::kPatronGroup});
+    for (const char *answer : {"{}", R"({"extra": {"first_name": "Nobody", "ident": ""}, "md5": "other"})"}) {
+        SCOPED_TRACE(answer);
+        services.answer({.path = "user.json"}, answer);
+        EXPECT_FALSE(fetchProfile(patron));
+        patron->reloadUserInfoFromDB();
+        EXPECT_EQ(patron->firstName(), "Jonas");
+        EXPECT_EQ(column("SELECT oid FROM user_groups"), groups);
+    }
+}
+
 // A limit without text limits nothing: the sign-in is the application's, as one without a limit is.
 TEST_F(Account, ATokenLimitedToNoEventSignsInToTheApplication) {
     const UserPtr admin = User::applicationUser();

@@ -232,6 +232,53 @@ TEST_F(AttendeeDirectory, AnAttendeeThatTheDatabaseRefusesIsLeftOutAndTheRestIsS
     EXPECT_EQ(outcomes(notices), QStringList{QString()}) << "and fails no more";
 }
 
+// A page that the service refuses, gone from it meanwhile, would otherwise be asked for on every run in place of the
+// rest and of the next run's delta; a failure of the service itself is still asked again.
+TEST_F(AttendeeDirectory, ARefusedPageIsPassedOverWithoutCountingAsASuccess) {
+    const struct {
+        const char *name;
+        int failedRun; ///< 1 for the run with the initial request; 2 for a run that resumes stored pages.
+        int nth;       ///< The request of that run that is refused.
+        int status;
+        int written;
+    } cases[] = {
+        {"the first page listed", 1, 2, 404, kDirectorySize - 100},
+        {"the last page listed", 1, 4, 410, kDirectorySize - 5},
+        {"a page of a resumed run", 2, 1, 404, kDirectorySize - 100},
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.name);
+        execute(attendees, "DELETE FROM attendees");
+        for (const QString &name : {kNextAttendeeSyncUrlSetting, kRemainingAttendeeSyncUrlsSetting})
+            KVQSettingsHelper::removeSettingForKey(name);
+        if (test.failedRun == 2) {
+            // The first run breaks off at its second page, which is stored for the next run, and so on.
+            services.fail({.path = "attendee_directory", .nth = 3});
+            download();
+            ASSERT_EQ(KVQAttendeeListDownloadOperation::getCachedRemainingSyncUrls().value_or(QStringList()).size(), 2);
+        }
+        const MaybeText stampBefore = stamp();
+        services.fail({.path = "attendee_directory", .nth = test.nth}, test.status);
+        directoryRequests();
+        const NoticeRecorder notices{kAttendeeNotificationsAttendeesDidSync};
+        download();
+        EXPECT_EQ(attendeeCount(), test.written) << "the rest of the pages are stored";
+        EXPECT_EQ(outcomes(notices), QStringList{QString::number(test.status)});
+        EXPECT_EQ(stamp(), stampBefore) << "the run is no success";
+        EXPECT_FALSE(KVQAttendeeListDownloadOperation::getCachedRemainingSyncUrls());
+        EXPECT_EQ(bool(setting(kNextAttendeeSyncUrlSetting)), test.failedRun == 1);
+
+        // The next run asks for what changed, or from the start after a resumed run; never for the refused page.
+        directoryRequests();
+        download();
+        const QList<Value> next = directoryRequests();
+        ASSERT_GE(next.size(), 1);
+        EXPECT_FALSE(next[0].contains(u"until"_s)) << "no page again";
+        EXPECT_EQ(next[0].contains(u"since"_s), test.failedRun == 1);
+        EXPECT_TRUE(stamp());
+    }
+}
+
 TEST_F(AttendeeDirectory, NotReadyChangesNothingAndTheNextRunAsksAgain) {
     download();
     services.addAttendees(3);

@@ -1,3 +1,4 @@
+#include "database/DatabaseContexts.h"
 #include "database/files/KVQFileManager.h"
 #include "foundation/Json.h"
 #include "model/event/KVQSettingsHelper.h"
@@ -8,6 +9,7 @@
 #include "platform/Dispatch.h"
 #include "platform/Port.h"
 #include "platform/UserDefaults.h"
+#include "support/platform/FakeClock.h"
 #include "support/platform/Printers.h"
 #include "support/platform/Recorders.h"
 #include "support/platform/Wait.h"
@@ -248,6 +250,39 @@ TEST_F(DownSync, ARecordWithoutAnOidIsPassedOverAndTheRestApplied) {
     }
 }
 
+// The summary's list names the tables to sync; what else it holds must not keep them from syncing.
+TEST_F(DownSync, OddLinesOfTheSummaryKeepNoTableFromSyncing) {
+    const auto line = [](const Value &table, const Value &added, const Value &deleted) {
+        return Value(Value::Object{{"sync_row_count", Value::Object{{"table_name", table},
+                                                                    {"new_count", added},
+                                                                    {"updated_count", "0"},
+                                                                    {"deleted_count", deleted}}}});
+    };
+    const struct {
+        const char *name;
+        Value::Array extra;
+    } cases[] = {
+        {"a null and a number", {Value(), 7}},
+        {"a line without its table", {line(Value(), "1", "0"), line("", "1", "0")}},
+        {"counts that overflow when added", {line("organizations", "9223372036854775807", "9223372036854775807")}},
+        {"a negative count", {line("organizations", "0", "-1")}},
+    };
+    int round = 0;
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.name);
+        services.putRow("tracks", {{"oid", "track-1"}, {"name", u"Renamed %1"_s.arg(++round)}});
+        const QString since =
+            KVQSyncHelper::fetchSyncEventSetting(kLastDownSyncSetting)->toString(Qt::ISODate).replace("Z", "");
+        Value::Array summary =
+            services.send("GET", "/e/northlight/synchronization/aggregate/" + since + "Z.js").json.toArray();
+        ASSERT_FALSE(summary.isEmpty());
+        summary.append(test.extra);
+        services.answer({.path = "/synchronization/aggregate/"}, *dataWithJsonObject(summary));
+        EXPECT_TRUE(sync());
+        EXPECT_EQ(column("SELECT name FROM tracks WHERE oid = 'track-1'"), QStringList{u"Renamed %1"_s.arg(round)});
+    }
+}
+
 // A service whose clock or data is wrong may date one row, or one deletion of a row the device never held, far ahead.
 struct FarAhead : DownSync {
     /// Makes a change, has the services answer for it with `dateFarAhead` applied, and checks that a later change
@@ -266,6 +301,24 @@ struct FarAhead : DownSync {
         ASSERT_TRUE(sync());
         ASSERT_EQ(content(), contentOnServer());
 
+        // A change to another row, made a minute after a sync, arrives with the next, also once the app has started
+        // anew.
+        for (const bool restarted : {false, true}) {
+            SCOPED_TRACE(restarted ? "after a restart" : "without a restart");
+            if (restarted) {
+                LFDataObjectManagedContextManager::clearCachedContextForEvent(oid);
+                KVQSettingsHelper::reloadCacheForType(SettingsType::Event);
+            }
+            clock.advance(60s);
+            services.advanceClock(60);
+            services.putRow("activities", {{"oid", "talk-3"}, {"name", restarted ? "Restarted" : "A minute later"}});
+            clock.advance(60s);
+            services.advanceClock(60);
+            ASSERT_TRUE(sync());
+            EXPECT_EQ(column("SELECT name FROM activities WHERE oid = 'talk-3'"),
+                      QStringList{restarted ? "Restarted" : "A minute later"});
+        }
+
         services.clearRequests();
         services.putRow("activities", {{"oid", "talk-1"}, {"name", "Later"}});
         ASSERT_TRUE(sync());
@@ -273,6 +326,8 @@ struct FarAhead : DownSync {
         EXPECT_FALSE(services.requestLines().join(u' ').contains("2099"))
             << services.requestLines().join(u' ').toStdString();
     }
+
+    FakeClock clock;
 };
 
 TEST_F(FarAhead, ARowDatedFarAheadHoldsBackNoLaterChange) {

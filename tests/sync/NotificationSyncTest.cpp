@@ -38,6 +38,8 @@ TEST(PushPayload, NeedsAPlainMessageAndAnEvent) {
          R"({"message": "Hi", "eventOid": "e", "kvUrl": "kv://x"})"},
         {R"({"aps": {"alert": "Hi"}, "lf": {"event_oid": "e", "kv": 7}})", R"({"message": "Hi", "eventOid": "e"})"},
         {R"({"aps": {"alert": "Hi"}})", {}},
+        {R"({"aps": {"alert": "Hi"}, "lf": {"event_oid": ""}})", {}},
+        {R"({"aps": {"alert": "Hi"}, "lf": {"event_oid": 7}})", {}},
         {R"({"aps": {"alert": {"body": "Hi"}}, "lf": {"event_oid": "e"}})", {}},
         {R"({"aps": "Hi", "lf": {"event_oid": "e"}})", {}},
     };

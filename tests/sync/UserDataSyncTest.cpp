@@ -203,6 +203,21 @@ TEST_F(UserDataSync, FailedUpdateHoldsBackItsTablesInsertsButNotLaterTables) {
     EXPECT_EQ(onService("notes", "note"), QStringList({"Final", "New"}));
 }
 
+// The service's answer to an upload gives the row as it keeps it; one that gives it no oid must not leave it under "".
+TEST_F(UserDataSync, AnAnswerWithAnEmptyOidKeepsTheRowsOwn) {
+    for (const char *answer : {R"({"bookmark": {"oid": ""}})", R"({"oid": "", "entity_record_oid": "talk-1"})"}) {
+        SCOPED_TRACE(answer);
+        setBookmark("talk-1", false);
+        ASSERT_TRUE(upSync());
+        setBookmark("talk-1");
+        const QStringList own = column("SELECT oid FROM bookmarks");
+        ASSERT_EQ(own.size(), 1);
+        services.answer({.path = "bookmarks", .method = "POST"}, answer);
+        EXPECT_TRUE(upSync());
+        EXPECT_EQ(column("SELECT oid FROM bookmarks"), own);
+    }
+}
+
 TEST_F(UserDataSync, AShareForTheEventsFeedIsPublishedThereAndOneForElsewhereIsNot) {
     for (const auto &[text, network] : {std::pair{u"Hello, feed"_s, kTesselItemSocialNetworkKeyTessel},
                                         std::pair{u"Hello, elsewhere"_s, kTesselItemSocialNetworkKeyTwitter}}) {

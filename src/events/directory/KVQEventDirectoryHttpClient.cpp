@@ -1,6 +1,7 @@
 #include "events/directory/KVQEventDirectoryHttpClient.h"
 
 #include "database/KVQDatabaseQueryHelper.h"
+#include "foundation/OutsideValues.h"
 #include "foundation/strings/Strings.h"
 #include "foundation/texts/QuillhavenStrings.h"
 #include "foundation/urls/UrlText.h"
@@ -129,7 +130,8 @@ void KVQEventDirectoryHttpClient::parseListingFromJsonObject(const Value &listin
           type == RequestType::Preview ? u"hasHiddenPreviewEvents"_s : u"hasHiddenPublicEvents"_s);
     m_delegate->didReturnResults(
         listing["search_results"].toArray(),
-        {type, int(listing["count"].toInteger()), lf_isStringWithNonNullText(listing["next_page_url"])});
+        {type, outside::clamped<int>(listing["count"], 0, std::numeric_limits<int>::max()).value_or(0),
+         lf_isStringWithNonNullText(listing["next_page_url"])});
 }
 
 void KVQEventDirectoryHttpClient::fetchEventWithOid(const QString &oid, std::function<void(Event::Ptr)> completion) {

@@ -1,6 +1,7 @@
 #include "events/directory/KVQEventDirectoryStore.h"
 
 #include "database/DatabaseContexts.h"
+#include "foundation/OutsideValues.h"
 #include "foundation/strings/Strings.h"
 #include "model/users/User.h"
 #include "platform/DateFormatter.h"
@@ -16,9 +17,11 @@ constexpr qsizetype kEventsPerTransaction = 10;
 
 void saveEvents(const Value::Array &records) {
     const auto save = [](KVQDatabase &db, bool & /*stop*/, const Value &record) {
-        const MaybeText oid = LFStringFromObject(record["oid"]);
-        if (!oid)
+        const MaybeText oid = outside::id(record["oid"]);
+        if (!oid) {
+            logError("Passed over an event of the directory without an oid");
             return;
+        }
         Event::Ptr event = Event::findInDatabase(db, oid);
         // A record that takes the event's dates away is damaged: the directory could not place the event, and as
         // later listings bring only what changed since, it would stay out of the directory for good.

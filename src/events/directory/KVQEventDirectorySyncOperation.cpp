@@ -4,6 +4,7 @@
 #include "database/KVQDatabaseQueryHelper.h"
 #include "events/directory/KVQEventDirectoryHttpClient.h"
 #include "events/downloads/KVQEventModuleManager.h"
+#include "foundation/OutsideValues.h"
 #include "foundation/strings/Strings.h"
 #include "model/users/User.h"
 #include "platform/Log.h"
@@ -77,7 +78,8 @@ void KVQEventDirectorySyncOperation::execute() {
 
 void KVQEventDirectorySyncOperation::storeEventInfo(const Value &record) {
     const Event::Ptr event = applicationDatabaseQueue().inDatabase([&](KVQDatabase &db) {
-        const Event::Ptr stored = Event::findInDatabase(db, LFStringFromObject(record["oid"]));
+        const MaybeText oid = outside::id(record["oid"]);
+        const Event::Ptr stored = oid ? Event::findInDatabase(db, oid) : nullptr;
         if (stored) {
             stored->lf_updateWithJSONObject(record);
             stored->saveInDatabase(db);

@@ -3,7 +3,9 @@
 #include "foundation/texts/LFLocalizationAndAccessibilityManager.h"
 #include "foundation/texts/QuillhavenStrings.h"
 #include "kit/controllers/Window.h"
+#include "kit/controls/ActivityIndicator.h"
 #include "navigation/KVQNavigator.h"
+#include "navigation/alerts/KVQAlertQueue.h"
 
 namespace qh {
 
@@ -35,6 +37,11 @@ void KVQWebAuthController::viewWillAppear(bool animated) {
 
 void KVQWebAuthController::webViewDidFinishLoad() {
     m_flow.didFinishLoad(webViewContainer()->webView()->url());
+}
+
+void KVQWebAuthController::tellFailure(const WebAuthFlow::LoadFailure &failure, Job afterwards) {
+    webViewContainer()->activityIndicator()->stopAnimating();
+    KVQPopup(failure.title, failure.message, guarded(this, std::move(afterwards)));
 }
 
 void KVQWebAuthController::webViewShouldClose(Job completion) {

@@ -33,7 +33,12 @@ protected:
     void webViewWillDismissFromDoneAction() override { m_flow.willDismissFromDoneAction(); }
 
 private:
-    WebAuthFlow m_flow{[this](Job afterwards) { webViewShouldClose(std::move(afterwards)); }};
+    void tellFailure(const WebAuthFlow::LoadFailure &failure, Job afterwards);
+
+    WebAuthFlow m_flow{[this](Job afterwards) { webViewShouldClose(std::move(afterwards)); },
+                       [this](const WebAuthFlow::LoadFailure &failure, Job afterwards) {
+                           tellFailure(failure, std::move(afterwards));
+                       }};
 };
 
 } // namespace qh

@@ -5,6 +5,7 @@
 #include "database/KVQMigrationManger.h"
 #include "database/files/KVQFileManager.h"
 #include "foundation/KVQFeatureFlags.h"
+#include "foundation/OutsideValues.h"
 #include "foundation/strings/Strings.h"
 #include "model/RecordJson.h"
 #include "model/event/Setting.h"
@@ -112,7 +113,7 @@ bool KVQIsEventSelected() {
 }
 
 MaybeText Event::oidOfEventDetails(const Value &details) {
-    return LFStringFromObject(details[kSerializableEntityItemOidKey]);
+    return outside::id(details[kSerializableEntityItemOidKey]);
 }
 
 Event::List Event::downloadedEvents() {

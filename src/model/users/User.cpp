@@ -5,6 +5,7 @@
 #include "database/stores/Badge.h"
 #include "foundation/Collections.h"
 #include "foundation/KVQOneTimeAction.h"
+#include "foundation/OutsideValues.h"
 #include "foundation/strings/KVQNameFormatter.h"
 #include "foundation/strings/Strings.h"
 #include "model/content/Survey.h"
@@ -73,8 +74,8 @@ std::pair<TokenState, TokenCheckError> judgeTokenReply(const Value &reply) {
     if (status == "pending")
         return {TokenState::Pending, TokenCheckError::None};
     if (status == "ok")
-        return {reply["limited_to"].isNull() ? TokenState::Valid : TokenState::Limited, TokenCheckError::None};
-    if (status == "merged" && !reply[kUserAccessTokenKey].isNull())
+        return {outside::id(reply["limited_to"]) ? TokenState::Limited : TokenState::Valid, TokenCheckError::None};
+    if (status == "merged" && outside::id(reply[kUserAccessTokenKey]))
         return {TokenState::Merged, TokenCheckError::None};
     return {TokenState::Unknown, TokenCheckError::Failed};
 }

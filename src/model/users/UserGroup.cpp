@@ -1,5 +1,6 @@
 #include "model/users/UserGroup.h"
 
+#include "foundation/OutsideValues.h"
 #include "foundation/strings/Strings.h"
 #include "model/RecordJson.h"
 #include "model/event/Event.h"
@@ -23,7 +24,7 @@ void UserGroup::replaceUserGroupsFromDict(const Value &account, const KVQDatabas
 
 void UserGroup::addUserGroupsFromDict(const Value &account, KVQDatabase &db) {
     const Value groupOids = account["extra"]["event_group_oids"][lf_coalesceString(Event::selectedEventOid())];
-    for (const QString &groupOid : groupOids.toTextList()) {
+    for (const QString &groupOid : outside::ids(groupOids)) {
         UserGroup group;
         group.oid = groupOid;
         group.saveInDatabase(db);

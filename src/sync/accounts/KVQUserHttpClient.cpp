@@ -2,7 +2,9 @@
 
 #include "database/DatabaseContexts.h"
 #include "foundation/Json.h"
+#include "foundation/OutsideValues.h"
 #include "foundation/strings/Strings.h"
+#include "foundation/texts/QuillhavenStrings.h"
 #include "foundation/urls/UrlText.h"
 #include "model/event/AppIdentity.h"
 #include "model/event/Event.h"
@@ -132,6 +134,17 @@ bool isForAnotherEvent(const User &user, const Value &tokenInfo) {
     return lf_hasText(limit) && User::eventUser().get() == &user && limit != Event::selectedEventOid();
 }
 
+/// What the user is told of a code that the service refused (a 4xx): its own words, when it gives some.
+MaybeText refusalOf(const HttpReply &reply) {
+    constexpr qsizetype kLongestRefusal = 300;
+    if (!reply.error || reply.statusCode() < 400 || reply.statusCode() >= 500)
+        return std::nullopt;
+    if (const MaybeText said = reply.object.isObject() ? reply.object["error"].asText() : std::nullopt;
+        lf_hasVisibleText(said))
+        return said->trimmed().left(kLongestRefusal);
+    return reply.error->localizedDescription();
+}
+
 InviteResult inviteResult(const HttpReply &reply) {
     const Value code = reply.error ? Value() : reply.object["result_code"];
     if (reply.statusCode() == kAccepted && code == "invitation_requested")
@@ -200,7 +213,8 @@ MaybeText KVQUserHttpClient::eventDownloadsPath() {
                       lf_stringByEncodingURLParameter(*oid));
 }
 
-void KVQUserHttpClient::fetchAndPersistTokenForCode(const MaybeText &code, Completion completion) {
+void KVQUserHttpClient::fetchAndPersistTokenForCode(const MaybeText &code, Completion completion,
+                                                    std::function<void(const QString &refusal)> refused) {
     const MaybeText clientId = ServiceSettings::oauthClientId();
     const MaybeText clientSecret = ServiceSettings::oauthClientSecret();
     if (!lf_hasText(code) || !lf_hasText(clientId) || !lf_hasText(clientSecret)) {
@@ -215,7 +229,7 @@ void KVQUserHttpClient::fetchAndPersistTokenForCode(const MaybeText &code, Compl
     HttpRequest exchange = request(u"GET"_s, u"oauth/access_token"_s, parameters);
     // The first exchange spends the code, so a second would sign the user out.
     exchange.isRepeatable = false;
-    const auto handle = [weakUser = m_user, completion](const HttpReply &reply) {
+    const auto handle = [weakUser = m_user, completion, refused](const HttpReply &reply) {
         const UserPtr user = weakUser.lock();
         if (!user)
             return complete(completion, false);
@@ -223,11 +237,15 @@ void KVQUserHttpClient::fetchAndPersistTokenForCode(const MaybeText &code, Compl
             user->logout();
             if (!reply.error)
                 logError("No data found in response");
+            if (const MaybeText refusal = refusalOf(reply); refusal && refused)
+                refused(*refusal);
             return complete(completion, false);
         }
         if (isForAnotherEvent(*user, reply.object)) {
             user->logout();
             logError("The token is limited to another event");
+            if (refused)
+                refused(QuillhavenStrings::SignInLimitedToAnotherEventMessage());
             return complete(completion, false);
         }
         storeToken(*user, reply.object);
@@ -278,7 +296,10 @@ HttpOperationPtr KVQUserHttpClient::fetchAndPersistUserInfoOperation(Completion 
     const auto handle = [completion, eventOid = limitedEventOid()](const HttpReply &reply, const UserPtr &user) {
         if (reply.error)
             logError("Error fetching user info: %@", reply.error);
-        const bool isUsable = user && hasObject(reply);
+        // An answer that names no account, `{}` among them, would wipe the profile and the user's groups.
+        const bool isUsable = user && hasObject(reply) && outside::id(reply.object["extra"]["ident"]);
+        if (user && hasObject(reply) && !isUsable)
+            logError("The profile answer names no account, and is not stored");
         if (isUsable)
             storeProfile(user, reply.object, eventOid);
         complete(completion, isUsable);
@@ -293,7 +314,8 @@ HttpOperationPtr KVQUserHttpClient::fetchAndPersistUserInfoOperation(Completion 
 
 void KVQUserHttpClient::fetchAndPersistAssociatedEvents(Job completion) {
     const auto handle = [completion, eventOid = limitedEventOid()](const HttpReply &reply, const UserPtr &user) {
-        if (user && hasObject(reply))
+        // One that lists no events, `{}` among them, would take the stored list's place.
+        if (user && hasObject(reply) && reply.object["event_oids"].isArray())
             storeAssociations(*user, reply.object, eventOid);
         complete(completion);
     };
@@ -407,7 +429,7 @@ KVQUserHttpClient::downloadsOperation(const QString &method, const Value::Object
     if (!owner || owner->isEventOnly() || !path)
         return nullptr;
     auto operation = authorizedOperation(method, *path, parameters, [=](const HttpReply &reply, const UserPtr &user) {
-        const bool isStored = user && hasObject(reply);
+        const bool isStored = user && hasObject(reply) && reply.object["extra"]["downloaded_event_oids"].isArray();
         if (isStored)
             persistDownloadedEvents(reply.object);
         completion(reply.error, isStored);

@@ -49,7 +49,10 @@ public:
     UserPtr userObject() const { return m_user.lock(); }
 
     /// Exchanges the sign-in page's code for a token, then fetches the profile. Any failure of the exchange signs out.
-    void fetchAndPersistTokenForCode(const MaybeText &code, Completion completion);
+    /// `refused`, when given, is told first what to say to the user when the service refuses the code or the app its
+    /// token.
+    void fetchAndPersistTokenForCode(const MaybeText &code, Completion completion,
+                                     std::function<void(const QString &refusal)> refused = {});
     /// Asks what the token is worth in the selected event. The reply is null unless the failure is `None`.
     void fetchUserTokenInformation(
         std::function<void(const Value &reply, TokenCheckError failure, const MaybeError &error)> completion);

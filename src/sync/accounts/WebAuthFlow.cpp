@@ -123,14 +123,24 @@ void WebAuthFlow::exchangeCode(const QString &url, const Value &query) {
     if (const MaybeText method = query["auth_method"].asText(); lf_hasText(method))
         metrics.setAuthenticationMethod(method);
 
-    const auto conclude = guarded(this, [this, url](bool success) {
+    const auto conclude = guarded(this, [this, url](bool success, const MaybeText &refusal) {
         m_successfulLogin = success;
-        mainQueue().async(this, [this, url] { closeAndReturnTo(url); });
+        mainQueue().async(this, [this, url, refusal] {
+            // A refused sign-in is told as a page that failed to load is, and the screen closes once it is read.
+            if (refusal && m_tellFailure)
+                return m_tellFailure({QuillhavenStrings::WebViewActionCouldNotBeCompleted(), *refusal},
+                                     [this, url] { closeAndReturnTo(url); });
+            closeAndReturnTo(url);
+        });
     });
-    user->httpClient()->fetchAndPersistTokenForCode(query["code"].asText(), [conclude, user](bool success) {
-        conclude(success);
-        renewPushRegistration(*user);
-    });
+    const auto refusal = std::make_shared<MaybeText>();
+    user->httpClient()->fetchAndPersistTokenForCode(
+        query["code"].asText(),
+        [conclude, user, refusal](bool success) {
+            conclude(success, *refusal);
+            renewPushRegistration(*user);
+        },
+        [refusal](const QString &text) { *refusal = text; });
 }
 
 void WebAuthFlow::closeAndReturnTo(const QString &url) {

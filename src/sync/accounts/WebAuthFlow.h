@@ -31,7 +31,11 @@ public:
         QString message;
     };
 
-    explicit WebAuthFlow(CloseScreen closeScreen) : m_closeScreen(std::move(closeScreen)) {}
+    /// Shows the failure, and runs the job once it has been acknowledged.
+    using TellFailure = std::function<void(const LoadFailure &failure, Job afterwards)>;
+
+    explicit WebAuthFlow(CloseScreen closeScreen, TellFailure tellFailure = {})
+        : m_closeScreen(std::move(closeScreen)), m_tellFailure(std::move(tellFailure)) {}
 
     /// The sign-up, confirmation or log-in page, as the route's decoded query asks.
     static QString pageUrl(const Value::Object &queryParams);
@@ -57,6 +61,7 @@ private:
     void closeAndReturnTo(const QString &url);
 
     CloseScreen m_closeScreen;
+    TellFailure m_tellFailure;
     bool m_successfulLogin = false;
     /// A code serves once: a second exchange would fail, and sign the user out again.
     MaybeText m_exchangedCallbackUrl;

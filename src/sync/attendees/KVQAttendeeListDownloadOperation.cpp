@@ -144,7 +144,18 @@ void KVQAttendeeListDownloadOperation::pageDidArrive(const QString &url, bool is
                                                      const HttpReply &reply) {
     if (reply.error) {
         KVQProfiler_AbortProfileSection(kPageSection);
-        return downloadDidFailWithError(*reply.error);
+        if (isInitialSyncRequest || !isRefusedPage(*reply.error))
+            return downloadDidFailWithError(*reply.error);
+        // Asked again, a page that the service refuses would stand on every run in place of the rest and of the next
+        // run's delta. It is passed over, and the run goes on, but ends as a failure.
+        logError("The attendee directory refused a page, which is passed over: %@", *reply.error);
+        m_pageRefusal = *reply.error;
+        {
+            const std::scoped_lock lock(m_lock);
+            m_remainingSyncUrls.removeOne(url);
+            saveRemainingSyncUrls();
+        }
+        return continueWithRemainingPages(false);
     }
     KVQProfiler_EndProfileSection(kPageSection);
     if (isCancelled())
@@ -176,6 +187,10 @@ void KVQAttendeeListDownloadOperation::pageDidArrive(const QString &url, bool is
         saveRemainingSyncUrls();
     }
 
+    continueWithRemainingPages(hasChangedAttendees);
+}
+
+void KVQAttendeeListDownloadOperation::continueWithRemainingPages(bool hasChangedAttendees) {
     if (!m_remainingSyncUrls.isEmpty()) {
         m_queue->async([self = sharedAs<KVQAttendeeListDownloadOperation>()] {
             self->fetchNextPage(self->m_remainingSyncUrls.first(), false);
@@ -186,7 +201,15 @@ void KVQAttendeeListDownloadOperation::pageDidArrive(const QString &url, bool is
         const std::scoped_lock lock(m_lock);
         saveNextSyncURL();
     }
+    if (m_pageRefusal)
+        return downloadDidFailWithError(*m_pageRefusal);
     downloadDidCompleteWithResults(hasChangedAttendees);
+}
+
+bool KVQAttendeeListDownloadOperation::isRefusedPage(const Error &error) {
+    // 401 and 403 refuse the whole directory to this user, and 408 and 429 ask to come back later.
+    const qint64 status = error.userInfo.value(kHttpStatusCodeErrorKey).toInteger();
+    return status >= 400 && status < 500 && status != 401 && status != 403 && status != 408 && status != 429;
 }
 
 bool KVQAttendeeListDownloadOperation::parseAttendeeListPage(const Value &page, bool &hasChangedAttendees) {

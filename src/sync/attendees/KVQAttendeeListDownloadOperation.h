@@ -45,6 +45,10 @@ private:
     void downloadAttendees();
     void fetchNextPage(const QString &url, bool isInitialSyncRequest);
     void pageDidArrive(const QString &url, bool isInitialSyncRequest, const HttpReply &reply);
+    /// Asks for the next page still to fetch, or ends the run when none is left.
+    void continueWithRemainingPages(bool hasChangedAttendees);
+    /// Whether a page's failure is the service's refusal of that page alone, which asking again will not change.
+    static bool isRefusedPage(const Error &error);
     /// Writes the page's rows, and answers whether all of them were committed.
     bool parseAttendeeListPage(const Value &page, bool &hasChangedAttendees);
     std::vector<std::shared_ptr<Attendee>> parseAttendeesFromServerAttendeeDirectory(const Value::Array &entries);
@@ -68,6 +72,8 @@ private:
     QString m_eventOid;
     MaybeText m_nextFullSyncUrl;
     QStringList m_remainingSyncUrls;
+    /// The refusal of a page that this run passed over, which makes the run a failure.
+    MaybeError m_pageRefusal;
 };
 
 } // namespace qh

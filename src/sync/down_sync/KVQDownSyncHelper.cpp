@@ -3,6 +3,7 @@
 #include "database/KVQEntityMetadata.h"
 #include "foundation/strings/Strings.h"
 #include "model/event/Event.h"
+#include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/Port.h"
 #include "platform/http/UrlError.h"
@@ -33,12 +34,13 @@ void KVQDownSyncHelper::fetchDownSyncRowCounts() {
     if (!accept(reply, u"SyncRowCount"_s))
         return;
 
+    // A line that names no table says nothing that could be synced, and holds back none of the others.
     QList<SyncRowCount> rowCounts;
     for (const Value &line : reply.json.toArray()) {
-        const auto rowCount = SyncRowCount::lf_createWithJSONObject(line);
-        if (!rowCount)
-            return rejectReply(u"The summary is malformed."_s);
-        rowCounts.append(*rowCount);
+        if (const auto rowCount = SyncRowCount::lf_createWithJSONObject(line))
+            rowCounts.append(*rowCount);
+        else
+            logError("Passed over a line of the summary that names no table: %@", line);
     }
     m_syncRowCounts = std::move(rowCounts);
 }
@@ -84,9 +86,10 @@ QDateTime KVQDownSyncHelper::syncSinceDateForTable(const QString &table) const {
     // The device writes settings too, so their dates say nothing about the server.
     const EntityClass *type =
         isEqualIgnoreCase(table, u"event_settings"_s) ? nullptr : KVQEntityMetadata::modelClassForTableName(table);
-    // A stored row dated ahead of the services' clock would hold the table there.
-    const auto newest = basisNoLaterThanAnswer(type ? m_controller.maxUpdatedAtFromServerForClass(*type) : std::nullopt,
-                                               m_summaryHeaders);
+    // A stored row dated ahead of the services' clock takes no part: counted, it would make every later basis the
+    // summary's own date, and so skip whatever changed between two syncs.
+    const QDateTime answered = m_summaryHeaders.date().value_or(Clock::now());
+    const auto newest = type ? m_controller.maxUpdatedAtFromServerForClass(*type, answered) : std::nullopt;
     if (newest && newest->addSecs(-1) > stored) {
         logDebug("+++++ Using maxUpdatedAtFromServerForTable %@: %@", table, newest->addSecs(-1));
         return newest->addSecs(-1);

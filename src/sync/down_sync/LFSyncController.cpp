@@ -35,10 +35,11 @@ LFSyncController::Reply LFSyncController::findRemoteDeletedForClass(const Entity
     return fetch(KVQWebServiceClientHelper::deletedUrlForTableName(type.dbTableName(), urlDate(date)));
 }
 
-std::optional<QDateTime> LFSyncController::maxUpdatedAtFromServerForClass(const EntityClass &type) const {
+std::optional<QDateTime> LFSyncController::maxUpdatedAtFromServerForClass(const EntityClass &type,
+                                                                          const QDateTime &noLaterThan) const {
     if (!type.inherits(LFSyncAggregateDataObject::entityClass()))
         return std::nullopt;
-    return type.maxUpdatedAtDate(m_eventDatabaseQueue);
+    return type.maxUpdatedAtDate(m_eventDatabaseQueue, noLaterThan);
 }
 
 DataObjects LFSyncController::parseObjectsOfClass(const EntityClass &type, const Value::Array &records) {

@@ -26,8 +26,10 @@ public:
     Reply findRemoteNewAndUpdatedForClass(const EntityClass &type, const QDateTime &date);
     Reply findRemoteDeletedForClass(const EntityClass &type, const QDateTime &date);
 
-    /// Absent for a class whose rows are not the server's.
-    std::optional<QDateTime> maxUpdatedAtFromServerForClass(const EntityClass &type) const;
+    /// The newest date of the server's rows of the class that is no later than `noLaterThan`; absent for a class
+    /// whose rows are not the server's.
+    std::optional<QDateTime> maxUpdatedAtFromServerForClass(const EntityClass &type,
+                                                            const QDateTime &noLaterThan) const;
 
     /// Elements that are no records are skipped.
     static DataObjects parseObjectsOfClass(const EntityClass &type, const Value::Array &records);

@@ -2,6 +2,7 @@
 
 #include "database/EntityClass.h"
 #include "database/KVQDatabaseQueue.h"
+#include "foundation/OutsideValues.h"
 #include "foundation/dates/KVQDateHelper.h"
 #include "foundation/strings/Strings.h"
 #include "platform/Format.h"
@@ -9,12 +10,24 @@
 
 namespace qh {
 
+namespace {
+
+/// No event has so many rows; counts up to it add up without overflow.
+constexpr qint64 kLargestCount = 1'000'000'000;
+
+/// A count, which the services may write as a number or as a text of digits; one below zero counts as none.
+qint64 count(const Value &value) {
+    return outside::clamped<qint64>(value.isText() ? Value(value.toInteger()) : value, 0, kLargestCount).value_or(0);
+}
+
+} // namespace
+
 std::optional<SyncRowCount> SyncRowCount::lf_createWithJSONObject(const Value &json) {
     const Value line = json["sync_row_count"];
-    if (!line.isObject())
+    const MaybeText table = outside::id(line["table_name"]);
+    if (!line.isObject() || !table)
         return std::nullopt;
-    return SyncRowCount{line["table_name"].toText(), line["new_count"].toInteger(), line["updated_count"].toInteger(),
-                        line["deleted_count"].toInteger()};
+    return SyncRowCount{*table, count(line["new_count"]), count(line["updated_count"]), count(line["deleted_count"])};
 }
 
 QString SyncRowCount::description() const {
@@ -24,7 +37,8 @@ QString SyncRowCount::description() const {
 
 KVQSyncAggregateDeletedItem KVQSyncAggregateDeletedItem::lf_createWithJSONObject(const Value &json) {
     const Value record = json.contains(u"deleted_item"_s) ? json["deleted_item"] : json;
-    return {KVQDateHelper::dateFromDbString(record["deleted_at"]), LFStringFromObject(record["entity_record_oid"])};
+    return {outside::date(KVQDateHelper::dateFromDbString(record["deleted_at"])),
+            LFStringFromObject(record["entity_record_oid"])};
 }
 
 SyncProgress KVQSyncAggregateDeletedItem::deleteByOidItems(const QList<KVQSyncAggregateDeletedItem> &items,

@@ -1,5 +1,6 @@
 #include "sync/live_attributes/KVQLiveAttributesFetcher.h"
 
+#include "foundation/OutsideValues.h"
 #include "platform/Log.h"
 #include "sync/http/KVQBaseHttpClient.h"
 #include "sync/http/KVQWebServiceClientHelper.h"
@@ -8,9 +9,22 @@
 
 namespace qh {
 
+namespace {
+
+/// No session has so many ratings or check-ins.
+constexpr qint64 kLargestCount = 1'000'000'000;
+
+qint64 count(const Value &value) {
+    return outside::clamped<qint64>(value.isText() ? Value(value.toInteger()) : value, 0, kLargestCount).value_or(0);
+}
+
+} // namespace
+
 KVQLiveAttributesItem KVQLiveAttributesItem::itemFromLiveAttributes(const Value &attributes) {
-    return {attributes[u"oid"_s].asText().value_or(QString()), attributes[u"average_rating"_s].toReal(),
-            attributes[u"total_ratings_count"_s].toInteger(), attributes[u"checkin_count"_s].toInteger()};
+    const Value rating = attributes[u"average_rating"_s];
+    return {outside::id(attributes[u"oid"_s]).value_or(QString()),
+            outside::real(rating.isText() ? Value(rating.toReal()) : rating).value_or(0),
+            count(attributes[u"total_ratings_count"_s]), count(attributes[u"checkin_count"_s])};
 }
 
 double KVQLiveAttributesItem::roundedAverageRating() const {

@@ -2,6 +2,7 @@
 
 #include "database/DatabaseContexts.h"
 #include "foundation/Collections.h"
+#include "foundation/OutsideValues.h"
 #include "foundation/strings/Strings.h"
 #include "model/event/KVQSettingsHelper.h"
 #include "platform/Clock.h"
@@ -64,10 +65,12 @@ KVQNotificationSyncHelper::santizedDictionaryFromRemoteNotificationPayload(const
         logError("ERROR: Bad notification object received");
         logError("PAYLOAD: %@", payload);
     }
-    if (!system["alert"].isText() || !custom["event_oid"].isText())
+    // A push that names no event leads nowhere.
+    const MaybeText eventOid = outside::id(custom["event_oid"]);
+    if (!system["alert"].isText() || !eventOid)
         return std::nullopt;
 
-    Value::Object push{{kPushMessageKey, system["alert"]}, {kPushEventOidKey, custom["event_oid"]}};
+    Value::Object push{{kPushMessageKey, system["alert"]}, {kPushEventOidKey, *eventOid}};
     if (custom["kv"].isText())
         push.insert(kPushKvUrlKey, custom["kv"]);
     return push;

@@ -149,7 +149,11 @@ Value::Array KVQSyncDownUserAggregateOperation::saveRows(const Rows &rows, Build
 
 bool KVQSyncDownUserAggregateOperation::saveRecord(LFUserAggregateDataObject &record, KVQDatabase &db) {
     // Saving would make up an oid, and so add the row again at every run.
-    if (!lf_hasText(record.oid) || hasPendingChange(record, db))
+    if (!lf_hasText(record.oid)) {
+        logError("Passed over a %@ of the user's data without an oid", record.objectClass().name());
+        return false;
+    }
+    if (hasPendingChange(record, db))
         return false;
     if (const auto *item = dynamic_cast<const ScheduleItem *>(&record))
         removeOtherEntryForSameSession(*item, db);

@@ -1,6 +1,7 @@
 #include "sync/user_data/LFUserAggregateSyncController.h"
 
 #include "database/DatabaseTimestamp.h"
+#include "foundation/OutsideValues.h"
 #include "foundation/strings/Strings.h"
 #include "model/event/Event.h"
 #include "model/schedule/ScheduleItem.h"
@@ -179,7 +180,13 @@ MaybeError LFUserAggregateSyncController::handleSaveReply(LFUserAggregateDataObj
         return reply.error;
     }
     const Value::Object sent = record.fieldValues();
+    const MaybeText ownOid = record.oid;
     record.lf_updateWithJSONObject(reply.object);
+    // An answer that gives the row no oid leaves it its own: under "" it could never be matched again.
+    if (!outside::id(Value(record.oid))) {
+        logError("The answer for %@ gave it no oid; it keeps its own", record.objectClass().name());
+        record.oid = ownOid;
+    }
     record.lastSync = start;
     record.updatedBy = kUpdatedByServer;
     m_databaseQueue.inDatabase([&](KVQDatabase &db) {

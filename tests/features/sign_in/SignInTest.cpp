@@ -1,4 +1,5 @@
 #include "features/sign_in/KVQWebAuthController.h"
+#include "foundation/Json.h"
 #include "navigation/alerts/KVQLoginAlertView.h"
 #include "platform/http/Reachability.h"
 #include "support/navigation/NavigationTest.h"
@@ -63,6 +64,37 @@ TEST_F(SignIn, WithoutANetworkItExplainsAndCloses) {
     EXPECT_TRUE(sees("Action could not be completed"));
     answer("OK");
     EXPECT_EQ(outcome(), false);
+}
+
+// The sign-in page has closed its part and handed the app a code; the service refuses it, or gives a token of another
+// event, which the app does not take.
+TEST_F(SignIn, ARefusedSignInIsExplainedAndSignsNobodyIn) {
+    Value::Object otherEvent = sample.services.tokenInfo(sample::kEventOnly);
+    otherEvent["limited_to"] = sample::kPrivateEvent;
+    const struct {
+        const char *name;
+        QByteArray answer;
+        int status;
+    } cases[] = {
+        {"a refusal", R"({"error": "The account is limited to another event"})", 403},
+        {"a token of another event", *dataWithJsonObject(otherEvent), 200},
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.name);
+        const qsizetype closes = hidden.count();
+        sample.services.answer({.path = "access_token"}, test.answer, test.status);
+        KVQUserHttpClient::authenticateToLanternField();
+        page()->evaluateScript("document.getElementById('sign-in-tomas').click()");
+        EXPECT_TRUE(sees("Action could not be completed"));
+        EXPECT_TRUE(sees("The account is limited to another event"));
+        if (test.status == 403)
+            saveScreenshot(u"sign_in_refused"_s);
+        answer("OK");
+        ASSERT_TRUE(waitUntil([&] { return hidden.count() > closes; }));
+        EXPECT_EQ(hidden.notices().last().userInfo["success"], false);
+        EXPECT_TRUE(sees("Home"));
+        EXPECT_FALSE(User::currentUser()->isAuthenticated());
+    }
 }
 
 } // namespace

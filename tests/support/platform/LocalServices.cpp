@@ -200,6 +200,10 @@ void LocalServices::demandFullDatabase(const QString &event, const QString &pack
             packagedName.isEmpty() ? Value::Object{} : Value::Object{{"packaged_name", packagedName}});
 }
 
+void LocalServices::advanceClock(int seconds) const {
+    control("POST", "clock", {{"seconds", seconds}});
+}
+
 void LocalServices::changeTheme(const Value::Object &patch, const QString &event) const {
     control("POST", "events/" + event + "/theme", patch);
 }

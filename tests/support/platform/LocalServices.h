@@ -88,6 +88,9 @@ public:
     void start();
     /// The folder that holds the program's state.
     QString dataFolder() const { return m_data.path(); }
+    /// Moves the services' clock forward, as if so many seconds had passed: later changes, and the date that each
+    /// answer carries, are that much later.
+    void advanceClock(int seconds) const;
 
     /// Sends a request as a client would. `target` is a path with its query, or a whole URL of the services.
     /// A reply that never came whole has status 0.
