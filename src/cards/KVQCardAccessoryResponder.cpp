@@ -191,6 +191,7 @@ void respondToScheduleButtonPressed(KVQScheduleButton &button, const Activity::P
     });
     sheet->addButton(QuillhavenStrings::SubsessionOnly(), [=] { apply(session); });
     sheet->addCancelButton(QuillhavenStrings::CancelButtonTitle());
+    sheet->setShowsAgainAfterTurn(true);
     sheet->showFrom(&button);
 }
 
