@@ -80,22 +80,29 @@ bool deleteScheduleItem(ScheduleItem &item) {
     });
 }
 
-/// Adds the sessions that are not on the schedule and removes those that are. Only what was stored is announced.
-void toggleInSchedule(const Activity::List &sessions, bool allowsRemoval) {
+/// What one tap stored, announced once when the tap's last session is done.
+struct ScheduleChanges {
     ScheduleItem::List added, removed;
-    for (const Activity::Ptr &session : sessions) {
-        if (const ScheduleItem::Ptr stored = session->scheduleItem()) {
-            if (allowsRemoval && deleteScheduleItem(*stored))
-                removed.append(stored);
-        } else if (const auto item = ScheduleItem::scheduleItemWithActivity(session);
-                   item->saveInDatabaseQueue(currentEventDatabaseQueue())) {
-            added.append(item);
+
+    /// Adds the sessions that are not on the schedule and removes those that are. Only what is stored is counted.
+    void toggle(const Activity::List &sessions, bool allowsRemoval) {
+        for (const Activity::Ptr &session : sessions) {
+            if (const ScheduleItem::Ptr stored = session->scheduleItem()) {
+                if (allowsRemoval && deleteScheduleItem(*stored))
+                    removed.append(stored);
+            } else if (const auto item = ScheduleItem::scheduleItemWithActivity(session);
+                       item->saveInDatabaseQueue(currentEventDatabaseQueue())) {
+                added.append(item);
+            }
         }
     }
-    logScheduleChanges(added, u"created"_s);
-    logScheduleChanges(removed, u"canceled"_s);
-    ScheduleItem::sendChangeNotificationForUpdates(added, removed);
-}
+
+    void announce() const {
+        logScheduleChanges(added, u"created"_s);
+        logScheduleChanges(removed, u"canceled"_s);
+        ScheduleItem::sendChangeNotificationForUpdates(added, removed);
+    }
+};
 
 bool checkIn(const Activity &session, const Card &card) {
     if (!session.checkIn())
@@ -143,14 +150,27 @@ void changeSchedule(const Activity::Ptr &chosen, bool wasScheduled, ScheduleButt
     if (!changing.isEmpty() && turnAwayBlockedUser())
         return;
 
-    const auto finish = [=] {
-        toggleInSchedule(changing, !checksIn);
+    const auto changes = std::make_shared<ScheduleChanges>();
+    const auto finish = [changes, card] {
+        changes->announce();
         card.reload();
     };
-    if (changing.isEmpty())
+    if (changing.isEmpty() || KVQIsAuthenticatedUser() ||
+        !KVQOneTimeAction::testAndSetPerSessionKey(kOneTimeActionKeyAddToScheduleLogin)) {
+        changes->toggle(changing, !checksIn);
         finish();
-    else
-        offerLoginOnce(kOneTimeActionKeyAddToScheduleLogin, *chosen, finish);
+        return;
+    }
+    // A signed-out user is asked once a run, at the first session; the others are changed on the device at once. Log
+    // In returns to the first one's page, which is left as it was.
+    changes->toggle(changing.mid(1), !checksIn);
+    const Activity::Ptr first = changing.first();
+    lf_enqueue(newLoginAlertAllowContinue(KVQDetailUrlExternal(Activity::tableName(), first->oid),
+                                          [changes, finish, first, allowsRemoval = !checksIn](bool continued) {
+                                              if (continued)
+                                                  changes->toggle({first}, allowsRemoval);
+                                              finish();
+                                          }));
 }
 
 void respondToScheduleButtonPressed(KVQScheduleButton &button, const Activity::Ptr &session, const Card &card) {
@@ -171,6 +191,7 @@ void respondToScheduleButtonPressed(KVQScheduleButton &button, const Activity::P
     });
     sheet->addButton(QuillhavenStrings::SubsessionOnly(), [=] { apply(session); });
     sheet->addCancelButton(QuillhavenStrings::CancelButtonTitle());
+    sheet->setShowsAgainAfterTurn(true);
     sheet->showFrom(&button);
 }
 

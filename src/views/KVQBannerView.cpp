@@ -99,14 +99,13 @@ void KVQBannerView::open() {
 void KVQBannerView::draw(QPainter &painter) {
     if (!hasBanner())
         return;
-    const auto paintFitted = [&](const Image &image) {
-        painter.fillRect(rect(), backgroundColor());
-        image.fitted(size()).paintCentered(painter, rect());
-    };
-    if (m_fadeProgress < 1)
-        paintFitted(m_formerImage);
-    painter.setOpacity(m_fadeProgress);
-    paintFitted(m_banner.image);
+    painter.fillRect(rect(), backgroundColor());
+    // The banner before leaves over the first half of a change, and the next comes in over the second: each is written
+    // with its sponsor's name, and two names never stand over one another.
+    const bool isLeaving = m_fadeProgress < 0.5;
+    painter.setOpacity(isLeaving ? 1 - 2 * m_fadeProgress : 2 * m_fadeProgress - 1);
+    const Image &image = isLeaving ? m_formerImage : m_banner.image;
+    image.fitted(size()).paintCentered(painter, rect());
 }
 
 void KVQBannerView::keyPressEvent(QKeyEvent *event) {

@@ -141,6 +141,42 @@ TEST_F(Overlays, TabletSheetStandsByItsAnchorWithoutCancel) {
     EXPECT_THAT(log, ElementsAre("0"));
 }
 
+TEST_F(Overlays, ATabletSheetStaysBesideItsAnchorThroughATurnAndIsAnsweredOnce) {
+    useTablet();
+    screen->setTitle("Screen");
+    auto *corner = new Button("Remind Me");
+    pin(screen->view(), corner, Qt::AlignBottom | Qt::AlignRight, {0, 0, 40, 40});
+    showInStack(screen);
+    const auto isBesideTheAnchor = [&] {
+        const QWidget *card = find("action_sheet");
+        const QRect shown(card->mapTo(&window(), QPoint()), card->size());
+        const QRect anchor(corner->mapTo(&window(), QPoint()), corner->size());
+        const int gap = std::max(anchor.top() - shown.bottom(), shown.top() - anchor.bottom());
+        return gap > 0 && gap <= 8 && shown.left() <= anchor.right() && shown.right() >= anchor.left();
+    };
+    for (const bool showsAgain : {false, true}) {
+        SCOPED_TRACE(showsAgain ? "shown again" : "moved");
+        log.clear();
+        const auto sheet = std::make_shared<ActionSheet>("Opening Keynote");
+        sheet->addCancelButton("Cancel");
+        sheet->addButton("Set Reminder", note("reminded"));
+        sheet->setShowsAgainAfterTurn(showsAgain);
+        watch(*sheet);
+        sheet->showFrom(corner);
+        settle();
+        ASSERT_TRUE(isBesideTheAnchor());
+        const QPointer<QWidget> card = find("action_sheet");
+
+        window().resize(window().height(), window().width());
+        settle();
+        EXPECT_TRUE(waitUntil(isBesideTheAnchor));
+        EXPECT_EQ(find("action_sheet") != card, showsAgain);
+        EXPECT_THAT(log, IsEmpty()) << "a turn is no answer";
+        answer("Set Reminder");
+        EXPECT_THAT(log, ElementsAre("reminded", "1"));
+    }
+}
+
 TEST_F(Overlays, ProgressBlocksTapsAndKeepsItsTimes) {
     showScreen();
     Clock::freeze(Clock::now());

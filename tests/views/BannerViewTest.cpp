@@ -1,5 +1,6 @@
 #include "events/launch/KVQEventContextStore.h"
 #include "events/services/KVQBannerManager.h"
+#include "kit/Animation.h"
 #include "kit/Layout.h"
 #include "model/event/GameActions.h"
 #include "platform/Port.h"
@@ -11,10 +12,33 @@
 #include "telemetry/KVQMetricsManager.h"
 #include "views/KVQBannerView.h"
 
+#include <QAnimationDriver>
+
 namespace qh::test {
 namespace {
 
 using BannerView = NavigationTest;
+
+/// Moves animations on only when told, so that a test can look at them part-way.
+class SteppedAnimations : public QAnimationDriver {
+public:
+    SteppedAnimations() { install(); }
+    ~SteppedAnimations() override { uninstall(); }
+    void step(int milliseconds) {
+        m_elapsed += milliseconds;
+        advance();
+    }
+    qint64 elapsed() const override { return m_elapsed; }
+
+protected:
+    void start() override {
+        m_elapsed = 0;
+        QAnimationDriver::start();
+    }
+
+private:
+    qint64 m_elapsed = 0;
+};
 
 TEST_F(BannerView, FollowsTheRotationOnlyWhileActive) {
     FakeClock clock;
@@ -65,6 +89,55 @@ TEST_F(BannerView, FollowsTheRotationOnlyWhileActive) {
     clock.advance(5s);
     EXPECT_TRUE(waitUntil([&] { return banner->height() == 0; }));
     EXPECT_FALSE(KVQBannerView().hasBanner());
+    KVQEventContextStore::setCurrent(nullptr);
+}
+
+// Sponsors' names and an event's are written on their pictures: one picture leaves before the next comes in, so that
+// no two names ever stand over one another.
+TEST_F(BannerView, ANewBannerNeverStandsOverTheOneBefore) {
+    FakeClock clock;
+    LoopbackServer server;
+    server.answerBy([](const HttpRequest &request) {
+        return LoopbackReply{.body = pngOf(request.url.contains(u"a.png") ? Qt::red : Qt::blue, {64, 15})};
+    });
+    const TestEvent event;
+    event.insert(
+        "banners", {"oid", "asset_url", "asset_path", "url", "banner_interval_seconds"},
+        {{"a", server.url("/a.png"), "a.png", "kv://a", 5}, {"b", server.url("/b.png"), "b.png", "kv://b", 5}});
+    const auto context = std::make_shared<KVQEventContextStore>(event.event);
+    KVQEventContextStore::setCurrent(context);
+
+    auto *banner = new KVQBannerView;
+    // On black, what shows of each picture is its own colour alone.
+    banner->setBackgroundColor(Qt::black);
+    const auto screen = std::make_shared<ViewController>();
+    qh::column({stretch(), banner}).into(screen->view());
+    push(screen);
+    banner->setActive(true);
+    context->bannerManager()->startBannerRotation();
+    const auto middle = [&] {
+        const QImage picture = banner->grab().toImage();
+        return QColor(picture.pixel(picture.width() / 2, picture.height() / 2));
+    };
+    ASSERT_TRUE(waitUntil([&] { return banner->height() > 0 && middle() == QColor(Qt::red); }));
+
+    Animation::setEnabled(true);
+    SteppedAnimations frames;
+    clock.advance(5s);
+    // Each look is a frame later.
+    ASSERT_TRUE(waitUntil([&] {
+        frames.step(10);
+        return middle() != QColor(Qt::red);
+    })) << "the next banner does not come";
+    QList<QColor> seen;
+    for (int frame = 0; frame < 100 && middle() != QColor(Qt::blue); ++frame) {
+        seen.append(middle());
+        frames.step(10);
+        settle();
+    }
+    EXPECT_EQ(middle(), QColor(Qt::blue));
+    for (const QColor &color : seen)
+        EXPECT_TRUE(color.red() < 8 || color.blue() < 8) << color.name().toStdString() << " holds both pictures";
     KVQEventContextStore::setCurrent(nullptr);
 }
 

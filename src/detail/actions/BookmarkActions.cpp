@@ -64,6 +64,7 @@ void LFDetailActionActivityBookmark::toggle(QWidget *view, const Job &completion
     sheet->addButton(Strings::SubsessionOnly(), [=, this] { setBookmark(*activity, isBookmarking); });
     sheet->addCancelButton(Strings::CancelButtonTitle());
     sheet->dismissed.connect(Owner::forever(), [completion](int) { completion(); });
+    sheet->setShowsAgainAfterTurn(true);
     sheet->showFrom(view);
 }
 

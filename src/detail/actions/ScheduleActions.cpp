@@ -47,6 +47,7 @@ void LFDetailActionReminder::perform(QWidget *view, const Job &completion) {
     const auto sheet = std::make_shared<KVQReminderActionSheet>(
         remindable, [this](const Reminder::Ptr &) { refresh(); }, KVQReminderActionSheet::PastChoices::Stored);
     sheet->dismissed.connect(Owner::forever(), [completion](int) { completion(); });
+    sheet->setShowsAgainAfterTurn(true);
     sheet->showFrom(view);
 }
 
@@ -79,6 +80,7 @@ void LFDetailActionAddToSchedule::promptUserForActivity(const ActivityPtr &subse
     sheet->addCancelButton(Strings::CancelButtonTitle());
     sheet->dismissed.connect(Owner::forever(),
                              [=, this](int index) { changeSchedule(choices.value(index), completion); });
+    sheet->setShowsAgainAfterTurn(true);
     sheet->showFrom(view);
 }
 

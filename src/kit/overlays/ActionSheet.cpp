@@ -63,6 +63,16 @@ void ActionSheet::showFrom(QWidget *anchor, QRect rect, bool animated) {
     overlay->escaped.connect(weak_from_this(), cancel);
     overlay->tappedOutside.connect(weak_from_this(), cancel);
     showIn(overlay, animated);
+    if (isPopover && m_showsAgainAfterTurn) {
+        Window::current()->rotated.connect(overlay, [this, overlay, anchor = QPointer(anchor), rect, animated] {
+            // Not once it is answered and leaving, nor where its anchor has gone with the turn.
+            if (this->overlay() != overlay || !anchor)
+                return;
+            const auto self = shared_from_this();
+            withdraw();
+            showFrom(anchor, rect, animated);
+        });
+    }
 }
 
 } // namespace qh

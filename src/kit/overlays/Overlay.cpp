@@ -77,6 +77,12 @@ Overlay::Overlay(QWidget *host, QWidget *content, const Look &look, Anchor ancho
     content->show();
     resize(host->size());
     content->resize(restingRect().size());
+    // Content beside an anchor follows it wherever its screen moves it, as after a turn, when the overlay takes the
+    // window's new size before the screen beneath has laid out again.
+    if (m_look.placement == Placement::Anchored) {
+        for (QWidget *widget = m_anchor.widget; widget && !widget->isWindow(); widget = widget->parentWidget())
+            widget->installEventFilter(this);
+    }
 }
 
 Overlay::~Overlay() {
@@ -208,6 +214,12 @@ QRect Overlay::anchoredRect(QSize size, const QRect &bounds) const {
     card.moveTo(qBound(bounds.left(), card.left(), bounds.right() + 1 - size.width()),
                 qBound(bounds.top(), card.top(), bounds.bottom() + 1 - size.height()));
     return card;
+}
+
+bool Overlay::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+        layoutSubviews();
+    return View::eventFilter(watched, event);
 }
 
 void Overlay::layoutSubviews() {

@@ -104,6 +104,11 @@ void Prompt::dismissUnshown() {
     mainQueue().async([self = shared_from_this()] { self->dismissed.notify(kNoButton); });
 }
 
+void Prompt::withdraw() {
+    if (Overlay *overlay = std::exchange(m_overlay, nullptr))
+        overlay->remove();
+}
+
 void Prompt::dismiss(int buttonIndex, bool animated) {
     Overlay *overlay = std::exchange(m_overlay, nullptr);
     if (!overlay)

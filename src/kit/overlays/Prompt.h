@@ -68,6 +68,10 @@ protected:
     Button *makeButton(int index);
     /// Tells the listeners, later, that it was not shown.
     void dismissUnshown();
+    /// What it stands in while shown, or null.
+    Overlay *overlay() const { return m_overlay; }
+    /// Takes it off the screen at once, unanswered, so that it can be shown again.
+    void withdraw();
 
 private:
     int add(Choice choice);

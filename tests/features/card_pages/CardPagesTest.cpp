@@ -4,6 +4,7 @@
 #include "cards/controls/KVQScheduleButton.h"
 #include "cards/items/KVQPersonCardItem.h"
 #include "features/card_pages/KVQDetailViewController.h"
+#include "foundation/KVQOneTimeAction.h"
 #include "foundation/texts/QuillhavenStrings.h"
 #include "kit/controls/ImageView.h"
 #include "model/event/GameActions.h"
@@ -66,16 +67,36 @@ TEST_F(CardPagesTest, AFullSessionIsAddedAndRemovedWithItsSubsessions) {
     EXPECT_EQ(telemetry.lastMetric("event_schedule_item")["action"], "canceled");
 }
 
-TEST_F(CardPagesTest, NothingChangesUntilTheSignInPromptIsAnswered) {
+TEST_F(CardPagesTest, ASignedOutFirstAddAsksForTheFirstSubsessionAndAddsTheRestAtOnce) {
+    event.insert("activities", {"oid", "name", "start_datetime", "end_datetime", "parent_activity_oid"},
+                 {{"panel", "Panel", "2016-05-02T13:00:00Z", "2016-05-02T15:00:00Z", {}},
+                  {"opening", "Opening", "2016-05-02T13:00:00Z", "2016-05-02T14:00:00Z", "panel"},
+                  {"debate", "Debate", "2016-05-02T14:00:00Z", "2016-05-02T15:00:00Z", "panel"}});
     const test::NoticeRecorder changes{kChangeNotificationScheduleItems};
-    openPage("activities", "whole");
-    tap("Add to Schedule");
-    EXPECT_TRUE(promptTexts().contains("Continue"));
-    EXPECT_THAT(scheduled(), testing::IsEmpty());
+    const struct {
+        const char *answer, *session, *first;
+        QStringList scheduled;
+    } cases[] = {{"Continue", "whole", "one", {"one", "two", "whole"}},
+                 {"Log In", "panel", "opening", {"debate", "one", "panel", "two", "whole"}}};
+    for (const auto &run : cases) {
+        SCOPED_TRACE(run.answer);
+        KVQOneTimeAction::purgeGlobalSessionKey(kOneTimeActionKeyAddToScheduleLogin);
+        const QStringList before = scheduled();
+        openPage("activities", run.session);
+        const int changesBefore = changes.count();
+        tap("Add to Schedule");
+        ASSERT_TRUE(promptTexts().contains("Continue"));
+        QStringList atOnce = run.scheduled;
+        atOnce.removeOne(run.first);
+        EXPECT_EQ(scheduled(), atOnce) << "only the first waits for the answer";
 
-    answerAlert("Continue");
-    EXPECT_TRUE(test::waitUntil([&] { return changes.count() == 1; }));
-    EXPECT_EQ(scheduled(), QStringList({"one", "two", "whole"}));
+        answerAlert(run.answer);
+        EXPECT_TRUE(test::waitUntil([&] { return changes.count() == changesBefore + 1; }));
+        EXPECT_EQ(scheduled(), run.scheduled);
+        EXPECT_TRUE(sees("Remove from Schedule"));
+    }
+    EXPECT_TRUE(lastRoute().contains("oid%3Dopening"))
+        << "Log In returns to the first one's page " << lastRoute().toStdString();
 }
 
 TEST_F(CardPagesTest, AnEntryThatCannotBeSavedIsNotCounted) {

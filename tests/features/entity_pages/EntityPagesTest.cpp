@@ -3,8 +3,10 @@
 #include "detail/sections/description/LFDetailDescriptionCellView.h"
 #include "foundation/texts/QuillhavenStrings.h"
 #include "kit/Animation.h"
+#include "kit/controls/Button.h"
 #include "kit/controls/ImageView.h"
 #include "kit/controls/Label.h"
+#include "kit/overlays/Prompt.h"
 #include "kit/scrolling/CollectionView.h"
 #include "model/event/GameActions.h"
 #include "platform/Port.h"
@@ -225,5 +227,41 @@ TEST_F(EntityPages, AVeryLongTitleIsShownInFull) {
     saveScreenshot("long-title");
 }
 
+TEST_F(EntityPages, OnATabletTheReminderSheetUpAtATurnIsShownAgainBesideItsButton) {
+    useTablet();
+    openPage("activities", sample::kKeynote);
+    const QPointer<Button> button = find<Button>("Reminder");
+    ASSERT_TRUE(button);
+    const auto cardBesideButton = [&] {
+        const QWidget *card = find("action_sheet");
+        if (!card || !button)
+            return std::pair(-1, -1);
+        const QRect shown(card->mapTo(&window(), QPoint()), card->size()),
+            anchor(button->mapTo(&window(), QPoint()), button->size());
+        return std::pair(shown.center().x() - anchor.center().x(),
+                         std::max(anchor.top() - shown.bottom(), shown.top() - anchor.bottom()));
+    };
+    tap("Reminder");
+    ASSERT_TRUE(sees("Set Reminder"));
+    const QPointer<QWidget> card = find("action_sheet");
+
+    window().resize(window().height(), window().width());
+    settle();
+    EXPECT_TRUE(waitUntil([&] { return find("action_sheet") && find("action_sheet") != card; }));
+    // Its middle at the button's, a gap of a few points above or below it.
+    EXPECT_TRUE(waitUntil([&] {
+        const auto [across, gap] = cardBesideButton();
+        return std::abs(across) <= 1 && gap > 0 && gap <= 8;
+    })) << cardBesideButton().first
+        << " across, " << cardBesideButton().second << " apart";
+    saveScreenshot("reminder-sheet-turned");
+
+    answer("15 minutes before");
+    EXPECT_TRUE(waitUntil(
+        [&] { return guide.column("SELECT entity_record_oid FROM reminders") == QStringList{sample::kKeynote}; }));
+    EXPECT_TRUE(waitUntil([&] { return button && button->isSelected(); }));
+}
+
 } // namespace
+
 } // namespace qh::test

@@ -214,6 +214,29 @@ TEST_F(ScheduleScreen, AnEventThatEndsBeforeItStartsOffersItsFirstDay) {
     EXPECT_EQ(dayEntries(), QStringList{"Wednesday, May 4"});
 }
 
+TEST_F(ScheduleScreen, AnEventThatEndsFarAheadOffersABoundedNumberOfDays) {
+    addSession("a", "Welcome", "05-02 09:00");
+    const struct {
+        const char *first, *last;
+        QStringList firstAndLastEntries;
+        qsizetype entries;
+    } cases[] = {
+        // An organiser's "no end": no date that the schedule can count to.
+        {"2016-05-02", "9999-12-31", {"Monday, May 2", "Monday, May 2"}, 1},
+        // A mistyped century: three years of days from the first, and the session after them.
+        {"2010-05-02", "2100-05-02", {"Sunday, May 2", "After the event"}, 1096 + 1},
+    };
+    for (const auto &event : cases) {
+        SCOPED_TRACE(event.last);
+        setEventDays(event.first, event.last);
+        open(Tab::Sessions, {{"dayFilter", "2016-05-02"}});
+        ASSERT_TRUE(lists({"a"}));
+        const QStringList entries = dayEntries();
+        EXPECT_EQ(entries.size(), event.entries);
+        EXPECT_EQ(QStringList({entries.value(0), entries.value(entries.size() - 1)}), event.firstAndLastEntries);
+    }
+}
+
 TEST_F(ScheduleScreen, ListsEachTopLevelSessionThatTheUserMaySeeOnce) {
     addSession("a", "Keynote", "05-02 09:00");
     addSession("part", "Keynote, second half", "05-02 09:30", {{"parent_activity_oid", "a"}});
