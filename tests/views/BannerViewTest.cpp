@@ -4,6 +4,7 @@
 #include "kit/Layout.h"
 #include "model/event/GameActions.h"
 #include "platform/Port.h"
+#include "support/kit/SteppedAnimations.h"
 #include "support/model/TestEvent.h"
 #include "support/navigation/NavigationTest.h"
 #include "support/platform/FakeClock.h"
@@ -12,33 +13,10 @@
 #include "telemetry/KVQMetricsManager.h"
 #include "views/KVQBannerView.h"
 
-#include <QAnimationDriver>
-
 namespace qh::test {
 namespace {
 
 using BannerView = NavigationTest;
-
-/// Moves animations on only when told, so that a test can look at them part-way.
-class SteppedAnimations : public QAnimationDriver {
-public:
-    SteppedAnimations() { install(); }
-    ~SteppedAnimations() override { uninstall(); }
-    void step(int milliseconds) {
-        m_elapsed += milliseconds;
-        advance();
-    }
-    qint64 elapsed() const override { return m_elapsed; }
-
-protected:
-    void start() override {
-        m_elapsed = 0;
-        QAnimationDriver::start();
-    }
-
-private:
-    qint64 m_elapsed = 0;
-};
 
 TEST_F(BannerView, FollowsTheRotationOnlyWhileActive) {
     FakeClock clock;

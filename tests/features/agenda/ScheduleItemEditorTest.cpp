@@ -8,6 +8,7 @@
 #include "kit/controls/Label.h"
 #include "kit/controls/TextField.h"
 #include "kit/controls/TextView.h"
+#include "kit/forms/Wheel.h"
 #include "model/people/Attendee.h"
 #include "navigation/alerts/KVQAlertQueue.h"
 #include "platform/Clock.h"
@@ -100,6 +101,19 @@ TEST_F(ScheduleItemEditorTest, MovingTheStartCarriesTheEndAndStoresEventTime) {
     EXPECT_EQ(test.column("SELECT start_datetime || ' to ' || end_datetime FROM schedule_items"),
               QStringList{"2016-05-02 13:00:00.000 to 2016-05-02 14:30:00.000"});
     EXPECT_EQ(saves, 1);
+}
+
+TEST_F(ScheduleItemEditorTest, AnEventThatEndsACenturyOnOffersABoundedWheelOfDays) {
+    Event::selectedEvent()->startDate = QDateTime(QDate(2010, 5, 1), QTime(0, 0), QTimeZone::utc());
+    Event::selectedEvent()->endDate = QDateTime(QDate(2100, 5, 1), QTime(0, 0), QTimeZone::utc());
+    open();
+    tap("Start");
+    ASSERT_TRUE(sees("Day"));
+    const auto wheels = editor->view()->findChildren<Wheel *>();
+    const auto day = std::ranges::find(wheels, u"Day"_s, &Wheel::accessibleName);
+    ASSERT_NE(day, wheels.end());
+    EXPECT_GT((*day)->items().size(), 1000);
+    EXPECT_LE((*day)->items().size(), Event::kMostDaysOffered + 1);
 }
 
 TEST_F(ScheduleItemEditorTest, AMeetingOpenedAgainShowsTheStartOfItsTitle) {

@@ -34,7 +34,10 @@ std::pair<QDateTime, QDateTime> eventDays() {
                    : KVQDateHelper::midnightNightBeforeFromDate(Clock::now());
     };
     const auto event = Event::selectedEvent();
-    return {instant(event ? event->startDate : std::nullopt), instant(event ? event->endDate : std::nullopt)};
+    const QDateTime first = instant(event ? event->startDate : std::nullopt);
+    // An end far ahead of the start would make a wheel of one entry a day.
+    return {first,
+            std::min(instant(event ? event->endDate : std::nullopt), first.addDays(Event::kMostDaysOffered - 1))};
 }
 
 DateTimeRow::Range pickableRange() {

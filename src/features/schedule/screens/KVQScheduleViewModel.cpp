@@ -11,11 +11,6 @@ namespace {
 
 using Kind = KVQDayFilterViewModel::Kind;
 
-/// The most days that the selector offers, one cell each: three years. The longest guides, a season or a year of
-/// courses, stay well within it, and an end date typed a century off makes no more cells than the strip can build
-/// at once. Sessions after the last day offered are in the after bucket.
-constexpr int kMaximumEventDays = 3 * 365 + 1;
-
 /// Whatever the user's filter is.
 bool dayViewModelHasResults(const KVQDayFilterViewModel &day, const KVQScheduleListModel &model,
                             const KVQDatabaseQueue &queue) {
@@ -72,10 +67,11 @@ FilterOptionPtr KVQScheduleViewModel::setFilter(const QString &name, const Value
 }
 
 LFTaskPtr KVQScheduleViewModel::loadTask() {
-    // The organiser's dates, which a sync brings back as they were written.
+    // The organiser's dates, which a sync brings back as they were written. Sessions after the last day offered are
+    // in the after bucket.
     const auto start = outside::date(m_event->startDate), end = outside::date(m_event->endDate);
     const QDate first = start ? start->date() : deviceToday();
-    const QDate last = end ? std::clamp(end->date(), first, first.addDays(kMaximumEventDays - 1)) : first;
+    const QDate last = end ? std::clamp(end->date(), first, first.addDays(Event::kMostDaysOffered - 1)) : first;
     return LFTask::taskWithBlock([this, first, last, model = *m_model, queue = m_dbQueue,
                                   publish = publisher()](const Value &) {
         DayFilters days{{Kind::BeforeBucket, first.addDays(-1)}};
