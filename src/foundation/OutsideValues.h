@@ -26,12 +26,13 @@ std::optional<T> integer(const Value &value) {
         return std::nullopt;
     if (value.type() == Value::Type::Real) {
         const double real = value.toReal();
-        // Compared as doubles: the bounds of 64-bit types are not exact there, so the upper one is taken as open.
-        if (!std::isfinite(real) || real < double(std::numeric_limits<T>::min()) ||
-            real >= double(std::numeric_limits<T>::max()))
+        if (!std::isfinite(real))
             return std::nullopt;
+        // The type holds the whole numbers from its least up to 2 to the power of its digits, less one: both bounds
+        // are exact as doubles, where its greatest may not be.
         const double nearest = std::nearbyint(real);
-        if (nearest < double(std::numeric_limits<T>::min()) || nearest >= double(std::numeric_limits<T>::max()))
+        if (nearest < double(std::numeric_limits<T>::min()) ||
+            nearest >= std::ldexp(1.0, std::numeric_limits<T>::digits))
             return std::nullopt;
         return T(nearest);
     }
@@ -44,10 +45,10 @@ std::optional<T> integer(const Value &value) {
 /// As `integer`, and only within [low, high].
 template <std::integral T>
 std::optional<T> integer(const Value &value, T low, T high) {
-    const auto number = integer<qint64>(value);
-    if (!number || *number < qint64(low) || *number > qint64(high))
+    const std::optional<T> number = integer<T>(value);
+    if (!number || *number < low || *number > high)
         return std::nullopt;
-    return T(*number);
+    return number;
 }
 
 /// For a reader that needs a value: any number, brought into [low, high]. Nothing only when it is no number.
@@ -65,7 +66,12 @@ std::optional<T> clamped(const Value &value, T low, T high) {
             return high;
         return T(std::nearbyint(real));
     }
-    return T(std::clamp(value.toInteger(), qint64(low), qint64(high)));
+    const qint64 whole = value.toInteger();
+    if (std::cmp_less(whole, low))
+        return low;
+    if (std::cmp_greater(whole, high))
+        return high;
+    return T(whole);
 }
 
 /// A finite number.

@@ -1033,11 +1033,13 @@ void KVQMessagingManager::channelForUser(const QString &local, const QString &re
                 failure(messagingManagerErrorWithCode(kKVQMessagingErrorNoChannel));
             return;
         }
-        client->channelWithRecipient(remote, guarded(this, [client, eventChannel, local, completion, failure,
+        client->channelWithRecipient(remote, guarded(this, [client, eventChannel, local, remote, completion, failure,
                                                             done](const Value &results, const MaybeError &) {
                                          done();
                                          auto channel = KVQConnectionChannel::fromEntry(results, local);
-                                         if (!channel || channel->remote.oid.isEmpty()) {
+                                         // A conversation with anyone but the one asked for would take the user's
+                                         // messages to them.
+                                         if (!channel || channel->remote.oid != remote) {
                                              if (failure)
                                                  failure(messagingManagerErrorWithCode(kKVQMessagingErrorNoChannel));
                                              return;

@@ -57,6 +57,23 @@ TEST(OutsideValues, ANumberFitsItsTypeOrIsNone) {
     EXPECT_EQ(outside::real(Value(std::numeric_limits<double>::infinity())), std::nullopt);
 }
 
+TEST(OutsideValues, EveryIntegralTypeKeepsItsWholeRange) {
+    constexpr quint64 kAll = std::numeric_limits<quint64>::max();
+    EXPECT_EQ(outside::integer<quint64>(Value(5), quint64(0), kAll), 5u);
+    EXPECT_EQ(outside::integer<quint64>(Value(1e19), quint64(0), kAll), quint64(1e19));
+    EXPECT_EQ(outside::integer<quint64>(Value(2e19)), std::nullopt);
+    EXPECT_EQ(outside::clamped<quint64>(Value(5), 0, kAll), 5u);
+    EXPECT_EQ(outside::clamped<quint64>(Value(-5), 0, kAll), 0u);
+    // A whole number that the type holds, written as a real, is the number; one past it is none.
+    EXPECT_EQ(outside::integer<int>(Value(2147483647.0)), 2147483647);
+    EXPECT_EQ(outside::integer<int>(Value(2147483646.6)), 2147483647);
+    EXPECT_EQ(outside::integer<int>(Value(2147483647.5)), std::nullopt);
+    EXPECT_EQ(outside::integer<int>(Value(-2147483648.4)), -2147483647 - 1);
+    EXPECT_EQ(outside::integer<unsigned>(Value(-0.4)), 0u);
+    EXPECT_EQ(outside::integer<qint64>(Value(9223372036854774784.0)), Q_INT64_C(9223372036854774784));
+    EXPECT_EQ(outside::integer<qint64>(Value(9223372036854775808.0)), std::nullopt);
+}
+
 TEST(OutsideValues, ADateStaysInsideTheWindowAndABasisNoLaterThanNow) {
     const QDateTime now(QDate(2027, 1, 1), QTime(9, 0), QTimeZone::utc());
     EXPECT_EQ(outside::dateFromMilliseconds(Value(1798794000000.0)), now);

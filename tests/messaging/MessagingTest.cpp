@@ -1011,6 +1011,25 @@ TEST_F(MessagingTest, AConversationTheChatServiceCannotMakeIsCountedAsSuch) {
     EXPECT_TRUE(telemetry.reportNames(u"errors"_s).contains(u"messaging_channel_creation_failure"_s));
 }
 
+// An answer that names a conversation with someone else than the one asked for opens none: what the user writes would
+// reach another attendee.
+TEST_F(MessagingTest, AConversationAnsweredWithSomeoneElseIsNotOpened) {
+    Device mayaPhone(services, kAttendee, storePath(u"maya"_s));
+    ASSERT_TRUE(mayaPhone.startSession(event));
+    const QString priya = u"user-priya"_s;
+    services.answer({.path = u"chat/channels"_s},
+                    u"{\"results\":{\"channel_oid\":\"maya-priya\",\"users\":[{\"oid\":\"%1\",\"status\":"
+                    u"\"enabled\"},{\"oid\":\"%2\",\"status\":\"enabled\"}]}}"_s.arg(maya, priya)
+                        .toUtf8());
+    EXPECT_EQ(mayaPhone.establish(jonas), std::nullopt);
+    EXPECT_EQ(mayaPhone.manager.eventChannel()->channelWithRecipient(priya), nullptr);
+
+    // Asked again, the service answers well.
+    const auto remote = mayaPhone.establish(jonas);
+    ASSERT_TRUE(remote.has_value());
+    EXPECT_EQ(remote->oid, jonas);
+}
+
 TEST_F(MessagingTest, ConversationOperationsWithoutASessionFailAtOnce) {
     Device mayaPhone(services, kAttendee, storePath(u"maya"_s));
     QList<int> codes;
