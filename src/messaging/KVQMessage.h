@@ -62,8 +62,8 @@ public:
     QByteArray json() const;
     /// The chat object: the "message" member of an envelope, or the object itself; null unless an object.
     static Value messageBody(const Value &object);
-    /// The "send_date" of the chat object or of its envelope, as a number or its digits; none outside the dates that
-    /// real messages have.
+    /// The "send_date" of the chat object, bare or in its envelope, as a number or its digits; none outside the dates
+    /// that real messages have.
     static std::optional<QDateTime> sendDateOf(const Value &object);
     /// Dated by its "send_date", or now; absent unless the body is an object.
     static std::optional<KVQMessage> messageWithJson(const Value &object);
