@@ -87,6 +87,10 @@ void serve(const Options &options, const sigset_t &endings) {
     Router &router = server.router();
     State state(options.data);
     server.setClock([&state] { return state.clock(); });
+    router.add("POST", "/control/clock", [&state](const Request &request) {
+        state.advanceClock(request.body.value("advance", qint64(0)));
+        return Reply::json();
+    });
     Events events(state, server.origin(), options.events);
 
     AccountService accounts(router, state, events);

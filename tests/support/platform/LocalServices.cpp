@@ -309,6 +309,10 @@ QStringList LocalServices::requestLines(const QString &path) const {
     return lines;
 }
 
+void LocalServices::advanceClock(int seconds) const {
+    control("POST", "clock", {{"advance", seconds}});
+}
+
 void LocalServices::clearRequests() const {
     control("DELETE", "requests");
 }

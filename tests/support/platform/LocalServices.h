@@ -173,6 +173,9 @@ public:
     QStringList addAttendees(int count, const QString &event = sample::kEvent) const;
     void removeAttendee(const QString &ident, const QString &event = sample::kEvent) const;
 
+    /// Moves the services' clock ahead by so much, as if that time had passed; it never goes back.
+    void advanceClock(int seconds) const;
+
     // Traffic.
 
     /// The requests so far whose path contains the text, oldest first. A stalled one is listed as soon as it is held.

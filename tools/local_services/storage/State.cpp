@@ -107,6 +107,14 @@ qint64 State::clock() const {
     return std::max(QDateTime::currentSecsSinceEpoch(), m_document.value("clock", qint64(0)));
 }
 
+QDateTime State::now() const {
+    return std::max(QDateTime::currentDateTimeUtc(), QDateTime::fromSecsSinceEpoch(clock(), Qt::UTC));
+}
+
+void State::advanceClock(qint64 seconds) {
+    m_document["clock"] = clock() + std::max<qint64>(seconds, 0);
+}
+
 std::string State::nextStamp() {
     const qint64 second = clock() + 1;
     m_document["clock"] = second;

@@ -44,6 +44,10 @@ public:
     std::string nextStamp();
     /// The time in seconds since the epoch, which is that of the latest stamp while the stamps run ahead of the clock.
     qint64 clock() const;
+    /// The time now, by the clock, which may run ahead of the machine's.
+    QDateTime now() const;
+    /// Moves the clock ahead, as time passing would, so that later stamps and replies' dates fall after it.
+    void advanceClock(qint64 seconds);
 
     /// A random text for oids, codes and tokens.
     static std::string newIdentifier();
