@@ -35,6 +35,9 @@ struct Reader {
     std::function<bool(Fixture &, int)> arrived;
     /// Makes the app ask the route at its next read.
     std::function<void(Fixture &, int)> prompt = [](Fixture &, int) {};
+    /// For what comes by the broker: sends the changed answer in place of the services. Changes of status then do not
+    /// apply.
+    std::function<void(Fixture &, const QByteArray &)> deliver = {};
     bool paged = false;
     /// How many requests to the route one read may make.
     int requestBound = 12;
@@ -70,6 +73,8 @@ public:
         QStringList skipped;
         int round = 0;
         for (const Change &change : changes) {
+            if (m_reader.deliver && (change.status != 200 || change.refusedPage))
+                continue;
             if (!runsKnownFaults() && isKnownFault(m_reader.name, change)) {
                 skipped.append(change.name());
                 continue;
@@ -124,7 +129,9 @@ private:
         const QStringList before = m_reader.stored(m_fixture);
         m_reader.prompt(m_fixture, round);
         services.clearRequests();
-        if (change.refusedPage)
+        if (m_reader.deliver)
+            m_reader.deliver(m_fixture, *change.body);
+        else if (change.refusedPage)
             services.fail({.path = m_reader.path, .nth = *change.refusedPage}, change.status);
         else
             services.answer({.path = m_reader.path}, *change.body, change.status);
