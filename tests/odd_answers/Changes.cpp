@@ -28,6 +28,8 @@ struct FieldChange {
     Edit edit;
 };
 
+const QString kRandom = u"random"_s;
+
 QString describe(const Steps &steps) {
     QString text;
     for (const Step &step : steps) {
@@ -200,7 +202,7 @@ Change randomChange(const Value &answer, const std::function<int(int)> &below) {
         changed = edited(changed, change.steps, 0, change.edit);
         names.append(change.where + u": "_s + change.kind);
     }
-    return {names.join(u", "_s), u"random"_s, bodyOf(changed)};
+    return {names.join(u", "_s), kRandom, bodyOf(changed)};
 }
 
 bool runsKnownFaults() {
@@ -215,11 +217,16 @@ bool isKnownFault(const QString &route, const Change &change) {
             all += QString::fromUtf8(more.readAll()).split(u'\n', Qt::SkipEmptyParts);
         return all;
     }();
-    for (const QString &known : faults) {
-        if (known == route + u' ' + change.name() || known == route + u" *: "_s + change.kind)
-            return true;
+    if (change.kind == kRandom) {
+        // Random changes of a few fields at once: left out when any of them is.
+        return std::ranges::any_of(change.where.split(u", "_s), [&](const QString &part) {
+            const qsizetype colon = part.lastIndexOf(u": "_s);
+            return isKnownFault(route, {part.left(colon), part.mid(colon + 2)});
+        });
     }
-    return false;
+    return std::ranges::any_of(faults, [&](const QString &known) {
+        return known == route + u' ' + change.name() || known == route + u" *: "_s + change.kind;
+    });
 }
 
 } // namespace qh::test

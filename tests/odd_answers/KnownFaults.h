@@ -36,6 +36,8 @@ inline const QStringList kKnownFaults = {
     // A generation beyond any real one is kept, and no later change of that attendee replaces it.
     u"attendee_directory attendees[0].generation: huge"_s,
     u"attendee_directory attendees[0].generation: huge whole"_s,
+    // An answer without the user's events is stored over those that were known.
+    u"event_associations whole answer: {}"_s,
     // A message that the history dates far ahead stays the conversation's preview, above every later one.
     u"conversation_message send_date: far ahead"_s,
 };

@@ -1,5 +1,7 @@
 #include "events/directory/KVQEventDirectoryBaseModel.h"
 #include "events/directory/KVQEventDirectorySyncOperation.h"
+#include "model/event/KVQSettingsHelper.h"
+#include "model/users/EventUser.h"
 #include "odd_answers/OddAnswers.h"
 #include "platform/Device.h"
 #include "platform/Port.h"
@@ -65,6 +67,13 @@ public:
 };
 
 using Route = Reader<ServiceAnswers>;
+
+/// The events that the user attends, as stored: with a user signed in to the event, or else with the app's settings.
+MaybeText associations() {
+    if (const EventUser::Ptr user = EventUser::eventUserForEventOid(sample::kEvent); user && user->associatedEvents)
+        return user->associatedEvents;
+    return KVQSettingsHelper::settingValueForName(kAssociatedEventsSetting, SettingsType::App);
+}
 
 void downSync(ServiceAnswers &) {
     ServiceAnswers::run(KVQDownSyncOperation::operations());
@@ -309,6 +318,44 @@ const std::vector<Route> &routes() {
                 [](ServiceAnswers &test, int round) {
                     return test.liveAttributes.value(sample::kKeynote).roundedAverageRating() == 1 + round % 5;
                 },
+        },
+        {
+            .name = u"event_associations"_s,
+            .path = u"/client/v3/user/event_associations"_s,
+            .read =
+                [](ServiceAnswers &test) {
+                    bool done = false;
+                    test.user()->httpClient()->fetchAndPersistAssociatedEvents([&] { done = true; });
+                    ServiceAnswers::waitFor(done);
+                },
+            .stored =
+                [](ServiceAnswers &) { return QStringList{u"associations\t"_s + associations().value_or(u"none"_s)}; },
+            .change =
+                [](ServiceAnswers &test, int round) {
+                    const QStringList events =
+                        round % 2 ? QStringList{sample::kEvent, sample::kFutureEvent} : QStringList{sample::kEvent};
+                    test.services.changeAccount(sample::kAttendee, {{"events", events}});
+                },
+            .arrived =
+                [](ServiceAnswers &, int round) {
+                    const MaybeText stored = associations();
+                    return stored && stored->contains(sample::kFutureEvent) == bool(round % 2);
+                },
+        },
+        {
+            .name = u"token_exchange"_s,
+            .path = u"/oauth/access_token"_s,
+            .answer = [](ServiceAnswers &test) { return Value(test.services.tokenInfo()); },
+            // A sign-in that fails signs the user out, as it should: what counts is that the next one works.
+            .read =
+                [](ServiceAnswers &test) {
+                    bool done = false;
+                    test.user()->httpClient()->fetchAndPersistTokenForCode(test.services.authorizationCode(),
+                                                                           [&](bool) { done = true; });
+                    ServiceAnswers::waitFor(done);
+                },
+            .change = [](ServiceAnswers &, int) {},
+            .arrived = [](ServiceAnswers &test, int) { return test.user()->isAuthenticated(); },
         },
     };
     return all;
