@@ -224,8 +224,10 @@ bool isKnownFault(const QString &route, const Change &change) {
             return isKnownFault(route, {part.left(colon), part.mid(colon + 2)});
         });
     }
+    const QString name = route + u' ' + change.name();
     return std::ranges::any_of(faults, [&](const QString &known) {
-        return known == route + u' ' + change.name() || known == route + u" *: "_s + change.kind;
+        return known == name || known == route + u" *: "_s + change.kind ||
+               (known.endsWith(u'*') && name.startsWith(known.chopped(1)));
     });
 }
 

@@ -32,7 +32,8 @@ QList<Change> changesOf(const Value &answer, bool paged = false);
 /// A few changes at once, picked by `below`, which answers a number from 0 up to its argument.
 Change randomChange(const Value &answer, const std::function<int(int)> &below);
 
-/// The changes known to fail today, each as "<route> <where>: <kind>", or "<route> *: <kind>" for every field. They are
+/// The changes known to fail today, each as "<route> <where>: <kind>", "<route> *: <kind>" for every field, or a
+/// beginning followed by "*" for every change whose name begins so. They are
 /// left out of a run and listed, unless QUILLHAVEN_ODD_KNOWN is set, when they run too. QUILLHAVEN_ODD_SKIP names a
 /// file of more, a line each, to leave out while mending.
 bool isKnownFault(const QString &route, const Change &change);

@@ -7,6 +7,9 @@ namespace qh::test {
 /// Changes that a reader does not yet bear, each as "<reader> <field>: <kind>", or "<reader> *: <kind>" for every
 /// field. A run lists them as left out; QUILLHAVEN_ODD_KNOWN=1 runs them as well.
 inline const QStringList kKnownFaults = {
+    // A session dated far ahead makes each later sync ask only from just before the summary's date, so a change made
+    // between two syncs never arrives.
+    u"sessions [0].updated_at: far ahead"_s,
     // A bookmark without its session replaces the stored one: the session is no longer bookmarked.
     u"user_data aggregate.bookmarks[0].bookmark.entity_oid: missing"_s,
     u"user_data aggregate.bookmarks[0].bookmark.entity_oid: null"_s,
@@ -38,6 +41,8 @@ inline const QStringList kKnownFaults = {
     u"attendee_directory attendees[0].generation: huge whole"_s,
     // An answer without the user's events is stored over those that were known.
     u"event_associations whole answer: {}"_s,
+    // A player's answer with one progress entry damaged replaces the stored progress without it.
+    u"game_player player.progress[0].*"_s,
     // A message that the history dates far ahead stays the conversation's preview, above every later one.
     u"conversation_message send_date: far ahead"_s,
 };

@@ -148,10 +148,15 @@ private:
                     << id.toStdString() << " was lost; kept: " << kept.join(u' ').left(300).toStdString();
         }
 
-        // A minute later, the services answer well again, with a change made meanwhile.
-        m_fixture.clock.advance(Seconds(60));
-        services.advanceClock(60);
+        // A minute later a change is made on the services, and the app reads again a minute after that, when the
+        // services answer well again.
+        const auto aMinutePasses = [&] {
+            m_fixture.clock.advance(Seconds(60));
+            services.advanceClock(60);
+        };
+        aMinutePasses();
         m_reader.change(m_fixture, round);
+        aMinutePasses();
         services.clearRequests();
         m_reader.read(m_fixture);
         EXPECT_LE(requestCount(), m_reader.requestBound) << "a good answer was asked for again and again";
