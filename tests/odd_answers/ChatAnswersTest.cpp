@@ -24,7 +24,7 @@ const QString kJonas = u"user-jonas"_s;
 /// Maya's app in a conversation that Jonas opened, while his messages and the chat service's notices on her own
 /// channel come oddly. Each read starts her app again, so that it reads the conversation from the broker's history
 /// as well as what came live.
-class ChatAnswers : public testing::TestWithParam<int> {
+class ChatAnswers : public testing::TestWithParam<Part> {
 public:
     ChatAnswers() {
         EXPECT_EQ(ServiceSettings::setServiceOrigin(services.origin()), std::nullopt);
@@ -260,13 +260,11 @@ const std::vector<Subject> &subjects() {
 }
 
 TEST_P(ChatAnswers, OddMessagesLeaveWhatWasKeptAndLetLaterMessagesArrive) {
-    AnswerRounds<ChatAnswers>(*this, subjects()[GetParam()]).run();
+    AnswerRounds<ChatAnswers>(*this, subjects(), GetParam()).run();
 }
 
-INSTANTIATE_TEST_SUITE_P(Subjects, ChatAnswers, testing::Range(0, int(subjects().size())),
-                         [](const testing::TestParamInfo<int> &info) {
-                             return subjects()[info.param].name.toStdString();
-                         });
+INSTANTIATE_TEST_SUITE_P(Subjects, ChatAnswers, testing::ValuesIn(partsOf(subjects())),
+                         [](const testing::TestParamInfo<Part> &info) { return nameOf(subjects(), info.param); });
 
 } // namespace
 } // namespace qh::test

@@ -6,7 +6,7 @@ namespace qh::test {
 namespace {
 
 /// The sample event's game with Maya playing, read by the game's own readers while the services answer oddly.
-class GameAnswers : public testing::TestWithParam<int>, public GameEvent {
+class GameAnswers : public testing::TestWithParam<Part>, public GameEvent {
 public:
     GameAnswers() {
         signIn(sample::kAttendee);
@@ -46,6 +46,7 @@ const std::vector<Route> &routes() {
                     return test.column(u"SELECT points FROM achievements WHERE uid = 'later-%1'"_s.arg(round)) ==
                            QStringList{QString::number(round)};
                 },
+            .parts = 2,
         },
         {
             .name = u"game_player"_s,
@@ -90,13 +91,11 @@ const std::vector<Route> &routes() {
 }
 
 TEST_P(GameAnswers, OddAnswersLeaveWhatWasKeptAndLetLaterChangesArrive) {
-    AnswerRounds<GameAnswers>(*this, routes()[GetParam()]).run();
+    AnswerRounds<GameAnswers>(*this, routes(), GetParam()).run();
 }
 
-INSTANTIATE_TEST_SUITE_P(Routes, GameAnswers, testing::Range(0, int(routes().size())),
-                         [](const testing::TestParamInfo<int> &info) {
-                             return routes()[info.param].name.toStdString();
-                         });
+INSTANTIATE_TEST_SUITE_P(Routes, GameAnswers, testing::ValuesIn(partsOf(routes())),
+                         [](const testing::TestParamInfo<Part> &info) { return nameOf(routes(), info.param); });
 
 } // namespace
 } // namespace qh::test

@@ -41,14 +41,39 @@ struct Reader {
     bool paged = false;
     /// How many requests to the route one read may make.
     int requestBound = 12;
+    /// Into how many test cases, each a process of its own, the changes are dealt, so that none runs long.
+    int parts = 1;
 };
+
+/// Each part of each reader, as a test case's parameter.
+struct Part {
+    int reader = 0;
+    int part = 0;
+};
+
+/// Every part of every reader of the list, and the test case's name of each.
+template <class Fixture>
+std::vector<Part> partsOf(const std::vector<Reader<Fixture>> &readers) {
+    std::vector<Part> all;
+    for (int reader = 0; reader < int(readers.size()); ++reader) {
+        for (int part = 0; part < readers[reader].parts; ++part)
+            all.push_back({reader, part});
+    }
+    return all;
+}
+template <class Fixture>
+std::string nameOf(const std::vector<Reader<Fixture>> &readers, const Part &part) {
+    const Reader<Fixture> &reader = readers[part.reader];
+    return (reader.parts == 1 ? reader.name : reader.name + u"_part"_s + QString::number(part.part + 1)).toStdString();
+}
 
 /// Runs each change of a reader's real answer through it, in a fresh state each round's later change builds on.
 /// `Fixture` gives `services`, `clock` and what the reader's functions use.
 template <class Fixture>
 class AnswerRounds {
 public:
-    AnswerRounds(Fixture &fixture, const Reader<Fixture> &reader) : m_fixture(fixture), m_reader(reader) {}
+    AnswerRounds(Fixture &fixture, const std::vector<Reader<Fixture>> &readers, const Part &part)
+        : m_fixture(fixture), m_reader(readers[part.reader]), m_part(part.part) {}
 
     void run() {
         LocalServices &services = m_fixture.services;
@@ -72,7 +97,10 @@ public:
         }
         QStringList skipped;
         int round = 0;
-        for (const Change &change : changes) {
+        for (qsizetype index = 0; index < changes.size(); ++index) {
+            const Change &change = changes[index];
+            if (index % m_reader.parts != m_part)
+                continue;
             if (m_reader.deliver && (change.status != 200 || change.refusedPage))
                 continue;
             if (!runsKnownFaults() && isKnownFault(m_reader.name, change)) {
@@ -165,6 +193,7 @@ private:
 
     Fixture &m_fixture;
     const Reader<Fixture> &m_reader;
+    int m_part = 0;
 };
 
 } // namespace qh::test

@@ -30,7 +30,7 @@ struct ContactSource : ContactHelperSource {
 };
 
 /// The sample event with Maya signed in, read by the app's own readers while the services answer oddly.
-class ServiceAnswers : public testing::TestWithParam<int>, public SampleEvent, public EventDirectoryModelDelegate {
+class ServiceAnswers : public testing::TestWithParam<Part>, public SampleEvent, public EventDirectoryModelDelegate {
 public:
     ServiceAnswers() : SampleEvent({.sessions = 12}) {}
 
@@ -159,6 +159,7 @@ const std::vector<Route> &routes() {
                     return test.column(u"SELECT name FROM schedule_items WHERE oid = 'later-%1'"_s.arg(round)) ==
                            QStringList{u"Later %1"_s.arg(round)};
                 },
+            .parts = 2,
         },
         {
             .name = u"announcements"_s,
@@ -199,6 +200,7 @@ const std::vector<Route> &routes() {
                            QStringList{u"Later %1"_s.arg(round)};
                 },
             .paged = true,
+            .parts = 2,
         },
         {
             .name = u"received_contacts"_s,
@@ -250,6 +252,7 @@ const std::vector<Route> &routes() {
                     const auto row = test.directory->indexPathForEventOid(sample::kPastEvent);
                     return row && test.directory->objectAtIndexPath(*row)->text == u"Later %1"_s.arg(round);
                 },
+            .parts = 2,
         },
         {
             .name = u"event_record"_s,
@@ -269,6 +272,7 @@ const std::vector<Route> &routes() {
                     return test.rows(test.app, u"SELECT name FROM events WHERE oid = 'northlight'"_s) ==
                            QStringList{u"Later %1"_s.arg(round)};
                 },
+            .parts = 2,
         },
         {
             .name = u"profile"_s,
@@ -362,13 +366,11 @@ const std::vector<Route> &routes() {
 }
 
 TEST_P(ServiceAnswers, OddAnswersLeaveWhatWasKeptAndLetLaterChangesArrive) {
-    AnswerRounds<ServiceAnswers>(*this, routes()[GetParam()]).run();
+    AnswerRounds<ServiceAnswers>(*this, routes(), GetParam()).run();
 }
 
-INSTANTIATE_TEST_SUITE_P(Routes, ServiceAnswers, testing::Range(0, int(routes().size())),
-                         [](const testing::TestParamInfo<int> &info) {
-                             return routes()[info.param].name.toStdString();
-                         });
+INSTANTIATE_TEST_SUITE_P(Routes, ServiceAnswers, testing::ValuesIn(partsOf(routes())),
+                         [](const testing::TestParamInfo<Part> &info) { return nameOf(routes(), info.param); });
 
 } // namespace
 } // namespace qh::test
