@@ -211,7 +211,7 @@ bool runsKnownFaults() {
 
 bool isKnownFault(const QString &route, const Change &change) {
     static const QStringList faults = [] {
-        QStringList all = kKnownFaults;
+        QStringList all = runsKnownFaults() ? QStringList() : kKnownFaults;
         QFile more(qEnvironmentVariable("QUILLHAVEN_ODD_SKIP"));
         if (!more.fileName().isEmpty() && more.open(QIODevice::ReadOnly | QIODevice::Text))
             all += QString::fromUtf8(more.readAll()).split(u'\n', Qt::SkipEmptyParts);

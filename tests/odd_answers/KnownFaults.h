@@ -25,8 +25,8 @@ inline const QStringList kKnownFaults = {
     u"profile extra.ident: \"\""_s,
     u"profile extra.ident: another type"_s,
     u"profile whole answer: {}"_s,
-    // A received share without a contact, or with one whose oid is no text, takes that contact away; a number as its
-    // oid is stored as a contact "7".
+    // A received share without a contact, or with one whose oid is no text, is passed over, and the list without it
+    // takes that contact away.
     u"received_contacts [0].contact: missing"_s,
     u"received_contacts [0].contact: null"_s,
     u"received_contacts [0].contact: \"\""_s,
@@ -43,8 +43,6 @@ inline const QStringList kKnownFaults = {
     u"event_associations whole answer: {}"_s,
     // A player's answer with one progress entry damaged replaces the stored progress without it.
     u"game_player player.progress[0].*"_s,
-    // A message that the history dates far ahead stays the conversation's preview, above every later one.
-    u"conversation_message send_date: far ahead"_s,
 };
 
 } // namespace qh::test

@@ -103,7 +103,7 @@ public:
                 continue;
             if (m_reader.deliver && (change.status != 200 || change.refusedPage))
                 continue;
-            if (!runsKnownFaults() && isKnownFault(m_reader.name, change)) {
+            if (isKnownFault(m_reader.name, change)) {
                 skipped.append(change.name());
                 continue;
             }
