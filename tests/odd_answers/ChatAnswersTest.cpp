@@ -224,6 +224,7 @@ const std::vector<Subject> &subjects() {
                     EXPECT_TRUE(waitUntil([&] { return test.messages().join(u'\n').contains(mark); }, kReaderLimit))
                         << "a message after the odd one never arrived";
                 },
+            .parts = 2,
         },
         {
             .name = u"service_notice"_s,
