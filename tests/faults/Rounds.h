@@ -14,6 +14,8 @@ struct Rounds {
     static int kills() { return count("QUILLHAVEN_FAULT_KILLS", 3); }
     static int inputs() { return count("QUILLHAVEN_FAULT_INPUTS", 100); }
     static int steps() { return count("QUILLHAVEN_FAULT_STEPS", 150); }
+    /// Random changes of a few fields at once, for each route of the odd-answer tests; none unless set.
+    static int oddAnswers() { return count("QUILLHAVEN_ODD_ROUNDS", 0); }
     static quint64 seed();
 
     /// A whole number from 0 to 2^64 - 1, in decimal.

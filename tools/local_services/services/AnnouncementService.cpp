@@ -45,7 +45,7 @@ Reply AnnouncementService::unsubscribe(const Request &request) {
 }
 
 Reply AnnouncementService::announce(const Request &request) {
-    Json announcement = {{"oid", State::newIdentifier()}, {"published_at", stampOf(QDateTime::currentDateTimeUtc())}};
+    Json announcement = {{"oid", State::newIdentifier()}, {"published_at", stampOf(m_state.now())}};
     announcement.update(request.body);
     m_state["announcements"][m_events[request["event"]].oid()].push_back(announcement);
     return Reply::json(announcement);

@@ -107,6 +107,10 @@ qint64 State::clock() const {
     return std::max(QDateTime::currentSecsSinceEpoch(), m_document.value("clock", qint64(0)));
 }
 
+QDateTime State::now() const {
+    return std::max(QDateTime::currentDateTimeUtc(), QDateTime::fromSecsSinceEpoch(clock(), Qt::UTC));
+}
+
 void State::advanceClock(qint64 seconds) {
     m_document["clock"] = clock() + std::max(seconds, qint64(0));
 }

@@ -44,6 +44,8 @@ public:
     std::string nextStamp();
     /// The time in seconds since the epoch, which is that of the latest stamp while the stamps run ahead of the clock.
     qint64 clock() const;
+    /// The time now, by the clock, which may run ahead of the machine's.
+    QDateTime now() const;
     /// Moves the clock, and so every later stamp, forward by so many seconds, as if that time had passed.
     void advanceClock(qint64 seconds);
 

@@ -1,0 +1,234 @@
+#include "odd_answers/Changes.h"
+
+#include "foundation/Json.h"
+#include "odd_answers/KnownFaults.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <variant>
+
+namespace qh::test {
+namespace {
+
+/// A member's name or an element's index.
+using Step = std::variant<QString, int>;
+using Steps = QList<Step>;
+
+/// Gives the changed value, or nothing to take the member away.
+using Edit = std::function<std::optional<Value>(const Value &)>;
+
+struct FieldChange {
+    QString where;
+    QString kind;
+    Steps steps;
+    Edit edit;
+};
+
+const QString kRandom = u"random"_s;
+
+QString describe(const Steps &steps) {
+    QString text;
+    for (const Step &step : steps) {
+        if (const QString *name = std::get_if<QString>(&step))
+            text += (text.isEmpty() ? QString() : u"."_s) + *name;
+        else
+            text += u'[' + QString::number(std::get<int>(step)) + u']';
+    }
+    return text.isEmpty() ? u"answer"_s : text;
+}
+
+/// The value with the edit made at the steps; where the steps lead nowhere, the value as it was.
+Value edited(const Value &value, const Steps &steps, qsizetype at, const Edit &edit) {
+    if (at == steps.size())
+        return edit(value).value_or(Value());
+    const bool isLast = at + 1 == steps.size();
+    if (const QString *name = std::get_if<QString>(&steps[at])) {
+        if (!value.isObject() || !value.toObject().contains(*name))
+            return value;
+        Value::Object object = value.toObject();
+        if (isLast) {
+            if (const std::optional<Value> changed = edit(object[*name]))
+                object[*name] = *changed;
+            else
+                object.remove(*name);
+        } else {
+            object[*name] = edited(object[*name], steps, at + 1, edit);
+        }
+        return object;
+    }
+    const int index = std::get<int>(steps[at]);
+    if (!value.isArray() || index >= value.toArray().size())
+        return value;
+    Value::Array array = value.toArray();
+    if (isLast) {
+        if (const std::optional<Value> changed = edit(array[index]))
+            array[index] = *changed;
+        else
+            array.removeAt(index);
+    } else {
+        array[index] = edited(array[index], steps, at + 1, edit);
+    }
+    return array;
+}
+
+Edit replacedBy(const Value &replacement) {
+    return [replacement](const Value &) { return replacement; };
+}
+
+bool looksLikeDate(const QString &text) {
+    static const QRegularExpression date(u"^\\d{4}-\\d\\d-\\d\\d([ T]\\d\\d:\\d\\d.*)?$"_s);
+    return date.match(text).hasMatch();
+}
+
+/// The kinds that fit a value, whether a member's or an element's.
+void addValueChanges(const Value &value, const Steps &steps, bool isMember, QList<FieldChange> &changes) {
+    const QString where = describe(steps);
+    const auto add = [&](const QString &kind, Edit edit) { changes.append({where, kind, steps, std::move(edit)}); };
+    if (isMember)
+        add(u"missing"_s, [](const Value &) { return std::nullopt; });
+    if (!value.isNull())
+        add(u"null"_s, replacedBy(nullptr));
+    if (!(value.isText() && value.toText().isEmpty()))
+        add(u"\"\""_s, replacedBy(u""_s));
+    switch (value.type()) {
+    case Value::Type::Text: {
+        add(u"another type"_s, replacedBy(7));
+        const QString text = value.toText();
+        if (looksLikeDate(text)) {
+            add(u"far ahead"_s, replacedBy(u"9999"_s + text.mid(4)));
+            add(u"malformed date"_s, replacedBy(u"2024-13-45 99:99:99"_s));
+        }
+        break;
+    }
+    case Value::Type::Integer:
+    case Value::Type::Real: {
+        add(u"another type"_s, replacedBy(u"seven"_s));
+        add(u"huge"_s, replacedBy(1e300));
+        add(u"huge whole"_s, replacedBy(std::numeric_limits<qint64>::max()));
+        add(u"negative"_s, replacedBy(-1));
+        add(u"fractional"_s, replacedBy(0.5));
+        const double number = value.toReal();
+        // Dates in milliseconds or seconds since 1970.
+        if (number > 1e12 && number < 1e13)
+            add(u"far ahead"_s, replacedBy(qint64(253402300799000)));
+        else if (number > 1e9 && number < 1e10)
+            add(u"far ahead"_s, replacedBy(qint64(253402300799)));
+        break;
+    }
+    case Value::Type::Bool:
+        add(u"another type"_s, replacedBy(u"yes"_s));
+        break;
+    case Value::Type::Array:
+        add(u"another type"_s, replacedBy(u"list"_s));
+        break;
+    case Value::Type::Object:
+        add(u"another type"_s, replacedBy(Value::Array{}));
+        add(u"{}"_s, replacedBy(Value::Object{}));
+        break;
+    default:
+        break;
+    }
+}
+
+void addChanges(const Value &value, const Steps &steps, QList<FieldChange> &changes) {
+    if (value.isObject()) {
+        const Value::Object object = value.toObject();
+        for (auto member = object.begin(); member != object.end(); ++member) {
+            const Steps inner = steps + Steps{member.key()};
+            addValueChanges(member.value(), inner, true, changes);
+            addChanges(member.value(), inner, changes);
+        }
+    } else if (value.isArray() && !value.toArray().isEmpty()) {
+        const Value first = value.toArray().first();
+        const QString where = describe(steps);
+        changes.append({where, u"null in the list"_s, steps, [](const Value &list) {
+                            Value::Array array = list.toArray();
+                            array.prepend(nullptr);
+                            return Value(array);
+                        }});
+        changes.append({where, u"repeated"_s, steps, [](const Value &list) {
+                            Value::Array array = list.toArray();
+                            array.append(array.value(0));
+                            return Value(array);
+                        }});
+        const Steps element = steps + Steps{0};
+        if (first.isObject() || first.isArray())
+            addChanges(first, element, changes);
+        else
+            addValueChanges(first, element, false, changes);
+    }
+}
+
+QList<FieldChange> fieldChanges(const Value &answer) {
+    QList<FieldChange> changes;
+    addChanges(answer, {}, changes);
+    return changes;
+}
+
+QByteArray bodyOf(const Value &value) {
+    if (const auto json = dataWithJsonObject(value))
+        return *json;
+    ADD_FAILURE() << "no JSON for " << value.description().toStdString();
+    return "{}";
+}
+
+} // namespace
+
+QList<Change> changesOf(const Value &answer, bool paged) {
+    QList<Change> changes;
+    for (const FieldChange &change : fieldChanges(answer))
+        changes.append({change.where, change.kind, bodyOf(edited(answer, change.steps, 0, change.edit))});
+    changes.append({kWholeAnswer, u"{}"_s, QByteArray("{}")});
+    for (const int status : {404, 403}) {
+        changes.append({kWholeAnswer, QString::number(status), QByteArray(R"({"error": "No"})"), status});
+        if (paged)
+            changes.append({u"second page"_s, QString::number(status), {}, status, 2});
+    }
+    return changes;
+}
+
+Change randomChange(const Value &answer, const std::function<int(int)> &below) {
+    const QList<FieldChange> all = fieldChanges(answer);
+    if (all.isEmpty() || below(8) == 0)
+        return changesOf(answer).value(below(3) + int(all.size()));
+    Value changed = answer;
+    QStringList names;
+    for (int count = 1 + below(3); count > 0; --count) {
+        const FieldChange &change = all[below(int(all.size()))];
+        changed = edited(changed, change.steps, 0, change.edit);
+        names.append(change.where + u": "_s + change.kind);
+    }
+    return {names.join(u", "_s), kRandom, bodyOf(changed)};
+}
+
+bool runsKnownFaults() {
+    return qEnvironmentVariableIsSet("QUILLHAVEN_ODD_KNOWN");
+}
+
+bool isKnownFault(const QString &route, const Change &change) {
+    static const QStringList faults = [] {
+        QStringList all = runsKnownFaults() ? QStringList() : kKnownFaults;
+        QFile more(qEnvironmentVariable("QUILLHAVEN_ODD_SKIP"));
+        if (!more.fileName().isEmpty() && more.open(QIODevice::ReadOnly | QIODevice::Text))
+            all += QString::fromUtf8(more.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        return all;
+    }();
+    if (change.kind == kRandom) {
+        // Random changes of a few fields at once: left out when any of them is.
+        return std::ranges::any_of(change.where.split(u", "_s), [&](const QString &part) {
+            const qsizetype colon = part.lastIndexOf(u": "_s);
+            return isKnownFault(route, {part.left(colon), part.mid(colon + 2)});
+        });
+    }
+    const QString name = route + u' ' + change.name();
+    return std::ranges::any_of(faults, [&](const QString &known) {
+        return known == name || known == route + u" *: "_s + change.kind ||
+               (known.endsWith(u'*') && name.startsWith(known.chopped(1)));
+    });
+}
+
+} // namespace qh::test

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/Value.h"
+
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace qh::test {
+
+inline const QString kWholeAnswer = u"whole answer"_s;
+
+/// One field of a real answer changed one way, or the whole answer replaced.
+struct Change {
+    QString where; ///< The field, such as "aggregate.bookmarks[0].oid", "answer" for the top, or `kWholeAnswer`.
+    QString kind;  ///< Such as "null", "missing" or "far ahead".
+    /// The answer's body as the services send it, or absent for the real one.
+    std::optional<QByteArray> body;
+    int status = 200;
+    /// Refuses only this request to the route, counted from 1, with `status`; the others are answered as ever.
+    std::optional<int> refusedPage;
+
+    QString name() const { return where + u": "_s + kind; }
+};
+
+/// Every change of one field at a time: each member of each object, and of a list its first element (a list's elements
+/// are read alike) and the list itself, changed by each kind that fits its value. Then the whole answer as `{}`, and
+/// refused with 404 and with 403; a route of several pages also has its second page refused so.
+QList<Change> changesOf(const Value &answer, bool paged = false);
+
+/// A few changes at once, picked by `below`, which answers a number from 0 up to its argument.
+Change randomChange(const Value &answer, const std::function<int(int)> &below);
+
+/// The changes known to fail today, each as "<route> <where>: <kind>", "<route> *: <kind>" for every field, or a
+/// beginning followed by "*" for every change whose name begins so. They are
+/// left out of a run and listed, unless QUILLHAVEN_ODD_KNOWN is set, when they run too. QUILLHAVEN_ODD_SKIP names a
+/// file of more, a line each, to leave out while mending.
+bool isKnownFault(const QString &route, const Change &change);
+bool runsKnownFaults();
+
+} // namespace qh::test

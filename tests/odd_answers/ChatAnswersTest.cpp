@@ -1,0 +1,271 @@
+#include "features/messages/KVQMessagingDateFormatter.h"
+#include "foundation/Json.h"
+#include "messaging/KVQMessagingChannel.h"
+#include "odd_answers/OddAnswers.h"
+#include "platform/DateFormatter.h"
+#include "platform/Port.h"
+#include "support/messaging/ChatDevice.h"
+#include "support/platform/Broker.h"
+#include "support/platform/Recorders.h"
+#include "support/platform/Wait.h"
+#include "sync/http/ServiceSettings.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace qh::test {
+namespace {
+
+using namespace sample;
+
+const QString kMaya = u"user-maya"_s;
+const QString kJonas = u"user-jonas"_s;
+
+/// Maya's app in a conversation that Jonas opened, while his messages and the chat service's notices on her own
+/// channel come oddly. Each read starts her app again, so that it reads the conversation from the broker's history
+/// as well as what came live.
+class ChatAnswers : public testing::TestWithParam<Part> {
+public:
+    ChatAnswers() {
+        EXPECT_EQ(ServiceSettings::setServiceOrigin(services.origin()), std::nullopt);
+        event->oid = kEvent;
+        event->features = {u"attendee_messaging"_s};
+    }
+
+    void startConversation() {
+        ASSERT_TRUE(maya->startSession(event));
+        ASSERT_TRUE(jonas.startSession(event));
+        admin.emplace(adminCredentials(kJonas));
+        ASSERT_EQ(admin->subscribe({maya->manager.eventChannel()->userChannel}), ChatStatusEvent::Category::Connected);
+        ASSERT_TRUE(jonas.establish(kMaya).has_value());
+        ASSERT_TRUE(waitUntil([&] { return maya->manager.connectionExists(kMaya, kJonas); }, kReaderLimit));
+        ASSERT_EQ(jonas.send(u"Hello"_s, kMaya), std::nullopt);
+        ASSERT_TRUE(waitUntil([&] { return maya->stored(kJonas).size() == 1; }, kReaderLimit));
+        channel = jonas.manager.eventChannel()->channelWithRecipient(kMaya)->name;
+        jonasConnection.emplace(credentialsOf(kPatron, kJonas));
+    }
+
+    /// Maya's app, ended and started again on its store.
+    void restartMaya() {
+        maya.reset();
+        maya.emplace(services, kAttendee, store.filePath(u"maya.sqlite"_s));
+        EXPECT_TRUE(maya->startSession(event, kReaderLimit)) << "the conversations never loaded";
+    }
+    /// The same, where a session that could not begin tries again in a while.
+    void restartMayaOrWait() {
+        maya.reset();
+        maya.emplace(services, kAttendee, store.filePath(u"maya.sqlite"_s));
+        NoticeRecorder loaded({kKVQMessagingManagerDidLoadConnectionsForUserNotification});
+        maya->manager.beginSessionForEvent(event);
+        EXPECT_TRUE(waitUntil([&] { return loaded.count() > 0 || maya->manager.isRetryPending(); }, kReaderLimit))
+            << "the session neither began nor was to be tried again";
+    }
+
+    /// The conversations as My Messages lists them, each with its preview and its time as shown.
+    QStringList conversations() {
+        std::optional<QStringList> listed;
+        const auto formatter = KVQMessagingDateFormatter::defaultMessagingDateFormatter();
+        maya->manager.activeConnections(
+            [&](const QList<KVQMessagingConnection> &connections) {
+                QStringList rows;
+                for (const KVQMessagingConnection &connection : connections)
+                    rows.append(connection.connectionOid + u'\t' + connection.lastMessage.text + u' ' +
+                                formatter.stringFromDate(connection.lastMessage.date));
+                listed = rows;
+            },
+            [&](const Error &) { listed = QStringList{u"failed"_s}; });
+        EXPECT_TRUE(waitUntil([&] { return listed.has_value(); }, kReaderLimit)) << "the list never loaded";
+        return listed.value_or(QStringList());
+    }
+
+    /// The conversation's messages as the open conversation shows them, dated as it dates them, read from the device's
+    /// store whether or not its session has begun.
+    static QStringList messages(ChatDevice &device, const QString &channel) {
+        KVQMessagingDataStore *store = device.manager.messagingDataStore();
+        const auto record = store->messageChannel(device.account.userOid, channel, kEvent);
+        QStringList rows;
+        if (!record)
+            return rows;
+        const DateFormatter formatter =
+            DateFormatter::fromStyles(DateFormatter::Style::Medium, DateFormatter::Style::Short);
+        for (const auto &stored : store->allMessages(*record)) {
+            const KVQMessage message = KVQMessagingDataStore::messageWithMessageRecord(*stored, *record);
+            rows.append(message.text + u'\t' + formatter.stringFromDate(message.date));
+        }
+        return rows;
+    }
+    QStringList messages() { return messages(*maya, channel); }
+
+    /// Another device of Maya's, new, which reads the whole conversation from the broker's history, dated by its
+    /// sender.
+    void readOnNewDevice() {
+        ChatDevice tablet(services, kAttendee, store.filePath(u"tablet-%1.sqlite"_s.arg(++tablets)));
+        ASSERT_TRUE(tablet.startSession(event, kReaderLimit)) << "the conversations never loaded";
+        EXPECT_TRUE(waitUntil([&] { return !messages(tablet, channel).isEmpty(); }, kReaderLimit))
+            << "the history never came";
+        std::optional<QStringList> listed;
+        const auto formatter = KVQMessagingDateFormatter::defaultMessagingDateFormatter();
+        tablet.manager.activeConnections(
+            [&](const QList<KVQMessagingConnection> &connections) {
+                QStringList rows;
+                for (const KVQMessagingConnection &connection : connections)
+                    rows.append(formatter.stringFromDate(connection.lastMessage.date));
+                listed = rows;
+            },
+            [&](const Error &) { listed = QStringList(); });
+        EXPECT_TRUE(waitUntil([&] { return listed.has_value(); }, kReaderLimit)) << "the list never loaded";
+        tablet.manager.numberOfUnviewedMessagesForUserOid(kMaya);
+    }
+
+    /// Opens the conversation: it is read through the last message that the broker dated, as the screen marks it.
+    void readConversation() {
+        std::optional<QDateTime> read;
+        for (const KVQMessage &message : maya->stored(kJonas)) {
+            if (!message.timeToken)
+                continue;
+            const QDateTime through =
+                std::max(message.date, dateFromRealtimeTimeToken(message.timeToken).value_or(message.date)).addMSecs(1);
+            read = read ? std::max(*read, through) : through;
+        }
+        maya->manager.updateLastReadStatus(read, kMaya, kJonas);
+        drainMainQueue();
+    }
+
+    /// Publishes on a channel in the name of `identity`, as the chat service does, and waits until the broker has it.
+    void publishAsService(const QString &on, const QByteArray &payload) {
+        const qsizetype before = admin->messages.size();
+        EXPECT_EQ(admin->publish(on, payload), std::nullopt);
+        EXPECT_TRUE(waitUntil([&] { return admin->messages.size() > before; }, kReaderLimit));
+        drainMainQueue();
+    }
+
+    ChatCredentials credentialsOf(const QString &ident, const QString &identity) const {
+        const Value credentials =
+            services
+                .send(u"GET"_s, "/api/e/" + kEvent + "/chat/subscriptions?access_token=" + services.accessToken(ident))
+                .json[u"results"_s][u"credentials"_s];
+        return {credentials[u"subscribe_key"_s].toText(), credentials[u"publish_key"_s].toText(),
+                credentials[u"auth_key"_s].toText(), identity};
+    }
+    ChatCredentials adminCredentials(const QString &identity) const {
+        QFile file(broker.folder() + u"/broker.json"_s);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        const Value settings = jsonObject(file.readAll());
+        return {settings[u"url"_s].toText(), settings[u"admin_user"_s].toText(), settings[u"admin_secret"_s].toText(),
+                identity};
+    }
+
+    FakeClock clock;
+    Broker broker;
+    LocalServices services{{.brokerFolder = broker.folder()}};
+    QTemporaryDir store;
+    Event::Ptr event = std::make_shared<Event>();
+    std::optional<ChatDevice> maya{std::in_place, services, kAttendee, store.filePath(u"maya.sqlite"_s)};
+    ChatDevice jonas{services, kPatron, store.filePath(u"jonas.sqlite"_s)};
+    std::optional<ChatClient> admin;
+    std::optional<ChatClient> jonasConnection;
+    QString channel;
+    int marks = 0;
+    int tablets = 0;
+};
+
+using Subject = Reader<ChatAnswers>;
+
+/// The messages that Jonas's app wrote, and Maya's, but not the marks that the test sends after an odd one.
+QStringList keptMessages(ChatAnswers &test) {
+    QStringList rows = test.messages();
+    rows.removeIf([](const QString &row) { return row.startsWith(u"Mark "_s); });
+    return rows;
+}
+
+void jonasWritesAgain(ChatAnswers &test, int round) {
+    EXPECT_EQ(test.jonas.send(u"Later %1"_s.arg(round), kMaya), std::nullopt);
+}
+
+/// The message is kept, shown as the preview of the one conversation with Jonas, and counts as unread.
+bool laterMessageArrived(ChatAnswers &test, int round) {
+    const QString later = u"Later %1"_s.arg(round);
+    if (!waitUntil([&] { return test.messages().join(u'\n').contains(later); }, kReaderLimit))
+        return false;
+    const QStringList listed = test.conversations();
+    EXPECT_EQ(listed.size(), 1) << listed.join(u" | "_s).toStdString();
+    EXPECT_TRUE(listed.value(0).startsWith(kJonas + u'\t' + later)) << listed.join(u" | "_s).toStdString();
+    EXPECT_GE(test.maya->manager.numberOfUnviewedMessagesForUserOid(kMaya), 1) << "the later message counts as read";
+    return listed.size() == 1 && listed[0].startsWith(kJonas + u'\t' + later);
+}
+
+const std::vector<Subject> &subjects() {
+    static const std::vector<Subject> all = {
+        {
+            .name = u"conversation_message"_s,
+            .path = u"/chat/"_s,
+            .setUp = [](ChatAnswers &test) { test.startConversation(); },
+            .answer = [](ChatAnswers &) { return jsonObject(KVQMessage(u"Hi"_s, kJonas, kMaya, {}, kEvent).json()); },
+            .read =
+                [](ChatAnswers &test) {
+                    test.restartMaya();
+                    test.readOnNewDevice();
+                },
+            .stored = keptMessages,
+            .change = jonasWritesAgain,
+            .arrived = laterMessageArrived,
+            .prompt = [](ChatAnswers &test, int) { test.readConversation(); },
+            .deliver =
+                [](ChatAnswers &test, const QByteArray &payload) {
+                    // While Maya's app is closed, so that it reads the message from the history, dated by its sender.
+                    test.maya.reset();
+                    EXPECT_EQ(test.jonasConnection->publish(test.channel, payload), std::nullopt);
+                    // Then a message that the broker keeps after it, so that the odd one has come when this has.
+                    const QString mark = u"Mark %1"_s.arg(++test.marks);
+                    EXPECT_EQ(
+                        test.jonasConnection->publish(test.channel, KVQMessage(mark, kJonas, kMaya, {}, kEvent).json()),
+                        std::nullopt);
+                    test.restartMaya();
+                    EXPECT_TRUE(waitUntil([&] { return test.messages().join(u'\n').contains(mark); }, kReaderLimit))
+                        << "a message after the odd one never arrived";
+                },
+            .parts = 2,
+        },
+        {
+            .name = u"service_notice"_s,
+            .path = u"/chat/"_s,
+            .setUp = [](ChatAnswers &test) { test.startConversation(); },
+            .answer = [](ChatAnswers &test) { return jsonObject(test.admin->messages.value(0).payload); },
+            .read = [](ChatAnswers &test) { test.restartMaya(); },
+            .stored = keptMessages,
+            .change = jonasWritesAgain,
+            .arrived = laterMessageArrived,
+            .deliver =
+                [](ChatAnswers &test, const QByteArray &payload) {
+                    test.publishAsService(test.maya->manager.eventChannel()->userChannel, payload);
+                },
+        },
+        {
+            .name = u"chat_subscriptions"_s,
+            .path = u"/chat/subscriptions"_s,
+            .setUp = [](ChatAnswers &test) { test.startConversation(); },
+            .answer =
+                [](ChatAnswers &test) {
+                    return test.services
+                        .send(u"GET"_s, "/api/e/" + kEvent +
+                                            "/chat/subscriptions?access_token=" + test.services.accessToken(kAttendee))
+                        .json;
+                },
+            .read = [](ChatAnswers &test) { test.restartMayaOrWait(); },
+            .stored = keptMessages,
+            .change = jonasWritesAgain,
+            .arrived = laterMessageArrived,
+        },
+    };
+    return all;
+}
+
+TEST_P(ChatAnswers, OddMessagesLeaveWhatWasKeptAndLetLaterMessagesArrive) {
+    AnswerRounds<ChatAnswers>(*this, subjects(), GetParam()).run();
+}
+
+INSTANTIATE_TEST_SUITE_P(Subjects, ChatAnswers, testing::ValuesIn(partsOf(subjects())),
+                         [](const testing::TestParamInfo<Part> &info) { return nameOf(subjects(), info.param); });
+
+} // namespace
+} // namespace qh::test

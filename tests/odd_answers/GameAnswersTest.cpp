@@ -1,0 +1,101 @@
+#include "odd_answers/OddAnswers.h"
+#include "support/game/GameEvent.h"
+#include "support/platform/Wait.h"
+
+namespace qh::test {
+namespace {
+
+/// The sample event's game with Maya playing, read by the game's own readers while the services answer oddly.
+class GameAnswers : public testing::TestWithParam<Part>, public GameEvent {
+public:
+    GameAnswers() {
+        signIn(sample::kAttendee);
+        eventManager->holdRuns();
+        report(GameTrigger::ViewSchedule);
+        settle();
+        EXPECT_TRUE(sync());
+        playerUuid = player()->uuid.value_or(QString());
+    }
+
+    QStringList settings() const {
+        return column(u"SELECT 'game' || char(9) || (SELECT count(*) FROM game_info) || ' ' || "
+                      "(SELECT count(*) FROM categories) || ' ' || (SELECT count(*) > 0 FROM achievements)"_s);
+    }
+
+    FakeClock clock;
+    QString playerUuid;
+    LFLeaderboard board;
+    bool boardFailed = false;
+};
+
+using Route = Reader<GameAnswers>;
+
+const std::vector<Route> &routes() {
+    static const std::vector<Route> all = {
+        {
+            .name = u"game_settings"_s,
+            .path = u"/games/northlight/settings"_s,
+            .read = [](GameAnswers &test) { test.fetchSettings(); },
+            .stored = [](GameAnswers &test) { return test.settings(); },
+            .change =
+                [](GameAnswers &test, int round) {
+                    test.setRules({{u"later-%1"_s.arg(round), u"VIEW_SCHEDULE"_s, 1, round}});
+                },
+            .arrived =
+                [](GameAnswers &test, int round) {
+                    return test.column(u"SELECT points FROM achievements WHERE uid = 'later-%1'"_s.arg(round)) ==
+                           QStringList{QString::number(round)};
+                },
+            .parts = 2,
+        },
+        {
+            .name = u"game_player"_s,
+            .path = u"/games/northlight/players/"_s,
+            .read = [](GameAnswers &test) { test.sync(); },
+            .stored =
+                [](GameAnswers &test) {
+                    QStringList rows = test.column(u"SELECT 'progress ' || achievement_uid || char(9) FROM "
+                                                   "player_progress ORDER BY 1"_s);
+                    rows.append(u"player\t"_s + test.player()->uuid.value_or(u"none"_s));
+                    return rows;
+                },
+            .change = [](GameAnswers &, int) {},
+            .arrived =
+                [](GameAnswers &test, int) {
+                    return test.sync() && test.player()->uuid == test.playerUuid && test.player()->score > 0;
+                },
+            .requestBound = 20,
+        },
+        {
+            .name = u"game_leaderboard"_s,
+            .path = u"/games/northlight/leaderboard"_s,
+            .read =
+                [](GameAnswers &test) {
+                    bool done = false;
+                    test.game()->fetchLeaderboard([&](const LFLeaderboard &result, bool didError) {
+                        test.board = result;
+                        test.boardFailed = didError;
+                        done = true;
+                    });
+                    EXPECT_TRUE(waitUntil([&] { return done; }, kReaderLimit)) << "the board never came";
+                },
+            .change = [](GameAnswers &, int) {},
+            .arrived =
+                [](GameAnswers &test, int) {
+                    return !test.boardFailed && test.board.rankedPlayers && test.board.rankedPlayers->size() == 10 &&
+                           test.board.currentPlayer && test.board.currentPlayer->uuid == test.playerUuid;
+                },
+        },
+    };
+    return all;
+}
+
+TEST_P(GameAnswers, OddAnswersLeaveWhatWasKeptAndLetLaterChangesArrive) {
+    AnswerRounds<GameAnswers>(*this, routes(), GetParam()).run();
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, GameAnswers, testing::ValuesIn(partsOf(routes())),
+                         [](const testing::TestParamInfo<Part> &info) { return nameOf(routes(), info.param); });
+
+} // namespace
+} // namespace qh::test

@@ -1,0 +1,199 @@
+#pragma once
+
+#include "faults/Rounds.h"
+#include "odd_answers/Changes.h"
+#include "support/platform/FakeClock.h"
+#include "support/platform/LocalServices.h"
+
+#include <gtest/gtest.h>
+
+#include <QUrlQuery>
+
+#include <chrono>
+#include <random>
+
+namespace qh::test {
+
+/// How long a reader may take before its wait counts as endless. Readers end in milliseconds here; this only keeps a
+/// reader that never ends from holding up the run.
+inline constexpr std::chrono::seconds kReaderLimit{20};
+
+/// One route or subject that the app reads, with the reader that the app runs for it, and how to see what it keeps.
+template <class Fixture>
+struct Reader {
+    QString name;
+    QString path; ///< Any part of the path of the route's requests.
+    std::function<void(Fixture &)> setUp = [](Fixture &) {};
+    /// The real answer to change; by default the services' answer to the first request of the first read.
+    std::function<Value(Fixture &)> answer = {};
+    /// Runs the app's reader until it ends.
+    std::function<void(Fixture &)> read;
+    /// What the app keeps from the route, a row a line, each starting with its id and a tab.
+    std::function<QStringList(Fixture &)> stored = [](Fixture &) { return QStringList(); };
+    /// Changes something on the services that the route brings, and tells whether it has arrived.
+    std::function<void(Fixture &, int)> change;
+    std::function<bool(Fixture &, int)> arrived;
+    /// Makes the app ask the route at its next read.
+    std::function<void(Fixture &, int)> prompt = [](Fixture &, int) {};
+    /// For what comes by the broker: sends the changed answer in place of the services. Changes of status then do not
+    /// apply.
+    std::function<void(Fixture &, const QByteArray &)> deliver = {};
+    bool paged = false;
+    /// How many requests to the route one read may make.
+    int requestBound = 12;
+    /// Into how many test cases, each a process of its own, the changes are dealt, so that none runs long.
+    int parts = 1;
+};
+
+/// Each part of each reader, as a test case's parameter.
+struct Part {
+    int reader = 0;
+    int part = 0;
+};
+
+/// Every part of every reader of the list, and the test case's name of each.
+template <class Fixture>
+std::vector<Part> partsOf(const std::vector<Reader<Fixture>> &readers) {
+    std::vector<Part> all;
+    for (int reader = 0; reader < int(readers.size()); ++reader) {
+        for (int part = 0; part < readers[reader].parts; ++part)
+            all.push_back({reader, part});
+    }
+    return all;
+}
+template <class Fixture>
+std::string nameOf(const std::vector<Reader<Fixture>> &readers, const Part &part) {
+    const Reader<Fixture> &reader = readers[part.reader];
+    return (reader.parts == 1 ? reader.name : reader.name + u"_part"_s + QString::number(part.part + 1)).toStdString();
+}
+
+/// Runs each change of a reader's real answer through it, in a fresh state each round's later change builds on.
+/// `Fixture` gives `services`, `clock` and what the reader's functions use.
+template <class Fixture>
+class AnswerRounds {
+public:
+    AnswerRounds(Fixture &fixture, const std::vector<Reader<Fixture>> &readers, const Part &part)
+        : m_fixture(fixture), m_reader(readers[part.reader]), m_part(part.part) {}
+
+    void run() {
+        LocalServices &services = m_fixture.services;
+        m_reader.setUp(m_fixture);
+        services.clearRequests();
+        m_reader.read(m_fixture);
+        const Value answer = m_reader.answer ? m_reader.answer(m_fixture) : replyToFirst();
+        ASSERT_FALSE(answer.isNull()) << "no real answer";
+        ASSERT_FALSE(m_fixture.HasFailure()) << "the real answer did not read well";
+
+        QList<Change> changes;
+        // With QUILLHAVEN_ODD_ROUNDS set, so many random changes of a few fields at once take the place of the table.
+        const int rounds = Rounds::oddAnswers();
+        if (rounds == 0) {
+            changes = changesOf(answer, m_reader.paged);
+        } else {
+            std::printf("seed %llu, %d random changes\n", Rounds::seed(), rounds);
+            std::mt19937_64 random(Rounds::seed() ^ qHash(m_reader.name));
+            for (int round = 0; round < rounds; ++round)
+                changes.append(randomChange(answer, [&](int bound) { return int(random() % quint64(bound)); }));
+        }
+        QStringList skipped;
+        int round = 0;
+        for (qsizetype index = 0; index < changes.size(); ++index) {
+            const Change &change = changes[index];
+            if (index % m_reader.parts != m_part)
+                continue;
+            if (m_reader.deliver && (change.status != 200 || change.refusedPage))
+                continue;
+            if (isKnownFault(m_reader.name, change)) {
+                skipped.append(change.name());
+                continue;
+            }
+            SCOPED_TRACE((m_reader.name + u' ' + change.name()).toStdString());
+            tryChange(change, ++round);
+            // What a failed change left behind would fail the changes after it too.
+            if (m_fixture.HasFailure()) {
+                std::printf("  failed: \"%s %s\",\n", qPrintable(m_reader.name), qPrintable(change.name()));
+                break;
+            }
+        }
+        std::printf("%s: %d changes tried, %lld known faults left out\n", qPrintable(m_reader.name), round,
+                    qlonglong(skipped.size()));
+        for (const QString &name : skipped)
+            std::printf("  left out: %s\n", qPrintable(name));
+    }
+
+private:
+    static QStringList idsOf(const QStringList &rows) {
+        QStringList ids;
+        for (const QString &row : rows)
+            ids.append(row.section(u'\t', 0, 0));
+        ids.removeDuplicates();
+        ids.sort();
+        return ids;
+    }
+
+    /// The services' answer to the first request that the reader made, sent again as it was.
+    Value replyToFirst() const {
+        const QList<LocalServices::Request> requests = m_fixture.services.requests(m_reader.path);
+        if (requests.isEmpty())
+            return {};
+        const LocalServices::Request &first = requests.first();
+        QUrlQuery query;
+        const Value::Object fields = first.query.toObject();
+        for (auto field = fields.begin(); field != fields.end(); ++field)
+            query.addQueryItem(field.key(), field.value().toText());
+        Value::Object headers = first.headers.toObject();
+        for (const char *const transport : {"host", "content-length", "connection", "accept-encoding"})
+            headers.remove(QString::fromLatin1(transport));
+        const QString target = first.path + (query.isEmpty() ? QString() : u'?' + query.toString(QUrl::FullyEncoded));
+        const LocalServices::Reply reply = m_fixture.services.send(first.method, target, first.body, headers);
+        EXPECT_EQ(reply.status / 100, 2) << target.toStdString();
+        return reply.json;
+    }
+
+    qsizetype requestCount() const { return m_fixture.services.requests(m_reader.path).size(); }
+
+    void tryChange(const Change &change, int round) {
+        LocalServices &services = m_fixture.services;
+        const QStringList before = m_reader.stored(m_fixture);
+        m_reader.prompt(m_fixture, round);
+        services.clearRequests();
+        if (m_reader.deliver)
+            m_reader.deliver(m_fixture, *change.body);
+        else if (change.refusedPage)
+            services.fail({.path = m_reader.path, .nth = *change.refusedPage}, change.status);
+        else
+            services.answer({.path = m_reader.path}, *change.body, change.status);
+        m_reader.read(m_fixture);
+        EXPECT_LE(requestCount(), m_reader.requestBound) << "the bad answer was asked for again and again";
+        services.clearFaults();
+        const QStringList after = m_reader.stored(m_fixture);
+        if (change.where == kWholeAnswer) {
+            EXPECT_EQ(after, before) << "a refused or empty answer changed what was kept";
+        } else {
+            const QStringList kept = idsOf(after);
+            for (const QString &id : idsOf(before))
+                EXPECT_TRUE(kept.contains(id))
+                    << id.toStdString() << " was lost; kept: " << kept.join(u' ').left(300).toStdString();
+        }
+
+        // A minute later a change is made on the services, and the app reads again a minute after that, when the
+        // services answer well again.
+        const auto aMinutePasses = [&] {
+            m_fixture.clock.advance(Seconds(60));
+            services.advanceClock(60);
+        };
+        aMinutePasses();
+        m_reader.change(m_fixture, round);
+        aMinutePasses();
+        services.clearRequests();
+        m_reader.read(m_fixture);
+        EXPECT_LE(requestCount(), m_reader.requestBound) << "a good answer was asked for again and again";
+        EXPECT_TRUE(m_reader.arrived(m_fixture, round)) << "the later change never arrived";
+    }
+
+    Fixture &m_fixture;
+    const Reader<Fixture> &m_reader;
+    int m_part = 0;
+};
+
+} // namespace qh::test

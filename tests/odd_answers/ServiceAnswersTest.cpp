@@ -1,0 +1,376 @@
+#include "events/directory/KVQEventDirectoryBaseModel.h"
+#include "events/directory/KVQEventDirectorySyncOperation.h"
+#include "model/event/KVQSettingsHelper.h"
+#include "model/users/EventUser.h"
+#include "odd_answers/OddAnswers.h"
+#include "platform/Device.h"
+#include "platform/Port.h"
+#include "support/platform/Recorders.h"
+#include "support/platform/Wait.h"
+#include "support/sync/SampleEvent.h"
+#include "sync/accounts/KVQUserHttpClient.h"
+#include "sync/attendees/KVQAttendeeListDownloadOperation.h"
+#include "sync/contacts/KVQContactSharingHelper.h"
+#include "sync/contacts/KVQContactSyncOperation.h"
+#include "sync/down_sync/KVQDownSyncOperation.h"
+#include "sync/live_attributes/KVQLiveAttributesFetcher.h"
+#include "sync/notifications/KVQNotificationSyncHelper.h"
+#include "sync/notifications/KVQNotificationSyncOperation.h"
+#include "sync/user_data/KVQSyncDownUserAggregateOperation.h"
+
+namespace qh::test {
+namespace {
+
+const QString kEventPath = u"/e/"_s + sample::kEvent + u'/';
+const QString kSince = u"2000-01-01T00:00:00Z.js"_s;
+
+struct ContactSource : ContactHelperSource {
+    std::shared_ptr<KVQContactSharingHelper> contactHelper() override { return helper.lock(); }
+    std::weak_ptr<KVQContactSharingHelper> helper;
+};
+
+/// The sample event with Maya signed in, read by the app's own readers while the services answer oddly.
+class ServiceAnswers : public testing::TestWithParam<Part>, public SampleEvent, public EventDirectoryModelDelegate {
+public:
+    ServiceAnswers() : SampleEvent({.sessions = 12}) {}
+
+    /// The services' answer to a request of Maya's.
+    Value replyTo(const QString &target) const {
+        const LocalServices::Reply reply =
+            services.send(u"GET"_s, target, {}, {{"authorization", "Bearer " + *user()->accessToken()}});
+        EXPECT_EQ(reply.status, 200) << target.toStdString();
+        return reply.json;
+    }
+    QStringList rows(const KVQDatabaseQueue &queue, const QString &sql) const { return test::column(queue, sql); }
+    QString nameOf(const QString &session) const {
+        return column(u"SELECT name FROM activities WHERE oid = '%1'"_s.arg(session)).value(0);
+    }
+
+    /// Runs the operations and waits for their end, as the app's scheduler does.
+    static void run(const BackgroundOperations &operations) {
+        const Operations all(operations.begin(), operations.end());
+        const auto isDone = std::make_shared<bool>(false);
+        whenAllFinished(all, [isDone] { *isDone = true; });
+        OperationQueue().addOperations(all);
+        EXPECT_TRUE(waitUntil([&] { return *isDone; }, kReaderLimit)) << "an operation never finished";
+    }
+    /// Waits for a completion that sets the flag.
+    static void waitFor(const bool &done) {
+        EXPECT_TRUE(waitUntil([&] { return done; }, kReaderLimit)) << "the reader never ended";
+    }
+
+    FakeClock clock;
+    std::shared_ptr<KVQContactSharingHelper> contactHelper = std::make_shared<KVQContactSharingHelper>();
+    std::unique_ptr<KVQEventDirectoryBaseModel> directory;
+    KVQLiveAttributesFetcher::Items liveAttributes;
+    Lifetime lifetime;
+};
+
+using Route = Reader<ServiceAnswers>;
+
+/// The events that the user attends, as stored: with a user signed in to the event, or else with the app's settings.
+MaybeText associations() {
+    if (const EventUser::Ptr user = EventUser::eventUserForEventOid(sample::kEvent); user && user->associatedEvents)
+        return user->associatedEvents;
+    return KVQSettingsHelper::settingValueForName(kAssociatedEventsSetting, SettingsType::App);
+}
+
+void downSync(ServiceAnswers &) {
+    ServiceAnswers::run(KVQDownSyncOperation::operations());
+}
+
+/// A change of another session, so that the summary names the sessions' table and the sync asks for it.
+void touchSessions(ServiceAnswers &test, int round) {
+    test.services.putRow(u"activities"_s, {{"oid", "talk-2"}, {"name", u"Touched %1"_s.arg(round)}});
+}
+
+/// All but the one that `touchSessions` changes.
+QStringList sessions(ServiceAnswers &test) {
+    return test.column(
+        u"SELECT oid || char(9) || ifnull(name, '') FROM activities WHERE oid != 'talk-2' ORDER BY oid"_s);
+}
+
+void renameFirstSession(ServiceAnswers &test, int round) {
+    test.services.putRow(u"activities"_s, {{"oid", "talk-1"}, {"name", u"Later %1"_s.arg(round)}});
+}
+
+bool firstSessionRenamed(ServiceAnswers &test, int round) {
+    return test.nameOf(u"talk-1"_s) == u"Later %1"_s.arg(round);
+}
+
+Route downSyncRoute(const QString &name, const QString &table, const QString &what) {
+    return {
+        .name = name,
+        .path = kEventPath + table + u'/' + what + u'/',
+        .setUp = [](ServiceAnswers &test) { test.services.deleteRows(u"activities"_s, {u"talk-12"_s}); },
+        .answer = [=](ServiceAnswers &test) { return test.replyTo(kEventPath + table + u'/' + what + u'/' + kSince); },
+        .read = downSync,
+        .stored = sessions,
+        .change = renameFirstSession,
+        .arrived = firstSessionRenamed,
+        .prompt = touchSessions,
+    };
+}
+
+const std::vector<Route> &routes() {
+    static const std::vector<Route> all = {
+        {
+            .name = u"summary"_s,
+            .path = kEventPath + u"synchronization/aggregate/"_s,
+            .answer =
+                [](ServiceAnswers &test) { return test.replyTo(kEventPath + "synchronization/aggregate/" + kSince); },
+            .read = downSync,
+            .stored = sessions,
+            .change = renameFirstSession,
+            .arrived = firstSessionRenamed,
+            .prompt = touchSessions,
+        },
+        downSyncRoute(u"sessions"_s, u"activities"_s, u"new_and_updated"_s),
+        downSyncRoute(u"deleted_sessions"_s, u"activities"_s, u"deleted"_s),
+        {
+            .name = u"user_data"_s,
+            .path = u"/client/v3/user/event/northlight/aggregate"_s,
+            .setUp =
+                [](ServiceAnswers &test) {
+                    test.services.putUserRow("bookmarks",
+                                             {{"oid", "b1"}, {"entity_type", "Activity"}, {"entity_oid", "talk-1"}});
+                    test.services.putUserRow("ratings", {{"activity_oid", "talk-1"}, {"value", 4}});
+                    test.services.putUserRow("schedule_items", {{"oid", "lunch"}, {"activity_name", "Lunch"}});
+                    test.services.putUserRow("schedule_items", {{"oid", "coffee"}, {"activity_name", "Coffee"}},
+                                             sample::kPatron);
+                    test.services.putUserRow("schedule_item_invitees",
+                                             {{"schedule_item_oid", "coffee"}, {"ident", "maya"}}, sample::kPatron);
+                },
+            .read =
+                [](ServiceAnswers &) { ServiceAnswers::run({std::make_shared<KVQSyncDownUserAggregateOperation>()}); },
+            .stored =
+                [](ServiceAnswers &test) {
+                    return test.column(u"SELECT 'bookmark ' || entity_record_oid || char(9) FROM bookmarks UNION ALL "
+                                       "SELECT 'item ' || oid || char(9) || ifnull(name, '') FROM schedule_items "
+                                       "ORDER BY 1"_s);
+                },
+            .change =
+                [](ServiceAnswers &test, int round) {
+                    test.services.putUserRow("schedule_items", {{"oid", u"later-%1"_s.arg(round)},
+                                                                {"activity_name", u"Later %1"_s.arg(round)}});
+                },
+            .arrived =
+                [](ServiceAnswers &test, int round) {
+                    return test.column(u"SELECT name FROM schedule_items WHERE oid = 'later-%1'"_s.arg(round)) ==
+                           QStringList{u"Later %1"_s.arg(round)};
+                },
+            .parts = 2,
+        },
+        {
+            .name = u"announcements"_s,
+            .path = u"/notifications"_s,
+            .setUp =
+                [](ServiceAnswers &) {
+                    KVQNotificationSyncHelper::sharedInstance().setNotificationsDeviceToken(Device::pushToken());
+                },
+            .read = [](ServiceAnswers &) { ServiceAnswers::run(KVQNotificationSyncOperation::operations()); },
+            .stored =
+                [](ServiceAnswers &test) {
+                    return test.column(u"SELECT oid || char(9) || ifnull(message, '') || ' ' || "
+                                       "ifnull(notification_state, '') FROM notifications ORDER BY oid"_s);
+                },
+            .change = [](ServiceAnswers &test, int round) { test.services.announce(u"Later %1"_s.arg(round)); },
+            .arrived =
+                [](ServiceAnswers &test, int round) {
+                    return test.column(u"SELECT count(*) FROM notifications WHERE message = 'Later %1'"_s.arg(round)) ==
+                           QStringList{u"1"_s};
+                },
+        },
+        {
+            .name = u"attendee_directory"_s,
+            .path = u"/attendee_directory/northlight/sync"_s,
+            .read = [](ServiceAnswers &) { ServiceAnswers::run(KVQAttendeeListDownloadOperation::operations()); },
+            .stored =
+                [](ServiceAnswers &test) {
+                    return test.rows(test.attendees, u"SELECT oid || char(9) FROM attendees ORDER BY oid"_s);
+                },
+            .change =
+                [](ServiceAnswers &test, int round) {
+                    test.services.putAttendees(
+                        {Value::Object{{"ident", "a1"}, {"job_title", u"Later %1"_s.arg(round)}}});
+                },
+            .arrived =
+                [](ServiceAnswers &test, int round) {
+                    return test.rows(test.attendees, u"SELECT job_title FROM attendees WHERE ident = 'a1'"_s) ==
+                           QStringList{u"Later %1"_s.arg(round)};
+                },
+            .paged = true,
+            .parts = 2,
+        },
+        {
+            .name = u"received_contacts"_s,
+            .path = u"list_received/all"_s,
+            .setUp =
+                [](ServiceAnswers &test) {
+                    installPort<ContactHelperSource, ContactSource>().helper = test.contactHelper;
+                    test.services.shareContact(sample::kEventOnly, sample::kAttendee);
+                    test.services.shareContact(sample::kAdmin, sample::kAttendee);
+                    test.services.shareContact(sample::kAttendee, sample::kPatron);
+                },
+            .read = [](ServiceAnswers &) { ServiceAnswers::run(KVQContactSyncOperation::operations()); },
+            .stored =
+                [](ServiceAnswers &test) {
+                    return test.rows(test.attendees, u"SELECT oid || char(9) || ifnull(status, '') FROM contacts "
+                                                     "ORDER BY oid"_s);
+                },
+            .change =
+                [](ServiceAnswers &test, int round) {
+                    test.services.changeAccount(sample::kEventOnly, {{"first_name", u"Later %1"_s.arg(round)}});
+                },
+            .arrived =
+                [](ServiceAnswers &test, int round) {
+                    return test.rows(test.attendees,
+                                     u"SELECT first_name FROM contacts WHERE oid = 'contact-tomas'"_s) ==
+                           QStringList{u"Later %1"_s.arg(round)};
+                },
+        },
+        {
+            .name = u"event_listing"_s,
+            .path = u"/client/v3/apps/quillhaven/events"_s,
+            .setUp = [](ServiceAnswers &test) { test.directory = KVQEventDirectoryBaseModel::make(test); },
+            .read =
+                [](ServiceAnswers &test) {
+                    test.directory->loadData();
+                    EXPECT_TRUE(waitUntil([&] { return !test.directory->isLoading(); }, kReaderLimit))
+                        << "the listing never ended";
+                },
+            .stored =
+                [](ServiceAnswers &test) {
+                    return test.rows(test.app, u"SELECT oid || char(9) || ifnull(name, '') FROM events ORDER BY oid"_s);
+                },
+            .change =
+                [](ServiceAnswers &test, int round) {
+                    test.services.changeEvent({{"name", u"Later %1"_s.arg(round)}}, sample::kPastEvent);
+                },
+            .arrived =
+                [](ServiceAnswers &test, int round) {
+                    const auto row = test.directory->indexPathForEventOid(sample::kPastEvent);
+                    return row && test.directory->objectAtIndexPath(*row)->text == u"Later %1"_s.arg(round);
+                },
+            .parts = 2,
+        },
+        {
+            .name = u"event_record"_s,
+            .path = u"/client/v3/events/northlight"_s,
+            .read = [](ServiceAnswers &) { ServiceAnswers::run(KVQEventDirectorySyncOperation::operations()); },
+            .stored =
+                [](ServiceAnswers &test) {
+                    return test.rows(test.app, u"SELECT oid || char(9) || ifnull(name, '') || ' ' || "
+                                               "ifnull(is_downloaded, '') FROM events ORDER BY oid"_s);
+                },
+            .change =
+                [](ServiceAnswers &test, int round) {
+                    test.services.changeEvent({{"name", u"Later %1"_s.arg(round)}});
+                },
+            .arrived =
+                [](ServiceAnswers &test, int round) {
+                    return test.rows(test.app, u"SELECT name FROM events WHERE oid = 'northlight'"_s) ==
+                           QStringList{u"Later %1"_s.arg(round)};
+                },
+            .parts = 2,
+        },
+        {
+            .name = u"profile"_s,
+            .path = u"/oauth/user.json"_s,
+            .read =
+                [](ServiceAnswers &test) {
+                    bool done = false;
+                    test.user()->httpClient()->fetchAndPersistUserInfo([&](bool) { done = true; });
+                    ServiceAnswers::waitFor(done);
+                },
+            .stored =
+                [](ServiceAnswers &test) {
+                    const UserPtr user = test.user();
+                    return QStringList{user ? user->ident().value_or(u"?"_s) + u'\t' +
+                                                  user->accessToken().value_or(u""_s)
+                                            : u"nobody"_s};
+                },
+            .change =
+                [](ServiceAnswers &test, int round) {
+                    test.services.changeAccount(sample::kAttendee, {{"first_name", u"Later %1"_s.arg(round)}});
+                },
+            .arrived = [](ServiceAnswers &test,
+                          int round) { return test.user() && test.user()->firstName() == u"Later %1"_s.arg(round); },
+        },
+        {
+            .name = u"live_attributes"_s,
+            .path = u"/client/v3/events/northlight/activities.json"_s,
+            .read =
+                [](ServiceAnswers &test) {
+                    // A failed fetch answers nothing, and leaves what is shown: it only says so in the log.
+                    const LogRecorder log;
+                    bool done = false;
+                    KVQLiveAttributesFetcher::fetchLiveAttributes({sample::kKeynote}, test.lifetime,
+                                                                  [&](const auto &fetched) {
+                                                                      test.liveAttributes = fetched;
+                                                                      done = true;
+                                                                  });
+                    EXPECT_TRUE(waitUntil(
+                        [&] { return done || log.contains(u"Could not fetch the live attributes"_s); }, kReaderLimit))
+                        << "the reader never ended";
+                },
+            .change =
+                [](ServiceAnswers &test, int round) {
+                    test.services.putUserRow("ratings", {{"activity_oid", sample::kKeynote}, {"value", 1 + round % 5}});
+                },
+            .arrived =
+                [](ServiceAnswers &test, int round) {
+                    return test.liveAttributes.value(sample::kKeynote).roundedAverageRating() == 1 + round % 5;
+                },
+        },
+        {
+            .name = u"event_associations"_s,
+            .path = u"/client/v3/user/event_associations"_s,
+            .read =
+                [](ServiceAnswers &test) {
+                    bool done = false;
+                    test.user()->httpClient()->fetchAndPersistAssociatedEvents([&] { done = true; });
+                    ServiceAnswers::waitFor(done);
+                },
+            .stored =
+                [](ServiceAnswers &) { return QStringList{u"associations\t"_s + associations().value_or(u"none"_s)}; },
+            .change =
+                [](ServiceAnswers &test, int round) {
+                    const QStringList events =
+                        round % 2 ? QStringList{sample::kEvent, sample::kFutureEvent} : QStringList{sample::kEvent};
+                    test.services.changeAccount(sample::kAttendee, {{"events", events}});
+                },
+            .arrived =
+                [](ServiceAnswers &, int round) {
+                    const MaybeText stored = associations();
+                    return stored && stored->contains(sample::kFutureEvent) == bool(round % 2);
+                },
+        },
+        {
+            .name = u"token_exchange"_s,
+            .path = u"/oauth/access_token"_s,
+            .answer = [](ServiceAnswers &test) { return Value(test.services.tokenInfo()); },
+            // A sign-in that fails signs the user out, as it should: what counts is that the next one works.
+            .read =
+                [](ServiceAnswers &test) {
+                    bool done = false;
+                    test.user()->httpClient()->fetchAndPersistTokenForCode(test.services.authorizationCode(),
+                                                                           [&](bool) { done = true; });
+                    ServiceAnswers::waitFor(done);
+                },
+            .change = [](ServiceAnswers &, int) {},
+            .arrived = [](ServiceAnswers &test, int) { return test.user()->isAuthenticated(); },
+        },
+    };
+    return all;
+}
+
+TEST_P(ServiceAnswers, OddAnswersLeaveWhatWasKeptAndLetLaterChangesArrive) {
+    AnswerRounds<ServiceAnswers>(*this, routes(), GetParam()).run();
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, ServiceAnswers, testing::ValuesIn(partsOf(routes())),
+                         [](const testing::TestParamInfo<Part> &info) { return nameOf(routes(), info.param); });
+
+} // namespace
+} // namespace qh::test
