@@ -356,6 +356,88 @@ TEST_F(FarAhead, ADeletionDatedFarAheadHoldsBackNoLaterChange) {
         });
 }
 
+// A table that the services refuse, as they would again, must not hold back the others' changes run after run.
+TEST_F(DownSync, ATableThatTheServicesRefuseHoldsBackNoOtherTable) {
+    FakeClock clock;
+    const auto aMinuteLater = [&] {
+        clock.advance(60s);
+        services.advanceClock(60);
+    };
+    const struct {
+        const char *name;
+        QString refused;
+        std::function<void(int round)> change;
+    } cases[] = {
+        {"deletions in the middle table", "/organizations/deleted/",
+         [&](int round) { services.deleteRows("organizations", {u"org-%1"_s.arg(round + 1)}); }},
+        {"rows of the last table", "/tracks/new_and_updated/",
+         [&](int round) {
+             services.putRow("tracks", {{"oid", "track-1"}, {"name", u"Refused %1"_s.arg(round)}});
+         }},
+    };
+    int round = 0;
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.name);
+        const QString refusedTable = test.refused.section(u'/', 1, 1);
+        const auto refusedRows = [&] {
+            return column("SELECT oid || " + QString(refusedTable == "tracks" ? "name" : "organization_name") +
+                          " FROM " + refusedTable + " ORDER BY 1");
+        };
+        const auto since = KVQSyncHelper::fetchSyncEventSetting(kLastDownSyncSetting);
+        const MaybeText stamp = successStamp();
+        services.answer({.path = test.refused, .times = LocalServices::kAlways}, "Not Found", 404);
+        // The refused table's change is made at once, and again a minute later, while the others change every run.
+        for (const int run : {1, 2}) {
+            SCOPED_TRACE(run);
+            ++round;
+            const QStringList before = refusedRows();
+            test.change(round);
+            services.putRow("activities", {{"oid", "talk-1"}, {"name", u"Renamed %1"_s.arg(round)}});
+            services.clearRequests();
+            const qsizetype announced = successes.count();
+
+            EXPECT_FALSE(sync());
+            EXPECT_EQ(column("SELECT name FROM activities WHERE oid = 'talk-1'"),
+                      QStringList{u"Renamed %1"_s.arg(round)});
+            EXPECT_EQ(refusedRows(), before);
+            QStringList requests = services.requestLines();
+            EXPECT_EQ(requests.removeDuplicates(), 0) << requests.join(u'\n').toStdString();
+            EXPECT_EQ(services.requests(test.refused).size(), 1);
+            ASSERT_EQ(successes.count(), announced + 1);
+            EXPECT_FALSE(
+                successes.notices().last().userInfo.value(kTablesAllSetKey).toTextList().contains(refusedTable));
+            EXPECT_EQ(KVQSyncHelper::fetchSyncEventSetting(kLastDownSyncSetting), since);
+            EXPECT_EQ(successStamp(), stamp);
+            EXPECT_FALSE(QFile::exists(*KVQFileManager::temporaryBackupPathForPath(database.path())));
+            aMinuteLater();
+        }
+
+        services.clearFaults();
+        ASSERT_TRUE(sync());
+        EXPECT_EQ(content(), contentOnServer());
+        EXPECT_GT(KVQSyncHelper::fetchSyncEventSetting(kLastDownSyncSetting), since);
+        services.clearRequests();
+        aMinuteLater();
+        ASSERT_TRUE(sync());
+        EXPECT_EQ(services.requests().size(), 1);
+    }
+}
+
+// A 401 or 403 refuses the event's content to the user, not one table: the whole run fails, as for any other fault.
+TEST_F(DownSync, ARefusalOfTheUsersAccessFailsTheWholeRun) {
+    for (const int status : {401, 403}) {
+        SCOPED_TRACE(status);
+        changeThreeTables(status - 400);
+        const QStringList before = content() + syncDates();
+        services.answer({.path = "/tracks/", .times = LocalServices::kAlways}, "Forbidden", status);
+        EXPECT_FALSE(sync());
+        EXPECT_EQ(content() + syncDates(), before);
+        services.clearFaults();
+        ASSERT_TRUE(sync());
+        EXPECT_EQ(content(), contentOnServer());
+    }
+}
+
 TEST_F(DownSync, AKeptReplyGoesWhenTheNextFromItsAddressDoesNotParse) {
     LFSyncController controller(database, true);
     // Both asks go to one address, which holds the date to the second.

@@ -32,6 +32,11 @@ std::optional<QDateTime> basisNoLaterThanAnswer(const std::optional<QDateTime> &
     return std::min(*newest, answer.date().value_or(Clock::now()));
 }
 
+bool isRefusalStatus(qint64 statusCode) {
+    constexpr qint64 kRequestTimeout = 408, kTooManyRequests = 429;
+    return statusCode >= 400 && statusCode < 500 && statusCode != kRequestTimeout && statusCode != kTooManyRequests;
+}
+
 void HttpHeaders::set(const QString &name, const MaybeText &value) {
     std::erase_if(m_fields, isNamed(name));
     if (value)

@@ -40,6 +40,10 @@ private:
 /// data would otherwise pass over every change that comes after the answer.
 std::optional<QDateTime> basisNoLaterThanAnswer(const std::optional<QDateTime> &newest, const HttpHeaders &answer);
 
+/// Whether a status refuses the request itself, so that asking again would only be refused again: a 4xx, but not a
+/// time-out (408) or a request to come back later (429).
+bool isRefusalStatus(qint64 statusCode);
+
 /// A request as it goes out. Cookies are never sent or kept, and nothing is cached.
 struct HttpRequest {
     QString method = u"GET"_s;

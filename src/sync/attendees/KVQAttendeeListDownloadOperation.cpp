@@ -13,6 +13,7 @@
 #include "platform/Format.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
+#include "platform/http/HttpMessage.h"
 #include "platform/http/Origin.h"
 #include "platform/http/UrlError.h"
 #include "sync/http/KVQWebServiceClientHelper.h"
@@ -207,9 +208,9 @@ void KVQAttendeeListDownloadOperation::continueWithRemainingPages(bool hasChange
 }
 
 bool KVQAttendeeListDownloadOperation::isRefusedPage(const Error &error) {
-    // 401 and 403 refuse the whole directory to this user, and 408 and 429 ask to come back later.
+    // 401 and 403 refuse the whole directory to this user, not the page.
     const qint64 status = error.userInfo.value(kHttpStatusCodeErrorKey).toInteger();
-    return status >= 400 && status < 500 && status != 401 && status != 403 && status != 408 && status != 429;
+    return isRefusalStatus(status) && status != 401 && status != 403;
 }
 
 bool KVQAttendeeListDownloadOperation::parseAttendeeListPage(const Value &page, bool &hasChangedAttendees) {

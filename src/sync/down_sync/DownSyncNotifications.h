@@ -4,8 +4,9 @@
 
 namespace qh {
 
-/// Posted on a worker when the open event's content is up to date. The user info is empty when nothing had changed,
-/// and has only `kTablesUpdatedAndNewKey` when the whole database was replaced.
+/// Posted on a worker when the open event's content is up to date, or, after a run that the services refused in part,
+/// when the tables that they did answer have changed. The user info is empty when nothing had changed, and has only
+/// `kTablesUpdatedAndNewKey` when the whole database was replaced.
 inline const QString kKVQDownSyncSuceeded = u"KVQDownSyncSuceeded"_s;
 // Each a list of table names.
 inline const QString kTablesUpdatedAndNewKey = u"tablesUpdatedAndNew"_s;

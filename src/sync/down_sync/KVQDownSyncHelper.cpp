@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/Port.h"
+#include "platform/http/HttpMessage.h"
 #include "platform/http/UrlError.h"
 #include "sync/down_sync/KVQDatabaseDownloadHelper.h"
 #include "sync/http/KVQWebServiceClientHelper.h"
@@ -52,11 +53,12 @@ qint64 KVQDownSyncHelper::totalSyncRowCount() const {
     return total;
 }
 
-QDateTime KVQDownSyncHelper::syncTable(const SyncRowCount &rowCount) {
+KVQDownSyncHelper::TableSync KVQDownSyncHelper::syncTable(const SyncRowCount &rowCount) {
     const QDateTime since = syncSinceDateForTable(rowCount.tableName);
+    TableSync table{.reached = since};
     const EntityClass *type = KVQEntityMetadata::modelClassForTableName(rowCount.tableName);
     if (!type)
-        return since;
+        return table;
 
     QDateTime basis = since;
     const auto advance = [&](const SyncProgress &progress) {
@@ -65,16 +67,22 @@ QDateTime KVQDownSyncHelper::syncTable(const SyncRowCount &rowCount) {
             syncError = progress.error;
     };
     if (rowCount.countOfDeletedRecords > 0)
-        advance(applyDeletions(*type));
+        advance(applyDeletions(*type, table.deletionsRefused));
     // A failed deletion does not hold back the table's new rows; the run fails all the same.
     if (rowCount.countNewAndUpdated() > 0)
-        advance(applyUpdates(*type, since));
+        advance(applyUpdates(*type, since, table.updatesRefused));
 
+    // A refused table keeps its date, so that what it lacks is asked for again once the services answer it.
+    if (table.isRefused()) {
+        logError("Passed over the table %@, which the services refused.", rowCount.tableName);
+        return table;
+    }
     if (since < basis && !syncError) {
         logDebug("Saving lastSyncSettingForTable");
         persistSyncEventSetting(lastSyncSettingNameForTableName(rowCount.tableName), basis);
     }
-    return basis;
+    table.reached = basis;
+    return table;
 }
 
 QString KVQDownSyncHelper::lastSyncSettingNameForTableName(const QString &table) {
@@ -130,9 +138,9 @@ void KVQDownSyncHelper::downloadDatabaseFromUrl(const QString &url) {
     manager->stopProcessing(download);
 }
 
-SyncProgress KVQDownSyncHelper::applyDeletions(const EntityClass &type) {
+SyncProgress KVQDownSyncHelper::applyDeletions(const EntityClass &type, bool &refused) {
     const LFSyncController::Reply reply = m_controller.findRemoteDeletedForClass(type, m_lastDownSync);
-    if (!accept(reply, u"KVQSyncAggregateDeletedItem"_s))
+    if ((refused = isRefusedTable(reply)) || !accept(reply, u"KVQSyncAggregateDeletedItem"_s))
         return {};
     QList<KVQSyncAggregateDeletedItem> items;
     for (const Value &record : reply.json.toArray())
@@ -144,11 +152,11 @@ SyncProgress KVQDownSyncHelper::applyDeletions(const EntityClass &type) {
     return progress;
 }
 
-SyncProgress KVQDownSyncHelper::applyUpdates(const EntityClass &type, const QDateTime &since) {
+SyncProgress KVQDownSyncHelper::applyUpdates(const EntityClass &type, const QDateTime &since, bool &refused) {
     if (!type.inherits(LFSyncAggregateDataObject::entityClass()))
         return {};
     const LFSyncController::Reply reply = m_controller.findRemoteNewAndUpdatedForClass(type, since);
-    if (!accept(reply, type.name()))
+    if ((refused = isRefusedTable(reply)) || !accept(reply, type.name()))
         return {};
     const DataObjects objects = LFSyncController::parseObjectsOfClass(type, reply.json.toArray());
     m_recordCount += objects.size();
@@ -172,6 +180,17 @@ bool KVQDownSyncHelper::accept(const LFSyncController::Reply &reply, const QStri
         return true;
     }
     return false;
+}
+
+bool KVQDownSyncHelper::isRefusedTable(const LFSyncController::Reply &reply) {
+    constexpr int kUnauthorized = 401, kForbidden = 403;
+    const int status = reply.response.statusCode;
+    if (!isRefusalStatus(status) || status == kUnauthorized || status == kForbidden)
+        return false;
+    if (!m_refusal)
+        m_refusal = reply.response.error.value_or(
+            Error{kSyncControllerErrorDomain, kSyncErrorUnusableReply, u"The service refused the request."_s});
+    return true;
 }
 
 void KVQDownSyncHelper::rejectReply(const QString &reason) {

@@ -9,9 +9,20 @@ namespace qh {
 inline const QString kLastDownSyncSetting = u"lastDownSyncUTC"_s;
 
 /// The worker of one down-sync: it fetches the summary, and then each table's changes, which it applies. Whatever goes
-/// wrong is kept in `syncError`.
+/// wrong is kept in `syncError`, except a table that the services refuse (`refusal`), which is passed over.
 class KVQDownSyncHelper : public KVQSyncHelper {
 public:
+    /// What became of one table.
+    struct TableSync {
+        /// The date that the table has reached.
+        QDateTime reached;
+        /// Whether the services refused its deletions or its new and updated rows.
+        bool deletionsRefused = false;
+        bool updatesRefused = false;
+
+        bool isRefused() const { return deletionsRefused || updatesRefused; }
+    };
+
     explicit KVQDownSyncHelper(LFSyncController controller) : m_controller(std::move(controller)) {}
 
     const LFSyncController &syncController() const { return m_controller; }
@@ -22,8 +33,11 @@ public:
     qint64 totalSyncRowCount() const;
     const MaybeText &databaseUrl() const { return m_databaseUrl; }
 
-    /// Applies a table's deletions and then its new and updated rows, and answers the date that it has reached.
-    QDateTime syncTable(const SyncRowCount &rowCount);
+    /// Applies a table's deletions and then its new and updated rows. A table that the services refuse keeps its
+    /// date, so that its changes are asked for again; the other tables go on.
+    TableSync syncTable(const SyncRowCount &rowCount);
+    /// The first refusal of a table in this run.
+    const MaybeError &refusal() const { return m_refusal; }
     /// The rows and deletions fetched so far.
     qint64 recordCount() const { return m_recordCount; }
 
@@ -35,11 +49,15 @@ public:
     static void downloadDatabaseFromUrl(const QString &url);
 
 private:
-    SyncProgress applyDeletions(const EntityClass &type);
-    SyncProgress applyUpdates(const EntityClass &type, const QDateTime &since);
+    /// `refused` tells whether the services refused the request.
+    SyncProgress applyDeletions(const EntityClass &type, bool &refused);
+    SyncProgress applyUpdates(const EntityClass &type, const QDateTime &since, bool &refused);
     /// Whether the reply can be read on; if not, `syncError` says why.
     /// `className` names what the reply was to hold, should it be no JSON.
     bool accept(const LFSyncController::Reply &reply, const QString &className);
+    /// Whether the services refused a table's request, as they would again; such a refusal fails no other table. A
+    /// 401 or 403 refuses the event's content to the user and so fails the whole run.
+    bool isRefusedTable(const LFSyncController::Reply &reply);
     void rejectReply(const QString &reason);
 
     LFSyncController m_controller;
@@ -48,6 +66,7 @@ private:
     HttpHeaders m_summaryHeaders;
     QList<SyncRowCount> m_syncRowCounts;
     MaybeText m_databaseUrl;
+    MaybeError m_refusal;
     qint64 m_recordCount = 0;
 };
 

@@ -43,7 +43,7 @@ void KVQDownSyncOperation::execute() {
 
         KVQDownSyncHelper helper({currentEventDatabaseQueue(), shouldLogSyncResponses()});
         sync(helper);
-        m_syncError = helper.syncError;
+        m_syncError = helper.syncError ? helper.syncError : helper.refusal();
         totalRecordsProcessed = helper.recordCount();
         report(helper);
     }
@@ -75,16 +75,21 @@ void KVQDownSyncOperation::applyChanges(KVQDownSyncHelper &helper) {
     for (const SyncRowCount &rowCount : helper.syncRowCounts()) {
         const QString transaction = formatText("sync_aggregate_downsync_%@", rowCount.tableName);
         reporter.transactionStartedWithIdentifier(transaction);
-        if (rowCount.countOfDeletedRecords > 0)
+        const KVQDownSyncHelper::TableSync table = helper.syncTable(rowCount);
+        // What the services refused has not changed here.
+        if (rowCount.countOfDeletedRecords > 0 && !table.deletionsRefused)
             m_deletedTables.append(rowCount.tableName);
-        if (rowCount.countNewAndUpdated() > 0)
+        if (rowCount.countNewAndUpdated() > 0 && !table.updatesRefused)
             m_updatedAndNewTables.append(rowCount.tableName);
-        reached = std::max(reached, std::optional(helper.syncTable(rowCount)));
+        reached = std::max(reached, std::optional(table.reached));
         if (helper.syncError) {
             reporter.transactionFailedWithIdentifier(transaction, helper.syncError->localizedDescription());
             break;
         }
-        reporter.transactionCompletedWithIdentifier(transaction);
+        if (table.isRefused())
+            reporter.transactionFailedWithIdentifier(transaction, helper.refusal()->localizedDescription());
+        else
+            reporter.transactionCompletedWithIdentifier(transaction);
     }
 
     if (helper.syncError) {
@@ -96,18 +101,28 @@ void KVQDownSyncOperation::applyChanges(KVQDownSyncHelper &helper) {
         return;
     }
 
-    logDebug("----- Sync success! -----");
-    KVQSyncHelper::persistSyncEventSetting(kLastDownSyncSetting, *reached);
+    if (const MaybeError &refusal = helper.refusal()) {
+        // The other tables are kept, and the screens hear of them; but the run has failed, and the date of the whole
+        // stays, so that the next summary still names what the refused tables lack.
+        logDebug("----- Sync refused in part -----");
+        reporter.logErrorObject(refusal, u"down_sync_error"_s);
+        logError("Down sync refused in part: %@", refusal->localizedDescription());
+    } else {
+        logDebug("----- Sync success! -----");
+        KVQSyncHelper::persistSyncEventSetting(kLastDownSyncSetting, *reached);
+    }
     if (backupPath)
         removePath(*backupPath);
-    publishChanges();
+    publishChanges(helper.refusal().has_value());
 }
 
-void KVQDownSyncOperation::publishChanges() {
+void KVQDownSyncOperation::publishChanges(bool refusedInPart) {
     QStringList tables = m_updatedAndNewTables + m_deletedTables;
     tables.removeDuplicates();
 
     KVQSettingsHelper::reloadCacheForType(SettingsType::Event);
+    if (refusedInPart && tables.isEmpty())
+        return;
     if (tables.contains(u"activities"))
         ScheduleItem::syncScheduleItemsWithActivities();
     notifications().post(kKVQDownSyncSuceeded,

@@ -8,6 +8,7 @@
 #include "model/users/User.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
+#include "platform/http/HttpMessage.h"
 #include "platform/http/HttpTransfer.h"
 #include "platform/http/Origin.h"
 #include "platform/http/UrlError.h"
@@ -33,11 +34,6 @@ QString withoutQuery(const QString &url) {
 QString appendingToken(const QString &url, const QString &token) {
     const QChar separator = url.contains(u'?') ? u'&' : u'?';
     return url + separator + kAccessToken + u'=' + QString::fromLatin1(QUrl::toPercentEncoding(token));
-}
-
-/// A refusal that asking again would only repeat; not a time-out or a request to wait.
-bool isRefusal(int status) {
-    return status >= 400 && status < 500 && status != 408 && status != 429;
 }
 
 HttpReply failedReply(const QString &url, Error error) {
@@ -140,7 +136,7 @@ KVQSocialContentHTTPClient::fetchSocialContentFromURL(const QString &url, PageDa
         operationWithRequest(std::move(request), [url, completion, toFile, date, tooLarge](const HttpReply &reply) {
             SocialContentPage page;
             page.isUnchanged = reply.statusCode() == 304;
-            page.isRefused = isRefusal(reply.statusCode());
+            page.isRefused = isRefusalStatus(reply.statusCode());
             page.error = reply.error;
             if (*tooLarge)
                 page.error = Error{kSocialContentErrorDomain,

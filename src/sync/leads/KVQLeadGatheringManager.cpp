@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/Format.h"
 #include "platform/Log.h"
+#include "platform/http/HttpMessage.h"
 #include "sync/offline/OfflineRequests.h"
 
 namespace qh {
@@ -133,9 +134,8 @@ void KVQLeadGatheringManager::leadUploadFailedWithLeadId(const QString &identifi
 }
 
 MaybeText KVQLeadGatheringManager::refusalOfReply(const HttpReply &reply) {
-    constexpr int kRequestTimeout = 408, kTooManyRequests = 429;
     const int status = reply.statusCode();
-    if (status < 400 || status > 499 || status == kRequestTimeout || status == kTooManyRequests)
+    if (!isRefusalStatus(status))
         return std::nullopt;
     for (const QString &key : {u"error"_s, u"message"_s}) {
         if (const MaybeText reason = reply.object[key].asText(); lf_hasText(reason))
