@@ -566,16 +566,16 @@ void LFGameDatasource::fetchAllProgressFromServer(const LFPlayer::Ptr &player, C
 bool LFGameDatasource::replaceProgress(const Value::Object &playerDict, const LFPlayer::Ptr &player,
                                        const LFPlayer::Ptr &replaced) {
     updatePlayer(*player, playerDict);
-    const std::optional<QList<Value::Object>> progress = objects(playerDict, Key::Progress);
-    const LFPlayerProgressRecord::List records = LFPlayerProgressRecord::createProgressRecordList(
-        m_event->oid, player->uuid, progress.value_or(QList<Value::Object>()));
+    const Value progress = member(playerDict, Key::Progress);
+    const LFPlayerProgressRecord::Entries entries =
+        LFPlayerProgressRecord::readEntries(m_event->oid, player->uuid, progress);
     const bool committed = m_databaseQueue.inTransaction([&](KVQDatabase &db, bool &rollback) {
         rollback = !writeAll(db, {player}, false);
         if (!rollback && replaced && replaced->uuid != player->uuid)
             rollback = !writeAll(db, {replaced}, true);
-        if (!rollback && progress) {
-            LFPlayerProgressRecord::deleteAll(db);
-            rollback = !writeAll(db, DataObjects(records.begin(), records.end()), false);
+        if (!rollback && progress.isArray()) {
+            rollback = !LFPlayerProgressRecord::deleteAllBut(db, entries) ||
+                       !writeAll(db, DataObjects(entries.records.begin(), entries.records.end()), false);
         }
     });
     if (committed)

@@ -5,6 +5,7 @@
 #include "game/GameJsonDictionaryKeys.h"
 #include "model/event/Event.h"
 #include "platform/Clock.h"
+#include "platform/Log.h"
 
 #include <QUuid>
 
@@ -147,15 +148,42 @@ LFPlayerProgressRecord::Ptr LFPlayerProgressRecord::recordFromDictionary(const M
     return record;
 }
 
-LFPlayerProgressRecord::List LFPlayerProgressRecord::createProgressRecordList(const MaybeText &eventOid,
-                                                                              const MaybeText &playerUuid,
-                                                                              const QList<Value::Object> &records) {
-    List list;
-    for (const Value::Object &details : records) {
-        if (auto record = recordFromDictionary(eventOid, playerUuid, details))
-            list.append(std::move(record));
+LFPlayerProgressRecord::Entries LFPlayerProgressRecord::readEntries(const MaybeText &eventOid,
+                                                                    const MaybeText &playerUuid, const Value &list) {
+    Entries entries;
+    for (const Value &entry : list.asArray().value_or(Value::Array())) {
+        const std::optional<Value::Object> details = entry.asObject();
+        if (auto record = details ? recordFromDictionary(eventOid, playerUuid, *details) : nullptr) {
+            entries.records.append(std::move(record));
+        } else if (const MaybeText achievement = details ? id(*details, Key::AchievementUid) : std::nullopt) {
+            logError("A progress entry of achievement %@ could not be read, so its stored progress stays.",
+                     *achievement);
+            entries.unread.append(*achievement);
+        } else {
+            logError("A progress entry without its achievement could not be read, so the stored progress stays.");
+            entries.unnamed = true;
+        }
     }
-    return list;
+    return entries;
+}
+
+bool LFPlayerProgressRecord::deleteAllBut(KVQDatabase &db, const Entries &entries) {
+    if (entries.unnamed)
+        return true;
+    QStringList kept = entries.unread;
+    for (const Ptr &record : entries.records)
+        kept.append(record->achievementUid.value_or(QString()));
+    QStringList gone;
+    for (auto rows = db.executeQuery(u"SELECT achievement_uid FROM player_progress"_s); rows.next();) {
+        const MaybeText achievement = rows.row().value(u"achievement_uid"_s).asText();
+        if (achievement && !kept.contains(*achievement))
+            gone.append(*achievement);
+    }
+    for (const QString &achievement : gone) {
+        if (!db.executeUpdate(u"DELETE FROM player_progress WHERE achievement_uid = :uid"_s, {{u"uid"_s, achievement}}))
+            return false;
+    }
+    return true;
 }
 
 void LFPlayerProgressRecord::deleteAll(KVQDatabase &db) {

@@ -76,8 +76,17 @@ public:
     /// and "trigger_name" are there with their kinds.
     static Ptr recordFromDictionary(const MaybeText &eventOid, const MaybeText &playerUuid,
                                     const Value::Object &details);
-    static List createProgressRecordList(const MaybeText &eventOid, const MaybeText &playerUuid,
-                                         const QList<Value::Object> &records);
+    /// The entries of the service's "progress" list. An entry that cannot be read names in `unread` the achievement
+    /// whose stored progress it leaves as it is; one that does not name it either, a null among them, sets `unnamed`.
+    struct Entries {
+        List records;
+        QStringList unread;
+        bool unnamed = false;
+    };
+    static Entries readEntries(const MaybeText &eventOid, const MaybeText &playerUuid, const Value &list);
+    /// Deletes the stored progress that the entries no longer hold: all but that of their records and of the
+    /// achievements that an unread entry may stand for, which is every one when an entry is `unnamed`.
+    static bool deleteAllBut(KVQDatabase &db, const Entries &entries);
     static void deleteAll(KVQDatabase &db);
 
     MaybeText eventOid;

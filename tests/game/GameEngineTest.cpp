@@ -438,6 +438,55 @@ TEST(GameSync, TakesWhatThePlayersReplyHoldsAndNothingElse) {
     }
 }
 
+// An entry of the player's progress that cannot be read leaves the stored progress of its achievement as it was, and
+// all of it when the entry does not say which; the entries beside it still count, and a good answer later all of them.
+TEST(GameSync, AProgressEntryThatCannotBeReadLeavesTheProgressItMayStandFor) {
+    GameEvent game;
+    game.eventManager->holdRuns();
+    game.report(GameTrigger::AddSession);
+    game.settle();
+    ASSERT_TRUE(game.sync());
+    const QString path = u"/games/northlight/players/"_s + *game.player()->uuid + u"/"_s;
+    const auto progress = [&] {
+        return game.column(
+            u"SELECT achievement_uid || ' ' || completed || '/' || total FROM player_progress ORDER BY 1"_s);
+    };
+    const QStringList synced = progress();
+    ASSERT_EQ(synced, QStringList({"agenda-builder 1/5", "first-pick 1/1"}));
+
+    const QString good =
+        uR"({"achievement_uid": "first-pick", "trigger_name": "ADD_SESSION", "total": 5, "completed": 4})"_s;
+    const struct {
+        const char *entry;
+        QStringList progress;
+    } cases[] = {
+        {R"({"achievement_uid": "agenda-builder", "trigger_name": "ADD_SESSION", "total": 3, "completed": 1e300})",
+         {"agenda-builder 1/5", "first-pick 4/5"}},
+        {R"({"achievement_uid": "agenda-builder", "trigger_name": null, "total": 3, "completed": 2})",
+         {"agenda-builder 1/5", "first-pick 4/5"}},
+        {R"({"achievement_uid": "agenda-builder", "trigger_name": "ADD_SESSION", "total": "3", "completed": 2})",
+         {"agenda-builder 1/5", "first-pick 4/5"}},
+        {R"({"trigger_name": "ADD_SESSION", "total": 3, "completed": 2})", {"agenda-builder 1/5", "first-pick 4/5"}},
+        {R"({"achievement_uid": "", "trigger_name": "ADD_SESSION", "total": 3, "completed": 2})",
+         {"agenda-builder 1/5", "first-pick 4/5"}},
+        {R"({"achievement_uid": 7, "trigger_name": "ADD_SESSION", "total": 3, "completed": 2})",
+         {"agenda-builder 1/5", "first-pick 4/5"}},
+        {"null", {"agenda-builder 1/5", "first-pick 4/5"}},
+        {R"("agenda-builder")", {"agenda-builder 1/5", "first-pick 4/5"}},
+        // An entry that names another achievement stands for nothing that is stored.
+        {R"({"achievement_uid": "elsewhere", "total": 3, "completed": 2})", {"first-pick 4/5"}},
+    };
+    for (const auto &[entry, rows] : cases) {
+        const QString reply = uR"({"player": {"progress": [%1, %2]}})"_s.arg(QString::fromUtf8(entry), good);
+        game.services.answer({.path = path, .method = u"GET"_s}, reply.toUtf8());
+        EXPECT_TRUE(game.sync()) << entry;
+        EXPECT_EQ(progress(), rows) << entry;
+    }
+    game.services.clearFaults();
+    ASSERT_TRUE(game.sync());
+    EXPECT_EQ(progress(), synced);
+}
+
 TEST(GameSync, OverlappingSyncsSendTheSameActionsOnce) {
     GameEvent game;
     game.eventManager->holdRuns();

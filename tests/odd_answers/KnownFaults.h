@@ -41,8 +41,6 @@ inline const QStringList kKnownFaults = {
     u"attendee_directory attendees[0].generation: huge whole"_s,
     // An answer without the user's events is stored over those that were known.
     u"event_associations whole answer: {}"_s,
-    // A player's answer with one progress entry damaged replaces the stored progress without it.
-    u"game_player player.progress[0].*"_s,
 };
 
 } // namespace qh::test
