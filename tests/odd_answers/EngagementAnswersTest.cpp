@@ -1,0 +1,157 @@
+#include "events/directory/KVQEventDirectoryBaseModel.h"
+#include "events/surveys/KVQSurveyManager.h"
+#include "model/content/SurveyRespondent.h"
+#include "model/users/User.h"
+#include "odd_answers/OddAnswers.h"
+#include "support/foundation/FeatureFlags.h"
+#include "support/platform/Wait.h"
+#include "support/sync/SampleEvent.h"
+
+namespace qh::test {
+namespace {
+
+/// The sample event with Maya signed in, where the surveys' credentials, the light-weight directory and the token
+/// check are read by the app's own readers while the services answer oddly.
+class EngagementAnswers : public testing::TestWithParam<Part>, public SampleEvent, public EventDirectoryModelDelegate {
+public:
+    EngagementAnswers() : SampleEvent({.sessions = 4}) {}
+
+    /// Waits for a completion that sets the flag.
+    static void waitFor(const bool &done) {
+        EXPECT_TRUE(waitUntil([&] { return done; }, kReaderLimit)) << "the reader never ended";
+    }
+
+    /// The respondent that the services keep under the id, as "<survey token> <user>", or empty when they know none.
+    QString respondentOnTheServices(const QString &id) const {
+        const Value known = services.send(u"GET"_s, u"/control/polling/answers"_s).json["respondents"][id];
+        if (!known.isObject())
+            return {};
+        return known["survey_token"].toText() + u' ' + known["user_oid"].toText();
+    }
+
+    FakeClock clock;
+    KVQSurveyManager surveys;
+    std::unique_ptr<KVQEventDirectoryBaseModel> directory;
+    std::optional<std::pair<TokenState, TokenCheckError>> tokenCheck;
+};
+
+using Route = Reader<EngagementAnswers>;
+
+QStringList storedRespondent(EngagementAnswers &) {
+    const SurveyRespondent stored(sample::kEvent);
+    if (!stored.respondentId && !stored.surveyToken)
+        return {};
+    return {stored.respondentId.value_or(u"?"_s) + u'\t' + stored.surveyToken.value_or(u""_s)};
+}
+
+/// The listing's rows as shown, an event a line.
+QStringList listedEvents(EngagementAnswers &test) {
+    QStringList rows;
+    for (int section = 0; section < test.directory->numberOfSections(); ++section) {
+        for (int row = 0; row < test.directory->numberOfRows(section); ++row) {
+            const KVQEventDirectoryItem *item = test.directory->objectAtIndexPath({section, row});
+            if (item && !item->isPlaceholder())
+                rows.append(item->event()->oid.value_or(u"?"_s) + u'\t' + item->text);
+        }
+    }
+    rows.sort();
+    return rows;
+}
+
+const std::vector<Route> &routes() {
+    static const std::vector<Route> all = {
+        {
+            .name = u"respondents"_s,
+            .path = u"/client/v3/events/northlight/respondents"_s,
+            // The first read makes the respondent; the answer changed is the services' answer to the renewal.
+            .answer =
+                [](EngagementAnswers &test) {
+                    const SurveyRespondent stored(sample::kEvent);
+                    const LocalServices::Reply reply = test.services.send(
+                        u"PUT"_s, u"/client/v3/events/northlight/respondents?respondent_id=%1&user_oid=%2"_s.arg(
+                                      stored.respondentId.value_or(u""_s), stored.userOid.value_or(u""_s)));
+                    EXPECT_EQ(reply.status, 200);
+                    return reply.json;
+                },
+            .read =
+                [](EngagementAnswers &test) {
+                    bool done = false;
+                    test.surveys.fetchAndPersistSurveyAuthInfoForEventOid(sample::kEvent, [&](bool) { done = true; });
+                    EngagementAnswers::waitFor(done);
+                },
+            .stored = storedRespondent,
+            // Nothing changes on the services: what counts is that the credentials kept are those they know, so
+            // that the user's answers stay filed under one respondent.
+            .change = [](EngagementAnswers &, int) {},
+            .arrived =
+                [](EngagementAnswers &test, int) {
+                    const SurveyRespondent stored(sample::kEvent);
+                    return stored.respondentId && stored.surveyToken && stored.userOid &&
+                           test.respondentOnTheServices(*stored.respondentId) ==
+                               *stored.surveyToken + u' ' + *stored.userOid;
+                },
+        },
+        {
+            .name = u"light_weight_directory"_s,
+            .path = u"/api/client/event_directory/quillhaven/directory"_s,
+            .setUp =
+                [](EngagementAnswers &test) {
+                    setFeatureFlag(u"Event Directory Optimization"_s, true);
+                    test.directory = KVQEventDirectoryBaseModel::make(test);
+                },
+            .read =
+                [](EngagementAnswers &test) {
+                    test.directory->loadData();
+                    EXPECT_TRUE(waitUntil([&] { return !test.directory->isLoading(); }, kReaderLimit))
+                        << "the listing never ended";
+                },
+            // The listing shows what the last answer holds and keeps nothing, so nothing can be lost; a refused one
+            // shows an empty directory, as it is meant to. What counts is that a later change shows.
+            .change =
+                [](EngagementAnswers &test, int round) {
+                    test.services.changeEvent({{"name", u"Later %1"_s.arg(round)}}, sample::kPastEvent);
+                },
+            .arrived =
+                [](EngagementAnswers &test, int round) {
+                    return listedEvents(test).contains(QString(sample::kPastEvent) + u"\tLater %1"_s.arg(round));
+                },
+            .parts = 2,
+        },
+        {
+            .name = u"token_check"_s,
+            .path = u"/oauth/northlight/check"_s,
+            // Only a token limited to the event is checked.
+            .setUp = [](EngagementAnswers &test) { test.signIn(sample::kEventOnly)->setEventOnly(true); },
+            .read =
+                [](EngagementAnswers &test) {
+                    test.tokenCheck.reset();
+                    test.user()->runAccessTokenCheckWithResponse(
+                        [&](TokenState state, TokenCheckError error) { test.tokenCheck.emplace(state, error); });
+                    EXPECT_TRUE(waitUntil([&] { return test.tokenCheck.has_value(); }, kReaderLimit))
+                        << "the check never ended";
+                },
+            // A check keeps nothing; it must not sign the user out.
+            .stored =
+                [](EngagementAnswers &test) {
+                    const UserPtr user = test.user();
+                    return QStringList{user ? user->ident().value_or(u"?"_s) + u'\t' +
+                                                  user->accessToken().value_or(u""_s)
+                                            : u"nobody"_s};
+                },
+            .change = [](EngagementAnswers &, int) {},
+            .arrived = [](EngagementAnswers &test,
+                          int) { return test.tokenCheck == std::pair(TokenState::Limited, TokenCheckError::None); },
+        },
+    };
+    return all;
+}
+
+TEST_P(EngagementAnswers, OddAnswersLeaveWhatWasKeptAndLetLaterChangesArrive) {
+    AnswerRounds<EngagementAnswers>(*this, routes(), GetParam()).run();
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, EngagementAnswers, testing::ValuesIn(partsOf(routes())),
+                         [](const testing::TestParamInfo<Part> &info) { return nameOf(routes(), info.param); });
+
+} // namespace
+} // namespace qh::test
