@@ -1,11 +1,18 @@
 #include "events/directory/KVQEventDirectoryBaseModel.h"
 #include "events/surveys/KVQSurveyManager.h"
+#include "features/live_qa/LiveQA.h"
+#include "kit/controls/Label.h"
+#include "kit/scrolling/RefreshControl.h"
+#include "kit/scrolling/ScrollView.h"
 #include "model/content/SurveyRespondent.h"
 #include "model/users/User.h"
 #include "odd_answers/OddAnswers.h"
 #include "support/foundation/FeatureFlags.h"
 #include "support/platform/Wait.h"
 #include "support/sync/SampleEvent.h"
+#include "sync/http/KVQWebServiceClientHelper.h"
+
+#include <QCoreApplication>
 
 namespace qh::test {
 namespace {
@@ -33,6 +40,7 @@ public:
     KVQSurveyManager surveys;
     std::unique_ptr<KVQEventDirectoryBaseModel> directory;
     std::optional<std::pair<TokenState, TokenCheckError>> tokenCheck;
+    std::shared_ptr<LFQAModeratorViewController> moderator;
 };
 
 using Route = Reader<EngagementAnswers>;
@@ -56,6 +64,27 @@ QStringList listedEvents(EngagementAnswers &test) {
     }
     rows.sort();
     return rows;
+}
+
+/// Asks the talk's live questions as its audience does.
+void askQuestion(EngagementAnswers &test, const QString &question) {
+    const LocalServices::Reply reply =
+        test.services.send(u"POST"_s, u"/questions"_s,
+                           Value::Object{{u"session_oid"_s, u"talk-1"_s},
+                                         {u"event_oid"_s, sample::kEvent},
+                                         {u"question"_s, question},
+                                         {u"access_token"_s, *test.user()->accessToken()}});
+    EXPECT_EQ(reply.status / 100, 2);
+}
+
+/// The questions that the moderator's screen shows, a question a line.
+QStringList shownQuestions(EngagementAnswers &test) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QStringList shown;
+    for (const Label *label : test.moderator->view()->findChildren<Label *>(u"liveQA_question"_s))
+        shown.append(label->text() + u'\t');
+    shown.sort();
+    return shown;
 }
 
 const std::vector<Route> &routes() {
@@ -116,6 +145,36 @@ const std::vector<Route> &routes() {
                     return listedEvents(test).contains(QString(sample::kPastEvent) + u"\tLater %1"_s.arg(round));
                 },
             .parts = 2,
+        },
+        {
+            .name = u"live_questions"_s,
+            .path = u"/questions"_s,
+            .setUp =
+                [](EngagementAnswers &test) {
+                    askQuestion(test, u"Where can we find the slides?"_s);
+                    askQuestion(test, u"Is there a recording?"_s);
+                    LiveQARoute route;
+                    route.sessionOid = u"talk-1"_s;
+                    route.eventOid = sample::kEvent;
+                    route.accessToken = test.user()->accessToken();
+                    route.submissionUrl = KVQWebServiceClientHelper::questionsServiceUrl();
+                    route.isModerator = true;
+                    test.moderator = std::make_shared<LFQAModeratorViewController>(route);
+                    test.moderator->view();
+                },
+            // The screen's pull to refresh, whose spinner stops when the answer has been taken.
+            .read =
+                [](EngagementAnswers &test) {
+                    RefreshControl *spinner = test.moderator->view()->findChild<ScrollView *>()->refreshControl();
+                    spinner->beginRefreshing();
+                    test.moderator->reload();
+                    EXPECT_TRUE(waitUntil([&] { return !spinner->isRefreshing(); }, kReaderLimit))
+                        << "the list never ended";
+                },
+            // It keeps nothing: the list shows what the last answer holds.
+            .change = [](EngagementAnswers &test, int round) { askQuestion(test, u"Later %1"_s.arg(round)); },
+            .arrived = [](EngagementAnswers &test,
+                          int round) { return shownQuestions(test).contains(u"Later %1\t"_s.arg(round)); },
         },
         {
             .name = u"token_check"_s,
