@@ -1,3 +1,5 @@
+#include "database/KVQOidGenerator.h"
+#include "database/stores/Lead.h"
 #include "events/directory/KVQEventDirectoryBaseModel.h"
 #include "events/surveys/KVQSurveyManager.h"
 #include "features/live_qa/LiveQA.h"
@@ -11,6 +13,8 @@
 #include "support/platform/Wait.h"
 #include "support/sync/SampleEvent.h"
 #include "sync/http/KVQWebServiceClientHelper.h"
+#include "sync/leads/KVQLeadGatheringManager.h"
+#include "sync/offline/KVQURLOfflineRequestCache.h"
 
 #include <QCoreApplication>
 
@@ -41,6 +45,9 @@ public:
     std::unique_ptr<KVQEventDirectoryBaseModel> directory;
     std::optional<std::pair<TokenState, TokenCheckError>> tokenCheck;
     std::shared_ptr<LFQAModeratorViewController> moderator;
+    /// The scanned leads that wait for their upload, by record identifier, the oldest first.
+    QStringList waitingLeads;
+    QString uploadedLead; ///< The one that the last read uploaded.
 };
 
 using Route = Reader<EngagementAnswers>;
@@ -85,6 +92,38 @@ QStringList shownQuestions(EngagementAnswers &test) {
         shown.append(label->text() + u'\t');
     shown.sort();
     return shown;
+}
+
+const QString kLeadsPath = u"/leads/events/northlight/exhibitors/org-1/leads"_s;
+
+/// The oid of the leads whose upload is answered oddly: the answers changed are those to the first, and name it.
+const QString kAnsweredLead = u"lead-answered"_s;
+
+/// Scans Maya's badge at the stand, as the exhibitor's app does, and keeps the lead to upload.
+void scanLead(EngagementAnswers &test, const QString &oid = KVQOidGenerator::generateOidString()) {
+    Lead lead;
+    lead.oid = oid;
+    lead.rawData = LocalServices::badgeCode(sample::kAttendee);
+    lead.scannedAt = QDateTime(QDate(2015, 6, 1), QTime(14, 3, 9), Qt::UTC);
+    lead.submitUrl = test.services.origin() + kLeadsPath;
+    EXPECT_FALSE(Lead::store().save(lead));
+    test.waitingLeads.append(Lead::store().recordIdentifier(lead).value_or(QString()));
+}
+
+Lead::Ptr storedLead(const QString &identifier) {
+    return Lead::store().fetchItemWithIdentifier<Lead>(identifier);
+}
+
+/// What was scanned of each lead, by its oid and record; what the upload brings is the answer's to give.
+QStringList scannedLeads(EngagementAnswers &) {
+    QStringList rows;
+    for (const Lead::Ptr &lead : Lead::store().fetchItems<Lead>()) {
+        rows.append(lead->oid.value_or(u"?"_s) + u'@' + Lead::store().recordIdentifier(*lead).value_or(u"?"_s) + u'\t' +
+                    lead->rawData.value_or(u""_s) + u' ' +
+                    (lead->scannedAt ? lead->scannedAt->toString(Qt::ISODate) : u"undated"_s));
+    }
+    rows.sort();
+    return rows;
 }
 
 const std::vector<Route> &routes() {
@@ -175,6 +214,47 @@ const std::vector<Route> &routes() {
             .change = [](EngagementAnswers &test, int round) { askQuestion(test, u"Later %1"_s.arg(round)); },
             .arrived = [](EngagementAnswers &test,
                           int round) { return shownQuestions(test).contains(u"Later %1\t"_s.arg(round)); },
+        },
+        {
+            .name = u"lead_upload"_s,
+            .path = kLeadsPath,
+            .setUp =
+                [](EngagementAnswers &test) {
+                    test.signIn(sample::kPatron);
+                    KVQLeadGatheringManager::registerWithOfflineRequestCache();
+                    scanLead(test, kAnsweredLead);
+                    scanLead(test, kAnsweredLead);
+                },
+            // Uploads the oldest waiting lead, until it is uploaded, refused or held to be sent again.
+            .read =
+                [](EngagementAnswers &test) {
+                    ASSERT_FALSE(test.waitingLeads.isEmpty());
+                    const QString identifier = test.uploadedLead = test.waitingLeads.takeFirst();
+                    std::make_shared<KVQLeadGatheringManager>()->uploadLeadWithId(identifier);
+                    EXPECT_TRUE(waitUntil(
+                        [&] {
+                            const Lead::Ptr lead = storedLead(identifier);
+                            return !lead || lead->uploadedAt || lead->refusal ||
+                                   KVQURLOfflineRequestCache::sharedInstance().hasCachedRequestOperation(
+                                       {kKVQNewLeadHTTPRequestIdentifier, identifier});
+                        },
+                        kReaderLimit))
+                        << "the upload never ended";
+                },
+            .stored = scannedLeads,
+            // Maya is renamed, and one lead of her badge is scanned for the read that follows, one for the next round.
+            .change =
+                [](EngagementAnswers &test, int round) {
+                    test.services.changeAccount(sample::kAttendee, {{"first_name", u"Later %1"_s.arg(round)}});
+                    scanLead(test);
+                    scanLead(test, kAnsweredLead);
+                },
+            .arrived =
+                [](EngagementAnswers &test, int round) {
+                    const Lead::Ptr lead = storedLead(test.uploadedLead);
+                    return lead && lead->uploadedAt && lead->firstName == u"Later %1"_s.arg(round);
+                },
+            .parts = 2,
         },
         {
             .name = u"token_check"_s,
