@@ -1,4 +1,5 @@
 #include "database/KVQOidGenerator.h"
+#include "database/stores/Badge.h"
 #include "database/stores/Lead.h"
 #include "events/directory/KVQEventDirectoryBaseModel.h"
 #include "events/surveys/KVQSurveyManager.h"
@@ -9,12 +10,15 @@
 #include "model/content/SurveyRespondent.h"
 #include "model/users/User.h"
 #include "odd_answers/OddAnswers.h"
+#include "platform/Port.h"
 #include "support/foundation/FeatureFlags.h"
 #include "support/platform/Wait.h"
 #include "support/sync/SampleEvent.h"
 #include "sync/http/KVQWebServiceClientHelper.h"
 #include "sync/leads/KVQLeadGatheringManager.h"
+#include "sync/leads/KVQMyBadgeManager.h"
 #include "sync/offline/KVQURLOfflineRequestCache.h"
+#include "sync/user_data/KVQSyncDownUserAggregateOperation.h"
 
 #include <QCoreApplication>
 
@@ -121,6 +125,24 @@ QStringList scannedLeads(EngagementAnswers &) {
         rows.append(lead->oid.value_or(u"?"_s) + u'@' + Lead::store().recordIdentifier(*lead).value_or(u"?"_s) + u'\t' +
                     lead->rawData.value_or(u""_s) + u' ' +
                     (lead->scannedAt ? lead->scannedAt->toString(Qt::ISODate) : u"undated"_s));
+    }
+    rows.sort();
+    return rows;
+}
+
+/// The badge goes where the app's shell sends it.
+struct KeptBadge final : BadgeKeeper {
+    void persistAggregateBadge(const Value &badge, const MaybeText &userOid, const QString &eventOid) override {
+        std::make_shared<KVQMyBadgeManager>()->persistAggregateBadge(badge, userOid, eventOid);
+    }
+};
+
+/// The user's badges as kept, a badge a line.
+QStringList keptBadges(EngagementAnswers &) {
+    QStringList rows;
+    for (const Badge::Ptr &badge : Badge::fetchBadgesForEventOid(sample::kEvent)) {
+        rows.append(badge->userOid.value_or(u"?"_s) + u'\t' + badge->name.value_or(u""_s) + u' ' +
+                    badge->qrCodeUrl.value_or(u""_s) + (badge->qrCodeImage().isNull() ? u" without code"_s : u""_s));
     }
     rows.sort();
     return rows;
@@ -253,6 +275,45 @@ const std::vector<Route> &routes() {
                 [](EngagementAnswers &test, int round) {
                     const Lead::Ptr lead = storedLead(test.uploadedLead);
                     return lead && lead->uploadedAt && lead->firstName == u"Later %1"_s.arg(round);
+                },
+            .parts = 2,
+        },
+        {
+            .name = u"my_badge"_s,
+            .path = u"/client/v3/user/event/northlight/aggregate"_s,
+            .setUp =
+                [](EngagementAnswers &) {
+                    installPort<BadgeKeeper, KeptBadge>();
+                    KVQMyBadgeManager::registerWithOfflineRequestCache();
+                },
+            // The aggregate, and then the picture of the code of a badge that names the services' one.
+            .read =
+                [](EngagementAnswers &test) {
+                    bool done = false;
+                    const Operations operations{std::make_shared<KVQSyncDownUserAggregateOperation>()};
+                    whenAllFinished(operations, [&] { done = true; });
+                    OperationQueue().addOperations(operations);
+                    EngagementAnswers::waitFor(done);
+                    const QString served = test.services.origin() + u"/badges/"_s;
+                    EXPECT_TRUE(waitUntil(
+                        [&] {
+                            const Badge::Ptr badge = Badge::fetchBadgesForEventOid(sample::kEvent).value(0);
+                            return !badge || !badge->qrCodeUrl.value_or(QString()).startsWith(served) ||
+                                   !badge->qrCodeImage().isNull();
+                        },
+                        kReaderLimit))
+                        << "the badge's code never came";
+                },
+            .stored = keptBadges,
+            .change =
+                [](EngagementAnswers &test, int round) {
+                    test.services.changeAccount(sample::kAttendee, {{"first_name", u"Later %1"_s.arg(round)}});
+                },
+            .arrived =
+                [](EngagementAnswers &, int round) {
+                    const Badge::Ptr badge = Badge::fetchBadgesForEventOid(sample::kEvent).value(0);
+                    return badge && badge->name.value_or(QString()).startsWith(u"Later %1 "_s.arg(round)) &&
+                           !badge->qrCodeImage().isNull();
                 },
             .parts = 2,
         },
