@@ -11,8 +11,10 @@
 #include "model/users/User.h"
 #include "odd_answers/OddAnswers.h"
 #include "platform/Port.h"
+#include "polling/session/TXPScriptEngine.h"
 #include "support/foundation/FeatureFlags.h"
 #include "support/platform/Wait.h"
+#include "support/polling/PollingFixture.h"
 #include "support/sync/SampleEvent.h"
 #include "sync/http/KVQWebServiceClientHelper.h"
 #include "sync/leads/KVQLeadGatheringManager.h"
@@ -345,6 +347,84 @@ const std::vector<Route> &routes() {
     };
     return all;
 }
+
+/// The live-polling module with a respondent of its own, whose surveys are read while the services answer oddly.
+class SurveyAnswers : public PollingTest, public testing::WithParamInterface<Part> {
+public:
+    SurveyAnswers() { TXPScriptEngine::setTimeLimit(10s); }
+    ~SurveyAnswers() override {
+        TXPolling::stopWithCompletionBlock({});
+        drainMainQueue();
+        EXPECT_TRUE(waitUntil([] { return TXPScriptEngine::pendingEvaluations() == 0; }));
+    }
+
+    using PollingTest::delegate;
+    using PollingTest::rat;
+    using PollingTest::services;
+    using PollingTest::settle;
+    using PollingTest::stateOf;
+
+    /// The survey as it opens, or why it does not.
+    QString opened(qint64 surveyId) {
+        if (stateOf(surveyId) != kTXPSurveyReady)
+            return u"not ready"_s;
+        TXPSurveyContextPtr context;
+        std::optional<Error> failure;
+        TXPolling::openSurvey(
+            surveyId, {}, [&](const TXPSurveyContextPtr &made) { context = made; },
+            [&](const Error &error) { failure = error; });
+        EXPECT_TRUE(waitUntil([&] { return context || failure; }, kReaderLimit)) << "the survey never opened";
+        if (!context)
+            return u"refused"_s;
+        return context->survey->name().value_or(u""_s) + u' ' + QString::number(context->survey->questions().size());
+    }
+
+    FakeClock clock;
+    bool started = false;
+};
+
+/// The module's start, and after it a refresh such as its timer runs, each until it has settled.
+void updateSurveys(SurveyAnswers &test) {
+    if (!std::exchange(test.started, true))
+        TXPolling::start({{sample::kLivePoll}, test.rat, 0}, test.delegate);
+    else {
+        // The module's own refresh runs every five minutes, which the moved clock may have begun: a refresh asked for
+        // meanwhile would be passed over.
+        EXPECT_TRUE(test.settle()) << "the module never settled";
+        TXPolling::updateSurveys();
+    }
+    EXPECT_TRUE(test.settle()) << "the module never settled";
+}
+
+const std::vector<Reader<SurveyAnswers>> &surveyRoutes() {
+    static const std::vector<Reader<SurveyAnswers>> all = {
+        {
+            .name = u"survey_definition"_s,
+            .path = u"/polling/v1/api/survey/102"_s,
+            .read = updateSurveys,
+            .stored =
+                [](SurveyAnswers &test) {
+                    return QStringList{QString::number(sample::kLivePoll) + u'\t' + test.opened(sample::kLivePoll)};
+                },
+            .change =
+                [](SurveyAnswers &test, int round) {
+                    test.services.send(u"PUT"_s, u"/control/polling/surveys/102"_s,
+                                       Value::Object{{u"name"_s, u"Later %1"_s.arg(round)}});
+                },
+            .arrived = [](SurveyAnswers &test,
+                          int round) { return test.opened(sample::kLivePoll).startsWith(u"Later %1 "_s.arg(round)); },
+            .parts = 6,
+        },
+    };
+    return all;
+}
+
+TEST_P(SurveyAnswers, OddAnswersLeaveWhatWasKeptAndLetLaterChangesArrive) {
+    AnswerRounds<SurveyAnswers>(*this, surveyRoutes(), GetParam()).run();
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, SurveyAnswers, testing::ValuesIn(partsOf(surveyRoutes())),
+                         [](const testing::TestParamInfo<Part> &info) { return nameOf(surveyRoutes(), info.param); });
 
 TEST_P(EngagementAnswers, OddAnswersLeaveWhatWasKeptAndLetLaterChangesArrive) {
     AnswerRounds<EngagementAnswers>(*this, routes(), GetParam()).run();
