@@ -131,6 +131,17 @@ TEST_F(Polling, AReadySurveyStaysReadyWhenALaterUpdateFails) {
     EXPECT_EQ(delegate->updates.size(), reported) << "nothing changed, so nothing is reported";
 }
 
+TEST_F(Polling, AnEmptyDefinitionLeavesTheStoredOneToOpen) {
+    startModule({sample::kLivePoll});
+    services.answer({.path = u"/api/survey/102"_s}, "{}");
+    TXPolling::updateSurveys();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(stateOf(sample::kLivePoll), kTXPSurveyReady);
+    const TXPSurveyContextPtr opened = open(sample::kLivePoll, kSession);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->survey->name(), "Which track gets the extra workshop slot?");
+}
+
 TEST_F(Polling, TheBranchingScriptSkipsWhatNoMakesIrrelevantAndThePathsLastQuestionEnds) {
     startModule();
     const TXPSurveyContextPtr context = open(sample::kSessionFeedback, kSession);

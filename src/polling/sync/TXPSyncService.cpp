@@ -222,7 +222,8 @@ OperationPtr TXPSyncService::syncOperationForSurveyWithId(std::optional<qint64> 
         const std::optional<TXPJson> json = parseJson(reply.body);
         if (!kJsonTypes.contains(
                 reply.headers.value(u"Content-Type"_s).value_or(QString()).section(u';', 0, 0).trimmed().toLower()) ||
-            !json || !json->is_object()) {
+            !json || !json->is_object() || json->empty()) {
+            // An empty object is no definition: stored over the one kept, it would leave the survey unable to open.
             if (failure)
                 failure(networkError(-100, u"Unexpected response from server"_s));
             return;
