@@ -3,8 +3,11 @@
 #include "model/event/Event.h"
 #include "model/users/User.h"
 #include "odd_answers/OddAnswers.h"
+#include "platform/Port.h"
 #include "support/platform/Wait.h"
 #include "support/sync/SampleEvent.h"
+#include "sync/contacts/KVQContactSharingHelper.h"
+#include "sync/contacts/KVQContactSyncOperation.h"
 
 namespace qh::test {
 namespace {
@@ -190,6 +193,57 @@ TEST_P(FeedAnswers, OddAnswersLeaveWhatWasKeptAndLetLaterChangesArrive) {
 
 INSTANTIATE_TEST_SUITE_P(Routes, FeedAnswers, testing::ValuesIn(partsOf(routes())),
                          [](const testing::TestParamInfo<Part> &info) { return nameOf(routes(), info.param); });
+
+struct ContactSource : ContactHelperSource {
+    std::shared_ptr<KVQContactSharingHelper> contactHelper() override { return helper.lock(); }
+    std::weak_ptr<KVQContactSharingHelper> helper;
+};
+
+/// Maya, who has shared her contact with Jonas and with Ana, reading the contacts she shared while the services
+/// answer oddly.
+class SharedContactAnswers : public testing::TestWithParam<Part>, public SampleEvent {
+public:
+    QStringList contacts() const {
+        return test::column(attendees, u"SELECT oid || char(9) || ifnull(status, '') || ' ' || "
+                                       "ifnull(first_name, '') FROM contacts ORDER BY oid"_s);
+    }
+
+    FakeClock clock;
+    std::shared_ptr<KVQContactSharingHelper> contactHelper = std::make_shared<KVQContactSharingHelper>();
+};
+
+const std::vector<Reader<SharedContactAnswers>> &contactRoutes() {
+    static const std::vector<Reader<SharedContactAnswers>> all = {
+        {
+            .name = u"shared_contacts"_s,
+            .path = u"list_shared"_s,
+            .setUp =
+                [](SharedContactAnswers &test) {
+                    installPort<ContactHelperSource, ContactSource>().helper = test.contactHelper;
+                    test.services.shareContact(sample::kAttendee, sample::kPatron);
+                    test.services.shareContact(sample::kAttendee, sample::kAdmin);
+                    test.services.shareContact(sample::kEventOnly, sample::kAttendee);
+                },
+            .read = [](SharedContactAnswers &) { runOperations(KVQContactSyncOperation::operations()); },
+            .stored = [](SharedContactAnswers &test) { return test.contacts(); },
+            .change =
+                [](SharedContactAnswers &test, int round) {
+                    test.services.changeAccount(sample::kPatron, {{"first_name", u"Later %1"_s.arg(round)}});
+                },
+            .arrived = [](SharedContactAnswers &test,
+                          int round) { return test.contacts().filter(u" Later %1"_s.arg(round)).size() == 1; },
+            .parts = 2,
+        },
+    };
+    return all;
+}
+
+TEST_P(SharedContactAnswers, OddAnswersLeaveWhatWasKeptAndLetLaterChangesArrive) {
+    AnswerRounds<SharedContactAnswers>(*this, contactRoutes(), GetParam()).run();
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, SharedContactAnswers, testing::ValuesIn(partsOf(contactRoutes())),
+                         [](const testing::TestParamInfo<Part> &info) { return nameOf(contactRoutes(), info.param); });
 
 } // namespace
 } // namespace qh::test
