@@ -142,8 +142,11 @@ const std::vector<Route> &routes() {
             .change =
                 [](FeedAnswers &test, int) {
                     const Value next = test.page(test.secondPageUrl());
-                    test.removed = next[u"items"_s][0][u"id"_s].toText();
-                    test.services.send(u"DELETE"_s, kPublish + u'/' + test.removed.section(u':', 1));
+                    test.removed = next[u"items"_s].toArray().value(0)[u"id"_s].toText();
+                    ASSERT_FALSE(test.removed.isEmpty());
+                    const LocalServices::Reply reply =
+                        test.services.send(u"DELETE"_s, kPublish + u'/' + test.removed.section(u':', 1));
+                    EXPECT_EQ(reply.status / 100, 2) << reply.body.toStdString();
                 },
             .arrived =
                 [](FeedAnswers &test, int) {
