@@ -1,13 +1,16 @@
+#include "features/feed/KVQSocialContentActions.h"
 #include "features/feed/KVQSocialContentModel.h"
 #include "features/feed/LFSocialContentCommentsModel.h"
 #include "model/event/Event.h"
 #include "model/users/User.h"
 #include "odd_answers/OddAnswers.h"
+#include "platform/Dispatch.h"
 #include "platform/Port.h"
 #include "support/platform/Wait.h"
 #include "support/sync/SampleEvent.h"
 #include "sync/contacts/KVQContactSharingHelper.h"
 #include "sync/contacts/KVQContactSyncOperation.h"
+#include "sync/http/NetworkActivityIndicator.h"
 
 namespace qh::test {
 namespace {
@@ -97,6 +100,22 @@ std::optional<int> commentsOfNewest(const KVQSocialContentItem::List &items) {
     return items.isEmpty() ? std::nullopt : std::optional(items.first()->commentsTotalComments());
 }
 
+/// A post's likes as the app holds them, and as the services count them for Maya.
+QString likesOf(const KVQSocialContentItem &post) {
+    return post.shareID() + u'\t' + (post.likesIncludesYou() ? u"liked "_s : u"not liked "_s) +
+           QString::number(post.likesTotalLikes());
+}
+QString likesOnServices(const FeedAnswers &test) {
+    for (const Value &item : test.page(test.feedUrl)[u"items"_s].toArray()) {
+        if (item[u"id"_s].toText() != test.post->shareID())
+            continue;
+        const Value likes = item[u"object"_s][u"likes"_s];
+        return test.post->shareID() + u'\t' + (likes[u"includesYou"_s].toBool() ? u"liked "_s : u"not liked "_s) +
+               QString::number(likes[u"totalItems"_s].toInteger());
+    }
+    return u"none"_s;
+}
+
 const std::vector<Route> &routes() {
     static const std::vector<Route> all = {
         {
@@ -155,6 +174,36 @@ const std::vector<Route> &routes() {
                 },
             .nth = 2,
             .parts = 3,
+        },
+        {
+            .name = u"feed_like"_s,
+            .path = u"/likes"_s,
+            .setUp =
+                [](FeedAnswers &test) {
+                    test.openFeed();
+                    test.post = test.model->socialContentItemAtIndex(0);
+                    ASSERT_TRUE(test.post && !test.post->likesUrl().isEmpty());
+                },
+            // Each read taps the button once, so that likes and unlikes alternate. A like that fails tells of nothing:
+            // the read ends once its request is answered and the answer taken in.
+            .read =
+                [](FeedAnswers &test) {
+                    const qsizetype asked = test.services.requests(u"/likes"_s).size();
+                    KVQSocialContentActions::likeButtonTapped(test.post, test.event);
+                    EXPECT_TRUE(waitUntil(
+                        [&] {
+                            return test.services.requests(u"/likes"_s).size() > asked &&
+                                   !NetworkActivityIndicator::isActive();
+                        },
+                        kReaderLimit))
+                        << "the like was never answered";
+                    // Its answer is read on a worker, and taken in on the main thread.
+                    EXPECT_TRUE(waitForWorkers(kReaderLimit));
+                    drainMainQueue();
+                },
+            .stored = [](FeedAnswers &test) { return QStringList{likesOf(*test.post)}; },
+            .change = [](FeedAnswers &, int) {},
+            .arrived = [](FeedAnswers &test, int) { return likesOf(*test.post) == likesOnServices(test); },
         },
         {
             .name = u"feed_comments"_s,
