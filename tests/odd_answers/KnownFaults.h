@@ -36,6 +36,16 @@ inline const QStringList kKnownFaults = {
     u"received_contacts [0].contact.oid: null"_s,
     u"received_contacts [0].contact.oid: \"\""_s,
     u"received_contacts [0].contact.oid: another type"_s,
+    // The same of a contact that the user shared: the list without it takes that contact away.
+    u"shared_contacts [0].contact: missing"_s,
+    u"shared_contacts [0].contact: null"_s,
+    u"shared_contacts [0].contact: \"\""_s,
+    u"shared_contacts [0].contact: another type"_s,
+    u"shared_contacts [0].contact: {}"_s,
+    u"shared_contacts [0].contact.oid: missing"_s,
+    u"shared_contacts [0].contact.oid: null"_s,
+    u"shared_contacts [0].contact.oid: \"\""_s,
+    u"shared_contacts [0].contact.oid: another type"_s,
     // A generation beyond any real one is kept, and no later change of that attendee replaces it.
     u"attendee_directory attendees[0].generation: huge"_s,
     u"attendee_directory attendees[0].generation: huge whole"_s,

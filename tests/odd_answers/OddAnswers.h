@@ -41,6 +41,9 @@ struct Reader {
     bool paged = false;
     /// How many requests to the route one read may make.
     int requestBound = 12;
+    /// Which request of a read, counted from 1, has the changed answer, for a route whose read asks its path more
+    /// than once.
+    int nth = 1;
     /// Into how many test cases, each a process of its own, the changes are dealt, so that none runs long.
     int parts = 1;
 };
@@ -162,7 +165,7 @@ private:
         else if (change.refusedPage)
             services.fail({.path = m_reader.path, .nth = *change.refusedPage}, change.status);
         else
-            services.answer({.path = m_reader.path}, *change.body, change.status);
+            services.answer({.path = m_reader.path, .nth = m_reader.nth}, *change.body, change.status);
         m_reader.read(m_fixture);
         EXPECT_LE(requestCount(), m_reader.requestBound) << "the bad answer was asked for again and again";
         services.clearFaults();

@@ -237,6 +237,8 @@ void KVQSocialContentModel::firstPageDidEnd(const std::shared_ptr<StreamedPage> 
                 return [this, url, broken] { loadCopy(url, broken); };
             }
             KVQSocialContentItem::List items = std::exchange(page->items, {});
+            if (!page->reader.unreadIds().isEmpty() || page->reader.unreadWithoutId() > 0)
+                keepUnreadPosts(cache.loadFromCache(url), page->reader, items);
             // Its first posts show before the copy of a long page is saved, however quickly it came.
             if (items.size() > kFirstPosts) {
                 mainQueue().async([this, alive, first = items.mid(0, kFirstPosts)] {
@@ -251,6 +253,37 @@ void KVQSocialContentModel::firstPageDidEnd(const std::shared_ptr<StreamedPage> 
                 finishReload(items, std::nullopt);
             };
         });
+}
+
+void KVQSocialContentModel::keepUnreadPosts(const KVQSocialContentItem::List &copy,
+                                            const KVQSocialContentPageReader &page, KVQSocialContentItem::List &items) {
+    // A post that could not be read is no removed one: the copy's post of its id stays, and for each without an id one
+    // of the copy's newest posts that the page does not name, since it may be that one. A page read whole replaces
+    // them.
+    QSet<QString> named;
+    for (const auto &item : std::as_const(items))
+        named.insert(item->shareID());
+    const QDateTime now = Clock::now();
+    const auto keep = [&](const KVQSocialContentItem::Ptr &kept) {
+        const auto date = kept->sortDate(now).value_or(QDateTime());
+        const auto place = std::ranges::find_if(
+            items, [&](const auto &item) { return item->sortDate(now).value_or(QDateTime()) < date; });
+        items.insert(place - items.begin(), kept);
+        named.insert(kept->shareID());
+    };
+    for (const auto &kept : copy) {
+        if (page.unreadIds().contains(kept->shareID()) && !named.contains(kept->shareID()))
+            keep(kept);
+    }
+    int withoutId = page.unreadWithoutId();
+    for (const auto &kept : copy) {
+        if (withoutId == 0)
+            break;
+        if (named.contains(kept->shareID()))
+            continue;
+        keep(kept);
+        --withoutId;
+    }
 }
 
 void KVQSocialContentModel::loadCopy(const QString &url, const SocialContentPage &page) {

@@ -8,6 +8,7 @@
 namespace qh {
 
 class Event;
+class KVQSocialContentPageReader;
 
 /// Told about the loads of a feed model, on the main thread.
 struct KVQSocialContentModelDelegate {
@@ -70,6 +71,9 @@ private:
     /// Reads what has come of the page, and shows its first posts once they are there.
     void readArrivedPosts(const std::shared_ptr<StreamedPage> &page);
     void firstPageDidEnd(const std::shared_ptr<StreamedPage> &page, const QString &url, const SocialContentPage &reply);
+    /// Adds to a page the posts of the copy that it may have held among those it could not read.
+    static void keepUnreadPosts(const KVQSocialContentItem::List &copy, const KVQSocialContentPageReader &page,
+                                KVQSocialContentItem::List &items);
     void loadCopy(const QString &url, const SocialContentPage &reply);
     void showFirstPosts(const KVQSocialContentItem::List &items, bool fromCopy = false);
     void nextPageDidEnd(const MaybeError &error, int postCount, const KVQSocialContentItem::List &items,

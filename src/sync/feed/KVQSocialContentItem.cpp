@@ -153,7 +153,16 @@ bool KVQSocialContentItem::updateLikesForLocalCache(const Value &reply) {
     const Value likes = reply[u"likes"_s];
     if (!likes.isObject())
         return false;
-    m_members.object = compacted(changedObject(u"likes"_s, likes));
+    // What the answer holds of them replaces what was known, but for a URL that is none: without it the button would
+    // like nothing from then on.
+    Value::Object known = object()[u"likes"_s].toObject();
+    const Value::Object answered = likes.toObject();
+    for (auto field = answered.begin(); field != answered.end(); ++field) {
+        if (field.key() == u"likesUrl"_s && field.value().asText().value_or(QString()).isEmpty())
+            continue;
+        known.insert(field.key(), field.value());
+    }
+    m_members.object = compacted(changedObject(u"likes"_s, known));
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "sync/feed/KVQSocialContentPageReader.h"
 
 #include "foundation/Json.h"
+#include "foundation/OutsideValues.h"
 
 namespace qh {
 namespace {
@@ -88,7 +89,14 @@ KVQSocialContentItem::List KVQSocialContentPageReader::read(QByteArrayView bytes
                 const Value activity = jsonObject(m_text);
                 m_text.clear();
                 auto item = KVQSocialContentItem::socialContentItemWithSocialFeedData(activity.toObject());
-                if (item && !m_seen.contains(keyOf(*item))) {
+                if (!item) {
+                    const Value::Object fields = activity.toObject();
+                    if (const MaybeText id =
+                            outside::id(fields.contains(u"id"_s) ? fields.value(u"id"_s) : fields.value(u"oid"_s)))
+                        m_unreadIds.append(*id);
+                    else
+                        ++m_unreadWithoutId;
+                } else if (!m_seen.contains(keyOf(*item))) {
                     m_seen.insert(keyOf(*item));
                     m_items.append(std::move(item));
                 }

@@ -20,6 +20,9 @@ public:
     MaybeText nextPage() const;
     /// The activities of its list, also those that make no post.
     int postCount() const { return m_postCount; }
+    /// Those of them that could not be read as posts: the ids of those that had one, and how many had none.
+    const QStringList &unreadIds() const { return m_unreadIds; }
+    int unreadWithoutId() const { return m_unreadWithoutId; }
     /// Whether it had a list of posts, perhaps an empty one. A page without one is no page of the feed.
     bool hasItems() const { return m_hasItems; }
 
@@ -42,6 +45,8 @@ private:
     /// Of the posts read so far, by kind and id: a post that the page lists twice is read once.
     QSet<QString> m_seen;
     int m_postCount = 0;
+    QStringList m_unreadIds;
+    int m_unreadWithoutId = 0;
     bool m_hasItems = false;
 };
 

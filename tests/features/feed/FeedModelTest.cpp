@@ -202,6 +202,40 @@ TEST_F(FeedModel, AFirstPageWithoutItsListOfPostsLeavesTheCopyAsItWas) {
     EXPECT_EQ(all.feed().value(0)->content(), "Fresh news");
 }
 
+// A post that the first page lists but that cannot be read is no removed one: its copy stays, shown and kept, until a
+// page read whole says otherwise.
+TEST_F(FeedModel, APostOfTheFirstPageThatCannotBeReadKeepsItsCopy) {
+    KVQSocialContentUnfilteredModel all(event);
+    reload(all);
+    const QString url = *all.socialFeedUrl();
+    const QStringList first = idsOf(all.feed());
+    ASSERT_EQ(first.value(0), u"shares:300"_s);
+    const Value::Object page = services.send(u"GET"_s, url).json.toObject();
+    const auto copy = [&] {
+        QStringList ids = idsOf(KVQSocialContentCache().loadFromCache(url));
+        ids.sort();
+        return ids;
+    };
+    QStringList kept = first;
+    kept.sort();
+    for (const auto &[field, value] : {std::pair{"id", Value()}, {"id", Value(u""_s)}, {"verb", Value(7)}}) {
+        Value::Object odd = page;
+        Value::Array items = odd.value(u"items"_s).toArray();
+        Value::Object newest = items.value(0).toObject();
+        newest.insert(QString::fromLatin1(field), value);
+        items[0] = newest;
+        odd.insert(u"items"_s, items);
+        services.answer({.path = u"/feed/all"_s}, jsonString(Value(odd)).value_or(QString()).toUtf8());
+        reload(all);
+        EXPECT_EQ(idsOf(all.feed()).join(u' '), first.join(u' ')) << field;
+        EXPECT_EQ(copy().join(u' '), kept.join(u' ')) << field;
+    }
+    services.send(u"DELETE"_s, u"/control/events/northlight/feed/posts/300"_s);
+    reload(all);
+    EXPECT_FALSE(idsOf(all.feed()).contains(u"shares:300"_s));
+    EXPECT_FALSE(copy().contains(u"shares:300"_s));
+}
+
 TEST_F(FeedModel, AnUnchangedFeedIsShownFromItsOwnCopyAndEachFeedKeepsItsOwnDate) {
     KVQSocialContentUnfilteredModel all(event);
     reload(all);

@@ -102,6 +102,24 @@ TEST_F(FeedWrites, ALikeShowsOnceTheServerHasItAndAnUnlikeTakesItBack) {
     EXPECT_EQ(storedWrites(), 0);
 }
 
+// An answer to a like whose likes lack their URL takes in what they hold, and the button still likes.
+TEST_F(FeedWrites, AnAnswerToALikeWithoutTheLikesUrlKeepsTheOneKnown) {
+    const auto post = firstPost();
+    ASSERT_TRUE(post);
+    const QString url = post->likesUrl();
+    ASSERT_FALSE(url.isEmpty());
+    for (const char *odd :
+         {R"({"likes": {}})", R"({"likes": {"likesUrl": null, "totalItems": 5, "includesYou": true}})",
+          R"({"likes": {"likesUrl": "", "totalItems": 6}})"}) {
+        services.answer({.path = u"/likes"_s}, odd);
+        like(post);
+        EXPECT_EQ(post->likesUrl().toStdString(), url.toStdString()) << odd;
+    }
+    EXPECT_EQ(post->likesTotalLikes(), 6);
+    like(post);
+    EXPECT_EQ(services.requests(u"/likes"_s).size(), 4);
+}
+
 TEST_F(FeedWrites, AFlagChangesOnlyWhenTheServerTookIt) {
     const auto post = firstPost();
     ASSERT_TRUE(post);
