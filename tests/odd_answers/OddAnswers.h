@@ -23,18 +23,19 @@ template <class Fixture>
 struct Reader {
     QString name;
     QString path; ///< Any part of the path of the route's requests.
-    std::function<void(Fixture &)> setUp = [](Fixture &) {};
+    /// Each of the three below does nothing when not given. (Lambdas as their defaults would stop GCC 12.)
+    std::function<void(Fixture &)> setUp;
     /// The real answer to change; by default the services' answer to the first request of the first read.
     std::function<Value(Fixture &)> answer = {};
     /// Runs the app's reader until it ends.
     std::function<void(Fixture &)> read;
     /// What the app keeps from the route, a row a line, each starting with its id and a tab.
-    std::function<QStringList(Fixture &)> stored = [](Fixture &) { return QStringList(); };
+    std::function<QStringList(Fixture &)> stored;
     /// Changes something on the services that the route brings, and tells whether it has arrived.
     std::function<void(Fixture &, int)> change;
     std::function<bool(Fixture &, int)> arrived;
     /// Makes the app ask the route at its next read.
-    std::function<void(Fixture &, int)> prompt = [](Fixture &, int) {};
+    std::function<void(Fixture &, int)> prompt;
     /// For what comes by the broker: sends the changed answer in place of the services. Changes of status then do not
     /// apply.
     std::function<void(Fixture &, const QByteArray &)> deliver = {};
@@ -80,7 +81,8 @@ public:
 
     void run() {
         LocalServices &services = m_fixture.services;
-        m_reader.setUp(m_fixture);
+        if (m_reader.setUp)
+            m_reader.setUp(m_fixture);
         services.clearRequests();
         m_reader.read(m_fixture);
         const Value answer = m_reader.answer ? m_reader.answer(m_fixture) : replyToFirst();
@@ -135,6 +137,8 @@ private:
     }
 
     /// The services' answer to the first request that the reader made, sent again as it was.
+    QStringList storedNow() { return m_reader.stored ? m_reader.stored(m_fixture) : QStringList(); }
+
     Value replyToFirst() const {
         const QList<LocalServices::Request> requests = m_fixture.services.requests(m_reader.path);
         if (requests.isEmpty())
@@ -157,8 +161,9 @@ private:
 
     void tryChange(const Change &change, int round) {
         LocalServices &services = m_fixture.services;
-        const QStringList before = m_reader.stored(m_fixture);
-        m_reader.prompt(m_fixture, round);
+        const QStringList before = storedNow();
+        if (m_reader.prompt)
+            m_reader.prompt(m_fixture, round);
         services.clearRequests();
         if (m_reader.deliver)
             m_reader.deliver(m_fixture, *change.body);
@@ -169,7 +174,7 @@ private:
         m_reader.read(m_fixture);
         EXPECT_LE(requestCount(), m_reader.requestBound) << "the bad answer was asked for again and again";
         services.clearFaults();
-        const QStringList after = m_reader.stored(m_fixture);
+        const QStringList after = storedNow();
         if (change.where == kWholeAnswer) {
             EXPECT_EQ(after, before) << "a refused or empty answer changed what was kept";
         } else {
