@@ -10,11 +10,6 @@ inline const QStringList kKnownFaults = {
     // A session dated far ahead makes each later sync ask only from just before the summary's date, so a change made
     // between two syncs never arrives.
     u"sessions [0].updated_at: far ahead"_s,
-    // A bookmark without its session replaces the stored one: the session is no longer bookmarked.
-    u"user_data aggregate.bookmarks[0].bookmark.entity_oid: missing"_s,
-    u"user_data aggregate.bookmarks[0].bookmark.entity_oid: null"_s,
-    u"user_data aggregate.bookmarks[0].bookmark.entity_oid: \"\""_s,
-    u"user_data aggregate.bookmarks[0].bookmark.entity_oid: another type"_s,
     // A profile without the user's ident is stored over the signed-in user's.
     u"profile extra: null"_s,
     u"profile extra: \"\""_s,
