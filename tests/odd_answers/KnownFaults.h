@@ -20,17 +20,6 @@ inline const QStringList kKnownFaults = {
     u"profile extra.ident: \"\""_s,
     u"profile extra.ident: another type"_s,
     u"profile whole answer: {}"_s,
-    // A received share without a contact, or with one whose oid is no text, is passed over, and the list without it
-    // takes that contact away.
-    u"received_contacts [0].contact: missing"_s,
-    u"received_contacts [0].contact: null"_s,
-    u"received_contacts [0].contact: \"\""_s,
-    u"received_contacts [0].contact: another type"_s,
-    u"received_contacts [0].contact: {}"_s,
-    u"received_contacts [0].contact.oid: missing"_s,
-    u"received_contacts [0].contact.oid: null"_s,
-    u"received_contacts [0].contact.oid: \"\""_s,
-    u"received_contacts [0].contact.oid: another type"_s,
     // A generation beyond any real one is kept, and no later change of that attendee replaces it.
     u"attendee_directory attendees[0].generation: huge"_s,
     u"attendee_directory attendees[0].generation: huge whole"_s,
