@@ -20,9 +20,6 @@ inline const QStringList kKnownFaults = {
     u"profile extra.ident: \"\""_s,
     u"profile extra.ident: another type"_s,
     u"profile whole answer: {}"_s,
-    // A generation beyond any real one is kept, and no later change of that attendee replaces it.
-    u"attendee_directory attendees[0].generation: huge"_s,
-    u"attendee_directory attendees[0].generation: huge whole"_s,
     // An answer without the user's events is stored over those that were known.
     u"event_associations whole answer: {}"_s,
 };
