@@ -166,6 +166,26 @@ TEST_F(AttendeeDirectory, DeltasBringChangesRemovalsAndHidingAndIgnoreOlderGener
     EXPECT_EQ(outcomes(notices), (QStringList{"", ""}));
 }
 
+// A generation that no directory reaches is not kept, or no later change of that attendee would replace the row.
+TEST_F(AttendeeDirectory, AnEntryWithAGenerationNoDirectoryReachesHoldsBackNoLaterChange) {
+    download();
+    for (const char *huge : {"1e300", "9223372036854775807"}) {
+        SCOPED_TRACE(huge);
+        services.answer({.path = "attendee_directory"},
+                        QStringLiteral(R"({"attendees": [{"ident": "a5", "oid": "attendee-a5", "generation": %1,
+                                           "profile": {"job_title": "Listener"}}]})")
+                            .arg(QLatin1StringView(huge))
+                            .toUtf8());
+        download();
+        services.clearFaults();
+        EXPECT_EQ(attendeeCount("ident = 'a5' AND job_title = 'Listener'"), 0);
+        services.putAttendees({Value::Object{{"ident", "a5"}, {"job_title", u"Later %1"_s.arg(huge)}}});
+        download();
+        EXPECT_EQ(test::column(attendees, "SELECT job_title FROM attendees WHERE ident = 'a5'"),
+                  QStringList{u"Later %1"_s.arg(huge)});
+    }
+}
+
 // The rows are written in transactions of ten, so a write that fails keeps the slices before it and loses the rest
 // of its page; the page is fetched again, and only then does the run count as done.
 TEST_F(AttendeeDirectory, AFailedSliceFailsTheRunAndItsPageComesAgain) {

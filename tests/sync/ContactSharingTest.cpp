@@ -83,6 +83,21 @@ TEST_F(ContactSharing, AnAnswerThatIsNoListRemovesNobody) {
     }
 }
 
+// A share that cannot be read may be one of those stored: the list removes nobody, but still brings the readable ones.
+TEST_F(ContactSharing, AListWithAShareThatCannotBeReadRemovesNobody) {
+    insert("contacts", {"oid", "shared_or_received", "status"},
+           {{"r", "received", "accepted"}, {"s", "shared", "accepted"}});
+    const QString readable = R"({"contact": {"oid": "t", "status": "pending"}})";
+    for (const QString odd :
+         {R"({})", R"({"contact": null})", R"({"contact": ""})", R"({"contact": []})", R"({"contact": {}})",
+          R"({"contact": {"oid": null}})", R"({"contact": {"oid": ""}})", R"({"contact": {"oid": 7}})"}) {
+        SCOPED_TRACE(odd.toStdString());
+        services.answer({.path = "list_received"}, (u'[' + odd + u',' + readable + u']').toUtf8());
+        sync();
+        EXPECT_EQ(stored(), QStringList({"r received accepted", "s shared accepted", "t received pending"}));
+    }
+}
+
 TEST_F(ContactSharing, ActionsChangeTheRowsOnceConfirmed) {
     using Helper = KVQContactSharingHelper;
     services.shareContact(sample::kEventOnly, sample::kAttendee);

@@ -311,6 +311,30 @@ TEST_F(UserDataSync, AnItemDatedFarAheadHoldsBackNoLaterChange) {
     EXPECT_FALSE(services.requests("aggregate").last().query["since"].toText().startsWith("2099"));
 }
 
+// A bookmark that names no session is no reason to unmark the one it would replace.
+TEST_F(UserDataSync, ABookmarkWithoutItsSessionChangesNothingStored) {
+    services.putUserRow("bookmarks", {{"oid", "b1"}, {"entity_type", "Activity"}, {"entity_oid", "talk-1"}});
+    ASSERT_TRUE(downSync());
+    const QString path = u"/client/v3/user/event/northlight/aggregate?access_token="_s + *user()->accessToken();
+    const Value::Object answer = services.send("GET", path).json.toObject();
+    for (const std::optional<Value> &entity : {std::optional<Value>(), std::optional<Value>(Value()),
+                                               std::optional<Value>(Value(u""_s)), std::optional<Value>(Value(7))}) {
+        Value::Object odd = answer, aggregate = odd["aggregate"].toObject(),
+                      row = aggregate["bookmarks"].toArray().value(0).toObject(), fields = row["bookmark"].toObject();
+        fields.remove(u"entity_oid"_s);
+        if (entity)
+            fields.insert(u"entity_oid"_s, *entity);
+        row["bookmark"] = fields;
+        aggregate["bookmarks"] = Value::Array{row};
+        odd["aggregate"] = aggregate;
+        services.answer({.path = "aggregate"}, *dataWithJsonObject(odd));
+        const LogRecorder log;
+        ASSERT_TRUE(downSync());
+        EXPECT_EQ(column("SELECT oid || entity_record_oid FROM bookmarks"), QStringList{"b1talk-1"});
+        EXPECT_TRUE(log.contains("names no entity")) << log.text().toStdString();
+    }
+}
+
 // The service reports the removal that the device made and sent itself; the entry is gone already, which is no fault.
 TEST_F(UserDataSync, AnOwnRemovalComesBackOnceAndQuietly) {
     setScheduled("talk-2");

@@ -3,6 +3,7 @@
 #include "database/DatabaseContexts.h"
 #include "foundation/Json.h"
 #include "foundation/KVQFeatureFlags.h"
+#include "foundation/OutsideValues.h"
 #include "foundation/dates/KVQDateFormatterManager.h"
 #include "foundation/strings/Strings.h"
 #include "model/event/KVQSettingsHelper.h"
@@ -79,10 +80,18 @@ std::shared_ptr<KVQAttendeeListResult> Attendee::fetchAttendeeListWithFilter(con
 }
 
 bool Attendee::tryUpdateAttendee(Attendee &attendee, const Value &entry) {
-    if (!entry.isObject() || entry["generation"].toInteger() <= attendee.generation.value_or(0))
+    const std::optional<qint64> generation = generationOf(entry);
+    if (!entry.isObject() || !generation || *generation <= attendee.generation.value_or(0))
         return false;
     attendee.lf_updateWithJSONObject(entry);
     return true;
+}
+
+std::optional<qint64> Attendee::generationOf(const Value &entry) {
+    const Value number = lf_numberWithKey(entry, "generation");
+    if (!number.isNumber())
+        return 0;
+    return outside::integer<qint64>(number, std::numeric_limits<qint64>::min(), kLastGeneration);
 }
 
 QMap<QString, QString> Attendee::contactMapping() {
@@ -148,7 +157,7 @@ void Attendee::lf_updateWithJSONObject(const Value &json) {
     createdAt = lf_dateWithKey(json, "created_at", timestamps);
     isPublic = lf_boolWithKey(json, "is_public");
     messagingActivated = lf_boolWithKey(json, "messaging_activated");
-    generation = lf_numberWithKey(json, "generation").toInteger();
+    generation = generationOf(json).value_or(0);
     sortKey = lf_stringWithKey(json, "sort_key");
     visibleOnAttendeeList = lf_boolWithKey(json, "visible");
     isConfirmed = lf_boolWithKey(json, "is_confirmed");

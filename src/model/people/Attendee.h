@@ -39,6 +39,12 @@ public:
 
     /// Applies a directory entry only if its generation is newer, and answers whether it did.
     static bool tryUpdateAttendee(Attendee &attendee, const Value &entry);
+    /// The greatest generation that an entry is taken with: past 2 to the power of 53 a JSON number no longer holds
+    /// every whole value, and no real directory counts so far.
+    static constexpr qint64 kLastGeneration = qint64(1) << 53;
+    /// A directory entry's generation, 0 when it gives none; nothing when it is past `kLastGeneration`, for such an
+    /// entry, stored, would hold back every later one.
+    static std::optional<qint64> generationOf(const Value &entry);
 
     /// From attendee property to the contact property that an exchange copies onto it.
     static QMap<QString, QString> contactMapping();

@@ -262,6 +262,10 @@ KVQAttendeeListDownloadOperation::parseAttendeesFromServerAttendeeDirectory(cons
             }
             // An ident that comes twice in a page is looked up again, as it would be on its own.
             const QString ident = *entry["ident"].asText();
+            if (!Attendee::generationOf(entry)) {
+                logWarn("Passed over the directory entry of %@, whose generation no directory reaches", ident);
+                continue;
+            }
             const bool isRepeated = std::exchange(seen[ident], true);
             Attendee::Ptr attendee = isRepeated ? Attendee::findByIdent(db, ident) : stored.take(ident);
             if (attendee) {

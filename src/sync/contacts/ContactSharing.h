@@ -35,6 +35,9 @@ struct ContactShareOutcome {
 struct ContactLists {
     Contact::List received;
     Contact::List shared;
+    /// Whether a share in the list could not be read: the contacts that the list leaves out may be among it.
+    bool isReceivedPartial = false;
+    bool isSharedPartial = false;
 };
 
 } // namespace qh

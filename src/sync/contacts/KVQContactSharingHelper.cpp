@@ -17,11 +17,18 @@ QString userOid() {
     return user ? lf_coalesceString(user->oid()) : QString();
 }
 
-/// When just one list is empty, its stored contacts are left alone.
-ContactsListType listToCull(const ContactLists &lists) {
-    if (lists.received.isEmpty() == lists.shared.isEmpty())
-        return ContactsListType::All;
-    return lists.shared.isEmpty() ? ContactsListType::Received : ContactsListType::Shared;
+/// Whether the stored contact goes when no list holds it. When just one list is empty, its stored contacts are left
+/// alone, and so are those of a list with a share that could not be read, which may stand for any of them; such a list
+/// counts as not empty.
+bool isCulled(const Contact &stored, const ContactLists &lists) {
+    const bool hasReceived = !lists.received.isEmpty() || lists.isReceivedPartial;
+    const bool hasShared = !lists.shared.isEmpty() || lists.isSharedPartial;
+    const bool cullsReceived = !lists.isReceivedPartial && (hasReceived || !hasShared);
+    const bool cullsShared = !lists.isSharedPartial && (hasShared || !hasReceived);
+    if (cullsReceived && cullsShared)
+        return stored.isMemberOfContactsList(ContactsListType::All);
+    return (cullsReceived && stored.isMemberOfContactsList(ContactsListType::Received)) ||
+           (cullsShared && stored.isMemberOfContactsList(ContactsListType::Shared));
 }
 
 bool saveShared(Contact &contact, KVQDatabase &db) {
@@ -117,7 +124,7 @@ void KVQContactSharingHelper::cullPersistedContactsWith(const ContactLists &list
     const Contact::List listed = lists.received + lists.shared;
     m_databaseQueue.inTransaction([&](KVQDatabase &db, bool &) {
         for (const Contact::Ptr &stored : Contact::allObjectsInDatabase(db)) {
-            if (!stored->isLocalContact() && stored->isMemberOfContactsList(listToCull(lists)) &&
+            if (!stored->isLocalContact() && isCulled(*stored, lists) &&
                 std::ranges::none_of(listed, [&](const Contact::Ptr &contact) { return stored->isEqual(*contact); }))
                 stored->deleteInDatabase(db);
         }

@@ -36,11 +36,14 @@ KVQContactSharingHttpClient::~KVQContactSharingHttpClient() {
     operationQueue().cancelAllOperations();
 }
 
-Contact::List KVQContactSharingHttpClient::parseContactObjectsFromArray(const Value &array) {
+Contact::List KVQContactSharingHttpClient::parseContactObjectsFromArray(const Value &array, bool *isPartial) {
     const QList<Value::Object> elements = outside::objects(array, u"the contacts");
     Contact::List contacts = lf_map(elements, [](const Value::Object &element) { return contactFromElement(element); });
-    if (const qsizetype passedOver = elements.size() - contacts.size())
+    const qsizetype passedOver = elements.size() - contacts.size();
+    if (passedOver)
         logWarn("Passed over %d contacts without an oid", passedOver);
+    if (isPartial)
+        *isPartial = passedOver > 0;
     return contacts;
 }
 
@@ -67,17 +70,21 @@ void KVQContactSharingHttpClient::fetchContacts(Job completion) {
         if (completion)
             completion();
     };
-    const auto into = [&](Contact::List &list) {
-        return [this, fetch, report, &list](const Contact::List &contacts, const MaybeError &error) {
+    const auto into = [&](Contact::List &list, bool &isPartial) {
+        return [this, fetch, report, &list, &isPartial](const Contact::List &contacts, bool partial,
+                                                        const MaybeError &error) {
             list = contacts;
+            isPartial = partial;
             if (error)
                 fetch->error = error;
             if (--fetch->unansweredCount == 0)
                 m_queue->async(m_lifetime, report);
         };
     };
-    fetchContactWithPath(u"list_received/all"_s, u"get received contacts"_s, *token, into(fetch->lists.received));
-    fetchContactWithPath(u"list_shared"_s, u"get shared contacts"_s, *token, into(fetch->lists.shared));
+    fetchContactWithPath(u"list_received/all"_s, u"get received contacts"_s, *token,
+                         into(fetch->lists.received, fetch->lists.isReceivedPartial));
+    fetchContactWithPath(u"list_shared"_s, u"get shared contacts"_s, *token,
+                         into(fetch->lists.shared, fetch->lists.isSharedPartial));
 }
 
 void KVQContactSharingHttpClient::fetchContactWithPath(const QString &path, const QString &profilerSection,
@@ -88,17 +95,19 @@ void KVQContactSharingHttpClient::fetchContactWithPath(const QString &path, cons
             if (reply.error) {
                 KVQProfiler_AbortProfileSection(profilerSection);
                 notifications().post(kKVQContactShareSync, {{kContactShareSuccessKey, false}}, this);
-                return completion({}, reply.error);
+                return completion({}, false, reply.error);
             }
             // Only a list says who the contacts are: anything else, {} among it, would read as none and remove them.
             if (!reply.object.isArray()) {
                 KVQProfiler_AbortProfileSection(profilerSection);
                 logError("The contacts came as no list");
                 notifications().post(kKVQContactShareSync, {{kContactShareSuccessKey, false}}, this);
-                return completion({}, urlError(kUrlErrorCannotDecodeContentData));
+                return completion({}, false, urlError(kUrlErrorCannotDecodeContentData));
             }
             KVQProfiler_EndProfileSection(profilerSection);
-            completion(parseContactObjectsFromArray(reply.object), {});
+            bool isPartial = false;
+            const Contact::List contacts = parseContactObjectsFromArray(reply.object, &isPartial);
+            completion(contacts, isPartial, {});
         }));
 }
 

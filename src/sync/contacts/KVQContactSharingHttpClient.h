@@ -25,7 +25,9 @@ public:
     KVQContactSharingHttpClient(KVQContactSharingHttpClientDelegate &delegate, const QString &eventOid);
     ~KVQContactSharingHttpClient() override;
 
-    static Contact::List parseContactObjectsFromArray(const Value &array);
+    /// The contacts of the list's shares; `isPartial`, when given, tells whether a share could not be read. Elements
+    /// that are no share at all, nulls among them, name nobody and are passed over.
+    static Contact::List parseContactObjectsFromArray(const Value &array, bool *isPartial = nullptr);
 
     /// Fetches both lists. `completion` follows the delegate's call, and is dropped when there is none.
     void fetchContacts(Job completion = {});
@@ -36,7 +38,7 @@ public:
     void undoShareWith(const QString &contactOid);
 
 private:
-    using ListCompletion = std::function<void(const Contact::List &, const MaybeError &)>;
+    using ListCompletion = std::function<void(const Contact::List &, bool isPartial, const MaybeError &)>;
 
     MaybeText accessToken() const;
     void fetchContactWithPath(const QString &path, const QString &profilerSection, const QString &token,

@@ -139,7 +139,7 @@ Value::Array KVQSyncDownUserAggregateOperation::saveRows(const Rows &rows, Build
     Value::Array saved;
     const auto save = [&](KVQDatabase &db, bool &stop, const auto &row) {
         stop = !isStillSignedIn();
-        if (const auto record = build(row, db); !stop && saveRecord(*record, db))
+        if (const auto record = build(row, db); !stop && record && saveRecord(*record, db))
             saved.append(record);
     };
     if (!rows.isEmpty() && !m_databaseQueue.batchItemsInTransaction(rows, kRowsPerTransaction, save))
@@ -194,7 +194,15 @@ void KVQSyncDownUserAggregateOperation::persistAggregateScheduleItems(const Valu
 
 void KVQSyncDownUserAggregateOperation::persistAggregateBookmarks(const Value::Array &rows) {
     postDidSyncNotification(kKVQSyncDownUserAggregateOperationDidSyncBookmarksNotification,
-                            saveRows(rows, fromJson<Bookmark>));
+                            saveRows(rows, [](const Value &row, KVQDatabase &db) {
+                                // Stored, a bookmark without its entity would unmark the one it replaces.
+                                Bookmark::Ptr bookmark = fromJson<Bookmark>(row, db);
+                                if (lf_hasText(bookmark->entityRecordOid))
+                                    return bookmark;
+                                logWarn("Passed over the bookmark %@ of the user's data, which names no entity",
+                                        lf_coalesceString(bookmark->oid));
+                                return Bookmark::Ptr();
+                            }));
 }
 
 void KVQSyncDownUserAggregateOperation::persistAggregateRatings(const Value::Array &rows) {
