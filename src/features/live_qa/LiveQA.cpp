@@ -165,7 +165,9 @@ void LFQAModeratorViewController::reload() {
     Value::Object query{{u"session_oid"_s, m_route.sessionOid}, {u"event_oid"_s, m_route.eventOid}};
     if (m_route.accessToken)
         query.insert(u"access_token"_s, *m_route.accessToken);
-    m_http.get({}, query, guarded(this, [this](const HttpReply &reply) {
+    m_http.get({}, query, guarded(this, [this, reload = ++m_reloads](const HttpReply &reply) {
+                   if (reload != m_reloads)
+                       return;
                    m_scroll->refreshControl()->endRefreshing();
                    if (!reply.error)
                        show(outside::objects(reply.object[u"questions"_s], u"questions"));

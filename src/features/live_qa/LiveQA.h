@@ -64,6 +64,8 @@ private:
     KVQBaseHttpClient m_http;
     ScrollView *m_scroll = nullptr;
     QWidget *m_list = nullptr;
+    /// Counts the reloads, so that only the answer to the latest one is shown: an earlier one may come after it.
+    int m_reloads = 0;
 };
 
 /// The session page's live questions: asking one while the session takes them, else when that will be, and the
