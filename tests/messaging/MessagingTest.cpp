@@ -196,12 +196,7 @@ protected:
     /// The broker credentials that the chat service hands Maya, used to publish under `identity`.
     ChatCredentials mayasCredentials(const QString &identity) const { return credentialsOf(kAttendee, identity); }
     ChatCredentials credentialsOf(const QString &ident, const QString &identity) const {
-        const Value credentials =
-            services
-                .send(u"GET"_s, "/api/e/" + kEvent + "/chat/subscriptions?access_token=" + services.accessToken(ident))
-                .json[u"results"_s][u"credentials"_s];
-        return {credentials[u"subscribe_key"_s].toText(), credentials[u"publish_key"_s].toText(),
-                credentials[u"auth_key"_s].toText(), identity};
+        return services.chatCredentials(ident, identity);
     }
 
     RecordingScreens &screens = installPort<MessagingScreens, RecordingScreens>();

@@ -140,12 +140,7 @@ public:
     }
 
     ChatCredentials credentialsOf(const QString &ident, const QString &identity) const {
-        const Value credentials =
-            services
-                .send(u"GET"_s, "/api/e/" + kEvent + "/chat/subscriptions?access_token=" + services.accessToken(ident))
-                .json[u"results"_s][u"credentials"_s];
-        return {credentials[u"subscribe_key"_s].toText(), credentials[u"publish_key"_s].toText(),
-                credentials[u"auth_key"_s].toText(), identity};
+        return services.chatCredentials(ident, identity);
     }
     ChatCredentials adminCredentials(const QString &identity) const {
         QFile file(broker.folder() + u"/broker.json"_s);

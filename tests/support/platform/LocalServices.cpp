@@ -225,6 +225,14 @@ Value::Object LocalServices::tokenInfo(const QString &ident) const {
     return control("POST", "accounts/" + ident + "/tokens").toObject();
 }
 
+ChatCredentials LocalServices::chatCredentials(const QString &ident, const QString &identity) const {
+    const Value credentials =
+        send(u"GET"_s, "/api/e/" + sample::kEvent + "/chat/subscriptions?access_token=" + accessToken(ident))
+            .json[u"results"_s][u"credentials"_s];
+    return {credentials[u"subscribe_key"_s].toText(), credentials[u"publish_key"_s].toText(),
+            credentials[u"auth_key"_s].toText(), identity};
+}
+
 QString LocalServices::accessToken(const QString &ident) const {
     return tokenInfo(ident).value("access_token").toText();
 }

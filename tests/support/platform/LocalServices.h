@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Value.h"
+#include "platform/chat/ChatTransport.h"
 
 #include <QTemporaryDir>
 
@@ -132,6 +133,8 @@ public:
     /// The reply of a token exchange: "access_token", "user_ident" and perhaps "limited_to".
     Value::Object tokenInfo(const QString &ident = sample::kAttendee) const;
     QString accessToken(const QString &ident = sample::kAttendee) const;
+    /// The broker credentials that the chat service hands the account, for publishing under `identity`.
+    ChatCredentials chatCredentials(const QString &ident, const QString &identity) const;
     void revokeTokens(const QString &ident = sample::kAttendee) const;
     /// The reply of the profile request.
     Value::Object profile(const QString &ident = sample::kAttendee) const;
