@@ -164,7 +164,7 @@ TEST_F(Walk, DamagedRoutesAndPushesOpenWhatTheyCanAndNothingElse) {
 TEST_F(Walk, ARouteThatComesDuringALaunchOpensOnceTheGuideIsUp) {
     start();
     tap(services.eventRecord().value("name").toText());
-    ASSERT_TRUE(sees("Event Splash Screen"));
+    ASSERT_NO_FATAL_FAILURE(waitForSplash());
     EXPECT_TRUE(open("kv://sponsors"));
     waitForGuide();
     EXPECT_TRUE(sees("Kitewire"));

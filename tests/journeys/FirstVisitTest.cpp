@@ -70,7 +70,7 @@ TEST_P(FirstVisit, TheEventSplashHidesTheNavigationBarUntilTheGuideTakesItsPlace
     start();
     holdClock();
     tap(services.eventRecord().value("name").toText());
-    ASSERT_TRUE(sees("Event Splash Screen"));
+    ASSERT_NO_FATAL_FAILURE(waitForSplash());
     EXPECT_TRUE(KVQNavigator::sharedInstance().navController()->isNavigationBarHidden());
     picture("event-splash");
     Clock::advance(3s);

@@ -220,7 +220,8 @@ TEST_P(OpeningAnEvent, GameSettingsThatComeAfterTheEventWasLeftChangeNothing) {
         const qsizetype asked = services.requests(settings).size();
         services.stall({.path = settings});
         tap(name);
-        ASSERT_TRUE(waitUntil([&] { return services.requests(settings).size() > asked; }));
+        ASSERT_NO_FATAL_FAILURE(
+            waitWhileOpening([&] { return services.requests(settings).size() > asked; }, "the game's settings"));
         leave();
         EXPECT_FALSE(port<EventShell>().isLaunchingEvent()) << "a route would wait for an opening that has ended";
         if (opensAgainFirst)

@@ -17,7 +17,8 @@ TEST_P(PlayingTheGame, TheGuideWaitsForTheGameAndAFirstLookAtTheScheduleIsAnnoun
     start();
     services.stall({.path = u"/games/northlight/settings"_s});
     tap(services.eventRecord().value("name").toText());
-    ASSERT_TRUE(waitUntil([&] { return !services.requests(u"/settings"_s).isEmpty(); }));
+    ASSERT_NO_FATAL_FAILURE(
+        waitWhileOpening([&] { return !services.requests(u"/settings"_s).isEmpty(); }, "the game's settings"));
     settle();
     EXPECT_FALSE(Quillhaven::sharedInstance().eventBackgroundManager()->isRunning())
         << "the guide opened before the game's settings came";

@@ -89,13 +89,21 @@ void AppTest::startInSampleEvent() {
 }
 
 void AppTest::waitForGuide() {
+    waitWhileOpening([] { return Quillhaven::sharedInstance().eventBackgroundManager()->isRunning(); }, "the guide");
+}
+
+void AppTest::waitForSplash() {
+    waitWhileOpening([this] { return find(u"Event Splash Screen"_s) != nullptr; }, "the event's splash");
+}
+
+void AppTest::waitWhileOpening(const std::function<bool()> &arrived, const char *what) {
     // Opening an event downloads its package, readies its databases and shows its splash, each step as long as the
     // machine takes: the wait lasts for as long as the opening moves on.
     constexpr qint64 kOpen = std::numeric_limits<qint64>::max();
     QString stage;
     qint64 steps = 0;
     const auto progress = [&] {
-        if (Quillhaven::sharedInstance().eventBackgroundManager()->isRunning())
+        if (arrived())
             return kOpen;
         const ViewController *root = window().rootViewController().get();
         const KVQEventModuleManager &downloads = KVQEventModuleManager::sharedInstance();
@@ -111,7 +119,8 @@ void AppTest::waitForGuide() {
             ++steps;
         return steps;
     };
-    ASSERT_TRUE(waitForCount(progress, kOpen)) << "the opening stood still at " << stage.toStdString();
+    ASSERT_TRUE(waitForCount(progress, kOpen))
+        << "the opening stood still at " << stage.toStdString() << " before " << what << " came";
     settle();
 }
 

@@ -7,6 +7,8 @@
 #include <QProcess>
 #include <QTimer>
 
+#include <functional>
+
 namespace qh::test {
 
 /// The real application against the real local services. Its clock runs fast, so that nobody waits for splash screens
@@ -31,6 +33,10 @@ protected:
     void openSampleEvent();
     void startInSampleEvent();
     void waitForGuide();
+    /// Waits, as `waitForGuide` does, until the event's splash is in sight.
+    void waitForSplash();
+    /// Waits until `arrived` holds, for as long as the opening of the sample event moves on.
+    void waitWhileOpening(const std::function<bool()> &arrived, const char *what);
     /// Opens the side menu, unless it is always there.
     void openSideMenu();
     /// On a phone, a tap on the strip of the screen that the open side menu leaves in sight closes it.
