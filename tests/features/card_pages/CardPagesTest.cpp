@@ -123,6 +123,8 @@ TEST_F(CardPagesTest, OnATabletATurnIsNoAnswerToTheSubsessionQuestion) {
         settle();
         ASSERT_TRUE(isPromptShown());
         EXPECT_EQ(find("action_sheet") != card, !pageGoes) << "shown again only beside a button";
+        if (!pageGoes)
+            saveScreenshot("card-subsession-question-turned");
         EXPECT_EQ(scheduled(), before) << "a turn is no answer";
 
         answer("Subsession Only");
