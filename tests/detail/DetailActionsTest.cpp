@@ -6,6 +6,7 @@
 #include "detail/actions/SharingActions.h"
 #include "detail/reminders/KVQReminderActionSheet.h"
 #include "detail/reminders/KVQReminderHelper.h"
+#include "kit/controls/Button.h"
 #include "model/people/Attendee.h"
 #include "model/schedule/Activity.h"
 #include "model/schedule/EventTime.h"
@@ -154,6 +155,58 @@ TEST_F(DetailActionsTest, ASubsessionAsksWhetherTheWholeSessionIsMeant) {
     saveScreenshot("action-bar-tablet");
     EXPECT_EQ(entityOidsIn("bookmarks"), (QStringList{"s", "s1", "s2"}));
     EXPECT_EQ(telemetry.metricsNamed("event_bookmark_created").size(), 2);
+}
+
+// On a tablet each question about a session stands beside its button: a turn while it is up shows it again there, still
+// unanswered, and it is answered once; one whose button has gone by then stays up, and is answered once too.
+TEST_F(DetailActionsTest, ATurnIsNoAnswerToAQuestionAboutASession) {
+    useTablet();
+    test.signIn();
+    const struct {
+        Type type;
+        EntityPtr entity;
+        const char *title;
+        const char *choice;
+        const char *table;
+    } questions[] = {
+        {Type::Reminder, session, "Set Reminder", "15 minutes before", "reminders"},
+        {Type::AddToSchedule, subsession, "Add full session or subsession to your schedule:", "Subsession Only",
+         "schedule_items"},
+        {Type::ActivityBookmark, subsession, "Bookmark full session or subsession:", "Subsession Only", "bookmarks"},
+    };
+    const auto turn = [&] {
+        window().resize(window().height(), window().width());
+        settle();
+    };
+    for (const bool buttonGoes : {false, true}) {
+        for (const auto &question : questions) {
+            SCOPED_TRACE(std::string(question.title) + (buttonGoes ? ", its button gone" : ""));
+            QPointer<Button> button = new Button(u"Here"_s);
+            showView(qh::column({button.data(), stretch()}).toWidget());
+            int finished = 0;
+            LFDetailAction::detailActionWithType(question.type, question.entity, test.event, nullptr)
+                ->performFromView(button, [&] { ++finished; });
+            ASSERT_EQ(promptTexts().value(0), question.title);
+            const QPointer<QWidget> card = find("action_sheet");
+            if (buttonGoes)
+                delete button.data();
+            turn();
+            ASSERT_TRUE(isPromptShown());
+            EXPECT_EQ(find("action_sheet") == card, buttonGoes) << "shown again only beside a button";
+            turn();
+            settle();
+            EXPECT_EQ(finished, 0) << "a turn is no answer";
+            EXPECT_TRUE(entityOidsIn(question.table).isEmpty());
+
+            answer(question.choice);
+            EXPECT_TRUE(waitUntil([&] { return finished == 1; }));
+            turn();
+            EXPECT_FALSE(isPromptShown());
+            EXPECT_EQ(finished, 1);
+            EXPECT_EQ(entityOidsIn(question.table), QStringList{question.entity->oid.value_or(QString())});
+            execute(test.database, u"DELETE FROM "_s + question.table);
+        }
+    }
 }
 
 TEST_F(DetailActionsTest, GoingToLogInWritesNoBookmarkAndLeavesTheButtonUsable) {

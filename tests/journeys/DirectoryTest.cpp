@@ -366,6 +366,29 @@ TEST_F(Directory, AnEventsIconIsShownWholeWithSquareCorners) {
     EXPECT_EQ(at(49, 49), "#ffffff") << "its right edge, in the corner";
 }
 
+// Icons that come after their rows have gone with a search go to no row, and the rows listed after it get their own.
+TEST_F(Directory, IconsThatComeAfterTheirRowsHaveGoneLeaveTheRowsListedSince) {
+    services.stall({.path = "icon.png", .times = LocalServices::kAlways});
+    start();
+    ASSERT_TRUE(doesNotSee("Loading..."));
+    ASSERT_TRUE(waitUntil([&] { return !services.requests("icon.png").isEmpty(); }));
+    type("search_bar", "zzzz");
+    press(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return findAll("directory_event_cell").isEmpty(); }));
+    services.clearFaults();
+    settle();
+    ASSERT_TRUE(waitUntil([&] { return find("Cancel")->isEnabled(); }));
+    tap("Cancel");
+    ASSERT_TRUE(sees(nameOf(sample::kEvent)));
+    const QList<QWidget *> rows = findAll("directory_event_cell");
+    ASSERT_FALSE(rows.isEmpty());
+    for (QWidget *row : rows) {
+        const auto *icon = row->findChild<ImageView *>(u"directory_event_cell_image_icon"_s);
+        ASSERT_TRUE(icon);
+        EXPECT_TRUE(waitUntil([&] { return icon->image().isBitmap(); })) << row->accessibleName().toStdString();
+    }
+}
+
 class DownloadReports : public DeviceJourney {};
 
 // The manager's reports reach the row in sight as they come, also while its bar still shows: a pause leaves it as it

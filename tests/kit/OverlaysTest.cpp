@@ -1,9 +1,11 @@
+#include "kit/Animation.h"
 #include "kit/Layout.h"
 #include "kit/controls/Button.h"
 #include "kit/overlays/ActionSheet.h"
 #include "kit/overlays/Alert.h"
 #include "kit/overlays/ProgressOverlay.h"
 #include "support/kit/ScreenTest.h"
+#include "support/kit/SteppedAnimations.h"
 
 #include <gmock/gmock.h>
 
@@ -174,6 +176,52 @@ TEST_F(Overlays, ATabletSheetStaysBesideItsAnchorThroughATurnAndIsAnsweredOnce) 
         EXPECT_THAT(log, IsEmpty()) << "a turn is no answer";
         answer("Set Reminder");
         EXPECT_THAT(log, ElementsAre("reminded", "1"));
+    }
+}
+
+// A turn while a question beside its anchor comes in shows it again there, and one while it leaves after its answer
+// brings it back for no second answer.
+TEST_F(Overlays, ATurnWhileATabletSheetComesInOrLeavesShowsItOnceAndItIsAnsweredOnce) {
+    useTablet();
+    showScreen();
+    const auto turn = [&] {
+        window().resize(window().height(), window().width());
+        settle();
+    };
+    const auto sheetsInSight = [&] { return findAll(u"action_sheet"_s).size(); };
+    for (const bool whileLeaving : {false, true}) {
+        SCOPED_TRACE(whileLeaving ? "while it leaves" : "while it comes in");
+        log.clear();
+        const auto sheet = std::make_shared<ActionSheet>("Opening Keynote");
+        sheet->addCancelButton("Cancel");
+        sheet->addButton("Set Reminder", note("reminded"));
+        sheet->setShowsAgainAfterTurn(true);
+        watch(*sheet);
+        test::SteppedAnimations frames;
+        Animation::setEnabled(true);
+        sheet->showFrom(button);
+        settle();
+        frames.step(whileLeaving ? 400 : 60);
+        settle();
+        if (whileLeaving) {
+            sheet->dismiss(1);
+            settle();
+            frames.step(60);
+        }
+        turn();
+        frames.step(400);
+        settle();
+        Animation::setEnabled(false);
+        if (whileLeaving) {
+            EXPECT_EQ(sheetsInSight(), 0);
+            EXPECT_THAT(log, ElementsAre("reminded", "1"));
+        } else {
+            EXPECT_EQ(sheetsInSight(), 1);
+            EXPECT_THAT(log, IsEmpty()) << "a turn is no answer";
+            answer("Set Reminder");
+            EXPECT_THAT(log, ElementsAre("reminded", "1"));
+        }
+        turn();
     }
 }
 

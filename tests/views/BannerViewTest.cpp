@@ -119,5 +119,50 @@ TEST_F(BannerView, ANewBannerNeverStandsOverTheOneBefore) {
     KVQEventContextStore::setCurrent(nullptr);
 }
 
+// A banner whose screen closes while one sponsor gives way to the next, or before the next picture has come, hears
+// nothing of the rotation once it has gone.
+TEST_F(BannerView, ABannerGoneMidChangeHearsNothingOfTheNextOne) {
+    FakeClock clock;
+    const LoopbackServer server({.body = pngOf(Qt::red, {64, 15})});
+    const TestEvent event;
+    event.insert(
+        "banners", {"oid", "asset_url", "asset_path", "url", "banner_interval_seconds"},
+        {{"a", server.url("/a.png"), "a.png", "kv://a", 5}, {"b", server.url("/b.png"), "b.png", "kv://b", 5}});
+    const auto context = std::make_shared<KVQEventContextStore>(event.event);
+    KVQEventContextStore::setCurrent(context);
+    KVQBannerManager &manager = *context->bannerManager();
+    for (const bool midFade : {true, false}) {
+        SCOPED_TRACE(midFade ? "gone mid-change" : "gone before the next picture");
+        QPointer<KVQBannerView> banner = new KVQBannerView;
+        auto screen = std::make_shared<ViewController>();
+        qh::column({stretch(), banner.data()}).into(screen->view());
+        push(screen);
+        banner->setActive(true);
+        manager.startBannerRotation();
+        ASSERT_TRUE(waitUntil([&] { return banner->hasBanner(); }));
+        const QImage shown = manager.currentImage();
+        std::optional<SteppedAnimations> frames;
+        if (midFade) {
+            Animation::setEnabled(true);
+            frames.emplace();
+            clock.advance(5s);
+            ASSERT_TRUE(waitUntil([&] { return manager.currentImage().cacheKey() != shown.cacheKey(); }));
+            frames->step(100);
+        }
+        screen->navigationController()->popViewController(false);
+        screen.reset();
+        settle();
+        EXPECT_TRUE(waitUntil([&] { return !banner; }));
+        if (frames)
+            frames->step(600);
+        const QImage before = manager.currentImage();
+        clock.advance(5s);
+        EXPECT_TRUE(waitUntil([&] { return manager.currentImage().cacheKey() != before.cacheKey(); }));
+        settle();
+        Animation::setEnabled(false);
+    }
+    KVQEventContextStore::setCurrent(nullptr);
+}
+
 } // namespace
 } // namespace qh::test

@@ -4,6 +4,8 @@
 #include "features/agenda/editor/KVQScheduleItemViewController.h"
 #include "features/agenda/editor/PushedMeetingEditor.h"
 #include "foundation/dates/KVQDateHelper.h"
+#include "kit/Animation.h"
+#include "kit/Layout.h"
 #include "kit/containers/NavigationController.h"
 #include "kit/controls/Label.h"
 #include "kit/controls/TextField.h"
@@ -15,6 +17,7 @@
 #include "support/events/EventServices.h"
 #include "support/foundation/FeatureFlags.h"
 #include "support/kit/ScreenTest.h"
+#include "support/kit/SteppedAnimations.h"
 #include "support/model/TestEvent.h"
 #include "support/platform/FakeClock.h"
 #include "support/platform/Printers.h"
@@ -262,6 +265,53 @@ TEST_F(ScheduleItemEditorTest, AnAlertStillWaitingItsTurnWhenTheFormClosesIsNotS
     settle();
     EXPECT_FALSE(visibleTexts().contains("Add Activity"));
     EXPECT_FALSE(isPromptShown()) << visibleTexts().join(u" | ").toStdString();
+}
+
+// An editor that is closed while it comes in is gone once that is over, and one that is turned with its wheels of days
+// out stays up beside its button until its own Cancel closes it, once.
+TEST_F(ScheduleItemEditorTest, AnEditorClosedAsItComesInOrTurnedWithItsWheelsOutClosesOnce) {
+    for (const bool isTablet : {false, true}) {
+        SCOPED_TRACE(isTablet ? "tablet" : "phone");
+        if (isTablet)
+            useTablet();
+        const auto schedule = openSchedule();
+        auto *button = new QWidget;
+        button->setFixedSize(44, 44);
+        qh::column({button, stretch()}).into(schedule->view());
+        settle();
+        KVQScheduleItemEditorPresenter presenter(*schedule, {});
+        int closed = 0;
+        presenter.setPopoverClosedHandler([&] { ++closed; });
+        if (!isTablet) {
+            SteppedAnimations frames;
+            Animation::setEnabled(true);
+            presenter.present({}, button);
+            settle();
+            frames.step(50);
+            const std::weak_ptr<ViewController> editor = schedule->navigationController()->topViewController();
+            schedule->navigationController()->popViewController(true);
+            settle();
+            frames.step(600);
+            settle();
+            Animation::setEnabled(false);
+            EXPECT_TRUE(waitUntil([&] { return editor.expired(); })) << visibleTexts().join(u" | ").toStdString();
+            EXPECT_EQ(schedule->navigationController()->topViewController(), schedule);
+            continue;
+        }
+        presenter.present({}, button);
+        tap("Start");
+        ASSERT_TRUE(sees("Day"));
+        window().resize(window().height(), window().width());
+        settle();
+        EXPECT_TRUE(presenter.isShowingPopover());
+        EXPECT_TRUE(sees("Day")) << "a turn leaves the editor up as it was";
+        EXPECT_EQ(closed, 0);
+        tap("Cancel");
+        EXPECT_TRUE(waitUntil([&] { return closed == 1 && !presenter.isShowingPopover(); }));
+        settle();
+        EXPECT_EQ(closed, 1);
+        window().resize(window().height(), window().width());
+    }
 }
 
 TEST_F(ScheduleItemEditorTest, DeletesOnceConfirmed) {

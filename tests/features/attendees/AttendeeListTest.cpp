@@ -370,5 +370,47 @@ TEST_F(AttendeeListTest, EndingASearchBringsTheLandingBackAsItFirstWas) {
     }
 }
 
+// A directory that is left while its search is read, or while the message that it found nobody fades, leaves nothing
+// running that reaches it; the next one opens as ever.
+TEST_F(AttendeeListTest, ADirectoryLeftDuringASearchOrAFadeLeavesNothingThatReachesIt) {
+    addAttendees({{"Ines", "Okafor", "Harbour Labs"}, {"Anna", "Bell", "Nordlys"}});
+    const struct {
+        const char *mode, *field, *term;
+        bool leavesMidFade;
+    } cases[] = {{"full", "attendee_search_field", "zzqx", false},
+                 {"search_only", "attendee_landing_search_field", "okafor", false},
+                 {"full", "attendee_search_field", "zzqx", true},
+                 {"search_only", "attendee_landing_search_field", "zzqx", true}};
+    for (const auto &each : cases) {
+        SCOPED_TRACE(std::string(each.mode) + ", " + each.term + (each.leavesMidFade ? ", mid-fade" : ""));
+        KVQSettingsHelper::setValue(QString::fromUtf8(each.mode), kAttendeeListDisplayModeSetting, false);
+        auto center = openDirectory();
+        ASSERT_TRUE(find(QString::fromUtf8(each.field)));
+        std::optional<SteppedAnimations> frames;
+        if (each.leavesMidFade) {
+            search(QString::fromUtf8(each.field), QString::fromUtf8(each.term));
+            ASSERT_TRUE(sees(kNobodyFound));
+            frames.emplace();
+            Animation::setEnabled(true);
+            tap("Cancel");
+            frames->step(60);
+        } else {
+            type(QString::fromUtf8(each.field), QString::fromUtf8(each.term));
+            QTest::keyClick(find(QString::fromUtf8(each.field)), Qt::Key_Return);
+        }
+        center->navigationController()->popViewController(false);
+        const std::weak_ptr<KVQAttendeeCenterViewController> gone = center;
+        center.reset();
+        if (frames)
+            frames->step(600);
+        settle();
+        EXPECT_TRUE(waitUntil([&] { return gone.expired(); }));
+        Animation::setEnabled(false);
+        frames.reset();
+    }
+    KVQSettingsHelper::setValue(u"full"_s, kAttendeeListDisplayModeSetting, false);
+    openDirectory();
+    EXPECT_TRUE(sees("Anna Bell"));
+}
 } // namespace
 } // namespace qh::test

@@ -99,6 +99,46 @@ TEST_F(CardPagesTest, ASignedOutFirstAddAsksForTheFirstSubsessionAndAddsTheRestA
         << "Log In returns to the first one's page " << lastRoute().toStdString();
 }
 
+// On a tablet the sub-session question stands beside the card's button: a turn shows it again there, and it is answered
+// once. A page that has gone by the answer still has its session changed, and is not reloaded.
+TEST_F(CardPagesTest, OnATabletATurnIsNoAnswerToTheSubsessionQuestion) {
+    useTablet();
+    event.signIn();
+    const test::NoticeRecorder changes{kChangeNotificationScheduleItems};
+    for (const bool pageGoes : {false, true}) {
+        SCOPED_TRACE(pageGoes ? "the page gone" : "the page in sight");
+        const QString subsession = pageGoes ? u"two"_s : u"one"_s;
+        const QStringList before = scheduled();
+        const int changesBefore = changes.count();
+        auto page = openPage("activities", subsession);
+        tap("Add to Schedule");
+        ASSERT_TRUE(promptTexts().contains("Subsession Only"));
+        const QPointer<QWidget> card = find("action_sheet");
+        if (pageGoes) {
+            page->navigationController()->popViewController(false);
+            settle();
+            page.reset();
+        }
+        window().resize(window().height(), window().width());
+        settle();
+        ASSERT_TRUE(isPromptShown());
+        EXPECT_EQ(find("action_sheet") != card, !pageGoes) << "shown again only beside a button";
+        if (!pageGoes)
+            saveScreenshot("card-subsession-question-turned");
+        EXPECT_EQ(scheduled(), before) << "a turn is no answer";
+
+        answer("Subsession Only");
+        EXPECT_TRUE(test::waitUntil([&] { return changes.count() == changesBefore + 1; }));
+        settle();
+        EXPECT_EQ(scheduled(), before + QStringList{subsession});
+        EXPECT_EQ(changes.count(), changesBefore + 1);
+        if (!pageGoes)
+            EXPECT_TRUE(sees("Remove from Schedule"));
+        window().resize(window().height(), window().width());
+        settle();
+    }
+}
+
 TEST_F(CardPagesTest, AnEntryThatCannotBeSavedIsNotCounted) {
     event.signIn();
     event.column("CREATE TRIGGER refuse BEFORE INSERT ON schedule_items WHEN NEW.entity_record_oid = 'two' "

@@ -713,6 +713,30 @@ TEST_F(Messages, TheInboxShowsWhatASessionBringsWhileTheInboxComesBackIntoSight)
     EXPECT_TRUE(doesNotSee("No messages yet"));
 }
 
+// My Messages left while it reads its conversations, or before the chat session comes up with a new message, hears
+// nothing of them once it has gone.
+TEST_F(Messages, AnInboxLeftWhileItReadsOrBeforeTheSessionComesUpHearsNothingOfIt) {
+    ASSERT_TRUE(jonasPhone.startSession(test.event));
+    ASSERT_TRUE(jonasPhone.establish(maya).has_value());
+    ASSERT_EQ(jonasPhone.send(u"Lunch at noon?"_s, maya), std::nullopt);
+    for (const bool isSessionUp : {false, true}) {
+        SCOPED_TRACE(isSessionUp ? "left while it reads" : "left before the session");
+        auto inbox = std::make_shared<KVQMessagesInboxViewController>(mayaPhone.manager);
+        showInStack(inbox);
+        const std::weak_ptr<KVQMessagesInboxViewController> gone = inbox;
+        inbox.reset();
+        showView(new QWidget);
+        EXPECT_TRUE(waitUntil([&] { return gone.expired(); }));
+        if (!isSessionUp) {
+            ASSERT_TRUE(mayaPhone.startSession(test.event));
+            ASSERT_EQ(jonasPhone.send(u"Or at one?"_s, maya), std::nullopt);
+        }
+        settle();
+    }
+    showInStack(std::make_shared<KVQMessagesInboxViewController>(mayaPhone.manager));
+    EXPECT_TRUE(sees("Or at one?"));
+}
+
 TEST_F(Messages, TheInboxSaysSoWhenThereIsNoConversation) {
     ASSERT_TRUE(mayaPhone.startSession(test.event));
     showInStack(std::make_shared<KVQMessagesInboxViewController>(mayaPhone.manager));

@@ -24,6 +24,7 @@
 #include "support/foundation/FeatureFlags.h"
 #include "support/kit/FadeCounter.h"
 #include "support/kit/ScreenTest.h"
+#include "support/kit/SteppedAnimations.h"
 #include "support/model/TestEvent.h"
 #include "support/platform/FakeClock.h"
 #include "support/platform/Recorders.h"
@@ -235,6 +236,36 @@ TEST_F(ScheduleScreen, AnEventThatEndsFarAheadOffersABoundedNumberOfDays) {
         EXPECT_EQ(entries.size(), event.entries);
         EXPECT_EQ(QStringList({entries.value(0), entries.value(entries.size() - 1)}), event.firstAndLastEntries);
     }
+}
+
+// A schedule that is left while it reads its days, or while its list slides to another day, leaves nothing running that
+// reaches it; the next one lists as ever.
+TEST_F(ScheduleScreen, AScheduleLeftWhileItReadsItsDaysOrSlidesLeavesNothingThatReachesIt) {
+    addSession("a", "Welcome", "05-02 09:00");
+    addSession("b", "Closing", "05-03 09:00");
+    for (const bool slides : {false, true}) {
+        SCOPED_TRACE(slides ? "sliding to another day" : "reading three years of days");
+        setEventDays("2016-05-01", slides ? "2016-05-03" : "2019-05-01");
+        std::optional<test::SteppedAnimations> frames;
+        open(Tab::Sessions);
+        if (slides) {
+            ASSERT_TRUE(lists({"a"}));
+            frames.emplace();
+            Animation::setEnabled(true);
+            m_screen->selectedTab().setSelectedDate(QDate(2016, 5, 3));
+            frames->step(100);
+        }
+        const std::weak_ptr<KVQScheduleTabBarController> gone = m_screen;
+        m_screen.reset();
+        showView(new QWidget);
+        if (frames)
+            frames->step(600);
+        settle();
+        EXPECT_TRUE(test::waitUntil([&] { return gone.expired(); }));
+        Animation::setEnabled(false);
+    }
+    open(Tab::Sessions);
+    EXPECT_TRUE(lists({"a"}));
 }
 
 TEST_F(ScheduleScreen, ListsEachTopLevelSessionThatTheUserMaySeeOnce) {

@@ -97,5 +97,44 @@ TEST_F(SignIn, ARefusedSignInIsExplainedAndSignsNobodyIn) {
     }
 }
 
+// The refusal stays up through a turn and is answered once; the answer to a page that the user has left by then closes
+// nothing more and tells nothing.
+TEST_F(SignIn, ARefusalIsToldOnceThroughATurnAndALateAnswerToALeftPageTellsNothing) {
+    for (const bool isLate : {false, true}) {
+        SCOPED_TRACE(isLate ? "the answer after the page has gone" : "a turn under the refusal");
+        const qsizetype closes = hidden.count();
+        sample.services.clearRequests();
+        if (isLate)
+            sample.services.stall({.path = "access_token"});
+        else
+            sample.services.answer({.path = "access_token"}, R"({"error": "The account is limited to another event"})",
+                                   403);
+        KVQUserHttpClient::authenticateToLanternField();
+        page()->evaluateScript("document.getElementById('sign-in-tomas').click()");
+        if (isLate) {
+            ASSERT_TRUE(waitUntil([&] { return !sample.services.requests("access_token").isEmpty(); }));
+            goBack();
+            ASSERT_TRUE(waitUntil([&] { return hidden.count() > closes; }));
+            sample.services.release();
+            // The code was spent on the way out, and its token is kept.
+            EXPECT_TRUE(waitUntil([&] { return User::currentUser()->isAuthenticated(); }));
+            settle();
+            EXPECT_FALSE(isPromptShown());
+        } else {
+            ASSERT_TRUE(sees("The account is limited to another event"));
+            window().resize(window().height(), window().width());
+            settle();
+            EXPECT_TRUE(sees("The account is limited to another event"));
+            answer("OK");
+            ASSERT_TRUE(waitUntil([&] { return hidden.count() > closes; }));
+            window().resize(window().height(), window().width());
+            settle();
+            EXPECT_FALSE(isPromptShown());
+        }
+        EXPECT_EQ(hidden.count(), closes + 1);
+        EXPECT_TRUE(sees("Home"));
+    }
+}
+
 } // namespace
 } // namespace qh::test

@@ -13,6 +13,7 @@
 #include "kit/scrolling/ReorderColumn.h"
 #include "kit/scrolling/ScrollView.h"
 #include "platform/Port.h"
+#include "polling/store/TXPStorageService.h"
 #include "support/kit/SteppedAnimations.h"
 
 #include <QTest>
@@ -748,6 +749,34 @@ TEST_F(AnsweringRules, APickedPicturesTickFadesInAndOutAndIsNotThereWhileItIsNot
     settle();
     Animation::setEnabled(false);
     EXPECT_FALSE(tickShows());
+}
+
+// A page that is closed while its picture is read, or while a picked picture's tick fades in, leaves nothing running
+// that reaches it.
+TEST_F(AnsweringRules, APageClosedWhileItsPictureLoadsOrATickFadesLeavesNothingThatReachesIt) {
+    for (const bool fading : {false, true}) {
+        SCOPED_TRACE(fading ? "a tick fading in" : "its picture loading");
+        std::optional<SteppedAnimations> frames;
+        if (fading) {
+            open({question(1, "PICKLIST_IMAGE", {choice(11, "Stage"), choice(12, "Hall")}, 1, 2)}, TXPJson::object(),
+                 0);
+            frames.emplace();
+            Animation::setEnabled(true);
+            tap(u"Stage"_s);
+            frames->step(30);
+        } else {
+            ASSERT_TRUE(openWithPicture({300, 100}));
+        }
+        const std::weak_ptr<ViewController> gone = page;
+        page.reset();
+        showView(new QWidget);
+        if (frames)
+            frames->step(300);
+        TXPStorageService::launchIoQueue().sync([] {});
+        settle();
+        EXPECT_TRUE(gone.expired());
+        Animation::setEnabled(false);
+    }
 }
 
 TEST_F(AnsweringRules, AQuestionsPictureTakesTheShapeOfTheStoredImage) {

@@ -431,11 +431,23 @@ TEST_P(ShortPage, StandsInTheMiddleOfTheRoomUnderItsLastRow) {
         const QWidget *title = within(0, u"QuestionCell"_s);
         const QWidget *last = within(0, QString::fromUtf8(each.last));
         ASSERT_TRUE(scroll && title && last);
-        const int top = title->mapTo(scroll, QPoint()).y();
-        const int bottom = last->mapTo(scroll, QPoint(0, last->height())).y();
-        // Unmoved, the title would stand at the top and the last row end the length of the page below it.
-        const int room = scroll->height() - (bottom - top);
-        EXPECT_EQ(top, qRound(room * 0.5)) << "view " << scroll->height() << ", page " << bottom - top;
+        // On a tablet, also after a turn has given the view another height.
+        for (const bool turned : {false, true}) {
+            SCOPED_TRACE(turned ? "turned" : "as opened");
+            if (turned) {
+                window().resize(window().height(), window().width());
+                settle();
+            }
+            const int top = title->mapTo(scroll, QPoint()).y();
+            const int bottom = last->mapTo(scroll, QPoint(0, last->height())).y();
+            // Unmoved, the title would stand at the top and the last row end the length of the page below it.
+            const int room = scroll->height() - (bottom - top);
+            EXPECT_EQ(top, qRound(room * 0.5)) << "view " << scroll->height() << ", page " << bottom - top;
+            if (!Device::isTablet())
+                break;
+        }
+        if (Device::isTablet())
+            window().resize(window().height(), window().width());
         saveScreenshot(QString::fromUtf8(GetParam()) + u"-survey-short-"_s + QString::fromUtf8(each.type).toLower());
     }
 }
