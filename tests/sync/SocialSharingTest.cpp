@@ -126,6 +126,24 @@ TEST_F(SocialSharing, ConnectingSendsTheMessageAndKeepsOneRowPerNetwork) {
                                      "website." + kContact + " external"}));
 }
 
+// An answer that does not tell the network's new state is no connection: the cached row stays as it was.
+TEST_F(SocialSharing, AConnectAnsweredWithoutTheNetworkFails) {
+    fetch();
+    ASSERT_TRUE(waitUntil([&] { return cached().size() == 3; }));
+    for (const char *answer :
+         {"{}", R"({"social_connection": null})", R"({"social_connection": {"status": "pending"}})",
+          R"({"social_connection": {"service": "twitter", "status": "pending"}})", "[]"}) {
+        SCOPED_TRACE(answer);
+        services.answer({.path = "linkedin/connect"}, answer);
+        const auto [succeeded, service] = connect("linkedin");
+        EXPECT_FALSE(succeeded);
+        ASSERT_TRUE(service);
+        EXPECT_EQ(service->description(), "Service: linkedin, status: unconnected (1)");
+        EXPECT_EQ(cached(), QStringList({"linkedin." + kContact + " unconnected", "twitter." + kContact + " connected",
+                                         "website." + kContact + " external"}));
+    }
+}
+
 TEST_F(SocialSharing, ServerDataChoosesNeitherWhereTheTokenGoesNorWhichScreenOpens) {
     cache({{"service", "linkedin"}, {"status", "unconnected"}, {"connect_url", "https://elsewhere.example/collect"}});
     cache({{"service", "website"}, {"status", "external"}, {"connect_url", "https://www.northlight.example/jonas"}});

@@ -12,6 +12,7 @@
 #include "platform/Log.h"
 #include "platform/Port.h"
 #include "platform/http/Origin.h"
+#include "platform/http/UrlError.h"
 #include "sync/ScreenPorts.h"
 #include "sync/http/KVQWebServiceClientHelper.h"
 
@@ -203,16 +204,23 @@ void KVQSocialSharingHTTPClient::connectWithContact(const QString &contactOid, c
                     Value::Object{{"message", service.message ? Value(*service.message) : Value()},
                                   {"subject", service.subject ? Value(*service.subject) : Value()}});
     }
-    post(target.toString(QUrl::FullyEncoded), body, [contactOid, callback](const HttpReply &reply) {
-        if (reply.error) {
-            callback(nullptr, reply.error);
-        } else if (!reply.object.isObject()) {
-            callback(nullptr, notAnObject());
-        } else {
-            const Value json = reply.object[u"social_connection"_s];
-            callback(json.isObject() ? KVQSharingService::serviceFromJSON(json, contactOid) : nullptr, std::nullopt);
-        }
-    });
+    post(target.toString(QUrl::FullyEncoded), body,
+         [contactOid, name = service.service, callback](const HttpReply &reply) {
+             if (reply.error) {
+                 callback(nullptr, reply.error);
+                 return;
+             }
+             // Only the network's new state tells that the request was made; an answer without it is a failure.
+             const Value json = reply.object[u"social_connection"_s];
+             KVQSharingServicePtr connected =
+                 json.isObject() ? KVQSharingService::serviceFromJSON(json, contactOid) : nullptr;
+             if (!connected || connected->service != name) {
+                 logError("The connection on %@ came back without the network", name);
+                 callback(nullptr, urlError(kUrlErrorCannotDecodeContentData));
+                 return;
+             }
+             callback(std::move(connected), std::nullopt);
+         });
 }
 
 // The entry point

@@ -59,7 +59,8 @@ public:
     void
     fetchSocialConnections(const QString &contactOid,
                            std::function<void(std::optional<KVQSharingServices> services, MaybeError error)> callback);
-    /// Posts only to the back office itself: a connect address elsewhere fails without sending anything.
+    /// Posts only to the back office itself: a connect address elsewhere fails without sending anything. An answer
+    /// that does not hold that network's new state fails with `kUrlErrorCannotDecodeContentData`.
     void connectWithContact(const QString &contactOid, const KVQSharingService &service,
                             std::function<void(KVQSharingServicePtr service, MaybeError error)> callback);
 
