@@ -83,7 +83,7 @@ TEST_F(SocialSharing, AFailedFetchKeepsTheCache) {
 }
 
 // The list replaces the cache: an answer without one changes nothing, and a network without a name, or an element that
-// is no network, is passed over while the rest are kept.
+// is no network, is passed over while the rest are kept. Such a list may have left out a cached network, which stays.
 TEST_F(SocialSharing, OnlyAListOfNamedNetworksReplacesTheCache) {
     const struct {
         const char *answer;
@@ -94,7 +94,7 @@ TEST_F(SocialSharing, OnlyAListOfNamedNetworksReplacesTheCache) {
         {R"({"social_connections": {"service": "linkedin"}})", {"twitter." + kContact + " connected"}},
         {R"({"social_connections": [null, 3, {"status": "connected"}, {"service": "", "status": "pending"},
             {"service": 7}, {"service": "linkedin", "status": "pending"}]})",
-         {"linkedin." + kContact + " pending"}},
+         {"linkedin." + kContact + " pending", "twitter." + kContact + " connected"}},
     };
     for (const auto &[answer, expected] : cases) {
         SCOPED_TRACE(answer);
