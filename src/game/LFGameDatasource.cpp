@@ -8,6 +8,7 @@
 #include "model/event/Event.h"
 #include "model/users/User.h"
 #include "platform/Log.h"
+#include "platform/http/HttpMessage.h"
 #include "sync/accounts/WebAuthFlow.h"
 
 #include <QUuid>
@@ -17,6 +18,8 @@ namespace qh {
 using namespace game_json;
 
 namespace {
+
+constexpr int kUnauthorized = 401, kForbidden = 403;
 
 const QString kAchievementsForTrigger =
     u"SELECT a.*, pp.*, ra.* FROM achievements a JOIN rule_actions ra ON a.uid = ra.achievement_uid LEFT JOIN "
@@ -500,7 +503,19 @@ void LFGameDatasource::syncActionsPerformed(const LFPlayerAction::List &actions,
         m_event->oid, player->uuid, player->accessToken, {{rawValue(Key::PlayerActions), sent}},
         [weak = weak_from_this(), actions, completion](const LFGameServerResponse &response) {
             const Self self = weak.lock();
-            if (!response.isSuccess() || !self) {
+            if (!self) {
+                completion(false);
+                return;
+            }
+            // Actions that the service refuses for good would go again in every later post with the actions made
+            // since, to be refused with them, and the service's progress would never come: they are dropped. A
+            // refusal of the player's access keeps them for when the player has it again.
+            const bool isRefusedForGood = !response.isSuccess() && isRefusalStatus(response.code) &&
+                                          response.code != kUnauthorized && response.code != kForbidden;
+            if (isRefusedForGood)
+                logError("The game service refused %@ actions with status %@; they are dropped", actions.size(),
+                         response.code);
+            else if (!response.isSuccess()) {
                 completion(false);
                 return;
             }

@@ -265,6 +265,39 @@ TEST(GameSync, AnOfflineDaysActionsGoInOnePostLaterAndTheServersScoreWins) {
     EXPECT_EQ(game.player()->rank, server["rank"].toInteger());
 }
 
+// A post of actions that the service refuses for good would be refused again with every later action in it, and the
+// service's progress would never come: the refused actions are dropped. One that refuses the player's access, or asks
+// to come back later, keeps them for the next sync.
+class GameSyncAnswered : public testing::TestWithParam<int> {};
+
+TEST_P(GameSyncAnswered, ActionsRefusedForGoodAreDroppedAndHoldBackNeitherLaterActionsNorTheServersProgress) {
+    const int status = GetParam();
+    const bool isRefusal = status == 422 || status == 404;
+    GameEvent game;
+    game.eventManager->holdRuns();
+    game.report(GameTrigger::ViewSchedule);
+    game.report(GameTrigger::AddSession);
+    game.settle();
+    game.services.clearRequests();
+    game.services.fail({.path = u"/actions"_s, .method = u"POST"_s}, status);
+    EXPECT_EQ(game.sync(), isRefusal);
+    EXPECT_EQ(game.column(u"SELECT count(*) FROM player_actions"_s), QStringList(isRefusal ? "0" : "2"));
+    EXPECT_EQ(game.services.requestLines(u"/players/"_s).filter(u"GET "_s).size(), isRefusal ? 1 : 0)
+        << "the service's progress is asked for";
+    EXPECT_EQ(game.player()->score, isRefusal ? 0 : 30) << "the service's score counts no refused action";
+
+    game.services.clearRequests();
+    game.report(GameTrigger::ViewEventGuide);
+    game.settle();
+    EXPECT_TRUE(game.sync());
+    const auto posts = game.services.requests(u"/actions"_s);
+    ASSERT_EQ(posts.size(), 1);
+    EXPECT_EQ(posts[0].body["player_actions"].toArray().size(), isRefusal ? 1 : 3);
+    EXPECT_EQ(game.column(u"SELECT count(*) FROM player_actions"_s), QStringList("0"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Statuses, GameSyncAnswered, testing::Values(422, 404, 401, 429));
+
 TEST(GameSync, ProgressSurvivesARestart) {
     GameEvent game;
     game.eventManager->holdRuns();

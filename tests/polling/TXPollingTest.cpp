@@ -184,6 +184,32 @@ TEST_F(Polling, AnswersGivenOfflineUploadOnceWhenTheNetworkReturns) {
     EXPECT_TRUE(services.requests("/answerset").isEmpty());
 }
 
+// Each answer goes in a request of its own: one that the service refuses waits to be sent at the next sweep, as an
+// answer the respondent changes does, and keeps neither the other answers nor later ones from going.
+TEST_F(Polling, ARefusedAnswerHoldsBackNeitherTheOthersNorLaterOnes) {
+    startModule();
+    const TXPSurveyContextPtr feedback = open(sample::kSessionFeedback, kSession);
+    answer(*feedback, 11, 32);
+    answer(*feedback, 12, 21);
+    ASSERT_TRUE(saved(*feedback));
+    const QString refused = u"/question/"_s + uuidText(sample::surveyUuid(11));
+    services.fail({refused, {}, 1, LocalServices::kAlways}, 422);
+    TXPolling::runPendingResponsesUpload();
+    ASSERT_TRUE(settle());
+    const auto answered = [&](qint64 survey) {
+        return storedAnswers(survey)[uuidText(*kSession._id)][u"answers"_s].toObject().keys();
+    };
+    EXPECT_EQ(answered(sample::kSessionFeedback), QStringList{uuidText(sample::surveyUuid(12))});
+
+    const TXPSurveyContextPtr poll = open(sample::kLivePoll, kSession);
+    answer(*poll, 51, 61);
+    ASSERT_TRUE(saved(*poll));
+    TXPolling::runPendingResponsesUpload();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(answered(sample::kLivePoll), QStringList{uuidText(sample::surveyUuid(51))});
+    EXPECT_EQ(services.requests(refused).size(), 2) << "once a sweep";
+}
+
 TEST_F(Polling, TheSweepNeverSavesItsOlderCopyOverAnswersGivenMeanwhile) {
     startModule();
     const TXPSurveyContextPtr screen = open(sample::kSessionFeedback, kSession);

@@ -118,6 +118,21 @@ TEST_F(ContactSharing, ActionsChangeTheRowsOnceConfirmed) {
     EXPECT_EQ(outcomeOf(&Helper::shareWith, "contact-jonas").toastText(), "Connection Failure. Please try again.");
 }
 
+TEST_F(ContactSharing, AnAcceptAnswerWithoutTheContactIsToldAsAFailureAndChangesNothing) {
+    services.shareContact(sample::kEventOnly, sample::kAttendee);
+    sync();
+    ASSERT_EQ(stored(), QStringList({"contact-tomas received pending"}));
+    for (const QByteArray answer :
+         {R"({})", R"({"contact": null})", R"({"contact": {"status": "accepted"}})", R"([{"contact": {}}])"}) {
+        SCOPED_TRACE(answer.toStdString());
+        services.answer({.path = "accept/"}, answer);
+        const ContactShareOutcome outcome = outcomeOf(&KVQContactSharingHelper::acceptContactRequest, "contact-tomas");
+        EXPECT_EQ(outcome.action, ContactShareAction::Accept);
+        EXPECT_EQ(outcome.toastText(), "Couldn't accept Contact Share request right now.");
+        EXPECT_EQ(stored(), QStringList({"contact-tomas received pending"}));
+    }
+}
+
 TEST_F(ContactSharing, SyncEndsWhenItsHelperGoesAway) {
     services.stall({.path = "list_shared"});
     const auto operation = std::make_shared<KVQContactSyncOperation>();

@@ -5,6 +5,7 @@
 
 #include "database/KVQOidGenerator.h"
 #include "foundation/Json.h"
+#include "foundation/strings/Strings.h"
 #include "platform/Port.h"
 #include "platform/http/Reachability.h"
 #include "support/platform/Wait.h"
@@ -92,13 +93,23 @@ TEST_F(LeadUpload, ARepliedLeadKeepsWhatTheReplyLacks) {
     ASSERT_TRUE(becomesUploaded(unknown));
     EXPECT_FALSE(stored(unknown)->firstName);
 
-    services.answer({.path = kSubmitPath}, R"({"lead": {"uri": 7, "scanned_at": "yesterday"}})", 201);
+    const QByteArray lacking = R"({"lead": {"uri": 7, "scanned_at": "yesterday"}})";
+    services.answer({.path = kSubmitPath}, lacking, 201);
     manager->uploadLeadWithId(bare);
     ASSERT_TRUE(becomesUploaded(bare));
     EXPECT_EQ(stored(bare)->oid, bareOid);
     EXPECT_EQ(stored(bare)->rawData, "VISITOR-0043");
-    EXPECT_EQ(stored(bare)->uri, "");
+    EXPECT_FALSE(lf_hasText(stored(bare)->uri));
     EXPECT_TRUE(stored(bare)->scannedAt);
+
+    // The same reply to a lead that came back whole before, as when its upload and an activation's both went out.
+    const Lead::Ptr whole = stored(unknown);
+    ASSERT_TRUE(lf_hasText(whole->sheetOid) && lf_hasText(whole->uri));
+    manager->leadWasUploadedWithLeadId(unknown, jsonObject(lacking));
+    manager.reset();
+    runOnWorker([] { KVQLeadGatheringManager::leadQueue().sync([] {}); });
+    EXPECT_EQ(stored(unknown)->sheetOid, whole->sheetOid);
+    EXPECT_EQ(stored(unknown)->uri, whole->uri);
 }
 
 TEST_F(LeadUpload, OfflineALeadWaitsForTheCacheAloneAndGoesWhenTheServicesReturn) {

@@ -83,7 +83,7 @@ TEST_F(SocialSharing, AFailedFetchKeepsTheCache) {
 }
 
 // The list replaces the cache: an answer without one changes nothing, and a network without a name, or an element that
-// is no network, is passed over while the rest are kept.
+// is no network, is passed over while the rest are kept. Such a list may have left out a cached network, which stays.
 TEST_F(SocialSharing, OnlyAListOfNamedNetworksReplacesTheCache) {
     const struct {
         const char *answer;
@@ -94,7 +94,7 @@ TEST_F(SocialSharing, OnlyAListOfNamedNetworksReplacesTheCache) {
         {R"({"social_connections": {"service": "linkedin"}})", {"twitter." + kContact + " connected"}},
         {R"({"social_connections": [null, 3, {"status": "connected"}, {"service": "", "status": "pending"},
             {"service": 7}, {"service": "linkedin", "status": "pending"}]})",
-         {"linkedin." + kContact + " pending"}},
+         {"linkedin." + kContact + " pending", "twitter." + kContact + " connected"}},
     };
     for (const auto &[answer, expected] : cases) {
         SCOPED_TRACE(answer);
@@ -124,6 +124,24 @@ TEST_F(SocialSharing, ConnectingSendsTheMessageAndKeepsOneRowPerNetwork) {
     EXPECT_EQ(requests[0].body["access_token"].toText(), *user()->accessToken());
     EXPECT_EQ(cached(), QStringList({"linkedin." + kContact + " pending", "twitter." + kContact + " connected",
                                      "website." + kContact + " external"}));
+}
+
+// An answer that does not tell the network's new state is no connection: the cached row stays as it was.
+TEST_F(SocialSharing, AConnectAnsweredWithoutTheNetworkFails) {
+    fetch();
+    ASSERT_TRUE(waitUntil([&] { return cached().size() == 3; }));
+    for (const char *answer :
+         {"{}", R"({"social_connection": null})", R"({"social_connection": {"status": "pending"}})",
+          R"({"social_connection": {"service": "twitter", "status": "pending"}})", "[]"}) {
+        SCOPED_TRACE(answer);
+        services.answer({.path = "linkedin/connect"}, answer);
+        const auto [succeeded, service] = connect("linkedin");
+        EXPECT_FALSE(succeeded);
+        ASSERT_TRUE(service);
+        EXPECT_EQ(service->description(), "Service: linkedin, status: unconnected (1)");
+        EXPECT_EQ(cached(), QStringList({"linkedin." + kContact + " unconnected", "twitter." + kContact + " connected",
+                                         "website." + kContact + " external"}));
+    }
 }
 
 TEST_F(SocialSharing, ServerDataChoosesNeitherWhereTheTokenGoesNorWhichScreenOpens) {

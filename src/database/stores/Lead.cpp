@@ -48,13 +48,13 @@ void Lead::updateWithJsonDictionary(const Value &reply) {
         if (const auto date = outside::date(KVQDateHelper::dbDateFormatter().dateFromString(*scanned)))
             scannedAt = date;
     }
-    // A reply that lacks them must not erase what was scanned, nor the oid by which the lead is known.
-    for (auto [member, key] : {std::pair{&Lead::oid, u"oid"_s}, std::pair{&Lead::rawData, u"raw_data"_s}}) {
+    // A reply that lacks them must not erase what was scanned, the oid by which the lead is known, nor what an earlier
+    // reply for the same lead brought.
+    for (auto [member, key] : {std::pair{&Lead::oid, u"oid"_s}, std::pair{&Lead::rawData, u"raw_data"_s},
+                               std::pair{&Lead::sheetOid, u"sheet_oid"_s}, std::pair{&Lead::uri, u"uri"_s}}) {
         if (const QString value = lf_stringWithKey(lead, key); !value.isEmpty())
             this->*member = value;
     }
-    sheetOid = lf_stringWithKey(lead, u"sheet_oid"_s);
-    uri = lf_stringWithKey(lead, u"uri"_s);
     if (const Value reconciled = lead[u"reconciled_data"_s]; reconciled.isObject()) {
         firstName = lf_stringWithKey(reconciled, u"first_name"_s);
         lastName = lf_stringWithKey(reconciled, u"last_name"_s);

@@ -113,7 +113,7 @@ void KVQContactSharingHttpClient::fetchContactWithPath(const QString &path, cons
 
 void KVQContactSharingHttpClient::acceptRequestForContactOid(const QString &contactOid) {
     sendAction(ContactShareAction::Accept, u"PUT"_s, u"accept"_s, contactOid,
-               [this](const Value &reply) { handleAcceptReply(reply); });
+               [this, contactOid](const Value &reply) { handleAcceptReply(contactOid, reply); });
 }
 
 void KVQContactSharingHttpClient::ignoreRequestForContactOid(const QString &contactOid) {
@@ -148,10 +148,16 @@ void KVQContactSharingHttpClient::sendAction(ContactShareAction action, const QS
                                  guarded(m_lifetime, completion)));
 }
 
-void KVQContactSharingHttpClient::handleAcceptReply(const Value &reply) {
+void KVQContactSharingHttpClient::handleAcceptReply(const QString &contactOid, const Value &reply) {
     const Contact::Ptr accepted = contactFromElement(reply);
-    if (!accepted)
+    // Without the contact nothing says that the request was accepted: the row stays as it was, and the user is told.
+    if (!accepted) {
+        logError("The accepted contact came without its oid");
+        ContactShareOutcome{ContactShareAction::Accept, contactOid,
+                            kvqErrorType(urlError(kUrlErrorCannotDecodeContentData))}
+            .post();
         return;
+    }
     const Contact::Ptr stored = Contact::findInDatabaseQueue(
         LFDataObjectManagedContextManager::lfDataObjectAttendeesManagedContextForEvent(m_eventOid).queue,
         accepted->oid);

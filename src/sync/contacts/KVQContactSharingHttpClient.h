@@ -45,7 +45,7 @@ private:
                               ListCompletion completion);
     void sendAction(ContactShareAction action, const QString &method, const QString &verb, const QString &contactOid,
                     std::function<void(const Value &reply)> success);
-    void handleAcceptReply(const Value &reply);
+    void handleAcceptReply(const QString &contactOid, const Value &reply);
 
     KVQContactSharingHttpClientDelegate &m_delegate;
     const QString m_eventOid;

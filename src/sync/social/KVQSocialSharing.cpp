@@ -12,6 +12,7 @@
 #include "platform/Log.h"
 #include "platform/Port.h"
 #include "platform/http/Origin.h"
+#include "platform/http/UrlError.h"
 #include "sync/ScreenPorts.h"
 #include "sync/http/KVQWebServiceClientHelper.h"
 
@@ -30,13 +31,6 @@ std::recursive_mutex &socialCacheLock() {
     return lock;
 }
 
-/// Replacements of a contact's cached networks take turns, in the order in which their replies came, so that two
-/// fetches close together never leave a mix of both.
-SerialQueue &socialCacheQueue() {
-    static auto &queue = *new SerialQueue(u"social connections cache"_s);
-    return queue;
-}
-
 QString textOf(const Value &json, const char *key) {
     return lf_coalesceString(json[QString::fromLatin1(key)]);
 }
@@ -47,6 +41,20 @@ bool flagOf(const Value &json, const char *key) {
 
 Error notAnObject() {
     return {u"com.lanternfield"_s, 0, {}, {}};
+}
+
+/// The network as a connect's answer tells of it. The answer is about one network only, so a field that it lacks, or
+/// holds as no text or flag, keeps what was known: an address emptied so would leave the network unconnectable.
+KVQSharingServicePtr answeredService(const KVQSharingService &held, const Value &json) {
+    Value::Object known = held.parameters();
+    for (const QString &key : KVQSharingService::fieldList()) {
+        const Value value = json[key];
+        if (known.value(key).isBool() ? value.isBool() : lf_hasText(value.asText()))
+            known.insert(key, value);
+    }
+    auto answered = std::make_shared<KVQSharingService>(held);
+    answered->updateWithJSON(Value(known));
+    return answered;
 }
 
 /// The selected event's user's token, when that user is signed in.
@@ -161,35 +169,36 @@ KVQSocialSharingHTTPClient::KVQSocialSharingHTTPClient()
     requestSerializer = RequestSerializer{};
 }
 
-void KVQSocialSharingHTTPClient::fetchSocialConnections(
-    const QString &contactOid, std::function<void(std::optional<KVQSharingServices>, MaybeError)> callback) {
+void KVQSocialSharingHTTPClient::fetchSocialConnections(const QString &contactOid, FetchCallback callback) {
     const MaybeText component = KVQWebServiceClientHelper::encodedPathComponent(contactOid);
     if (!component) {
-        mainQueue().async([callback] { callback(std::nullopt, notAnObject()); });
+        mainQueue().async([callback] { callback(std::nullopt, false, notAnObject()); });
         return;
     }
     get(m_path + u'/' + *component, tokenParameters(), [contactOid, callback](const HttpReply &reply) {
         if (reply.error) {
-            callback(std::nullopt, reply.error);
+            callback(std::nullopt, false, reply.error);
             return;
         }
         // The list replaces what is cached, so an answer without one, {} among them, is no answer.
-        if (!reply.object.isObject() || !reply.object[u"social_connections"_s].isArray()) {
-            callback(std::nullopt, notAnObject());
+        const Value list = reply.object[u"social_connections"_s];
+        if (!reply.object.isObject() || !list.isArray()) {
+            callback(std::nullopt, false, notAnObject());
             return;
         }
         KVQSharingServices services;
-        for (const Value::Object &json : outside::objects(reply.object[u"social_connections"_s], u"social networks")) {
+        for (const Value::Object &json : outside::objects(list, u"social networks")) {
             if (KVQSharingServicePtr service = KVQSharingService::serviceFromJSON(json, contactOid))
                 services.append(std::move(service));
             else
                 logWarn("A social network without a name was passed over for %@", contactOid);
         }
-        callback(std::move(services), std::nullopt);
+        const bool isPartial = services.size() < list.toArray().size();
+        callback(std::move(services), isPartial, std::nullopt);
     });
 }
 
-void KVQSocialSharingHTTPClient::connectWithContact(const QString &contactOid, const KVQSharingService &service,
+void KVQSocialSharingHTTPClient::connectWithContact(const QString & /*contactOid*/, const KVQSharingService &service,
                                                     std::function<void(KVQSharingServicePtr, MaybeError)> callback) {
     // The address comes from the server's data and receives the user's token, so it must be the back office's own.
     const QUrl target(absoluteUrl(service.connectUrl));
@@ -203,19 +212,30 @@ void KVQSocialSharingHTTPClient::connectWithContact(const QString &contactOid, c
                     Value::Object{{"message", service.message ? Value(*service.message) : Value()},
                                   {"subject", service.subject ? Value(*service.subject) : Value()}});
     }
-    post(target.toString(QUrl::FullyEncoded), body, [contactOid, callback](const HttpReply &reply) {
+    post(target.toString(QUrl::FullyEncoded), body, [held = service, callback](const HttpReply &reply) {
         if (reply.error) {
             callback(nullptr, reply.error);
-        } else if (!reply.object.isObject()) {
-            callback(nullptr, notAnObject());
-        } else {
-            const Value json = reply.object[u"social_connection"_s];
-            callback(json.isObject() ? KVQSharingService::serviceFromJSON(json, contactOid) : nullptr, std::nullopt);
+            return;
         }
+        // Only the network's new state tells that the request was made; an answer without it is a failure.
+        const Value json = reply.object[u"social_connection"_s];
+        if (outside::id(json[u"service"_s]) != held.service || !outside::id(json[u"status"_s])) {
+            logError("The connection on %@ came back without the network's state", held.service);
+            callback(nullptr, urlError(kUrlErrorCannotDecodeContentData));
+            return;
+        }
+        callback(answeredService(held, json), std::nullopt);
     });
 }
 
 // The entry point
+
+// Replacements of a contact's cached networks take turns, in the order in which their replies came, so that two
+// fetches close together never leave a mix of both.
+SerialQueue &KVQSocialSharing::cacheQueue() {
+    static auto &queue = *new SerialQueue(u"social connections cache"_s);
+    return queue;
+}
 
 KVQSharingServices KVQSocialSharing::cachedSharingForContact(const QString &contactOid) {
     KVQSharingServices services;
@@ -257,17 +277,25 @@ KVQSharingServices KVQSocialSharing::socialSharingForContact(const QString &cont
                                                              std::function<void(const KVQSharingServices &)> success,
                                                              std::function<void(const Error &)> failure) {
     const KVQSharingServices cached = cachedSharingForContact(contactOid);
-    m_httpClient.fetchSocialConnections(
-        contactOid, [contactOid, success, failure](std::optional<KVQSharingServices> services, MaybeError error) {
-            if (error || !services) {
-                if (failure)
-                    failure(error.value_or(notAnObject()));
-                return;
+    m_httpClient.fetchSocialConnections(contactOid, [contactOid, cached, success,
+                                                     failure](std::optional<KVQSharingServices> services,
+                                                              bool isPartial, MaybeError error) {
+        if (error || !services) {
+            if (failure)
+                failure(error.value_or(notAnObject()));
+            return;
+        }
+        // A list with a network that could not be read may have left out one that is cached, which then stays.
+        if (isPartial) {
+            for (const KVQSharingServicePtr &known : cached) {
+                if (std::ranges::none_of(*services, [&](const auto &read) { return read->service == known->service; }))
+                    services->append(known);
             }
-            socialCacheQueue().async([services = *services, contactOid] { cacheSharingResults(services, contactOid); });
-            if (success)
-                mainQueue().async([success, services = *services] { success(services); });
-        });
+        }
+        cacheQueue().async([services = *services, contactOid] { cacheSharingResults(services, contactOid); });
+        if (success)
+            mainQueue().async([success, services = *services] { success(services); });
+    });
     return cached;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/KVQDatabase.h"
+#include "platform/Dispatch.h"
 #include "sync/http/KVQBaseHttpClient.h"
 
 #include <functional>
@@ -56,10 +57,12 @@ public:
 
     const QString &path() const { return m_path; }
 
-    void
-    fetchSocialConnections(const QString &contactOid,
-                           std::function<void(std::optional<KVQSharingServices> services, MaybeError error)> callback);
-    /// Posts only to the back office itself: a connect address elsewhere fails without sending anything.
+    /// Partial when the list held a network that could not be read.
+    using FetchCallback =
+        std::function<void(std::optional<KVQSharingServices> services, bool isPartial, MaybeError error)>;
+    void fetchSocialConnections(const QString &contactOid, FetchCallback callback);
+    /// Posts only to the back office itself: a connect address elsewhere fails without sending anything. An answer
+    /// that does not hold that network's new state fails with `kUrlErrorCannotDecodeContentData`.
     void connectWithContact(const QString &contactOid, const KVQSharingService &service,
                             std::function<void(KVQSharingServicePtr service, MaybeError error)> callback);
 
@@ -84,6 +87,10 @@ public:
     void connectWithContact(const QString &contactOid, const QString &serviceIdentifier,
                             std::function<void(const KVQSharingServicePtr &)> success = {},
                             std::function<void(const KVQSharingServicePtr &, const MaybeError &)> failure = {});
+
+    /// Where a fetched list replaces the contact's cached networks, queued before `success` is: a job queued on it
+    /// from `success` on runs once they are written.
+    static SerialQueue &cacheQueue();
 
     static KVQSharingServices cachedSharingForContact(const QString &contactOid);
     static std::optional<Value::Object> cachedSharingServiceJSONForContactOid(const QString &contactOid,

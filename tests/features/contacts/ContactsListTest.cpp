@@ -141,6 +141,22 @@ TEST_F(ContactsList, AFailedIgnoreSaysWhyAndKeepsTheRow) {
     EXPECT_EQ(screen->contactsModel().rowCount(), 2);
 }
 
+TEST_F(ContactsList, AnAcceptAnsweredWithoutTheContactSaysItCouldNotAndKeepsTheRequest) {
+    sample.services.shareContact(sample::kEventOnly, sample::kAttendee);
+    const NoticeRecorder synced{kKVQContactShareSync};
+    store->contactHelper()->updateAllContacts();
+    ASSERT_TRUE(waitUntil([&] { return synced.count() > 0; }));
+    const auto screen = openContacts("/?list=pending");
+    ASSERT_EQ(screen->contactsModel().rowCount(), 1);
+
+    sample.services.answer({.path = "accept/"}, "{}");
+    tap("Exchange Information");
+    EXPECT_TRUE(sees("Couldn't accept Contact Share request right now."));
+    saveScreenshot("contacts-accept-unconfirmed");
+    EXPECT_EQ(screen->contactsModel().rowCount(), 1);
+    EXPECT_EQ(column(sample.attendees, "SELECT status FROM contacts"), QStringList{"pending"});
+}
+
 TEST_F(ContactsList, ASearchLooksThroughNamesCompaniesAndTitles) {
     addContacts({{"c1", "Ada", "Smith"},
                  {"c2", "Ines", "Okafor", "Blacksmith Inc"},

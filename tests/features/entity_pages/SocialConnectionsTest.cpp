@@ -93,4 +93,18 @@ TEST_F(SocialConnections, TheContactPageOffersToAddAProfileLinkThatANetworkNeeds
     EXPECT_EQ(lastRoute(), guide.services.origin() + "/account/profile#social");
 }
 
+TEST_F(SocialConnections, AConnectAnsweredWithoutTheNetworkSaysItCouldNot) {
+    openPage("attendees", "attendee-jonas");
+    ASSERT_EQ(networks(), QStringList({"linkedin unconnected", "twitter connected", "website external"}));
+    guide.services.answer({.path = u"linkedin/connect"_s}, "{}");
+    tap("social_connection_linkedin");
+    EXPECT_EQ(promptTexts(),
+              QStringList({"Couldn't Connect",
+                           "The connection on LinkedIn could not be made right now. Please try again later.", "OK"}));
+    saveScreenshot("attendee-social-connection-unanswered");
+    answer("OK");
+    EXPECT_EQ(networks(), QStringList({"linkedin unconnected", "twitter connected", "website external"}));
+    EXPECT_TRUE(find<Button>("social_connection_linkedin")->isEnabled());
+}
+
 } // namespace qh::test

@@ -11,6 +11,7 @@
 #include "navigation/alerts/KVQLoginAlertView.h"
 #include "navigation/routes/Routes.h"
 #include "platform/Format.h"
+#include "platform/http/UrlError.h"
 #include "sync/http/ResponseSerializer.h"
 #include "theme/Theming.h"
 #include "theme/images/Images.h"
@@ -193,11 +194,13 @@ void KVQSocialConnectionsView::connectOn(const QString &service) {
 
 void KVQSocialConnectionsView::didFailToConnect(const QString &service, const MaybeError &error) {
     const qint64 status = error ? error->userInfo.value(kHttpStatusCodeErrorKey).toInteger() : 0;
-    if (status < 400 || status > 499)
+    // An answer that did not say how the user now stands there was no connection, though the request was taken.
+    const bool wasUnanswered = error && error->is(kUrlErrorDomain, kUrlErrorCannotDecodeContentData);
+    if (!wasUnanswered && (status < 400 || status > 499))
         return;
-    if (!isSignedIn())
+    if (!wasUnanswered && !isSignedIn())
         return lf_enqueue(KVQLoginAlertView::loginAlertViewWithAuthenticationCallbackUrl(std::nullopt));
-    if (status != 409) {
+    if (wasUnanswered || status != 409) {
         const AlertPtr alert = lf_alertWithTitle(Strings::SocialConnectionFailedTitle(),
                                                  formatText(Strings::SocialConnectionFailedMessage(), nameOf(service)));
         alert->addButton(Strings::OKButtonTitle());
