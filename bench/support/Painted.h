@@ -8,7 +8,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <stdexcept>
@@ -16,13 +15,14 @@
 
 #include <unistd.h>
 
+#include "ProcessorWait.h"
+
 namespace qh::bench {
 
 /// What a timed program says once it has painted, in nanoseconds.
 struct Painted {
     std::int64_t moment = 0;
-    /// The time that its main thread was ready to run and had no processor: what the machine's other work cost it.
-    /// Zero where the system does not count it.
+    /// Its main thread's wait for a processor so far.
     std::int64_t waitForProcessor = 0;
 };
 
@@ -46,14 +46,7 @@ inline std::optional<int> paintedDescriptor(const char *argument) {
 
 /// Says so to the benchmark, from the main thread, and ends the program; it fails if the benchmark could not be told.
 [[noreturn]] inline void endPainted(int descriptor) {
-    Painted painted{.moment = monotonicNow()};
-    // The time on a processor, then the time waiting for one, since the thread began.
-    if (FILE *stat = std::fopen("/proc/thread-self/schedstat", "r")) {
-        long long running = 0, waiting = 0;
-        if (std::fscanf(stat, "%lld %lld", &running, &waiting) == 2)
-            painted.waitForProcessor = waiting;
-        std::fclose(stat);
-    }
+    const Painted painted{.moment = monotonicNow(), .waitForProcessor = processorWaitOfThisThread()};
     const bool told = write(descriptor, &painted, sizeof painted) == sizeof painted;
     std::_Exit(told ? EXIT_SUCCESS : EXIT_FAILURE);
 }
