@@ -9,6 +9,7 @@
 #include "model/people/KVQAttendeeListRequest.h"
 #include "platform/Home.h"
 #include "platform/OperationQueue.h"
+#include "support/MainThreadStalls.h"
 #include "support/Ratio.h"
 #include "support/kit/ScreenTest.h"
 #include "support/model/TestEvent.h"
@@ -19,7 +20,6 @@
 #include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <cstdio>
 
@@ -30,7 +30,6 @@ namespace {
 const QString kSearch = u"mar"_s;
 /// The sample event's directory before any are added: 300 made-up people and the five accounts that attend.
 constexpr int kSampleDirectorySize = 305;
-constexpr int kFrameMs = 16;
 
 /// Writes so many attendees into the event's attendee database.
 void fillDirectory(const test::TestEvent &event, int size) {
@@ -158,23 +157,18 @@ double longestStallDuringDownload() {
     sample.services.changeAttendeeDirectory({{"page_size", 500}});
     sample.services.addAttendees(20'000 - kSampleDirectorySize);
 
-    QElapsedTimer sinceTick;
-    qint64 longest = 0;
-    QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, [&] { longest = std::max(longest, sinceTick.restart()); });
     const auto run = KVQAttendeeListDownloadOperation::operations().front();
     OperationQueue queue;
-    sinceTick.start();
-    ticker.start(kFrameMs / 4);
+    bench::MainThreadStalls stalls;
     queue.addOperation(run);
     const bool isDone = test::waitUntil([&] { return run->isFinished(); }, std::chrono::minutes(5));
-    ticker.stop();
+    const double longest = stalls.stop();
     const QStringList count = test::column(sample.attendees, u"SELECT count(*) FROM attendees"_s);
     if (!isDone || count.value(0).toInt() < 20'000) {
         std::fprintf(stderr, "The download stored %s attendees.\n", qPrintable(count.value(0)));
         return -1;
     }
-    return double(longest);
+    return longest;
 }
 
 /// The seconds per attendee of a first download of a directory of this size from the local services, in pages of

@@ -3,6 +3,7 @@
 // the last bubble on screen, must stay within 50 ms.
 
 #include "support/ChatStage.h"
+#include "support/MainThreadStalls.h"
 #include "support/Ratio.h"
 
 #include "features/messages/KVQMessagesViewController.h"
@@ -10,9 +11,7 @@
 #include "kit/controllers/Window.h"
 #include "support/platform/Wait.h"
 
-#include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <chrono>
 #include <cstdio>
@@ -23,7 +22,6 @@ using namespace qh::test;
 namespace {
 
 constexpr int kMessages = 2000;
-constexpr int kFrameMs = 16;
 const QString kMaya = u"user-maya"_s;
 const QString kJonas = u"user-jonas"_s;
 
@@ -43,12 +41,7 @@ double longestStallWhileOpening(const LocalServices &services, const TestEvent &
     std::shared_ptr<KVQMessagesViewController> screen;
     bool opened = false;
 
-    QElapsedTimer sinceTick;
-    qint64 longest = 0;
-    QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, [&] { longest = std::max(longest, sinceTick.restart()); });
-    sinceTick.start();
-    ticker.start(kFrameMs / 4);
+    bench::MainThreadStalls stalls;
     const bool started =
         jonas.startSession(event.event) && waitUntil([&] { return jonas.stored(kMaya).size() == kMessages; });
     if (started) {
@@ -70,13 +63,13 @@ double longestStallWhileOpening(const LocalServices &services, const TestEvent &
             return cell && cell->isVisible();
         });
     }();
-    ticker.stop();
+    const double longest = stalls.stop();
     if (!shown) {
         std::fprintf(stderr, "Jonas's phone stored %lld messages and %s the conversation.\n",
                      qint64(jonas.stored(kMaya).size()), opened ? "opened" : "did not open");
         return -1;
     }
-    return double(longest);
+    return longest;
 }
 
 } // namespace

@@ -4,13 +4,13 @@
 #include "features/maps/KVQImageMapController.h"
 #include "features/maps/KVQImageMapDataSource.h"
 #include "features/maps/KVQMapScrollView.h"
+#include "support/MainThreadStalls.h"
 #include "support/Ratio.h"
 #include "support/kit/ScreenTest.h"
 #include "support/model/TestEvent.h"
 #include "support/platform/Wait.h"
 #include "support/sync/FloorPlans.h"
 
-#include <QElapsedTimer>
 #include <QTimer>
 
 #include <cstdio>
@@ -19,7 +19,6 @@ using namespace qh;
 
 namespace {
 
-constexpr int kTickMs = 4;
 constexpr int kRounds = 9;
 
 /// A 4000 × 3000 plan with its tiles on disk, and so many rooms spread over it, each with a session.
@@ -44,16 +43,11 @@ void addPlan(const test::TestEvent &event, const QString &oid, int rooms) {
 /// The longest time in milliseconds that the main thread went without a turn of its event loop while the plan's
 /// screen opened and placed its markers; negative when it never did.
 double longestWaitOpening(test::ScreenDriver &driver, const QString &mapOid) {
-    QElapsedTimer sinceTick;
-    qint64 longest = 0;
-    QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, [&] { longest = std::max(longest, sinceTick.restart()); });
     // As the route opens it.
     const auto screen = KVQImageMapController::imageMapControllerForOid(mapOid);
     screen->setQueryParams({{"oid", mapOid}});
     screen->parseQueryParamsAndDoSetup();
-    sinceTick.start();
-    ticker.start(kTickMs);
+    bench::MainThreadStalls stalls;
     QTimer::singleShot(0, [&] { driver.showInStack(screen); });
     const bool isPlaced = test::waitUntil(
         [&] {
@@ -62,10 +56,10 @@ double longestWaitOpening(test::ScreenDriver &driver, const QString &mapOid) {
                    !screen->dataSource()->annotationViewsInPrefetchRect().isEmpty();
         },
         std::chrono::seconds(60));
-    ticker.stop();
+    const double longest = stalls.stop();
     driver.show(std::make_shared<ViewController>());
     test::ScreenDriver::settle();
-    return isPlaced ? double(longest) : -1;
+    return isPlaced ? longest : -1;
 }
 
 } // namespace

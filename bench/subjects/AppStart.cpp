@@ -1,10 +1,13 @@
 // The subject of the start-up benchmarks: the app as its own program starts it, in the home and against the services
-// that it is given, ending once the view that it is given has first been painted. It links what the program links.
+// that it is given, ending once the view that it is given has first been painted, after telling the benchmark so on the
+// descriptor that it is given. It links what the program links.
 
 #include "app/KVQAppDelegate.h"
 #include "app/KVQStartupConcurrencyHelper.h"
 #include "platform/Home.h"
 #include "sync/http/ServiceSettings.h"
+
+#include "support/Painted.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -12,28 +15,30 @@
 namespace {
 
 struct ExitOncePainted : QObject {
-    explicit ExitOncePainted(QString name) : name(std::move(name)) {}
+    ExitOncePainted(QString name, int painted) : name(std::move(name)), painted(painted) {}
 
     bool eventFilter(QObject *watched, QEvent *event) override {
         if (event->type() == QEvent::Paint && watched->objectName() == name)
-            QTimer::singleShot(0, [] { std::_Exit(EXIT_SUCCESS); });
+            QTimer::singleShot(0, [painted = painted] { qh::bench::endPainted(painted); });
         return false;
     }
 
     QString name;
+    int painted;
 };
 
 } // namespace
 
 int main(int argc, char **argv) {
     using namespace qh;
-    if (argc != 4)
+    const std::optional<int> painted = argc == 5 ? bench::paintedDescriptor(argv[4]) : std::nullopt;
+    if (!painted)
         return EXIT_FAILURE;
     Home::setPath(QString::fromLocal8Bit(argv[1]));
     KVQStartupConcurrencyHelper::openDatabasesAhead();
     ServiceSettings::setServiceOrigin(QString::fromLocal8Bit(argv[2]));
     QApplication application(argc, argv);
-    ExitOncePainted filter(QString::fromLocal8Bit(argv[3]));
+    ExitOncePainted filter(QString::fromLocal8Bit(argv[3]), *painted);
     application.installEventFilter(&filter);
     KVQAppDelegate delegate;
     delegate.didFinishLaunchingWithOptions({});
