@@ -56,6 +56,24 @@ protected:
         return schedule;
     }
 
+    /// The wheel of days of the open editor's start.
+    Wheel &dayWheel() {
+        const auto wheels = editor->view()->findChildren<Wheel *>();
+        const auto day = std::ranges::find(wheels, u"Day"_s, &Wheel::accessibleName);
+        EXPECT_NE(day, wheels.end());
+        return **day;
+    }
+
+    /// How many days the start's wheel offers for an event of these dates.
+    qsizetype daysOffered(const QDateTime &start, const QDateTime &end) {
+        Event::selectedEvent()->startDate = start;
+        Event::selectedEvent()->endDate = end;
+        open();
+        tap("Start");
+        EXPECT_TRUE(sees("Day"));
+        return dayWheel().items().size();
+    }
+
     TestEvent test;
     std::shared_ptr<KVQScheduleItemViewController> editor;
     int saves = 0;
@@ -107,16 +125,21 @@ TEST_F(ScheduleItemEditorTest, MovingTheStartCarriesTheEndAndStoresEventTime) {
 }
 
 TEST_F(ScheduleItemEditorTest, AnEventThatEndsACenturyOnOffersABoundedWheelOfDays) {
-    Event::selectedEvent()->startDate = QDateTime(QDate(2010, 5, 1), QTime(0, 0), QTimeZone::utc());
-    Event::selectedEvent()->endDate = QDateTime(QDate(2100, 5, 1), QTime(0, 0), QTimeZone::utc());
-    open();
-    tap("Start");
-    ASSERT_TRUE(sees("Day"));
-    const auto wheels = editor->view()->findChildren<Wheel *>();
-    const auto day = std::ranges::find(wheels, u"Day"_s, &Wheel::accessibleName);
-    ASSERT_NE(day, wheels.end());
-    EXPECT_GT((*day)->items().size(), 1000);
-    EXPECT_LE((*day)->items().size(), Event::kMostDaysOffered + 1);
+    const qsizetype days = daysOffered(QDateTime(QDate(2010, 5, 1), QTime(0, 0), QTimeZone::utc()),
+                                       QDateTime(QDate(2100, 5, 1), QTime(0, 0), QTimeZone::utc()));
+    EXPECT_GT(days, 1000);
+    EXPECT_LE(days, Event::kMostDaysOffered + 1);
+}
+
+// An end that is no date of any event, or that comes before the start, leaves the wheel the first day alone, as the
+// schedule does.
+TEST_F(ScheduleItemEditorTest, AnEndThatIsNoDateOrComesFirstOffersTheFirstDayAlone) {
+    const QDateTime start(QDate(2016, 5, 1), QTime(0, 0), QTimeZone::utc());
+    const qsizetype oneDay = daysOffered(start, start);
+    for (const QDateTime &end : {QDateTime(QDate(9999, 12, 31), QTime(0, 0), QTimeZone::utc()), start.addDays(-3)}) {
+        SCOPED_TRACE(end.toString(Qt::ISODate).toStdString());
+        EXPECT_EQ(daysOffered(start, end), oneDay);
+    }
 }
 
 TEST_F(ScheduleItemEditorTest, AMeetingOpenedAgainShowsTheStartOfItsTitle) {

@@ -1,6 +1,7 @@
 #include "features/agenda/editor/KVQScheduleItemFormBuilder.h"
 
 #include "foundation/KVQFeatureFlags.h"
+#include "foundation/OutsideValues.h"
 #include "foundation/dates/KVQDateHelper.h"
 #include "foundation/texts/LFLocalizationAndAccessibilityManager.h"
 #include "foundation/texts/QuillhavenStrings.h"
@@ -27,17 +28,19 @@ namespace Pairs = LFLocalizationAndAccessibilityManager;
 
 constexpr int kHour = 3600;
 
-/// The instants at which the event's first and last day begin. A day that is missing counts as today.
+/// The instants at which the event's first and last day begin, bounded as the schedule bounds them. A first day that
+/// is missing, or no date of any event, counts as today, and such a last day as the first.
 std::pair<QDateTime, QDateTime> eventDays() {
-    const auto instant = [](const std::optional<QDateTime> &day) {
-        return day ? KVQDateHelper::convertToUTCFromLocalDate(*day, KVQDateHelper::eventTimezone())
-                   : KVQDateHelper::midnightNightBeforeFromDate(Clock::now());
+    const auto instant = [](const QDateTime &day) {
+        return KVQDateHelper::convertToUTCFromLocalDate(day, KVQDateHelper::eventTimezone());
     };
     const auto event = Event::selectedEvent();
-    const QDateTime first = instant(event ? event->startDate : std::nullopt);
+    // The organiser's dates, which a sync brings back as they were written.
+    const auto start = event ? outside::date(event->startDate) : std::nullopt;
+    const auto end = event ? outside::date(event->endDate) : std::nullopt;
+    const QDateTime first = start ? instant(*start) : KVQDateHelper::midnightNightBeforeFromDate(Clock::now());
     // An end far ahead of the start would make a wheel of one entry a day.
-    return {first,
-            std::min(instant(event ? event->endDate : std::nullopt), first.addDays(Event::kMostDaysOffered - 1))};
+    return {first, end ? std::clamp(instant(*end), first, first.addDays(Event::kMostDaysOffered - 1)) : first};
 }
 
 DateTimeRow::Range pickableRange() {
