@@ -161,8 +161,9 @@ TEST_F(Gallery, AnOddListOfPhotosShowsEachPhotoItHoldsOnce) {
     EXPECT_FALSE(oids.contains(QString()));
 }
 
-// A photo that the list holds without its oid is no removed one: the photo shown before stays, as it was.
-TEST_F(Gallery, APhotoListedWithoutItsOidStaysAsItWasShown) {
+// A photo that the list holds without its oid is no removed one: the photo shown before stays, as it was; and a list
+// of which nothing can be read leaves every photo shown.
+TEST_F(Gallery, PhotosListedSoThatTheyCannotBeReadAreNoRemovedOnes) {
     const auto gallery = openGallery();
     ASSERT_TRUE(waitUntil([&] { return gallery->dataSource()->loadedUserPhotos().size() == 40; }));
     const GalleryItems before = gallery->dataSource()->loadedUserPhotos();
@@ -180,6 +181,9 @@ TEST_F(Gallery, APhotoListedWithoutItsOidStaysAsItWasShown) {
     ASSERT_EQ(shown.size(), 40);
     EXPECT_EQ(shown.first().oid, before.first().oid);
     EXPECT_EQ(shown.first().caption, before.first().caption);
+
+    list.insert(u"photos"_s, Value::Array{Value(), nameless});
+    EXPECT_EQ(reloadWith(*gallery, list).size(), 40);
 }
 
 TEST_F(Gallery, ARecordThatIsNoSessionShowsOnlyItsOwnPictures) {

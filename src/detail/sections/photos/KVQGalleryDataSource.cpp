@@ -124,6 +124,12 @@ void KVQGalleryDataSource::loadUserSubmittedPhotos() {
                              items.append(std::move(*item));
                          }
                      }
+                     // A list that holds photos of which none can be read is no news either.
+                     if (items.isEmpty() && !photos.toArray().isEmpty()) {
+                         logError("Could not load the attendees' photos: none of the reply's %@ could be read",
+                                  photos.toArray().size());
+                         return notifyDelegateOfFailedGalleryItem(std::nullopt);
+                     }
                      // A photo listed without its oid is no removed one: for each, one of the newest shown before that
                      // the list does not name stays, since it may be that one.
                      for (const KVQGalleryItem &shown : std::as_const(m_sections[UserPhotos])) {
