@@ -311,7 +311,6 @@ const std::vector<Subject> &subjects() {
                     EXPECT_EQ(held, statusesOnServices(test));
                     return held.value(1) == u"status "_s + kJonas + (round % 2 ? u"\tblocking"_s : u"\tenabled"_s);
                 },
-            .parts = 2,
         },
         {
             // As on her first tap on his name: her app holds no conversation with him yet, and asks the chat service
@@ -340,7 +339,7 @@ const std::vector<Subject> &subjects() {
             .stored = keptMessages,
             .change = jonasWritesAgain,
             .arrived = laterMessageArrived,
-            .parts = 2,
+            .parts = 3,
         },
         {
             // Maya taps Block, or Unblock once she blocks him.
