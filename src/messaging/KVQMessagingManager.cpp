@@ -414,7 +414,9 @@ void KVQMessagingManager::configureMessagingForEvent(const Event::Ptr &event, co
                     QList<std::shared_ptr<KVQConnectionChannel>> conversations;
                     QStringList names;
                     for (const Value::Object &entry : outside::objects(results[u"channels"_s], u"conversations")) {
-                        if (auto channel = KVQConnectionChannel::fromEntry(entry, account.userOid)) {
+                        // A conversation that the list names again is held and subscribed once.
+                        if (auto channel = KVQConnectionChannel::fromEntry(entry, account.userOid);
+                            channel && !names.contains(channel->name)) {
                             conversations << channel;
                             names << channel->name;
                         }

@@ -32,14 +32,15 @@ const EntityClass &KVQTheme::entityClass() {
 
 KVQTheme::Ptr KVQTheme::themeWithThemeJson(const QString &json) {
     const QString text = stringWithScaledAssetPathString(json);
-    const Value document = objectFromJSONString(text);
-    if (!document.isObject())
+    const Value elements = objectFromJSONString(text)["theme"];
+    // An answer without colours or pictures is no theme, and must not take the place of the one kept.
+    if (!elements["colors"].isObject() && !elements["images"].isObject())
         return nullptr;
     auto theme = std::make_shared<KVQTheme>();
     theme->oid = KVQOidGenerator::generateOidString();
     theme->themeJson = text;
-    theme->colorElements = document["theme"]["colors"].toObject();
-    theme->imageElements = document["theme"]["images"].toObject();
+    theme->colorElements = elements["colors"].toObject();
+    theme->imageElements = elements["images"].toObject();
     return theme;
 }
 

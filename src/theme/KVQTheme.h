@@ -24,7 +24,7 @@ class KVQTheme : public Entity<KVQTheme, LFSyncAggregateDataObject> {
 public:
     static const EntityClass &entityClass();
 
-    /// Null unless the text is a JSON object.
+    /// Null unless the text is a JSON object whose "theme" holds an object of colours or one of pictures.
     static Ptr themeWithThemeJson(const QString &json);
 
     Value toDictionary() const;

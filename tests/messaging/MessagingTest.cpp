@@ -81,6 +81,8 @@ public:
     qsizetype heldMessages() const { return m_heldMessages.size(); }
     /// History readings whose last page has been delivered.
     int readHistories = 0;
+    /// Every subscription request, as asked.
+    QList<QStringList> subscriptions;
 
     void releaseHistory() {
         holdsHistory = false;
@@ -102,6 +104,7 @@ public:
     bool isConnected() const override { return m_inner->isConnected(); }
     bool isSubscribed(const QString &channel) const override { return m_inner->isSubscribed(channel); }
     void subscribe(const QStringList &channels) override {
+        subscriptions << channels;
         const bool refused = refusesSubscriptions || std::ranges::any_of(channels, [this](const QString &channel) {
                                  return refusedChannels.contains(channel);
                              });
@@ -1023,6 +1026,39 @@ TEST_F(MessagingTest, AConversationAnsweredWithSomeoneElseIsNotOpened) {
     const auto remote = mayaPhone.establish(jonas);
     ASSERT_TRUE(remote.has_value());
     EXPECT_EQ(remote->oid, jonas);
+}
+
+// A conversation that the list of subscriptions names twice is held once, and the broker is asked for it once.
+TEST_F(MessagingTest, AConversationListedTwiceIsSubscribedOnce) {
+    Device mayaPhone(services, kAttendee, storePath(u"maya"_s));
+    Device jonasPhone(services, kPatron, storePath(u"jonas"_s));
+    ASSERT_TRUE(startConversation(jonasPhone, mayaPhone));
+    const QString channel = jonasPhone.manager.eventChannel()->channelWithRecipient(maya)->name;
+    Value::Object answer =
+        services
+            .send(u"GET"_s, "/api/e/" + kEvent + "/chat/subscriptions?access_token=" + services.accessToken(kAttendee))
+            .json.toObject();
+    Value::Object results = answer[u"results"_s].toObject();
+    Value::Array channels = results[u"channels"_s].toArray();
+    ASSERT_EQ(channels.size(), 1);
+    channels.append(channels.first());
+    results[u"channels"_s] = channels;
+    answer[u"results"_s] = results;
+    services.answer({.path = u"chat/subscriptions"_s}, *dataWithJsonObject(answer));
+
+    std::shared_ptr<HoldingTransport> transport;
+    Device tablet(services, kAttendee, storePath(u"tablet"_s), [&](const ChatCredentials &credentials) {
+        transport = std::make_shared<HoldingTransport>(makeBrokerTransport(credentials));
+        return transport;
+    });
+    ASSERT_TRUE(tablet.startSession(event));
+    ASSERT_TRUE(transport);
+    qsizetype asked = 0;
+    for (const QStringList &names : transport->subscriptions)
+        asked += names.count(channel);
+    EXPECT_EQ(asked, 1) << transport->subscriptions.size() << " requests";
+    ASSERT_EQ(jonasPhone.send(u"Hello"_s, maya), std::nullopt);
+    EXPECT_TRUE(waitUntil([&] { return tablet.stored(jonas).size() == 1; }));
 }
 
 TEST_F(MessagingTest, ConversationOperationsWithoutASessionFailAtOnce) {

@@ -160,6 +160,8 @@ public:
     std::optional<ChatClient> admin;
     std::optional<ChatClient> jonasConnection;
     QString channel;
+    /// The chat service's subscriptions for Maya, without her conversations.
+    QByteArray noConversations;
     int marks = 0;
     int tablets = 0;
 };
@@ -187,6 +189,50 @@ bool laterMessageArrived(ChatAnswers &test, int round) {
     EXPECT_TRUE(listed.value(0).startsWith(kJonas + u'\t' + later)) << listed.join(u" | "_s).toStdString();
     EXPECT_GE(test.maya->manager.numberOfUnviewedMessagesForUserOid(kMaya), 1) << "the later message counts as read";
     return listed.size() == 1 && listed[0].startsWith(kJonas + u'\t' + later);
+}
+
+/// Who of the conversation blocks whom, as Maya's app holds it.
+QStringList heldStatuses(ChatAnswers &test) {
+    const auto eventChannel = test.maya->manager.eventChannel();
+    const auto channel = eventChannel ? eventChannel->channelWithRecipient(kJonas) : nullptr;
+    if (!channel)
+        return {};
+    return {u"status "_s + channel->local.oid + u'\t' + stringFromMessagingStatus(channel->local.status),
+            u"status "_s + channel->remote.oid + u'\t' + stringFromMessagingStatus(channel->remote.status)};
+}
+
+/// The same, as the chat service tells Maya.
+QStringList statusesOnServices(ChatAnswers &test) {
+    const Value answer =
+        test.services
+            .send(u"GET"_s,
+                  "/api/e/" + kEvent + "/chat/subscriptions?access_token=" + test.services.accessToken(kAttendee))
+            .json;
+    QStringList rows;
+    for (const Value &user : answer[u"results"_s][u"channels"_s].toArray().value(0)[u"users"_s].toArray()) {
+        const QString oid = user[u"oid"_s].toText();
+        rows.append(u"status "_s + oid + u'\t' + user[u"status"_s].toText());
+    }
+    // Maya's own first, as the app holds them.
+    if (rows.size() == 2 && !rows[0].startsWith(u"status "_s + kMaya + u'\t'))
+        rows.swapItemsAt(0, 1);
+    return rows;
+}
+
+QStringList messagesAndStatuses(ChatAnswers &test) {
+    return keptMessages(test) + heldStatuses(test);
+}
+
+/// Jonas blocks Maya in odd rounds and unblocks her in even ones, through his own app.
+void jonasTogglesTheBlock(ChatAnswers &test, int round) {
+    bool done = false;
+    test.jonas.manager.setBlockState(
+        round % 2 == 1, kMaya, [&](const auto &, const auto &) { done = true; },
+        [&](const Error &error) {
+            ADD_FAILURE() << error.description().toStdString();
+            done = true;
+        });
+    EXPECT_TRUE(waitUntil([&] { return done; }, kReaderLimit)) << "the block was never answered";
 }
 
 const std::vector<Subject> &subjects() {
@@ -250,6 +296,71 @@ const std::vector<Subject> &subjects() {
             .stored = keptMessages,
             .change = jonasWritesAgain,
             .arrived = laterMessageArrived,
+        },
+        {
+            // Opening a conversation that the app holds asks the chat service who blocks whom.
+            .name = u"open_held_channel"_s,
+            .path = u"/chat/channels"_s,
+            .setUp = [](ChatAnswers &test) { test.startConversation(); },
+            .read = [](ChatAnswers &test) { test.maya->establish(kJonas); },
+            .stored = messagesAndStatuses,
+            .change = jonasTogglesTheBlock,
+            .arrived =
+                [](ChatAnswers &test, int round) {
+                    const QStringList held = heldStatuses(test);
+                    EXPECT_EQ(held, statusesOnServices(test));
+                    return held.value(1) == u"status "_s + kJonas + (round % 2 ? u"\tblocking"_s : u"\tenabled"_s);
+                },
+        },
+        {
+            // As on her first tap on his name: her app holds no conversation with him yet, and asks the chat service
+            // to open one.
+            .name = u"open_new_channel"_s,
+            .path = u"/chat/channels"_s,
+            .setUp =
+                [](ChatAnswers &test) {
+                    test.startConversation();
+                    Value::Object answer =
+                        test.services
+                            .send(u"GET"_s, "/api/e/" + kEvent + "/chat/subscriptions?access_token=" +
+                                                test.services.accessToken(kAttendee))
+                            .json.toObject();
+                    Value::Object results = answer[u"results"_s].toObject();
+                    results[u"channels"_s] = Value::Array{};
+                    answer[u"results"_s] = results;
+                    test.noConversations = dataWithJsonObject(answer).value_or(QByteArray());
+                },
+            .read =
+                [](ChatAnswers &test) {
+                    test.services.answer({.path = u"/chat/subscriptions"_s}, test.noConversations);
+                    test.restartMaya();
+                    test.maya->establish(kJonas);
+                },
+            .stored = keptMessages,
+            .change = jonasWritesAgain,
+            .arrived = laterMessageArrived,
+            .parts = 3,
+        },
+        {
+            // Maya taps Block, or Unblock once she blocks him.
+            .name = u"block_channel"_s,
+            .path = u"/chat/block"_s,
+            .setUp = [](ChatAnswers &test) { test.startConversation(); },
+            .read =
+                [](ChatAnswers &test) {
+                    const bool blocks = !heldStatuses(test).value(0).endsWith(u"\tblocking"_s);
+                    bool done = false;
+                    test.maya->manager.setBlockState(
+                        blocks, kJonas, [&](const auto &, const auto &) { done = true; },
+                        [&](const Error &) { done = true; });
+                    EXPECT_TRUE(waitUntil([&] { return done; }, kReaderLimit)) << "the block was never answered";
+                },
+            .stored = messagesAndStatuses,
+            .change = [](ChatAnswers &, int) {},
+            .arrived =
+                [](ChatAnswers &test, int) {
+                    return !heldStatuses(test).isEmpty() && heldStatuses(test) == statusesOnServices(test);
+                },
         },
     };
     return all;

@@ -122,7 +122,7 @@ TEST_F(ThemeEngine, ANewThemeDownloadsWhatChangedAndThenSaysSo) {
 
 TEST_F(ThemeEngine, ABadReplyLeavesTheThemeAsItIs) {
     applyTheme({{"nav_bar_text", "1,1,1"}});
-    for (const char *reply : {"", "[1]", "<html>"}) {
+    for (const char *reply : {"", "[1]", "<html>", "{}", R"({"theme": null})", R"({"theme": {"colors": []}})"}) {
         serve(reply);
         EXPECT_THAT(sync(false), IsEmpty()) << reply;
     }

@@ -26,6 +26,23 @@ protected:
     }
     KVQGalleryGridScrollView *grid() { return find<KVQGalleryGridScrollView>(u"gallery_grid"_s); }
     KVQGalleryDetailScrollView *pager() { return find<KVQGalleryDetailScrollView>(u"gallery_zoom_content_area"_s); }
+
+    /// The services' list of the session's photos, as the gallery asked for it.
+    Value::Object photoList() const {
+        const QString path = services.requests(u"/photos/for_entity/"_s).value(0).path;
+        return services.send(u"GET"_s, path + u"?access_token="_s + *user()->accessToken()).json.toObject();
+    }
+    /// Reloads the gallery while the services answer with that list, and gives what it shows then.
+    GalleryItems reloadWith(KVQGalleryContainerController &gallery, const Value::Object &list) {
+        services.answer({.path = u"/photos/for_entity/"_s}, jsonString(Value(list)).value_or(QString()).toUtf8());
+        const qsizetype asked = services.requests(u"/photos/for_entity/"_s).size();
+        gallery.dataSource()->loadData();
+        EXPECT_TRUE(waitUntil([&] {
+            return services.requests(u"/photos/for_entity/"_s).size() > asked &&
+                   !gallery.dataSource()->isFetchingUserPhotos();
+        }));
+        return gallery.dataSource()->loadedUserPhotos();
+    }
 };
 
 TEST_F(Gallery, ASessionsCommunityPhotosFillItsGridWithViewsOnlyForThoseInSight) {
@@ -128,28 +145,45 @@ TEST_F(Gallery, AFailedReplyKeepsThePhotosShownAndSaysSoOnce) {
 TEST_F(Gallery, AnOddListOfPhotosShowsEachPhotoItHoldsOnce) {
     const auto gallery = openGallery();
     ASSERT_TRUE(waitUntil([&] { return gallery->dataSource()->loadedUserPhotos().size() == 40; }));
-    const QString path = services.requests(u"/photos/for_entity/"_s).value(0).path;
-    Value::Object list = services.send(u"GET"_s, path + u"?access_token="_s + *user()->accessToken()).json.toObject();
+    Value::Object list = photoList();
     Value::Array photos = list.value(u"photos"_s).toArray();
     ASSERT_EQ(photos.size(), 40);
     Value::Object nameless = photos.value(1).toObject();
     nameless.insert(u"oid"_s, u""_s);
     photos.append({Value(), u"photo"_s, photos.value(0), nameless});
     list.insert(u"photos"_s, photos);
-    services.answer({.path = u"/photos/for_entity/"_s}, jsonString(Value(list)).value_or(QString()).toUtf8());
-    const qsizetype asked = services.requests(u"/photos/for_entity/"_s).size();
-    gallery->dataSource()->loadData();
-    ASSERT_TRUE(waitUntil([&] {
-        return services.requests(u"/photos/for_entity/"_s).size() > asked &&
-               !gallery->dataSource()->isFetchingUserPhotos();
-    }));
-    const GalleryItems shown = gallery->dataSource()->loadedUserPhotos();
+    const GalleryItems shown = reloadWith(*gallery, list);
     QSet<QString> oids;
     for (const KVQGalleryItem &photo : shown)
         oids.insert(photo.oid);
     EXPECT_EQ(shown.size(), 40);
     EXPECT_EQ(oids.size(), 40);
     EXPECT_FALSE(oids.contains(QString()));
+}
+
+// A photo that the list holds without its oid is no removed one: the photo shown before stays, as it was; and a list
+// of which nothing can be read leaves every photo shown.
+TEST_F(Gallery, PhotosListedSoThatTheyCannotBeReadAreNoRemovedOnes) {
+    const auto gallery = openGallery();
+    ASSERT_TRUE(waitUntil([&] { return gallery->dataSource()->loadedUserPhotos().size() == 40; }));
+    const GalleryItems before = gallery->dataSource()->loadedUserPhotos();
+    Value::Object list = photoList();
+    Value::Array photos = list.value(u"photos"_s).toArray();
+    const auto newest =
+        std::ranges::find(photos, Value(before.first().oid), [](const Value &photo) { return photo[u"oid"_s]; });
+    ASSERT_NE(newest, photos.end());
+    Value::Object nameless = newest->toObject();
+    nameless.remove(u"oid"_s);
+    nameless.insert(u"caption"_s, u"Changed"_s);
+    *newest = nameless;
+    list.insert(u"photos"_s, photos);
+    const GalleryItems shown = reloadWith(*gallery, list);
+    ASSERT_EQ(shown.size(), 40);
+    EXPECT_EQ(shown.first().oid, before.first().oid);
+    EXPECT_EQ(shown.first().caption, before.first().caption);
+
+    list.insert(u"photos"_s, Value::Array{Value(), nameless});
+    EXPECT_EQ(reloadWith(*gallery, list).size(), 40);
 }
 
 TEST_F(Gallery, ARecordThatIsNoSessionShowsOnlyItsOwnPictures) {

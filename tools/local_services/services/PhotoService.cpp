@@ -66,6 +66,10 @@ PhotoService::PhotoService(Router &router, State &state, Events &events, Account
     router.add("GET", "/photos/{event}/{oid}/{size}.jpg", this, &PhotoService::picture);
     router.add("GET", "/control/events/{event}/photos",
                [this](const Request &request) { return Reply::json(photos(request["event"])); });
+    router.add("POST", "/control/events/{event}/photos/{oid}", [this](const Request &request) {
+        photo(request["event"], request["oid"]).update(request.body);
+        return Reply::json();
+    });
 }
 
 Json &PhotoService::photos(const std::string &eventOid) {

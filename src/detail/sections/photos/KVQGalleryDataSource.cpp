@@ -113,13 +113,33 @@ void KVQGalleryDataSource::loadUserSubmittedPhotos() {
                      }
                      GalleryItems items;
                      QSet<QString> listed;
+                     int withoutId = 0;
                      for (const Value::Object &photo : outside::objects(photos, u"the attendees' photos")) {
-                         // A photo that the list holds twice shows once.
-                         if (std::optional<KVQGalleryItem> item = KVQGalleryItem::fromJson(photo);
-                             item && !listed.contains(item->oid)) {
+                         std::optional<KVQGalleryItem> item = KVQGalleryItem::fromJson(photo);
+                         if (!item) {
+                             ++withoutId;
+                         } else if (!listed.contains(item->oid)) {
+                             // A photo that the list holds twice shows once.
                              listed.insert(item->oid);
                              items.append(std::move(*item));
                          }
+                     }
+                     // A list that holds photos of which none can be read is no news either.
+                     if (items.isEmpty() && !photos.toArray().isEmpty()) {
+                         logError("Could not load the attendees' photos: none of the reply's %@ could be read",
+                                  photos.toArray().size());
+                         return notifyDelegateOfFailedGalleryItem(std::nullopt);
+                     }
+                     // A photo listed without its oid is no removed one: for each, one of the newest shown before that
+                     // the list does not name stays, since it may be that one.
+                     for (const KVQGalleryItem &shown : std::as_const(m_sections[UserPhotos])) {
+                         if (withoutId == 0)
+                             break;
+                         if (listed.contains(shown.oid))
+                             continue;
+                         listed.insert(shown.oid);
+                         items.append(shown);
+                         --withoutId;
                      }
                      setNavigationUrls(items);
                      sortByDate(items);
