@@ -18,16 +18,28 @@ namespace {
 
 using BannerView = NavigationTest;
 
-TEST_F(BannerView, FollowsTheRotationOnlyWhileActive) {
+/// The current event, with two banners of five seconds each, "a" and "b", whose pictures a loopback server gives.
+struct TwoBanners {
+    TwoBanners() {
+        event.insert(
+            "banners", {"oid", "asset_url", "asset_path", "url", "banner_interval_seconds"},
+            {{"a", server.url("/a.png"), "a.png", "kv://a", 5}, {"b", server.url("/b.png"), "b.png", "kv://b", 5}});
+        KVQEventContextStore::setCurrent(context);
+    }
+    ~TwoBanners() { KVQEventContextStore::setCurrent(nullptr); }
+
     FakeClock clock;
-    const LoopbackServer server({.body = pngOf(Qt::red, {64, 15})});
+    const LoopbackServer server{{.body = pngOf(Qt::red, {64, 15})}};
     const TestEvent event;
-    event.insert(
-        "banners", {"oid", "asset_url", "asset_path", "url", "banner_interval_seconds"},
-        {{"a", server.url("/a.png"), "a.png", "kv://a", 5}, {"b", server.url("/b.png"), "b.png", "kv://b", 5}});
-    const auto context = std::make_shared<KVQEventContextStore>(event.event);
-    KVQEventContextStore::setCurrent(context);
+    const std::shared_ptr<KVQEventContextStore> context = std::make_shared<KVQEventContextStore>(event.event);
     KVQBannerManager &manager = *context->bannerManager();
+};
+
+TEST_F(BannerView, FollowsTheRotationOnlyWhileActive) {
+    TwoBanners banners;
+    FakeClock &clock = banners.clock;
+    const TestEvent &event = banners.event;
+    KVQBannerManager &manager = banners.manager;
     const auto seen = [] {
         return Value(KVQMetricsManager::sharedInstance().valuesForBuffer(kPageViewBannerViewsBuffer, false))
             .toTextList();
@@ -67,7 +79,6 @@ TEST_F(BannerView, FollowsTheRotationOnlyWhileActive) {
     clock.advance(5s);
     EXPECT_TRUE(waitUntil([&] { return banner->height() == 0; }));
     EXPECT_FALSE(KVQBannerView().hasBanner());
-    KVQEventContextStore::setCurrent(nullptr);
 }
 
 // Sponsors' names and an event's are written on their pictures: one picture leaves before the next comes in, so that
@@ -122,15 +133,9 @@ TEST_F(BannerView, ANewBannerNeverStandsOverTheOneBefore) {
 // A banner whose screen closes while one sponsor gives way to the next, or before the next picture has come, hears
 // nothing of the rotation once it has gone.
 TEST_F(BannerView, ABannerGoneMidChangeHearsNothingOfTheNextOne) {
-    FakeClock clock;
-    const LoopbackServer server({.body = pngOf(Qt::red, {64, 15})});
-    const TestEvent event;
-    event.insert(
-        "banners", {"oid", "asset_url", "asset_path", "url", "banner_interval_seconds"},
-        {{"a", server.url("/a.png"), "a.png", "kv://a", 5}, {"b", server.url("/b.png"), "b.png", "kv://b", 5}});
-    const auto context = std::make_shared<KVQEventContextStore>(event.event);
-    KVQEventContextStore::setCurrent(context);
-    KVQBannerManager &manager = *context->bannerManager();
+    TwoBanners banners;
+    FakeClock &clock = banners.clock;
+    KVQBannerManager &manager = banners.manager;
     for (const bool midFade : {true, false}) {
         SCOPED_TRACE(midFade ? "gone mid-change" : "gone before the next picture");
         QPointer<KVQBannerView> banner = new KVQBannerView;
@@ -161,7 +166,6 @@ TEST_F(BannerView, ABannerGoneMidChangeHearsNothingOfTheNextOne) {
         settle();
         Animation::setEnabled(false);
     }
-    KVQEventContextStore::setCurrent(nullptr);
 }
 
 } // namespace
