@@ -91,7 +91,7 @@ const std::vector<Route> &routes() {
                     return test.sync() && test.player()->uuid == u"player-maya"_s &&
                            test.player()->accessToken == test.user()->accessToken() && test.player()->score > 0;
                 },
-            .parts = 2,
+            .parts = 3,
         },
         {
             .name = u"game_leaderboard"_s,
