@@ -36,7 +36,7 @@ public:
     }
 
     /// Sends a photo for the challenge, as the submission screen's button does, and waits for the end. A submission
-    /// that the screen calls sent must have reached the service's last step.
+    /// that the screen calls sent must have reached the service's last step, unless its answer stood in for that.
     void submit(const QString &challenge = kChallenge) {
         QImage photo(600, 800, QImage::Format_RGB32);
         photo.fill(QColor(0x0b, 0x4f, 0x8a));
@@ -49,7 +49,7 @@ public:
         finished = succeeded = false;
         screen->submitButtonPressed();
         EXPECT_TRUE(waitUntil([&] { return finished; }, kReaderLimit)) << "the submission never ended";
-        if (succeeded)
+        if (succeeded && checksService)
             EXPECT_EQ(stateOf(startedKey), u"finished"_s) << "a submission called sent that the service lacks";
     }
 
@@ -112,6 +112,7 @@ public:
     QString startedKey;
     bool finished = false;
     bool succeeded = false;
+    bool checksService = true;
     ViewControllerPtr presenter;
     std::shared_ptr<KVQPexloContainerViewController> container;
     WebView *page = nullptr;
@@ -167,6 +168,17 @@ const std::vector<Route> &routes() {
         {
             .name = u"photo_hunt_reservation"_s,
             .path = u"/submissions/reserve"_s,
+            .read = [](PhotoHuntAnswers &test) { test.submit(); },
+            .change = [](PhotoHuntAnswers &, int) {},
+            .arrived = [](PhotoHuntAnswers &test,
+                          int) { return test.succeeded && test.stateOf(test.startedKey) == u"finished"_s; },
+        },
+        {
+            // Only whether it succeeded counts.
+            .name = u"photo_hunt_finish"_s,
+            .path = u"/submissions/"_s,
+            .method = u"PUT"_s,
+            .setUp = [](PhotoHuntAnswers &test) { test.checksService = false; },
             .read = [](PhotoHuntAnswers &test) { test.submit(); },
             .change = [](PhotoHuntAnswers &, int) {},
             .arrived = [](PhotoHuntAnswers &test,
