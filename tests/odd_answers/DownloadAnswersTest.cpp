@@ -227,7 +227,7 @@ const std::vector<Route> &routes() {
                 [](DownloadAnswers &test, int round) {
                     return sessionRenamed(test, round) && test.storedEvent(kEvent)->name == u"Later %1"_s.arg(round);
                 },
-            .parts = 6,
+            .parts = 8,
         },
         archiveRoute(
             u"package_database"_s, u"/databases/"_s,
