@@ -1,5 +1,6 @@
 #include "odd_answers/OddAnswers.h"
 #include "support/game/GameEvent.h"
+#include "support/game/PlayerMerge.h"
 #include "support/platform/Wait.h"
 
 namespace qh::test {
@@ -65,6 +66,32 @@ const std::vector<Route> &routes() {
                     return test.sync() && test.player()->uuid == test.playerUuid && test.player()->score > 0;
                 },
             .requestBound = 20,
+        },
+        {
+            // A sign-in merges the anonymous player into the attendee's; each later one asks the same again.
+            .name = u"game_merge"_s,
+            .path = u"/games/northlight/players/"_s,
+            .method = u"POST"_s,
+            .read =
+                [](GameAnswers &test) {
+                    EXPECT_TRUE(closeSignInAndWaitForTheMerge());
+                    test.settle();
+                },
+            .stored =
+                [](GameAnswers &test) {
+                    QStringList rows = test.column(u"SELECT 'progress ' || achievement_uid || char(9) FROM "
+                                                   "player_progress ORDER BY 1"_s);
+                    rows.append(u"player "_s + test.player()->uuid.value_or(u"none"_s) + u'\t' +
+                                test.player()->accessToken.value_or(u"none"_s));
+                    return rows;
+                },
+            .change = [](GameAnswers &, int) {},
+            .arrived =
+                [](GameAnswers &test, int) {
+                    return test.sync() && test.player()->uuid == u"player-maya"_s &&
+                           test.player()->accessToken == test.user()->accessToken() && test.player()->score > 0;
+                },
+            .parts = 3,
         },
         {
             .name = u"game_leaderboard"_s,

@@ -22,11 +22,15 @@ inline constexpr std::chrono::seconds kReaderLimit{20};
 template <class Fixture>
 struct Reader {
     QString name;
-    QString path; ///< Any part of the path of the route's requests.
+    QString path;        ///< Any part of the path of the route's requests.
+    QString method = {}; ///< Theirs too, where requests of other methods share the path; empty for any.
     /// Each of the three below does nothing when not given. (Lambdas as their defaults would stop GCC 12.)
     std::function<void(Fixture &)> setUp;
     /// The real answer to change; by default the services' answer to the first request of the first read.
     std::function<Value(Fixture &)> answer = {};
+    /// For an answer that is no JSON: the changes to try, in place of those of `answer`, and their content type.
+    std::function<QList<Change>(Fixture &)> changes = {};
+    QString contentType = {};
     /// Runs the app's reader until it ends.
     std::function<void(Fixture &)> read;
     /// What the app keeps from the route, a row a line, each starting with its id and a tab.
@@ -85,14 +89,16 @@ public:
             m_reader.setUp(m_fixture);
         services.clearRequests();
         m_reader.read(m_fixture);
-        const Value answer = m_reader.answer ? m_reader.answer(m_fixture) : replyToFirst();
-        ASSERT_FALSE(answer.isNull()) << "no real answer";
+        const Value answer = m_reader.changes ? Value() : m_reader.answer ? m_reader.answer(m_fixture) : replyToFirst();
+        ASSERT_TRUE(m_reader.changes || !answer.isNull()) << "no real answer";
         ASSERT_FALSE(m_fixture.HasFailure()) << "the real answer did not read well";
 
         QList<Change> changes;
         // With QUILLHAVEN_ODD_ROUNDS set, so many random changes of a few fields at once take the place of the table.
         const int rounds = Rounds::oddAnswers();
-        if (rounds == 0) {
+        if (m_reader.changes) {
+            changes = m_reader.changes(m_fixture);
+        } else if (rounds == 0) {
             changes = changesOf(answer, m_reader.paged);
         } else {
             std::printf("seed %llu, %d random changes\n", Rounds::seed(), rounds);
@@ -140,7 +146,7 @@ private:
     QStringList storedNow() { return m_reader.stored ? m_reader.stored(m_fixture) : QStringList(); }
 
     Value replyToFirst() const {
-        const QList<LocalServices::Request> requests = m_fixture.services.requests(m_reader.path);
+        const QList<LocalServices::Request> requests = routeRequests();
         if (requests.isEmpty())
             return {};
         const LocalServices::Request &first = requests.first();
@@ -157,7 +163,13 @@ private:
         return reply.json;
     }
 
-    qsizetype requestCount() const { return m_fixture.services.requests(m_reader.path).size(); }
+    QList<LocalServices::Request> routeRequests() const {
+        QList<LocalServices::Request> requests = m_fixture.services.requests(m_reader.path);
+        if (!m_reader.method.isEmpty())
+            requests.removeIf([&](const LocalServices::Request &request) { return request.method != m_reader.method; });
+        return requests;
+    }
+    qsizetype requestCount() const { return routeRequests().size(); }
 
     void tryChange(const Change &change, int round) {
         LocalServices &services = m_fixture.services;
@@ -168,9 +180,11 @@ private:
         if (m_reader.deliver)
             m_reader.deliver(m_fixture, *change.body);
         else if (change.refusedPage)
-            services.fail({.path = m_reader.path, .nth = *change.refusedPage}, change.status);
+            services.fail({.path = m_reader.path, .method = m_reader.method, .nth = *change.refusedPage},
+                          change.status);
         else
-            services.answer({.path = m_reader.path, .nth = m_reader.nth}, *change.body, change.status);
+            services.answer({.path = m_reader.path, .method = m_reader.method, .nth = m_reader.nth}, *change.body,
+                            change.status, m_reader.contentType);
         m_reader.read(m_fixture);
         EXPECT_LE(requestCount(), m_reader.requestBound) << "the bad answer was asked for again and again";
         services.clearFaults();

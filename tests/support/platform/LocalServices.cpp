@@ -329,8 +329,12 @@ void LocalServices::fail(const Match &match, int status) const {
     answer(match, R"({"error": "Arranged failure"})", status);
 }
 
-void LocalServices::answer(const Match &match, const QByteArray &body, int status) const {
-    addFault(match, {{"action", "answer"}, {"status", status}, {"body", QString::fromUtf8(body)}});
+void LocalServices::answer(const Match &match, const QByteArray &body, int status, const QString &type) const {
+    // Byte for byte, since the body may be no text.
+    addFault(match, {{"action", "answer"},
+                     {"status", status},
+                     {"body_base64", QString::fromLatin1(body.toBase64())},
+                     {"type", type}});
 }
 
 void LocalServices::stall(const Match &match, std::optional<int> afterBytes) const {

@@ -189,8 +189,9 @@ public:
 
     /// Answers with an error status. The services do not act on the request.
     void fail(const Match &match, int status = 500) const;
-    /// Answers with this text, whatever it is. The services do not act on the request.
-    void answer(const Match &match, const QByteArray &body, int status = 200) const;
+    /// Answers with this body, whatever it is, as JSON unless another content type is given. The services do not act on
+    /// the request.
+    void answer(const Match &match, const QByteArray &body, int status = 200, const QString &type = {}) const;
     /// The services act, but hold the reply, or the body after some bytes, until `release`.
     void stall(const Match &match, std::optional<int> afterBytes = {}) const;
     /// The same after some bytes of the body, but a byte a second goes on meanwhile, so that a client with an idle

@@ -164,8 +164,7 @@ void Server::run(const std::function<void()> &afterRequest) {
         const std::optional<Fault> fault = m_traffic.faultFor(request);
         const auto does = [&](Fault::Action action) { return fault && fault->action == action; };
         Pause pause{.awaitRelease = m_traffic.releaseWaiter()};
-        Reply reply =
-            does(Fault::Action::Answer) ? Reply{fault->status, "application/json", fault->body} : answer(request);
+        Reply reply = does(Fault::Action::Answer) ? Reply{fault->status, fault->type, fault->body} : answer(request);
         if (does(Fault::Action::Answer))
             exclusively([&] { reply = dated(std::move(reply)); });
         m_traffic.log(request, reply.status);

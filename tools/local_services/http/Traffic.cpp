@@ -1,5 +1,7 @@
 #include "http/Traffic.h"
 
+#include <QByteArray>
+
 namespace qh::services {
 namespace {
 
@@ -81,6 +83,11 @@ Reply Traffic::addFault(const Request &request) {
                 body.value("times", 1),
                 body.value("status", 500),
                 textIn(body, "body")};
+    // A body that is no text, such as an archive, comes encoded.
+    if (body.contains("body_base64"))
+        fault.body = QByteArray::fromBase64(QByteArray::fromStdString(textIn(body, "body_base64"))).toStdString();
+    if (!textIn(body, "type").empty())
+        fault.type = textIn(body, "type");
     if (body.value("bytes", Json()).is_number())
         fault.bytes = body["bytes"].get<size_t>();
     fault.trickle = body.value("trickle", false);

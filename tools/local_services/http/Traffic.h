@@ -25,6 +25,7 @@ struct Fault {
     int times;          ///< How many are hit from there on; negative for all.
     int status;
     std::string body;
+    std::string type = "application/json"; ///< Of `body`.
     std::optional<size_t> bytes;
     bool trickle = false;
 };
