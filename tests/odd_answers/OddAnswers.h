@@ -10,6 +10,8 @@
 #include <QUrlQuery>
 
 #include <chrono>
+#include <cstdarg>
+#include <cstdio>
 #include <random>
 
 namespace qh::test {
@@ -52,6 +54,16 @@ struct Reader {
     /// Into how many test cases, each a process of its own, the changes are dealt, so that none runs long.
     int parts = 1;
 };
+
+/// Prints a line of the run and sends it out at once: a run that is stopped, or ended by a sanitizer's report, then
+/// still shows its seed and the change it was trying.
+[[gnu::format(printf, 1, 2)]] inline void say(const char *format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    std::vprintf(format, arguments);
+    va_end(arguments);
+    std::fflush(stdout);
+}
 
 /// Each part of each reader, as a test case's parameter.
 struct Part {
@@ -101,7 +113,7 @@ public:
         } else if (rounds == 0) {
             changes = changesOf(answer, m_reader.paged);
         } else {
-            std::printf("seed %llu, %d random changes\n", Rounds::seed(), rounds);
+            say("seed %llu, %d random changes\n", Rounds::seed(), rounds);
             std::mt19937_64 random(Rounds::seed() ^ qHash(m_reader.name));
             for (int round = 0; round < rounds; ++round)
                 changes.append(randomChange(answer, [&](int bound) { return int(random() % quint64(bound)); }));
@@ -119,17 +131,18 @@ public:
                 continue;
             }
             SCOPED_TRACE((m_reader.name + u' ' + change.name()).toStdString());
+            say("  %d: %s\n", round + 1, qPrintable(change.name()));
             tryChange(change, ++round);
             // What a failed change left behind would fail the changes after it too.
             if (m_fixture.HasFailure()) {
-                std::printf("  failed: \"%s %s\",\n", qPrintable(m_reader.name), qPrintable(change.name()));
+                say("  failed: \"%s %s\",\n", qPrintable(m_reader.name), qPrintable(change.name()));
                 break;
             }
         }
-        std::printf("%s: %d changes tried, %lld known faults left out\n", qPrintable(m_reader.name), round,
-                    qlonglong(skipped.size()));
+        say("%s: %d changes tried, %lld known faults left out\n", qPrintable(m_reader.name), round,
+            qlonglong(skipped.size()));
         for (const QString &name : skipped)
-            std::printf("  left out: %s\n", qPrintable(name));
+            say("  left out: %s\n", qPrintable(name));
     }
 
 private:

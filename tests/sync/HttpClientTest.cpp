@@ -2,15 +2,19 @@
 
 #include "platform/Bundle.h"
 #include "platform/Device.h"
+#include "platform/Dispatch.h"
 #include "platform/Files.h"
 #include "platform/Home.h"
 #include "platform/http/UrlError.h"
 #include "support/platform/LoopbackServer.h"
 #include "support/platform/Wait.h"
+#include "sync/http/NetworkActivityIndicator.h"
 #include "sync/http/RFConnection.h"
 #include "sync/http/ServiceSettings.h"
 
 #include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
 
 namespace qh::test {
 
@@ -83,6 +87,22 @@ TEST_F(HttpClient, OnlyAWholeReadableReplyOfAGoodStatusSucceeds) {
 
     server.answerWith({200, "42", {{"Content-Type", "application/vnd.api+json; charset=utf-8"}}});
     EXPECT_EQ(replyOf(LFJSONAPIHttpClient(server.url()).get("a", {}, keepReply())).object, Value(42));
+}
+
+TEST_F(HttpClient, ActivityEndsOnlyOnceTheAnswerIsOnItsWayToTheCaller) {
+    // A caller that sees the activity end, then lets the workers and the main queue run, has its answer.
+    for (int request = 0; request < 50; ++request) {
+        replies.clear();
+        const qsizetype asked = server.requests().size();
+        client.get("a", {}, keepReply());
+        ASSERT_TRUE(waitUntil([&] { return server.requests().size() > asked; }));
+        const QDeadlineTimer deadline(10s);
+        while (NetworkActivityIndicator::isActive() && !deadline.hasExpired()) {
+        }
+        ASSERT_TRUE(waitForWorkers(10s));
+        drainMainQueue();
+        ASSERT_EQ(replies.size(), 1) << "request " << request;
+    }
 }
 
 TEST_F(HttpClient, CancellingEndsJustTheMatchingRequestsWhereverTheyStand) {

@@ -3,6 +3,8 @@
 #include "platform/http/UrlError.h"
 #include "sync/http/NetworkActivityIndicator.h"
 
+#include <QScopeGuard>
+
 namespace qh {
 namespace {
 
@@ -87,7 +89,9 @@ void HttpRequestOperation::advance() {
 }
 
 void HttpRequestOperation::transferEnded(HttpResult result) {
-    NetworkActivityIndicator::decrementActivityCount();
+    // The activity ends once the answer is on its way to the caller, or the next transfer is under way: whoever waits
+    // for it to end, then for the workers, has the answer.
+    const auto activityEnds = qScopeGuard(&NetworkActivityIndicator::decrementActivityCount);
     const std::scoped_lock lock(m_transferMutex);
     m_transfer.reset();
     if (keepForLater(result))
