@@ -86,6 +86,7 @@ TEST(FeedPageReader, ReadsThePostsAndTheLinkOfAPageThatComesInPieces) {
             items.append(reader.read(QByteArrayView(page).sliced(at, std::min(piece, page.size() - at))));
         ASSERT_EQ(items.size(), 2) << piece;
         EXPECT_EQ(reader.postCount(), 2);
+        EXPECT_EQ(reader.unreadWithoutId(), 2) << piece;
         EXPECT_EQ(items[0]->content(), u"Braces } and \"quotes\" ] in a text"_s);
         EXPECT_EQ(items[1]->likesTotalLikes(), 3);
         EXPECT_TRUE(reader.isComplete());
@@ -163,6 +164,7 @@ TEST(FeedPageReader, APostListedTwiceIsReadOnceAndAPageWithoutItsListSaysSo) {
     ASSERT_EQ(items.size(), 2);
     EXPECT_EQ(items[0]->shareID(), "shares:1");
     EXPECT_EQ(items[1]->shareID(), "shares:2");
+    EXPECT_EQ(reader.unreadWithoutId(), 2);
     EXPECT_TRUE(reader.hasItems());
     for (const char *none : {"{}", R"({"items": null})", R"({"items": {"id": "shares:1"}})"}) {
         KVQSocialContentPageReader page;

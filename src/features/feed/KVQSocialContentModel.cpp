@@ -230,14 +230,16 @@ void KVQSocialContentModel::firstPageDidEnd(const std::shared_ptr<StreamedPage> 
             page->readArrived();
             page->file.close();
             QFile::remove(page->path);
-            // A page that lacks its list of posts is no feed at all: the copy stays as it was.
-            if (!page->reader.isComplete() || !page->reader.hasItems()) {
+            // A page that lacks its list of posts is no feed at all, nor one of whose list no post can be read: the
+            // copy stays as it was.
+            const bool unread = !page->reader.unreadIds().isEmpty() || page->reader.unreadWithoutId() > 0;
+            if (!page->reader.isComplete() || !page->reader.hasItems() || (page->items.isEmpty() && unread)) {
                 SocialContentPage broken = reply;
                 broken.error = Error{kUrlErrorDomain, kUrlErrorCannotDecodeContentData, {}, {}};
                 return [this, url, broken] { loadCopy(url, broken); };
             }
             KVQSocialContentItem::List items = std::exchange(page->items, {});
-            if (!page->reader.unreadIds().isEmpty() || page->reader.unreadWithoutId() > 0)
+            if (unread)
                 keepUnreadPosts(cache.loadFromCache(url), page->reader, items);
             // Its first posts show before the copy of a long page is saved, however quickly it came.
             if (items.size() > kFirstPosts) {

@@ -52,6 +52,8 @@ KVQSocialContentItem::List KVQSocialContentPageReader::read(QByteArrayView bytes
         switch (c) {
         case '"':
             m_inString = true;
+            if (m_inItems && m_depth == 2)
+                m_otherElement = true;
             if (inKey || inItem || inNext)
                 m_text.append(c);
             break;
@@ -81,6 +83,7 @@ KVQSocialContentItem::List KVQSocialContentPageReader::read(QByteArrayView bytes
         case '}':
             --m_depth;
             if (m_inItems && m_depth == 1) {
+                endOtherElement();
                 m_inItems = false;
                 m_key.clear();
             } else if (m_inItems && m_depth == 2) {
@@ -108,7 +111,9 @@ KVQSocialContentItem::List KVQSocialContentPageReader::read(QByteArrayView bytes
             }
             break;
         case ',':
-            if (m_depth == 1) {
+            if (m_inItems && m_depth == 2) {
+                endOtherElement();
+            } else if (m_depth == 1) {
                 endValue();
                 m_readingKey = true;
             } else if (inItem || inNext) {
@@ -119,6 +124,8 @@ KVQSocialContentItem::List KVQSocialContentPageReader::read(QByteArrayView bytes
             // Texts, numbers and words in the list of posts are no posts, and are passed over.
             if (inItem || inNext)
                 m_text.append(c);
+            else if (m_inItems && m_depth == 2 && !isBlank(c))
+                m_otherElement = true;
         }
     }
     return std::exchange(m_items, {});
@@ -129,6 +136,12 @@ void KVQSocialContentPageReader::endValue() {
         m_next = m_text.trimmed();
     m_text.clear();
     m_key.clear();
+}
+
+void KVQSocialContentPageReader::endOtherElement() {
+    // It may stand for a post that was damaged on its way: it is one that could not be read.
+    if (std::exchange(m_otherElement, false))
+        ++m_unreadWithoutId;
 }
 
 MaybeText KVQSocialContentPageReader::nextPage() const {

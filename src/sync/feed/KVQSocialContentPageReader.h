@@ -20,7 +20,8 @@ public:
     MaybeText nextPage() const;
     /// The activities of its list, also those that make no post.
     int postCount() const { return m_postCount; }
-    /// Those of them that could not be read as posts: the ids of those that had one, and how many had none.
+    /// Those of them that could not be read as posts: the ids of those that had one, and how many had none, counting
+    /// also the elements of the list that are no activities (a null, a text, a number).
     const QStringList &unreadIds() const { return m_unreadIds; }
     int unreadWithoutId() const { return m_unreadWithoutId; }
     /// Whether it had a list of posts, perhaps an empty one. A page without one is no page of the feed.
@@ -29,6 +30,7 @@ public:
 private:
     enum class State { Start, Members, Done, Broken };
     void endValue();
+    void endOtherElement();
 
     State m_state = State::Start;
     /// Of the brackets open within the page's object.
@@ -47,6 +49,8 @@ private:
     int m_postCount = 0;
     QStringList m_unreadIds;
     int m_unreadWithoutId = 0;
+    /// Whether the element of the list being read is no object nor list.
+    bool m_otherElement = false;
     bool m_hasItems = false;
 };
 

@@ -203,7 +203,7 @@ TEST_F(FeedModel, AFirstPageWithoutItsListOfPostsLeavesTheCopyAsItWas) {
 }
 
 // A post that the first page lists but that cannot be read is no removed one: its copy stays, shown and kept, until a
-// page read whole says otherwise.
+// page read whole says otherwise. A page of which no post can be read leaves the copy as it was.
 TEST_F(FeedModel, APostOfTheFirstPageThatCannotBeReadKeepsItsCopy) {
     KVQSocialContentUnfilteredModel all(event);
     reload(all);
@@ -218,17 +218,35 @@ TEST_F(FeedModel, APostOfTheFirstPageThatCannotBeReadKeepsItsCopy) {
     };
     QStringList kept = first;
     kept.sort();
-    for (const auto &[field, value] : {std::pair{"id", Value()}, {"id", Value(u""_s)}, {"verb", Value(7)}}) {
-        Value::Object odd = page;
-        Value::Array items = odd.value(u"items"_s).toArray();
-        Value::Object newest = items.value(0).toObject();
+    const Value::Array listed = page.value(u"items"_s).toArray();
+    const auto newestWith = [&](const char *field, const Value &value) {
+        Value::Object newest = listed.value(0).toObject();
         newest.insert(QString::fromLatin1(field), value);
-        items[0] = newest;
-        odd.insert(u"items"_s, items);
-        services.answer({.path = u"/feed/all"_s}, jsonString(Value(odd)).value_or(QString()).toUtf8());
-        reload(all);
-        EXPECT_EQ(idsOf(all.feed()).join(u' '), first.join(u' ')) << field;
-        EXPECT_EQ(copy().join(u' '), kept.join(u' ')) << field;
+        return Value(newest);
+    };
+    const std::pair<const char *, Value> cases[] = {
+        {"no id", newestWith("id", Value())},
+        {"an empty id", newestWith("id", u""_s)},
+        {"a number for its verb", newestWith("verb", 7)},
+        {"null", Value()},
+        {"a text", Value(u"shares:300"_s)},
+        {"a number", Value(300)},
+    };
+    for (const auto &[newest, element] : cases) {
+        for (const bool alone : {false, true}) {
+            Value::Object odd = page;
+            Value::Array items = listed;
+            items[0] = element;
+            // Also as a page of that one post alone: a list of which nothing can be read is no empty feed.
+            if (alone)
+                items = Value::Array{element};
+            odd.insert(u"items"_s, items);
+            services.answer({.path = u"/feed/all"_s}, jsonString(Value(odd)).value_or(QString()).toUtf8());
+            reload(all);
+            EXPECT_EQ(idsOf(all.feed()).join(u' ').toStdString(), first.join(u' ').toStdString())
+                << newest << ", alone " << alone;
+            EXPECT_EQ(copy().join(u' ').toStdString(), kept.join(u' ').toStdString()) << newest << ", alone " << alone;
+        }
     }
     services.send(u"DELETE"_s, u"/control/events/northlight/feed/posts/300"_s);
     reload(all);
