@@ -30,6 +30,16 @@ protected:
     void watch(Prompt &prompt) {
         prompt.dismissed.connect(screen, [this](int index) { log << QString::number(index); });
     }
+    /// A reminder's question that is shown again after a turn where `showsAgain`, answers noted in the log.
+    std::shared_ptr<ActionSheet> reminderSheet(bool showsAgain) {
+        log.clear();
+        const auto sheet = std::make_shared<ActionSheet>("Opening Keynote");
+        sheet->addCancelButton("Cancel");
+        sheet->addButton("Set Reminder", note("reminded"));
+        sheet->setShowsAgainAfterTurn(showsAgain);
+        watch(*sheet);
+        return sheet;
+    }
     void showSheet() {
         const auto sheet = std::make_shared<ActionSheet>("Opening Keynote", "This session is in your schedule.");
         sheet->addCancelButton("Cancel");
@@ -158,12 +168,7 @@ TEST_F(Overlays, ATabletSheetStaysBesideItsAnchorThroughATurnAndIsAnsweredOnce) 
     };
     for (const bool showsAgain : {false, true}) {
         SCOPED_TRACE(showsAgain ? "shown again" : "moved");
-        log.clear();
-        const auto sheet = std::make_shared<ActionSheet>("Opening Keynote");
-        sheet->addCancelButton("Cancel");
-        sheet->addButton("Set Reminder", note("reminded"));
-        sheet->setShowsAgainAfterTurn(showsAgain);
-        watch(*sheet);
+        const auto sheet = reminderSheet(showsAgain);
         sheet->showFrom(corner);
         settle();
         ASSERT_TRUE(isBesideTheAnchor());
@@ -191,12 +196,7 @@ TEST_F(Overlays, ATurnWhileATabletSheetComesInOrLeavesShowsItOnceAndItIsAnswered
     const auto sheetsInSight = [&] { return findAll(u"action_sheet"_s).size(); };
     for (const bool whileLeaving : {false, true}) {
         SCOPED_TRACE(whileLeaving ? "while it leaves" : "while it comes in");
-        log.clear();
-        const auto sheet = std::make_shared<ActionSheet>("Opening Keynote");
-        sheet->addCancelButton("Cancel");
-        sheet->addButton("Set Reminder", note("reminded"));
-        sheet->setShowsAgainAfterTurn(true);
-        watch(*sheet);
+        const auto sheet = reminderSheet(true);
         test::SteppedAnimations frames;
         Animation::setEnabled(true);
         sheet->showFrom(button);
