@@ -49,7 +49,16 @@ public:
                          {{u"access-token"_s, *current->accessToken}})
                    .status == 200;
     }
+    /// Stores the user's choice to be listed on the leaderboard, and sends it, as the game's settings screen does.
+    bool storeChoice() const {
+        std::optional<bool> result;
+        game()->storePlayersSettings(false, listed, [&](bool success) { result = success; });
+        EXPECT_TRUE(waitUntil([&] { return result.has_value(); }, kReaderLimit)) << "the settings were never sent";
+        return result.value_or(false);
+    }
+
     FakeClock clock;
+    bool listed = true;
     QString playerUuid;
     LFLeaderboard board;
     bool boardFailed = false;
@@ -131,6 +140,21 @@ const std::vector<Route> &routes() {
             .arrived = [](GameAnswers &test, int) { return test.sync() && test.speaksForPlayer(); },
             .prompt = [](GameAnswers &test, int) { test.replacePlayer(); },
             .parts = 2,
+        },
+        {
+            // The service answers whether the player is listed on the leaderboard; the user's choice flips each round.
+            .name = u"game_player_settings"_s,
+            .path = u"/games/northlight/players/"_s,
+            .method = u"PUT"_s,
+            .read = [](GameAnswers &test) { test.storeChoice(); },
+            .stored = [](GameAnswers &test) { return test.players(); },
+            .change = [](GameAnswers &test, int round) { test.listed = round % 2 == 0; },
+            .arrived =
+                [](GameAnswers &test, int) {
+                    const QString listed = test.listed ? u"1"_s : u"0"_s;
+                    return test.column(u"SELECT visible || player_visible FROM player"_s) ==
+                           QStringList{listed + listed};
+                },
         },
         {
             .name = u"game_leaderboard"_s,
