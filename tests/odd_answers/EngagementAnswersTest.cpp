@@ -12,6 +12,7 @@
 #include "odd_answers/OddAnswers.h"
 #include "platform/Port.h"
 #include "polling/session/TXPScriptEngine.h"
+#include "polling/store/TXPStorageService.h"
 #include "support/foundation/FeatureFlags.h"
 #include "support/platform/Wait.h"
 #include "support/polling/PollingFixture.h"
@@ -23,6 +24,8 @@
 #include "sync/user_data/KVQSyncDownUserAggregateOperation.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QFile>
 
 namespace qh::test {
 namespace {
@@ -396,6 +399,38 @@ void updateSurveys(SurveyAnswers &test) {
     EXPECT_TRUE(test.settle()) << "the module never settled";
 }
 
+const QString kWorkflowPath = u"/polling/v1/assets/survey-workflow-bundle.js"_s;
+
+/// The workflow script as stored, or nothing.
+std::optional<QByteArray> storedWorkflow() {
+    QFile file(TXPStorageService::dataPath() + u"/SurveyWorkflow.js"_s);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
+/// Each way that the script can come wrong: empty, cut short, no script at all, one that runs but makes no workflow,
+/// one that throws, one with a byte that is no text, and huge; and refused. A script that works is taken, however
+/// large.
+QList<Change> workflowChanges(const QByteArray &script) {
+    QList<Change> changes;
+    const auto add = [&](const QString &kind, const QByteArray &body, int status = 200) {
+        changes.append({kWholeAnswer, kind, body, status});
+    };
+    add(u"empty"_s, {});
+    add(u"cut short"_s, script.left(script.size() / 2));
+    add(u"a page"_s, "<html><body>Not here</body></html>");
+    add(u"JSON"_s, R"({"error": "No"})");
+    add(u"no workflow"_s, "var SurveyFlow = function () {};");
+    add(u"a workflow without its method"_s, "function SurveyWorkflow(survey) { this.survey = survey; }");
+    add(u"throws"_s, "throw new Error('no');\n" + script);
+    add(u"a byte that is no text"_s, script + "// \xff\xfe\n");
+    add(u"huge"_s, QByteArray(16 << 20, '{'));
+    for (const int status : {404, 403})
+        add(QString::number(status), "<html><body>No</body></html>", status);
+    return changes;
+}
+
 const std::vector<Reader<SurveyAnswers>> &surveyRoutes() {
     static const std::vector<Reader<SurveyAnswers>> all = {
         {
@@ -414,6 +449,38 @@ const std::vector<Reader<SurveyAnswers>> &surveyRoutes() {
             .arrived = [](SurveyAnswers &test,
                           int round) { return test.opened(sample::kLivePoll).startsWith(u"Later %1 "_s.arg(round)); },
             .parts = 6,
+        },
+        {
+            // The script is asked for at each refresh, and at the start only when none is stored.
+            .name = u"survey_workflow"_s,
+            .path = kWorkflowPath,
+            .changes =
+                [](SurveyAnswers &test) { return workflowChanges(test.services.send(u"GET"_s, kWorkflowPath).body); },
+            .contentType = u"application/javascript"_s,
+            .read = updateSurveys,
+            .stored =
+                [](SurveyAnswers &test) {
+                    const std::optional<QByteArray> script = storedWorkflow();
+                    return QStringList{
+                        u"workflow\t"_s +
+                        (script
+                             ? QString::fromLatin1(QCryptographicHash::hash(*script, QCryptographicHash::Sha1).toHex())
+                             : u"none"_s) +
+                        u' ' + test.opened(sample::kLivePoll)};
+                },
+            .change =
+                [](SurveyAnswers &test, int round) {
+                    const QByteArray script = test.services.send(u"GET"_s, kWorkflowPath).body;
+                    test.services.send(
+                        u"PUT"_s, u"/control/polling/workflow"_s,
+                        Value::Object{{u"script"_s, QString::fromUtf8(script) + u"\n// Later %1\n"_s.arg(round)}});
+                },
+            .arrived =
+                [](SurveyAnswers &test, int round) {
+                    return storedWorkflow().value_or(QByteArray()).endsWith(u"// Later %1\n"_s.arg(round).toUtf8()) &&
+                           test.opened(sample::kLivePoll) != u"refused"_s &&
+                           test.opened(sample::kLivePoll) != u"not ready"_s;
+                },
         },
     };
     return all;
