@@ -23,9 +23,12 @@
 #include "sync/offline/KVQURLOfflineRequestCache.h"
 #include "sync/user_data/KVQSyncDownUserAggregateOperation.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFile>
+#include <QImageReader>
+#include <QtEndian>
 
 namespace qh::test {
 namespace {
@@ -431,6 +434,69 @@ QList<Change> workflowChanges(const QByteArray &script) {
     return changes;
 }
 
+const QString kImagesPath = u"/polling/v1/images/"_s;
+
+/// The live poll's stored pictures, a picture a line by its address, each with whether its file reads as one.
+QStringList storedPictures(SurveyAnswers &) {
+    std::optional<TXPImageMap> map;
+    TXPStorageService::readImageMapForSurveyId(
+        sample::kLivePoll, [&](const TXPImageMap &read) { map = read; }, [&](const Error &) { map.emplace(); });
+    EXPECT_TRUE(waitUntil([&] { return map.has_value(); }, kReaderLimit)) << "the pictures were never read";
+    QStringList rows;
+    for (const auto &[url, info] : map.value_or(TXPImageMap()).imageDic) {
+        const QString file =
+            TXPStorageService::pathForDirectoryWithSurveyId(sample::kLivePoll) + u'/' + info.imageName.value_or(u""_s);
+        rows.append(url + u'\t' + QString::number(info.imageSize.width()) + u'x' +
+                    QString::number(info.imageSize.height()) +
+                    (QImageReader(file).canRead() ? u""_s : u" unreadable"_s));
+    }
+    rows.sort();
+    return rows;
+}
+
+/// Makes the live poll's background a picture that it has not stored yet.
+void nameNewPicture(SurveyAnswers &test, int round) {
+    const Value survey =
+        test.services
+            .send(u"GET"_s, u"/polling/v1/api/survey/102"_s, {}, {{u"authorization"_s, u"BEARER "_s + test.rat}})
+            .json;
+    Value::Object style = survey[u"style"_s].toObject();
+    style[u"backgroundImageRef"_s] = Value::Object{{u"url"_s, u"polling/v1/images/new-%1.png"_s.arg(round)}};
+    test.services.send(u"PUT"_s, u"/control/polling/surveys/102"_s, Value::Object{{u"style"_s, style}});
+}
+
+/// A picture whose header declares it so large that no reader should make room for it.
+QByteArray hugelyDeclared(const QByteArray &png) {
+    QByteArray changed = png;
+    // The header's chunk follows the eight bytes of the signature: length, type, width, height, ..., its check.
+    qToBigEndian<quint32>(100000, changed.data() + 16);
+    qToBigEndian<quint32>(100000, changed.data() + 20);
+    quint32 crc = 0xffffffff;
+    for (const char byte : changed.mid(12, 17)) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320 & (0 - (crc & 1)));
+    }
+    qToBigEndian<quint32>(~crc, changed.data() + 29);
+    return changed;
+}
+
+/// Each way that a picture can come wrong: empty, cut short, no picture at all, and a huge declared size; and refused.
+QList<Change> pictureChanges(const QByteArray &png) {
+    QList<Change> changes;
+    const auto add = [&](const QString &kind, const QByteArray &body, int status = 200) {
+        changes.append({kWholeAnswer, kind, body, status});
+    };
+    add(u"empty"_s, {});
+    add(u"cut short"_s, png.left(png.size() / 2));
+    add(u"only its header"_s, png.left(33));
+    add(u"a page"_s, "<html><body>Not here</body></html>");
+    add(u"huge declared size"_s, hugelyDeclared(png));
+    for (const int status : {404, 403})
+        add(QString::number(status), "<html><body>No</body></html>", status);
+    return changes;
+}
+
 const std::vector<Reader<SurveyAnswers>> &surveyRoutes() {
     static const std::vector<Reader<SurveyAnswers>> all = {
         {
@@ -481,6 +547,28 @@ const std::vector<Reader<SurveyAnswers>> &surveyRoutes() {
                            test.opened(sample::kLivePoll) != u"refused"_s &&
                            test.opened(sample::kLivePoll) != u"not ready"_s;
                 },
+        },
+        {
+            // A picture is asked for only while the poll lacks it: each round names a new one.
+            .name = u"survey_image"_s,
+            .path = kImagesPath,
+            .changes =
+                [](SurveyAnswers &test) {
+                    return pictureChanges(test.services.send(u"GET"_s, kImagesPath + u"stage.png"_s).body);
+                },
+            .contentType = u"image/png"_s,
+            .read = updateSurveys,
+            .stored = storedPictures,
+            .change = [](SurveyAnswers &, int) {},
+            .arrived =
+                [](SurveyAnswers &test, int round) {
+                    const QString url = u"polling/v1/images/new-%1.png\t"_s.arg(round);
+                    return std::ranges::any_of(storedPictures(test),
+                                               [&](const QString &row) { return row == url + u"240x160"_s; }) &&
+                           test.opened(sample::kLivePoll) != u"refused"_s &&
+                           test.opened(sample::kLivePoll) != u"not ready"_s;
+                },
+            .prompt = nameNewPicture,
         },
     };
     return all;
