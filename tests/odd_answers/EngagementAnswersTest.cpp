@@ -14,6 +14,7 @@
 #include "polling/session/TXPScriptEngine.h"
 #include "polling/store/TXPStorageService.h"
 #include "support/foundation/FeatureFlags.h"
+#include "support/platform/Recorders.h"
 #include "support/platform/Wait.h"
 #include "support/polling/PollingFixture.h"
 #include "support/sync/SampleEvent.h"
@@ -154,6 +155,68 @@ QStringList keptBadges(EngagementAnswers &) {
     }
     rows.sort();
     return rows;
+}
+
+/// A picture whose header declares it so large that no reader should make room for it.
+QByteArray hugelyDeclared(const QByteArray &png) {
+    QByteArray changed = png;
+    // The header's chunk follows the eight bytes of the signature: length, type, width, height, ..., its check.
+    qToBigEndian<quint32>(100000, changed.data() + 16);
+    qToBigEndian<quint32>(100000, changed.data() + 20);
+    quint32 crc = 0xffffffff;
+    for (const char byte : changed.mid(12, 17)) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320 & (0 - (crc & 1)));
+    }
+    qToBigEndian<quint32>(~crc, changed.data() + 29);
+    return changed;
+}
+
+/// Each way that a picture can come wrong: empty, cut short, no picture at all, and a huge declared size; and refused.
+QList<Change> pictureChanges(const QByteArray &png) {
+    QList<Change> changes;
+    const auto add = [&](const QString &kind, const QByteArray &body, int status = 200) {
+        changes.append({kWholeAnswer, kind, body, status});
+    };
+    add(u"empty"_s, {});
+    add(u"cut short"_s, png.left(png.size() / 2));
+    add(u"only its header"_s, png.left(33));
+    add(u"a page"_s, "<html><body>Not here</body></html>");
+    add(u"huge declared size"_s, hugelyDeclared(png));
+    for (const int status : {404, 403})
+        add(QString::number(status), "<html><body>No</body></html>", status);
+    return changes;
+}
+
+/// Syncs the user's aggregate, whose badge fetches the picture of its code while it has none, and waits for the
+/// picture or for its failure.
+void readBadgeCode(EngagementAnswers &) {
+    const LogRecorder log;
+    bool done = false;
+    const Operations operations{std::make_shared<KVQSyncDownUserAggregateOperation>()};
+    whenAllFinished(operations, [&] { done = true; });
+    OperationQueue().addOperations(operations);
+    EngagementAnswers::waitFor(done);
+    const auto hasCode = [] {
+        const Badge::Ptr badge = Badge::fetchBadgesForEventOid(sample::kEvent).value(0);
+        return badge && !badge->qrCodeImage().isNull();
+    };
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return hasCode() || log.contains(u"Error downloading qr image"_s) ||
+                   log.contains(u"did not return an image"_s);
+        },
+        kReaderLimit))
+        << "the badge's code never came";
+}
+
+/// Takes the picture of the code from the stored badge, so that the next sync fetches it again.
+void forgetBadgeCode(EngagementAnswers &, int) {
+    const Badge::Ptr badge = Badge::fetchBadgesForEventOid(sample::kEvent).value(0);
+    ASSERT_TRUE(badge) << "no badge";
+    badge->setQrCodeImage(QImage());
+    EXPECT_FALSE(Badge::store().save(*badge));
 }
 
 const std::vector<Route> &routes() {
@@ -326,6 +389,32 @@ const std::vector<Route> &routes() {
             .parts = 2,
         },
         {
+            .name = u"badge_code"_s,
+            .path = u"/qr.png"_s,
+            .setUp =
+                [](EngagementAnswers &) {
+                    installPort<BadgeKeeper, KeptBadge>();
+                    KVQMyBadgeManager::registerWithOfflineRequestCache();
+                },
+            .changes =
+                [](EngagementAnswers &test) {
+                    const Badge::Ptr badge = Badge::fetchBadgesForEventOid(sample::kEvent).value(0);
+                    EXPECT_TRUE(badge && badge->qrCodeUrl) << "the badge names no code";
+                    return pictureChanges(
+                        test.services.send(u"GET"_s, badge ? badge->qrCodeUrl.value_or(u""_s) : u""_s).body);
+                },
+            .contentType = u"image/png"_s,
+            .read = readBadgeCode,
+            .stored = keptBadges,
+            .change = [](EngagementAnswers &, int) {},
+            .arrived =
+                [](EngagementAnswers &, int) {
+                    const Badge::Ptr badge = Badge::fetchBadgesForEventOid(sample::kEvent).value(0);
+                    return badge && !badge->qrCodeImage().isNull();
+                },
+            .prompt = forgetBadgeCode,
+        },
+        {
             .name = u"token_check"_s,
             .path = u"/oauth/northlight/check"_s,
             // Only a token limited to the event is checked.
@@ -463,38 +552,6 @@ void nameNewPicture(SurveyAnswers &test, int round) {
     Value::Object style = survey[u"style"_s].toObject();
     style[u"backgroundImageRef"_s] = Value::Object{{u"url"_s, u"polling/v1/images/new-%1.png"_s.arg(round)}};
     test.services.send(u"PUT"_s, u"/control/polling/surveys/102"_s, Value::Object{{u"style"_s, style}});
-}
-
-/// A picture whose header declares it so large that no reader should make room for it.
-QByteArray hugelyDeclared(const QByteArray &png) {
-    QByteArray changed = png;
-    // The header's chunk follows the eight bytes of the signature: length, type, width, height, ..., its check.
-    qToBigEndian<quint32>(100000, changed.data() + 16);
-    qToBigEndian<quint32>(100000, changed.data() + 20);
-    quint32 crc = 0xffffffff;
-    for (const char byte : changed.mid(12, 17)) {
-        crc ^= quint8(byte);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xedb88320 & (0 - (crc & 1)));
-    }
-    qToBigEndian<quint32>(~crc, changed.data() + 29);
-    return changed;
-}
-
-/// Each way that a picture can come wrong: empty, cut short, no picture at all, and a huge declared size; and refused.
-QList<Change> pictureChanges(const QByteArray &png) {
-    QList<Change> changes;
-    const auto add = [&](const QString &kind, const QByteArray &body, int status = 200) {
-        changes.append({kWholeAnswer, kind, body, status});
-    };
-    add(u"empty"_s, {});
-    add(u"cut short"_s, png.left(png.size() / 2));
-    add(u"only its header"_s, png.left(33));
-    add(u"a page"_s, "<html><body>Not here</body></html>");
-    add(u"huge declared size"_s, hugelyDeclared(png));
-    for (const int status : {404, 403})
-        add(QString::number(status), "<html><body>No</body></html>", status);
-    return changes;
 }
 
 const std::vector<Reader<SurveyAnswers>> &surveyRoutes() {
