@@ -638,8 +638,13 @@ void LFGameDatasource::registerOfflinePlayer(const LFPlayer::Ptr &player, Comple
                     logInfo("The registration of game player %@ came after it was replaced, and is dropped",
                             player->uuid);
                 const auto playerDict = isCurrent && response.json ? object(*response.json, Key::Player) : std::nullopt;
-                if (const auto made =
-                        playerDict ? LFPlayer::playerFromDictionary(self->m_event->oid, *playerDict) : nullptr) {
+                const auto made =
+                    playerDict ? LFPlayer::playerFromDictionary(self->m_event->oid, *playerDict) : nullptr;
+                // A player registered without a token could never speak for itself, nor be registered again.
+                if (made && !lf_hasText(made->accessToken)) {
+                    logError("The registration of game player %@ answered no token, so the player stays local",
+                             player->uuid);
+                } else if (made) {
                     made->isLocal = false;
                     registered = self->m_databaseQueue.inTransaction([&](KVQDatabase &db, bool &rollback) {
                         rollback = !writeAll(db, {made}, false) ||

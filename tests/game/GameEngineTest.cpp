@@ -718,8 +718,31 @@ TEST(GameSync, APlayerAnsweredWithAnEmptyUuidLeavesTheGamePlayerThatCountsAndSen
     EXPECT_TRUE(game.player()->isRegistered());
 }
 
-// A registration answered without a token stores an empty one: the requests go, without the header, and the service
-// answers them as it will.
+// A registration answered without a token that the player could speak with leaves the player local, and the next one
+// registers it with a token.
+TEST(GamePlayer, ARegistrationAnsweredWithoutATokenLeavesThePlayerLocal) {
+    GameEvent game;
+    game.eventManager->holdRuns();
+    game.settle();
+    for (const QByteArray token : {"", R"(, "anonymous_access_token": "")", R"(, "anonymous_access_token": 7)"}) {
+        bool replaced = false;
+        game.game()->removeCachedPlayer([&] { replaced = true; });
+        ASSERT_TRUE(waitUntil([&] { return replaced; }));
+        const MaybeText local = game.player()->uuid;
+        game.services.answer({.path = u"/games/northlight/players/"_s, .method = u"POST"_s},
+                             R"({"player": {"uuid": ")" + local->toUtf8() + '"' + token + "}}");
+        EXPECT_FALSE(game.sync()) << token.toStdString();
+        EXPECT_FALSE(game.player()->isRegistered()) << token.toStdString();
+        EXPECT_EQ(game.column(u"SELECT is_local FROM player"_s), QStringList("1")) << token.toStdString();
+
+        EXPECT_TRUE(game.sync()) << token.toStdString();
+        EXPECT_TRUE(lf_hasText(game.player()->accessToken)) << token.toStdString();
+        EXPECT_EQ(game.player()->uuid, local);
+    }
+}
+
+// A registered player whose stored token is empty, as older registrations answered without one stored it, still sends
+// its requests without the header, and the service answers them as it will.
 TEST(GamePlayer, ARegisteredPlayerWhoseStoredTokenIsEmptyStillSendsItsRequestsWithoutIt) {
     GameEvent game;
     game.eventManager->holdRuns();

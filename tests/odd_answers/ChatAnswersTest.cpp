@@ -282,6 +282,35 @@ const std::vector<Subject> &subjects() {
                 },
         },
         {
+            // Nobody but the chat service speaks on the event's own channel, and the app reads nothing from it: what
+            // comes there, in Jonas's name, must do no harm.
+            .name = u"event_channel"_s,
+            .path = u"/chat/"_s,
+            .setUp =
+                [](ChatAnswers &test) {
+                    test.startConversation();
+                    ASSERT_EQ(test.admin->subscribe({test.maya->manager.eventChannel()->name}),
+                              ChatStatusEvent::Category::Connected);
+                },
+            .changes =
+                [](ChatAnswers &test) {
+                    return QList<Change>{
+                        {kWholeAnswer, u"a message"_s, KVQMessage(u"Odd"_s, kJonas, kMaya, {}, kEvent).json()},
+                        {kWholeAnswer, u"a notice"_s, test.admin->messages.value(0).payload},
+                        {kWholeAnswer, u"no JSON"_s, QByteArray("Odd {")},
+                        {kWholeAnswer, u"{}"_s, QByteArray("{}")},
+                    };
+                },
+            .read = [](ChatAnswers &test) { test.restartMaya(); },
+            .stored = keptMessages,
+            .change = jonasWritesAgain,
+            .arrived = laterMessageArrived,
+            .deliver =
+                [](ChatAnswers &test, const QByteArray &payload) {
+                    test.publishAsService(test.maya->manager.eventChannel()->name, payload);
+                },
+        },
+        {
             .name = u"chat_subscriptions"_s,
             .path = u"/chat/subscriptions"_s,
             .setUp = [](ChatAnswers &test) { test.startConversation(); },

@@ -12,7 +12,9 @@
 #include "odd_answers/OddAnswers.h"
 #include "platform/Port.h"
 #include "polling/session/TXPScriptEngine.h"
+#include "polling/store/TXPStorageService.h"
 #include "support/foundation/FeatureFlags.h"
+#include "support/platform/Recorders.h"
 #include "support/platform/Wait.h"
 #include "support/polling/PollingFixture.h"
 #include "support/sync/SampleEvent.h"
@@ -22,7 +24,12 @@
 #include "sync/offline/KVQURLOfflineRequestCache.h"
 #include "sync/user_data/KVQSyncDownUserAggregateOperation.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QImageReader>
+#include <QtEndian>
 
 namespace qh::test {
 namespace {
@@ -148,6 +155,68 @@ QStringList keptBadges(EngagementAnswers &) {
     }
     rows.sort();
     return rows;
+}
+
+/// A picture whose header declares it so large that no reader should make room for it.
+QByteArray hugelyDeclared(const QByteArray &png) {
+    QByteArray changed = png;
+    // The header's chunk follows the eight bytes of the signature: length, type, width, height, ..., its check.
+    qToBigEndian<quint32>(100000, changed.data() + 16);
+    qToBigEndian<quint32>(100000, changed.data() + 20);
+    quint32 crc = 0xffffffff;
+    for (const char byte : changed.mid(12, 17)) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320 & (0 - (crc & 1)));
+    }
+    qToBigEndian<quint32>(~crc, changed.data() + 29);
+    return changed;
+}
+
+/// Each way that a picture can come wrong: empty, cut short, no picture at all, and a huge declared size; and refused.
+QList<Change> pictureChanges(const QByteArray &png) {
+    QList<Change> changes;
+    const auto add = [&](const QString &kind, const QByteArray &body, int status = 200) {
+        changes.append({kWholeAnswer, kind, body, status});
+    };
+    add(u"empty"_s, {});
+    add(u"cut short"_s, png.left(png.size() / 2));
+    add(u"only its header"_s, png.left(33));
+    add(u"a page"_s, "<html><body>Not here</body></html>");
+    add(u"huge declared size"_s, hugelyDeclared(png));
+    for (const int status : {404, 403})
+        add(QString::number(status), "<html><body>No</body></html>", status);
+    return changes;
+}
+
+/// Syncs the user's aggregate, whose badge fetches the picture of its code while it has none, and waits for the
+/// picture or for its failure.
+void readBadgeCode(EngagementAnswers &) {
+    const LogRecorder log;
+    bool done = false;
+    const Operations operations{std::make_shared<KVQSyncDownUserAggregateOperation>()};
+    whenAllFinished(operations, [&] { done = true; });
+    OperationQueue().addOperations(operations);
+    EngagementAnswers::waitFor(done);
+    const auto hasCode = [] {
+        const Badge::Ptr badge = Badge::fetchBadgesForEventOid(sample::kEvent).value(0);
+        return badge && !badge->qrCodeImage().isNull();
+    };
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return hasCode() || log.contains(u"Error downloading qr image"_s) ||
+                   log.contains(u"did not return an image"_s);
+        },
+        kReaderLimit))
+        << "the badge's code never came";
+}
+
+/// Takes the picture of the code from the stored badge, so that the next sync fetches it again.
+void forgetBadgeCode(EngagementAnswers &, int) {
+    const Badge::Ptr badge = Badge::fetchBadgesForEventOid(sample::kEvent).value(0);
+    ASSERT_TRUE(badge) << "no badge";
+    badge->setQrCodeImage(QImage());
+    EXPECT_FALSE(Badge::store().save(*badge));
 }
 
 const std::vector<Route> &routes() {
@@ -320,6 +389,32 @@ const std::vector<Route> &routes() {
             .parts = 2,
         },
         {
+            .name = u"badge_code"_s,
+            .path = u"/qr.png"_s,
+            .setUp =
+                [](EngagementAnswers &) {
+                    installPort<BadgeKeeper, KeptBadge>();
+                    KVQMyBadgeManager::registerWithOfflineRequestCache();
+                },
+            .changes =
+                [](EngagementAnswers &test) {
+                    const Badge::Ptr badge = Badge::fetchBadgesForEventOid(sample::kEvent).value(0);
+                    EXPECT_TRUE(badge && badge->qrCodeUrl) << "the badge names no code";
+                    return pictureChanges(
+                        test.services.send(u"GET"_s, badge ? badge->qrCodeUrl.value_or(u""_s) : u""_s).body);
+                },
+            .contentType = u"image/png"_s,
+            .read = readBadgeCode,
+            .stored = keptBadges,
+            .change = [](EngagementAnswers &, int) {},
+            .arrived =
+                [](EngagementAnswers &, int) {
+                    const Badge::Ptr badge = Badge::fetchBadgesForEventOid(sample::kEvent).value(0);
+                    return badge && !badge->qrCodeImage().isNull();
+                },
+            .prompt = forgetBadgeCode,
+        },
+        {
             .name = u"token_check"_s,
             .path = u"/oauth/northlight/check"_s,
             // Only a token limited to the event is checked.
@@ -396,6 +491,69 @@ void updateSurveys(SurveyAnswers &test) {
     EXPECT_TRUE(test.settle()) << "the module never settled";
 }
 
+const QString kWorkflowPath = u"/polling/v1/assets/survey-workflow-bundle.js"_s;
+
+/// The workflow script as stored, or nothing.
+std::optional<QByteArray> storedWorkflow() {
+    QFile file(TXPStorageService::dataPath() + u"/SurveyWorkflow.js"_s);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
+/// Each way that the script can come wrong: empty, cut short, no script at all, one that runs but makes no workflow,
+/// one that throws, one with a byte that is no text, and huge; and refused. A script that works is taken, however
+/// large.
+QList<Change> workflowChanges(const QByteArray &script) {
+    QList<Change> changes;
+    const auto add = [&](const QString &kind, const QByteArray &body, int status = 200) {
+        changes.append({kWholeAnswer, kind, body, status});
+    };
+    add(u"empty"_s, {});
+    add(u"cut short"_s, script.left(script.size() / 2));
+    add(u"a page"_s, "<html><body>Not here</body></html>");
+    add(u"JSON"_s, R"({"error": "No"})");
+    add(u"no workflow"_s, "var SurveyFlow = function () {};");
+    add(u"a workflow without its method"_s, "function SurveyWorkflow(survey) { this.survey = survey; }");
+    add(u"throws"_s, "throw new Error('no');\n" + script);
+    add(u"a byte that is no text"_s, script + "// \xff\xfe\n");
+    add(u"huge"_s, QByteArray(16 << 20, '{'));
+    for (const int status : {404, 403})
+        add(QString::number(status), "<html><body>No</body></html>", status);
+    return changes;
+}
+
+const QString kImagesPath = u"/polling/v1/images/"_s;
+
+/// The live poll's stored pictures, a picture a line by its address, each with whether its file reads as one.
+QStringList storedPictures(SurveyAnswers &) {
+    std::optional<TXPImageMap> map;
+    TXPStorageService::readImageMapForSurveyId(
+        sample::kLivePoll, [&](const TXPImageMap &read) { map = read; }, [&](const Error &) { map.emplace(); });
+    EXPECT_TRUE(waitUntil([&] { return map.has_value(); }, kReaderLimit)) << "the pictures were never read";
+    QStringList rows;
+    for (const auto &[url, info] : map.value_or(TXPImageMap()).imageDic) {
+        const QString file =
+            TXPStorageService::pathForDirectoryWithSurveyId(sample::kLivePoll) + u'/' + info.imageName.value_or(u""_s);
+        rows.append(url + u'\t' + QString::number(info.imageSize.width()) + u'x' +
+                    QString::number(info.imageSize.height()) +
+                    (QImageReader(file).canRead() ? u""_s : u" unreadable"_s));
+    }
+    rows.sort();
+    return rows;
+}
+
+/// Makes the live poll's background a picture that it has not stored yet.
+void nameNewPicture(SurveyAnswers &test, int round) {
+    const Value survey =
+        test.services
+            .send(u"GET"_s, u"/polling/v1/api/survey/102"_s, {}, {{u"authorization"_s, u"BEARER "_s + test.rat}})
+            .json;
+    Value::Object style = survey[u"style"_s].toObject();
+    style[u"backgroundImageRef"_s] = Value::Object{{u"url"_s, u"polling/v1/images/new-%1.png"_s.arg(round)}};
+    test.services.send(u"PUT"_s, u"/control/polling/surveys/102"_s, Value::Object{{u"style"_s, style}});
+}
+
 const std::vector<Reader<SurveyAnswers>> &surveyRoutes() {
     static const std::vector<Reader<SurveyAnswers>> all = {
         {
@@ -414,6 +572,60 @@ const std::vector<Reader<SurveyAnswers>> &surveyRoutes() {
             .arrived = [](SurveyAnswers &test,
                           int round) { return test.opened(sample::kLivePoll).startsWith(u"Later %1 "_s.arg(round)); },
             .parts = 6,
+        },
+        {
+            // The script is asked for at each refresh, and at the start only when none is stored.
+            .name = u"survey_workflow"_s,
+            .path = kWorkflowPath,
+            .changes =
+                [](SurveyAnswers &test) { return workflowChanges(test.services.send(u"GET"_s, kWorkflowPath).body); },
+            .contentType = u"application/javascript"_s,
+            .read = updateSurveys,
+            .stored =
+                [](SurveyAnswers &test) {
+                    const std::optional<QByteArray> script = storedWorkflow();
+                    return QStringList{
+                        u"workflow\t"_s +
+                        (script
+                             ? QString::fromLatin1(QCryptographicHash::hash(*script, QCryptographicHash::Sha1).toHex())
+                             : u"none"_s) +
+                        u' ' + test.opened(sample::kLivePoll)};
+                },
+            .change =
+                [](SurveyAnswers &test, int round) {
+                    const QByteArray script = test.services.send(u"GET"_s, kWorkflowPath).body;
+                    test.services.send(
+                        u"PUT"_s, u"/control/polling/workflow"_s,
+                        Value::Object{{u"script"_s, QString::fromUtf8(script) + u"\n// Later %1\n"_s.arg(round)}});
+                },
+            .arrived =
+                [](SurveyAnswers &test, int round) {
+                    return storedWorkflow().value_or(QByteArray()).endsWith(u"// Later %1\n"_s.arg(round).toUtf8()) &&
+                           test.opened(sample::kLivePoll) != u"refused"_s &&
+                           test.opened(sample::kLivePoll) != u"not ready"_s;
+                },
+        },
+        {
+            // A picture is asked for only while the poll lacks it: each round names a new one.
+            .name = u"survey_image"_s,
+            .path = kImagesPath,
+            .changes =
+                [](SurveyAnswers &test) {
+                    return pictureChanges(test.services.send(u"GET"_s, kImagesPath + u"stage.png"_s).body);
+                },
+            .contentType = u"image/png"_s,
+            .read = updateSurveys,
+            .stored = storedPictures,
+            .change = [](SurveyAnswers &, int) {},
+            .arrived =
+                [](SurveyAnswers &test, int round) {
+                    const QString url = u"polling/v1/images/new-%1.png\t"_s.arg(round);
+                    return std::ranges::any_of(storedPictures(test),
+                                               [&](const QString &row) { return row == url + u"240x160"_s; }) &&
+                           test.opened(sample::kLivePoll) != u"refused"_s &&
+                           test.opened(sample::kLivePoll) != u"not ready"_s;
+                },
+            .prompt = nameNewPicture,
         },
     };
     return all;

@@ -23,7 +23,42 @@ public:
                       "(SELECT count(*) FROM categories) || ' ' || (SELECT count(*) > 0 FROM achievements)"_s);
     }
 
+    /// The player as stored, and the current one. A registration may rename the player, so its uuid is no id here.
+    QStringList players() const {
+        QStringList rows =
+            column(u"SELECT 'player' || char(9) || uuid || ' ' || ifnull(access_token, 'no token') || ' ' || "
+                   "ifnull(is_local, '?') || ' ' || ifnull(visible, '?') || ' ' || "
+                   "ifnull(player_visible, '?') || ' ' || ifnull(game_opt_out, '?') FROM player"_s);
+        rows.append(u"current\t"_s + player()->uuid.value_or(u"none"_s) + u' ' +
+                    player()->accessToken.value_or(u"no token"_s));
+        return rows;
+    }
+    /// Puts a new local player in the current one's place, as a wipe of the user's data does.
+    void replacePlayer() const {
+        bool done = false;
+        game()->removeCachedPlayer([&] { done = true; });
+        EXPECT_TRUE(waitUntil([&] { return done; }, kReaderLimit)) << "the player was never replaced";
+    }
+    /// Whether the services take the current player's token for the player.
+    bool speaksForPlayer() const {
+        const LFPlayer::Ptr current = player();
+        if (!current->isRegistered() || !current->uuid || !current->accessToken)
+            return false;
+        return services
+                   .send(u"GET"_s, u"/games/northlight/players/"_s + *current->uuid, {},
+                         {{u"access-token"_s, *current->accessToken}})
+                   .status == 200;
+    }
+    /// Stores the user's choice to be listed on the leaderboard, and sends it, as the game's settings screen does.
+    bool storeChoice() const {
+        std::optional<bool> result;
+        game()->storePlayersSettings(false, listed, [&](bool success) { result = success; });
+        EXPECT_TRUE(waitUntil([&] { return result.has_value(); }, kReaderLimit)) << "the settings were never sent";
+        return result.value_or(false);
+    }
+
     FakeClock clock;
+    bool listed = true;
     QString playerUuid;
     LFLeaderboard board;
     bool boardFailed = false;
@@ -92,6 +127,34 @@ const std::vector<Route> &routes() {
                            test.player()->accessToken == test.user()->accessToken() && test.player()->score > 0;
                 },
             .parts = 3,
+        },
+        {
+            // A new local player, as after the user's data is wiped, is registered at the next sync.
+            .name = u"game_registration"_s,
+            .path = u"/games/northlight/players/"_s,
+            .method = u"POST"_s,
+            .setUp = [](GameAnswers &test) { test.replacePlayer(); },
+            .read = [](GameAnswers &test) { test.sync(); },
+            .stored = [](GameAnswers &test) { return test.players(); },
+            .change = [](GameAnswers &, int) {},
+            .arrived = [](GameAnswers &test, int) { return test.sync() && test.speaksForPlayer(); },
+            .prompt = [](GameAnswers &test, int) { test.replacePlayer(); },
+            .parts = 2,
+        },
+        {
+            // The service answers whether the player is listed on the leaderboard; the user's choice flips each round.
+            .name = u"game_player_settings"_s,
+            .path = u"/games/northlight/players/"_s,
+            .method = u"PUT"_s,
+            .read = [](GameAnswers &test) { test.storeChoice(); },
+            .stored = [](GameAnswers &test) { return test.players(); },
+            .change = [](GameAnswers &test, int round) { test.listed = round % 2 == 0; },
+            .arrived =
+                [](GameAnswers &test, int) {
+                    const QString listed = test.listed ? u"1"_s : u"0"_s;
+                    return test.column(u"SELECT visible || player_visible FROM player"_s) ==
+                           QStringList{listed + listed};
+                },
         },
         {
             .name = u"game_leaderboard"_s,

@@ -40,7 +40,7 @@ struct Reader {
     /// Changes something on the services that the route brings, and tells whether it has arrived.
     std::function<void(Fixture &, int)> change;
     std::function<bool(Fixture &, int)> arrived;
-    /// Makes the app ask the route at its next read.
+    /// Makes the app ask the route at its next read. What it keeps is taken after this.
     std::function<void(Fixture &, int)> prompt;
     /// For what comes by the broker: sends the changed answer in place of the services. Changes of status then do not
     /// apply.
@@ -186,9 +186,9 @@ private:
 
     void tryChange(const Change &change, int round) {
         LocalServices &services = m_fixture.services;
-        const QStringList before = storedNow();
         if (m_reader.prompt)
             m_reader.prompt(m_fixture, round);
+        const QStringList before = storedNow();
         services.clearRequests();
         if (m_reader.deliver)
             m_reader.deliver(m_fixture, *change.body);

@@ -102,6 +102,21 @@ TEST_F(Polling, StartDownloadsEverySurveyOnceAndARefreshAsksByItsETag) {
     EXPECT_EQ(stateOf(sample::kSessionFeedback), kTXPSurveyReady);
 }
 
+// A script that is no UTF-8 text could not be read back, and would take the place of the one that runs: it is refused.
+TEST_F(Polling, AWorkflowScriptThatIsNoTextLeavesTheStoredOne) {
+    startModule();
+    const QString path = TXPStorageService::dataPath() + u"/SurveyWorkflow.js"_s;
+    const std::optional<QByteArray> stored = readFile(path);
+    ASSERT_TRUE(stored);
+    services.answer({u"survey-workflow-bundle"_s}, *stored + "// \xff\xfe\n", 200, u"application/javascript"_s);
+    std::optional<bool> succeeded;
+    TXPSyncService::syncJS([&] { succeeded = true; }, [&](const Error &) { succeeded = false; });
+    ASSERT_TRUE(waitUntil([&] { return succeeded.has_value(); }));
+    EXPECT_FALSE(*succeeded);
+    EXPECT_EQ(readFile(path), stored);
+    EXPECT_TRUE(open(sample::kLivePoll, kSession)) << "the poll opens with the stored script";
+}
+
 TEST_F(Polling, AnImageThatFailsKeepsTheSurveyFromLaunchingUntilARefreshSucceeds) {
     services.fail({u"/images/stage.png"_s, {}, 1, LocalServices::kAlways});
     startModule();

@@ -452,7 +452,16 @@ void TXPSyncService::syncJS(Success success, Failure failure) {
         return;
     }
     const auto tryBundle = [success, failure](const QByteArray &script) {
-        TXPScriptEngine::validateBundle(QString::fromUtf8(script), [script, success, failure](bool isValid) {
+        // The store reads the script back as UTF-8 text, so bytes that are none would put a script that cannot run in
+        // place of the one that does.
+        const QString text = QString::fromUtf8(script);
+        if (text.toUtf8() != script) {
+            logWarn("The downloaded workflow script is no UTF-8 text; the stored one stays");
+            if (failure)
+                failure(txpError(TXP_GENERAL_DOMAIN, -4, u"The workflow script is not valid"_s));
+            return;
+        }
+        TXPScriptEngine::validateBundle(text, [script, success, failure](bool isValid) {
             if (!isValid) {
                 logWarn("The downloaded workflow script is refused; the stored one stays");
                 if (failure)

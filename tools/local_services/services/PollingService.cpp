@@ -233,7 +233,7 @@ std::string picture(const std::string &name) {
 
 } // namespace
 
-PollingService::PollingService(Router &router, State &state) : m_state(state) {
+PollingService::PollingService(Router &router, State &state) : m_state(state), m_workflow(kWorkflow) {
     for (const Json &made : {sessionFeedback(), livePoll(), leadSurvey()})
         m_surveys[std::to_string(made["id"].get<int>())] = made;
     if (m_state["polling"].is_null())
@@ -253,6 +253,11 @@ PollingService::PollingService(Router &router, State &state) : m_state(state) {
     router.add("PUT", "/client/v3/events/{event}/respondents", this, &PollingService::respondent);
     // What the respondents have answered, by survey, respondent and context; and how many answers were posted.
     router.add("GET", "/control/polling/answers", [this](const Request &) { return Reply::json(m_state["polling"]); });
+    // Replaces the workflow script by the body's "script".
+    router.add("PUT", "/control/polling/workflow", [this](const Request &request) {
+        m_workflow = request.body.value("script", std::string());
+        return Reply::json();
+    });
     router.add("PUT", "/control/polling/surveys/{survey}", [this](const Request &request) {
         m_surveys[request["survey"]].update(request.body);
         return Reply::json(m_surveys[request["survey"]]);
@@ -313,7 +318,7 @@ Reply PollingService::image(const Request &request) {
 }
 
 Reply PollingService::workflow(const Request &) {
-    return {200, "application/javascript", kWorkflow};
+    return {200, "application/javascript", m_workflow};
 }
 
 Reply PollingService::postAnswerSet(const Request &request) {

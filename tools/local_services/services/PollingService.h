@@ -27,6 +27,7 @@ private:
 
     State &m_state;
     Json m_surveys;
+    std::string m_workflow;
 };
 
 } // namespace qh::services
