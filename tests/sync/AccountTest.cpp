@@ -157,6 +157,27 @@ TEST_F(Account, TheApplicationsUserIsKeptInSettingsAndOnlyAChangedProfileIsAnnou
     EXPECT_TRUE(waitUntil([&] { return appSetting(kAssociatedEventsSetting).contains("event_oids"); }));
 }
 
+// The events that the user attends stand for all of them: a list of which none can be read leaves those stored.
+TEST_F(Account, AListOfEventsOfWhichNoneCanBeReadLeavesTheStoredOnes) {
+    const UserPtr admin = User::applicationUser();
+    ASSERT_TRUE(exchange(admin, sample::kAttendee));
+    const auto fetchAssociations = [&] {
+        bool done = false;
+        admin->httpClient()->fetchAndPersistAssociatedEvents([&] { done = true; });
+        EXPECT_TRUE(waitUntil([&] { return done; }));
+        return appSetting(kAssociatedEventsSetting)["event_oids"].toTextList();
+    };
+    const QStringList stored = fetchAssociations();
+    ASSERT_TRUE(stored.contains(sample::kEvent));
+    for (const char *answer : {R"({"event_oids": [null]})", R"({"event_oids": ["", 7, {}]})"}) {
+        SCOPED_TRACE(answer);
+        services.answer({.path = "event_associations"}, answer);
+        EXPECT_EQ(fetchAssociations(), stored);
+    }
+    services.answer({.path = "event_associations"}, R"({"event_oids": []})");
+    EXPECT_THAT(fetchAssociations(), IsEmpty());
+}
+
 // A profile answer that is not the account's leaves the name and the groups that decide what the user may see.
 TEST_F(Account, AProfileWithoutTheAccountsIdentChangesNothingStored) {
     const UserPtr patron = signIn(sample::kPatron);

@@ -314,8 +314,14 @@ HttpOperationPtr KVQUserHttpClient::fetchAndPersistUserInfoOperation(Completion 
 
 void KVQUserHttpClient::fetchAndPersistAssociatedEvents(Job completion) {
     const auto handle = [completion, eventOid = limitedEventOid()](const HttpReply &reply, const UserPtr &user) {
-        // One that lists no events, `{}` among them, would take the stored list's place.
-        if (user && hasObject(reply) && reply.object["event_oids"].isArray())
+        // One that lists no events, `{}` among them, would take the stored list's place; so would one that lists
+        // events of which none can be read, though they may be those stored.
+        const Value events = reply.object["event_oids"];
+        const bool isUnread = !events.toArray().isEmpty() && outside::ids(events).isEmpty();
+        if (isUnread)
+            logError("None of the %@ events that the user attends could be read, and they are not stored",
+                     events.toArray().size());
+        if (user && hasObject(reply) && events.isArray() && !isUnread)
             storeAssociations(*user, reply.object, eventOid);
         complete(completion);
     };
