@@ -179,7 +179,7 @@ TEST_F(Account, AListOfEventsOfWhichNoneCanBeReadLeavesTheStoredOnes) {
 }
 
 // A profile answer that is not the account's leaves the name and the groups that decide what the user may see; so does
-// one with a list of the events or groups of which none can be read, since it may stand for all those stored.
+// one with a list of the events, groups or roles of which none can be read, since it may stand for all those stored.
 TEST_F(Account, AProfileWithoutTheAccountsIdentOrWithAnUnreadListChangesNothingStored) {
     const UserPtr patron = signIn(sample::kPatron);
     ASSERT_TRUE(fetchProfile(patron));
@@ -187,9 +187,11 @@ TEST_F(Account, AProfileWithoutTheAccountsIdentOrWithAnUnreadListChangesNothingS
     ASSERT_EQ(groups, QStringList{sample::kPatronGroup});
     ASSERT_TRUE(patron->isAttendeeInEvent(event));
     ASSERT_TRUE(patron->canSendMessageInEvent(event));
+    ASSERT_TRUE(patron->isLeadGathererForEvent(event));
     QList<QByteArray> answers = {"{}", R"({"extra": {"first_name": "Nobody", "ident": ""}, "md5": "other"})"};
     const Value::Object real = services.profile(sample::kPatron);
-    for (const QString &list : {u"event_oids"_s, u"messaging_activated_event_oids"_s, u"event_group_oids"_s}) {
+    for (const QString &list :
+         {u"event_oids"_s, u"messaging_activated_event_oids"_s, u"event_group_oids"_s, u"roles"_s}) {
         Value::Object account = real, extra = account["extra"].toObject();
         const Value onlyANull = Value::Array{Value(nullptr)};
         extra[list] = list == u"event_group_oids"_s ? Value(Value::Object{{sample::kEvent, onlyANull}}) : onlyANull;
@@ -207,6 +209,7 @@ TEST_F(Account, AProfileWithoutTheAccountsIdentOrWithAnUnreadListChangesNothingS
         EXPECT_EQ(column("SELECT oid FROM user_groups"), groups);
         EXPECT_TRUE(patron->isAttendeeInEvent(event));
         EXPECT_TRUE(patron->canSendMessageInEvent(event));
+        EXPECT_TRUE(patron->isLeadGathererForEvent(event));
     }
 }
 

@@ -106,16 +106,19 @@ void storeProfile(const UserPtr &user, const Value &account, const MaybeText &li
     notifications().post(kKVQUserHTTPClientUserUpdatedNotification, {{"user", user}});
 }
 
-/// Whether one of the profile's lists of events or of groups, each of which stands for all there are, holds elements of
-/// which none can be read.
+/// Whether one of the profile's lists of events, of groups or of roles, each of which stands for all there are, holds
+/// elements of which none can be read.
 bool hasUnreadList(const Value &extra) {
     QList<Value> lists = {extra["event_oids"], extra["blocked_event_oids"],
                           extra["visible_on_attendee_list_event_oids"], extra["messaging_activated_event_oids"],
                           extra["admin_attributes"]["event_oids"]};
     for (const Value &groups : extra["event_group_oids"].toObject())
         lists.append(groups);
-    return std::ranges::any_of(
-        lists, [](const Value &list) { return !list.toArray().isEmpty() && outside::ids(list).isEmpty(); });
+    const bool hasUnreadRoles =
+        !extra["roles"].toArray().isEmpty() && std::ranges::none_of(extra["roles"].toArray(), &Value::isObject);
+    return hasUnreadRoles || std::ranges::any_of(lists, [](const Value &list) {
+               return !list.toArray().isEmpty() && outside::ids(list).isEmpty();
+           });
 }
 
 void storeAssociations(const User &user, const Value &associations, const MaybeText &limitedEventOid) {
@@ -309,13 +312,13 @@ HttpOperationPtr KVQUserHttpClient::fetchAndPersistUserInfoOperation(Completion 
         if (reply.error)
             logError("Error fetching user info: %@", reply.error);
         // An answer that names no account, `{}` among them, would wipe the profile and the user's groups; one with a
-        // list of events or groups of which none can be read would take the place of those stored.
+        // list of events, groups or roles of which none can be read would take the place of those stored.
         const bool namesAccount = user && hasObject(reply) && outside::id(reply.object["extra"]["ident"]);
         if (user && hasObject(reply) && !namesAccount)
             logError("The profile answer names no account, and is not stored");
         const bool isUnread = namesAccount && hasUnreadList(reply.object["extra"]);
         if (isUnread)
-            logError("The profile answer lists events or groups of which none can be read, and is not stored");
+            logError("The profile answer lists events, groups or roles of which none can be read, and is not stored");
         const bool isUsable = namesAccount && !isUnread;
         if (isUsable)
             storeProfile(user, reply.object, eventOid);
