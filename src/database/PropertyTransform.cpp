@@ -129,7 +129,12 @@ Value LFDataObjectPropertyTransform::propertyValueFromFieldValue(const Value &va
     case Kind::Text:
         return scalar(value, value.toText());
     case Kind::TextList:
-        return text ? Value(text->split(u',')) : Value(value.toArray());
+        if (text)
+            return text->split(u',');
+        // A list stands for all there is: one of which no element can be read takes the place of none.
+        if (value.toTextList().isEmpty() && !value.toArray().isEmpty())
+            return {};
+        return value.toArray();
     case Kind::Double:
         return numberOr(value.toReal());
     case Kind::Float: {

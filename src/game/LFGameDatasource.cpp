@@ -265,13 +265,23 @@ bool LFGameDatasource::saveGameInfo(const Value::Object &document) {
     DataObjects objects;
     if (auto info = LFEventGame::gameFromDictionary(*game))
         objects.append(std::move(info));
-    const auto add = [&](const auto &list) {
+    // A list that holds elements of which none can be read may stand for all that is stored of it: the stored
+    // settings stay.
+    bool isUnread = false;
+    const auto add = [&](Key key, const auto &list) {
+        if (list.isEmpty() && !member(*game, key).toArray().isEmpty()) {
+            logError("None of the %@ elements of the game's %@ could be read, so the stored settings stay.",
+                     member(*game, key).toArray().size(), rawValue(key));
+            isUnread = true;
+        }
         for (const auto &made : list)
             objects.append(made);
     };
-    add(LFAchievement::createAchievementList(oid, objectsOrNone(*game, Key::Achievements)));
-    add(LFAchievementCategory::createCategoryList(oid, objectsOrNone(*game, Key::Categories)));
-    add(LFRuleAction::createRuleActionList(oid, objectsOrNone(*game, Key::RuleActions)));
+    add(Key::Achievements, LFAchievement::createAchievementList(oid, objectsOrNone(*game, Key::Achievements)));
+    add(Key::Categories, LFAchievementCategory::createCategoryList(oid, objectsOrNone(*game, Key::Categories)));
+    add(Key::RuleActions, LFRuleAction::createRuleActionList(oid, objectsOrNone(*game, Key::RuleActions)));
+    if (isUnread)
+        return false;
     return m_databaseQueue.inTransaction([&](KVQDatabase &db, bool &rollback) {
         rollback = !clearTables(db, {LFEventGame::tableName(), LFAchievementCategory::tableName(),
                                      LFAchievement::tableName(), LFRuleAction::tableName()});

@@ -84,6 +84,9 @@ TEST(PropertyTransform, ConvertsBothWays) {
         {Text, 12, "12"},
         {TextList, "", Value::Array{""}},
         {TextList, {}, Value::Array{}},
+        // A list of which no element can be read gives nothing, and so leaves the list kept as it was.
+        {TextList, Value::Array{Value(nullptr)}, {}},
+        {TextList, Value::Array{7, Value::Object{}}, {}},
         {Integer, "42", 42},
         {Integer, kInstant, {}},
         {Double, "0.1", 0.1},

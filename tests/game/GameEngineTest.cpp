@@ -75,7 +75,16 @@ TEST(GameSettings, ReplaceTheConfigurationWholeAndAreKeptWhenAReplyIsBroken) {
     EXPECT_TRUE(game.fetchSettings());
     EXPECT_EQ(counts(), QStringList("1 4 20 20")) << "a second import duplicated rows";
 
-    for (const QByteArray &broken : {QByteArray("[1, 2]"), QByteArray("{\"game\": 5}"), QByteArray("{}")}) {
+    QList<QByteArray> answers = {"[1, 2]", "{\"game\": 5}", "{}"};
+    // A list of which nothing can be read may stand for all that is stored of it.
+    const Value::Object real = game.services.send("GET", *game.event->gameSettingsUrl).json.toObject();
+    for (const char *list : {"achievements", "categories", "rule_actions"}) {
+        Value::Object settings = real, inner = settings["game"].toObject();
+        inner[list] = Value::Array{Value(nullptr)};
+        settings["game"] = inner;
+        answers.append(stringWithJsonObject(settings)->toUtf8());
+    }
+    for (const QByteArray &broken : answers) {
         game.services.answer({.path = u"/settings"_s}, broken);
         EXPECT_FALSE(game.fetchSettings()) << broken.constData();
         EXPECT_EQ(counts(), QStringList("1 4 20 20")) << broken.constData();

@@ -155,6 +155,7 @@ void addChanges(const Value &value, const Steps &steps, QList<FieldChange> &chan
                             array.append(array.value(0));
                             return Value(array);
                         }});
+        changes.append({where, u"only a null"_s, steps, replacedBy(Value::Array{Value(nullptr)})});
         const Steps element = steps + Steps{0};
         if (first.isObject() || first.isArray())
             addChanges(first, element, changes);

@@ -157,19 +157,59 @@ TEST_F(Account, TheApplicationsUserIsKeptInSettingsAndOnlyAChangedProfileIsAnnou
     EXPECT_TRUE(waitUntil([&] { return appSetting(kAssociatedEventsSetting).contains("event_oids"); }));
 }
 
-// A profile answer that is not the account's leaves the name and the groups that decide what the user may see.
-TEST_F(Account, AProfileWithoutTheAccountsIdentChangesNothingStored) {
+// The events that the user attends stand for all of them: a list of which none can be read leaves those stored.
+TEST_F(Account, AListOfEventsOfWhichNoneCanBeReadLeavesTheStoredOnes) {
+    const UserPtr admin = User::applicationUser();
+    ASSERT_TRUE(exchange(admin, sample::kAttendee));
+    const auto fetchAssociations = [&] {
+        bool done = false;
+        admin->httpClient()->fetchAndPersistAssociatedEvents([&] { done = true; });
+        EXPECT_TRUE(waitUntil([&] { return done; }));
+        return appSetting(kAssociatedEventsSetting)["event_oids"].toTextList();
+    };
+    const QStringList stored = fetchAssociations();
+    ASSERT_TRUE(stored.contains(sample::kEvent));
+    for (const char *answer : {R"({"event_oids": [null]})", R"({"event_oids": ["", 7, {}]})"}) {
+        SCOPED_TRACE(answer);
+        services.answer({.path = "event_associations"}, answer);
+        EXPECT_EQ(fetchAssociations(), stored);
+    }
+    services.answer({.path = "event_associations"}, R"({"event_oids": []})");
+    EXPECT_THAT(fetchAssociations(), IsEmpty());
+}
+
+// A profile answer that is not the account's leaves the name and the groups that decide what the user may see; so does
+// one with a list of the events, groups or roles of which none can be read, since it may stand for all those stored.
+TEST_F(Account, AProfileWithoutTheAccountsIdentOrWithAnUnreadListChangesNothingStored) {
     const UserPtr patron = signIn(sample::kPatron);
     ASSERT_TRUE(fetchProfile(patron));
     const QStringList groups = column("SELECT oid FROM user_groups");
     ASSERT_EQ(groups, QStringList{sample::kPatronGroup});
-    for (const char *answer : {"{}", R"({"extra": {"first_name": "Nobody", "ident": ""}, "md5": "other"})"}) {
-        SCOPED_TRACE(answer);
+    ASSERT_TRUE(patron->isAttendeeInEvent(event));
+    ASSERT_TRUE(patron->canSendMessageInEvent(event));
+    ASSERT_TRUE(patron->isLeadGathererForEvent(event));
+    QList<QByteArray> answers = {"{}", R"({"extra": {"first_name": "Nobody", "ident": ""}, "md5": "other"})"};
+    const Value::Object real = services.profile(sample::kPatron);
+    for (const QString &list :
+         {u"event_oids"_s, u"messaging_activated_event_oids"_s, u"event_group_oids"_s, u"roles"_s}) {
+        Value::Object account = real, extra = account["extra"].toObject();
+        const Value onlyANull = Value::Array{Value(nullptr)};
+        extra[list] = list == u"event_group_oids"_s ? Value(Value::Object{{sample::kEvent, onlyANull}}) : onlyANull;
+        extra["first_name"] = "Nobody";
+        account["extra"] = extra;
+        account["md5"] = "other";
+        answers.append(dataWithJsonObject(account).value_or(QByteArray()));
+    }
+    for (const QByteArray &answer : answers) {
+        SCOPED_TRACE(answer.toStdString());
         services.answer({.path = "user.json"}, answer);
         EXPECT_FALSE(fetchProfile(patron));
         patron->reloadUserInfoFromDB();
         EXPECT_EQ(patron->firstName(), "Jonas");
         EXPECT_EQ(column("SELECT oid FROM user_groups"), groups);
+        EXPECT_TRUE(patron->isAttendeeInEvent(event));
+        EXPECT_TRUE(patron->canSendMessageInEvent(event));
+        EXPECT_TRUE(patron->isLeadGathererForEvent(event));
     }
 }
 

@@ -106,6 +106,21 @@ void storeProfile(const UserPtr &user, const Value &account, const MaybeText &li
     notifications().post(kKVQUserHTTPClientUserUpdatedNotification, {{"user", user}});
 }
 
+/// Whether one of the profile's lists of events, of groups or of roles, each of which stands for all there are, holds
+/// elements of which none can be read.
+bool hasUnreadList(const Value &extra) {
+    QList<Value> lists = {extra["event_oids"], extra["blocked_event_oids"],
+                          extra["visible_on_attendee_list_event_oids"], extra["messaging_activated_event_oids"],
+                          extra["admin_attributes"]["event_oids"]};
+    for (const Value &groups : extra["event_group_oids"].toObject())
+        lists.append(groups);
+    const bool hasUnreadRoles =
+        !extra["roles"].toArray().isEmpty() && std::ranges::none_of(extra["roles"].toArray(), &Value::isObject);
+    return hasUnreadRoles || std::ranges::any_of(lists, [](const Value &list) {
+               return !list.toArray().isEmpty() && outside::ids(list).isEmpty();
+           });
+}
+
 void storeAssociations(const User &user, const Value &associations, const MaybeText &limitedEventOid) {
     const MaybeText json = stringWithJsonObject(associations);
     if (user.isEventOnly())
@@ -296,10 +311,15 @@ HttpOperationPtr KVQUserHttpClient::fetchAndPersistUserInfoOperation(Completion 
     const auto handle = [completion, eventOid = limitedEventOid()](const HttpReply &reply, const UserPtr &user) {
         if (reply.error)
             logError("Error fetching user info: %@", reply.error);
-        // An answer that names no account, `{}` among them, would wipe the profile and the user's groups.
-        const bool isUsable = user && hasObject(reply) && outside::id(reply.object["extra"]["ident"]);
-        if (user && hasObject(reply) && !isUsable)
+        // An answer that names no account, `{}` among them, would wipe the profile and the user's groups; one with a
+        // list of events, groups or roles of which none can be read would take the place of those stored.
+        const bool namesAccount = user && hasObject(reply) && outside::id(reply.object["extra"]["ident"]);
+        if (user && hasObject(reply) && !namesAccount)
             logError("The profile answer names no account, and is not stored");
+        const bool isUnread = namesAccount && hasUnreadList(reply.object["extra"]);
+        if (isUnread)
+            logError("The profile answer lists events, groups or roles of which none can be read, and is not stored");
+        const bool isUsable = namesAccount && !isUnread;
         if (isUsable)
             storeProfile(user, reply.object, eventOid);
         complete(completion, isUsable);
@@ -314,8 +334,14 @@ HttpOperationPtr KVQUserHttpClient::fetchAndPersistUserInfoOperation(Completion 
 
 void KVQUserHttpClient::fetchAndPersistAssociatedEvents(Job completion) {
     const auto handle = [completion, eventOid = limitedEventOid()](const HttpReply &reply, const UserPtr &user) {
-        // One that lists no events, `{}` among them, would take the stored list's place.
-        if (user && hasObject(reply) && reply.object["event_oids"].isArray())
+        // One that lists no events, `{}` among them, would take the stored list's place; so would one that lists
+        // events of which none can be read, though they may be those stored.
+        const Value events = reply.object["event_oids"];
+        const bool isUnread = !events.toArray().isEmpty() && outside::ids(events).isEmpty();
+        if (isUnread)
+            logError("None of the %@ events that the user attends could be read, and they are not stored",
+                     events.toArray().size());
+        if (user && hasObject(reply) && events.isArray() && !isUnread)
             storeAssociations(*user, reply.object, eventOid);
         complete(completion);
     };
