@@ -1,6 +1,7 @@
 #include "events/directory/KVQEventDirectoryBaseModel.h"
 #include "events/directory/KVQEventDirectorySyncOperation.h"
 #include "model/event/KVQSettingsHelper.h"
+#include "model/schedule/ScheduleItem.h"
 #include "model/users/EventUser.h"
 #include "odd_answers/OddAnswers.h"
 #include "platform/Device.h"
@@ -17,12 +18,16 @@
 #include "sync/notifications/KVQNotificationSyncHelper.h"
 #include "sync/notifications/KVQNotificationSyncOperation.h"
 #include "sync/user_data/KVQSyncDownUserAggregateOperation.h"
+#include "sync/user_data/KVQUpSyncOperation.h"
 
 namespace qh::test {
 namespace {
 
 const QString kEventPath = u"/e/"_s + sample::kEvent + u'/';
 const QString kSince = u"2000-01-01T00:00:00Z.js"_s;
+const QString kUploads = u"/client/v3/user/events/northlight/"_s;
+/// The pk of the row that each round leaves to upload, so that what the answer makes of it is told from what was kept.
+constexpr int kPendingPk = 1000;
 
 struct ContactSource : ContactHelperSource {
     std::shared_ptr<KVQContactSharingHelper> contactHelper() override { return helper.lock(); }
@@ -98,6 +103,54 @@ bool firstSessionRenamed(ServiceAnswers &test, int round) {
     return test.nameOf(u"talk-1"_s) == u"Later %1"_s.arg(round);
 }
 
+/// Maya's own appointments, as another device of hers put them and the down-sync stored them.
+void keepAppointments(ServiceAnswers &test) {
+    test.services.putUserRow("schedule_items", {{"oid", "lunch"},
+                                                {"activity_name", "Lunch"},
+                                                {"start_datetime", "2016-05-02 12:00:00.000"},
+                                                {"end_datetime", "2016-05-02 13:00:00.000"}});
+    test.services.putUserRow("schedule_items", {{"oid", "coffee"}, {"activity_name", "Coffee"}});
+    ServiceAnswers::run({std::make_shared<KVQSyncDownUserAggregateOperation>()});
+}
+
+void upSync(ServiceAnswers &) {
+    ServiceAnswers::run(KVQUpSyncOperation::operations());
+}
+
+/// A fresh row of the table, made here and not yet uploaded, in place of the one that the last round left.
+void leavePending(ServiceAnswers &test, const QString &table, const Value::Object &row) {
+    test.database.inDatabase(
+        [&](KVQDatabase &db) { db.executeUpdate(u"DELETE FROM %1 WHERE pk = %2"_s.arg(table).arg(kPendingPk)); });
+    Value::Object pending = row;
+    pending.insert(u"pk"_s, kPendingPk);
+    pending.insert(u"updated_by"_s, kUpdatedByClient);
+    test.insert(table, pending);
+}
+
+/// An appointment of the user's own, as stored; the answer to its upload is the services' answer to the first.
+Value::Object pendingAppointment(int round) {
+    return {{"oid", "pending"},
+            {"name", u"Pending %1"_s.arg(round)},
+            {"location", "Hall B"},
+            {"note", "Bring the slides"},
+            {"start_datetime", "2016-05-02 12:00:00.000"},
+            {"end_datetime", "2016-05-02 13:00:00.000"}};
+}
+
+/// Renames an appointment as the user would.
+void renameAppointment(ServiceAnswers &test, const Criteria &which, const QString &name) {
+    const ScheduleItem::Ptr item = ScheduleItem::findFirstInDatabaseQueue(test.database, which);
+    ASSERT_TRUE(item) << "no appointment to rename";
+    item->name = name;
+    item->updatedBy = kUpdatedByClient;
+    item->saveInDatabaseQueue(test.database);
+}
+
+bool appointmentUploaded(ServiceAnswers &test, const QString &name) {
+    const Value::Array rows = test.services.userRows(u"schedule_items"_s);
+    return std::ranges::any_of(rows, [&](const Value &row) { return row["activity_name"] == name; });
+}
+
 Route downSyncRoute(const QString &name, const QString &table, const QString &what) {
     return {
         .name = name,
@@ -160,6 +213,98 @@ const std::vector<Route> &routes() {
                            QStringList{u"Later %1"_s.arg(round)};
                 },
             .parts = 2,
+        },
+        {
+            .name = u"upload_insert"_s,
+            .path = kUploads + u"schedule_items"_s,
+            .method = u"POST"_s,
+            .setUp =
+                [](ServiceAnswers &test) {
+                    keepAppointments(test);
+                    leavePending(test, u"schedule_items"_s, pendingAppointment(0));
+                },
+            .read = upSync,
+            .stored =
+                [](ServiceAnswers &test) {
+                    return test.column(
+                        u"SELECT oid || char(9) || ifnull(name, '') || ' ' || ifnull(start_datetime, '') FROM "
+                        "schedule_items WHERE pk != "
+                        "%1 ORDER BY oid"_s.arg(kPendingPk));
+                },
+            .change =
+                [](ServiceAnswers &test, int round) {
+                    renameAppointment(test, {{"pk", kPendingPk}}, u"Later %1"_s.arg(round));
+                },
+            .arrived = [](ServiceAnswers &test,
+                          int round) { return appointmentUploaded(test, u"Later %1"_s.arg(round)); },
+            .prompt = [](ServiceAnswers &test,
+                         int round) { leavePending(test, u"schedule_items"_s, pendingAppointment(round)); },
+        },
+        {
+            .name = u"upload_update"_s,
+            .path = kUploads + u"schedule_items/lunch"_s,
+            .method = u"PUT"_s,
+            .setUp =
+                [](ServiceAnswers &test) {
+                    keepAppointments(test);
+                    renameAppointment(test, {{"oid", "lunch"}}, u"Mine"_s);
+                },
+            .read = upSync,
+            // The name is the user's to change before each read.
+            .stored =
+                [](ServiceAnswers &test) {
+                    return test.column(
+                        u"SELECT oid || char(9) || ifnull(start_datetime, '') || ' ' || ifnull(end_datetime, '') "
+                        "FROM schedule_items ORDER BY oid"_s);
+                },
+            .change =
+                [](ServiceAnswers &test, int round) {
+                    renameAppointment(test, {{"oid", "lunch"}}, u"Later %1"_s.arg(round));
+                },
+            .arrived = [](ServiceAnswers &test,
+                          int round) { return appointmentUploaded(test, u"Later %1"_s.arg(round)); },
+            .prompt =
+                [](ServiceAnswers &test, int round) {
+                    renameAppointment(test, {{"oid", "lunch"}}, u"Mine %1"_s.arg(round));
+                },
+        },
+        {
+            .name = u"upload_invitation"_s,
+            .path = kUploads + u"schedule_items/lunch/schedule_item_invitees"_s,
+            .method = u"POST"_s,
+            .setUp =
+                [](ServiceAnswers &test) {
+                    keepAppointments(test);
+                    leavePending(test, u"schedule_item_invitees"_s,
+                                 {{"oid", "guest"}, {"schedule_item_oid", "lunch"}, {"ident", sample::kPatron}});
+                },
+            .read = upSync,
+            .stored =
+                [](ServiceAnswers &test) {
+                    return test.column(
+                        u"SELECT oid || char(9) || ifnull(schedule_item_oid, '') || ' ' || "
+                        "ifnull(ident, '') || ' ' || ifnull(state, '') FROM schedule_item_invitees "
+                        "WHERE pk != %1 UNION ALL SELECT oid || char(9) FROM schedule_items ORDER BY 1"_s.arg(
+                            kPendingPk));
+                },
+            .change =
+                [](ServiceAnswers &test, int round) {
+                    test.insert(u"schedule_item_invitees"_s, {{"oid", u"later-%1"_s.arg(round)},
+                                                              {"schedule_item_oid", "lunch"},
+                                                              {"ident", sample::kAdmin},
+                                                              {"updated_by", kUpdatedByClient}});
+                },
+            .arrived =
+                [](ServiceAnswers &test, int round) {
+                    const Value::Array rows = test.services.userRows(u"schedule_item_invitees"_s);
+                    return std::ranges::any_of(
+                        rows, [&](const Value &row) { return row["oid"] == u"later-%1"_s.arg(round); });
+                },
+            .prompt =
+                [](ServiceAnswers &test, int) {
+                    leavePending(test, u"schedule_item_invitees"_s,
+                                 {{"oid", "guest"}, {"schedule_item_oid", "lunch"}, {"ident", sample::kPatron}});
+                },
         },
         {
             .name = u"announcements"_s,
