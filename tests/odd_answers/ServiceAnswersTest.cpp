@@ -3,6 +3,7 @@
 #include "model/event/KVQSettingsHelper.h"
 #include "model/schedule/ScheduleItem.h"
 #include "model/users/EventUser.h"
+#include "model/users/User.h"
 #include "odd_answers/OddAnswers.h"
 #include "platform/Device.h"
 #include "platform/Port.h"
@@ -14,6 +15,7 @@
 #include "sync/contacts/KVQContactSharingHelper.h"
 #include "sync/contacts/KVQContactSyncOperation.h"
 #include "sync/down_sync/KVQDownSyncOperation.h"
+#include "sync/http/NetworkActivityIndicator.h"
 #include "sync/live_attributes/KVQLiveAttributesFetcher.h"
 #include "sync/notifications/KVQNotificationSyncHelper.h"
 #include "sync/notifications/KVQNotificationSyncOperation.h"
@@ -149,6 +151,78 @@ void renameAppointment(ServiceAnswers &test, const Criteria &which, const QStrin
 bool appointmentUploaded(ServiceAnswers &test, const QString &name) {
     const Value::Array rows = test.services.userRows(u"schedule_items"_s);
     return std::ranges::any_of(rows, [&](const Value &row) { return row["activity_name"] == name; });
+}
+
+/// Signs Maya in to the app itself, whose user keeps the events downloaded on any of her devices.
+void signInToTheApp(ServiceAnswers &test) {
+    bool done = false;
+    User::applicationUser()->httpClient()->fetchAndPersistTokenForCode(test.services.authorizationCode(),
+                                                                       [&](bool) { done = true; });
+    ServiceAnswers::waitFor(done);
+    ASSERT_TRUE(User::applicationUser()->isAuthenticated());
+}
+
+/// Registers or unregisters a download, as another of Maya's devices would.
+void changeDownloadsElsewhere(ServiceAnswers &test, const QString &method, const QString &event) {
+    const LocalServices::Reply reply = test.services.send(
+        method, u"/client/v3/user/apps/quillhaven/event_downloads?platform=ios&event_oid=%1&access_token=%2"_s.arg(
+                    event, *User::applicationUser()->accessToken()));
+    EXPECT_EQ(reply.status, 200);
+}
+
+/// The events that Maya has downloaded, as the app's user reads them from what is stored.
+QStringList downloadedEvents() {
+    const UserPtr user = User::applicationUser();
+    user->reloadDownloadedEventsFromDB();
+    return user->downloadedEventOids();
+}
+
+/// All but the one that the later changes download and remove in turn.
+QStringList keptDownloads(ServiceAnswers &) {
+    QStringList rows;
+    for (const QString &oid : downloadedEvents()) {
+        if (oid != sample::kFutureEvent)
+            rows.append(oid + u'\t');
+    }
+    return rows;
+}
+
+/// Runs a request of the downloads until it is answered: a reader that stores nothing calls nobody back.
+void askDownloads(ServiceAnswers &test, const std::function<void(KVQUserHttpClient &)> &request) {
+    const qsizetype asked = test.services.requests(u"/event_downloads"_s).size();
+    request(*User::applicationUser()->httpClient());
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return test.services.requests(u"/event_downloads"_s).size() > asked &&
+                   !NetworkActivityIndicator::isActive();
+        },
+        kReaderLimit))
+        << "the downloads were never answered";
+    EXPECT_TRUE(waitForWorkers(kReaderLimit));
+    drainMainQueue();
+}
+
+Route downloadsRoute(const QString &name, const QString &method, const std::function<void(KVQUserHttpClient &)> &ask) {
+    return {
+        .name = name,
+        .path = u"/client/v3/user/apps/quillhaven/event_downloads"_s,
+        .method = method,
+        .setUp =
+            [](ServiceAnswers &test) {
+                signInToTheApp(test);
+                changeDownloadsElsewhere(test, u"POST"_s, sample::kEvent);
+                changeDownloadsElsewhere(test, u"POST"_s, sample::kPastEvent);
+            },
+        .read = [ask](ServiceAnswers &test) { askDownloads(test, ask); },
+        .stored = keptDownloads,
+        // Another device downloads the event that is yet to come, or removes it, in turn.
+        .change =
+            [](ServiceAnswers &test, int round) {
+                changeDownloadsElsewhere(test, round % 2 ? u"POST"_s : u"DELETE"_s, sample::kFutureEvent);
+            },
+        .arrived = [](ServiceAnswers &,
+                      int round) { return downloadedEvents().contains(sample::kFutureEvent) == bool(round % 2); },
+    };
 }
 
 Route downSyncRoute(const QString &name, const QString &table, const QString &what) {
@@ -306,6 +380,10 @@ const std::vector<Route> &routes() {
                                  {{"oid", "guest"}, {"schedule_item_oid", "lunch"}, {"ident", sample::kPatron}});
                 },
         },
+        downloadsRoute(u"event_downloads"_s, u"GET"_s,
+                       [](KVQUserHttpClient &client) { client.fetchAndPersistDownloadedEvents(); }),
+        downloadsRoute(u"event_download_register"_s, u"POST"_s,
+                       [](KVQUserHttpClient &client) { client.registerUserForDownloadedEvent(sample::kEvent); }),
         {
             .name = u"announcements"_s,
             .path = u"/notifications"_s,
