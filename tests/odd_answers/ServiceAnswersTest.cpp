@@ -187,17 +187,15 @@ QStringList keptDownloads(ServiceAnswers &) {
     return rows;
 }
 
-/// Runs a request of the downloads until it is answered: a reader that stores nothing calls nobody back.
-void askDownloads(ServiceAnswers &test, const std::function<void(KVQUserHttpClient &)> &request) {
-    const qsizetype asked = test.services.requests(u"/event_downloads"_s).size();
-    request(*User::applicationUser()->httpClient());
-    EXPECT_TRUE(waitUntil(
-        [&] {
-            return test.services.requests(u"/event_downloads"_s).size() > asked &&
-                   !NetworkActivityIndicator::isActive();
-        },
-        kReaderLimit))
-        << "the downloads were never answered";
+/// Makes a request and waits until the services have answered it and the app has taken the answer in: a reader that
+/// stores nothing calls nobody back.
+void untilAnswered(ServiceAnswers &test, const QString &path, const Job &request) {
+    const qsizetype asked = test.services.requests(path).size();
+    request();
+    EXPECT_TRUE(
+        waitUntil([&] { return test.services.requests(path).size() > asked && !NetworkActivityIndicator::isActive(); },
+                  kReaderLimit))
+        << "the request was never answered";
     EXPECT_TRUE(waitForWorkers(kReaderLimit));
     drainMainQueue();
 }
@@ -213,7 +211,10 @@ Route downloadsRoute(const QString &name, const QString &method, const std::func
                 changeDownloadsElsewhere(test, u"POST"_s, sample::kEvent);
                 changeDownloadsElsewhere(test, u"POST"_s, sample::kPastEvent);
             },
-        .read = [ask](ServiceAnswers &test) { askDownloads(test, ask); },
+        .read =
+            [ask](ServiceAnswers &test) {
+                untilAnswered(test, u"/event_downloads"_s, [&] { ask(*User::applicationUser()->httpClient()); });
+            },
         .stored = keptDownloads,
         // Another device downloads the event that is yet to come, or removes it, in turn.
         .change =
@@ -223,6 +224,18 @@ Route downloadsRoute(const QString &name, const QString &method, const std::func
         .arrived = [](ServiceAnswers &,
                       int round) { return downloadedEvents().contains(sample::kFutureEvent) == bool(round % 2); },
     };
+}
+
+/// Tomas and Ines have shared their contacts with Maya, and she hers with Jonas.
+void shareContacts(ServiceAnswers &test) {
+    installPort<ContactHelperSource, ContactSource>().helper = test.contactHelper;
+    test.services.shareContact(sample::kEventOnly, sample::kAttendee);
+    test.services.shareContact(sample::kAdmin, sample::kAttendee);
+    test.services.shareContact(sample::kAttendee, sample::kPatron);
+}
+
+QStringList contacts(ServiceAnswers &test) {
+    return test.rows(test.attendees, u"SELECT oid || char(9) || ifnull(status, '') FROM contacts ORDER BY oid"_s);
 }
 
 Route downSyncRoute(const QString &name, const QString &table, const QString &what) {
@@ -428,19 +441,9 @@ const std::vector<Route> &routes() {
         {
             .name = u"received_contacts"_s,
             .path = u"list_received/all"_s,
-            .setUp =
-                [](ServiceAnswers &test) {
-                    installPort<ContactHelperSource, ContactSource>().helper = test.contactHelper;
-                    test.services.shareContact(sample::kEventOnly, sample::kAttendee);
-                    test.services.shareContact(sample::kAdmin, sample::kAttendee);
-                    test.services.shareContact(sample::kAttendee, sample::kPatron);
-                },
+            .setUp = shareContacts,
             .read = [](ServiceAnswers &) { ServiceAnswers::run(KVQContactSyncOperation::operations()); },
-            .stored =
-                [](ServiceAnswers &test) {
-                    return test.rows(test.attendees, u"SELECT oid || char(9) || ifnull(status, '') FROM contacts "
-                                                     "ORDER BY oid"_s);
-                },
+            .stored = contacts,
             .change =
                 [](ServiceAnswers &test, int round) {
                     test.services.changeAccount(sample::kEventOnly, {{"first_name", u"Later %1"_s.arg(round)}});
@@ -451,6 +454,30 @@ const std::vector<Route> &routes() {
                                      u"SELECT first_name FROM contacts WHERE oid = 'contact-tomas'"_s) ==
                            QStringList{u"Later %1"_s.arg(round)};
                 },
+        },
+        {
+            .name = u"contact_accept"_s,
+            .path = u"/accept/contact-tomas"_s,
+            .setUp =
+                [](ServiceAnswers &test) {
+                    shareContacts(test);
+                    ServiceAnswers::run(KVQContactSyncOperation::operations());
+                },
+            // Maya accepts the request of Tomas, and again at each read.
+            .read =
+                [](ServiceAnswers &test) {
+                    untilAnswered(test, u"/accept/"_s,
+                                  [&] { test.contactHelper->acceptContactRequest(u"contact-tomas"_s); });
+                },
+            // The status counts as the row's own: an answer that does not say it was accepted must not take back
+            // the acceptance.
+            .stored =
+                [](ServiceAnswers &test) {
+                    return test.rows(test.attendees, u"SELECT oid || ' ' || ifnull(status, '') || char(9) FROM "
+                                                     "contacts ORDER BY oid"_s);
+                },
+            .change = [](ServiceAnswers &, int) {},
+            .arrived = [](ServiceAnswers &test, int) { return contacts(test).contains(u"contact-tomas\taccepted"_s); },
         },
         {
             .name = u"event_listing"_s,
