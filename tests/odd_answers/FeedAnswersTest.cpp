@@ -82,6 +82,9 @@ public:
     QStringList comments;
     /// The comments of the newest post, once more after each change of the first page.
     std::optional<qint64> expectedComments;
+    /// The post's thread as shown while Maya writes, and how many comments she has sent from it.
+    std::unique_ptr<LFSocialContentCommentsModel> thread;
+    int sent = 0;
 };
 
 using Route = Reader<FeedAnswers>;
@@ -233,6 +236,39 @@ const std::vector<Route> &routes() {
             .arrived =
                 [](FeedAnswers &test, int round) {
                     return !test.comments.isEmpty() && test.comments.last().endsWith(u"\tLater %1"_s.arg(round));
+                },
+        },
+        {
+            .name = u"feed_new_comment"_s,
+            .path = u"/comments"_s,
+            .method = u"POST"_s,
+            .setUp =
+                [](FeedAnswers &test) {
+                    test.openFeed();
+                    for (const auto &item : test.model->feed())
+                        if (!test.post && !item->commentsUrl().isEmpty())
+                            test.post = item;
+                    ASSERT_TRUE(test.post) << "no post that takes comments";
+                    test.thread = std::make_unique<LFSocialContentCommentsModel>(test.post, test.event);
+                    bool done = false;
+                    test.thread->loadCommentsIndex([&](const Changeset &, const HttpReply &) { done = true; });
+                    EXPECT_TRUE(waitUntil([&] { return done; }, kReaderLimit)) << "the thread never loaded";
+                },
+            // Each read sends another comment from the thread on screen, which shows it from the answer. Nothing is
+            // kept.
+            .read =
+                [](FeedAnswers &test) {
+                    bool done = false;
+                    test.thread->postNewComment(u"Mine %1"_s.arg(++test.sent),
+                                                [&](const Changeset &, const HttpReply &) { done = true; });
+                    EXPECT_TRUE(waitUntil([&] { return done; }, kReaderLimit)) << "the comment was never answered";
+                },
+            .change = [](FeedAnswers &, int) {},
+            .arrived =
+                [](FeedAnswers &test, int) {
+                    const int rows = test.thread->numberOfCommentItems();
+                    const auto last = rows ? test.thread->commentItemAtIndex(rows - 1)->comment : nullptr;
+                    return last && last->body() == u"Mine %1"_s.arg(test.sent);
                 },
         },
     };
