@@ -70,6 +70,7 @@ public:
     std::shared_ptr<KVQContactSharingHelper> contactHelper = std::make_shared<KVQContactSharingHelper>();
     std::unique_ptr<KVQEventDirectoryBaseModel> directory;
     KVQLiveAttributesFetcher::Items liveAttributes;
+    std::optional<InviteResult> invitation;
     Lifetime lifetime;
 };
 
@@ -595,6 +596,26 @@ const std::vector<Route> &routes() {
                     const MaybeText stored = associations();
                     return stored && stored->contains(sample::kFutureEvent) == bool(round % 2);
                 },
+        },
+        {
+            .name = u"request_attendance"_s,
+            .path = u"/client/v3/user/request_attendance"_s,
+            // The first request is taken, and every later one only sends the confirmation again.
+            .read =
+                [](ServiceAnswers &test) {
+                    test.invitation.reset();
+                    test.user()->httpClient()->requestInviteForEvent(
+                        sample::kFutureEvent, u"Nora"_s, u"Lind"_s, u"nora@example.org"_s,
+                        [&](InviteResult result) { test.invitation = result; });
+                    EXPECT_TRUE(waitUntil([&] { return test.invitation.has_value(); }, kReaderLimit))
+                        << "the request never ended";
+                },
+            // Made after the changed answer was read: none of them says that the confirmation went out.
+            .change =
+                [](ServiceAnswers &test, int) {
+                    EXPECT_EQ(test.invitation, InviteResult::Failed) << "a changed answer was taken for a success";
+                },
+            .arrived = [](ServiceAnswers &test, int) { return test.invitation == InviteResult::ConfirmationResent; },
         },
         {
             .name = u"token_exchange"_s,
