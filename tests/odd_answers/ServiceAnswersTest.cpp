@@ -253,6 +253,40 @@ Route downSyncRoute(const QString &name, const QString &table, const QString &wh
     };
 }
 
+/// The event directory's listing: of the app's events, or of all, for an app that knows no oid of its own.
+Route listingRoute(const QString &name, const QString &path, bool hasAppOid) {
+    return {
+        .name = name,
+        .path = path,
+        .setUp =
+            [=](ServiceAnswers &test) {
+                if (!hasAppOid)
+                    KVQSettingsHelper::removeSettingForKey(u"appOid"_s, SettingsType::App);
+                test.directory = KVQEventDirectoryBaseModel::make(test);
+            },
+        .read =
+            [](ServiceAnswers &test) {
+                test.directory->loadData();
+                EXPECT_TRUE(waitUntil([&] { return !test.directory->isLoading(); }, kReaderLimit))
+                    << "the listing never ended";
+            },
+        .stored =
+            [](ServiceAnswers &test) {
+                return test.rows(test.app, u"SELECT oid || char(9) || ifnull(name, '') FROM events ORDER BY oid"_s);
+            },
+        .change =
+            [](ServiceAnswers &test, int round) {
+                test.services.changeEvent({{"name", u"Later %1"_s.arg(round)}}, sample::kPastEvent);
+            },
+        .arrived =
+            [](ServiceAnswers &test, int round) {
+                const auto row = test.directory->indexPathForEventOid(sample::kPastEvent);
+                return row && test.directory->objectAtIndexPath(*row)->text == u"Later %1"_s.arg(round);
+            },
+        .parts = 2,
+    };
+}
+
 const std::vector<Route> &routes() {
     static const std::vector<Route> all = {
         {
@@ -480,31 +514,8 @@ const std::vector<Route> &routes() {
             .change = [](ServiceAnswers &, int) {},
             .arrived = [](ServiceAnswers &test, int) { return contacts(test).contains(u"contact-tomas\taccepted"_s); },
         },
-        {
-            .name = u"event_listing"_s,
-            .path = u"/client/v3/apps/quillhaven/events"_s,
-            .setUp = [](ServiceAnswers &test) { test.directory = KVQEventDirectoryBaseModel::make(test); },
-            .read =
-                [](ServiceAnswers &test) {
-                    test.directory->loadData();
-                    EXPECT_TRUE(waitUntil([&] { return !test.directory->isLoading(); }, kReaderLimit))
-                        << "the listing never ended";
-                },
-            .stored =
-                [](ServiceAnswers &test) {
-                    return test.rows(test.app, u"SELECT oid || char(9) || ifnull(name, '') FROM events ORDER BY oid"_s);
-                },
-            .change =
-                [](ServiceAnswers &test, int round) {
-                    test.services.changeEvent({{"name", u"Later %1"_s.arg(round)}}, sample::kPastEvent);
-                },
-            .arrived =
-                [](ServiceAnswers &test, int round) {
-                    const auto row = test.directory->indexPathForEventOid(sample::kPastEvent);
-                    return row && test.directory->objectAtIndexPath(*row)->text == u"Later %1"_s.arg(round);
-                },
-            .parts = 2,
-        },
+        listingRoute(u"event_listing"_s, u"/client/v3/apps/quillhaven/events"_s, true),
+        listingRoute(u"event_listing_without_app"_s, u"/client/v3/events"_s, false),
         {
             .name = u"event_record"_s,
             .path = u"/client/v3/events/northlight"_s,
