@@ -283,7 +283,7 @@ Route listingRoute(const QString &name, const QString &path, bool hasAppOid) {
                 const auto row = test.directory->indexPathForEventOid(sample::kPastEvent);
                 return row && test.directory->objectAtIndexPath(*row)->text == u"Later %1"_s.arg(round);
             },
-        .parts = 2,
+        .parts = 3,
     };
 }
 
