@@ -29,9 +29,10 @@ struct FeedLoads : KVQSocialContentModelDelegate {
 /// read opens the feed anew, as the app does when its screen is shown.
 class FeedAnswers : public testing::TestWithParam<Part>, public SampleEvent {
 public:
-    /// Opens "All Activity" and waits until its first page has ended.
+    /// Opens "All Activity", or the feed of the other kind, and waits until its first page has ended.
     void openFeed() {
-        model = std::make_unique<KVQSocialContentUnfilteredModel>(event);
+        model = allActivity ? std::make_unique<KVQSocialContentUnfilteredModel>(event)
+                            : std::make_unique<KVQSocialContentModel>(event);
         model->delegate = &loads;
         feedUrl = model->socialFeedUrl().value_or(QString());
         const int before = loads.ended;
@@ -73,6 +74,7 @@ public:
 
     FakeClock clock;
     FeedLoads loads;
+    bool allActivity = true;
     std::unique_ptr<KVQSocialContentModel> model;
     QString feedUrl;
     /// The post removed by the latest change of the second page.
@@ -82,22 +84,31 @@ public:
     QStringList comments;
     /// The comments of the newest post, once more after each change of the first page.
     std::optional<qint64> expectedComments;
+    /// The post's thread as shown while Maya writes, and how many comments she has sent from it.
+    std::unique_ptr<LFSocialContentCommentsModel> thread;
+    int sent = 0;
 };
 
 using Route = Reader<FeedAnswers>;
 
-/// Maya's comment on the post, as the services take it.
+/// Maya's comment on the post, as the services take it, from this device or, signed out here, from another.
 void comment(FeedAnswers &test, const KVQSocialContentItem &post, const QString &text) {
-    const QString url = post.commentsUrl() + u"?access_token="_s +
-                        QString::fromLatin1(QUrl::toPercentEncoding(*test.user()->accessToken()));
+    const UserPtr user = test.user();
+    const QString token =
+        user && user->isAuthenticated() ? user->accessToken().value_or(QString()) : test.services.accessToken();
+    const QString url = post.commentsUrl() + u"?access_token="_s + QString::fromLatin1(QUrl::toPercentEncoding(token));
     const Value body = Value::Object{{"data", Value::Object{{"attributes", Value::Object{{"body", text}}}}}};
     const LocalServices::Reply reply = test.services.send(u"POST"_s, url, body);
     EXPECT_EQ(reply.status / 100, 2) << reply.body.toStdString();
 }
 
-/// The number of comments of the post that heads the first page, as the feed shows it and as its copy keeps it.
-std::optional<int> commentsOfNewest(const KVQSocialContentItem::List &items) {
-    return items.isEmpty() ? std::nullopt : std::optional(items.first()->commentsTotalComments());
+/// The number of comments of a post, as the feed shows it or as its copy keeps it.
+std::optional<int> commentsOf(const KVQSocialContentItem::List &items, const KVQSocialContentItem::Ptr &post) {
+    for (const auto &item : items) {
+        if (post && item->shareID() == post->shareID())
+            return item->commentsTotalComments();
+    }
+    return std::nullopt;
 }
 
 /// A post's likes as the app holds them, and as the services count them for Maya.
@@ -116,37 +127,51 @@ QString likesOnServices(const FeedAnswers &test) {
     return u"none"_s;
 }
 
+/// The first page of a feed: "All Activity", or the other, which holds only the posts of the people that the user
+/// follows. Signed out, no copy of it is kept.
+Route firstPageRoute(const QString &name, const QString &path, bool allActivity, bool isSignedIn) {
+    return {
+        .name = name,
+        .path = path,
+        // The first read keeps a copy, so later ones ask only for what changed since: the whole page is asked for.
+        .setUp =
+            [=](FeedAnswers &test) {
+                test.allActivity = allActivity;
+                if (!isSignedIn)
+                    test.user()->logout();
+                test.openFeed();
+                for (const auto &item : test.model->feed())
+                    if (!test.post && !item->commentsUrl().isEmpty())
+                        test.post = item;
+                test.expectedComments = commentsOf(test.model->feed(), test.post);
+            },
+        .answer = [](FeedAnswers &test) { return test.page(test.feedUrl); },
+        .read = [](FeedAnswers &test) { test.openFeed(); },
+        .stored = isSignedIn ? std::function([](FeedAnswers &test) { return test.copy(); }) : nullptr,
+        // A comment on the newest post that takes comments: a new post would be missing from the real answer that the
+        // changes are made of, and so be lost by each of them.
+        .change =
+            [](FeedAnswers &test, int round) {
+                ASSERT_TRUE(test.post);
+                comment(test, *test.post, u"Later %1"_s.arg(round));
+                test.expectedComments = test.expectedComments.value_or(0) + 1;
+            },
+        .arrived =
+            [=](FeedAnswers &test, int) {
+                return commentsOf(test.model->feed(), test.post) == test.expectedComments &&
+                       (!isSignedIn || commentsOf(KVQSocialContentCache().loadFromCache(test.feedUrl), test.post) ==
+                                           test.expectedComments);
+            },
+        .parts = 3,
+    };
+}
+
 const std::vector<Route> &routes() {
     static const std::vector<Route> all = {
-        {
-            .name = u"feed_first_page"_s,
-            .path = u"/feed/all"_s,
-            // The first read keeps a copy, so later ones ask only for what changed since: the whole page is asked for.
-            .setUp =
-                [](FeedAnswers &test) {
-                    test.openFeed();
-                    test.post = test.model->socialContentItemAtIndex(0);
-                    test.expectedComments = commentsOfNewest(test.model->feed());
-                },
-            .answer = [](FeedAnswers &test) { return test.page(test.feedUrl); },
-            .read = [](FeedAnswers &test) { test.openFeed(); },
-            .stored = [](FeedAnswers &test) { return test.copy(); },
-            // A comment on the newest post: a new post would be missing from the real answer that the changes are made
-            // of, and so be lost by each of them.
-            .change =
-                [](FeedAnswers &test, int round) {
-                    ASSERT_TRUE(test.post);
-                    comment(test, *test.post, u"Later %1"_s.arg(round));
-                    test.expectedComments = test.expectedComments.value_or(0) + 1;
-                },
-            .arrived =
-                [](FeedAnswers &test, int) {
-                    return commentsOfNewest(test.model->feed()) == test.expectedComments &&
-                           commentsOfNewest(KVQSocialContentCache().loadFromCache(test.feedUrl)) ==
-                               test.expectedComments;
-                },
-            .parts = 3,
-        },
+        firstPageRoute(u"feed_first_page"_s, u"/feed/all"_s, true, true),
+        firstPageRoute(u"feed_own_first_page"_s, u"/feed"_s, false, true),
+        firstPageRoute(u"feed_first_page_signed_out"_s, u"/feed/all"_s, true, false),
+        firstPageRoute(u"feed_own_first_page_signed_out"_s, u"/feed"_s, false, false),
         {
             .name = u"feed_next_page"_s,
             .path = u"/feed/all"_s,
@@ -233,6 +258,39 @@ const std::vector<Route> &routes() {
             .arrived =
                 [](FeedAnswers &test, int round) {
                     return !test.comments.isEmpty() && test.comments.last().endsWith(u"\tLater %1"_s.arg(round));
+                },
+        },
+        {
+            .name = u"feed_new_comment"_s,
+            .path = u"/comments"_s,
+            .method = u"POST"_s,
+            .setUp =
+                [](FeedAnswers &test) {
+                    test.openFeed();
+                    for (const auto &item : test.model->feed())
+                        if (!test.post && !item->commentsUrl().isEmpty())
+                            test.post = item;
+                    ASSERT_TRUE(test.post) << "no post that takes comments";
+                    test.thread = std::make_unique<LFSocialContentCommentsModel>(test.post, test.event);
+                    bool done = false;
+                    test.thread->loadCommentsIndex([&](const Changeset &, const HttpReply &) { done = true; });
+                    EXPECT_TRUE(waitUntil([&] { return done; }, kReaderLimit)) << "the thread never loaded";
+                },
+            // Each read sends another comment from the thread on screen, which shows it from the answer. Nothing is
+            // kept.
+            .read =
+                [](FeedAnswers &test) {
+                    bool done = false;
+                    test.thread->postNewComment(u"Mine %1"_s.arg(++test.sent),
+                                                [&](const Changeset &, const HttpReply &) { done = true; });
+                    EXPECT_TRUE(waitUntil([&] { return done; }, kReaderLimit)) << "the comment was never answered";
+                },
+            .change = [](FeedAnswers &, int) {},
+            .arrived =
+                [](FeedAnswers &test, int) {
+                    const int rows = test.thread->numberOfCommentItems();
+                    const auto last = rows ? test.thread->commentItemAtIndex(rows - 1)->comment : nullptr;
+                    return last && last->body() == u"Mine %1"_s.arg(test.sent);
                 },
         },
     };

@@ -1,7 +1,9 @@
 #include "events/directory/KVQEventDirectoryBaseModel.h"
 #include "events/directory/KVQEventDirectorySyncOperation.h"
 #include "model/event/KVQSettingsHelper.h"
+#include "model/schedule/ScheduleItem.h"
 #include "model/users/EventUser.h"
+#include "model/users/User.h"
 #include "odd_answers/OddAnswers.h"
 #include "platform/Device.h"
 #include "platform/Port.h"
@@ -13,16 +15,21 @@
 #include "sync/contacts/KVQContactSharingHelper.h"
 #include "sync/contacts/KVQContactSyncOperation.h"
 #include "sync/down_sync/KVQDownSyncOperation.h"
+#include "sync/http/NetworkActivityIndicator.h"
 #include "sync/live_attributes/KVQLiveAttributesFetcher.h"
 #include "sync/notifications/KVQNotificationSyncHelper.h"
 #include "sync/notifications/KVQNotificationSyncOperation.h"
 #include "sync/user_data/KVQSyncDownUserAggregateOperation.h"
+#include "sync/user_data/KVQUpSyncOperation.h"
 
 namespace qh::test {
 namespace {
 
 const QString kEventPath = u"/e/"_s + sample::kEvent + u'/';
 const QString kSince = u"2000-01-01T00:00:00Z.js"_s;
+const QString kUploads = u"/client/v3/user/events/northlight/"_s;
+/// The pk of the row that each round leaves to upload, so that what the answer makes of it is told from what was kept.
+constexpr int kPendingPk = 1000;
 
 struct ContactSource : ContactHelperSource {
     std::shared_ptr<KVQContactSharingHelper> contactHelper() override { return helper.lock(); }
@@ -63,6 +70,7 @@ public:
     std::shared_ptr<KVQContactSharingHelper> contactHelper = std::make_shared<KVQContactSharingHelper>();
     std::unique_ptr<KVQEventDirectoryBaseModel> directory;
     KVQLiveAttributesFetcher::Items liveAttributes;
+    std::optional<InviteResult> invitation;
     Lifetime lifetime;
 };
 
@@ -98,6 +106,139 @@ bool firstSessionRenamed(ServiceAnswers &test, int round) {
     return test.nameOf(u"talk-1"_s) == u"Later %1"_s.arg(round);
 }
 
+/// Maya's own appointments, as another device of hers put them and the down-sync stored them.
+void keepAppointments(ServiceAnswers &test) {
+    test.services.putUserRow("schedule_items", {{"oid", "lunch"},
+                                                {"activity_name", "Lunch"},
+                                                {"start_datetime", "2016-05-02 12:00:00.000"},
+                                                {"end_datetime", "2016-05-02 13:00:00.000"}});
+    test.services.putUserRow("schedule_items", {{"oid", "coffee"}, {"activity_name", "Coffee"}});
+    ServiceAnswers::run({std::make_shared<KVQSyncDownUserAggregateOperation>()});
+}
+
+void upSync(ServiceAnswers &) {
+    ServiceAnswers::run(KVQUpSyncOperation::operations());
+}
+
+/// A fresh row of the table, made here and not yet uploaded, in place of the one that the last round left.
+void leavePending(ServiceAnswers &test, const QString &table, const Value::Object &row) {
+    test.database.inDatabase(
+        [&](KVQDatabase &db) { db.executeUpdate(u"DELETE FROM %1 WHERE pk = %2"_s.arg(table).arg(kPendingPk)); });
+    Value::Object pending = row;
+    pending.insert(u"pk"_s, kPendingPk);
+    pending.insert(u"updated_by"_s, kUpdatedByClient);
+    test.insert(table, pending);
+}
+
+/// An appointment of the user's own, as stored; the answer to its upload is the services' answer to the first.
+Value::Object pendingAppointment(int round) {
+    return {{"oid", "pending"},
+            {"name", u"Pending %1"_s.arg(round)},
+            {"location", "Hall B"},
+            {"note", "Bring the slides"},
+            {"start_datetime", "2016-05-02 12:00:00.000"},
+            {"end_datetime", "2016-05-02 13:00:00.000"}};
+}
+
+/// Renames an appointment as the user would.
+void renameAppointment(ServiceAnswers &test, const Criteria &which, const QString &name) {
+    const ScheduleItem::Ptr item = ScheduleItem::findFirstInDatabaseQueue(test.database, which);
+    ASSERT_TRUE(item) << "no appointment to rename";
+    item->name = name;
+    item->updatedBy = kUpdatedByClient;
+    item->saveInDatabaseQueue(test.database);
+}
+
+bool appointmentUploaded(ServiceAnswers &test, const QString &name) {
+    const Value::Array rows = test.services.userRows(u"schedule_items"_s);
+    return std::ranges::any_of(rows, [&](const Value &row) { return row["activity_name"] == name; });
+}
+
+/// Signs Maya in to the app itself, whose user keeps the events downloaded on any of her devices.
+void signInToTheApp(ServiceAnswers &test) {
+    bool done = false;
+    User::applicationUser()->httpClient()->fetchAndPersistTokenForCode(test.services.authorizationCode(),
+                                                                       [&](bool) { done = true; });
+    ServiceAnswers::waitFor(done);
+    ASSERT_TRUE(User::applicationUser()->isAuthenticated());
+}
+
+/// Registers or unregisters a download, as another of Maya's devices would.
+void changeDownloadsElsewhere(ServiceAnswers &test, const QString &method, const QString &event) {
+    const LocalServices::Reply reply = test.services.send(
+        method, u"/client/v3/user/apps/quillhaven/event_downloads?platform=ios&event_oid=%1&access_token=%2"_s.arg(
+                    event, *User::applicationUser()->accessToken()));
+    EXPECT_EQ(reply.status, 200);
+}
+
+/// The events that Maya has downloaded, as the app's user reads them from what is stored.
+QStringList downloadedEvents() {
+    const UserPtr user = User::applicationUser();
+    user->reloadDownloadedEventsFromDB();
+    return user->downloadedEventOids();
+}
+
+/// All but the one that the later changes download and remove in turn.
+QStringList keptDownloads(ServiceAnswers &) {
+    QStringList rows;
+    for (const QString &oid : downloadedEvents()) {
+        if (oid != sample::kFutureEvent)
+            rows.append(oid + u'\t');
+    }
+    return rows;
+}
+
+/// Makes a request and waits until the services have answered it and the app has taken the answer in: a reader that
+/// stores nothing calls nobody back.
+void untilAnswered(ServiceAnswers &test, const QString &path, const Job &request) {
+    const qsizetype asked = test.services.requests(path).size();
+    request();
+    EXPECT_TRUE(
+        waitUntil([&] { return test.services.requests(path).size() > asked && !NetworkActivityIndicator::isActive(); },
+                  kReaderLimit))
+        << "the request was never answered";
+    EXPECT_TRUE(waitForWorkers(kReaderLimit));
+    drainMainQueue();
+}
+
+Route downloadsRoute(const QString &name, const QString &method, const std::function<void(KVQUserHttpClient &)> &ask) {
+    return {
+        .name = name,
+        .path = u"/client/v3/user/apps/quillhaven/event_downloads"_s,
+        .method = method,
+        .setUp =
+            [](ServiceAnswers &test) {
+                signInToTheApp(test);
+                changeDownloadsElsewhere(test, u"POST"_s, sample::kEvent);
+                changeDownloadsElsewhere(test, u"POST"_s, sample::kPastEvent);
+            },
+        .read =
+            [ask](ServiceAnswers &test) {
+                untilAnswered(test, u"/event_downloads"_s, [&] { ask(*User::applicationUser()->httpClient()); });
+            },
+        .stored = keptDownloads,
+        // Another device downloads the event that is yet to come, or removes it, in turn.
+        .change =
+            [](ServiceAnswers &test, int round) {
+                changeDownloadsElsewhere(test, round % 2 ? u"POST"_s : u"DELETE"_s, sample::kFutureEvent);
+            },
+        .arrived = [](ServiceAnswers &,
+                      int round) { return downloadedEvents().contains(sample::kFutureEvent) == bool(round % 2); },
+    };
+}
+
+/// Tomas and Ines have shared their contacts with Maya, and she hers with Jonas.
+void shareContacts(ServiceAnswers &test) {
+    installPort<ContactHelperSource, ContactSource>().helper = test.contactHelper;
+    test.services.shareContact(sample::kEventOnly, sample::kAttendee);
+    test.services.shareContact(sample::kAdmin, sample::kAttendee);
+    test.services.shareContact(sample::kAttendee, sample::kPatron);
+}
+
+QStringList contacts(ServiceAnswers &test) {
+    return test.rows(test.attendees, u"SELECT oid || char(9) || ifnull(status, '') FROM contacts ORDER BY oid"_s);
+}
+
 Route downSyncRoute(const QString &name, const QString &table, const QString &what) {
     return {
         .name = name,
@@ -109,6 +250,40 @@ Route downSyncRoute(const QString &name, const QString &table, const QString &wh
         .change = renameFirstSession,
         .arrived = firstSessionRenamed,
         .prompt = touchSessions,
+    };
+}
+
+/// The event directory's listing: of the app's events, or of all, for an app that knows no oid of its own.
+Route listingRoute(const QString &name, const QString &path, bool hasAppOid) {
+    return {
+        .name = name,
+        .path = path,
+        .setUp =
+            [=](ServiceAnswers &test) {
+                if (!hasAppOid)
+                    KVQSettingsHelper::removeSettingForKey(u"appOid"_s, SettingsType::App);
+                test.directory = KVQEventDirectoryBaseModel::make(test);
+            },
+        .read =
+            [](ServiceAnswers &test) {
+                test.directory->loadData();
+                EXPECT_TRUE(waitUntil([&] { return !test.directory->isLoading(); }, kReaderLimit))
+                    << "the listing never ended";
+            },
+        .stored =
+            [](ServiceAnswers &test) {
+                return test.rows(test.app, u"SELECT oid || char(9) || ifnull(name, '') FROM events ORDER BY oid"_s);
+            },
+        .change =
+            [](ServiceAnswers &test, int round) {
+                test.services.changeEvent({{"name", u"Later %1"_s.arg(round)}}, sample::kPastEvent);
+            },
+        .arrived =
+            [](ServiceAnswers &test, int round) {
+                const auto row = test.directory->indexPathForEventOid(sample::kPastEvent);
+                return row && test.directory->objectAtIndexPath(*row)->text == u"Later %1"_s.arg(round);
+            },
+        .parts = 3,
     };
 }
 
@@ -162,6 +337,102 @@ const std::vector<Route> &routes() {
             .parts = 2,
         },
         {
+            .name = u"upload_insert"_s,
+            .path = kUploads + u"schedule_items"_s,
+            .method = u"POST"_s,
+            .setUp =
+                [](ServiceAnswers &test) {
+                    keepAppointments(test);
+                    leavePending(test, u"schedule_items"_s, pendingAppointment(0));
+                },
+            .read = upSync,
+            .stored =
+                [](ServiceAnswers &test) {
+                    return test.column(
+                        u"SELECT oid || char(9) || ifnull(name, '') || ' ' || ifnull(start_datetime, '') FROM "
+                        "schedule_items WHERE pk != "
+                        "%1 ORDER BY oid"_s.arg(kPendingPk));
+                },
+            .change =
+                [](ServiceAnswers &test, int round) {
+                    renameAppointment(test, {{"pk", kPendingPk}}, u"Later %1"_s.arg(round));
+                },
+            .arrived = [](ServiceAnswers &test,
+                          int round) { return appointmentUploaded(test, u"Later %1"_s.arg(round)); },
+            .prompt = [](ServiceAnswers &test,
+                         int round) { leavePending(test, u"schedule_items"_s, pendingAppointment(round)); },
+        },
+        {
+            .name = u"upload_update"_s,
+            .path = kUploads + u"schedule_items/lunch"_s,
+            .method = u"PUT"_s,
+            .setUp =
+                [](ServiceAnswers &test) {
+                    keepAppointments(test);
+                    renameAppointment(test, {{"oid", "lunch"}}, u"Mine"_s);
+                },
+            .read = upSync,
+            // The name is the user's to change before each read.
+            .stored =
+                [](ServiceAnswers &test) {
+                    return test.column(
+                        u"SELECT oid || char(9) || ifnull(start_datetime, '') || ' ' || ifnull(end_datetime, '') "
+                        "FROM schedule_items ORDER BY oid"_s);
+                },
+            .change =
+                [](ServiceAnswers &test, int round) {
+                    renameAppointment(test, {{"oid", "lunch"}}, u"Later %1"_s.arg(round));
+                },
+            .arrived = [](ServiceAnswers &test,
+                          int round) { return appointmentUploaded(test, u"Later %1"_s.arg(round)); },
+            .prompt =
+                [](ServiceAnswers &test, int round) {
+                    renameAppointment(test, {{"oid", "lunch"}}, u"Mine %1"_s.arg(round));
+                },
+        },
+        {
+            .name = u"upload_invitation"_s,
+            .path = kUploads + u"schedule_items/lunch/schedule_item_invitees"_s,
+            .method = u"POST"_s,
+            .setUp =
+                [](ServiceAnswers &test) {
+                    keepAppointments(test);
+                    leavePending(test, u"schedule_item_invitees"_s,
+                                 {{"oid", "guest"}, {"schedule_item_oid", "lunch"}, {"ident", sample::kPatron}});
+                },
+            .read = upSync,
+            .stored =
+                [](ServiceAnswers &test) {
+                    return test.column(
+                        u"SELECT oid || char(9) || ifnull(schedule_item_oid, '') || ' ' || "
+                        "ifnull(ident, '') || ' ' || ifnull(state, '') FROM schedule_item_invitees "
+                        "WHERE pk != %1 UNION ALL SELECT oid || char(9) FROM schedule_items ORDER BY 1"_s.arg(
+                            kPendingPk));
+                },
+            .change =
+                [](ServiceAnswers &test, int round) {
+                    test.insert(u"schedule_item_invitees"_s, {{"oid", u"later-%1"_s.arg(round)},
+                                                              {"schedule_item_oid", "lunch"},
+                                                              {"ident", sample::kAdmin},
+                                                              {"updated_by", kUpdatedByClient}});
+                },
+            .arrived =
+                [](ServiceAnswers &test, int round) {
+                    const Value::Array rows = test.services.userRows(u"schedule_item_invitees"_s);
+                    return std::ranges::any_of(
+                        rows, [&](const Value &row) { return row["oid"] == u"later-%1"_s.arg(round); });
+                },
+            .prompt =
+                [](ServiceAnswers &test, int) {
+                    leavePending(test, u"schedule_item_invitees"_s,
+                                 {{"oid", "guest"}, {"schedule_item_oid", "lunch"}, {"ident", sample::kPatron}});
+                },
+        },
+        downloadsRoute(u"event_downloads"_s, u"GET"_s,
+                       [](KVQUserHttpClient &client) { client.fetchAndPersistDownloadedEvents(); }),
+        downloadsRoute(u"event_download_register"_s, u"POST"_s,
+                       [](KVQUserHttpClient &client) { client.registerUserForDownloadedEvent(sample::kEvent); }),
+        {
             .name = u"announcements"_s,
             .path = u"/notifications"_s,
             .setUp =
@@ -205,19 +476,9 @@ const std::vector<Route> &routes() {
         {
             .name = u"received_contacts"_s,
             .path = u"list_received/all"_s,
-            .setUp =
-                [](ServiceAnswers &test) {
-                    installPort<ContactHelperSource, ContactSource>().helper = test.contactHelper;
-                    test.services.shareContact(sample::kEventOnly, sample::kAttendee);
-                    test.services.shareContact(sample::kAdmin, sample::kAttendee);
-                    test.services.shareContact(sample::kAttendee, sample::kPatron);
-                },
+            .setUp = shareContacts,
             .read = [](ServiceAnswers &) { ServiceAnswers::run(KVQContactSyncOperation::operations()); },
-            .stored =
-                [](ServiceAnswers &test) {
-                    return test.rows(test.attendees, u"SELECT oid || char(9) || ifnull(status, '') FROM contacts "
-                                                     "ORDER BY oid"_s);
-                },
+            .stored = contacts,
             .change =
                 [](ServiceAnswers &test, int round) {
                     test.services.changeAccount(sample::kEventOnly, {{"first_name", u"Later %1"_s.arg(round)}});
@@ -230,30 +491,31 @@ const std::vector<Route> &routes() {
                 },
         },
         {
-            .name = u"event_listing"_s,
-            .path = u"/client/v3/apps/quillhaven/events"_s,
-            .setUp = [](ServiceAnswers &test) { test.directory = KVQEventDirectoryBaseModel::make(test); },
+            .name = u"contact_accept"_s,
+            .path = u"/accept/contact-tomas"_s,
+            .setUp =
+                [](ServiceAnswers &test) {
+                    shareContacts(test);
+                    ServiceAnswers::run(KVQContactSyncOperation::operations());
+                },
+            // Maya accepts the request of Tomas, and again at each read.
             .read =
                 [](ServiceAnswers &test) {
-                    test.directory->loadData();
-                    EXPECT_TRUE(waitUntil([&] { return !test.directory->isLoading(); }, kReaderLimit))
-                        << "the listing never ended";
+                    untilAnswered(test, u"/accept/"_s,
+                                  [&] { test.contactHelper->acceptContactRequest(u"contact-tomas"_s); });
                 },
+            // The status counts as the row's own: an answer that does not say it was accepted must not take back
+            // the acceptance.
             .stored =
                 [](ServiceAnswers &test) {
-                    return test.rows(test.app, u"SELECT oid || char(9) || ifnull(name, '') FROM events ORDER BY oid"_s);
+                    return test.rows(test.attendees, u"SELECT oid || ' ' || ifnull(status, '') || char(9) FROM "
+                                                     "contacts ORDER BY oid"_s);
                 },
-            .change =
-                [](ServiceAnswers &test, int round) {
-                    test.services.changeEvent({{"name", u"Later %1"_s.arg(round)}}, sample::kPastEvent);
-                },
-            .arrived =
-                [](ServiceAnswers &test, int round) {
-                    const auto row = test.directory->indexPathForEventOid(sample::kPastEvent);
-                    return row && test.directory->objectAtIndexPath(*row)->text == u"Later %1"_s.arg(round);
-                },
-            .parts = 2,
+            .change = [](ServiceAnswers &, int) {},
+            .arrived = [](ServiceAnswers &test, int) { return contacts(test).contains(u"contact-tomas\taccepted"_s); },
         },
+        listingRoute(u"event_listing"_s, u"/client/v3/apps/quillhaven/events"_s, true),
+        listingRoute(u"event_listing_without_app"_s, u"/client/v3/events"_s, false),
         {
             .name = u"event_record"_s,
             .path = u"/client/v3/events/northlight"_s,
@@ -345,6 +607,26 @@ const std::vector<Route> &routes() {
                     const MaybeText stored = associations();
                     return stored && stored->contains(sample::kFutureEvent) == bool(round % 2);
                 },
+        },
+        {
+            .name = u"request_attendance"_s,
+            .path = u"/client/v3/user/request_attendance"_s,
+            // The first request is taken, and every later one only sends the confirmation again.
+            .read =
+                [](ServiceAnswers &test) {
+                    test.invitation.reset();
+                    test.user()->httpClient()->requestInviteForEvent(
+                        sample::kFutureEvent, u"Nora"_s, u"Lind"_s, u"nora@example.org"_s,
+                        [&](InviteResult result) { test.invitation = result; });
+                    EXPECT_TRUE(waitUntil([&] { return test.invitation.has_value(); }, kReaderLimit))
+                        << "the request never ended";
+                },
+            // Made after the changed answer was read: none of them says that the confirmation went out.
+            .change =
+                [](ServiceAnswers &test, int) {
+                    EXPECT_EQ(test.invitation, InviteResult::Failed) << "a changed answer was taken for a success";
+                },
+            .arrived = [](ServiceAnswers &test, int) { return test.invitation == InviteResult::ConfirmationResent; },
         },
         {
             .name = u"token_exchange"_s,

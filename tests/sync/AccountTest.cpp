@@ -260,6 +260,37 @@ TEST_F(Account, TheDownloadedEventsCallBackOnlyOnceTheyAreStored) {
     EXPECT_EQ(early, 0) << "neither without a token, nor after a failure, nor for a reply that is no object";
 }
 
+// The list stands for every event downloaded: one that it holds and that is no oid may stand for any kept one.
+TEST_F(Account, ADownloadThatCannotBeReadLeavesTheKeptOnes) {
+    const UserPtr admin = User::applicationUser();
+    ASSERT_TRUE(exchange(admin, sample::kAttendee));
+    const auto downloads = [&] {
+        admin->reloadDownloadedEventsFromDB();
+        QStringList oids = admin->downloadedEventOids();
+        oids.sort();
+        return oids;
+    };
+    const auto fetch = [&] {
+        bool isStored = false;
+        admin->httpClient()->fetchAndPersistDownloadedEvents([&] { isStored = true; });
+        return waitUntil([&] { return isStored; });
+    };
+    for (const QString &event : {sample::kEvent, sample::kPastEvent}) {
+        admin->httpClient()->registerUserForDownloadedEvent(event);
+        ASSERT_TRUE(waitUntil([&] { return downloads().contains(event); }));
+    }
+
+    for (const char *answer : {R"({"extra": {"downloaded_event_oids": [null, "canopy"]}})",
+                               R"({"extra": {"downloaded_event_oids": ["canopy", 7, ""]}})"}) {
+        SCOPED_TRACE(answer);
+        services.answer({.path = "event_downloads"}, answer);
+        ASSERT_TRUE(fetch());
+        EXPECT_THAT(downloads(), ElementsAre(sample::kFutureEvent, sample::kEvent, sample::kPastEvent));
+    }
+    ASSERT_TRUE(fetch());
+    EXPECT_THAT(downloads(), ElementsAre(sample::kEvent, sample::kPastEvent));
+}
+
 TEST_F(Account, OnlyARefusedTokenSignsOutAndWipes) {
     signIn();
     addBookmark();

@@ -118,12 +118,15 @@ TEST_F(ContactSharing, ActionsChangeTheRowsOnceConfirmed) {
     EXPECT_EQ(outcomeOf(&Helper::shareWith, "contact-jonas").toastText(), "Connection Failure. Please try again.");
 }
 
-TEST_F(ContactSharing, AnAcceptAnswerWithoutTheContactIsToldAsAFailureAndChangesNothing) {
+TEST_F(ContactSharing, AnAcceptAnswerWithoutTheContactOrItsStatusIsToldAsAFailureAndChangesNothing) {
     services.shareContact(sample::kEventOnly, sample::kAttendee);
     sync();
     ASSERT_EQ(stored(), QStringList({"contact-tomas received pending"}));
     for (const QByteArray answer :
-         {R"({})", R"({"contact": null})", R"({"contact": {"status": "accepted"}})", R"([{"contact": {}}])"}) {
+         {R"({})", R"({"contact": null})", R"({"contact": {"status": "accepted"}})", R"([{"contact": {}}])",
+          R"({"contact": {"oid": "contact-tomas"}})", R"({"contact": {"oid": "contact-tomas", "status": null}})",
+          R"({"contact": {"oid": "contact-tomas", "status": ""}})",
+          R"({"contact": {"oid": "contact-tomas", "status": 7}})"}) {
         SCOPED_TRACE(answer.toStdString());
         services.answer({.path = "accept/"}, answer);
         const ContactShareOutcome outcome = outcomeOf(&KVQContactSharingHelper::acceptContactRequest, "contact-tomas");

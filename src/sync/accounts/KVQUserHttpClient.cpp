@@ -129,6 +129,26 @@ void storeAssociations(const User &user, const Value &associations, const MaybeT
         storeAppSetting(kAssociatedEventsSetting, json);
 }
 
+/// The downloads answer as it is kept. Its list stands for every event downloaded: an element of it that is no oid
+/// may stand for any of those kept, which then all stay beside the oids that it does hold.
+Value keptDownloads(const Value &reply) {
+    const Value listed = reply["extra"]["downloaded_event_oids"];
+    if (std::ranges::all_of(listed.toArray(), [](const Value &element) { return outside::id(element).has_value(); }))
+        return reply;
+    QStringList oids = outside::ids(listed);
+    const Value kept =
+        KVQSettingsHelper::dictionaryFromSettingValueJsonForSettingKey(kDownloadedEventsSetting, SettingsType::App);
+    for (const QString &oid : outside::ids(kept["extra"]["downloaded_event_oids"])) {
+        if (!oids.contains(oid))
+            oids.append(oid);
+    }
+    Value::Object extra = reply["extra"].toObject();
+    extra.insert(u"downloaded_event_oids"_s, oids);
+    Value::Object whole = reply.toObject();
+    whole.insert(u"extra"_s, extra);
+    return whole;
+}
+
 void catchUpAfterSignIn() {
     if (const auto manager = port<BackgroundManagers>().eventBackgroundManager()) {
         // What the user keeps on another device comes at once, not with the next timed sync a minute later.
@@ -384,7 +404,7 @@ void KVQUserHttpClient::unregisterUserForDownloadedEvent(const MaybeText &eventO
 }
 
 void KVQUserHttpClient::persistDownloadedEvents(const Value &reply) {
-    storeAppSetting(kDownloadedEventsSetting, stringWithJsonObject(reply));
+    storeAppSetting(kDownloadedEventsSetting, stringWithJsonObject(keptDownloads(reply)));
 }
 
 void KVQUserHttpClient::associateUserToEvent(const MaybeText &eventOid,

@@ -150,9 +150,10 @@ void KVQContactSharingHttpClient::sendAction(ContactShareAction action, const QS
 
 void KVQContactSharingHttpClient::handleAcceptReply(const QString &contactOid, const Value &reply) {
     const Contact::Ptr accepted = contactFromElement(reply);
-    // Without the contact nothing says that the request was accepted: the row stays as it was, and the user is told.
-    if (!accepted) {
-        logError("The accepted contact came without its oid");
+    // Without the contact or its status nothing says that the request was accepted: the row stays as it was, and the
+    // user is told. A status that the reader does not know still reads as pending.
+    if (!accepted || !lf_hasText(reply["contact"]["status"].asText())) {
+        logError("The accepted contact came without its oid or its status");
         ContactShareOutcome{ContactShareAction::Accept, contactOid,
                             kvqErrorType(urlError(kUrlErrorCannotDecodeContentData))}
             .post();
