@@ -16,6 +16,7 @@
 #include "sync/down_sync/KVQDownSyncOperation.h"
 #include "sync/scheduler/ProcessIdentifiers.h"
 
+#include <QCryptographicHash>
 #include <QDirIterator>
 #include <QtEndian>
 
@@ -74,6 +75,18 @@ public:
             lines.append(u"theme\t"_s);
         if (QFileInfo(Home::privateDocumentsFolder() + u"/icons/"_s + kEvent).isDir())
             lines.append(u"icons\t"_s);
+        if (QFileInfo(Home::privateDocumentsFolder() + u"/themes/"_s + kEvent).isDir())
+            lines.append(u"graphics\t"_s);
+        // The shared packs' pictures, each by its content, so that one replaced by a damaged entry shows.
+        for (const QString &folder : {u"/icons/"_s, u"/themes/"_s}) {
+            const QDir root(Home::privateDocumentsFolder() + folder + kEvent);
+            for (QDirIterator files(root.path(), QDir::Files, QDirIterator::Subdirectories); files.hasNext();) {
+                const QString path = files.next();
+                const QByteArray hash =
+                    QCryptographicHash::hash(readFile(path).value_or(QByteArray()), QCryptographicHash::Md5);
+                lines.append(folder.mid(1) + root.relativeFilePath(path) + u'\t' + QString::fromLatin1(hash.toHex()));
+            }
+        }
         for (QDirIterator files(Home::path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
              files.hasNext();) {
             if (files.next().contains(kEscaped))
@@ -235,6 +248,12 @@ const std::vector<Route> &routes() {
         archiveRoute(
             u"package_assets"_s, u"-assets.zip"_s,
             [](const Event &event) { return PackageSource(std::make_shared<Event>(event)).urls().value(0); }, 2),
+        archiveRoute(
+            u"icon_pack"_s, u"/icons.zip"_s,
+            [](const Event &event) { return PackageSource(std::make_shared<Event>(event)).urls().value(3); }, 2),
+        archiveRoute(
+            u"theme_graphics"_s, u"/graphics.zip"_s,
+            [](const Event &event) { return PackageSource(std::make_shared<Event>(event)).urls().value(4); }, 2),
     };
     return all;
 }
