@@ -89,4 +89,34 @@ QStringList ids(const Value &list) {
     return found;
 }
 
+bool isWholePicture(const QByteArray &data) {
+    const auto byteAt = [&](qsizetype at) { return quint8(data[at]); };
+    if (data.size() < 2 || byteAt(0) != 0xff || byteAt(1) != 0xd8)
+        return true;
+    const auto isRestart = [](quint8 marker) { return marker >= 0xd0 && marker <= 0xd7; };
+    // From marker to marker, as a decoder reads them: bytes between them are passed over, as decoders do.
+    for (qsizetype at = 2; at + 1 < data.size();) {
+        const quint8 marker = byteAt(at + 1);
+        if (byteAt(at) != 0xff || marker == 0xff) {
+            ++at;
+            continue;
+        }
+        if (marker == 0xd9)
+            return true;
+        if (marker == 0x01 || isRestart(marker)) {
+            at += 2;
+            continue;
+        }
+        if (at + 3 >= data.size())
+            return false;
+        at += 2 + (qsizetype(byteAt(at + 2)) << 8 | byteAt(at + 3));
+        // A scan's coded data runs on to the next marker other than a restart; a 0xff in it is followed by 0.
+        if (marker == 0xda) {
+            while (at + 1 < data.size() && !(byteAt(at) == 0xff && byteAt(at + 1) != 0 && !isRestart(byteAt(at + 1))))
+                ++at;
+        }
+    }
+    return false;
+}
+
 } // namespace qh::outside

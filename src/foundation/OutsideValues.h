@@ -95,4 +95,8 @@ QList<Value::Object> objects(const Value &list, QStringView what);
 /// The ids of a list, in order and once each.
 QStringList ids(const Value &list);
 
+/// Whether a downloaded picture reaches its end. A JPEG file cut off before its end marker still decodes, grey where
+/// the rest was, and would be kept as the picture; a file of another kind that is cut short does not decode at all.
+bool isWholePicture(const QByteArray &data);
+
 } // namespace qh::outside

@@ -1,5 +1,6 @@
 #include "kit/Image.h"
 
+#include "foundation/OutsideValues.h"
 #include "platform/Log.h"
 #include "platform/Text.h"
 
@@ -134,6 +135,8 @@ Image Image::filled(const QColor &color, QSizeF size, qreal cornerRadius) {
 }
 
 Image Image::fromData(const QByteArray &data, qreal scale) {
+    if (!outside::isWholePicture(data))
+        return {};
     QBuffer buffer;
     buffer.setData(data);
     QImageReader reader(&buffer);

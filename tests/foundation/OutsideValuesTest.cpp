@@ -4,6 +4,11 @@
 #include "support/platform/Printers.h"
 #include "support/platform/Recorders.h"
 
+#include <QBuffer>
+#include <QImage>
+#include <QImageWriter>
+#include <QtEndian>
+
 #include <gtest/gtest.h>
 
 namespace qh {
@@ -96,6 +101,39 @@ TEST(OutsideValues, AListKeepsItsObjectsPastNullsAndOtherKinds) {
     EXPECT_EQ(found[1].value("a"), Value(2));
     EXPECT_TRUE(log.contains("Passed over 3 elements of posts"));
     EXPECT_TRUE(outside::objects(jsonObject(R"({"a":1})"), u"posts").isEmpty());
+}
+
+// A JPEG file is whole once its end marker comes, whatever follows it or rides in it; a progressive one has many scans.
+TEST(OutsideValues, APictureIsWholeOnlyWhenItsLastScanEnds) {
+    QImage picture(120, 90, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x * 2, y * 3, (x * y) % 256));
+    const auto encoded = [](const QImage &image, const char *format, bool progressive = false) {
+        QBuffer buffer;
+        QImageWriter writer(&buffer, format);
+        writer.setProgressiveScanWrite(progressive);
+        EXPECT_TRUE(writer.write(image));
+        return buffer.data();
+    };
+    const QByteArray jpeg = encoded(picture, "JPEG"), progressive = encoded(picture, "JPEG", true),
+                     png = encoded(picture, "PNG");
+    // A camera's thumbnail rides in a segment of its own, and ends before the picture does.
+    const QByteArray small = encoded(picture.scaled(24, 18), "JPEG");
+    QByteArray segmentLength(2, '\0');
+    qToBigEndian(quint16(small.size() + 2), segmentLength.data());
+    const QByteArray thumbnail = jpeg.left(2) + QByteArray::fromHex("ffe1") + segmentLength + small + jpeg.mid(2);
+    EXPECT_TRUE(outside::isWholePicture(jpeg));
+    EXPECT_TRUE(outside::isWholePicture(progressive));
+    EXPECT_TRUE(outside::isWholePicture(jpeg + "trailing bytes"));
+    EXPECT_TRUE(outside::isWholePicture(thumbnail));
+    for (const QByteArray &whole : {jpeg, progressive, thumbnail}) {
+        for (const qsizetype length : {qsizetype(2), whole.size() / 3, whole.size() / 2, whole.size() - 2})
+            EXPECT_FALSE(outside::isWholePicture(whole.left(length))) << length << " of " << whole.size();
+    }
+    // Other kinds fail to decode when cut short, and are left to their decoders.
+    EXPECT_TRUE(outside::isWholePicture(png.left(png.size() / 2)));
+    EXPECT_TRUE(outside::isWholePicture({}));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "events/directory/KVQEventDirectoryBaseModel.h"
 #include "events/downloads/KVQEventModuleManager.h"
 #include "foundation/strings/ImagePaths.h"
+#include "model/places/KVQMap.h"
 #include "odd_answers/OddAnswers.h"
 #include "platform/Files.h"
 #include "platform/Home.h"
@@ -14,8 +15,12 @@
 #include "support/sync/RecordingScreens.h"
 #include "sync/down_sync/DownSyncNotifications.h"
 #include "sync/down_sync/KVQDownSyncOperation.h"
+#include "sync/maps/KVQMapDownloadHTTPClient.h"
+#include "sync/maps/KVQMapTiles.h"
+#include "sync/operations/KVQMapDownloadOperation.h"
 #include "sync/scheduler/ProcessIdentifiers.h"
 
+#include <QCryptographicHash>
 #include <QDirIterator>
 #include <QtEndian>
 
@@ -74,6 +79,18 @@ public:
             lines.append(u"theme\t"_s);
         if (QFileInfo(Home::privateDocumentsFolder() + u"/icons/"_s + kEvent).isDir())
             lines.append(u"icons\t"_s);
+        if (QFileInfo(Home::privateDocumentsFolder() + u"/themes/"_s + kEvent).isDir())
+            lines.append(u"graphics\t"_s);
+        // The shared packs' pictures, each by its content, so that one replaced by a damaged entry shows.
+        for (const QString &folder : {u"/icons/"_s, u"/themes/"_s}) {
+            const QDir root(Home::privateDocumentsFolder() + folder + kEvent);
+            for (QDirIterator files(root.path(), QDir::Files, QDirIterator::Subdirectories); files.hasNext();) {
+                const QString path = files.next();
+                const QByteArray hash =
+                    QCryptographicHash::hash(readFile(path).value_or(QByteArray()), QCryptographicHash::Md5);
+                lines.append(folder.mid(1) + root.relativeFilePath(path) + u'\t' + QString::fromLatin1(hash.toHex()));
+            }
+        }
         for (QDirIterator files(Home::path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
              files.hasNext();) {
             if (files.next().contains(kEscaped))
@@ -235,6 +252,12 @@ const std::vector<Route> &routes() {
         archiveRoute(
             u"package_assets"_s, u"-assets.zip"_s,
             [](const Event &event) { return PackageSource(std::make_shared<Event>(event)).urls().value(0); }, 2),
+        archiveRoute(
+            u"icon_pack"_s, u"/icons.zip"_s,
+            [](const Event &event) { return PackageSource(std::make_shared<Event>(event)).urls().value(3); }, 2),
+        archiveRoute(
+            u"theme_graphics"_s, u"/graphics.zip"_s,
+            [](const Event &event) { return PackageSource(std::make_shared<Event>(event)).urls().value(4); }, 2),
     };
     return all;
 }
@@ -322,6 +345,104 @@ TEST_P(DatabaseAnswers, OddAnswersLeaveWhatWasKeptAndLetLaterChangesArrive) {
 
 INSTANTIATE_TEST_SUITE_P(Routes, DatabaseAnswers, testing::ValuesIn(partsOf(databaseRoutes())),
                          [](const testing::TestParamInfo<Part> &info) { return nameOf(databaseRoutes(), info.param); });
+
+/// The map operation hands its transfers to the fixture's downloader.
+struct FixtureMapTiles final : MapTileDownloader {
+    bool downloadTilesForMap(const KVQMap::Ptr &map, const QString &url) override {
+        return client->downloadTilesForMap(map, url);
+    }
+    std::shared_ptr<KVQMapDownloadHTTPClient> client = std::make_shared<KVQMapDownloadHTTPClient>();
+};
+
+/// The open sample event's ground floor plan, whose tiles are fetched again each time its image is newer.
+class MapTileAnswers : public testing::TestWithParam<Part>, public SampleEvent {
+public:
+    MapTileAnswers() : SampleEvent({.sessions = 12}) {
+        eventManager->addManualBackgroundProcessClass(KVQMapDownloadOperation::operations, kKVQMapDownloadOperation);
+        eventManager->startProcessing();
+        notifications().observe(kKVQFileDownloadStateChanged, Owner(lifetime), [this](const Notice &notice) {
+            ended = notice.userInfo[kKVQFileDownloadProgressFlag].toInteger() != int(FileDownloadState::Started);
+        });
+    }
+
+    KVQMap::Ptr map() const { return KVQMap::findInDatabaseQueue(database, u"map-ground"_s); }
+
+    /// Fetches the tiles when the map needs them, and waits until they are installed or have failed.
+    void fetch() {
+        ended = false;
+        if (tiles.client->checkIfMapNeedsToFetchTiles(map()))
+            EXPECT_TRUE(waitUntil([&] { return ended.load(); }, kReaderLimit)) << "the tiles never came";
+    }
+
+    /// The server's image is as new as the round says.
+    void newImage(int minutes) const {
+        execute(database, u"UPDATE maps SET image_updated_at = '%1' WHERE oid = 'map-ground'"_s.arg(
+                              imageDate(minutes).toString(u"yyyy-MM-dd HH:mm:ss"_s)));
+    }
+    static QDateTime imageDate(int minutes) {
+        return QDateTime(QDate(2030, 1, 1), QTime(0, 0), QTimeZone::utc()).addSecs(minutes * 60);
+    }
+
+    /// The tiles installed, a file a line with its content, and the image date that they are of.
+    QStringList kept() const {
+        QStringList lines;
+        const std::optional<QDateTime> date = map()->cachedImageLastUpdatedAtSetting();
+        lines.append(u"image date\t"_s + (date ? date->toString(Qt::ISODate) : QString()));
+        const QDir root(*tileFolderOfMap(*map()));
+        for (QDirIterator files(root.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+             files.hasNext();) {
+            const QString path = files.next();
+            const QByteArray hash =
+                QCryptographicHash::hash(readFile(path).value_or(QByteArray()), QCryptographicHash::Md5);
+            lines.append(root.relativeFilePath(path) + u'\t' + QString::fromLatin1(hash.toHex()));
+        }
+        for (QDirIterator files(Home::path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+             files.hasNext();) {
+            if (files.next().contains(kEscaped))
+                lines.append(u"escaped "_s + files.filePath() + u'\t');
+        }
+        lines.sort();
+        return lines;
+    }
+
+    FakeClock clock;
+    FixtureMapTiles &tiles = installPort<MapTileDownloader, FixtureMapTiles>();
+    std::atomic<bool> ended = false;
+    Lifetime lifetime;
+};
+
+const std::vector<Reader<MapTileAnswers>> &mapRoutes() {
+    static const std::vector<Reader<MapTileAnswers>> all = {
+        {
+            .name = u"map_tiles"_s,
+            .path = u"/tiles.zip"_s,
+            .method = u"GET"_s,
+            .changes =
+                [](MapTileAnswers &test) {
+                    return archiveChanges(test.services.send(u"GET"_s, test.map()->tilePackageUrl.value()).body);
+                },
+            .contentType = u"application/zip"_s,
+            .read = [](MapTileAnswers &test) { test.fetch(); },
+            .stored = [](MapTileAnswers &test) { return test.kept(); },
+            .change = [](MapTileAnswers &test, int round) { test.newImage(2 * round + 1); },
+            .arrived =
+                [](MapTileAnswers &test, int round) {
+                    return test.map()->cachedImageLastUpdatedAtSetting() == MapTileAnswers::imageDate(2 * round + 1) &&
+                           QFileInfo(*tileFolderOfMap(*test.map()) + u"/tiles100"_s).isDir();
+                },
+            .prompt = [](MapTileAnswers &test, int round) { test.newImage(2 * round); },
+            .parts = 2,
+        },
+    };
+    return all;
+}
+
+TEST_P(MapTileAnswers, OddAnswersLeaveWhatWasKeptAndLetLaterChangesArrive) {
+    AnswerRounds<MapTileAnswers>(*this, mapRoutes(), GetParam()).run();
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, MapTileAnswers, testing::ValuesIn(partsOf(mapRoutes())),
+                         [](const testing::TestParamInfo<Part> &info) { return nameOf(mapRoutes(), info.param); });
 
 } // namespace
 } // namespace qh::test

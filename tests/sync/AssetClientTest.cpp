@@ -101,8 +101,8 @@ TEST_F(AssetClient, LooksInTheStoreThenAmongShippedCopiesThenAsksTheServer) {
     EXPECT_FALSE(QFile::exists(stored("broken.png")));
 }
 
-// A sign-in page that a network answers in a picture's place, or an empty answer, is no picture: it fails and is not
-// kept. A page kept so before is asked for again; a document is taken as it comes.
+// A sign-in page that a network answers in a picture's place, an empty answer or a photo cut short is no picture: it
+// fails and is not kept. A page kept so before is asked for again; a document is taken as it comes.
 TEST_F(AssetClient, AnAnswerThatIsNoPictureFailsAPictureAndIsNotKept) {
     const auto fetchPicture = [&](const QString &remote, const QString &local) {
         std::optional<std::variant<QImage, Error>> outcome;
@@ -113,7 +113,9 @@ TEST_F(AssetClient, AnAnswerThatIsNoPictureFailsAPictureAndIsNotKept) {
         return outcome.value_or(Error{});
     };
     LoopbackServer portal;
-    for (const QByteArray body : {"<html><body>Sign in to the hotel's network</body></html>", ""}) {
+    const QByteArray photo = services.send(u"GET"_s, url).body;
+    for (const QByteArray &body : {QByteArray("<html><body>Sign in to the hotel's network</body></html>"), QByteArray(),
+                                   photo.left(photo.size() / 2)}) {
         portal.answerWith({200, body, {{"Content-Type", "text/html"}}});
         const auto outcome = fetchPicture(portal.url(u"/photo.png"_s), u"photo.png"_s);
         const Error *error = std::get_if<Error>(&outcome);

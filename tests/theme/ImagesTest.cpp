@@ -12,6 +12,7 @@
 #include "theme/images/KVQAvatarImageFactory.h"
 #include "theme/images/KVQImageCache.h"
 
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -122,6 +123,13 @@ protected:
         server.answerBy([](const HttpRequest &request) {
             if (request.url.contains("missing"))
                 return LoopbackReply{.status = 404, .body = pngOf(Qt::gray)};
+            if (request.url.contains("cut")) {
+                QImage photo(256, 256, QImage::Format_RGB32);
+                photo.fill(Qt::red);
+                QBuffer buffer;
+                photo.save(&buffer, "JPEG");
+                return LoopbackReply{.body = buffer.data().left(buffer.data().size() / 2)};
+            }
             return LoopbackReply{.body = pngOf(request.url.contains("red") ? Qt::red : Qt::blue)};
         });
     }
@@ -138,7 +146,7 @@ TEST_F(ImageLoading, AWebPictureIsFetchedOnceWhateverItsHost) {
 
     ASSERT_FALSE(writeFileAtomically(Home::path() + "/a b.png", pngOf(Qt::green)));
     EXPECT_EQ(middleOf(imageAt("file://" + Home::path() + "/a%20b.png")), QColor(Qt::green));
-    for (const QString &url : {server.url("/missing"), u"ftp://host/a.png"_s, QString()})
+    for (const QString &url : {server.url("/missing"), server.url("/cut-short.jpg"), u"ftp://host/a.png"_s, QString()})
         EXPECT_FALSE(imageAt(url)) << url.toStdString();
 }
 

@@ -1,6 +1,7 @@
 #include "features/maps/GeoMapView.h"
 
 #include "features/maps/KVQMapCalloutView.h"
+#include "foundation/OutsideValues.h"
 #include "kit/gestures/Gesture.h"
 #include "kit/gestures/TwoFingers.h"
 #include "platform/Files.h"
@@ -108,7 +109,7 @@ void GeoTileSource::fetch(const QString &key, int zoom, int column, int row) {
                                 globalQueue().async([=] {
                                     auto fetched = std::make_shared<QImage>();
                                     if (!result.error && result.response && result.response->isSuccess() &&
-                                        fetched->loadFromData(result.body)) {
+                                        outside::isWholePicture(result.body) && fetched->loadFromData(result.body)) {
                                         makeFolder(QFileInfo(path).path());
                                         writeFileAtomically(path, result.body);
                                     }

@@ -1,5 +1,6 @@
 #include "sync/assets/KVQAssetHttpClient.h"
 
+#include "foundation/OutsideValues.h"
 #include "foundation/strings/ImagePaths.h"
 #include "foundation/strings/Inflection.h"
 #include "foundation/strings/Strings.h"
@@ -67,6 +68,8 @@ void store(const QString &path, const QByteArray &data) {
 }
 
 QImage imageAtScale(const QByteArray &data, double scale) {
+    if (!outside::isWholePicture(data))
+        return {};
     QImage image = QImage::fromData(data);
     image.setDevicePixelRatio(scale);
     return image;

@@ -196,12 +196,12 @@ protected:
     GeoMapView *map = new GeoMapView;
 };
 
-QByteArray pngOf(const QColor &colour) {
+QByteArray pngOf(const QColor &colour, const char *format = "PNG") {
     QImage tile(256, 256, QImage::Format_RGB32);
     tile.fill(colour);
     QByteArray png;
     QBuffer buffer(&png);
-    tile.save(&buffer, "PNG");
+    tile.save(&buffer, format);
     return png;
 }
 
@@ -233,6 +233,24 @@ TEST(GeoTiles, ATileThatFailedOfflineComesWithTheConnectionAndEachServerKeepsIts
     Reachability::setAirplaneMode(true);
     EXPECT_EQ(colourFrom(*std::make_shared<GeoTileSource>(red.url(u"/{z}/{x}/{y}.png"_s))), QColor(Qt::red));
     Reachability::setAirplaneMode(false);
+}
+
+// A JPEG tile cut short still decodes, grey below the cut: it is neither drawn nor kept, and a map asks for it again.
+TEST(GeoTiles, ATileCutShortIsNeitherDrawnNorKept) {
+    const TestEvent event;
+    const QByteArray jpeg = pngOf(Qt::blue, "JPEG");
+    LoopbackServer server({.body = jpeg.left(jpeg.size() / 2), .headers = {{"Content-Type", "image/jpeg"}}});
+    QWidget view;
+    const auto first = std::make_shared<GeoTileSource>(server.url(u"/{z}/{x}/{y}.jpg"_s));
+    EXPECT_FALSE(first->tile(3, 1, 2, &view));
+    ASSERT_TRUE(waitUntil([&] { return first->isIdle(); }));
+    EXPECT_FALSE(first->tile(3, 1, 2, &view));
+
+    server.answerWith({.body = jpeg, .headers = {{"Content-Type", "image/jpeg"}}});
+    const auto second = std::make_shared<GeoTileSource>(server.url(u"/{z}/{x}/{y}.jpg"_s));
+    const QImage *tile = nullptr;
+    EXPECT_TRUE(waitUntil([&] { return (tile = second->tile(3, 1, 2, &view)) != nullptr; }));
+    EXPECT_EQ(server.requests().size(), 2);
 }
 
 TEST_F(GeoMapTest, PinchesOfTwoFingersOrOfATouchpadZoomAboutThePinch) {
