@@ -267,6 +267,39 @@ TEST_F(Directory, TellsAWrongEventCodeFromAFailure) {
     EXPECT_TRUE(check(sample::kPrivateEventCode).second);
 }
 
+// An accepted code gives the web address of the event's database and its secret. An answer without either, or whose
+// address leads nowhere the app downloads from, opens nothing, and the event keeps what it had.
+TEST_F(Directory, AnAccessAnswerWithoutAWebAddressOrASecretOpensNothing) {
+    const Event::Ptr event = addEvent(sample::kPrivateEvent);
+    const auto check = [&] {
+        std::optional<Value> reply;
+        KVQCheckAccessHttpClient::checkAccessForEvent(*event, sample::kPrivateEventCode,
+                                                      [&](const Value &answer, const MaybeError &) { reply = answer; });
+        EXPECT_TRUE(waitUntil([&] { return reply.has_value(); }));
+        return reply.value_or(Value());
+    };
+    const Value::Object accepted = check().toObject();
+    ASSERT_TRUE(accepted.contains(u"event_secret"_s));
+    const QString url = accepted.value(u"database_url"_s).toText();
+    const std::pair<const char *, Value> odd[] = {
+        {"database_url", u""_s},
+        {"database_url", u"no address"_s},
+        {"database_url", u"/databases/x.zip"_s},
+        {"database_url", u"file:///tmp/x.zip"_s},
+        {"database_url", u"ftp://127.0.0.1/x.zip"_s},
+        {"database_url", 7},
+        {"event_secret", u""_s},
+        {"event_secret", Value()},
+    };
+    for (const auto &[field, value] : odd) {
+        Value::Object changed = accepted;
+        changed.insert(QString::fromLatin1(field), value);
+        services.answer({.path = u"/check_access"_s}, *dataWithJsonObject(changed));
+        EXPECT_EQ(check(), Value()) << field << " " << value.description().toStdString();
+    }
+    EXPECT_EQ(check().toObject().value(u"database_url"_s).toText(), url);
+}
+
 TEST_F(Directory, FetchesOneEventOrSaysThatItCannot) {
     auto &alerts = installPort<AlertPresenter, RecordingAlertPresenter>();
     KVQEventDirectoryHttpClient client;

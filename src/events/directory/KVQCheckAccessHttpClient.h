@@ -7,7 +7,8 @@ namespace qh {
 
 /// Asks whether an event code opens a private event.
 struct KVQCheckAccessHttpClient {
-    /// An accepted code gives an object with "database_url" and "event_secret"; a refused one neither reply nor error.
+    /// An accepted code gives an object with "database_url", a web address, and "event_secret"; a refused one, or an
+    /// answer without them, neither reply nor error.
     using Completion = std::function<void(const Value &reply, const MaybeError &error)>;
 
     static QString pathForEvent(const Event &event);
