@@ -32,15 +32,15 @@ public:
 
     void eventModuleStatusUpdateForEvent(const QString &oid, float progress, ModuleStatus status) override {
         installed |= status == ModuleStatus::Installed;
-        failed |= status == ModuleStatus::Failed;
         directory->eventModuleStatusUpdateForEvent(oid, progress, status);
     }
     void downloadForEvent(const QString &oid, const Error &error) override { directory->downloadForEvent(oid, error); }
 
     /// Enters the event's code, as its row asks for, and waits until the event is installed, or an alert says why
-    /// not, which is answered.
+    /// not, which is answered. Every way that does not install the event ends in an alert: a refused code, a failed
+    /// check, or a download that failed after it.
     void enterCode() {
-        installed = failed = false;
+        installed = false;
         // Alerts come a moment apart.
         clock.advance(Seconds(1));
         directory->presentPasswordDialogForPrivateEvent(storedEvent(kEvent));
@@ -52,7 +52,7 @@ public:
             // An alert waits a moment behind the one before.
             if (manager().isEmpty())
                 clock.advance(Seconds(1));
-            return failed && manager().isEmpty();
+            return false;
         };
         EXPECT_TRUE(waitUntil(ended, kReaderLimit)) << "the download never ended";
         if (!installed && isPromptShown())
@@ -87,7 +87,6 @@ public:
     FakeClock clock;
     std::shared_ptr<KVQEventDirectoryController> directory = std::make_shared<KVQEventDirectoryController>();
     bool installed = false;
-    bool failed = false;
 };
 
 /// The changes of the real answer, and addresses of the database that lead elsewhere: nowhere, to a path alone, to a
