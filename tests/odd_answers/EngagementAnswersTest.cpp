@@ -3,6 +3,7 @@
 #include "database/stores/Lead.h"
 #include "events/directory/KVQEventDirectoryBaseModel.h"
 #include "events/surveys/KVQSurveyManager.h"
+#include "features/live_qa/LFLiveQASectionViewModel.h"
 #include "features/live_qa/LiveQA.h"
 #include "kit/controls/Label.h"
 #include "kit/scrolling/RefreshControl.h"
@@ -19,6 +20,7 @@
 #include "support/polling/PollingFixture.h"
 #include "support/sync/SampleEvent.h"
 #include "sync/http/KVQWebServiceClientHelper.h"
+#include "sync/http/NetworkActivityIndicator.h"
 #include "sync/leads/KVQLeadGatheringManager.h"
 #include "sync/leads/KVQMyBadgeManager.h"
 #include "sync/offline/KVQURLOfflineRequestCache.h"
@@ -58,6 +60,9 @@ public:
     std::unique_ptr<KVQEventDirectoryBaseModel> directory;
     std::optional<std::pair<TokenState, TokenCheckError>> tokenCheck;
     std::shared_ptr<LFQAModeratorViewController> moderator;
+    /// The live Q&A section of the keynote's page as last opened, and whether the answer that it read was an odd one.
+    std::shared_ptr<LFLiveQASectionViewModel> liveQA;
+    bool readsOddly = false;
     /// The scanned leads that wait for their upload, by record identifier, the oldest first.
     QStringList waitingLeads;
     QString uploadedLead; ///< The one that the last read uploaded.
@@ -105,6 +110,29 @@ QStringList shownQuestions(EngagementAnswers &test) {
         shown.append(label->text() + u'\t');
     shown.sort();
     return shown;
+}
+
+/// Whether the section shows the moderator's way in, its row after that of asking.
+bool moderates(const EngagementAnswers &test) {
+    return test.liveQA && test.liveQA->cellViewModels().size() > 1;
+}
+
+/// Opens the keynote's page anew: its live Q&A section shows its rows and asks whether the user moderates it,
+/// and the answer is waited for, which adds the moderator's way in only when she does.
+void openLiveQA(EngagementAnswers &test) {
+    test.liveQA =
+        std::make_shared<LFLiveQASectionViewModel>(DetailSubject(test.event, u"activities"_s, sample::kKeynote));
+    LFDetailSectionViewModel::RowMaker rows;
+    runOnWorker([&] { rows = test.liveQA->loadData(); });
+    const qsizetype asked = test.services.requests(u"/questions"_s).size();
+    test.liveQA->replaceRows(rows());
+    EXPECT_TRUE(waitUntil(
+        [&] { return test.services.requests(u"/questions"_s).size() > asked && !NetworkActivityIndicator::isActive(); },
+        kReaderLimit))
+        << "the services never answered whether she moderates";
+    EXPECT_TRUE(waitForWorkers(kReaderLimit));
+    drainMainQueue();
+    EXPECT_FALSE(test.readsOddly && moderates(test)) << "an odd answer made the user a moderator";
 }
 
 const QString kLeadsPath = u"/leads/events/northlight/exhibitors/org-1/leads"_s;
@@ -307,6 +335,27 @@ const std::vector<Route> &routes() {
             .change = [](EngagementAnswers &test, int round) { askQuestion(test, u"Later %1"_s.arg(round)); },
             .arrived = [](EngagementAnswers &test,
                           int round) { return shownQuestions(test).contains(u"Later %1\t"_s.arg(round)); },
+        },
+        {
+            // Maya moderates the keynote; the answer changed is what the services tell one who does not. Whether she
+            // moderates is kept in memory only, by the page, and asked anew as it opens.
+            .name = u"live_questions_moderator"_s,
+            .path = u"/questions"_s,
+            .method = u"GET"_s,
+            .answer =
+                [](EngagementAnswers &test) {
+                    const LocalServices::Reply reply = test.services.send(
+                        u"GET"_s, u"/questions?session_oid=%1&event_oid=%2&access_token=%3"_s.arg(
+                                      sample::kKeynote, sample::kEvent, test.services.accessToken(sample::kPatron)));
+                    EXPECT_EQ(reply.status, 200);
+                    EXPECT_EQ(reply.json["is_moderator"], Value(false));
+                    return reply.json;
+                },
+            .read = openLiveQA,
+            // The services know no other moderators: what arrives is their answer to her.
+            .change = [](EngagementAnswers &test, int) { test.readsOddly = false; },
+            .arrived = [](EngagementAnswers &test, int) { return moderates(test); },
+            .prompt = [](EngagementAnswers &test, int) { test.readsOddly = true; },
         },
         {
             .name = u"lead_upload"_s,

@@ -123,7 +123,8 @@ void LFLiveQASectionViewModel::askWhetherModerator() {
                              {u"event_oid"_s, route.eventOid},
                              {u"access_token"_s, *route.accessToken}},
                guarded(std::weak_ptr<LFDetailSectionViewModel>(shared_from_this()), [this](const HttpReply &reply) {
-                   if (reply.error || !reply.object[u"is_moderator"_s].toBool())
+                   // Only a boolean says so, or a number by its truth: a text is no answer.
+                   if (reply.error || !reply.object[u"is_moderator"_s].asBool().value_or(false))
                        return;
                    m_isModerator = true;
                    LFDetailCellViewModels rows = cellViewModels();

@@ -9,6 +9,7 @@
 #include "support/platform/LoopbackServer.h"
 #include "support/platform/RecordingUrlOpener.h"
 #include "support/telemetry/TelemetryRecorder.h"
+#include "sync/http/NetworkActivityIndicator.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -107,6 +108,25 @@ TEST_F(Sections, DocumentsAndTagsOpenTheirRoutesAndGoWhenDeleted) {
     change("delete from taggings where oid = 'g1'", page);
     EXPECT_TRUE(doesNotSee("Hosts"));
     EXPECT_TRUE(sees("Tags"));
+}
+
+// Only the services' yes, a boolean, shows a session's moderator the way in; any other answer shows none.
+TEST_F(Sections, OnlyAYesOfTheQuestionsServiceShowsTheModeratorsWayIn) {
+    addSession("s1", "Panel");
+    for (const auto &[answer, moderates] : {std::pair{R"({"is_moderator": true})", true},
+                                            {R"({"is_moderator": false})", false},
+                                            {R"({"is_moderator": "yes"})", false}}) {
+        guide.services.answer({.path = "/questions", .method = "GET"}, answer);
+        const qsizetype asked = guide.services.requests(u"/questions"_s).size();
+        const Page page = openPage("activities", "s1");
+        ASSERT_TRUE(waitUntil([&] {
+            return guide.services.requests(u"/questions"_s).size() > asked && !NetworkActivityIndicator::isActive();
+        })) << answer;
+        settle();
+        EXPECT_EQ(!page->view()->findChildren<QWidget *>(u"sessionDetail_liveQA_moderatorAccess"_s).isEmpty(),
+                  moderates)
+            << answer;
+    }
 }
 
 TEST_F(Sections, ContactRowsKeepTheirOrderAsTheyComeAndGo) {
