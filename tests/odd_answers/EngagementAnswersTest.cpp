@@ -320,7 +320,10 @@ const std::vector<Route> &routes() {
                     route.submissionUrl = KVQWebServiceClientHelper::questionsServiceUrl();
                     route.isModerator = true;
                     test.moderator = std::make_shared<LFQAModeratorViewController>(route);
+                    // The screen asks for its list as it opens: that answer is taken before the first round asks.
                     test.moderator->view();
+                    EXPECT_TRUE(waitUntil([&] { return shownQuestions(test).size() == 2; }, kReaderLimit))
+                        << "the list never came";
                 },
             // The screen's pull to refresh, whose spinner stops when the answer has been taken.
             .read =
