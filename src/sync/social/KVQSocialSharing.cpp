@@ -292,9 +292,13 @@ KVQSharingServices KVQSocialSharing::socialSharingForContact(const QString &cont
                     services->append(known);
             }
         }
-        cacheQueue().async([services = *services, contactOid] { cacheSharingResults(services, contactOid); });
-        if (success)
-            mainQueue().async([success, services = *services] { success(services); });
+        // They are told once they are kept, since a connect takes the network from what is kept: one told before
+        // could be tapped and do nothing.
+        cacheQueue().async([services = *services, contactOid, success] {
+            cacheSharingResults(services, contactOid);
+            if (success)
+                mainQueue().async([success, services] { success(services); });
+        });
     });
     return cached;
 }

@@ -6,6 +6,8 @@
 #include "kit/controls/Button.h"
 #include "platform/Port.h"
 
+#include <QSemaphore>
+
 namespace qh::test {
 namespace {
 
@@ -75,6 +77,20 @@ TEST_F(SocialConnections, TheAttendeePageShowsEachNetworkByItsStateAndConnectsOn
     tap("social_connection_website");
     EXPECT_EQ(lastRoute(), "https://www.northlight-conference.example/people");
     EXPECT_TRUE(guide.services.requests(u"website/connect"_s).isEmpty());
+}
+
+// A network is shown once it is kept, so that a tap on it as soon as it shows connects: a tap on one whose keeping was
+// still on its way did nothing, and said nothing.
+TEST_F(SocialConnections, ANetworkThatShowsIsOneThatATapConnects) {
+    QSemaphore keeping;
+    KVQSocialSharing::cacheQueue().async([&] { keeping.acquire(); });
+    openPage("attendees", "attendee-jonas");
+    if (waitUntil([&] { return find<Button>("social_connection_linkedin"); }, std::chrono::seconds(2))) {
+        tap("social_connection_linkedin");
+        EXPECT_EQ(guide.services.requests(u"linkedin/connect"_s).size(), 1) << "the tap did nothing";
+    }
+    keeping.release();
+    EXPECT_EQ(networks(), QStringList({"linkedin unconnected", "twitter connected", "website external"}));
 }
 
 TEST_F(SocialConnections, TheContactPageOffersToAddAProfileLinkThatANetworkNeedsFirst) {
