@@ -189,7 +189,9 @@ TEST_F(Chatting, TwoAttendeesChatEachOnTheirOwnPhone) {
             waitUntil([&] { return visibleTexts().contains(u"You have unread messages"_s); }, std::chrono::minutes(1)))
             << chat.numberOfUnviewedMessagesForUserOid(jonas) << " unread; " << chat.connectionExists(jonas, maya)
             << " conversation; " << visibleTexts().join(u" | "_s).toStdString();
-        EXPECT_EQ(chat.numberOfUnviewedMessagesForUserOid(jonas), 1);
+        // The banner comes as the message does, and the count once it is kept.
+        EXPECT_TRUE(waitUntil([&] { return chat.numberOfUnviewedMessagesForUserOid(jonas) == 1; }))
+            << chat.numberOfUnviewedMessagesForUserOid(jonas) << " unread";
         tap("You have unread messages");
         ASSERT_TRUE(sees("Are you coming to the keynote?"));
         EXPECT_FALSE(findAll<KVQMessagesInboxTableViewCell>().value(0)->isRead());
