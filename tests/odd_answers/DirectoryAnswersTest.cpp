@@ -144,12 +144,7 @@ const std::vector<Reader<DirectoryAnswers>> &routes() {
     return all;
 }
 
-TEST_P(DirectoryAnswers, OddAnswersLeaveWhatWasKeptAndLetLaterChangesArrive) {
-    AnswerRounds<DirectoryAnswers>(*this, routes(), GetParam()).run();
-}
-
-INSTANTIATE_TEST_SUITE_P(Routes, DirectoryAnswers, testing::ValuesIn(partsOf(routes())),
-                         [](const testing::TestParamInfo<Part> &info) { return nameOf(routes(), info.param); });
+QUILLHAVEN_ROUTE_TABLE(DirectoryAnswers, routes);
 
 } // namespace
 } // namespace qh::test

@@ -262,12 +262,7 @@ const std::vector<Route> &routes() {
     return all;
 }
 
-TEST_P(DownloadAnswers, OddAnswersLeaveWhatWasKeptAndLetLaterChangesArrive) {
-    AnswerRounds<DownloadAnswers>(*this, routes(), GetParam()).run();
-}
-
-INSTANTIATE_TEST_SUITE_P(Routes, DownloadAnswers, testing::ValuesIn(partsOf(routes())),
-                         [](const testing::TestParamInfo<Part> &info) { return nameOf(routes(), info.param); });
+QUILLHAVEN_ROUTE_TABLE(DownloadAnswers, routes);
 
 /// The open sample event, whose sync is told to take a whole new database, while the services answer oddly.
 class DatabaseAnswers : public testing::TestWithParam<Part>, public SampleEvent {
@@ -339,12 +334,7 @@ const std::vector<Reader<DatabaseAnswers>> &databaseRoutes() {
     return all;
 }
 
-TEST_P(DatabaseAnswers, OddAnswersLeaveWhatWasKeptAndLetLaterChangesArrive) {
-    AnswerRounds<DatabaseAnswers>(*this, databaseRoutes(), GetParam()).run();
-}
-
-INSTANTIATE_TEST_SUITE_P(Routes, DatabaseAnswers, testing::ValuesIn(partsOf(databaseRoutes())),
-                         [](const testing::TestParamInfo<Part> &info) { return nameOf(databaseRoutes(), info.param); });
+QUILLHAVEN_ROUTE_TABLE(DatabaseAnswers, databaseRoutes);
 
 /// The map operation hands its transfers to the fixture's downloader.
 struct FixtureMapTiles final : MapTileDownloader {
@@ -437,12 +427,7 @@ const std::vector<Reader<MapTileAnswers>> &mapRoutes() {
     return all;
 }
 
-TEST_P(MapTileAnswers, OddAnswersLeaveWhatWasKeptAndLetLaterChangesArrive) {
-    AnswerRounds<MapTileAnswers>(*this, mapRoutes(), GetParam()).run();
-}
-
-INSTANTIATE_TEST_SUITE_P(Routes, MapTileAnswers, testing::ValuesIn(partsOf(mapRoutes())),
-                         [](const testing::TestParamInfo<Part> &info) { return nameOf(mapRoutes(), info.param); });
+QUILLHAVEN_ROUTE_TABLE(MapTileAnswers, mapRoutes);
 
 } // namespace
 } // namespace qh::test

@@ -683,19 +683,9 @@ const std::vector<Reader<SurveyAnswers>> &surveyRoutes() {
     return all;
 }
 
-TEST_P(SurveyAnswers, OddAnswersLeaveWhatWasKeptAndLetLaterChangesArrive) {
-    AnswerRounds<SurveyAnswers>(*this, surveyRoutes(), GetParam()).run();
-}
+QUILLHAVEN_ROUTE_TABLE(SurveyAnswers, surveyRoutes);
 
-INSTANTIATE_TEST_SUITE_P(Routes, SurveyAnswers, testing::ValuesIn(partsOf(surveyRoutes())),
-                         [](const testing::TestParamInfo<Part> &info) { return nameOf(surveyRoutes(), info.param); });
-
-TEST_P(EngagementAnswers, OddAnswersLeaveWhatWasKeptAndLetLaterChangesArrive) {
-    AnswerRounds<EngagementAnswers>(*this, routes(), GetParam()).run();
-}
-
-INSTANTIATE_TEST_SUITE_P(Routes, EngagementAnswers, testing::ValuesIn(partsOf(routes())),
-                         [](const testing::TestParamInfo<Part> &info) { return nameOf(routes(), info.param); });
+QUILLHAVEN_ROUTE_TABLE(EngagementAnswers, routes);
 
 } // namespace
 } // namespace qh::test

@@ -297,12 +297,7 @@ const std::vector<Route> &routes() {
     return all;
 }
 
-TEST_P(FeedAnswers, OddAnswersLeaveWhatWasKeptAndLetLaterChangesArrive) {
-    AnswerRounds<FeedAnswers>(*this, routes(), GetParam()).run();
-}
-
-INSTANTIATE_TEST_SUITE_P(Routes, FeedAnswers, testing::ValuesIn(partsOf(routes())),
-                         [](const testing::TestParamInfo<Part> &info) { return nameOf(routes(), info.param); });
+QUILLHAVEN_ROUTE_TABLE(FeedAnswers, routes);
 
 struct ContactSource : ContactHelperSource {
     std::shared_ptr<KVQContactSharingHelper> contactHelper() override { return helper.lock(); }
@@ -348,12 +343,7 @@ const std::vector<Reader<SharedContactAnswers>> &contactRoutes() {
     return all;
 }
 
-TEST_P(SharedContactAnswers, OddAnswersLeaveWhatWasKeptAndLetLaterChangesArrive) {
-    AnswerRounds<SharedContactAnswers>(*this, contactRoutes(), GetParam()).run();
-}
-
-INSTANTIATE_TEST_SUITE_P(Routes, SharedContactAnswers, testing::ValuesIn(partsOf(contactRoutes())),
-                         [](const testing::TestParamInfo<Part> &info) { return nameOf(contactRoutes(), info.param); });
+QUILLHAVEN_ROUTE_TABLE(SharedContactAnswers, contactRoutes);
 
 } // namespace
 } // namespace qh::test

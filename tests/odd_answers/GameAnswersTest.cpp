@@ -180,12 +180,7 @@ const std::vector<Route> &routes() {
     return all;
 }
 
-TEST_P(GameAnswers, OddAnswersLeaveWhatWasKeptAndLetLaterChangesArrive) {
-    AnswerRounds<GameAnswers>(*this, routes(), GetParam()).run();
-}
-
-INSTANTIATE_TEST_SUITE_P(Routes, GameAnswers, testing::ValuesIn(partsOf(routes())),
-                         [](const testing::TestParamInfo<Part> &info) { return nameOf(routes(), info.param); });
+QUILLHAVEN_ROUTE_TABLE(GameAnswers, routes);
 
 } // namespace
 } // namespace qh::test

@@ -148,12 +148,7 @@ const std::vector<Route> &routes() {
     return all;
 }
 
-TEST_P(LookAnswers, OddAnswersLeaveWhatWasKeptAndLetLaterChangesArrive) {
-    AnswerRounds<LookAnswers>(*this, routes(), GetParam()).run();
-}
-
-INSTANTIATE_TEST_SUITE_P(Routes, LookAnswers, testing::ValuesIn(partsOf(routes())),
-                         [](const testing::TestParamInfo<Part> &info) { return nameOf(routes(), info.param); });
+QUILLHAVEN_ROUTE_TABLE(LookAnswers, routes);
 
 } // namespace
 } // namespace qh::test

@@ -232,3 +232,12 @@ private:
 };
 
 } // namespace qh::test
+
+/// A fixture's table: one test for each part of each of its routes, named after the route, as `Routes/<Fixture>.…`.
+#define QUILLHAVEN_ROUTE_TABLE(Fixture, routes)                                                                        \
+    TEST_P(Fixture, OddAnswersLeaveWhatWasKeptAndLetLaterChangesArrive) {                                              \
+        ::qh::test::AnswerRounds<Fixture>(*this, routes(), GetParam()).run();                                          \
+    }                                                                                                                  \
+    INSTANTIATE_TEST_SUITE_P(                                                                                          \
+        Routes, Fixture, testing::ValuesIn(::qh::test::partsOf(routes())),                                             \
+        [](const testing::TestParamInfo<::qh::test::Part> &info) { return ::qh::test::nameOf(routes(), info.param); })

@@ -209,12 +209,7 @@ const std::vector<Route> &routes() {
     return all;
 }
 
-TEST_P(PhotoHuntAnswers, OddAnswersLeaveWhatWasKeptAndLetLaterChangesArrive) {
-    AnswerRounds<PhotoHuntAnswers>(*this, routes(), GetParam()).run();
-}
-
-INSTANTIATE_TEST_SUITE_P(Routes, PhotoHuntAnswers, testing::ValuesIn(partsOf(routes())),
-                         [](const testing::TestParamInfo<Part> &info) { return nameOf(routes(), info.param); });
+QUILLHAVEN_ROUTE_TABLE(PhotoHuntAnswers, routes);
 
 } // namespace
 } // namespace qh::test

@@ -121,12 +121,7 @@ const std::vector<Route> &routes() {
     return all;
 }
 
-TEST_P(PhotoShareAnswers, OddAnswersLeaveWhatWasKeptAndLetLaterChangesArrive) {
-    AnswerRounds<PhotoShareAnswers>(*this, routes(), GetParam()).run();
-}
-
-INSTANTIATE_TEST_SUITE_P(Routes, PhotoShareAnswers, testing::ValuesIn(partsOf(routes())),
-                         [](const testing::TestParamInfo<Part> &info) { return nameOf(routes(), info.param); });
+QUILLHAVEN_ROUTE_TABLE(PhotoShareAnswers, routes);
 
 } // namespace
 } // namespace qh::test

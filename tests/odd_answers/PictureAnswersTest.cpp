@@ -184,12 +184,7 @@ const std::vector<Route> &routes() {
     return all;
 }
 
-TEST_P(PictureAnswers, OddAnswersLeaveWhatWasKeptAndLetLaterChangesArrive) {
-    AnswerRounds<PictureAnswers>(*this, routes(), GetParam()).run();
-}
-
-INSTANTIATE_TEST_SUITE_P(Routes, PictureAnswers, testing::ValuesIn(partsOf(routes())),
-                         [](const testing::TestParamInfo<Part> &info) { return nameOf(routes(), info.param); });
+QUILLHAVEN_ROUTE_TABLE(PictureAnswers, routes);
 
 } // namespace
 } // namespace qh::test

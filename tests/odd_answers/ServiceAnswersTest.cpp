@@ -647,12 +647,7 @@ const std::vector<Route> &routes() {
     return all;
 }
 
-TEST_P(ServiceAnswers, OddAnswersLeaveWhatWasKeptAndLetLaterChangesArrive) {
-    AnswerRounds<ServiceAnswers>(*this, routes(), GetParam()).run();
-}
-
-INSTANTIATE_TEST_SUITE_P(Routes, ServiceAnswers, testing::ValuesIn(partsOf(routes())),
-                         [](const testing::TestParamInfo<Part> &info) { return nameOf(routes(), info.param); });
+QUILLHAVEN_ROUTE_TABLE(ServiceAnswers, routes);
 
 } // namespace
 } // namespace qh::test

@@ -80,12 +80,7 @@ const std::vector<Route> &routes() {
     return all;
 }
 
-TEST_P(SocialAnswers, OddAnswersLeaveWhatWasKeptAndLetLaterChangesArrive) {
-    AnswerRounds<SocialAnswers>(*this, routes(), GetParam()).run();
-}
-
-INSTANTIATE_TEST_SUITE_P(Routes, SocialAnswers, testing::ValuesIn(partsOf(routes())),
-                         [](const testing::TestParamInfo<Part> &info) { return nameOf(routes(), info.param); });
+QUILLHAVEN_ROUTE_TABLE(SocialAnswers, routes);
 
 } // namespace
 } // namespace qh::test
