@@ -347,6 +347,8 @@ TEST_F(FeedScreen, AThreadsHeadCountsItsCommentsAndAPostIsBusyUntilTheServerHasI
     type(u"commentTextView"_s, u"Saving you a seat"_s);
     tap(u"commentSendButton"_s);
     ASSERT_TRUE(waitUntil([&] { return ProgressOverlay::find(screen->view()) != nullptr; }));
+    // The overlay takes the taps meanwhile; Send, with its text, stays as it was.
+    EXPECT_TRUE(screen->submissionView()->button()->isEnabled());
     // The overlay shows before the post has reached the services, which hold only what has come.
     ASSERT_TRUE(waitUntil([&] {
         const auto posts = services.requests(u"/comments"_s);
