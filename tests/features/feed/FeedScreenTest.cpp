@@ -12,7 +12,9 @@
 #include "kit/controls/TextView.h"
 #include "kit/overlays/ProgressOverlay.h"
 #include "kit/scrolling/TableView.h"
+#include "model/users/User.h"
 #include "platform/Home.h"
+#include "platform/NotificationCenter.h"
 #include "platform/Port.h"
 #include "platform/http/Reachability.h"
 #include "support/navigation/NavigationTest.h"
@@ -527,6 +529,14 @@ TEST_F(FeedScreen, ASharedPlaceOnAFloorPlanOpensThePlan) {
     ASSERT_TRUE(share);
     KVQSocialContentActions::handleTap(*share, KVQSocialContentActions::PostPart::Other, Event::selectedEvent());
     EXPECT_EQ(lastRoute().toStdString(), "kv://detail/?tableName=maps&locationOid=room-main");
+}
+
+// The feed under a thread is still part of the Updates screen: a profile change reloads it there.
+TEST_F(FeedScreen, AProfileChangeWhileAThreadCoversTheFeedReloadsIt) {
+    ASSERT_TRUE(openThread());
+    const qsizetype asked = services.requests(u"/feed/all"_s).size();
+    notifications().post(kKVQUserHTTPClientUserUpdatedNotification);
+    EXPECT_TRUE(waitUntil([&] { return services.requests(u"/feed/all"_s).size() > asked; }));
 }
 
 TEST_F(FeedScreen, BackFromWhatAPostOpenedTheFeedCentresThatPost) {
