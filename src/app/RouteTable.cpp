@@ -133,6 +133,8 @@ void addGuideRoutes(KVQUrlMap &map) {
     map.from("kv://fullTextSearch").toViewController<KVQEventSearchController>();
     map.from("kv://attendees").toViewController<KVQAttendeeCenterViewController>();
     map.from(KVURLContacts).toViewController<KVQContactsListController>();
+    // A new screen at each opening, which starts at the list: a kept one would come back on the detail or the editor
+    // that was left open, with its unsaved text.
     map.from(KVURLNotes).toViewController<KVQNotesController>();
     map.from(KVURLMessages).toViewController<KVQMessagesInboxViewController>();
     map.from("kv://gallery").toViewController<KVQGalleryContainerController>();

@@ -1,9 +1,12 @@
+#include "detail/cells/LFDetailCellView.h"
+#include "detail/cells/LFDetailGenericHeaderView.h"
 #include "detail/layout/LFDetailLayout.h"
 #include "kit/Animation.h"
 #include "kit/controls/ImageView.h"
 #include "kit/scrolling/Cell.h"
 #include "kit/scrolling/CollectionView.h"
 #include "support/kit/ScreenTest.h"
+#include "theme/Stylesheet.h"
 
 #include <gtest/gtest.h>
 
@@ -66,6 +69,38 @@ TEST(DetailLayout, ASnapshotAnswersOnlyForWhatItHolds) {
 }
 
 /// A page of rows 40 high below headers 30 high, as wide as a phone, whose changes animate.
+/// A row of a list-like section with nothing in it but its line.
+class BareRow : public LFDetailSectionCellView {
+public:
+    BareRow() { setContent({}); }
+
+protected:
+    void refreshViews() override {}
+};
+
+/// How many rows of pixels from the top down, at `x`, are the line's colour, on a screen of double density.
+int linePixels(QWidget &view, int x) {
+    QImage picture(view.size() * 2, QImage::Format_ARGB32);
+    picture.setDevicePixelRatio(2);
+    picture.fill(Qt::white);
+    view.render(&picture);
+    int rows = 0;
+    while (rows < picture.height() && picture.pixelColor(2 * x, rows) == lf_lightGrayColor())
+        ++rows;
+    return rows;
+}
+
+// The line above a section's header and the one above a row are a point thick, whatever the screen's density.
+TEST(DetailLayout, ItsLinesAreAPointThick) {
+    LFDetailGenericHeaderView header;
+    header.resize(320, 60);
+    EXPECT_EQ(linePixels(header, 5), 2);
+    BareRow row;
+    row.resize(320, 60);
+    EXPECT_EQ(linePixels(row, 100), 2);
+    EXPECT_EQ(linePixels(row, 5), 0) << "it starts at the padding";
+}
+
 class DetailLayoutChanges : public test::ScreenTest, public LFDetailLayoutDelegate, public CollectionViewDataSource {
 protected:
     void SetUp() override {

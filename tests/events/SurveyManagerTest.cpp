@@ -107,13 +107,6 @@ TEST_F(SurveyManagerTest, OpeningTheEventStartsTheModuleAndASurveyLinkOpensTheSu
 
     manager.initializeSurveySDK();
     EXPECT_TRUE(log.contains("Skipping Survey Initialization... RAT and Survey IDs have not changed."));
-
-    // A survey's own detail link names its row.
-    EXPECT_EQ(follow(u"kv://detail/?tableName=surveys&oid=survey-102"_s), true);
-    ASSERT_EQ(screens.shown.size(), 2u);
-    EXPECT_EQ(screens.shown.back()->survey->surveyId(), 102);
-    EXPECT_EQ(screens.shown.back()->sessionContext._id,
-              KVQSurveyManager::contextUUIDSeededWithEventOid(sample::kEvent, "102", std::nullopt));
 }
 
 TEST_F(SurveyManagerTest, EachStartOfTheModuleIsATransactionOfTheCrashReporterThatEndsAsTheStartDoes) {
@@ -207,9 +200,11 @@ TEST_F(SurveyManagerTest, ASurveyThatIsNotReadySaysSo) {
     }));
     EXPECT_EQ(follow(u"kv://detail?tableName=surveys&external_id=102"_s), false);
     EXPECT_EQ(follow(u"kv://detail?tableName=surveys&external_id=999"_s), false);
-    ASSERT_EQ(alerts.presented.size(), 2);
-    EXPECT_EQ(alerts.presented[0].message, "This survey is not currently available.");
-    EXPECT_EQ(alerts.presented[1].message, "This survey is not currently available.");
+    // A link that names the survey's row alone names no survey of the survey service, though that one is ready.
+    EXPECT_EQ(follow(u"kv://detail/?tableName=surveys&oid=survey-101"_s), false);
+    ASSERT_EQ(alerts.presented.size(), 3);
+    for (const auto &alert : alerts.presented)
+        EXPECT_EQ(alert.message, "This survey is not currently available.");
     EXPECT_TRUE(screens.shown.empty());
 }
 

@@ -1,5 +1,6 @@
 #include "foundation/Collections.h"
 #include "foundation/texts/QuillhavenStrings.h"
+#include "kit/controls/ImageView.h"
 #include "lists/data_list/DataListViews.h"
 #include "lists/filters/FilterOptions.h"
 #include "lists/filters/KVQListFilterOptionValuesViewModel.h"
@@ -8,6 +9,7 @@
 #include "support/kit/ScreenTest.h"
 #include "support/model/TestEvent.h"
 #include "support/platform/FakeClock.h"
+#include "theme/images/Images.h"
 
 namespace qh {
 namespace {
@@ -227,6 +229,11 @@ TEST_F(ListFilterTest, OffersOnlyFiltersAndValuesThatLeadSomewhere) {
     tap("Speakers");
     EXPECT_TRUE(sees("Ada Lovelace"));
     EXPECT_EQ(findAll<TableCell>().size(), 1);
+    // A speaker without a picture shows none, in a place kept so that the names stay in line.
+    const TableCell *speaker = findAll<TableCell>().value(0);
+    ASSERT_TRUE(speaker);
+    EXPECT_NE(speaker->imageView()->image(), lf_defaultAvatarImage());
+    EXPECT_FALSE(speaker->imageView()->isHidden());
     saveScreenshot("filter-speakers");
 }
 

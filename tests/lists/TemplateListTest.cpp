@@ -5,10 +5,13 @@
 #include "lists/table_list/KVQListCell.h"
 #include "lists/templates/KVQMultilevelListController.h"
 #include "support/navigation/NavigationTest.h"
+#include "support/platform/LoopbackServer.h"
 #include "support/platform/Recorders.h"
 #include "support/platform/Wait.h"
 #include "support/sync/SampleEvent.h"
 #include "support/telemetry/TelemetryRecorder.h"
+#include "support/theme/TestTheme.h"
+#include "theme/KVQThemeEngine.h"
 #include "views/KVQSectionHeaderView.h"
 
 #include <gmock/gmock.h>
@@ -137,6 +140,19 @@ TEST_F(TemplateListTest, TheBookmarkButtonShowsOnlyWhatIsStored) {
     test::execute(m_event.database, "DELETE FROM activities");
     tap(kBookmarkButton);
     EXPECT_FALSE(showsBookmark());
+}
+
+// The theme's picture shows at its own size in the middle of the button, neither enlarged nor shrunk.
+TEST_F(TemplateListTest, TheBookmarkButtonShowsTheThemesPictureAtItsOwnSize) {
+    openKeynoteLevel();
+    const auto *button = find<KVQBookmarkButton>(kBookmarkButton);
+    test::LoopbackServer server({.body = test::pngOf(Qt::red, {32, 32})});
+    test::applyTheme({}, {{"footer_bookmark",
+                           Value::Object{{"uri", server.url("/bookmark.png")}, {"path", "themes/bookmark.png"}}}});
+    ASSERT_TRUE(test::waitUntil([&] { return button->image().isBitmap(); }));
+    const QSizeF own = KVQThemeEngine::sharedInstance().themeableImageForKey(u"footer_bookmark"_s).size();
+    ASSERT_NE(own, QSizeF(24, 24));
+    EXPECT_EQ(button->image().size(), own);
 }
 
 TEST_F(TemplateListTest, SearchesItsOwnTableOnly) {

@@ -4,6 +4,10 @@
 
 namespace qh {
 
+void drawDetailTopLine(QPainter &painter, const QRectF &rect) {
+    painter.fillRect(QRectF(rect.topLeft(), QSizeF(rect.width(), kDetailHorizontalLineHeight)), lf_lightGrayColor());
+}
+
 LFDetailCellView::LFDetailCellView() {
     setBackgroundColor(lf_detailViewBackgroundColor());
     setHighlightColor(lf_lightGrayColor());
@@ -40,8 +44,7 @@ void LFDetailSectionCellView::setContent(std::initializer_list<StackItem> items)
 void LFDetailSectionCellView::draw(QPainter &painter) {
     LFDetailCellView::draw(painter);
     if (!cellPosition().isFirst)
-        style::drawHairline(painter, rect().adjusted(kDetailViewDefaultHorizontalPadding, 0, 0, 0), Qt::TopEdge,
-                            lf_lightGrayColor());
+        drawDetailTopLine(painter, rect().adjusted(kDetailViewDefaultHorizontalPadding, 0, 0, 0));
 }
 
 } // namespace qh

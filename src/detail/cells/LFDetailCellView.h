@@ -44,6 +44,9 @@ private:
     bool m_isSizingCell = false;
 };
 
+/// The light line along the top of a detail page's row or header, a point thick at any pixel density.
+void drawDetailTopLine(QPainter &painter, const QRectF &rect);
+
 /// A row of a list-like section: padded content side by side, and a line above all but the section's first.
 class LFDetailSectionCellView : public LFDetailCellView {
 protected:

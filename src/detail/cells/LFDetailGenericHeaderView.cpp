@@ -1,5 +1,6 @@
 #include "detail/cells/LFDetailGenericHeaderView.h"
 
+#include "detail/cells/LFDetailCellView.h"
 #include "detail/engine/DetailConstants.h"
 #include "detail/engine/LFDetailSectionViewModel.h"
 #include "kit/Layout.h"
@@ -11,11 +12,15 @@ LFDetailGenericHeaderView::LFDetailGenericHeaderView()
     : m_titleLabel(new Label({}, lf_sessionHeaderFont(), lf_darkGrayColor())) {
     setObjectName(u"detail_section_header"_s);
     setBackgroundColor(lf_detailViewBackgroundColor());
-    setHairlines(Qt::TopEdge, lf_lightGrayColor());
     row({grow(m_titleLabel)})
         .margins({kDetailViewDefaultHorizontalPadding, kDetailHorizontalLineHeight + kDetailViewLargePadding,
                   kDetailViewDefaultHorizontalPadding, kDetailViewLargePadding - kDetailViewDefaultVerticalPadding})
         .into(this);
+}
+
+void LFDetailGenericHeaderView::draw(QPainter &painter) {
+    Cell::draw(painter);
+    drawDetailTopLine(painter, rect());
 }
 
 void LFDetailGenericHeaderView::setViewModel(const LFDetailSectionViewModel &section) {

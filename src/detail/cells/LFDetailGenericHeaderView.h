@@ -14,6 +14,9 @@ public:
 
     void setViewModel(const LFDetailSectionViewModel &section);
 
+protected:
+    void draw(QPainter &painter) override;
+
 private:
     Label *m_titleLabel;
 };

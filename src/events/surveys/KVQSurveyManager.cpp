@@ -217,18 +217,10 @@ std::optional<Value::Object> KVQSurveyManager::metadataForEntityWithOid(const Ma
 void KVQSurveyManager::launchSurveyForUrl(const QString &url, std::function<void(bool)> completion) {
     const std::optional<Url> route = Url::fromString(url);
     const Value::Object query = route ? route->queryParameters().value_or(Value::Object()) : Value::Object{};
-    QString externalId = query.value(u"external_id"_s).toText();
+    const QString externalId = query.value(u"external_id"_s).toText();
     const MaybeText entityOid = query.value(u"entity_oid"_s).asText();
     const MaybeText tableName = query.value(u"entity_table_name"_s).asText();
-    Survey::Ptr survey = Survey::findBySurveyId(externalId);
-    // A survey's own detail link names its row rather than its id in the survey service.
-    if (!survey && externalId.isEmpty()) {
-        if (const MaybeText oid = query.value(u"oid"_s).asText(); lf_hasText(oid)) {
-            survey = Survey::findInDatabaseQueue(currentEventDatabaseQueue(), oid);
-            if (survey && survey->tavixSurveyId)
-                externalId = QString::number(*survey->tavixSurveyId);
-        }
-    }
+    const Survey::Ptr survey = Survey::findBySurveyId(externalId);
     launchSurvey(survey, entityOid, tableName, std::move(completion));
     if (!survey)
         return;

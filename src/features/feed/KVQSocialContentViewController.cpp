@@ -41,8 +41,9 @@ KVQSocialContentViewController::KVQSocialContentViewController(std::shared_ptr<K
                             [this](const Notice &notice) { refreshButtons(notice.sender, true); });
     notifications().observe(kKVQSocialContentTableViewFlagButtonNeedsRefresh, this,
                             [this](const Notice &notice) { refreshButtons(notice.sender, false); });
+    // Also while another screen covers the feed: its view is still in the screen that holds it.
     notifications().observe(kKVQUserHTTPClientUserUpdatedNotification, this, [this](const Notice &) {
-        if (isOnScreen())
+        if (isViewLoaded() && view()->parentWidget())
             loadSocialFeed();
     });
 }

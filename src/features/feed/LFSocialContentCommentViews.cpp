@@ -128,7 +128,6 @@ void LFTextSubmissionView::textChanged() {
 void LFTextSubmissionView::send() {
     if (!didSubmitText)
         return;
-    m_button->setEnabled(false);
     didSubmitText(m_textView->text(), [this, alive = QPointer(this)](bool taken) {
         if (!alive)
             return;

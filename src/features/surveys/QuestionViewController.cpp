@@ -348,13 +348,9 @@ void BaseQuestionViewController::refreshBlock(Block &block) {
         setRankOrderRowRank(row, position++);
     }
     if (block.clear) {
-        // A question whose rows cannot tell, as dates and times, counts as answered.
-        std::optional<bool> answered;
-        for (const AnswerRow *row : block.rows) {
-            if (const std::optional<bool> told = row->isQuestionAnswered())
-                answered = answered.value_or(false) || *told;
-        }
-        block.clear->setAnswered(answered.value_or(true));
+        // The first row tells for the question; one that cannot, as a date or a time, counts as answered.
+        const std::optional<bool> told = block.rows.isEmpty() ? std::nullopt : block.rows.first()->isQuestionAnswered();
+        block.clear->setAnswered(told.value_or(true));
     }
     if (block.required) {
         const bool answered = m_context->isAnswered(block.question);

@@ -5,7 +5,6 @@
 #include "lists/filters/FilterValueRows.h"
 #include "navigation/screens/BarButtons.h"
 #include "theme/Theming.h"
-#include "theme/images/Images.h"
 
 namespace qh {
 
@@ -60,8 +59,10 @@ void KVQListFilterOptionValuesController::viewDidLoad() {
         return new KVQListFilterOptionValueCell(KVQTrackFilterOptionValueItemViewModel::kDotSize,
                                                 Image::filled(style::kClear));
     });
-    tableView()->registerCell(kListFilterOptionValueWithImageCell,
-                              [] { return new KVQListFilterOptionValueCell(kPortraitSize, lf_defaultAvatarImage()); });
+    // No picture until the speaker's own comes.
+    tableView()->registerCell(kListFilterOptionValueWithImageCell, [] {
+        return new KVQListFilterOptionValueCell(kPortraitSize, Image::filled(style::kClear));
+    });
 }
 
 Cell *KVQListFilterOptionValuesController::cellForRow(TableView &table, IndexPath indexPath) {

@@ -6,12 +6,6 @@
 
 namespace qh {
 
-namespace {
-
-constexpr QSizeF kIconBounds{24, 24};
-
-} // namespace
-
 KVQBookmarkButton::KVQBookmarkButton(bool isBookmarked, QWidget *parent) : Button(parent) {
     setObjectName(u"bookmark_button"_s);
     setBookmarked(isBookmarked);
@@ -26,7 +20,8 @@ void KVQBookmarkButton::setBookmarked(bool isBookmarked) {
 
 void KVQBookmarkButton::applyTheme() {
     const auto dress = [this](ControlState state, const QString &imageKey, const QColor &tint) {
-        const auto show = [this, state](const Image &image) { setImage(image.fitted(kIconBounds), state); };
+        // At its own size, in the middle.
+        const auto show = [this, state](const Image &image) { setImage(image, state); };
         const KVQThemeEngine &theme = KVQThemeEngine::sharedInstance();
         setTitleColor(tint, state);
         show(theme.themeableImageForKey(imageKey));

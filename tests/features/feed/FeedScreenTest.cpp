@@ -12,7 +12,9 @@
 #include "kit/controls/TextView.h"
 #include "kit/overlays/ProgressOverlay.h"
 #include "kit/scrolling/TableView.h"
+#include "model/users/User.h"
 #include "platform/Home.h"
+#include "platform/NotificationCenter.h"
 #include "platform/Port.h"
 #include "platform/http/Reachability.h"
 #include "support/navigation/NavigationTest.h"
@@ -347,6 +349,8 @@ TEST_F(FeedScreen, AThreadsHeadCountsItsCommentsAndAPostIsBusyUntilTheServerHasI
     type(u"commentTextView"_s, u"Saving you a seat"_s);
     tap(u"commentSendButton"_s);
     ASSERT_TRUE(waitUntil([&] { return ProgressOverlay::find(screen->view()) != nullptr; }));
+    // The overlay takes the taps meanwhile; Send, with its text, stays as it was.
+    EXPECT_TRUE(screen->submissionView()->button()->isEnabled());
     // The overlay shows before the post has reached the services, which hold only what has come.
     ASSERT_TRUE(waitUntil([&] {
         const auto posts = services.requests(u"/comments"_s);
@@ -525,6 +529,14 @@ TEST_F(FeedScreen, ASharedPlaceOnAFloorPlanOpensThePlan) {
     ASSERT_TRUE(share);
     KVQSocialContentActions::handleTap(*share, KVQSocialContentActions::PostPart::Other, Event::selectedEvent());
     EXPECT_EQ(lastRoute().toStdString(), "kv://detail/?tableName=maps&locationOid=room-main");
+}
+
+// The feed under a thread is still part of the Updates screen: a profile change reloads it there.
+TEST_F(FeedScreen, AProfileChangeWhileAThreadCoversTheFeedReloadsIt) {
+    ASSERT_TRUE(openThread());
+    const qsizetype asked = services.requests(u"/feed/all"_s).size();
+    notifications().post(kKVQUserHTTPClientUserUpdatedNotification);
+    EXPECT_TRUE(waitUntil([&] { return services.requests(u"/feed/all"_s).size() > asked; }));
 }
 
 TEST_F(FeedScreen, BackFromWhatAPostOpenedTheFeedCentresThatPost) {

@@ -141,8 +141,9 @@ TEST_F(Gallery, AFailedReplyKeepsThePhotosShownAndSaysSoOnce) {
     EXPECT_FALSE(isPromptShown()) << "once an event's session";
 }
 
-// A list of photos that holds a null, a photo without an oid or one photo twice shows each photo it truly holds, once.
-TEST_F(Gallery, AnOddListOfPhotosShowsEachPhotoItHoldsOnce) {
+// A list of photos that holds a null or a photo without an oid shows each photo it truly holds, and one that it holds
+// twice, twice.
+TEST_F(Gallery, AnOddListOfPhotosShowsEachPhotoItHoldsAsOftenAsItHoldsIt) {
     const auto gallery = openGallery();
     ASSERT_TRUE(waitUntil([&] { return gallery->dataSource()->loadedUserPhotos().size() == 40; }));
     Value::Object list = photoList();
@@ -156,9 +157,10 @@ TEST_F(Gallery, AnOddListOfPhotosShowsEachPhotoItHoldsOnce) {
     QSet<QString> oids;
     for (const KVQGalleryItem &photo : shown)
         oids.insert(photo.oid);
-    EXPECT_EQ(shown.size(), 40);
+    EXPECT_EQ(shown.size(), 41);
     EXPECT_EQ(oids.size(), 40);
     EXPECT_FALSE(oids.contains(QString()));
+    EXPECT_EQ(std::ranges::count(shown, photos.value(0)[u"oid"_s].toText(), &KVQGalleryItem::oid), 2);
 }
 
 // A photo that the list holds without its oid is no removed one: the photo shown before stays, as it was; and a list

@@ -113,6 +113,21 @@ TEST_F(AnsweringRules, ARequiredSliderIsAnsweredOnlyOnceMovedAndNoLongerAfterRes
     refusesToLeave("after Reset");
 }
 
+// The Reset row says what the question's first row tells: a later slider moved alone leaves it "Not yet answered".
+TEST_F(AnsweringRules, TheResetRowReadsAsTheFirstRowTells) {
+    open({question(1, "SLIDING_SCALE", {slider(11, "Speakers?"), slider(12, "Rooms?")}, 0, 2)}, TXPJson::object(), 0);
+    const auto move = [&](const QString &label) {
+        find<Slider>(label)->setFocus(Qt::TabFocusReason);
+        press(Qt::Key_Right);
+    };
+    EXPECT_EQ(find<Button>(u"Reset"_s)->title(), u"Not yet answered"_s);
+    move(u"Rooms?"_s);
+    ASSERT_TRUE(stored(0, 1) && stored(0, 1)->value.isNumber());
+    EXPECT_EQ(find<Button>(u"Reset"_s)->title(), u"Not yet answered"_s) << "the second slider alone";
+    move(u"Speakers?"_s);
+    EXPECT_EQ(find<Button>(u"Reset"_s)->title(), u"Reset"_s);
+}
+
 TEST_F(AnsweringRules, ASlidersValueAndTheTotalAreInTheAnswersStyle) {
     TXPJson sum = question(1, "CONSTANT_SUM", {choice(11, "Talks"), choice(12, "Food")});
     open({sum},

@@ -68,10 +68,9 @@ private:
     // Above a row's inset line, which it always shows, is a full-width one that only a row after the first shows.
     void draw(QPainter &painter) override {
         LFDetailCellView::draw(painter);
-        style::drawHairline(painter, rect().adjusted(kDetailViewDefaultHorizontalPadding, 0, 0, 0), Qt::TopEdge,
-                            lf_lightGrayColor());
+        drawDetailTopLine(painter, rect().adjusted(kDetailViewDefaultHorizontalPadding, 0, 0, 0));
         if (!cellPosition().isFirst)
-            style::drawHairline(painter, rect(), Qt::TopEdge, lf_lightGrayColor());
+            drawDetailTopLine(painter, rect());
     }
 
     void refreshViews() override {

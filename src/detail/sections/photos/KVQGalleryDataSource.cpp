@@ -118,8 +118,8 @@ void KVQGalleryDataSource::loadUserSubmittedPhotos() {
                          std::optional<KVQGalleryItem> item = KVQGalleryItem::fromJson(photo);
                          if (!item) {
                              ++withoutId;
-                         } else if (!listed.contains(item->oid)) {
-                             // A photo that the list holds twice shows once.
+                         } else {
+                             // A photo that the list holds twice shows twice, as the list has it.
                              listed.insert(item->oid);
                              items.append(std::move(*item));
                          }

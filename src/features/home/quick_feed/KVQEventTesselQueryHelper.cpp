@@ -10,6 +10,8 @@ namespace {
 
 constexpr int kJustStartedSeconds = 15 * 60;
 
+/// A session hidden from the user's groups is left out of every range, as it is from the lists, so that the strip
+/// neither names it nor passes over the next one that the user may see.
 const QString kExcludeRoles = u" AND oid NOT IN (SELECT entity_record_oid FROM v_exclusions_by_user_role"
                               " WHERE entity_table_name = 'activities')"_s;
 
