@@ -1407,12 +1407,18 @@ void KVQMessagingManager::updateLastReadStatus(const std::optional<QDateTime> &d
 }
 
 qsizetype KVQMessagingManager::numberOfUnviewedMessagesForUserOid(const MaybeText &oid) {
+    return unviewedMessagesCounter(oid)();
+}
+
+std::function<qsizetype()> KVQMessagingManager::unviewedMessagesCounter(const MaybeText &oid) {
     if (!m_eventChannel || !m_store || !oid || oid->isEmpty())
-        return 0;
-    qsizetype count = 0;
-    for (const auto &channel : m_store->allMessageChannels(*oid, m_eventChannel->name))
-        count += m_store->numberOfUnviewedMessages(*channel, *oid);
-    return count;
+        return [] { return qsizetype(0); };
+    return [store = m_store, user = *oid, event = m_eventChannel->name] {
+        qsizetype count = 0;
+        for (const auto &channel : store->allMessageChannels(user, event))
+            count += store->numberOfUnviewedMessages(*channel, user);
+        return count;
+    };
 }
 
 qsizetype KVQMessagingManager::numberOfUnviewedMessagesSinceDate(const QDateTime &date) {

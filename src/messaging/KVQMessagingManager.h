@@ -121,6 +121,8 @@ public:
 
     // Unread counts.
     qsizetype numberOfUnviewedMessagesForUserOid(const MaybeText &userOid);
+    /// The same count, taken from the session as it is now and run later on any thread: it waits for the store.
+    std::function<qsizetype()> unviewedMessagesCounter(const MaybeText &userOid);
     qsizetype numberOfUnviewedMessagesSinceDate(const QDateTime &date);
     qsizetype numberOfUnviewedMessagesInSession();
     qsizetype numberOfUnviewedMessagesTappedInSession() const { return unviewedMessagesTappedCount; }

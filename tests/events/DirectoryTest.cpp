@@ -1,5 +1,6 @@
 #include "database/DatabaseContexts.h"
 #include "events/directory/KVQCheckAccessHttpClient.h"
+#include "events/directory/KVQEventDetailsWrapper.h"
 #include "events/directory/KVQEventDirectoryBaseModel.h"
 #include "events/directory/KVQEventDirectoryStore.h"
 #include "events/directory/KVQEventDirectorySyncOperation.h"
@@ -7,6 +8,7 @@
 #include "foundation/Json.h"
 #include "model/event/KVQSettingsHelper.h"
 #include "platform/Dispatch.h"
+#include "platform/NotificationCenter.h"
 #include "platform/Port.h"
 #include "platform/http/Reachability.h"
 #include "support/events/FreshInstallation.h"
@@ -334,6 +336,21 @@ TEST_F(Directory, RefreshesDownloadedEventsAndPreviewsOnlyForTheSignedIn) {
     KVQEventModuleManager::sharedInstance().setupAndEnqueueDownloadForEvent(storedEvent(sample::kPastEvent));
     runOperations(KVQEventDirectorySyncOperation::operations());
     EXPECT_EQ(updates.count(), 0);
+}
+
+// Every row of an event follows its refresh, also with others of it gone; a row of another event keeps its own.
+TEST_F(Directory, EachRowOfARefreshedEventFollowsIt) {
+    const Event::Ptr event = addEvent(sample::kEvent, {{"name", "Old"}});
+    const Event::Ptr other = addEvent(sample::kPastEvent);
+    const KVQEventDetailsWrapper first(event), otherRow(other);
+    std::optional<KVQEventDetailsWrapper> gone(std::in_place, event);
+    const KVQEventDetailsWrapper second(event);
+    gone.reset();
+    const Event::Ptr refreshed = addEvent(sample::kEvent, {{"name", "New"}});
+    notifications().post(kEventUpdatedNotification, {{"event", refreshed}});
+    ASSERT_TRUE(waitUntil([&] { return first.event() == refreshed; }));
+    EXPECT_EQ(second.event(), refreshed);
+    EXPECT_EQ(otherRow.event(), other);
 }
 
 TEST_F(Directory, RefreshesTheOpenEventInPlace) {

@@ -5,6 +5,7 @@
 #include "app/wiring/EventServicePorts.h"
 #include "app/wiring/MessagingPorts.h"
 #include "app/wiring/NearbyPorts.h"
+#include "database/DatabaseContexts.h"
 #include "detail/actions/AttendeeActions.h"
 #include "detail/sharing/KVQMailComposeManager.h"
 #include "events/downloads/KVQEventModuleManager.h"
@@ -94,16 +95,24 @@ struct BadgedSideMenuButton final : SideMenuButton {
 
 /// The invitations and chat messages that wait for the open event's user.
 struct PendingInvitations final : WaitingItems {
-    int numberOfPendingInvitations() override {
+    BadgeCounter pendingInvitationsCounter() override {
         const Event::Ptr event = Event::selectedEvent();
         const UserPtr user = event ? event->user() : nullptr;
         const MaybeText ident = user ? user->ident() : std::nullopt;
-        return ident ? int(KVQMyScheduleInvitation::numberOfPendingInvitations(*ident)) : 0;
+        if (!ident)
+            return [] { return 0; };
+        return [ident = *ident, queue = currentEventDatabaseQueue()] {
+            return int(KVQMyScheduleInvitation::numberOfPendingInvitations(ident, queue));
+        };
     }
-    int numberOfUnviewedMessages() override {
+    BadgeCounter unviewedMessagesCounter() override {
         const Event::Ptr event = Event::selectedEvent();
         const UserPtr user = event ? event->user() : nullptr;
-        return user ? int(KVQMessagingManager::sharedInstance().numberOfUnviewedMessagesForUserOid(user->oid())) : 0;
+        if (!user)
+            return [] { return 0; };
+        return [count = KVQMessagingManager::sharedInstance().unviewedMessagesCounter(user->oid())] {
+            return int(count());
+        };
     }
     void observeChanges(const Owner &owner, const Job &changed) override {
         notifications().observe(

@@ -10,6 +10,9 @@ namespace qh {
 class KVQEventDetailsWrapper : public MainThreadObject {
 public:
     explicit KVQEventDetailsWrapper(Event::Ptr event);
+    KVQEventDetailsWrapper(const KVQEventDetailsWrapper &) = delete;
+    KVQEventDetailsWrapper &operator=(const KVQEventDetailsWrapper &) = delete;
+    ~KVQEventDetailsWrapper();
 
     const Event::Ptr &event() const { return m_event; }
     /// Of the whole package, in MiB.
@@ -19,7 +22,12 @@ public:
     float downloadProgress = 0;
 
 private:
+    struct Registry;
+    static Registry &registry();
+
     Event::Ptr m_event;
+    /// Its event's, which refreshes keep.
+    MaybeText m_oid;
 };
 
 } // namespace qh

@@ -59,14 +59,23 @@ int LFSocialContentCommentsModel::commentInsertionIndex() const {
 }
 
 std::optional<int> LFSocialContentCommentsModel::addCommentItem(const LFSocialContentCommentItem::Ptr &comment) {
-    if (!comment)
+    if (!comment || isListed(*comment))
         return std::nullopt;
-    for (const Row &row : m_rows) {
-        if (row.comment && row.comment->isEqual(*comment))
-            return std::nullopt;
-    }
+    list(*comment);
     m_rows.append({Row::Kind::Comment, comment});
     return int(m_rows.size()) - 1;
+}
+
+bool LFSocialContentCommentsModel::isListed(const LFSocialContentCommentItem &comment) const {
+    // One without an oid equals only itself.
+    if (const MaybeText oid = comment.oid(); oid && !oid->isEmpty())
+        return m_listedOids.contains(*oid);
+    return std::ranges::any_of(m_rows, [&](const Row &row) { return row.comment.get() == &comment; });
+}
+
+void LFSocialContentCommentsModel::list(const LFSocialContentCommentItem &comment) {
+    if (const MaybeText oid = comment.oid(); oid && !oid->isEmpty())
+        m_listedOids.insert(*oid);
 }
 
 Changeset LFSocialContentCommentsModel::processFetchedComments(const HttpReply &reply) {
@@ -92,17 +101,17 @@ Changeset LFSocialContentCommentsModel::processFetchedComments(const HttpReply &
             continue;
         }
         // A comment listed already, on this page or an earlier one, is not listed again.
-        const auto same = [&](const Row &row) { return row.comment && row.comment->isEqual(*comment); };
-        if (std::ranges::none_of(m_rows, same) && std::ranges::none_of(added, same))
-            added.append({Row::Kind::Comment, std::move(comment)});
+        if (isListed(*comment))
+            continue;
+        list(*comment);
+        added.append({Row::Kind::Comment, std::move(comment)});
     }
     // Below "View Previous", or below the post; a new "View Previous" heads what is added.
-    int index = commentInsertionIndex();
-    for (const Row &row : added) {
-        m_rows.insert(index, row);
-        changes.addedIndexPaths.append(IndexPath{0, index});
-        ++index;
-    }
+    const int index = commentInsertionIndex();
+    changes.addedIndexPaths.reserve(added.size());
+    for (int row = 0; row < added.size(); ++row)
+        changes.addedIndexPaths.append(IndexPath{0, index + row});
+    m_rows = m_rows.first(index) + added + m_rows.sliced(index);
     return changes;
 }
 
@@ -110,6 +119,7 @@ void LFSocialContentCommentsModel::loadCommentsIndex(Completion completion) {
     if (!m_contentItem)
         return;
     m_rows = {{Row::Kind::Post}};
+    m_listedOids.clear();
     m_viewPreviousUrl.reset();
     fetchPage(m_contentItem->commentsUrl(), std::move(completion));
 }

@@ -4,6 +4,8 @@
 #include "sync/feed/KVQSocialContentHTTPClient.h"
 #include "sync/feed/KVQSocialContentItem.h"
 
+#include <QSet>
+
 namespace qh {
 
 class Event;
@@ -72,11 +74,15 @@ private:
     Changeset processFetchedComments(const HttpReply &reply);
     int commentInsertionIndex() const;
     std::optional<int> viewPreviousRow() const;
+    bool isListed(const LFSocialContentCommentItem &comment) const;
+    void list(const LFSocialContentCommentItem &comment);
 
     KVQSocialContentItem::Ptr m_contentItem;
     std::shared_ptr<Event> m_event;
     KVQSocialContentHTTPClient m_httpClient;
     QList<Row> m_rows;
+    /// The oids of the comments in `m_rows`.
+    QSet<QString> m_listedOids;
     MaybeText m_viewPreviousUrl;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

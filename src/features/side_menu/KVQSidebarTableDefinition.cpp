@@ -35,8 +35,10 @@ KVQSidebarTableSection eventGuideSection(const LaunchItem::List &launchItems) {
     for (const LaunchItem::Ptr &item : launchItems) {
         KVQSidebarTableRow row{.la = {item->displayName}, .intent = LFURLIntent(*item), .launchItem = item};
         if (isEventTesselLaunchItem(*item))
-            row.countBadge = [item] {
-                return eventTesselNotificationCountInDatabaseQueue(*item, currentEventDatabaseQueue());
+            row.badgeCounter = [item] {
+                return BadgeCounter([item, queue = currentEventDatabaseQueue()] {
+                    return eventTesselNotificationCountInDatabaseQueue(*item, queue);
+                });
             };
         section.rowItems.append(row);
     }
@@ -65,13 +67,29 @@ KVQSidebarTableDefinition::KVQSidebarTableDefinition(Event::Ptr event) : m_event
             reload();
         }
     });
-    SidebarBadges::monitorBadgeUpdates(this, [this] { refreshBadgeCounts(); });
+    SidebarBadges::monitorBadgeUpdates(this, [this] { m_recount.refresh(); });
 }
 
 void KVQSidebarTableDefinition::reload() {
     const LaunchItem::List items = LaunchItem::allObjectsOrderedBySequenceInDatabaseQueue(currentEventDatabaseQueue());
+    // A row keeps its badge until its count comes.
+    QHash<QString, int> shown;
+    const auto key = [](const KVQSidebarTableRow &row) {
+        return row.launchItem ? u"item "_s + row.launchItem->oid.value_or(QString())
+                              : row.intent.fallbackUrl.value_or(QString());
+    };
+    for (const KVQSidebarTableSection &section : std::as_const(m_sections)) {
+        for (const KVQSidebarTableRow &row : section.rowItems)
+            shown.insert(key(row), row.badgeCount);
+    }
     m_sections = {homeSection(), myItemsSection(), eventGuideSection(items)};
-    refreshBadgeCounts();
+    for (KVQSidebarTableSection &section : m_sections) {
+        for (KVQSidebarTableRow &row : section.rowItems)
+            row.badgeCount = row.badgeCounter ? shown.value(key(row)) : 0;
+    }
+    ++m_generation;
+    changed.notify();
+    m_recount.refresh();
 }
 
 void KVQSidebarTableDefinition::setCollapsed(int section, bool isCollapsed) {
@@ -94,32 +112,51 @@ KVQSidebarTableSection KVQSidebarTableDefinition::myItemsSection() const {
     KVQSidebarTableSection section =
         collapsibleSection(Pairs::SideNavMyItemsTitle(), u"myItemsSideNavSectionOpenStatus"_s);
     const auto add = [&](LFLocalizationAndAccessibility title, const QString &url, const QString &icon,
-                         int (*countBadge)() = nullptr) {
-        section.rowItems.append({std::move(title), LFURLIntent(url), icon, countBadge});
+                         BadgeCounter (*badgeCounter)() = nullptr) {
+        section.rowItems.append({std::move(title), LFURLIntent(url), icon, badgeCounter});
     };
     const UserPtr user = m_event->user();
     if (m_event->leadRetrievalEnabled() && user && user->isLeadGathererForEvent(m_event))
         add({u"Lead Scanning"_s}, KVURLLeadsList, u"nav/icons/leadretrieval.png"_s);
     if (!eventGuideHasTesselLaunchItemForEvent(m_event)) {
         add(Pairs::SideNavActivityFeedTitle(), KVURLEventTessel, u"nav/icons/activityfeed.png"_s,
-            SidebarBadges::unreadNotifications);
+            SidebarBadges::unreadNotificationsCounter);
     }
     add(Pairs::SideNavMyScheduleTitle(), u"kv://mySchedule?root=true"_s, u"nav/icons/myschedule.png"_s,
-        SidebarBadges::pendingInvitations);
+        SidebarBadges::pendingInvitationsCounter);
     if (m_event->isAttendeeMessagingEnabled())
         add(Pairs::SideNavMyMessagesTitle(), KVURLMessages, u"nav/icons/mymessages.png"_s,
-            SidebarBadges::unviewedMessages);
-    add(Pairs::SideNavMyContactsTitle(), KVURLContacts, u"nav/icons/mycontacts.png"_s, SidebarBadges::pendingContacts);
+            SidebarBadges::unviewedMessagesCounter);
+    add(Pairs::SideNavMyContactsTitle(), KVURLContacts, u"nav/icons/mycontacts.png"_s,
+        SidebarBadges::pendingContactsCounter);
     add(Pairs::SideNavMyNotesTitle(), KVURLNotes, u"nav/icons/mynotes.png"_s);
     if (eventSetting(u"default_inbound_twitter_query"_s) || eventSetting(u"default_inbound_twitter_user"_s))
         add({u"Twitter"_s}, KVURLTwitter, u"nav/icons/extra-twitter.png"_s);
     return section;
 }
 
-void KVQSidebarTableDefinition::refreshBadgeCounts() {
+QList<BadgeCounter> KVQSidebarTableDefinition::badgeCounters() {
+    m_countedGeneration = m_generation;
+    QList<BadgeCounter> counters;
+    for (const KVQSidebarTableSection &section : std::as_const(m_sections)) {
+        for (const KVQSidebarTableRow &row : section.rowItems) {
+            if (row.badgeCounter)
+                counters.append(row.badgeCounter());
+        }
+    }
+    return counters;
+}
+
+void KVQSidebarTableDefinition::showBadgeCounts(const QList<int> &counts) {
+    // The rows have been made anew meanwhile; their own count follows.
+    if (m_countedGeneration != m_generation)
+        return;
+    qsizetype next = 0;
     for (KVQSidebarTableSection &section : m_sections) {
-        for (KVQSidebarTableRow &row : section.rowItems)
-            row.badgeCount = row.countBadge ? row.countBadge() : 0;
+        for (KVQSidebarTableRow &row : section.rowItems) {
+            if (row.badgeCounter && next < counts.size())
+                row.badgeCount = counts[next++];
+        }
     }
     changed.notify();
 }

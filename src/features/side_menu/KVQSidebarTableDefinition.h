@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/side_menu/SidebarBadges.h"
 #include "foundation/texts/LFLocalizationAndAccessibility.h"
 #include "model/content/LaunchItem.h"
 #include "model/event/Event.h"
@@ -13,8 +14,8 @@ struct KVQSidebarTableRow {
     LFURLIntent intent;
     /// A picture of the image table. A launch item has its icon in the theme instead.
     QString iconPath;
-    /// Empty for a row without a badge.
-    std::function<int()> countBadge;
+    /// Makes the badge's counter; empty for a row without a badge.
+    std::function<BadgeCounter()> badgeCounter;
     LaunchItem::Ptr launchItem;
     int badgeCount = 0;
     /// The way back to the guide's home, which the phone's menu lists first under the event's name.
@@ -52,10 +53,16 @@ public:
 private:
     KVQSidebarTableSection homeSection() const;
     KVQSidebarTableSection myItemsSection() const;
-    void refreshBadgeCounts();
+    QList<BadgeCounter> badgeCounters();
+    void showBadgeCounts(const QList<int> &counts);
 
     Event::Ptr m_event;
     QList<KVQSidebarTableSection> m_sections;
+    /// Moves on with each reload, so that a count of the rows before it is not shown on those after it.
+    int m_generation = 0;
+    int m_countedGeneration = 0;
+    BadgeRecount m_recount{this, [this] { return badgeCounters(); },
+                           [this](const QList<int> &counts) { showBadgeCounts(counts); }};
 };
 
 } // namespace qh

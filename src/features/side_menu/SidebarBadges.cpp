@@ -12,22 +12,26 @@
 #include "sync/user_data/KVQSyncDownUserAggregateOperation.h"
 #include "theme/images/Images.h"
 
+#include <numeric>
+
 namespace qh {
 
-int SidebarBadges::unreadNotifications() {
-    return int(Notification::unreadCount());
+BadgeCounter SidebarBadges::unreadNotificationsCounter() {
+    return [queue = currentEventDatabaseQueue()] { return int(Notification::unreadCountInDatabaseQueue(queue)); };
 }
 
-int SidebarBadges::pendingContacts() {
-    return int(Contact::numberOfPendingInDatabaseQueue(currentAttendeeDatabaseQueue()));
+BadgeCounter SidebarBadges::pendingContactsCounter() {
+    return [queue = currentAttendeeDatabaseQueue()] { return int(Contact::numberOfPendingInDatabaseQueue(queue)); };
 }
 
-int SidebarBadges::pendingInvitations() {
-    return KVQFeatureFlags::attendeeAppointmentsEnabled() ? port<WaitingItems>().numberOfPendingInvitations() : 0;
+BadgeCounter SidebarBadges::pendingInvitationsCounter() {
+    if (!KVQFeatureFlags::attendeeAppointmentsEnabled())
+        return [] { return 0; };
+    return port<WaitingItems>().pendingInvitationsCounter();
 }
 
-int SidebarBadges::unviewedMessages() {
-    return port<WaitingItems>().numberOfUnviewedMessages();
+BadgeCounter SidebarBadges::unviewedMessagesCounter() {
+    return port<WaitingItems>().unviewedMessagesCounter();
 }
 
 void SidebarBadges::monitorBadgeUpdates(const Owner &owner, const Job &didChange) {
@@ -40,22 +44,64 @@ void SidebarBadges::monitorBadgeUpdates(const Owner &owner, const Job &didChange
     port<WaitingItems>().observeChanges(owner, later);
 }
 
-KVQSidebarBarButtonItem::KVQSidebarBarButtonItem() {
+struct BadgeRecount::State {
+    Owner owner;
+    std::function<QList<BadgeCounter>()> counters;
+    Counted didCount;
+    bool isCounting = false;
+    bool isStale = false;
+};
+
+BadgeRecount::BadgeRecount(const Owner &owner, std::function<QList<BadgeCounter>()> counters, Counted didCount)
+    : m_state(std::make_shared<State>(owner, std::move(counters), std::move(didCount))) {}
+
+void BadgeRecount::refresh() {
+    State &state = *m_state;
+    if (state.isCounting) {
+        state.isStale = true;
+        return;
+    }
+    state.isCounting = true;
+    state.isStale = false;
+    globalQueue().async([weak = std::weak_ptr(m_state), owner = state.owner, counters = state.counters()] {
+        QList<int> counts;
+        counts.reserve(counters.size());
+        for (const BadgeCounter &counter : counters)
+            counts.append(counter ? counter() : 0);
+        mainQueue().async(owner, [weak, counts] {
+            const auto state = weak.lock();
+            if (!state)
+                return;
+            state->isCounting = false;
+            state->didCount(counts);
+            if (state->isStale)
+                BadgeRecount(state).refresh();
+        });
+    });
+}
+
+KVQSidebarBarButtonItem::KVQSidebarBarButtonItem()
+    : m_recount(this, &badgeCounters, [this](const QList<int> &counts) {
+          const int count = std::accumulate(counts.begin(), counts.end(), 0);
+          setBadgeValue(count > 0 ? QString::number(count) : QString());
+      }) {
     setIcon(lf_bundleImageNamed(u"nav/icons/nav-directory-back.png"_s));
     setAccessibleName(u"Sidebar Bar Button"_s);
     setAction(this, [] { KVQNavigator::sharedInstance().toggleSlidingView(); });
-    SidebarBadges::monitorBadgeUpdates(this, [this] { updateBadge(); });
-    mainQueue().async(this, [this] { updateBadge(); });
+    SidebarBadges::monitorBadgeUpdates(this, [this] { m_recount.refresh(); });
+    mainQueue().async(this, [this] { m_recount.refresh(); });
+}
+
+QList<BadgeCounter> KVQSidebarBarButtonItem::badgeCounters() {
+    return {SidebarBadges::unviewedMessagesCounter(), SidebarBadges::pendingInvitationsCounter(),
+            SidebarBadges::pendingContactsCounter(), SidebarBadges::unreadNotificationsCounter()};
 }
 
 int KVQSidebarBarButtonItem::calculateBadgeCount() {
-    return SidebarBadges::unviewedMessages() + SidebarBadges::pendingInvitations() + SidebarBadges::pendingContacts() +
-           SidebarBadges::unreadNotifications();
-}
-
-void KVQSidebarBarButtonItem::updateBadge() {
-    const int count = calculateBadgeCount();
-    setBadgeValue(count > 0 ? QString::number(count) : QString());
+    int count = 0;
+    for (const BadgeCounter &counter : badgeCounters())
+        count += counter();
+    return count;
 }
 
 } // namespace qh

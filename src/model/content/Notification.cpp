@@ -22,8 +22,12 @@ const EntityClass &Notification::entityClass() {
 }
 
 qsizetype Notification::unreadCount() {
-    return KVQDatabaseQueryHelper::countForEventQuery(
-        u"SELECT 1 FROM notifications WHERE notification_state = :unread"_s, {{"unread", kNotificationStateUnread}});
+    return unreadCountInDatabaseQueue(currentEventDatabaseQueue());
+}
+
+qsizetype Notification::unreadCountInDatabaseQueue(const KVQDatabaseQueue &queue) {
+    return KVQDatabaseQueryHelper::countForQuery(u"SELECT 1 FROM notifications WHERE notification_state = :unread"_s,
+                                                 queue, {{"unread", kNotificationStateUnread}});
 }
 
 Notification::List Notification::notificationsBetween(const QDateTime &first, const QDateTime &last) {

@@ -16,6 +16,7 @@ public:
 
     /// Of the current event.
     static qsizetype unreadCount();
+    static qsizetype unreadCountInDatabaseQueue(const KVQDatabaseQueue &queue);
     /// At most one: the current event's newest of that span, bounds included, that has not been read.
     static List notificationsBetween(const QDateTime &first, const QDateTime &last);
 

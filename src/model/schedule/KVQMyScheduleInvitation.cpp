@@ -45,7 +45,11 @@ QList<KVQMyScheduleInvitation> KVQMyScheduleInvitation::invitations(const QStrin
 }
 
 qsizetype KVQMyScheduleInvitation::numberOfPendingInvitations(const QString &ident) {
-    return KVQDatabaseQueryHelper::countForEventQuery(kAllPendingForIdent, {{"ident", ident}});
+    return numberOfPendingInvitations(ident, currentEventDatabaseQueue());
+}
+
+qsizetype KVQMyScheduleInvitation::numberOfPendingInvitations(const QString &ident, const KVQDatabaseQueue &queue) {
+    return KVQDatabaseQueryHelper::countForQuery(kAllPendingForIdent, queue, {{"ident", ident}});
 }
 
 qsizetype KVQMyScheduleInvitation::numberOfPendingInvitations(const QString &ident, const ScheduleItem &relatedItem) {

@@ -18,6 +18,7 @@ public:
     /// The pending ones that somebody else has sent, the newest first.
     static QList<KVQMyScheduleInvitation> invitations(const QString &ident);
     static qsizetype numberOfPendingInvitations(const QString &ident);
+    static qsizetype numberOfPendingInvitations(const QString &ident, const KVQDatabaseQueue &queue);
     static qsizetype numberOfPendingInvitations(const QString &ident, const ScheduleItem &relatedItem);
     /// In whatever state.
     static std::optional<KVQMyScheduleInvitation> invitationForIdent(const QString &ident, const QString &itemOid);

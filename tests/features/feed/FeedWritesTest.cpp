@@ -269,6 +269,58 @@ TEST_F(FeedWrites, AnOddPageOfCommentsAddsOnlyTheCommentsThatItHolds) {
     EXPECT_EQ(comments.numberOfCommentItems(), rows + older);
 }
 
+// A thread of 10,000 comments, some listed twice on a page and some again on the older page, lists each once, in the
+// order of its pages; loading the thread anew lists the same.
+TEST_F(FeedWrites, TenThousandCommentsAreListedOnceEachInTheirOrder) {
+    const auto post = firstPost();
+    ASSERT_TRUE(post);
+    const auto pageOf = [&](int first, int count, bool older) {
+        Value::Array data;
+        for (int index = first; index < first + count; ++index) {
+            // Every tenth repeats one a few before it.
+            const int oid = index % 10 == 9 ? index - 4 : index;
+            data.append(Value::Object{{"type", "share_comments"},
+                                      {"attributes", Value::Object{{"oid", u"c%1"_s.arg(oid)}, {"body", "Hi"}}}});
+        }
+        Value::Object page{{"data", data}};
+        if (older)
+            page.insert(u"links"_s, Value::Object{{"next", post->commentsUrl() + u"?before=1"_s}});
+        return jsonString(Value(page)).value_or(QString()).toUtf8();
+    };
+    LFSocialContentCommentsModel comments(post, event);
+    const auto load = [&](bool index, const QByteArray &page) {
+        services.answer({.path = u"/comments"_s}, page);
+        bool done = false;
+        const auto heard = [&](const Changeset &, const HttpReply &) { done = true; };
+        index ? comments.loadCommentsIndex(heard) : comments.loadCommentsNextPage(heard);
+        EXPECT_TRUE(waitUntil([&] { return done; }));
+    };
+    const auto listed = [&] {
+        QStringList oids;
+        for (int row = 0; row < comments.numberOfCommentItems(); ++row) {
+            if (const auto comment = comments.commentItemAtIndex(row)->comment)
+                oids.append(comment->oid().value_or(QString()));
+        }
+        return oids;
+    };
+    const auto expected = [](int first, int end) {
+        QStringList oids;
+        for (int index = first; index < end; ++index) {
+            if (index % 10 != 9)
+                oids.append(u"c%1"_s.arg(index));
+        }
+        return oids;
+    };
+    // The newest 10,000, then an older page that repeats the first half of them.
+    load(true, pageOf(5'000, 10'000, true));
+    ASSERT_EQ(listed(), expected(5'000, 15'000));
+    load(false, pageOf(0, 10'000, false));
+    EXPECT_EQ(listed(), expected(0, 15'000));
+    EXPECT_FALSE(comments.viewPreviousUrl());
+    load(true, pageOf(5'000, 10'000, false));
+    EXPECT_EQ(listed(), expected(5'000, 15'000));
+}
+
 TEST(CommentLength, IsCutAtFourHundredUnitsWithoutSplittingACharacter) {
     const QString smile = u"\U0001F600"_s;
     const struct {
