@@ -309,10 +309,9 @@ void KVQSocialContentModel::loadCopy(const QString &url, const SocialContentPage
                 });
             });
         return [this, items, next = cache.nextPageOfFeed(url), page, url] {
-            if (!m_nextPageUrl) {
-                m_askedPages = {pageKey(url)};
-                setNextPage(next);
-            }
+            // The feed is the copy's first page again, and pages on from there.
+            m_askedPages = {pageKey(url)};
+            setNextPage(next);
             finishReload(items, items.isEmpty() && !page.isUnchanged ? page.error : std::nullopt);
         };
     });

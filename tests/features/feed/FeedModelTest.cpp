@@ -282,6 +282,21 @@ TEST_F(FeedModel, APostOfTheFirstPageThatCannotBeReadKeepsItsCopy) {
     EXPECT_FALSE(copy().contains(u"shares:300"_s));
 }
 
+// A reload that the service answers "unchanged" shows the first page's copy again: the next page is the one after
+// that copy, not the one after the last page read before, whose posts would otherwise be passed over.
+TEST_F(FeedModel, AnUnchangedReloadPagesOnFromItsFirstPage) {
+    KVQSocialContentUnfilteredModel all(event);
+    reload(all);
+    ASSERT_TRUE(nextPage(all));
+    ASSERT_TRUE(nextPage(all));
+    ASSERT_EQ(all.rowCount(), 60);
+    const QStringList second = idsOf(all.feed()).mid(20, 20);
+    reload(all);
+    ASSERT_EQ(all.rowCount(), 20);
+    ASSERT_TRUE(nextPage(all));
+    EXPECT_EQ(idsOf(all.feed()).mid(20), second);
+}
+
 TEST_F(FeedModel, AnUnchangedFeedIsShownFromItsOwnCopyAndEachFeedKeepsItsOwnDate) {
     KVQSocialContentUnfilteredModel all(event);
     reload(all);
