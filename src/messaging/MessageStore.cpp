@@ -196,10 +196,14 @@ MessageRecord::Ptr KVQMessagingDataStore::lastMessage(const MessageChannel &chan
 std::optional<qint64> KVQMessagingDataStore::latestTimeToken(const MessageChannel &channel) {
     if (!channel.pk)
         return std::nullopt;
+    // A broker time far ahead of the device's clock would start every later reading after what comes meanwhile; such a
+    // message counts for nothing here, and a reading from an earlier one tells apart what is stored by its broker time.
+    const std::optional<qint64> bound = realtimeTimeToken(Clock::now().addSecs(kLaggingClockAllowance));
     return m_store.queueFor(MessageRecord::entityClass()).inDatabase([&](KVQDatabase &db) {
         return db
-            .valueForQuery(u"select max(time_token) from message_records where channel = :channel"_s,
-                           {{u"channel"_s, *channel.pk}})
+            .valueForQuery(
+                u"select max(time_token) from message_records where channel = :channel and time_token <= :bound"_s,
+                {{u"channel"_s, *channel.pk}, {u"bound"_s, bound.value_or(0)}})
             .asInteger();
     });
 }

@@ -59,8 +59,10 @@ public:
     MessageRecord::List allMessages(const MessageChannel &channel);
     /// Its latest message; null when it holds none.
     MessageRecord::Ptr lastMessage(const MessageChannel &channel);
-    /// The broker time of its latest message; none when it holds none.
+    /// The broker time of its latest message dated no later than the device's clock allows; none when it holds none.
     std::optional<qint64> latestTimeToken(const MessageChannel &channel);
+    /// How far, in seconds, the broker's time may run ahead of a device's clock that lags.
+    static constexpr qint64 kLaggingClockAllowance = 24 * 60 * 60;
     /// Stores the message unless one with its time token is there; answers whether it was new. The conversation's
     /// last message date never moves back.
     bool storeMessage(MessageChannel &channel, const KVQMessage &message, MaybeError *error = nullptr);

@@ -83,6 +83,23 @@ TEST_F(MessageStoreTest, AFileThatHoldsADateFarAheadHoldsBackNothingOnceOpenedAg
     EXPECT_EQ(reopened.allMessages(*fresh).value(0)->timestamp, dateFromRealtimeTimeToken(odd.timeToken));
 }
 
+// The history is read on from the latest stored broker time: one far ahead of the device's clock would start every
+// later reading after all that comes, so the reading starts from the latest one within the clock's allowance.
+TEST_F(MessageStoreTest, ABrokerTimeFarAheadHoldsBackNoLaterReadingOfTheHistory) {
+    ASSERT_TRUE(channel);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const auto keep = [&](const QString &text, const QDateTime &brokerTime) {
+        KVQMessage made(text, maya, jonas, now, event);
+        made.timeToken = realtimeTimeToken(brokerTime);
+        ASSERT_TRUE(store.storeMessage(*channel, made));
+    };
+    keep(u"Far ahead"_s, QDateTime(QDate(2099, 1, 1), QTime(0, 0), QTimeZone::utc()));
+    EXPECT_EQ(store.latestTimeToken(*channel), std::nullopt) << "the whole history is read";
+    keep(u"An hour ago"_s, now.addSecs(-3600));
+    keep(u"Within the allowance"_s, now.addSecs(3600));
+    EXPECT_EQ(store.latestTimeToken(*channel), realtimeTimeToken(now.addSecs(3600)));
+}
+
 // A message of the user's is kept as on its way until the broker's copy of it is read, also a copy stored before: the
 // app may have ended between the broker's word and the forgetting of it.
 TEST_F(MessageStoreTest, AMessageOnItsWayIsForgottenOnceTheBrokersCopyIsRead) {

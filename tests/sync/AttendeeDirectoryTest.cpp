@@ -252,12 +252,12 @@ TEST_F(AttendeeDirectory, AnAttendeeThatTheDatabaseRefusesIsLeftOutAndTheRestIsS
     EXPECT_EQ(outcomes(notices), QStringList{QString()}) << "and fails no more";
 }
 
-// A page that the service refuses, gone from it meanwhile, would otherwise be asked for on every run in place of the
-// rest and of the next run's delta; a failure of the service itself is still asked again.
-TEST_F(AttendeeDirectory, ARefusedPageIsPassedOverWithoutCountingAsASuccess) {
+// A refused page goes on with the rest of the run, which fails without moving its marks: the next run asks from where
+// this one started, so that the refused page's rows arrive, and a page gone from the service holds nothing back.
+TEST_F(AttendeeDirectory, ARefusedPageIsAskedAgainByALaterRun) {
     const struct {
         const char *name;
-        int failedRun; ///< 1 for the run with the initial request; 2 for a run that resumes stored pages.
+        int failedRun; ///< 0 for a delta after a whole download; 1 for a first download; 2 for a resumed one.
         int nth;       ///< The request of that run that is refused.
         int status;
         int written;
@@ -265,37 +265,88 @@ TEST_F(AttendeeDirectory, ARefusedPageIsPassedOverWithoutCountingAsASuccess) {
         {"the first page listed", 1, 2, 404, kDirectorySize - 100},
         {"the last page listed", 1, 4, 410, kDirectorySize - 5},
         {"a page of a resumed run", 2, 1, 404, kDirectorySize - 100},
+        {"the second page of a delta", 0, 2, 404, 120},
     };
     for (const auto &test : cases) {
         SCOPED_TRACE(test.name);
         execute(attendees, "DELETE FROM attendees");
         for (const QString &name : {kNextAttendeeSyncUrlSetting, kRemainingAttendeeSyncUrlsSetting})
             KVQSettingsHelper::removeSettingForKey(name);
+        services.changeAttendeeDirectory({{"page_size", 100}});
+        QString rows = u"1"_s;
+        int all = kDirectorySize;
+        if (test.failedRun == 0) {
+            download();
+            services.changeAttendeeDirectory({{"page_size", 60}});
+            const QStringList idents = services.addAttendees(180);
+            rows = "ident IN ('" + idents.join("', '") + "')";
+            all = 180;
+        }
         if (test.failedRun == 2) {
             // The first run breaks off at its second page, which is stored for the next run, and so on.
             services.fail({.path = "attendee_directory", .nth = 3});
             download();
             ASSERT_EQ(KVQAttendeeListDownloadOperation::getCachedRemainingSyncUrls().value_or(QStringList()).size(), 2);
         }
-        const MaybeText stampBefore = stamp();
+        const MaybeText stampBefore = stamp(), nextBefore = setting(kNextAttendeeSyncUrlSetting);
         services.fail({.path = "attendee_directory", .nth = test.nth}, test.status);
         directoryRequests();
         const NoticeRecorder notices{kAttendeeNotificationsAttendeesDidSync};
         download();
-        EXPECT_EQ(attendeeCount(), test.written) << "the rest of the pages are stored";
+        EXPECT_EQ(attendeeCount(rows), test.written) << "the rest of the pages are stored";
         EXPECT_EQ(outcomes(notices), QStringList{QString::number(test.status)});
         EXPECT_EQ(stamp(), stampBefore) << "the run is no success";
+        EXPECT_EQ(setting(kNextAttendeeSyncUrlSetting), nextBefore) << "the next address stays";
         EXPECT_FALSE(KVQAttendeeListDownloadOperation::getCachedRemainingSyncUrls());
-        EXPECT_EQ(bool(setting(kNextAttendeeSyncUrlSetting)), test.failedRun == 1);
 
-        // The next run asks for what changed, or from the start after a resumed run; never for the refused page.
+        KVQSettingsHelper::reloadCacheForType(SettingsType::Event);
         directoryRequests();
         download();
         const QList<Value> next = directoryRequests();
         ASSERT_GE(next.size(), 1);
-        EXPECT_FALSE(next[0].contains(u"until"_s)) << "no page again";
-        EXPECT_EQ(next[0].contains(u"since"_s), test.failedRun == 1);
-        EXPECT_TRUE(stamp());
+        EXPECT_FALSE(next[0].contains(u"until"_s)) << "the run starts where the failed one started";
+        EXPECT_EQ(attendeeCount(rows), all) << "the refused page's attendees arrive";
+        EXPECT_NE(stamp(), stampBefore);
+        EXPECT_NE(setting(kNextAttendeeSyncUrlSetting), nextBefore);
+    }
+}
+
+// An answer of another shape than a page reads as no rows; taken as one, its attendees would never come.
+TEST_F(AttendeeDirectory, AnAnswerOfAnotherShapeFailsItsPageAndComesAgain) {
+    const QByteArray entry = R"({"ident": "odd", "oid": "attendee-odd", "generation": 1})";
+    const struct {
+        const char *name;
+        int nth;
+        QByteArray body;
+        int written;
+    } cases[] = {
+        {"an object where the rows are read", 2, R"({"attendees": {"odd": )" + entry + "}}", 60},
+        {"a list inside the list", 2, R"({"attendees": [[)" + entry + "]]}", 60},
+        {"the rows one level down", 2, R"({"data": {"attendees": [)" + entry + "]}}", 60},
+        {"the further pages as an object", 1,
+         R"({"attendees": [], "remaining": {"page": "/attendee_directory/)" + oid.toUtf8() +
+             R"(/sync?since=0&until=400"}, "next_sync": "/attendee_directory/)" + oid.toUtf8() + R"(/sync?since=400"})",
+         0},
+    };
+    download();
+    services.changeAttendeeDirectory({{"page_size", 60}});
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.name);
+        const QStringList idents = services.addAttendees(180);
+        const QString rows = "ident IN ('" + idents.join("', '") + "')";
+        const MaybeText stampBefore = stamp(), nextBefore = setting(kNextAttendeeSyncUrlSetting);
+        services.answer({.path = "attendee_directory", .nth = test.nth}, test.body);
+        const NoticeRecorder notices{kAttendeeNotificationsAttendeesDidSync};
+        download();
+        EXPECT_EQ(attendeeCount(rows), test.written);
+        EXPECT_EQ(outcomes(notices), QStringList{kUrlErrorDomain});
+        EXPECT_EQ(stamp(), stampBefore);
+        EXPECT_EQ(setting(kNextAttendeeSyncUrlSetting), nextBefore);
+
+        download();
+        EXPECT_EQ(attendeeCount(rows), 180) << "the next run brings them";
+        EXPECT_EQ(attendeeCount("ident = 'odd'"), 0);
+        EXPECT_NE(stamp(), stampBefore);
     }
 }
 

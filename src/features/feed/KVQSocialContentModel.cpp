@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QUrl>
 
 namespace qh {
 
@@ -250,8 +251,9 @@ void KVQSocialContentModel::firstPageDidEnd(const std::shared_ptr<StreamedPage> 
             }
             MaybeText next = page->reader.nextPage();
             cache.saveToCache(url, items, next);
-            return [this, items = std::move(items), next] {
-                m_nextPageUrl = next;
+            return [this, items = std::move(items), next, url] {
+                m_askedPages = {pageKey(url)};
+                setNextPage(next);
                 finishReload(items, std::nullopt);
             };
         });
@@ -306,9 +308,10 @@ void KVQSocialContentModel::loadCopy(const QString &url, const SocialContentPage
                         showFirstPosts(first);
                 });
             });
-        return [this, items, next = cache.nextPageOfFeed(url), page] {
-            if (!m_nextPageUrl)
-                m_nextPageUrl = next;
+        return [this, items, next = cache.nextPageOfFeed(url), page, url] {
+            // The feed is the copy's first page again, and pages on from there.
+            m_askedPages = {pageKey(url)};
+            setNextPage(next);
             finishReload(items, items.isEmpty() && !page.isUnchanged ? page.error : std::nullopt);
         };
     });
@@ -347,6 +350,7 @@ void KVQSocialContentModel::loadNextPage() {
     if (!hasNextPage())
         return;
     m_loading = true;
+    m_askedPages.insert(pageKey(*m_nextPageUrl));
     // Read as a first page is, as it may be as long.
     fetchPage(*m_nextPageUrl, KVQSocialContentHTTPClient::PageDate::Unused, {},
               [this](const std::shared_ptr<StreamedPage> &page, const SocialContentPage &reply) {
@@ -381,7 +385,7 @@ void KVQSocialContentModel::nextPageDidEnd(const MaybeError &error, int postCoun
         return;
     }
     m_nextPageHeldUntil.reset();
-    m_nextPageUrl = next;
+    setNextPage(next);
     const auto key = [](const KVQSocialContentItem &item) {
         return QString::number(int(item.kind())) + u'/' + item.shareID();
     };
@@ -397,6 +401,22 @@ void KVQSocialContentModel::nextPageDidEnd(const MaybeError &error, int postCoun
     m_feed.append(added);
     if (delegate)
         delegate->socialContentModelDidLoadItems(added, false);
+}
+
+QString KVQSocialContentModel::pageKey(const QString &url) const {
+    return QUrl(m_httpClient.absoluteUrl(url))
+        .adjusted(QUrl::NormalizePathSegments | QUrl::StripTrailingSlash)
+        .toString();
+}
+
+void KVQSocialContentModel::setNextPage(const MaybeText &next) {
+    // A page that names one already asked for since the first would bring the same posts again and again.
+    if (next && m_askedPages.contains(pageKey(*next))) {
+        logError("The feed's next page names a page already read; the feed ends here");
+        m_nextPageUrl.reset();
+        return;
+    }
+    m_nextPageUrl = next;
 }
 
 KVQSocialContentItem::Ptr KVQSocialContentModel::socialContentItemAtIndex(int row) const {

@@ -3,6 +3,8 @@
 #include "sync/feed/KVQSocialContentCache.h"
 #include "sync/feed/KVQSocialContentHTTPClient.h"
 
+#include <QSet>
+
 #include <chrono>
 
 namespace qh {
@@ -79,12 +81,18 @@ private:
     void nextPageDidEnd(const MaybeError &error, int postCount, const KVQSocialContentItem::List &items,
                         const MaybeText &next);
     void finishReload(KVQSocialContentItem::List items, const MaybeError &error);
+    /// The page that comes next, unless it names one already asked for since the first page, which ends the feed.
+    void setNextPage(const MaybeText &next);
+    /// A page's address in one form, however the service wrote it.
+    QString pageKey(const QString &url) const;
 
     std::shared_ptr<Event> m_event;
     KVQSocialContentHTTPClient m_httpClient;
     KVQSocialContentCache m_cache;
     KVQSocialContentItem::List m_feed;
     MaybeText m_nextPageUrl;
+    /// The pages asked for since the first page that the feed shows, that one included.
+    QSet<QString> m_askedPages;
     bool m_loading = false;
     /// Of the load under way, once its first posts show.
     bool m_showsFirstPosts = false;

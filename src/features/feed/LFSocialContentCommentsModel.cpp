@@ -6,6 +6,10 @@
 #include "model/users/User.h"
 #include "platform/Log.h"
 
+#include <QUrl>
+
+#include <algorithm>
+
 namespace qh {
 
 LFSocialContentCommentItem::Ptr LFSocialContentCommentItem::commentItemWithDictionary(const Value &resource) {
@@ -80,12 +84,21 @@ void LFSocialContentCommentsModel::list(const LFSocialContentCommentItem &commen
 
 Changeset LFSocialContentCommentsModel::processFetchedComments(const HttpReply &reply) {
     Changeset changes;
-    // A page without its list of comments is none: the thread stays as it is.
+    // A page without its list of comments is none, nor one with entries of which none is a comment: the thread stays
+    // as it is, and "View Previous" asks for the same page again.
     if (reply.error || !reply.object[u"data"_s].isArray())
+        return changes;
+    const Value::Array entries = reply.object[u"data"_s].toArray();
+    if (!entries.isEmpty() && std::ranges::none_of(entries, [](const Value &entry) { return entry.isObject(); }))
         return changes;
     MaybeText next = reply.object[u"links"_s][u"next"_s].asText();
     if (next && next->isEmpty())
         next.reset();
+    // An older page that names one asked for already would bring the same comments at every "View Previous".
+    if (next && m_askedPages.contains(pageKey(*next))) {
+        logError("The thread's older page names a page already read; the thread ends there");
+        next.reset();
+    }
     QList<Row> added;
     if (const auto row = viewPreviousRow(); row && !next) {
         changes.removedIndexPaths.append(IndexPath{0, *row});
@@ -121,6 +134,7 @@ void LFSocialContentCommentsModel::loadCommentsIndex(Completion completion) {
     m_rows = {{Row::Kind::Post}};
     m_listedOids.clear();
     m_viewPreviousUrl.reset();
+    m_askedPages.clear();
     fetchPage(m_contentItem->commentsUrl(), std::move(completion));
 }
 
@@ -129,7 +143,14 @@ void LFSocialContentCommentsModel::loadCommentsNextPage(Completion completion) {
         fetchPage(*m_viewPreviousUrl, std::move(completion));
 }
 
+QString LFSocialContentCommentsModel::pageKey(const QString &url) const {
+    return QUrl(m_httpClient.absoluteUrl(url))
+        .adjusted(QUrl::NormalizePathSegments | QUrl::StripTrailingSlash)
+        .toString();
+}
+
 void LFSocialContentCommentsModel::fetchPage(const QString &url, Completion completion) {
+    m_askedPages.insert(pageKey(url));
     m_httpClient.fetchCommentPageAtUrl(url, [this, alive = std::weak_ptr(m_alive), completion](const HttpReply &reply) {
         if (alive.expired())
             return;

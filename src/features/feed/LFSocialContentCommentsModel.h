@@ -76,6 +76,8 @@ private:
     std::optional<int> viewPreviousRow() const;
     bool isListed(const LFSocialContentCommentItem &comment) const;
     void list(const LFSocialContentCommentItem &comment);
+    /// A page's address in one form, however the service wrote it.
+    QString pageKey(const QString &url) const;
 
     KVQSocialContentItem::Ptr m_contentItem;
     std::shared_ptr<Event> m_event;
@@ -84,6 +86,8 @@ private:
     /// The oids of the comments in `m_rows`.
     QSet<QString> m_listedOids;
     MaybeText m_viewPreviousUrl;
+    /// The pages of the thread asked for since its newest, that one included.
+    QSet<QString> m_askedPages;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

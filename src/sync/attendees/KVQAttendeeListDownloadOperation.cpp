@@ -23,6 +23,8 @@
 
 #include <QUrl>
 
+#include <algorithm>
+
 namespace qh {
 namespace {
 
@@ -147,15 +149,11 @@ void KVQAttendeeListDownloadOperation::pageDidArrive(const QString &url, bool is
         KVQProfiler_AbortProfileSection(kPageSection);
         if (isInitialSyncRequest || !isRefusedPage(*reply.error))
             return downloadDidFailWithError(*reply.error);
-        // Asked again, a page that the service refuses would stand on every run in place of the rest and of the next
-        // run's delta. It is passed over, and the run goes on, but ends as a failure.
-        logError("The attendee directory refused a page, which is passed over: %@", *reply.error);
+        // The rest of the pages are still read, but the run ends as a failure that moves neither the next address
+        // nor the pages left past the refused one, so that a later run asks again for what it held.
+        logError("The attendee directory refused a page, which a later run asks for again: %@", *reply.error);
         m_pageRefusal = *reply.error;
-        {
-            const std::scoped_lock lock(m_lock);
-            m_remainingSyncUrls.removeOne(url);
-            saveRemainingSyncUrls();
-        }
+        m_refusedPages.append(url);
         return continueWithRemainingPages(false);
     }
     KVQProfiler_EndProfileSection(kPageSection);
@@ -164,7 +162,7 @@ void KVQAttendeeListDownloadOperation::pageDidArrive(const QString &url, bool is
     // Not ready yet: the stored state stays, so the next run asks again.
     if (reply.statusCode() == 202)
         return endQuietly();
-    if (!reply.object.isObject())
+    if (!isAttendeePage(reply.object, isInitialSyncRequest))
         return downloadDidFailWithError(urlError(kUrlErrorCannotDecodeContentData));
 
     if (isInitialSyncRequest) {
@@ -192,19 +190,47 @@ void KVQAttendeeListDownloadOperation::pageDidArrive(const QString &url, bool is
 }
 
 void KVQAttendeeListDownloadOperation::continueWithRemainingPages(bool hasChangedAttendees) {
-    if (!m_remainingSyncUrls.isEmpty()) {
-        m_queue->async([self = sharedAs<KVQAttendeeListDownloadOperation>()] {
-            self->fetchNextPage(self->m_remainingSyncUrls.first(), false);
-        });
+    for (const QString &page : std::as_const(m_remainingSyncUrls)) {
+        if (m_refusedPages.contains(page))
+            continue;
+        m_queue->async(
+            [self = sharedAs<KVQAttendeeListDownloadOperation>(), page] { self->fetchNextPage(page, false); });
         return;
+    }
+    if (m_pageRefusal) {
+        // The next run starts again from the address that this one started from, whose answer lists the refused
+        // pages anew; a page that the service no longer has then holds nothing back.
+        const std::scoped_lock lock(m_lock);
+        m_remainingSyncUrls.clear();
+        saveRemainingSyncUrls();
+        return downloadDidFailWithError(*m_pageRefusal);
     }
     {
         const std::scoped_lock lock(m_lock);
         saveNextSyncURL();
     }
-    if (m_pageRefusal)
-        return downloadDidFailWithError(*m_pageRefusal);
     downloadDidCompleteWithResults(hasChangedAttendees);
+}
+
+bool KVQAttendeeListDownloadOperation::isAttendeePage(const Value &page, bool isInitialSyncRequest) {
+    // A page whose rows are not where they are read, or no row of which is an entry, fails, so that it comes again.
+    const Value attendees = page["attendees"];
+    if (!attendees.isArray())
+        return false;
+    const Value::Array entries = attendees.toArray();
+    if (!entries.isEmpty() &&
+        std::none_of(entries.begin(), entries.end(), [](const Value &entry) { return entry.isObject(); }))
+        return false;
+    if (!isInitialSyncRequest)
+        return true;
+    // What the first answer says of the rest is stored, and so read whole or not at all.
+    const Value remaining = page["remaining"];
+    if (!remaining.isNull() && !remaining.isArray())
+        return false;
+    const Value::Array pages = remaining.toArray();
+    const Value next = page["next_sync"];
+    return std::all_of(pages.begin(), pages.end(), [](const Value &url) { return url.isText(); }) &&
+           (next.isNull() || next.isText());
 }
 
 bool KVQAttendeeListDownloadOperation::isRefusedPage(const Error &error) {

@@ -47,8 +47,12 @@ private:
     void pageDidArrive(const QString &url, bool isInitialSyncRequest, const HttpReply &reply);
     /// Asks for the next page still to fetch, or ends the run when none is left.
     void continueWithRemainingPages(bool hasChangedAttendees);
-    /// Whether a page's failure is the service's refusal of that page alone, which asking again will not change.
+    /// Whether a page's failure is the service's refusal of that page alone, which asking again at once will not
+    /// change.
     static bool isRefusedPage(const Error &error);
+    /// Whether the answer has the shape of a page: its rows in a list of entries, and for a run's first answer the
+    /// further pages as a list of addresses and the next run's address as a text.
+    static bool isAttendeePage(const Value &page, bool isInitialSyncRequest);
     /// Writes the page's rows, and answers whether all of them were committed.
     bool parseAttendeeListPage(const Value &page, bool &hasChangedAttendees);
     std::vector<std::shared_ptr<Attendee>> parseAttendeesFromServerAttendeeDirectory(const Value::Array &entries);
@@ -74,6 +78,8 @@ private:
     QStringList m_remainingSyncUrls;
     /// The refusal of a page that this run passed over, which makes the run a failure.
     MaybeError m_pageRefusal;
+    /// The pages refused in this run, which stay listed until the run ends.
+    QStringList m_refusedPages;
 };
 
 } // namespace qh

@@ -185,6 +185,34 @@ TEST_F(FeedModel, ARefusedNextPageEndsTheFeedThere) {
     }
 }
 
+// A next page that names a page already asked for would bring the same posts again at every scroll: the feed ends
+// there, with what it brought shown once.
+TEST_F(FeedModel, ANextPageThatNamesAPageAlreadyAskedForEndsTheFeed) {
+    KVQSocialContentUnfilteredModel all(event);
+    reload(all);
+    const QString first = *all.socialFeedUrl();
+    const QString second = *services.send(u"GET"_s, first).json[u"next"_s].asText();
+    const Value::Object page = services.send(u"GET"_s, second).json.toObject();
+    for (const QString &named : {second, first}) {
+        SCOPED_TRACE(named.toStdString());
+        reload(all);
+        Value::Object looping = page;
+        looping[u"next"_s] = named;
+        services.clearRequests();
+        services.answer({.path = u"/feed/all"_s, .times = LocalServices::kAlways}, jsonString(looping)->toUtf8());
+        int pages = 0;
+        while (pages < 10 && nextPage(all))
+            ++pages;
+        EXPECT_EQ(pages, 1);
+        EXPECT_EQ(services.requests(u"/feed/all"_s).size(), 1);
+        EXPECT_FALSE(all.hasNextPage());
+        const QStringList ids = idsOf(all.feed());
+        EXPECT_EQ(ids.size(), 40);
+        EXPECT_EQ(std::set(ids.begin(), ids.end()).size(), 40u);
+        services.clearFaults();
+    }
+}
+
 // A first page that lacks its list of posts is no feed: the copy stays as it was, and the next page that is one brings
 // what changed meanwhile.
 TEST_F(FeedModel, AFirstPageWithoutItsListOfPostsLeavesTheCopyAsItWas) {
@@ -252,6 +280,21 @@ TEST_F(FeedModel, APostOfTheFirstPageThatCannotBeReadKeepsItsCopy) {
     reload(all);
     EXPECT_FALSE(idsOf(all.feed()).contains(u"shares:300"_s));
     EXPECT_FALSE(copy().contains(u"shares:300"_s));
+}
+
+// A reload that the service answers "unchanged" shows the first page's copy again: the next page is the one after
+// that copy, not the one after the last page read before, whose posts would otherwise be passed over.
+TEST_F(FeedModel, AnUnchangedReloadPagesOnFromItsFirstPage) {
+    KVQSocialContentUnfilteredModel all(event);
+    reload(all);
+    ASSERT_TRUE(nextPage(all));
+    ASSERT_TRUE(nextPage(all));
+    ASSERT_EQ(all.rowCount(), 60);
+    const QStringList second = idsOf(all.feed()).mid(20, 20);
+    reload(all);
+    ASSERT_EQ(all.rowCount(), 20);
+    ASSERT_TRUE(nextPage(all));
+    EXPECT_EQ(idsOf(all.feed()).mid(20), second);
 }
 
 TEST_F(FeedModel, AnUnchangedFeedIsShownFromItsOwnCopyAndEachFeedKeepsItsOwnDate) {

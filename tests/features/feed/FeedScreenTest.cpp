@@ -6,6 +6,7 @@
 #include "features/feed/LFSocialContentCommentViews.h"
 #include "features/feed/LFSocialContentCommentsViewController.h"
 #include "features/feed/LFSocialContentTableViewCell.h"
+#include "foundation/Json.h"
 #include "kit/controls/Button.h"
 #include "kit/controls/ImageView.h"
 #include "kit/controls/Label.h"
@@ -191,6 +192,33 @@ TEST_F(FeedScreen, ANextPageThatFailsEndsItsSpinnerAndIsNotAskedForAgainAtEveryS
     }
     EXPECT_EQ(nextPages(), 1);
     EXPECT_FALSE(table->tableFooterView());
+}
+
+TEST_F(FeedScreen, ANextPageThatNamesItselfIsAskedForOnceAndItsPostsShow) {
+    openAllActivity();
+    ASSERT_TRUE(sees(u"Checked in. Front row today."_s));
+    auto *table = find<TableView>(u"socialContentTable"_s);
+    ASSERT_TRUE(table);
+    const QString first = services.requests(u"/feed/all"_s).value(0).path;
+    const QString second = *services.send(u"GET"_s, first).json[u"next"_s].asText();
+    Value::Object page = services.send(u"GET"_s, second).json.toObject();
+    page[u"next"_s] = second;
+    services.answer({.path = u"/feed/all"_s, .times = LocalServices::kAlways}, jsonString(page)->toUtf8());
+    services.clearRequests();
+    const auto nextPages = [&] { return services.requests(u"/feed/all"_s).size(); };
+    const int rows = table->dataSource()->numberOfRows(*table, 0);
+    table->scrollToBottom();
+    ASSERT_TRUE(waitUntil(
+        [&] { return table->dataSource()->numberOfRows(*table, 0) == rows + 20 && !table->tableFooterView(); }));
+    for (int scroll = 0; scroll < 5; ++scroll) {
+        table->setContentOffset({0, 0});
+        table->scrollToBottom();
+        settle();
+        ASSERT_TRUE(waitUntil([&] { return !table->tableFooterView(); }));
+    }
+    EXPECT_EQ(nextPages(), 1);
+    EXPECT_EQ(table->dataSource()->numberOfRows(*table, 0), rows + 20);
+    services.clearFaults();
 }
 
 TEST_F(FeedScreen, TheSearchOverTheFeedEndsOnceItsPostsAreShown) {

@@ -228,7 +228,7 @@ TEST_F(FeedWrites, ACommentThatFailedIsKeptForTheUserAloneSoThatSendingItAgainPo
 }
 
 // An older page of comments that is no page leaves the thread as it is; one that lists a comment shown already, a null
-// or a comment without an oid adds only the others.
+// or a comment without an oid adds only the others, and one that names itself ends the thread there.
 TEST_F(FeedWrites, AnOddPageOfCommentsAddsOnlyTheCommentsThatItHolds) {
     auto &model = *models.emplace_back(std::make_shared<KVQSocialContentUnfilteredModel>(event));
     model.reload();
@@ -248,16 +248,18 @@ TEST_F(FeedWrites, AnOddPageOfCommentsAddsOnlyTheCommentsThatItHolds) {
     load(true);
     const int rows = comments.numberOfCommentItems();
     ASSERT_TRUE(comments.viewPreviousUrl());
-    for (const char *odd : {"{}", R"({"data": null, "links": {}})", R"({"data": {}})"}) {
+    const MaybeText older = comments.viewPreviousUrl();
+    for (const char *odd :
+         {"{}", R"({"data": null, "links": {}})", R"({"data": {}})", R"({"data": [[]], "links": {}})"}) {
         services.answer({.path = u"/comments"_s}, odd);
         load(false);
         EXPECT_EQ(comments.numberOfCommentItems(), rows) << odd;
-        EXPECT_TRUE(comments.viewPreviousUrl()) << odd;
+        EXPECT_EQ(comments.viewPreviousUrl(), older) << odd;
     }
 
     Value::Object page = services.send(u"GET"_s, *comments.viewPreviousUrl()).json.toObject();
     Value::Array data = page.value(u"data"_s).toArray();
-    const int older = int(data.size());
+    const int olderCount = int(data.size());
     Value::Object anonymous = data.value(0).toObject();
     Value::Object attributes = anonymous.value(u"attributes"_s).toObject();
     attributes.insert(u"oid"_s, u""_s);
@@ -266,7 +268,20 @@ TEST_F(FeedWrites, AnOddPageOfCommentsAddsOnlyTheCommentsThatItHolds) {
     page.insert(u"data"_s, data);
     services.answer({.path = u"/comments"_s}, jsonString(Value(page)).value_or(QString()).toUtf8());
     load(false);
-    EXPECT_EQ(comments.numberOfCommentItems(), rows + older);
+    EXPECT_EQ(comments.numberOfCommentItems(), rows + olderCount);
+
+    // An older page that names itself is read once, and "View Previous" goes.
+    ASSERT_TRUE(comments.viewPreviousUrl());
+    Value::Object last = services.send(u"GET"_s, *comments.viewPreviousUrl()).json.toObject();
+    const int lastCount = int(last.value(u"data"_s).toArray().size());
+    last.insert(u"links"_s, Value::Object{{u"next"_s, *comments.viewPreviousUrl()}});
+    services.answer({.path = u"/comments"_s, .times = LocalServices::kAlways},
+                    jsonString(Value(last)).value_or(QString()).toUtf8());
+    load(false);
+    EXPECT_EQ(comments.numberOfCommentItems(), rows + olderCount + lastCount - 1);
+    EXPECT_FALSE(comments.viewPreviousUrl());
+    EXPECT_NE(comments.commentItemAtIndex(1)->kind, LFSocialContentCommentsModel::Row::Kind::ViewPrevious);
+    services.clearFaults();
 }
 
 // A thread of 10,000 comments, some listed twice on a page and some again on the older page, lists each once, in the
