@@ -706,7 +706,8 @@ void LFGameDatasource::handlePlayerLogin(const Notice &notice) {
 void LFGameDatasource::mergeCurrentUserWithAnonymousPlayer(const std::shared_ptr<User> &user,
                                                            std::function<void(LFPlayer::Ptr)> completion) {
     const MaybeText userToken = user->accessToken();
-    const MaybeText anonymousToken = currentPlayer()->accessToken;
+    const LFPlayer::Ptr anonymous = currentPlayer();
+    const MaybeText anonymousToken = anonymous->accessToken;
     if (!lf_hasText(userToken) || !anonymousToken) {
         logError("Do not have the required information needed to successfully merge the players together.");
         completion(nullptr);
@@ -718,7 +719,7 @@ void LFGameDatasource::mergeCurrentUserWithAnonymousPlayer(const std::shared_ptr
         if (!m_heldDuringMerge)
             m_heldDuringMerge.emplace();
     }
-    syncGameProgress([weak = weak_from_this(), userToken, anonymousToken, completion](bool synced) {
+    syncGameProgress([weak = weak_from_this(), user, anonymous, userToken, anonymousToken, completion](bool synced) {
         const Self self = weak.lock();
         if (!self) {
             completion(nullptr);
@@ -731,11 +732,18 @@ void LFGameDatasource::mergeCurrentUserWithAnonymousPlayer(const std::shared_ptr
         }
         LFGameHttpClient::mergeUserWithAnonymousPlayer(
             self->m_event->oid, userToken, anonymousToken,
-            [self, userToken, completion](const LFGameServerResponse &response) {
-                self->m_queue.async([self, userToken, completion, response] {
+            [self, user, anonymous, userToken, completion](const LFGameServerResponse &response) {
+                self->m_queue.async([self, user, anonymous, userToken, completion, response] {
                     const auto playerDict = response.json ? object(*response.json, Key::Player) : std::nullopt;
                     const MaybeText uuid = playerDict ? id(*playerDict, Key::Uuid) : std::nullopt;
-                    if (!response.isSuccess()) {
+                    // A sign-out meanwhile has put a new local player in the place of the anonymous one: whoever
+                    // plays next must not count for the attendee who left.
+                    const bool isCurrent = self->currentPlayer()->uuid == anonymous->uuid && user->isAuthenticated() &&
+                                           user->accessToken() == userToken;
+                    if (!isCurrent) {
+                        logInfo("The merge of game player %@ came after the sign-in ended, and is dropped",
+                                anonymous->uuid);
+                    } else if (!response.isSuccess()) {
                         logError("There was an error merging players with registered users.  You should investigate.");
                     } else if (!uuid) {
                         logError("The merge answered no player uuid, so the game's player stays.");

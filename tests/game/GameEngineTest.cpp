@@ -387,6 +387,34 @@ TEST(GameSync, AnActionReportedWhilePlayersMergeCountsForTheAttendeeAndIsSent) {
     EXPECT_EQ(game.column(u"SELECT count(*) FROM player_actions"_s), QStringList("0")) << "an action was never sent";
 }
 
+// Whoever holds the device after the attendee signed out plays as a new local player, also when the merge of the
+// attendee's sign-in is answered only then.
+TEST(GameSync, AMergeAnsweredAfterASignOutLeavesTheNextPersonsPlayerAlone) {
+    GameEvent game;
+    game.eventManager->holdRuns();
+    const UserPtr user = game.signIn(sample::kAttendee);
+    game.services.stall({.path = u"/games/northlight/players/"_s, .method = u"POST"_s});
+    bool merged = false;
+    const Lifetime lifetime;
+    notifications().observe(kKVQUserHTTPClientNotificationUserMergeKey, lifetime,
+                            [&](const Notice &) { merged = true; });
+    notifications().post(kLFWebAuthControllerDidHideNotification, {{"success", true}});
+    ASSERT_TRUE(waitUntil([&] { return game.services.requests(u"/games/northlight/players/"_s).size() == 1; }));
+
+    // A sign-out empties the game's tables of the user, and the app's wiring then drops the cached player.
+    user->setAccessToken({});
+    bool replaced = false;
+    game.game()->removeCachedPlayer([&] { replaced = true; });
+    ASSERT_TRUE(waitUntil([&] { return replaced; }));
+    const LFPlayer::Ptr next = game.player();
+    game.services.clearFaults();
+    ASSERT_TRUE(waitUntil([&] { return merged; }));
+    game.settle();
+    EXPECT_EQ(game.player()->uuid, next->uuid);
+    EXPECT_FALSE(game.player()->accessToken);
+    EXPECT_EQ(game.column(u"SELECT uuid FROM player"_s), QStringList(*next->uuid));
+}
+
 TEST(GameLeaderboard, ListsThePlayersByRankWithTheCurrentOne) {
     GameEvent game;
     game.report(GameTrigger::ViewSchedule);
