@@ -547,14 +547,21 @@ void LFGameDatasource::fetchAllProgressFromServer(const LFPlayer::Ptr &player, C
     }
     LFGameHttpClient::fetchPlayerProgress(
         m_event->oid, player->uuid, player->accessToken,
-        [weak = weak_from_this(), completion](const LFGameServerResponse &response) {
+        [weak = weak_from_this(), player, completion](const LFGameServerResponse &response) {
             const Self self = weak.lock();
             if (!self) {
                 completion(false);
                 return;
             }
             self->later(
-                [response, completion](const Self &self) {
+                [player, response, completion](const Self &self) {
+                    // A sign-out meanwhile has put a new local player in the place of the one this progress is of.
+                    if (self->currentPlayer()->uuid != player->uuid) {
+                        logInfo("The progress of game player %@ came after it was replaced, and is dropped",
+                                player->uuid);
+                        completion(false);
+                        return;
+                    }
                     if (!response.isSuccess()) {
                         logError("There was a mistake syncing so progress was not synced successfully.");
                         completion(false);

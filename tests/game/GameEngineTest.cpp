@@ -415,6 +415,42 @@ TEST(GameSync, AMergeAnsweredAfterASignOutLeavesTheNextPersonsPlayerAlone) {
     EXPECT_EQ(game.column(u"SELECT uuid FROM player"_s), QStringList(*next->uuid));
 }
 
+// The same holds for the attendee's progress when its answer comes after the sign-out.
+TEST(GameSync, ProgressAnsweredAfterASignOutLeavesTheNextPersonsPlayerAlone) {
+    GameEvent game;
+    game.eventManager->holdRuns();
+    const UserPtr user = game.signIn(sample::kAttendee);
+    game.report(GameTrigger::ViewSchedule);
+    game.settle();
+    ASSERT_TRUE(closeSignInAndWaitForTheMerge());
+    game.settle();
+    ASSERT_TRUE(game.sync());
+    ASSERT_GT(game.player()->score.value_or(0), 0);
+
+    game.services.stall({.path = u"/games/northlight/players/player-maya/"_s, .method = u"GET"_s});
+    std::optional<bool> synced;
+    game.game()->syncGameProgress([&](bool success) { synced = success; });
+    ASSERT_TRUE(waitUntil([&] { return !game.services.requests(u"/players/player-maya/"_s).isEmpty(); }));
+    // A sign-out empties the game's tables of the user, and the app's wiring then drops the cached player.
+    user->setAccessToken({});
+    LFDataObjectManagedContextManager::lfDataObjectGameManagedContextForEvent(game.oid).queue.inDatabase(
+        [](KVQDatabase &db) {
+            for (const char *table : {"player_progress", "player", "player_actions"})
+                db.executeUpdate(u"DELETE FROM %1"_s.arg(QLatin1String(table)));
+        });
+    bool replaced = false;
+    game.game()->removeCachedPlayer([&] { replaced = true; });
+    ASSERT_TRUE(waitUntil([&] { return replaced; }));
+    const LFPlayer::Ptr next = game.player();
+    game.services.clearFaults();
+    ASSERT_TRUE(waitUntil([&] { return synced.has_value(); }));
+    game.settle();
+    EXPECT_EQ(game.player()->uuid, next->uuid);
+    EXPECT_EQ(game.player()->score.value_or(0), 0);
+    EXPECT_EQ(game.column(u"SELECT uuid FROM player"_s), QStringList(*next->uuid));
+    EXPECT_EQ(game.column(u"SELECT count(*) FROM player_progress"_s), QStringList("0"));
+}
+
 TEST(GameLeaderboard, ListsThePlayersByRankWithTheCurrentOne) {
     GameEvent game;
     game.report(GameTrigger::ViewSchedule);
