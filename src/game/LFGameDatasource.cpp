@@ -799,18 +799,20 @@ void LFGameDatasource::sendNextPlayersSettings() {
     LFGameHttpClient::updatePlayerSettings(
         m_event->oid, next.uuid, next.token,
         {{rawValue(Key::PlayerVisible), next.playerVisible}, {rawValue(Key::GameOptOut), next.gameOptOut}},
-        [weak = weak_from_this(), completion = next.completion](const LFGameServerResponse &response) {
+        [weak = weak_from_this(), uuid = next.uuid,
+         completion = next.completion](const LFGameServerResponse &response) {
             const Self self = weak.lock();
             if (!self) {
                 complete(completion, false);
                 return;
             }
             self->later(
-                [response, completion](const Self &self) {
+                [uuid, response, completion](const Self &self) {
                     const auto playerDict =
                         response.isSuccess() && response.json ? object(*response.json, Key::Player) : std::nullopt;
                     const Value visible = playerDict ? member(*playerDict, Key::Visible) : Value();
-                    if (visible.isBool()) {
+                    // The place on the leaderboard is the sent player's: one that replaced it meanwhile keeps its own.
+                    if (visible.isBool() && self->currentPlayer()->uuid == uuid) {
                         const LFPlayer::Ptr changed = self->copyOfCurrentPlayer();
                         changed->visible = visible.toBool();
                         changed->saveInDatabaseQueue(self->m_databaseQueue);

@@ -955,5 +955,27 @@ TEST(GamePlayer, LeavingTheLeaderboardIsSentAndTheServicesAnswerKept) {
     EXPECT_EQ(puts[0].body["player"]["player_visible"], Value(false));
 }
 
+// A wipe of the user's data while the settings are on their way leaves the new player's own leaderboard place alone.
+TEST(GamePlayer, SettingsAnsweredAfterTheirPlayerWasReplacedLeaveTheNewOneAlone) {
+    GameEvent game;
+    game.settle();
+    auto hidden = std::make_shared<LFPlayer>(*game.player());
+    hidden->playerVisible = false;
+    game.services.stall({.path = u"/players/"_s, .method = u"PUT"_s});
+    std::optional<bool> sent;
+    game.game()->updatePlayersSettings(hidden, [&](bool success) { sent = success; });
+    ASSERT_TRUE(waitUntil([&] { return game.services.requests(u"/players/"_s).size() == 1; }));
+    bool replaced = false;
+    game.game()->removeCachedPlayer([&] { replaced = true; });
+    ASSERT_TRUE(waitUntil([&] { return replaced; }));
+    const LFPlayer::Ptr next = game.player();
+    game.services.clearFaults();
+    ASSERT_TRUE(waitUntil([&] { return sent.has_value(); }));
+    game.settle();
+    EXPECT_EQ(game.player()->uuid, next->uuid);
+    EXPECT_TRUE(game.player()->visible.value_or(true));
+    EXPECT_EQ(game.column(u"SELECT visible FROM player"_s), QStringList("1"));
+}
+
 } // namespace
 } // namespace qh::test
