@@ -547,14 +547,21 @@ void LFGameDatasource::fetchAllProgressFromServer(const LFPlayer::Ptr &player, C
     }
     LFGameHttpClient::fetchPlayerProgress(
         m_event->oid, player->uuid, player->accessToken,
-        [weak = weak_from_this(), completion](const LFGameServerResponse &response) {
+        [weak = weak_from_this(), player, completion](const LFGameServerResponse &response) {
             const Self self = weak.lock();
             if (!self) {
                 completion(false);
                 return;
             }
             self->later(
-                [response, completion](const Self &self) {
+                [player, response, completion](const Self &self) {
+                    // A sign-out meanwhile has put a new local player in the place of the one this progress is of.
+                    if (self->currentPlayer()->uuid != player->uuid) {
+                        logInfo("The progress of game player %@ came after it was replaced, and is dropped",
+                                player->uuid);
+                        completion(false);
+                        return;
+                    }
                     if (!response.isSuccess()) {
                         logError("There was a mistake syncing so progress was not synced successfully.");
                         completion(false);
@@ -706,7 +713,8 @@ void LFGameDatasource::handlePlayerLogin(const Notice &notice) {
 void LFGameDatasource::mergeCurrentUserWithAnonymousPlayer(const std::shared_ptr<User> &user,
                                                            std::function<void(LFPlayer::Ptr)> completion) {
     const MaybeText userToken = user->accessToken();
-    const MaybeText anonymousToken = currentPlayer()->accessToken;
+    const LFPlayer::Ptr anonymous = currentPlayer();
+    const MaybeText anonymousToken = anonymous->accessToken;
     if (!lf_hasText(userToken) || !anonymousToken) {
         logError("Do not have the required information needed to successfully merge the players together.");
         completion(nullptr);
@@ -718,7 +726,7 @@ void LFGameDatasource::mergeCurrentUserWithAnonymousPlayer(const std::shared_ptr
         if (!m_heldDuringMerge)
             m_heldDuringMerge.emplace();
     }
-    syncGameProgress([weak = weak_from_this(), userToken, anonymousToken, completion](bool synced) {
+    syncGameProgress([weak = weak_from_this(), user, anonymous, userToken, anonymousToken, completion](bool synced) {
         const Self self = weak.lock();
         if (!self) {
             completion(nullptr);
@@ -731,11 +739,18 @@ void LFGameDatasource::mergeCurrentUserWithAnonymousPlayer(const std::shared_ptr
         }
         LFGameHttpClient::mergeUserWithAnonymousPlayer(
             self->m_event->oid, userToken, anonymousToken,
-            [self, userToken, completion](const LFGameServerResponse &response) {
-                self->m_queue.async([self, userToken, completion, response] {
+            [self, user, anonymous, userToken, completion](const LFGameServerResponse &response) {
+                self->m_queue.async([self, user, anonymous, userToken, completion, response] {
                     const auto playerDict = response.json ? object(*response.json, Key::Player) : std::nullopt;
                     const MaybeText uuid = playerDict ? id(*playerDict, Key::Uuid) : std::nullopt;
-                    if (!response.isSuccess()) {
+                    // A sign-out meanwhile has put a new local player in the place of the anonymous one: whoever
+                    // plays next must not count for the attendee who left.
+                    const bool isCurrent = self->currentPlayer()->uuid == anonymous->uuid && user->isAuthenticated() &&
+                                           user->accessToken() == userToken;
+                    if (!isCurrent) {
+                        logInfo("The merge of game player %@ came after the sign-in ended, and is dropped",
+                                anonymous->uuid);
+                    } else if (!response.isSuccess()) {
                         logError("There was an error merging players with registered users.  You should investigate.");
                     } else if (!uuid) {
                         logError("The merge answered no player uuid, so the game's player stays.");
@@ -784,18 +799,20 @@ void LFGameDatasource::sendNextPlayersSettings() {
     LFGameHttpClient::updatePlayerSettings(
         m_event->oid, next.uuid, next.token,
         {{rawValue(Key::PlayerVisible), next.playerVisible}, {rawValue(Key::GameOptOut), next.gameOptOut}},
-        [weak = weak_from_this(), completion = next.completion](const LFGameServerResponse &response) {
+        [weak = weak_from_this(), uuid = next.uuid,
+         completion = next.completion](const LFGameServerResponse &response) {
             const Self self = weak.lock();
             if (!self) {
                 complete(completion, false);
                 return;
             }
             self->later(
-                [response, completion](const Self &self) {
+                [uuid, response, completion](const Self &self) {
                     const auto playerDict =
                         response.isSuccess() && response.json ? object(*response.json, Key::Player) : std::nullopt;
                     const Value visible = playerDict ? member(*playerDict, Key::Visible) : Value();
-                    if (visible.isBool()) {
+                    // The place on the leaderboard is the sent player's: one that replaced it meanwhile keeps its own.
+                    if (visible.isBool() && self->currentPlayer()->uuid == uuid) {
                         const LFPlayer::Ptr changed = self->copyOfCurrentPlayer();
                         changed->visible = visible.toBool();
                         changed->saveInDatabaseQueue(self->m_databaseQueue);

@@ -2,11 +2,14 @@
 
 #include "platform/Dispatch.h"
 #include "platform/Files.h"
+#include "platform/Log.h"
 #include "platform/Port.h"
 #include "platform/http/Reachability.h"
 #include "polling/TXPTexts.h"
 #include "polling/sync/TXPSyncService.h"
 #include "polling/sync/TXPURLUtils.h"
+
+#include <QPointer>
 
 namespace qh {
 
@@ -359,8 +362,19 @@ void launch(qint64 surveyId, const TXPSessionContext &context, const TXPJson &me
 
 void TXPolling::launchSurvey(qint64 surveyId, const TXPSessionContext &context, const TXPJson &metaData,
                              TXPollingBlocks::Completion completion) {
+    // The survey opens over the screen it was asked from: once another has come on top, also another event's, the
+    // person has gone on, and the survey would cover what they went to.
+    const QObject *asked = port<TXPSurveyScreens>().presenter();
     launch(surveyId, context, metaData, std::move(completion),
-           [](const TXPSurveyContextPtr &opened, TXPollingBlocks &blocks) {
+           [asked, from = QPointer<const QObject>(asked)](const TXPSurveyContextPtr &opened, TXPollingBlocks &blocks) {
+               if ((asked && !from) || port<TXPSurveyScreens>().presenter() != asked) {
+                   logInfo("Survey %@ opened after the screen it was asked from was left, and is not shown",
+                           opened->survey->surveyId().value_or(0));
+                   if (blocks.completionBlock)
+                       blocks.completionBlock(opened->survey->surveyId().value_or(0), false,
+                                              launchError(2102, u"Presenting controller is nil"_s));
+                   return;
+               }
                port<TXPSurveyScreens>().presentSurvey(opened, blocks);
            });
 }

@@ -47,6 +47,8 @@ struct TXPollingBlocks {
 struct TXPSurveyScreens {
     virtual ~TXPSurveyScreens() = default;
     virtual void presentSurvey(const TXPSurveyContextPtr &context, TXPollingBlocks &blocks);
+    /// The screen that a survey opened now would be shown over, when there is one.
+    virtual QObject *presenter() const { return nullptr; }
     /// Shows the survey inside a screen of the host, in the given frame of its view or over all of it.
     virtual void embedSurvey(const TXPSurveyContextPtr &context, TXPollingBlocks &blocks, QObject *viewController,
                              std::optional<QRect> frame);

@@ -25,6 +25,7 @@
 #include "telemetry/LFCrashReporter.h"
 
 #include <QTemporaryDir>
+#include <QThread>
 
 namespace qh::test {
 
@@ -266,15 +267,67 @@ TEST(CommandLine, TakesAPushThatNamesAnEventAndRefusesOneThatOpensNothing) {
     }
 }
 
+/// The app that has the home, listening on a thread of its own as another process would.
+class RunningApp {
+public:
+    RunningApp() {
+        m_thread.start();
+        m_context.moveToThread(&m_thread);
+        QMetaObject::invokeMethod(
+            &m_context,
+            [this] {
+                m_instance.emplace();
+                EXPECT_TRUE(m_instance->claim());
+                m_instance->listen();
+                m_instance->received.connect(Owner::forever(), [this](const LaunchOptions &request) {
+                    const std::scoped_lock lock(m_mutex);
+                    m_received = request;
+                });
+            },
+            Qt::BlockingQueuedConnection);
+    }
+    ~RunningApp() {
+        QMetaObject::invokeMethod(
+            &m_context, [this] { m_instance.reset(); }, Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+    }
+    std::optional<LaunchOptions> received() const {
+        const std::scoped_lock lock(m_mutex);
+        return m_received;
+    }
+
+private:
+    QThread m_thread;
+    QObject m_context;
+    std::optional<SingleInstance> m_instance;
+    mutable std::mutex m_mutex;
+    std::optional<LaunchOptions> m_received;
+};
+
 TEST(SingleInstance, ASecondStartHandsItsRouteToTheFirst) {
-    SingleInstance first, second;
-    ASSERT_TRUE(first.claim());
-    first.listen();
-    MaybeText url;
-    first.received.connect(Owner::forever(), [&](const LaunchOptions &request) { url = request.url; });
+    SingleInstance second;
+    const RunningApp first;
     ASSERT_FALSE(second.claim());
     ASSERT_TRUE(second.handOver({.url = "kv://sponsors"}));
-    EXPECT_TRUE(waitUntil([&] { return url == "kv://sponsors"; }));
+    EXPECT_TRUE(waitUntil([&] { return first.received() && first.received()->url == "kv://sponsors"; }));
+}
+
+// A push carries its whole payload, which can be large: the running app takes it whole, and a second start whose
+// push the running app did not take says so.
+TEST(SingleInstance, ASecondStartHandsALargePushWholeOrSaysThatItCouldNot) {
+    const Value push = Value::Object{{u"event_oid"_s, sample::kEvent}, {u"body"_s, QString(300 * 1024, u'p')}};
+    SingleInstance second;
+    {
+        const RunningApp first;
+        EXPECT_TRUE(second.handOver({.remoteNotification = push}));
+        EXPECT_TRUE(waitUntil([&] { return first.received() && first.received()->remoteNotification == push; }));
+    }
+    // A running app that takes the connection but never reads it, here for being busy on this same thread.
+    SingleInstance busy;
+    ASSERT_TRUE(busy.claim());
+    busy.listen();
+    EXPECT_FALSE(second.handOver({.remoteNotification = push}));
 }
 
 } // namespace qh::test

@@ -387,6 +387,70 @@ TEST(GameSync, AnActionReportedWhilePlayersMergeCountsForTheAttendeeAndIsSent) {
     EXPECT_EQ(game.column(u"SELECT count(*) FROM player_actions"_s), QStringList("0")) << "an action was never sent";
 }
 
+// Whoever holds the device after the attendee signed out plays as a new local player, also when the merge of the
+// attendee's sign-in is answered only then.
+TEST(GameSync, AMergeAnsweredAfterASignOutLeavesTheNextPersonsPlayerAlone) {
+    GameEvent game;
+    game.eventManager->holdRuns();
+    const UserPtr user = game.signIn(sample::kAttendee);
+    game.services.stall({.path = u"/games/northlight/players/"_s, .method = u"POST"_s});
+    bool merged = false;
+    const Lifetime lifetime;
+    notifications().observe(kKVQUserHTTPClientNotificationUserMergeKey, lifetime,
+                            [&](const Notice &) { merged = true; });
+    notifications().post(kLFWebAuthControllerDidHideNotification, {{"success", true}});
+    ASSERT_TRUE(waitUntil([&] { return game.services.requests(u"/games/northlight/players/"_s).size() == 1; }));
+
+    // A sign-out empties the game's tables of the user, and the app's wiring then drops the cached player.
+    user->setAccessToken({});
+    bool replaced = false;
+    game.game()->removeCachedPlayer([&] { replaced = true; });
+    ASSERT_TRUE(waitUntil([&] { return replaced; }));
+    const LFPlayer::Ptr next = game.player();
+    game.services.clearFaults();
+    ASSERT_TRUE(waitUntil([&] { return merged; }));
+    game.settle();
+    EXPECT_EQ(game.player()->uuid, next->uuid);
+    EXPECT_FALSE(game.player()->accessToken);
+    EXPECT_EQ(game.column(u"SELECT uuid FROM player"_s), QStringList(*next->uuid));
+}
+
+// The same holds for the attendee's progress when its answer comes after the sign-out.
+TEST(GameSync, ProgressAnsweredAfterASignOutLeavesTheNextPersonsPlayerAlone) {
+    GameEvent game;
+    game.eventManager->holdRuns();
+    const UserPtr user = game.signIn(sample::kAttendee);
+    game.report(GameTrigger::ViewSchedule);
+    game.settle();
+    ASSERT_TRUE(closeSignInAndWaitForTheMerge());
+    game.settle();
+    ASSERT_TRUE(game.sync());
+    ASSERT_GT(game.player()->score.value_or(0), 0);
+
+    game.services.stall({.path = u"/games/northlight/players/player-maya/"_s, .method = u"GET"_s});
+    std::optional<bool> synced;
+    game.game()->syncGameProgress([&](bool success) { synced = success; });
+    ASSERT_TRUE(waitUntil([&] { return !game.services.requests(u"/players/player-maya/"_s).isEmpty(); }));
+    // A sign-out empties the game's tables of the user, and the app's wiring then drops the cached player.
+    user->setAccessToken({});
+    LFDataObjectManagedContextManager::lfDataObjectGameManagedContextForEvent(game.oid).queue.inDatabase(
+        [](KVQDatabase &db) {
+            for (const char *table : {"player_progress", "player", "player_actions"})
+                db.executeUpdate(u"DELETE FROM %1"_s.arg(QLatin1String(table)));
+        });
+    bool replaced = false;
+    game.game()->removeCachedPlayer([&] { replaced = true; });
+    ASSERT_TRUE(waitUntil([&] { return replaced; }));
+    const LFPlayer::Ptr next = game.player();
+    game.services.clearFaults();
+    ASSERT_TRUE(waitUntil([&] { return synced.has_value(); }));
+    game.settle();
+    EXPECT_EQ(game.player()->uuid, next->uuid);
+    EXPECT_EQ(game.player()->score.value_or(0), 0);
+    EXPECT_EQ(game.column(u"SELECT uuid FROM player"_s), QStringList(*next->uuid));
+    EXPECT_EQ(game.column(u"SELECT count(*) FROM player_progress"_s), QStringList("0"));
+}
+
 TEST(GameLeaderboard, ListsThePlayersByRankWithTheCurrentOne) {
     GameEvent game;
     game.report(GameTrigger::ViewSchedule);
@@ -889,6 +953,28 @@ TEST(GamePlayer, LeavingTheLeaderboardIsSentAndTheServicesAnswerKept) {
     ASSERT_EQ(puts.size(), 1);
     EXPECT_EQ(puts[0].method, u"PUT"_s);
     EXPECT_EQ(puts[0].body["player"]["player_visible"], Value(false));
+}
+
+// A wipe of the user's data while the settings are on their way leaves the new player's own leaderboard place alone.
+TEST(GamePlayer, SettingsAnsweredAfterTheirPlayerWasReplacedLeaveTheNewOneAlone) {
+    GameEvent game;
+    game.settle();
+    auto hidden = std::make_shared<LFPlayer>(*game.player());
+    hidden->playerVisible = false;
+    game.services.stall({.path = u"/players/"_s, .method = u"PUT"_s});
+    std::optional<bool> sent;
+    game.game()->updatePlayersSettings(hidden, [&](bool success) { sent = success; });
+    ASSERT_TRUE(waitUntil([&] { return game.services.requests(u"/players/"_s).size() == 1; }));
+    bool replaced = false;
+    game.game()->removeCachedPlayer([&] { replaced = true; });
+    ASSERT_TRUE(waitUntil([&] { return replaced; }));
+    const LFPlayer::Ptr next = game.player();
+    game.services.clearFaults();
+    ASSERT_TRUE(waitUntil([&] { return sent.has_value(); }));
+    game.settle();
+    EXPECT_EQ(game.player()->uuid, next->uuid);
+    EXPECT_TRUE(game.player()->visible.value_or(true));
+    EXPECT_EQ(game.column(u"SELECT visible FROM player"_s), QStringList("1"));
 }
 
 } // namespace

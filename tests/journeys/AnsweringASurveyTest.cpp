@@ -12,12 +12,15 @@
 #include "kit/web/WebView.h"
 #include "navigation/KVQNavigator.h"
 #include "polling/TXPolling.h"
+#include "polling/store/TXPStorageService.h"
 #include "polling/sync/TXPSyncService.h"
 #include "support/platform/Recorders.h"
 #include "theme/ThemeKeys.h"
 #include "theme/Theming.h"
 
 #include <QTest>
+
+#include <semaphore>
 
 namespace qh::test {
 
@@ -217,6 +220,33 @@ TEST_P(AnsweringASurvey, ANewcomerReachesTheFeedbackAndThePollFromTheSideMenu) {
     startSurveyFromSideMenu("Session Feedback", "How would you rate this session overall?");
     leaveSurvey("Exit Survey", "How would you rate this session overall?");
     startSurveyFromSideMenu("Live Poll", "Vote for the track that should get one more workshop");
+}
+
+// A survey whose store answers only after the person has gone to another screen stays out of the way, and says
+// nothing there.
+TEST_P(AnsweringASurvey, ASurveyThatOpensAfterThePersonWentOnIsNotShownOverWhereTheyWent) {
+    startInSampleEvent();
+    ASSERT_TRUE(waitUntil(everySurveyIsReady, std::chrono::seconds(60)));
+    // The store answers late: its queue waits until the gate opens.
+    struct Gate {
+        ~Gate() { open.release(); }
+        std::binary_semaphore open{0};
+    };
+    const auto gate = std::make_shared<Gate>();
+    TXPStorageService::launchIoQueue().async([gate] { gate->open.acquire(); });
+    const LogRecorder log;
+    std::optional<bool> launched;
+    KVQNavigator::sharedInstance().open(kFeedbackRoute, [&](bool success) { launched = success; });
+    ASSERT_TRUE(open(u"kv://sponsors"_s));
+    ASSERT_TRUE(sees("Sponsors"));
+
+    gate->open.release();
+    const QString question = u"How would you rate this session overall?"_s;
+    ASSERT_TRUE(waitUntil([&] { return log.contains(u"is not shown"_s) || visibleTexts().contains(question); }));
+    settle();
+    EXPECT_FALSE(visibleTexts().contains(question)) << "the survey covers the screen the person went to";
+    EXPECT_TRUE(sees("Sponsors"));
+    EXPECT_FALSE(isPromptShown());
 }
 
 TEST_P(AnsweringASurvey, LeavingHalfWayAndComingBackResumesOnTheSameQuestion) {

@@ -8,6 +8,7 @@
 #include "foundation/strings/Strings.h"
 #include "platform/Port.h"
 #include "platform/http/Reachability.h"
+#include "support/platform/Recorders.h"
 #include "support/platform/Wait.h"
 #include "support/sync/SampleEvent.h"
 #include "sync/offline/KVQURLOfflineRequestCache.h"
@@ -239,6 +240,38 @@ TEST_F(BadgeStore, ACodeFetchedOfflineArrivesThroughTheCacheAfterARestart) {
     retryParkedRequests();
     EXPECT_EQ(storedCode(), LocalServices::badgeCode(sample::kPatron));
     EXPECT_EQ(services.requests(u"/badges/"_s).size(), 1);
+}
+
+// The badge shows the code of its present address, however late the code of its former one arrives.
+TEST_F(BadgeStore, ACodeOfAFormerAddressThatArrivesLateOrParkedIsNotKept) {
+    {
+        SCOPED_TRACE("late");
+        const LogRecorder log;
+        services.stall({.path = u"/badges/northlight/%1/"_s.arg(sample::kPatron)});
+        persist(badgeJson());
+        ASSERT_TRUE(waitUntil([&] { return services.requests(u"/badges/"_s).size() == 1; }));
+        persist(badgeJson(sample::kAttendee));
+        EXPECT_EQ(storedCode(), LocalServices::badgeCode(sample::kAttendee));
+        services.clearFaults();
+        ASSERT_TRUE(waitUntil([&] {
+            return log.contains(u"no longer has"_s) || storedCode() != LocalServices::badgeCode(sample::kAttendee);
+        }));
+        EXPECT_EQ(storedCode(), LocalServices::badgeCode(sample::kAttendee));
+    }
+    {
+        SCOPED_TRACE("parked");
+        Reachability::setAirplaneMode(true);
+        persist(badgeJson());
+        const OfflineRequestTag tag{kBadgeQRCodeRequest, *Badge::store().recordIdentifier(*badge())};
+        ASSERT_TRUE(
+            waitUntil([&] { return KVQURLOfflineRequestCache::sharedInstance().hasCachedRequestOperation(tag); }));
+        persist(badgeJson(sample::kAttendee));
+        drainMainQueue();
+        Reachability::setAirplaneMode(false);
+        retryParkedRequests();
+        EXPECT_EQ(storedCode(), LocalServices::badgeCode(sample::kAttendee));
+        EXPECT_FALSE(KVQURLOfflineRequestCache::sharedInstance().hasCachedRequestOperation(tag));
+    }
 }
 
 TEST_F(BadgeStore, AnAnswerThatIsNoPictureOrNoAddressLeavesTheBadgeWithoutACode) {

@@ -212,6 +212,7 @@ struct NavigatorSurveyScreens final : TXPSurveyScreens {
     void presentSurvey(const TXPSurveyContextPtr &context, TXPollingBlocks &blocks) override {
         presentSurveyScreens(context, blocks);
     }
+    QObject *presenter() const override { return KVQNavigator::sharedInstance().visibleViewController().get(); }
     void embedSurvey(const TXPSurveyContextPtr &context, TXPollingBlocks &blocks, QObject *viewController,
                      std::optional<QRect> frame) override {
         if (auto *host = dynamic_cast<ViewController *>(viewController))

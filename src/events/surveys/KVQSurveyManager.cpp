@@ -17,6 +17,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Port.h"
 #include "platform/http/Reachability.h"
+#include "polling/TXPTexts.h"
 #include "sync/ScreenPorts.h"
 #include "sync/down_sync/DownSyncNotifications.h"
 #include "sync/http/KVQWebServiceClientHelper.h"
@@ -270,6 +271,12 @@ void KVQSurveyManager::launchSurvey(const std::shared_ptr<Survey> &survey, const
                                 }
                                 surveyLog("Failed To Launch Survey '%@': %@", id,
                                           error ? error->description() : QString());
+                                // With no screen left to show it over, the person has gone on: nothing is said.
+                                if (error && error->is(TXP_SURVEY_ERROR_DOMAIN, 2102)) {
+                                    if (completion)
+                                        completion(false);
+                                    return;
+                                }
                                 showUnavailable(QuillhavenStrings::SurveyNotCurrentlyAvailable(), completion);
                             }));
 }

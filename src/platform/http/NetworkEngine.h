@@ -117,11 +117,11 @@ public:
     virtual std::optional<bool> followDisconnection(std::function<void(bool isDisconnected)> changed) = 0;
 
     /// Listens on `name`, taking it from an earlier process that left it behind, open to this user alone. Each line
-    /// that arrives goes to `received`, on the calling thread.
+    /// that arrives is answered with an empty line, and goes to `received`, on the calling thread.
     virtual std::unique_ptr<LocalListener> listenLocally(const QString &name,
                                                          std::function<void(const QByteArray &line)> received) = 0;
     /// Sends `line` to the listener on `name`, waiting at most `patienceMs` for each step: absent when no listener
-    /// took the connection, else whether the line went out.
+    /// took the connection, else whether the listener took the whole line.
     virtual std::optional<bool> sendLocally(const QString &name, const QByteArray &line, int patienceMs) = 0;
 
 protected:

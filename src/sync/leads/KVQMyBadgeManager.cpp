@@ -53,23 +53,29 @@ void KVQMyBadgeManager::persistAggregateBadge(const Value &json, const MaybeText
 
 void KVQMyBadgeManager::downloadQRBadgeForBadgeId(const QString &identifier) {
     badgeQueue().async([self = shared_from_this(), identifier] {
-        if (KVQURLOfflineRequestCache::sharedInstance().hasCachedRequestOperation(tagOf(identifier)))
-            return;
         const Badge::Ptr badge = Badge::store().fetchItemWithIdentifier<Badge>(identifier);
         if (!badge || !lf_hasText(badge->qrCodeUrl))
             return;
-        const QString url = *badge->qrCodeUrl;
-        OfflineRequests::send(self->m_client, self->m_client.request(u"GET"_s, url), self, tagOf(identifier),
-                              [self, identifier](const HttpReply &reply) {
+        const HttpRequest request = self->m_client.request(u"GET"_s, *badge->qrCodeUrl);
+        KVQURLOfflineRequestCache &cache = KVQURLOfflineRequestCache::sharedInstance();
+        // A request parked for an address that the badge no longer has would bring back the former code.
+        if (const std::optional<HttpRequest> parked = cache.cachedRequest(tagOf(identifier))) {
+            if (parked->url == request.url)
+                return;
+            cache.removeCachedRequestOperation(tagOf(identifier));
+        }
+        const QString url = request.url;
+        OfflineRequests::send(self->m_client, request, self, tagOf(identifier),
+                              [self, identifier, url](const HttpReply &reply) {
                                   if (reply.error)
                                       logError("Error downloading qr image '%@'", reply.error->localizedDescription());
                                   else
-                                      self->qrBadge(reply.object, identifier);
+                                      self->qrBadge(reply.object, identifier, url);
                               });
     });
 }
 
-void KVQMyBadgeManager::qrBadge(const Value &image, const QString &identifier) {
+void KVQMyBadgeManager::qrBadge(const Value &image, const QString &identifier, const QString &url) {
     const QImage *boxed = image.unbox<QImage>();
     const QImage picture = boxed ? *boxed : QImage();
     if (picture.isNull()) {
@@ -77,10 +83,15 @@ void KVQMyBadgeManager::qrBadge(const Value &image, const QString &identifier) {
         return;
     }
     // The badge is fetched by its identifier, so that a retry after a restart keeps what it downloaded.
-    badgeQueue().async([picture, identifier] {
+    badgeQueue().async([self = shared_from_this(), picture, identifier, url] {
         const Badge::Ptr badge = Badge::store().fetchItemWithIdentifier<Badge>(identifier);
         if (!badge) {
             logError("Downlaoded QR Badge for unknown badge");
+            return;
+        }
+        // A code that comes late for a former address stays out: the present one's is on its way, or kept.
+        if (!lf_hasText(badge->qrCodeUrl) || self->m_client.request(u"GET"_s, *badge->qrCodeUrl).url != url) {
+            logInfo("The QR code came for an address that the badge no longer has, and is dropped");
             return;
         }
         badge->setQrCodeImage(picture);
@@ -91,15 +102,16 @@ void KVQMyBadgeManager::qrBadge(const Value &image, const QString &identifier) {
 
 HttpOperationPtr KVQMyBadgeManager::retryHTTPRequestOperation(const RequestCacheItem &item) {
     const MaybeText identifier = item.tag().identifier;
-    return OfflineRequests::retryOperation(m_client, item, shared_from_this(),
-                                           [self = shared_from_this(), identifier](const HttpReply &reply) {
-                                               if (reply.error) {
-                                                   logError("Error during retry");
-                                                   logError("--> %@", reply.error->localizedDescription());
-                                               } else if (identifier) {
-                                                   self->qrBadge(reply.object, *identifier);
-                                               }
-                                           });
+    return OfflineRequests::retryOperation(
+        m_client, item, shared_from_this(),
+        [self = shared_from_this(), identifier, url = item.request().url](const HttpReply &reply) {
+            if (reply.error) {
+                logError("Error during retry");
+                logError("--> %@", reply.error->localizedDescription());
+            } else if (identifier) {
+                self->qrBadge(reply.object, *identifier, url);
+            }
+        });
 }
 
 void KVQMyBadgeManager::enqueBatchOfRetryRequests(const std::vector<HttpOperationPtr> &operations, Job completion) {

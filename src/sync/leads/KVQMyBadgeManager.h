@@ -22,10 +22,11 @@ public:
     /// Stores the aggregate's badge, blocking the caller until it is stored, and fetches its code when it has none.
     /// Where the aggregate names no picture of the code, the badge waits without one for an aggregate that does.
     void persistAggregateBadge(const Value &badge, const MaybeText &userOid, const QString &eventOid);
-    /// Fetches the code of the badge that the record identifier names, unless the cache holds that request.
+    /// Fetches the code of the badge that the record identifier names, unless the cache holds that request for the
+    /// badge's present address.
     void downloadQRBadgeForBadgeId(const QString &identifier);
-    /// Stores a downloaded picture, unless the reply is none.
-    void qrBadge(const Value &image, const QString &identifier);
+    /// Stores a picture downloaded from the address, unless the reply is none or the badge's address is another now.
+    void qrBadge(const Value &image, const QString &identifier, const QString &url);
 
     // KVQURLOfflineCacheController
     HttpOperationPtr retryHTTPRequestOperation(const RequestCacheItem &item) override;

@@ -97,6 +97,15 @@ bool KVQURLOfflineRequestCache::hasCachedRequestOperation(const OfflineRequestTa
         [&](KVQDatabase &db) { return !RequestCacheItem::fetchItemsWithTag(db, tag).empty(); });
 }
 
+std::optional<HttpRequest> KVQURLOfflineRequestCache::cachedRequest(const OfflineRequestTag &tag) const {
+    return RequestCacheItem::databaseQueue().inDatabase([&](KVQDatabase &db) -> std::optional<HttpRequest> {
+        const auto items = RequestCacheItem::fetchItemsWithTag(db, tag);
+        if (items.empty())
+            return std::nullopt;
+        return items.front()->request();
+    });
+}
+
 void KVQURLOfflineRequestCache::removeCachedRequestOperation(const OfflineRequestTag &tag) {
     RequestCacheItem::databaseQueue().inDatabase([&](KVQDatabase &db) {
         if (const auto items = RequestCacheItem::fetchItemsWithTag(db, tag); !items.empty())

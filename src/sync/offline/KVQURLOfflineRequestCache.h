@@ -46,6 +46,8 @@ public:
 
     void cacheHTTPRequest(const HttpRequest &request, const OfflineRequestTag &tag);
     bool hasCachedRequestOperation(const OfflineRequestTag &tag) const;
+    /// The request that waits under the tag, when one does.
+    std::optional<HttpRequest> cachedRequest(const OfflineRequestTag &tag) const;
     void removeCachedRequestOperation(const OfflineRequestTag &tag);
 
     /// One pass over the store. `completion` runs on the main queue when every retry has ended.

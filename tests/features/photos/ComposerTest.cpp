@@ -1,4 +1,6 @@
+#include "features/photos/camera/KVQCameraPreviewView.h"
 #include "features/photos/sharing/KVQSharingController.h"
+#include "platform/camera/FrameSource.h"
 #include "support/kit/ScreenTest.h"
 #include "support/platform/FakeClock.h"
 #include "support/platform/Recorders.h"
@@ -9,6 +11,7 @@
 #include "database/KVQEntityMetadata.h"
 #include "detail/actions/LFDetailAction.h"
 #include "kit/containers/Bars.h"
+#include "kit/controls/Button.h"
 #include "kit/controls/ImageView.h"
 #include "kit/controls/Label.h"
 #include "kit/controls/TextView.h"
@@ -160,6 +163,40 @@ TEST_F(Composer, APhotoPostFromTheFeedLeavesAtShareAndSaysWhenItCannotGo) {
     const Value::Array photos = services.send(u"GET"_s, u"/control/events/northlight/photos"_s).json.toArray();
     EXPECT_EQ(photos.last()["caption"].toText(), "Stage lights, second try");
     EXPECT_EQ(photos.last()["state"].toText(), "finalized");
+}
+
+// The feed screen may go while its camera is still up: the photo taken then has no screen to be posted from, and no
+// composer comes.
+TEST_F(Composer, APhotoTakenForAFeedScreenThatWentMeanwhileOpensNoComposer) {
+    FedFrameSource *fed = nullptr;
+    KVQCameraPreviewView::setFrameSourceFactory([&]() -> std::unique_ptr<FrameSource> {
+        auto source = FedFrameSource::create();
+        fed = source.get();
+        return source;
+    });
+    auto feed = std::make_shared<ViewController>();
+    const std::weak_ptr<ViewController> gone = feed;
+    presenter->embedChild(feed, presenter->view());
+    settle();
+    KVQFeedComposerPort().compose(FeedComposer::PostType::Photo, *feed, {});
+    ASSERT_TRUE(sees(u"camera_shutter"_s));
+    ASSERT_TRUE(fed);
+    fed->push(poster({1280, 720}));
+    settle();
+    auto *shutter = find<Button>(u"camera_shutter"_s);
+    ASSERT_TRUE(shutter);
+    // The camera outlives the feed screen, as a camera still taking its photo would.
+    const ViewControllerPtr camera = feed->presentedController();
+    ASSERT_TRUE(camera);
+    feed->removeFromParent();
+    feed.reset();
+    ASSERT_TRUE(waitUntil([&] { return gone.expired(); }));
+    shutter->tapped.notify();
+    settle();
+    drainMainQueue();
+    EXPECT_FALSE(presenter->presentedController());
+    EXPECT_TRUE(doesNotSee(u"sharing_text"_s));
+    KVQCameraPreviewView::setFrameSourceFactory({});
 }
 
 TEST_F(Composer, APostedPhotoOutlivesARunThatEndsBeforeItsUploadAndGoesAtTheNextOpening) {

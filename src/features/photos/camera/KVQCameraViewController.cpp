@@ -102,9 +102,13 @@ void KVQCameraPort::takePicture(ViewController *presenter, std::function<void(co
     if (!presenter)
         return completion({}, Access::Restricted);
     KVQCameraViewControllerProxy::requestCameraWithCompletionBlock(
-        [presenter, completion](const std::shared_ptr<KVQCameraViewController> &camera, int, bool asked) {
+        [presenter = QPointer(presenter), completion](const std::shared_ptr<KVQCameraViewController> &camera, int,
+                                                      bool asked) {
             if (!camera)
                 return completion({}, asked ? Access::Declined : Access::Denied);
+            // The screen that asked may have gone while the system asked for the camera.
+            if (!presenter)
+                return;
             camera->setCompletionBlock([camera = camera.get(), completion](const QImage &photo) {
                 camera->dismiss(true, [completion, photo] { completion(photo, Access::Granted); });
             });

@@ -509,10 +509,12 @@ void KVQSharingComposerPort::compose(const EntityPtr &entity, ShareType type, co
 void KVQFeedComposerPort::compose(PostType type, ViewController &presenter, Progress progress) {
     if (type == PostType::Text)
         return composePost({}, presenter, std::move(progress));
-    KVQCameraPort().takePicture(&presenter, [presenter = &presenter, progress](const QImage &photo, Camera::Access) {
-        if (!photo.isNull())
-            composePost(photo, *presenter, progress);
-    });
+    // The feed screen may go while its camera is up or leaving; its photo then has no screen to be posted from.
+    KVQCameraPort().takePicture(&presenter,
+                                [presenter = QPointer(&presenter), progress](const QImage &photo, Camera::Access) {
+                                    if (!photo.isNull() && presenter)
+                                        composePost(photo, *presenter, progress);
+                                });
 }
 
 void KVQFeedComposerPort::composePost(const QImage &photo, ViewController &presenter, Progress progress) {

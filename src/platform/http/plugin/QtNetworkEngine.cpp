@@ -217,8 +217,13 @@ private:
             return;
         QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         QObject::connect(socket, &QLocalSocket::readyRead, socket, [this, socket] {
-            if (socket->canReadLine())
-                m_received(socket->readLine());
+            if (!socket->canReadLine())
+                return;
+            const QByteArray line = socket->readLine();
+            // The sender counts its line as taken only once it hears so.
+            socket->write("\n");
+            socket->flush();
+            m_received(line);
         });
     }
 
@@ -250,8 +255,17 @@ public:
         socket.connectToServer(name);
         if (!socket.waitForConnected(patienceMs))
             return std::nullopt;
+        // A long line goes out in several writes, and the socket drops what is left of it when it closes.
         socket.write(line);
-        return socket.waitForBytesWritten(patienceMs);
+        while (socket.bytesToWrite() > 0) {
+            if (!socket.waitForBytesWritten(patienceMs))
+                return false;
+        }
+        while (!socket.canReadLine()) {
+            if (!socket.waitForReadyRead(patienceMs))
+                return false;
+        }
+        return true;
     }
 };
 
