@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QProcess>
 
 #include <httplib.h>
@@ -347,6 +348,11 @@ void LocalServices::trickle(const Match &match, int afterBytes) const {
 
 void LocalServices::cutOff(const Match &match, std::optional<int> afterBytes) const {
     addFault(match, {{"action", "cut_off"}, {"bytes", afterBytes}});
+}
+
+void LocalServices::redate(const Match &match, const QDateTime &date) const {
+    addFault(match, {{"action", "redate"},
+                     {"date", QLocale::c().toString(date.toUTC(), u"ddd, dd MMM yyyy hh:mm:ss 'GMT'"_s)}});
 }
 
 void LocalServices::release() const {
