@@ -1,3 +1,4 @@
+#include "database/DatabaseContexts.h"
 #include "foundation/Json.h"
 #include "model/event/KVQSettingsHelper.h"
 #include "model/schedule/Activity.h"
@@ -309,6 +310,47 @@ TEST_F(UserDataSync, AnItemDatedFarAheadHoldsBackNoLaterChange) {
     ASSERT_TRUE(downSync());
     EXPECT_EQ(column("SELECT oid FROM bookmarks"), QStringList{"b1"});
     EXPECT_FALSE(services.requests("aggregate").last().query["since"].toText().startsWith("2099"));
+}
+
+// A kind whose rows come in another shape would read as none, while a newer row of another kind moved the basis past
+// them for good.
+TEST_F(UserDataSync, AKindInAnotherShapeKeepsTheBasisUntilItsRowsArrive) {
+    const auto since = [] { return KVQSettingsHelper::settingValueForName("lastUserAggregateDownSyncUTC"); };
+    const struct {
+        const char *name;
+        std::function<Value(const Value::Array &)> shape;
+    } cases[] = {
+        {"one level down",
+         [](const Value::Array &rows) {
+             return Value::Object{{"data", rows}};
+         }},
+        {"a list inside the list", [](const Value::Array &rows) { return Value::Array{Value(rows)}; }},
+    };
+    int round = 0;
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.name);
+        const QString bookmark = u"b%1"_s.arg(++round);
+        services.putUserRow("bookmarks", {{"oid", bookmark}, {"entity_type", "Activity"}, {"entity_oid", "talk-1"}});
+        services.putUserRow("ratings", {{"activity_oid", "talk-1"}, {"value", round}});
+        const QString path = u"/client/v3/user/event/northlight/aggregate?access_token="_s + *user()->accessToken();
+        Value::Object answer = services.send("GET", path).json.toObject();
+        Value::Object aggregate = answer["aggregate"].toObject();
+        ASSERT_FALSE(aggregate["bookmarks"].toArray().isEmpty());
+        aggregate["bookmarks"] = test.shape(aggregate["bookmarks"].toArray());
+        answer["aggregate"] = aggregate;
+        const MaybeText before = since();
+        const QStringList stored = column("SELECT oid || rating FROM ratings");
+        services.answer({.path = "aggregate"}, *dataWithJsonObject(answer));
+
+        EXPECT_FALSE(downSync());
+        EXPECT_EQ(since(), before);
+        EXPECT_EQ(column("SELECT oid || rating FROM ratings"), stored);
+
+        LFDataObjectManagedContextManager::clearCachedContextForEvent(oid);
+        KVQSettingsHelper::reloadCacheForType(SettingsType::Event);
+        ASSERT_TRUE(downSync());
+        EXPECT_TRUE(column("SELECT oid FROM bookmarks").contains(bookmark));
+    }
 }
 
 // A bookmark that names no session is no reason to unmark the one it would replace.
