@@ -283,6 +283,20 @@ TEST_F(DownSync, OddLinesOfTheSummaryKeepNoTableFromSyncing) {
     }
 }
 
+// A summary whose lines come one level down would read as nothing to sync, and pass for a run that succeeded.
+TEST_F(DownSync, ASummaryOfAnotherShapeFailsTheRun) {
+    services.putRow("tracks", {{"oid", "track-1"}, {"name", "Renamed"}});
+    const QString since =
+        KVQSyncHelper::fetchSyncEventSetting(kLastDownSyncSetting)->toString(Qt::ISODate).replace("Z", "");
+    const Value summary = services.send("GET", "/e/northlight/synchronization/aggregate/" + since + "Z.js").json;
+    ASSERT_FALSE(summary.toArray().isEmpty());
+    services.answer({.path = "/synchronization/aggregate/"}, *dataWithJsonObject(Value::Object{{"data", summary}}));
+    EXPECT_FALSE(sync());
+    EXPECT_FALSE(successStamp());
+    ASSERT_TRUE(sync());
+    EXPECT_EQ(column("SELECT name FROM tracks WHERE oid = 'track-1'"), QStringList{"Renamed"});
+}
+
 // A service whose clock or data is wrong may date one row, or one deletion of a row the device never held, far ahead.
 struct FarAhead : DownSync {
     /// Makes a change, has the services answer for it with `dateFarAhead` applied, and checks that a later change

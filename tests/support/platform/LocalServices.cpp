@@ -350,9 +350,12 @@ void LocalServices::cutOff(const Match &match, std::optional<int> afterBytes) co
     addFault(match, {{"action", "cut_off"}, {"bytes", afterBytes}});
 }
 
-void LocalServices::redate(const Match &match, const QDateTime &date) const {
-    addFault(match, {{"action", "redate"},
-                     {"date", QLocale::c().toString(date.toUTC(), u"ddd, dd MMM yyyy hh:mm:ss 'GMT'"_s)}});
+void LocalServices::redate(const Match &match, const QDateTime &date, const std::optional<QByteArray> &body) const {
+    Value::Object fault{{"action", body ? "answer" : "redate"},
+                        {"date", QLocale::c().toString(date.toUTC(), u"ddd, dd MMM yyyy hh:mm:ss 'GMT'"_s)}};
+    if (body)
+        fault.insert({{"status", 200}, {"body_base64", QString::fromLatin1(body->toBase64())}});
+    addFault(match, fault);
 }
 
 void LocalServices::release() const {

@@ -30,7 +30,7 @@ struct Fault {
     std::string type = "application/json"; ///< Of `body`.
     std::optional<size_t> bytes;
     bool trickle = false;
-    std::string date; ///< An HTTP date.
+    std::string date; ///< An HTTP date that the reply carries in place of its own; empty for its own.
 };
 
 /// The request log and the faults, with their control routes. Used from every connection's thread.
