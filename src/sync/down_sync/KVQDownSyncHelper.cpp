@@ -77,9 +77,11 @@ KVQDownSyncHelper::TableSync KVQDownSyncHelper::syncTable(const SyncRowCount &ro
     if (rowCount.countNewAndUpdated() > 0)
         advance(applyUpdates(*type, since, table.updatesRefused));
 
-    // A refused table keeps its date, so that what it lacks is asked for again once the services answer it.
+    // A refused table, or one whose answer could not be read, keeps its date, so that what it lacks is asked for again
+    // once the services answer it well.
     if (table.isRefused()) {
-        logError("Passed over the table %@, which the services refused.", rowCount.tableName);
+        logError("Passed over the table %@, which the services refused or answered in another shape.",
+                 rowCount.tableName);
         return table;
     }
     if (since < basis && !syncError) {
