@@ -114,6 +114,48 @@ TEST_F(Directory, AnEventUpdatedFarAheadHoldsBackNoLaterChange) {
     EXPECT_FALSE(services.requests(kListingPath).last().query["since"].toText().startsWith("2099"));
 }
 
+// Events in another shape than the listing's would be passed over, while a newer event beside them moved the date from
+// which the next listing asks past their change.
+TEST_F(Directory, AListingInAnotherShapeKeepsTheDateUntilItsEventsArrive) {
+    const QString listed = load();
+    ASSERT_TRUE(waitForWorkers(30s));
+    const auto since = [] { return KVQSettingsHelper::settingValueForName("eventSyncSinceDate", SettingsType::App); };
+    const auto name = [&](const QString &oid) { return model->objectAtIndexPath(rowOf(oid))->text; };
+    using Shape = std::function<Value(const Value &)>;
+    const struct {
+        const char *name;
+        Shape shape;
+    } cases[] = {
+        {"a list inside the list", [](const Value &result) { return Value(Value::Array{result}); }},
+        {"an event inside a list",
+         [](const Value &result) {
+             return Value::Object{{"event", Value::Array{result["event"]}}};
+         }},
+    };
+    int round = 0;
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.name);
+        const QString renamed = u"Renamed %1"_s.arg(++round);
+        services.changeEvent({{"name", renamed}}, "tidewater");
+        services.changeEvent({{"name", renamed}});
+        Value::Array results;
+        for (const Value &result : services.send("GET", kListingPath).json["search_results"].toArray())
+            results.append(result["event"]["oid"] == "tidewater" ? test.shape(result) : result);
+        const MaybeText before = since();
+        services.answer({.path = kListingPath, .times = 2},
+                        *dataWithJsonObject(Value::Object{{"search_results", results}}));
+        load();
+        ASSERT_TRUE(waitForWorkers(30s));
+        EXPECT_EQ(since(), before);
+        EXPECT_NE(name(sample::kEvent), renamed);
+
+        services.clearFaults();
+        EXPECT_EQ(load(), listed);
+        EXPECT_EQ(name("tidewater"), renamed);
+        EXPECT_EQ(name(sample::kEvent), renamed);
+    }
+}
+
 TEST_F(Directory, AListingThatTakesAnEventsDatesAwayLeavesItListed) {
     const QString listed = load();
     const Value stored = storedEvent(sample::kEvent)->lf_JSONObject();

@@ -67,12 +67,14 @@ TEST_F(ContactSharing, OnlyWholeResultsRemoveContactsAndNeverScannedOnes) {
     EXPECT_EQ(stored(), QStringList{"x scan"});
 }
 
-// Only a list says who the contacts are: an answer that is none, {} among them, fails the sync and removes nobody.
+// Only a list says who the contacts are: an answer that is none, {} among them or a list inside the list, fails the
+// sync and removes nobody.
 TEST_F(ContactSharing, AnAnswerThatIsNoListRemovesNobody) {
     insert("contacts", {"oid", "shared_or_received", "status"},
            {{"r", "received", "accepted"}, {"s", "shared", "accepted"}});
     const QStringList before = stored();
-    for (const char *answer : {"{}", "null", R"({"contacts": []})", R"("list")"}) {
+    for (const char *answer :
+         {"{}", "null", R"({"contacts": []})", R"("list")", R"([[{"contact": {"oid": "s", "status": "accepted"}}]])"}) {
         SCOPED_TRACE(answer);
         const NoticeRecorder syncs{kKVQContactShareSync};
         services.answer({.path = "list_shared"}, answer);

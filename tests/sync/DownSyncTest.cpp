@@ -283,6 +283,20 @@ TEST_F(DownSync, OddLinesOfTheSummaryKeepNoTableFromSyncing) {
     }
 }
 
+// A summary whose lines come one level down would read as nothing to sync, and pass for a run that succeeded.
+TEST_F(DownSync, ASummaryOfAnotherShapeFailsTheRun) {
+    services.putRow("tracks", {{"oid", "track-1"}, {"name", "Renamed"}});
+    const QString since =
+        KVQSyncHelper::fetchSyncEventSetting(kLastDownSyncSetting)->toString(Qt::ISODate).replace("Z", "");
+    const Value summary = services.send("GET", "/e/northlight/synchronization/aggregate/" + since + "Z.js").json;
+    ASSERT_FALSE(summary.toArray().isEmpty());
+    services.answer({.path = "/synchronization/aggregate/"}, *dataWithJsonObject(Value::Object{{"data", summary}}));
+    EXPECT_FALSE(sync());
+    EXPECT_FALSE(successStamp());
+    ASSERT_TRUE(sync());
+    EXPECT_EQ(column("SELECT name FROM tracks WHERE oid = 'track-1'"), QStringList{"Renamed"});
+}
+
 // A service whose clock or data is wrong may date one row, or one deletion of a row the device never held, far ahead.
 struct FarAhead : DownSync {
     /// Makes a change, has the services answer for it with `dateFarAhead` applied, and checks that a later change
@@ -356,6 +370,36 @@ TEST_F(FarAhead, ADeletionDatedFarAheadHoldsBackNoLaterChange) {
         });
 }
 
+// The summary's own date is a value from outside too: one answer dated far ahead, while a row dated far ahead is
+// stored, must not become every later basis.
+TEST_F(DownSync, ASummaryDatedFarAheadOrBehindHoldsBackNoChange) {
+    FakeClock clock;
+    execute(database, "UPDATE activities SET updated_at = '2099-01-01 00:00:00.000' WHERE oid = 'talk-2'");
+    int round = 0;
+    for (const QDateTime &dated : {instant("2099-06-01T00:00:00Z"), instant("1970-01-02T00:00:00Z")}) {
+        SCOPED_TRACE(dated.toString(Qt::ISODate).toStdString());
+        const QString renamed = u"Renamed %1"_s.arg(++round);
+        services.putRow("activities", {{"oid", "talk-1"}, {"name", renamed}});
+        services.redate({.path = "/synchronization/aggregate/"}, dated);
+        sync();
+
+        // Whatever the app made of that answer, the change arrives, and so does a later one, also once the event's
+        // contexts are opened again.
+        for (const QString &name : {renamed, renamed + " again"}) {
+            clock.advance(60s);
+            services.advanceClock(60);
+            services.putRow("activities", {{"oid", "talk-1"}, {"name", name}});
+            LFDataObjectManagedContextManager::clearCachedContextForEvent(oid);
+            KVQSettingsHelper::reloadCacheForType(SettingsType::Event);
+            ASSERT_TRUE(sync());
+            EXPECT_EQ(column("SELECT name FROM activities WHERE oid = 'talk-1'"), QStringList{name});
+        }
+        EXPECT_LT(KVQSyncHelper::fetchSyncEventSetting(kLastDownSyncSetting), Clock::now().addDays(1));
+        EXPECT_FALSE(services.requestLines().join(u' ').contains("2098"))
+            << services.requestLines().join(u' ').toStdString();
+    }
+}
+
 // A table that the services refuse, as they would again, must not hold back the others' changes run after run.
 TEST_F(DownSync, ATableThatTheServicesRefuseHoldsBackNoOtherTable) {
     FakeClock clock;
@@ -420,6 +464,78 @@ TEST_F(DownSync, ATableThatTheServicesRefuseHoldsBackNoOtherTable) {
         aMinuteLater();
         ASSERT_TRUE(sync());
         EXPECT_EQ(services.requests().size(), 1);
+    }
+}
+
+// An answer that holds the table's change in another shape than a list of records would read as no rows, and the dates
+// would pass over the change for good.
+TEST_F(DownSync, ATableAnsweredInAnotherShapeKeepsItsDatesUntilItsChangeArrives) {
+    FakeClock clock;
+    using Shape = std::function<Value(const Value::Array &)>;
+    const Shape oneLevelDown = [](const Value::Array &rows) { return Value::Object{{"data", rows}}; };
+    const Shape listInsideTheList = [](const Value::Array &rows) { return Value::Array{Value(rows)}; };
+    const Shape noneReadable = [](const Value::Array &rows) {
+        Value::Array wrapped;
+        for (const Value &row : rows)
+            wrapped.append(Value::Object{{"data", row}});
+        return wrapped;
+    };
+    const struct {
+        const char *name;
+        QString kind;
+        Shape shape;
+    } cases[] = {
+        {"rows one level down", "new_and_updated", oneLevelDown},
+        {"rows in a list inside the list", "new_and_updated", listInsideTheList},
+        {"rows of which none can be read", "new_and_updated", noneReadable},
+        {"deletions one level down", "deleted", oneLevelDown},
+        {"deletions in a list inside the list", "deleted", listInsideTheList},
+        {"deletions of which none names a row", "deleted", noneReadable},
+    };
+    int round = 0;
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.name);
+        ++round;
+        const bool deletes = test.kind == "deleted";
+        const QString session = deletes ? u"breakfast-%1"_s.arg(round - 3) : u"talk-1"_s;
+        const QString renamed = u"Renamed %1"_s.arg(round);
+        if (deletes)
+            services.deleteRows("activities", {session});
+        else
+            services.putRow("activities", {{"oid", session}, {"name", renamed}});
+        services.putRow("tracks", {{"oid", "track-1"}, {"name", renamed}});
+        const auto sessionName = [&] { return column("SELECT name FROM activities WHERE oid = '" + session + "'"); };
+        const QStringList before = sessionName();
+        ASSERT_EQ(before.size(), 1);
+
+        // The real answer, which holds the change, comes in the other shape.
+        const QString path = "/activities/" + test.kind + "/";
+        Value::Array real;
+        for (const Value &record :
+             services.send("GET", "/e/northlight" + path + "0001-01-01T00:00:00Z.js").json.toArray())
+            for (const Value &named :
+                 {record["oid"], record["activity"]["oid"], record["deleted_item"]["entity_record_oid"]})
+                if (named == session)
+                    real.append(record);
+        ASSERT_EQ(real.size(), 1);
+        const auto since = KVQSyncHelper::fetchSyncEventSetting(kLastDownSyncSetting);
+        const auto tableSince = KVQSyncHelper::fetchSyncEventSetting("activitiesLastDownSyncDateForTableUTC");
+        services.answer({.path = path}, *dataWithJsonObject(test.shape(real)));
+
+        EXPECT_FALSE(sync());
+        EXPECT_EQ(sessionName(), before);
+        EXPECT_EQ(KVQSyncHelper::fetchSyncEventSetting(kLastDownSyncSetting), since);
+        EXPECT_EQ(KVQSyncHelper::fetchSyncEventSetting("activitiesLastDownSyncDateForTableUTC"), tableSince);
+        // The other tables go on.
+        EXPECT_EQ(column("SELECT name FROM tracks WHERE oid = 'track-1'"), QStringList{renamed});
+
+        // Well answered, the change arrives, also once the event's contexts are opened again.
+        clock.advance(60s);
+        LFDataObjectManagedContextManager::clearCachedContextForEvent(oid);
+        KVQSettingsHelper::reloadCacheForType(SettingsType::Event);
+        ASSERT_TRUE(sync());
+        EXPECT_EQ(sessionName(), deletes ? QStringList() : QStringList{renamed});
+        EXPECT_EQ(content(), contentOnServer());
     }
 }
 

@@ -1,6 +1,7 @@
 #include "foundation/Json.h"
 #include "model/event/KVQSettingsHelper.h"
 #include "platform/Device.h"
+#include "support/platform/FakeClock.h"
 #include "support/platform/Recorders.h"
 #include "support/platform/Wait.h"
 #include "support/sync/SampleEvent.h"
@@ -78,6 +79,24 @@ TEST_F(NotificationSync, MalformedAnnouncementDoesNotHideTheRest) {
                             {"oid": "n2", "message": "Bare"}])");
     sync();
     EXPECT_EQ(column("SELECT oid FROM notifications ORDER BY oid"), QStringList({"n1", "n2"}));
+}
+
+// Announcements in a list inside the list would be passed over, and the date of the sync would pass them for good.
+TEST_F(NotificationSync, AListInsideTheListKeepsTheDateUntilItsAnnouncementsArrive) {
+    FakeClock clock;
+    sync();
+    const QString displaced = services.announce("Room change"), beside = services.announce("Lunch is served");
+    clock.advance(120s);
+    const auto element = [](const QString &oid, const char *message) {
+        return Value(Value::Object{{"notification", Value::Object{{"oid", oid}, {"message", message}}}});
+    };
+    services.answer({}, *dataWithJsonObject(Value::Array{Value(Value::Array{element(displaced, "Room change")}),
+                                                         element(beside, "Lunch is served")}));
+    const QString since = sync();
+    EXPECT_FALSE(column("SELECT oid FROM notifications").contains(beside));
+    EXPECT_EQ(sync(), since);
+    EXPECT_TRUE(column("SELECT oid FROM notifications").contains(displaced));
+    EXPECT_TRUE(column("SELECT oid FROM notifications").contains(beside));
 }
 
 TEST_F(NotificationSync, SubscriptionFollowsInstallationUserAndRemoval) {

@@ -1,3 +1,4 @@
+#include "database/DatabaseContexts.h"
 #include "foundation/Json.h"
 #include "model/event/KVQSettingsHelper.h"
 #include "model/schedule/Activity.h"
@@ -287,28 +288,82 @@ TEST_F(UserDataSync, DownSyncStoresEveryKindThenAsksForChangesSinceTheNewest) {
     EXPECT_EQ(requests[1].query["since"], newest.left(19).replace(u' ', u'T') + u'Z');
 }
 
+// The answer's own date bounds the item's, unless it is itself far ahead of the device's clock.
 TEST_F(UserDataSync, AnItemDatedFarAheadHoldsBackNoLaterChange) {
-    services.putUserRow("schedule_items", {{"oid", "lunch"}, {"activity_name", "Lunch"}});
-    const QString path = u"/client/v3/user/event/northlight/aggregate?access_token="_s + *user()->accessToken();
-    Value::Object answer = services.send("GET", path).json.toObject();
-    Value::Object aggregate = answer["aggregate"].toObject();
-    Value::Array items = aggregate["schedule_items"].toArray();
-    ASSERT_EQ(items.size(), 1);
-    Value::Object item = items[0].toObject();
-    Value::Object fields = item["schedule_item"].toObject();
-    fields["updated_at"] = "2099-01-01 00:00:00.000";
-    item["schedule_item"] = fields;
-    items[0] = item;
-    aggregate["schedule_items"] = items;
-    answer["aggregate"] = aggregate;
-    services.answer({.path = "aggregate"}, *dataWithJsonObject(answer));
-    ASSERT_TRUE(downSync());
-    ASSERT_EQ(column("SELECT oid FROM schedule_items"), QStringList{"lunch"});
+    int round = 0;
+    for (const std::optional<QDateTime> &answered :
+         {std::optional<QDateTime>(), std::optional(instant("2099-06-01T00:00:00Z"))}) {
+        SCOPED_TRACE(answered ? "answered in 2099" : "answered now");
+        const QString lunch = u"lunch-%1"_s.arg(++round), bookmark = u"b%1"_s.arg(round);
+        services.putUserRow("schedule_items", {{"oid", lunch}, {"activity_name", "Lunch"}});
+        const QString path = u"/client/v3/user/event/northlight/aggregate?access_token="_s + *user()->accessToken();
+        Value::Object answer = services.send("GET", path).json.toObject();
+        Value::Object aggregate = answer["aggregate"].toObject();
+        Value::Array items;
+        for (const Value &each : aggregate["schedule_items"].toArray()) {
+            Value::Object item = each.toObject();
+            Value::Object fields = item["schedule_item"].toObject();
+            fields["updated_at"] = "2099-01-01 00:00:00.000";
+            item["schedule_item"] = fields;
+            items.append(item);
+        }
+        aggregate["schedule_items"] = items;
+        answer["aggregate"] = aggregate;
+        if (answered)
+            services.redate({.path = "aggregate"}, *answered, *dataWithJsonObject(answer));
+        else
+            services.answer({.path = "aggregate"}, *dataWithJsonObject(answer));
+        ASSERT_TRUE(downSync());
+        ASSERT_TRUE(column("SELECT oid FROM schedule_items").contains(lunch));
 
-    services.putUserRow("bookmarks", {{"oid", "b1"}, {"entity_type", "Activity"}, {"entity_oid", "talk-1"}});
-    ASSERT_TRUE(downSync());
-    EXPECT_EQ(column("SELECT oid FROM bookmarks"), QStringList{"b1"});
-    EXPECT_FALSE(services.requests("aggregate").last().query["since"].toText().startsWith("2099"));
+        // Past the allowance for a device clock that lags.
+        services.advanceClock(600);
+        services.putUserRow("bookmarks", {{"oid", bookmark}, {"entity_type", "Activity"}, {"entity_oid", "talk-1"}});
+        ASSERT_TRUE(downSync());
+        EXPECT_TRUE(column("SELECT oid FROM bookmarks").contains(bookmark));
+        EXPECT_FALSE(services.requests("aggregate").last().query["since"].toText().startsWith("2099"));
+    }
+}
+
+// A kind whose rows come in another shape would read as none, while a newer row of another kind moved the basis past
+// them for good.
+TEST_F(UserDataSync, AKindInAnotherShapeKeepsTheBasisUntilItsRowsArrive) {
+    const auto since = [] { return KVQSettingsHelper::settingValueForName("lastUserAggregateDownSyncUTC"); };
+    const struct {
+        const char *name;
+        std::function<Value(const Value::Array &)> shape;
+    } cases[] = {
+        {"one level down",
+         [](const Value::Array &rows) {
+             return Value::Object{{"data", rows}};
+         }},
+        {"a list inside the list", [](const Value::Array &rows) { return Value::Array{Value(rows)}; }},
+    };
+    int round = 0;
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.name);
+        const QString bookmark = u"b%1"_s.arg(++round);
+        services.putUserRow("bookmarks", {{"oid", bookmark}, {"entity_type", "Activity"}, {"entity_oid", "talk-1"}});
+        services.putUserRow("ratings", {{"activity_oid", "talk-1"}, {"value", round}});
+        const QString path = u"/client/v3/user/event/northlight/aggregate?access_token="_s + *user()->accessToken();
+        Value::Object answer = services.send("GET", path).json.toObject();
+        Value::Object aggregate = answer["aggregate"].toObject();
+        ASSERT_FALSE(aggregate["bookmarks"].toArray().isEmpty());
+        aggregate["bookmarks"] = test.shape(aggregate["bookmarks"].toArray());
+        answer["aggregate"] = aggregate;
+        const MaybeText before = since();
+        const QStringList stored = column("SELECT oid || rating FROM ratings");
+        services.answer({.path = "aggregate"}, *dataWithJsonObject(answer));
+
+        EXPECT_FALSE(downSync());
+        EXPECT_EQ(since(), before);
+        EXPECT_EQ(column("SELECT oid || rating FROM ratings"), stored);
+
+        LFDataObjectManagedContextManager::clearCachedContextForEvent(oid);
+        KVQSettingsHelper::reloadCacheForType(SettingsType::Event);
+        ASSERT_TRUE(downSync());
+        EXPECT_TRUE(column("SELECT oid FROM bookmarks").contains(bookmark));
+    }
 }
 
 // A bookmark that names no session is no reason to unmark the one it would replace.

@@ -112,7 +112,14 @@ void KVQEventDirectoryHttpClient::fetchSearchResults(const QString &text) {
 void KVQEventDirectoryHttpClient::requestListing(RequestType type, Value::Object parameters) {
     parameters["timeframe"] = "timeline";
     get(m_path, parameters, guarded(m_lifetime, [this, type](const HttpReply &reply) {
-            if (reply.error || !reply.object.isObject()) {
+            // Events in a list inside the list would be passed over, and the date from which the next listing asks
+            // would pass them for good.
+            const Value results = reply.object["search_results"];
+            const bool isListing = reply.object.isObject() && (results.isNull() || results.isArray()) &&
+                                   std::ranges::none_of(results.toArray(), [](const Value &result) {
+                                       return result.isArray() || result["event"].isArray();
+                                   });
+            if (reply.error || !isListing) {
                 m_delegate->didError(type, reply.error.value_or(urlError(kUrlErrorCannotDecodeContentData)));
                 return;
             }

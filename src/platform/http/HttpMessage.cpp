@@ -26,10 +26,16 @@ std::optional<QDateTime> HttpHeaders::date() const {
     return formatter.dateFromString(value(u"Date"_s).value_or(QString()));
 }
 
+QDateTime trustedAnswerDate(const HttpHeaders &answer) {
+    const QDateTime now = Clock::now();
+    const QDateTime latest = now.addSecs(std::chrono::seconds(kAnswerDateAllowance).count());
+    return std::min(answer.date().value_or(now), latest);
+}
+
 std::optional<QDateTime> basisNoLaterThanAnswer(const std::optional<QDateTime> &newest, const HttpHeaders &answer) {
     if (!newest)
         return std::nullopt;
-    return std::min(*newest, answer.date().value_or(Clock::now()));
+    return std::min(*newest, trustedAnswerDate(answer));
 }
 
 bool isRefusalStatus(qint64 statusCode) {

@@ -35,9 +35,20 @@ private:
     std::vector<Field> m_fields;
 };
 
+/// How far past the device's clock an answer's "Date" is still taken as it stands. A server's date is itself a value
+/// from outside: one answer dated in 2099 would otherwise become a basis that no later change ever passes. The
+/// allowance lets a device whose clock lags the server's by a few minutes, as one that has not set its time for months
+/// may, keep the server's dates; a clock that lags further only asks again for what changed in the difference, which
+/// loses nothing. A date far ahead carries a basis no further than this past the device's clock.
+inline constexpr std::chrono::minutes kAnswerDateAllowance{5};
+
+/// The time of an answer as far as the device can trust it: its "Date", or else the device's clock, but never more
+/// than `kAnswerDateAllowance` past the device's clock.
+QDateTime trustedAnswerDate(const HttpHeaders &answer);
+
 /// The date from which to ask a server next for what changed: the newest date of its answer, but never later than
-/// the answer itself, by its "Date" or else by the device's clock. One row dated ahead by a wrong clock or by wrong
-/// data would otherwise pass over every change that comes after the answer.
+/// the answer itself (`trustedAnswerDate`). One row dated ahead by a wrong clock or by wrong data would otherwise pass
+/// over every change that comes after the answer.
 std::optional<QDateTime> basisNoLaterThanAnswer(const std::optional<QDateTime> &newest, const HttpHeaders &answer);
 
 /// Whether a status refuses the request itself, so that asking again would only be refused again: a 4xx, but not a

@@ -97,8 +97,10 @@ void KVQContactSharingHttpClient::fetchContactWithPath(const QString &path, cons
                 notifications().post(kKVQContactShareSync, {{kContactShareSuccessKey, false}}, this);
                 return completion({}, false, reply.error);
             }
-            // Only a list says who the contacts are: anything else, {} among it, would read as none and remove them.
-            if (!reply.object.isArray()) {
+            // Only a list says who the contacts are: anything else, {} among it or a list inside the list, would read
+            // as none and remove them.
+            const auto isList = [](const Value &element) { return element.isArray(); };
+            if (!reply.object.isArray() || std::ranges::any_of(reply.object.toArray(), isList)) {
                 KVQProfiler_AbortProfileSection(profilerSection);
                 logError("The contacts came as no list");
                 notifications().post(kKVQContactShareSync, {{kContactShareSuccessKey, false}}, this);

@@ -1,9 +1,11 @@
 #include "sync/down_sync/KVQDownSyncHelper.h"
 
 #include "database/KVQEntityMetadata.h"
+#include "database/LFSyncAggregateDataObject.h"
 #include "foundation/strings/Strings.h"
 #include "model/event/Event.h"
 #include "platform/Clock.h"
+#include "platform/Format.h"
 #include "platform/Log.h"
 #include "platform/Port.h"
 #include "platform/http/HttpMessage.h"
@@ -34,6 +36,9 @@ void KVQDownSyncHelper::fetchDownSyncRowCounts() {
     }
     if (!accept(reply, u"SyncRowCount"_s))
         return;
+    // Read as no rows, an answer of another shape would pass for a sync that found nothing to do.
+    if (!reply.json.isArray())
+        return rejectReply(u"The summary is no list."_s);
 
     // A line that names no table says nothing that could be synced, and holds back none of the others.
     QList<SyncRowCount> rowCounts;
@@ -72,9 +77,11 @@ KVQDownSyncHelper::TableSync KVQDownSyncHelper::syncTable(const SyncRowCount &ro
     if (rowCount.countNewAndUpdated() > 0)
         advance(applyUpdates(*type, since, table.updatesRefused));
 
-    // A refused table keeps its date, so that what it lacks is asked for again once the services answer it.
+    // A refused table, or one whose answer could not be read, keeps its date, so that what it lacks is asked for again
+    // once the services answer it well.
     if (table.isRefused()) {
-        logError("Passed over the table %@, which the services refused.", rowCount.tableName);
+        logError("Passed over the table %@, which the services refused or answered in another shape.",
+                 rowCount.tableName);
         return table;
     }
     if (since < basis && !syncError) {
@@ -96,7 +103,7 @@ QDateTime KVQDownSyncHelper::syncSinceDateForTable(const QString &table) const {
         isEqualIgnoreCase(table, u"event_settings"_s) ? nullptr : KVQEntityMetadata::modelClassForTableName(table);
     // A stored row dated ahead of the services' clock takes no part: counted, it would make every later basis the
     // summary's own date, and so skip whatever changed between two syncs.
-    const QDateTime answered = m_summaryHeaders.date().value_or(Clock::now());
+    const QDateTime answered = trustedAnswerDate(m_summaryHeaders);
     const auto newest = type ? m_controller.maxUpdatedAtFromServerForClass(*type, answered) : std::nullopt;
     if (newest && newest->addSecs(-1) > stored) {
         logDebug("+++++ Using maxUpdatedAtFromServerForTable %@: %@", table, newest->addSecs(-1));
@@ -142,10 +149,18 @@ SyncProgress KVQDownSyncHelper::applyDeletions(const EntityClass &type, bool &re
     const LFSyncController::Reply reply = m_controller.findRemoteDeletedForClass(type, m_lastDownSync);
     if ((refused = isRefusedTable(reply)) || !accept(reply, u"KVQSyncAggregateDeletedItem"_s))
         return {};
+    if ((refused = !isListOfRecords(reply.json)))
+        return passOver(type, u"deletions"_s);
     QList<KVQSyncAggregateDeletedItem> items;
     for (const Value &record : reply.json.toArray())
         items.append(KVQSyncAggregateDeletedItem::lf_createWithJSONObject(record));
     m_recordCount += items.size();
+    // Deletions that the summary counted, of which none names a row, stand for rows that would then stay for good. An
+    // empty oid still counts, as one the services have sent alone.
+    const bool namesARow =
+        std::ranges::any_of(items, [](const auto &item) { return item.entityRecordOid.has_value(); });
+    if ((refused = !items.isEmpty() && !namesARow))
+        return passOver(type, u"deletions"_s);
     SyncProgress progress =
         KVQSyncAggregateDeletedItem::deleteByOidItems(items, type, m_controller.eventDatabaseQueue());
     progress.date = basisNoLaterThanAnswer(progress.date, reply.response.headers);
@@ -158,8 +173,19 @@ SyncProgress KVQDownSyncHelper::applyUpdates(const EntityClass &type, const QDat
     const LFSyncController::Reply reply = m_controller.findRemoteNewAndUpdatedForClass(type, since);
     if ((refused = isRefusedTable(reply)) || !accept(reply, type.name()))
         return {};
-    const DataObjects objects = LFSyncController::parseObjectsOfClass(type, reply.json.toArray());
+    if ((refused = !isListOfRecords(reply.json)))
+        return passOver(type, u"rows"_s);
+    const Value::Array records = reply.json.toArray();
+    const DataObjects objects = LFSyncController::parseObjectsOfClass(type, records);
     m_recordCount += objects.size();
+    // Rows that the summary counted, of which none can be read, stand for changes that the table's date would pass. A
+    // row with no oid but a date is read, as it moves the date; one with neither is no record of the table.
+    const bool readsARow = std::ranges::any_of(objects, [](const DataObjectPtr &object) {
+        const auto &row = static_cast<const LFSyncAggregateDataObject &>(*object);
+        return row.oid.has_value() || row.updatedAt.has_value();
+    });
+    if ((refused = !records.isEmpty() && !readsARow))
+        return passOver(type, u"rows"_s);
     SyncProgress progress = m_controller.persistObjects(objects);
     progress.date = basisNoLaterThanAnswer(progress.date, reply.response.headers);
     return progress;
@@ -180,6 +206,19 @@ bool KVQDownSyncHelper::accept(const LFSyncController::Reply &reply, const QStri
         return true;
     }
     return false;
+}
+
+bool KVQDownSyncHelper::isListOfRecords(const Value &json) {
+    return json.isArray() &&
+           std::ranges::none_of(json.toArray(), [](const Value &element) { return element.isArray(); });
+}
+
+SyncProgress KVQDownSyncHelper::passOver(const EntityClass &type, const QString &what) {
+    logError("Passed over the table %@, whose %@ came in a shape that cannot be read.", type.dbTableName(), what);
+    if (!m_refusal)
+        m_refusal = Error{kSyncControllerErrorDomain, kSyncErrorUnusableReply,
+                          formatText("The %@ of %@ cannot be read.", what, type.dbTableName())};
+    return {};
 }
 
 bool KVQDownSyncHelper::isRefusedTable(const LFSyncController::Reply &reply) {

@@ -9,14 +9,16 @@ namespace qh {
 inline const QString kLastDownSyncSetting = u"lastDownSyncUTC"_s;
 
 /// The worker of one down-sync: it fetches the summary, and then each table's changes, which it applies. Whatever goes
-/// wrong is kept in `syncError`, except a table that the services refuse (`refusal`), which is passed over.
+/// wrong is kept in `syncError`, except a table that the services refuse, or whose answer cannot be read as its rows
+/// (`refusal`), which is passed over.
 class KVQDownSyncHelper : public KVQSyncHelper {
 public:
     /// What became of one table.
     struct TableSync {
         /// The date that the table has reached.
         QDateTime reached;
-        /// Whether the services refused its deletions or its new and updated rows.
+        /// Whether the services refused its deletions or its new and updated rows, or answered for them in another
+        /// shape than a list of records: a list inside the list, an object, or records of which none can be read.
         bool deletionsRefused = false;
         bool updatesRefused = false;
 
@@ -33,10 +35,10 @@ public:
     qint64 totalSyncRowCount() const;
     const MaybeText &databaseUrl() const { return m_databaseUrl; }
 
-    /// Applies a table's deletions and then its new and updated rows. A table that the services refuse keeps its
-    /// date, so that its changes are asked for again; the other tables go on.
+    /// Applies a table's deletions and then its new and updated rows. A table that the services refuse, or whose answer
+    /// cannot be read, keeps its date, so that its changes are asked for again; the other tables go on.
     TableSync syncTable(const SyncRowCount &rowCount);
-    /// The first refusal of a table in this run.
+    /// The first refusal of a table in this run, or the first answer for a table that could not be read.
     const MaybeError &refusal() const { return m_refusal; }
     /// The rows and deletions fetched so far.
     qint64 recordCount() const { return m_recordCount; }
@@ -59,6 +61,10 @@ private:
     /// 401 or 403 refuses the event's content to the user and so fails the whole run.
     bool isRefusedTable(const LFSyncController::Reply &reply);
     void rejectReply(const QString &reason);
+    /// Whether the answer is a list, none of whose elements is a list: records or their wrappers, or nothing at all.
+    static bool isListOfRecords(const Value &json);
+    /// Passes over a table whose answer cannot be read, so that nothing of it is taken and the run fails.
+    SyncProgress passOver(const EntityClass &type, const QString &what);
 
     LFSyncController m_controller;
     QDateTime m_lastDownSync;

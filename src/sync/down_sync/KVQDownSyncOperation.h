@@ -9,9 +9,9 @@ namespace qh {
 class KVQDownSyncHelper;
 
 /// Brings the open event's content up to date. A run that fails leaves the content and the sync dates as they were,
-/// and keeps what the user has written meanwhile. A table that the services refuse fails the run too, but alone: the
-/// other tables' changes are kept and announced, and the refused one is asked for again by the next run. It does not
-/// heed a cancel.
+/// and keeps what the user has written meanwhile. A table that the services refuse, or whose answer cannot be read as
+/// its rows, fails the run too, but alone: the other tables' changes are kept and announced, and the passed-over one is
+/// asked for again by the next run. It does not heed a cancel.
 class KVQDownSyncOperation : public KVQBackgroundOperation {
 public:
     KVQDownSyncOperation();

@@ -76,9 +76,12 @@ void KVQNotificationsClient::listNotifications(
     Value::Object parameters = eventParameters(deviceToken, eventOid, userIdent);
     parameters.insert(u"since"_s, KVQDateHelper::restUrlDateStringWithDate(since));
     get(kPath, parameters, [completion = std::move(completion)](const HttpReply &reply) {
-        const bool isList = !reply.error && reply.object.isArray();
+        // A list inside the list holds announcements that would be passed over, while the date moved past them.
+        const Value::Array elements = reply.object.toArray();
+        const bool isList = !reply.error && reply.object.isArray() &&
+                            std::ranges::none_of(elements, [](const Value &element) { return element.isArray(); });
         if (completion)
-            completion(isList ? std::optional(parseNotificationsFromJSONArray(reply.object.toArray())) : std::nullopt);
+            completion(isList ? std::optional(parseNotificationsFromJSONArray(elements)) : std::nullopt);
     });
 }
 

@@ -42,6 +42,26 @@ void removeOtherEntryForSameSession(const ScheduleItem &item, KVQDatabase &db) {
         other->deleteInDatabase(db);
 }
 
+/// Whether each kind of the aggregate is missing, which counts as empty, or a list of records. A kind in another shape,
+/// such as its rows one level down or a list inside the list, would read as none, and the kinds beside it would move
+/// the basis past the rows it holds.
+bool isReadableAggregate(const Value &reply) {
+    const Value aggregate = reply["aggregate"];
+    if (!aggregate.isNull() && !aggregate.isObject())
+        return false;
+    for (const char *kind : {"notes", "checkins", "photos", "schedule_items", "bookmarks", "ratings",
+                             "schedule_item_invitees", "deleted_items"}) {
+        const Value rows = aggregate[kind];
+        if (rows.isNull())
+            continue;
+        if (!rows.isArray() || std::ranges::any_of(rows.toArray(), [](const Value &row) { return row.isArray(); })) {
+            logError("The user's %@ came in a shape that cannot be read", kind);
+            return false;
+        }
+    }
+    return true;
+}
+
 template <class Record>
 typename Record::Ptr fromJson(const Value &row, KVQDatabase &) {
     return Record::lf_createWithJSONObject(row);
@@ -100,6 +120,10 @@ bool KVQSyncDownUserAggregateOperation::checkReply(const HttpReply &reply) const
 bool KVQSyncDownUserAggregateOperation::persistAggregate(const Value &reply, const HttpHeaders &answer) {
     if (!isStillSignedIn())
         return false;
+    if (!isReadableAggregate(reply)) {
+        notifications().post(kKVQUserAggregateReloadFailure, {}, this);
+        return false;
+    }
     if (const MaybeText digest = m_eventUser->userMD5(); !digest || digest != reply["user_md5"].asText()) {
         port<ProcessRunner>().runProcess(kKVQUserInfoSyncOperation);
         port<ProcessRunner>().runProcess(kUserAccessTokenCheckOperation);

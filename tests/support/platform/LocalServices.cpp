@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QProcess>
 
 #include <httplib.h>
@@ -347,6 +348,14 @@ void LocalServices::trickle(const Match &match, int afterBytes) const {
 
 void LocalServices::cutOff(const Match &match, std::optional<int> afterBytes) const {
     addFault(match, {{"action", "cut_off"}, {"bytes", afterBytes}});
+}
+
+void LocalServices::redate(const Match &match, const QDateTime &date, const std::optional<QByteArray> &body) const {
+    Value::Object fault{{"action", body ? "answer" : "redate"},
+                        {"date", QLocale::c().toString(date.toUTC(), u"ddd, dd MMM yyyy hh:mm:ss 'GMT'"_s)}};
+    if (body)
+        fault.insert({{"status", 200}, {"body_base64", QString::fromLatin1(body->toBase64())}});
+    addFault(match, fault);
 }
 
 void LocalServices::release() const {

@@ -199,6 +199,9 @@ public:
     void trickle(const Match &match, int afterBytes) const;
     /// The services act, but close the connection after some bytes of the body; half of it unless given.
     void cutOff(const Match &match, std::optional<int> afterBytes = {}) const;
+    /// The services act, but their reply carries this "Date", as a server whose clock is wrong would send. With a body,
+    /// the services answer it instead, as `answer` does.
+    void redate(const Match &match, const QDateTime &date, const std::optional<QByteArray> &body = {}) const;
     void release() const;
     /// Drops all faults and releases what is held.
     void clearFaults() const;

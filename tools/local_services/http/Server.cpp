@@ -167,6 +167,8 @@ void Server::run(const std::function<void()> &afterRequest) {
         Reply reply = does(Fault::Action::Answer) ? Reply{fault->status, fault->type, fault->body} : answer(request);
         if (does(Fault::Action::Answer))
             exclusively([&] { reply = dated(std::move(reply)); });
+        if (fault && !fault->date.empty())
+            reply.headers["Date"] = fault->date;
         m_traffic.log(request, reply.status);
 
         if (does(Fault::Action::CutOff)) {

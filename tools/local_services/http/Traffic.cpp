@@ -14,6 +14,8 @@ Fault::Action actionNamed(const std::string &name) {
         return Fault::Action::Stall;
     if (name == "cut_off")
         return Fault::Action::CutOff;
+    if (name == "redate")
+        return Fault::Action::Redate;
     throw Refusal{422, "No such action: " + name};
 }
 
@@ -91,6 +93,7 @@ Reply Traffic::addFault(const Request &request) {
     if (body.value("bytes", Json()).is_number())
         fault.bytes = body["bytes"].get<size_t>();
     fault.trickle = body.value("trickle", false);
+    fault.date = textIn(body, "date");
     const std::lock_guard lock(m_mutex);
     m_faults.push_back(std::move(fault));
     return Reply::json();

@@ -16,6 +16,8 @@ struct Fault {
         Stall,  ///< The service acts, but its reply is held, whole or after `bytes`, until released. With `trickle`,
                 ///< a held body goes on by a byte a second meanwhile, so that the client never sees it idle.
         CutOff, ///< The service acts, but the connection closes after `bytes`, or half of the body.
+        Redate, ///< The service acts, but its reply carries `date` as its "Date", as a server with a wrong clock's
+                ///< would.
     };
 
     Action action;
@@ -28,6 +30,7 @@ struct Fault {
     std::string type = "application/json"; ///< Of `body`.
     std::optional<size_t> bytes;
     bool trickle = false;
+    std::string date; ///< An HTTP date that the reply carries in place of its own; empty for its own.
 };
 
 /// The request log and the faults, with their control routes. Used from every connection's thread.
