@@ -126,11 +126,13 @@ void LFTextSubmissionView::textChanged() {
 }
 
 void LFTextSubmissionView::send() {
-    if (!didSubmitText)
+    if (!didSubmitText || m_isSending)
         return;
+    m_isSending = true;
     didSubmitText(m_textView->text(), [this, alive = QPointer(this)](bool taken) {
         if (!alive)
             return;
+        m_isSending = false;
         if (taken)
             reset();
         else

@@ -72,6 +72,8 @@ private:
 
     TextView *m_textView;
     Button *m_button;
+    /// While the text sent is on its way: Send stays enabled, but sends nothing more until it is answered.
+    bool m_isSending = false;
 };
 
 } // namespace qh

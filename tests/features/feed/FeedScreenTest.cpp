@@ -395,6 +395,34 @@ TEST_F(FeedScreen, AThreadsHeadCountsItsCommentsAndAPostIsBusyUntilTheServerHasI
     EXPECT_EQ(head->commentButton->title(), u"46 Comments"_s);
 }
 
+// Send stays enabled while its comment is posted; the overlay takes taps, but a press of Return on the button does
+// not pass it, and the comment is posted once.
+TEST_F(FeedScreen, SendPressedAgainWhileItsCommentIsPostedPostsItOnce) {
+    const auto [screen, table, last, cell] = openThreadAtItsNewestComment();
+    ASSERT_TRUE(cell);
+    const int listed = int(screen->model().numberOfCommentItems());
+    const auto posts = [&] {
+        const auto requests = services.requests(u"/comments"_s);
+        return std::count_if(requests.begin(), requests.end(),
+                             [](const auto &request) { return request.method == u"POST"_s; });
+    };
+    services.stall({.path = u"/comments"_s, .method = u"POST"_s});
+    type(u"commentTextView"_s, u"Saving you a seat"_s);
+    tap(u"commentSendButton"_s);
+    ASSERT_TRUE(waitUntil([&] { return posts() == 1; }));
+    Button *send = screen->submissionView()->button();
+    ASSERT_TRUE(send->isEnabled());
+    send->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(window().windowHandle(), Qt::Key_Return);
+    settle();
+    services.release();
+    ASSERT_TRUE(waitUntil([&] { return ProgressOverlay::find(screen->view()) == nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return screen->model().numberOfCommentItems() == listed + 1; }));
+    settle();
+    EXPECT_EQ(posts(), 1);
+    EXPECT_EQ(screen->model().numberOfCommentItems(), listed + 1);
+}
+
 TEST_F(FeedScreen, AFlagThatIsAnsweredOnceItsRowShowsAnotherCommentMarksOnlyItsOwn) {
     const auto [screen, table, last, cell] = openThreadAtItsNewestComment();
     ASSERT_TRUE(cell);
