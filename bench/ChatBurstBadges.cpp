@@ -1,15 +1,13 @@
 // A burst of 10,000 messages into an open conversation must leave the main thread free to draw while the side menu's
 // button and list keep their badges: the longest wait between two turns of the event loop must stay within 50 ms.
 
-#include "support/ChatStage.h"
+#include "support/ChatPhone.h"
 #include "support/MainThreadStalls.h"
 #include "support/Ratio.h"
 
 #include "features/messages/KVQMessagesViewController.h"
 #include "features/side_menu/KVQSidebarTableDefinition.h"
 #include "features/side_menu/SidebarBadges.h"
-#include "kit/containers/NavigationController.h"
-#include "kit/controllers/Window.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Port.h"
 #include "support/platform/Wait.h"
@@ -42,56 +40,16 @@ struct JonasWaiting final : WaitingItems {
     KVQMessagingManager &manager;
 };
 
-/// Jonas's phone, with the app on screen and the side menu's badges live.
-struct JonasPhone {
+/// Jonas's phone, with the side menu's badges live.
+struct JonasPhone : bench::ChatPhone {
     JonasPhone(const LocalServices &services, const QString &store, const Event::Ptr &event)
-        : device(services, sample::kPatron, store),
-          stack(std::make_shared<NavigationController>(std::make_shared<ViewController>())) {
+        : ChatPhone(services, store) {
         installPort<WaitingItems, JonasWaiting>(device.manager);
         sideMenuButton = std::make_shared<KVQSidebarBarButtonItem>();
         sideMenu = std::make_unique<KVQSidebarTableDefinition>(event);
         sideMenu->reload();
-        window.setRootViewController(stack);
-        window.fitToDevice();
-        window.show();
     }
 
-    /// Opens the conversation with Maya and waits until its last bubble is in sight.
-    bool open(const TestEvent &event, const Attendee::Ptr &maya, qsizetype messages) {
-        std::optional<std::shared_ptr<KVQMessagesViewController>> made;
-        KVQMessagesViewController::messagesViewControllerWithEvent(
-            event.event, maya, [&](const auto &screen) { made = screen; }, device.manager);
-        if (!waitUntil([&] { return made.has_value(); }) || !*made)
-            return false;
-        screen = *made;
-        stack->pushViewController(screen);
-        return showsLast(messages);
-    }
-
-    bool showsLast(qsizetype messages) const {
-        return waitUntil(
-            [&] {
-                const qsizetype count = screen->model().numberOfMessages();
-                const auto *cell =
-                    count == messages
-                        ? dynamic_cast<KVQMessageCell *>(screen->messagesView()->cellAt({0, int(count - 1)}))
-                        : nullptr;
-                return cell && cell->isVisible();
-            },
-            std::chrono::minutes(3));
-    }
-
-    /// How many of Maya's messages the phone keeps, counted where they are kept.
-    qsizetype kept(const QString &channel) {
-        KVQMessagingDataStore &store = *device.manager.messagingDataStore();
-        const auto conversation = store.messageChannel(kJonas, channel, sample::kEvent);
-        return conversation ? store.numberOfNewMessages(*conversation, kJonas, std::nullopt) : 0;
-    }
-
-    ChatDevice device;
-    Window window;
-    std::shared_ptr<NavigationController> stack;
-    std::shared_ptr<KVQMessagesViewController> screen;
     std::shared_ptr<KVQSidebarBarButtonItem> sideMenuButton;
     std::unique_ptr<KVQSidebarTableDefinition> sideMenu;
 };
@@ -102,18 +60,11 @@ int main(int argc, char **argv) {
     const bench::Environment environment(argc, argv);
     bench::ChatStage stage;
     JonasPhone jonas(stage.services, stage.stores.filePath(u"jonas.sqlite"_s), stage.event.event);
-    if (!stage.isReady() || !stage.mayaPhone.establish(kJonas) || !jonas.device.startSession(stage.event.event) ||
-        !waitUntil([&] { return jonas.device.manager.connectionExists(kJonas, u"user-maya"_s); })) {
-        std::fprintf(stderr, "Maya could not start a conversation with Jonas.\n");
+    auto conversation = bench::openConversation(stage, jonas, kWarmUp);
+    if (!conversation)
         return 1;
-    }
-    const QString channel = stage.mayaPhone.manager.eventChannel()->channelWithRecipient(kJonas)->name;
-    bench::ChatSender sender(stage.services);
-    if (!sender.send(channel, kWarmUp) || !waitUntil([&] { return jonas.kept(channel) == kWarmUp; }) ||
-        !jonas.open(stage.event, stage.maya, kWarmUp)) {
-        std::fprintf(stderr, "Jonas could not open the conversation.\n");
-        return 1;
-    }
+    const QString &channel = conversation->channel;
+    bench::ChatSender &sender = conversation->sender;
 
     bench::MainThreadStalls stalls;
     const bool shown = sender.send(channel, kBurst) && jonas.showsLast(kWarmUp + kBurst);

@@ -403,9 +403,7 @@ TEST(GameSync, AMergeAnsweredAfterASignOutLeavesTheNextPersonsPlayerAlone) {
 
     // A sign-out empties the game's tables of the user, and the app's wiring then drops the cached player.
     user->setAccessToken({});
-    bool replaced = false;
-    game.game()->removeCachedPlayer([&] { replaced = true; });
-    ASSERT_TRUE(waitUntil([&] { return replaced; }));
+    ASSERT_TRUE(game.replacePlayer());
     const LFPlayer::Ptr next = game.player();
     game.services.clearFaults();
     ASSERT_TRUE(waitUntil([&] { return merged; }));
@@ -438,9 +436,7 @@ TEST(GameSync, ProgressAnsweredAfterASignOutLeavesTheNextPersonsPlayerAlone) {
             for (const char *table : {"player_progress", "player", "player_actions"})
                 db.executeUpdate(u"DELETE FROM %1"_s.arg(QLatin1String(table)));
         });
-    bool replaced = false;
-    game.game()->removeCachedPlayer([&] { replaced = true; });
-    ASSERT_TRUE(waitUntil([&] { return replaced; }));
+    ASSERT_TRUE(game.replacePlayer());
     const LFPlayer::Ptr next = game.player();
     game.services.clearFaults();
     ASSERT_TRUE(waitUntil([&] { return synced.has_value(); }));
@@ -655,9 +651,7 @@ TEST(GamePlayer, AResetOfALocalPlayerClearsItsProgressAndSucceedsWithoutTheServi
     game.eventManager->holdRuns();
     game.report(GameTrigger::ViewSchedule);
     game.settle();
-    bool replaced = false;
-    game.game()->removeCachedPlayer([&] { replaced = true; });
-    ASSERT_TRUE(waitUntil([&] { return replaced; }));
+    ASSERT_TRUE(game.replacePlayer());
     EXPECT_FALSE(game.player()->isRegistered());
     EXPECT_EQ(game.column(u"SELECT count(*) FROM player"_s), QStringList("1"));
     game.services.clearRequests();
@@ -679,9 +673,7 @@ TEST(GamePlayer, APlayerThatTheUserDataWipeTookIsReplacedWithoutAnError) {
     // As a sign-out empties the game's tables of the user before it drops the cached player.
     LFDataObjectManagedContextManager::lfDataObjectGameManagedContextForEvent(game.oid).queue.inDatabase(
         [](KVQDatabase &db) { db.executeUpdate(u"DELETE FROM player"_s); });
-    bool replaced = false;
-    game.game()->removeCachedPlayer([&] { replaced = true; });
-    ASSERT_TRUE(waitUntil([&] { return replaced; }));
+    ASSERT_TRUE(game.replacePlayer());
     EXPECT_NE(game.player()->uuid, former);
     EXPECT_EQ(game.column(u"SELECT count(*) FROM player"_s), QStringList("1"));
     EXPECT_FALSE(log.contains(u"error deleting object"_s)) << log.text().toStdString();
@@ -690,12 +682,7 @@ TEST(GamePlayer, APlayerThatTheUserDataWipeTookIsReplacedWithoutAnError) {
 TEST(GamePlayer, ARegistrationAnsweredAfterAWipeLeavesTheNewLocalPlayerAlone) {
     GameEvent game;
     game.settle();
-    const auto replace = [&] {
-        bool replaced = false;
-        game.game()->removeCachedPlayer([&] { replaced = true; });
-        ASSERT_TRUE(waitUntil([&] { return replaced; }));
-    };
-    replace();
+    ASSERT_TRUE(game.replacePlayer());
     game.services.clearRequests();
     game.services.stall({.path = u"/players/"_s, .method = u"POST"_s});
     std::optional<bool> synced;
@@ -704,7 +691,7 @@ TEST(GamePlayer, ARegistrationAnsweredAfterAWipeLeavesTheNewLocalPlayerAlone) {
 
     LFDataObjectManagedContextManager::lfDataObjectGameManagedContextForEvent(game.oid).queue.inDatabase(
         [](KVQDatabase &db) { db.executeUpdate(u"DELETE FROM player"_s); });
-    replace();
+    ASSERT_TRUE(game.replacePlayer());
     const LFPlayer::Ptr fresh = game.player();
     game.services.release();
     ASSERT_TRUE(waitUntil([&] { return synced.has_value(); }));
@@ -719,9 +706,7 @@ TEST(GamePlayer, ActionsMadeBeforeARegistrationThatRenamesThePlayerAreStillSent)
     GameEvent game;
     game.eventManager->holdRuns();
     game.settle();
-    bool replaced = false;
-    game.game()->removeCachedPlayer([&] { replaced = true; });
-    ASSERT_TRUE(waitUntil([&] { return replaced; }));
+    ASSERT_TRUE(game.replacePlayer());
     game.report(GameTrigger::ViewSchedule);
     game.settle();
     ASSERT_EQ(game.column(u"SELECT count(*) FROM player_actions"_s), QStringList("1"));
@@ -779,9 +764,7 @@ TEST(GameSync, APlayerAnsweredWithAnEmptyUuidLeavesTheGamePlayerThatCountsAndSen
     countsAndSends(GameTrigger::AddSession, u"ADD_SESSION"_s, 20);
 
     // A local player whose registration is answered so stays local, and its action goes once one succeeds.
-    bool replaced = false;
-    game.game()->removeCachedPlayer([&] { replaced = true; });
-    ASSERT_TRUE(waitUntil([&] { return replaced; }));
+    ASSERT_TRUE(game.replacePlayer());
     const MaybeText local = game.player()->uuid;
     game.services.answer({.path = u"/games/northlight/players/"_s, .method = u"POST"_s}, answer);
     EXPECT_FALSE(game.sync());
@@ -798,9 +781,7 @@ TEST(GamePlayer, ARegistrationAnsweredWithoutATokenLeavesThePlayerLocal) {
     game.eventManager->holdRuns();
     game.settle();
     for (const QByteArray token : {"", R"(, "anonymous_access_token": "")", R"(, "anonymous_access_token": 7)"}) {
-        bool replaced = false;
-        game.game()->removeCachedPlayer([&] { replaced = true; });
-        ASSERT_TRUE(waitUntil([&] { return replaced; }));
+        ASSERT_TRUE(game.replacePlayer());
         const MaybeText local = game.player()->uuid;
         game.services.answer({.path = u"/games/northlight/players/"_s, .method = u"POST"_s},
                              R"({"player": {"uuid": ")" + local->toUtf8() + '"' + token + "}}");
@@ -965,9 +946,7 @@ TEST(GamePlayer, SettingsAnsweredAfterTheirPlayerWasReplacedLeaveTheNewOneAlone)
     std::optional<bool> sent;
     game.game()->updatePlayersSettings(hidden, [&](bool success) { sent = success; });
     ASSERT_TRUE(waitUntil([&] { return game.services.requests(u"/players/"_s).size() == 1; }));
-    bool replaced = false;
-    game.game()->removeCachedPlayer([&] { replaced = true; });
-    ASSERT_TRUE(waitUntil([&] { return replaced; }));
+    ASSERT_TRUE(game.replacePlayer());
     const LFPlayer::Ptr next = game.player();
     game.services.clearFaults();
     ASSERT_TRUE(waitUntil([&] { return sent.has_value(); }));

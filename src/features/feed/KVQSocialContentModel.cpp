@@ -252,7 +252,7 @@ void KVQSocialContentModel::firstPageDidEnd(const std::shared_ptr<StreamedPage> 
             MaybeText next = page->reader.nextPage();
             cache.saveToCache(url, items, next);
             return [this, items = std::move(items), next, url] {
-                m_askedPages = {pageKey(url)};
+                m_askedPages = {m_httpClient.pageKey(url)};
                 setNextPage(next);
                 finishReload(items, std::nullopt);
             };
@@ -310,7 +310,7 @@ void KVQSocialContentModel::loadCopy(const QString &url, const SocialContentPage
             });
         return [this, items, next = cache.nextPageOfFeed(url), page, url] {
             // The feed is the copy's first page again, and pages on from there.
-            m_askedPages = {pageKey(url)};
+            m_askedPages = {m_httpClient.pageKey(url)};
             setNextPage(next);
             finishReload(items, items.isEmpty() && !page.isUnchanged ? page.error : std::nullopt);
         };
@@ -350,7 +350,7 @@ void KVQSocialContentModel::loadNextPage() {
     if (!hasNextPage())
         return;
     m_loading = true;
-    m_askedPages.insert(pageKey(*m_nextPageUrl));
+    m_askedPages.insert(m_httpClient.pageKey(*m_nextPageUrl));
     // Read as a first page is, as it may be as long.
     fetchPage(*m_nextPageUrl, KVQSocialContentHTTPClient::PageDate::Unused, {},
               [this](const std::shared_ptr<StreamedPage> &page, const SocialContentPage &reply) {
@@ -403,15 +403,9 @@ void KVQSocialContentModel::nextPageDidEnd(const MaybeError &error, int postCoun
         delegate->socialContentModelDidLoadItems(added, false);
 }
 
-QString KVQSocialContentModel::pageKey(const QString &url) const {
-    return QUrl(m_httpClient.absoluteUrl(url))
-        .adjusted(QUrl::NormalizePathSegments | QUrl::StripTrailingSlash)
-        .toString();
-}
-
 void KVQSocialContentModel::setNextPage(const MaybeText &next) {
     // A page that names one already asked for since the first would bring the same posts again and again.
-    if (next && m_askedPages.contains(pageKey(*next))) {
+    if (next && m_askedPages.contains(m_httpClient.pageKey(*next))) {
         logError("The feed's next page names a page already read; the feed ends here");
         m_nextPageUrl.reset();
         return;

@@ -83,8 +83,6 @@ private:
     void finishReload(KVQSocialContentItem::List items, const MaybeError &error);
     /// The page that comes next, unless it names one already asked for since the first page, which ends the feed.
     void setNextPage(const MaybeText &next);
-    /// A page's address in one form, however the service wrote it.
-    QString pageKey(const QString &url) const;
 
     std::shared_ptr<Event> m_event;
     KVQSocialContentHTTPClient m_httpClient;

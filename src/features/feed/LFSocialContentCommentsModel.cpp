@@ -95,7 +95,7 @@ Changeset LFSocialContentCommentsModel::processFetchedComments(const HttpReply &
     if (next && next->isEmpty())
         next.reset();
     // An older page that names one asked for already would bring the same comments at every "View Previous".
-    if (next && m_askedPages.contains(pageKey(*next))) {
+    if (next && m_askedPages.contains(m_httpClient.pageKey(*next))) {
         logError("The thread's older page names a page already read; the thread ends there");
         next.reset();
     }
@@ -143,14 +143,8 @@ void LFSocialContentCommentsModel::loadCommentsNextPage(Completion completion) {
         fetchPage(*m_viewPreviousUrl, std::move(completion));
 }
 
-QString LFSocialContentCommentsModel::pageKey(const QString &url) const {
-    return QUrl(m_httpClient.absoluteUrl(url))
-        .adjusted(QUrl::NormalizePathSegments | QUrl::StripTrailingSlash)
-        .toString();
-}
-
 void LFSocialContentCommentsModel::fetchPage(const QString &url, Completion completion) {
-    m_askedPages.insert(pageKey(url));
+    m_askedPages.insert(m_httpClient.pageKey(url));
     m_httpClient.fetchCommentPageAtUrl(url, [this, alive = std::weak_ptr(m_alive), completion](const HttpReply &reply) {
         if (alive.expired())
             return;

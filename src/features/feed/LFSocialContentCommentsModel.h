@@ -76,8 +76,6 @@ private:
     std::optional<int> viewPreviousRow() const;
     bool isListed(const LFSocialContentCommentItem &comment) const;
     void list(const LFSocialContentCommentItem &comment);
-    /// A page's address in one form, however the service wrote it.
-    QString pageKey(const QString &url) const;
 
     KVQSocialContentItem::Ptr m_contentItem;
     std::shared_ptr<Event> m_event;

@@ -190,6 +190,10 @@ KVQSocialContentHTTPClient::fetchSocialContentFromURL(const QString &url, PageDa
     return operation;
 }
 
+QString KVQSocialContentHTTPClient::pageKey(const QString &url) const {
+    return QUrl(absoluteUrl(url)).adjusted(QUrl::NormalizePathSegments | QUrl::StripTrailingSlash).toString();
+}
+
 bool KVQSocialContentHTTPClient::isFeedOrigin(const QString &url) const {
     const QUrl link(url);
     if (!link.isValid() || link.host().isEmpty() || (link.scheme() != u"https"_s && !isLoopbackHost(link.host())))

@@ -70,6 +70,8 @@ public:
     /// A page of a post's comments: the newest from the post's comments URL, older ones from "next" links.
     void fetchCommentPageAtUrl(const QString &url, HttpCompletion completion);
 
+    /// A page's address in one form, however the service wrote it.
+    QString pageKey(const QString &url) const;
     /// Whether the user's token may go there: the origin of one of the event's feeds, over https or on loopback.
     bool isFeedOrigin(const QString &url) const;
 

@@ -77,6 +77,12 @@ void GameEvent::settle() const {
     drainMainQueue();
 }
 
+bool GameEvent::replacePlayer() const {
+    bool replaced = false;
+    game()->removeCachedPlayer([&] { replaced = true; });
+    return waitUntil([&] { return replaced; });
+}
+
 bool GameEvent::fetchSettings() const {
     return waitFor([this](auto completion) { game()->fetchGameJson(completion); });
 }

@@ -49,6 +49,9 @@ public:
     void report(GameTrigger trigger) const;
     /// Waits until what was reported and queued so far has been handled.
     void settle() const;
+    /// Drops the cached player, as the app's wiring does once the user's data is gone, and answers whether the game
+    /// then has its next one.
+    bool replacePlayer() const;
     /// Downloads the settings and answers whether that succeeded.
     bool fetchSettings() const;
     bool sync() const;
