@@ -190,6 +190,21 @@ TEST_F(AttendeeCenterTest, AContactRequestShowsWhatTheServiceMadeOfIt) {
     EXPECT_TRUE(sees("Add Contact"));
     goBack();
 
+    // Someone whom the directory lists without a contact of their own cannot be asked either.
+    const qsizetype shares = sample.services.requestLines(u"share_contact"_s).size();
+    for (const char *contactId : {"''", "NULL"}) {
+        SCOPED_TRACE(contactId);
+        execute(sample.attendees, u"UPDATE attendees SET contact_id = %1 WHERE oid = 'attendee-a2'"_s.arg(contactId));
+        ASSERT_TRUE(open(page(u"a2"_s)));
+        tap("Add Contact");
+        answer("Confirm");
+        EXPECT_TRUE(sees("Couldn't share Contact right now"));
+        EXPECT_TRUE(sees("Add Contact"));
+        EXPECT_TRUE(doesNotSee("Pending"));
+        goBack();
+    }
+    EXPECT_EQ(sample.services.requestLines(u"share_contact"_s).size(), shares);
+
     ASSERT_TRUE(open(page(sample::kPatron)));
     tap("Add Contact");
     answer("Confirm");
