@@ -210,12 +210,13 @@ TEST_F(AttendeeCenterTest, AContactRequestShowsWhatTheServiceMadeOfIt) {
     answer("Confirm");
     EXPECT_TRUE(sees("Contact request sent. Waiting for approval"));
     EXPECT_TRUE(sees("Pending"));
+    // Their profile is public: once the lists have come, the two are connected.
     ASSERT_TRUE(waitUntil(
-        [&] { return test::column(sample.attendees, u"SELECT status FROM contacts"_s) == QStringList{"requested"}; }));
+        [&] { return test::column(sample.attendees, u"SELECT status FROM contacts"_s) == QStringList{"accepted"}; }));
     goBack();
     ASSERT_TRUE(open(page(sample::kPatron)));
-    EXPECT_TRUE(sees("Pending"));
-    EXPECT_TRUE(doesNotSee("Connected"));
+    EXPECT_TRUE(sees("Connected"));
+    EXPECT_TRUE(doesNotSee("Pending"));
     KVQEventContextStore::setCurrent(nullptr);
 }
 
