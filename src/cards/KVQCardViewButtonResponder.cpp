@@ -103,10 +103,10 @@ void respondToContactPressed(const KVQHasPublicAttributes &person) {
         formatText("Are you sure you want to share your contact information with %@?", person.fullName()));
     alert->addCancelButton(QuillhavenStrings::CancelButtonTitle());
     alert->addButton(QuillhavenStrings::ConfirmButtonTitle(),
-                     [recipient = attendee ? attendee->contactId : person.oid] {
+                     [recipient = (attendee ? attendee->contactId : person.oid).value_or(QString())] {
                          const auto context = KVQEventContextStore::current();
-                         if (recipient && context && context->contactHelper())
-                             context->contactHelper()->shareWith(*recipient);
+                         if (context && context->contactHelper())
+                             context->contactHelper()->shareWith(recipient);
                      });
     lf_enqueue(alert);
 }

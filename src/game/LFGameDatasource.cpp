@@ -500,18 +500,21 @@ void LFGameDatasource::runSync() {
         [finish] { finish(false); });
 }
 
-void LFGameDatasource::syncActionsPerformed(const LFPlayerAction::List &actions, Completion completion) {
+void LFGameDatasource::syncActionsPerformed(const LFPlayerAction::List &actions, Completion completion,
+                                            QSet<QString> sent) {
     const LFPlayer::Ptr player = currentPlayer();
     if (!player->hasToken()) {
         completion(false);
         return;
     }
-    Value::Array sent;
-    for (const auto &action : actions)
-        sent.append(action->toJsonObject());
+    Value::Array body;
+    for (const auto &action : actions) {
+        body.append(action->toJsonObject());
+        sent.insert(action->uuid.value_or(QString()));
+    }
     LFGameHttpClient::syncLocalProgress(
-        m_event->oid, player->uuid, player->accessToken, {{rawValue(Key::PlayerActions), sent}},
-        [weak = weak_from_this(), actions, completion](const LFGameServerResponse &response) {
+        m_event->oid, player->uuid, player->accessToken, {{rawValue(Key::PlayerActions), body}},
+        [weak = weak_from_this(), actions, completion, sent](const LFGameServerResponse &response) {
             const Self self = weak.lock();
             if (!self) {
                 completion(false);
@@ -530,31 +533,32 @@ void LFGameDatasource::syncActionsPerformed(const LFPlayerAction::List &actions,
                 return;
             }
             self->later(
-                [actions, completion](const Self &self) {
+                [actions, completion, sent](const Self &self) {
                     self->m_databaseQueue.inTransaction([&](KVQDatabase &db, bool &rollback) {
                         rollback = !writeAll(db, DataObjects(actions.begin(), actions.end()), true);
                     });
-                    self->fetchAllProgressFromServer(self->currentPlayer(), completion);
+                    self->fetchAllProgressFromServer(self->currentPlayer(), completion, sent);
                 },
                 [completion] { completion(false); });
         });
 }
 
-void LFGameDatasource::fetchAllProgressFromServer(const LFPlayer::Ptr &player, Completion completion) {
+void LFGameDatasource::fetchAllProgressFromServer(const LFPlayer::Ptr &player, Completion completion,
+                                                  QSet<QString> sent) {
     if (!player->hasToken()) {
         completion(false);
         return;
     }
     LFGameHttpClient::fetchPlayerProgress(
         m_event->oid, player->uuid, player->accessToken,
-        [weak = weak_from_this(), player, completion](const LFGameServerResponse &response) {
+        [weak = weak_from_this(), player, completion, sent](const LFGameServerResponse &response) {
             const Self self = weak.lock();
             if (!self) {
                 completion(false);
                 return;
             }
             self->later(
-                [player, response, completion](const Self &self) {
+                [player, response, completion, sent](const Self &self) {
                     // A sign-out meanwhile has put a new local player in the place of the one this progress is of.
                     if (self->currentPlayer()->uuid != player->uuid) {
                         logInfo("The progress of game player %@ came after it was replaced, and is dropped",
@@ -577,13 +581,15 @@ void LFGameDatasource::fetchAllProgressFromServer(const LFPlayer::Ptr &player, C
                         return;
                     }
                     // The service's progress does not know of actions made while it came: they go up first, and
-                    // the progress that follows them takes the place of this one.
+                    // the progress that follows them takes the place of this one. Those that this sync posted and
+                    // could not delete, on a full disk, are known to it and wait for the next sync.
                     const LFPlayer::Ptr player = self->currentPlayer();
-                    const LFPlayerAction::List made = self->m_databaseQueue.inDatabase([&](KVQDatabase &db) {
+                    LFPlayerAction::List made = self->m_databaseQueue.inDatabase([&](KVQDatabase &db) {
                         return LFPlayerAction::getAllActionForPlayer(player->uuid, self->m_event->oid, db);
                     });
+                    made.removeIf([&](const auto &action) { return sent.contains(action->uuid.value_or(QString())); });
                     if (!made.isEmpty()) {
-                        self->syncActionsPerformed(made, completion);
+                        self->syncActionsPerformed(made, completion, sent);
                         return;
                     }
                     const bool replaced = self->replaceProgress(*playerDict, self->copyOfCurrentPlayer());

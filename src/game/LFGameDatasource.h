@@ -4,6 +4,8 @@
 #include "platform/Dispatch.h"
 #include "platform/NotificationCenter.h"
 
+#include <QSet>
+
 #include <mutex>
 
 namespace qh {
@@ -145,8 +147,9 @@ private:
     void sendNextPlayersSettings();
 
     void runSync();
-    void syncActionsPerformed(const LFPlayerAction::List &actions, Completion completion);
-    void fetchAllProgressFromServer(const LFPlayer::Ptr &player, Completion completion);
+    /// `sent` holds the uuids of the actions that this sync has posted already.
+    void syncActionsPerformed(const LFPlayerAction::List &actions, Completion completion, QSet<QString> sent = {});
+    void fetchAllProgressFromServer(const LFPlayer::Ptr &player, Completion completion, QSet<QString> sent = {});
     /// Replaces the progress rows when there is a list, and rank and score, in one transaction.
     /// The player then becomes the current one, and its row replaces that of `replaced`.
     bool replaceProgress(const Value::Object &playerDict, const LFPlayer::Ptr &player,

@@ -630,6 +630,31 @@ TEST(GameSync, AnActionMadeWhileTheProgressIsOnItsWayStaysCounted) {
     EXPECT_EQ(game.column(u"SELECT count(*) FROM player_actions"_s), QStringList("0")) << "the action was not sent";
 }
 
+// Actions that the service took but the disk would not let go of are not sent again within the same sync, which ends
+// with the service's progress; the next sync sends them once more.
+TEST(GameSync, ActionsThatCannotBeDeletedAfterTheirPostAreSentOncePerSync) {
+    GameEvent game;
+    game.eventManager->holdRuns();
+    game.report(GameTrigger::ViewSchedule);
+    game.report(GameTrigger::AddSession);
+    game.settle();
+    game.column(u"CREATE TRIGGER full BEFORE DELETE ON player_actions BEGIN SELECT RAISE(ABORT, 'full'); END"_s);
+    game.services.clearRequests();
+    std::optional<bool> synced;
+    game.game()->syncGameProgress([&](bool success) { synced = success; });
+    ASSERT_TRUE(waitUntil([&] { return synced.has_value() || game.services.requests(u"/actions"_s).size() > 2; }));
+    ASSERT_TRUE(synced.has_value()) << "the same actions went up again and again";
+    EXPECT_TRUE(*synced);
+    EXPECT_EQ(game.services.requests(u"/actions"_s).size(), 1);
+    EXPECT_EQ(game.column(u"SELECT count(*) FROM player_actions"_s), QStringList("2"));
+
+    game.column(u"DROP TRIGGER full"_s);
+    game.services.clearRequests();
+    EXPECT_TRUE(game.sync());
+    EXPECT_EQ(game.services.requests(u"/actions"_s).size(), 1);
+    EXPECT_EQ(game.column(u"SELECT count(*) FROM player_actions"_s), QStringList("0"));
+}
+
 TEST(GameSync, TheProcessesFinishAlsoWithoutAGameAndTellWhenASyncEnded) {
     GameEvent game;
     int ended = 0;

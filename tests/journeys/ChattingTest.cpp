@@ -12,6 +12,8 @@
 #include "support/platform/Broker.h"
 #include "support/platform/Recorders.h"
 #include "sync/attendees/KVQAttendeeListDownloadOperation.h"
+#include "theme/images/Images.h"
+#include "theme/images/KVQAvatarImageFactory.h"
 
 #include <QTemporaryDir>
 
@@ -302,6 +304,34 @@ TEST_P(ChattingOnDevices, SigningInWithMyMessagesOpenShowsTheConversations) {
     ASSERT_EQ(rows.size(), 1);
     EXPECT_FALSE(rows.first()->isRead());
     saveScreenshot(u"%1-inbox-after-sign-in"_s.arg(GetParam()));
+}
+
+// Maya signs in for the first time with My Messages open, after Jonas has written to her: his name and portrait come
+// once the directory that the sign-in asks for has brought him.
+TEST_P(ChattingOnDevices, SigningInForTheFirstTimeWithMyMessagesOpenNamesTheSenderOnceTheDirectoryHasHim) {
+    startInSampleEvent();
+    ASSERT_TRUE(jonasPhone.startSession(jonasEvent));
+    ASSERT_EQ(jonasPhone.send(u"Are you coming to the keynote?"_s, maya), std::nullopt);
+    ASSERT_NO_FATAL_FAILURE(tapInSideMenu(u"My Messages"_s));
+    closeSideMenu();
+
+    ASSERT_NO_FATAL_FAILURE(openSideMenu());
+    tap("Log in for more features!");
+    ASSERT_NO_FATAL_FAILURE(signInOnWebPage(kAttendee));
+    ASSERT_TRUE(waitUntil(KVQIsAuthenticatedUser));
+    settle();
+    closeSideMenu();
+    ASSERT_TRUE(waitForDirectoryWith(jonas));
+    EXPECT_TRUE(sees("Are you coming to the keynote?"));
+    EXPECT_TRUE(sees("Jonas Adeyemi"));
+    EXPECT_TRUE(doesNotSee("Name Unavailable"));
+    const QImage standIn =
+        KVQAvatarImageFactory::circularAvatarImageWithImage(lf_defaultAvatarImage(), {50, 50}).toImage();
+    EXPECT_TRUE(waitUntil([&] {
+        const auto rows = findAll<KVQMessagesInboxTableViewCell>();
+        return rows.size() == 1 && rows.first()->avatarImageView()->image().toImage() != standIn;
+    })) << "his portrait never came";
+    saveScreenshot(u"%1-inbox-after-first-sign-in"_s.arg(GetParam()));
 }
 
 INSTANTIATE_TEST_SUITE_P(On, ChattingOnDevices, testing::Values("phone", "tablet"), deviceName);

@@ -831,11 +831,17 @@ TEST_F(MessagingTest, AMessageThatIsNotUtf8IsDroppedWithAWordInTheLog) {
 }
 
 // A message that arrives live carries the broker's time of its delivery, whatever its sender's clock said; one read
-// from the history carries the date at which its sender wrote it.
+// from the history carries the date at which its sender wrote it. Maya writes once Jonas's device has read the new
+// conversation's history: a message written while that reading is answered comes with it too, and may be kept from it.
 TEST_F(MessagingTest, ALiveMessageIsDatedByItsDeliveryAndOneFromTheHistoryByItsSendDate) {
     Device mayaPhone(services, kAttendee, storePath(u"maya"_s));
-    Device jonasPhone(services, kPatron, storePath(u"jonas"_s));
+    std::shared_ptr<HoldingTransport> jonasTransport;
+    Device jonasPhone(services, kPatron, storePath(u"jonas"_s), [&](const ChatCredentials &credentials) {
+        jonasTransport = std::make_shared<HoldingTransport>(makeBrokerTransport(credentials));
+        return jonasTransport;
+    });
     ASSERT_TRUE(startConversation(mayaPhone, jonasPhone));
+    ASSERT_TRUE(waitUntil([&] { return jonasTransport->readHistories >= 1; }));
     const QString channel = jonasPhone.manager.eventChannel()->channelWithRecipient(maya)->name;
     // Maya's clock is years behind.
     const QDateTime written(QDate(2023, 9, 12), QTime(9, 41, 7, 250), Qt::UTC);

@@ -41,8 +41,8 @@ TEST_F(ContactSharing, ListsAreStoredAndCopiedOntoAttendees) {
     services.shareContact(sample::kAttendee, sample::kPatron);
     services.shareContact(sample::kAttendee, sample::kOrganizer);
     sync();
-    // A share stands as requested until the service says it was accepted, whether the profile is public or not.
-    EXPECT_EQ(stored(), QStringList({"contact-jonas shared requested", "contact-priya shared requested",
+    // A share with someone whose profile is public is an exchange at once; one with a private profile waits.
+    EXPECT_EQ(stored(), QStringList({"contact-jonas shared accepted", "contact-priya shared requested",
                                      "contact-tomas received pending"}));
     EXPECT_EQ(test::column(attendees, "SELECT account_email FROM attendees"),
               QStringList{Value(services.profile(sample::kEventOnly))["info"]["email"].toText()});
@@ -109,7 +109,7 @@ TEST_F(ContactSharing, ActionsChangeTheRowsOnceConfirmed) {
     EXPECT_EQ(outcomeOf(&Helper::acceptContactRequest, "contact-tomas").action, ContactShareAction::Accept);
     services.fail({.method = "DELETE"});
     EXPECT_EQ(outcomeOf(&Helper::deleteContactWithOid, "contact-jonas").errorType, KVQErrorType::Network);
-    EXPECT_EQ(stored(), QStringList({"contact-jonas shared requested", "contact-tomas received accepted"}));
+    EXPECT_EQ(stored(), QStringList({"contact-jonas shared accepted", "contact-tomas received accepted"}));
 
     EXPECT_EQ(outcomeOf(&Helper::deleteContactWithOid, "contact-jonas").action, ContactShareAction::UndoShare);
     EXPECT_EQ(outcomeOf(&Helper::deleteContactWithOid, "contact-tomas").action, ContactShareAction::Ignore);

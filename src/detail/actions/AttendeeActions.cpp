@@ -141,17 +141,16 @@ void LFDetailActionAddContact::respondToContactPressed(const KVQHasPublicAttribu
 
 void LFDetailActionAddContact::sendRequest() {
     const auto attendee = entityAs<Attendee>();
-    const MaybeText contactOid = attendee ? attendee->contactId : entity()->oid;
+    const QString contactOid = (attendee ? attendee->contactId : entity()->oid).value_or(QString());
     const auto services = KVQEventContextStore::current();
-    if (!contactOid || !services)
+    if (!services)
         return;
 
     setRequestState(RequestState::Requested);
     // The page tells what the service made of the request; one that it refused is taken back.
     m_outcome.disconnect();
     m_outcome = notifications().observe(
-        kKVQContactShareAction, Owner(shared_from_this()).onMainThread(),
-        [this, contactOid = *contactOid](const Notice &notice) {
+        kKVQContactShareAction, Owner(shared_from_this()).onMainThread(), [this, contactOid](const Notice &notice) {
             const ContactShareOutcome outcome = ContactShareOutcome::fromUserInfo(notice.userInfo);
             if (outcome.action != ContactShareAction::Share || outcome.contactOid != contactOid)
                 return;
@@ -164,7 +163,7 @@ void LFDetailActionAddContact::sendRequest() {
                                             page, (page->height() + 3) / 4);
             }
         });
-    services->contactHelper()->shareWith(*contactOid);
+    services->contactHelper()->shareWith(contactOid);
 }
 
 void LFDetailActionAddContact::setRequestState(RequestState state) {

@@ -13,6 +13,7 @@
 #include "platform/Device.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
+#include "sync/attendees/KVQAttendeeListDownloadOperation.h"
 #include "telemetry/KVQMetricsManager.h"
 #include "theme/Stylesheet.h"
 #include "theme/images/Images.h"
@@ -244,6 +245,12 @@ void KVQMessagesInboxViewController::viewWillAppear(bool animated) {
     for (const QString &name :
          {kKVQMessagingManagerDidStoreMessageNotification, kKVQMessagingManagerDidSyncMessagesNotification})
         m_messagesObservations << notifications().observe(name, this, [this](const Notice &) { refreshInbox(); });
+    // The rows name and picture the other person from the directory, which a sign-in downloads after the list has come.
+    m_messagesObservations << notifications().observe(kAttendeeNotificationsAttendeesDidSync, this,
+                                                      [this](const Notice &notice) {
+                                                          if (!notice.userInfo.contains(kAttendeeNotificationsErrorKey))
+                                                              tableView()->reloadData();
+                                                      });
     loadInbox();
 }
 

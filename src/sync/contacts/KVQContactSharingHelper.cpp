@@ -33,8 +33,8 @@ bool isCulled(const Contact &stored, const ContactLists &lists) {
 
 bool saveShared(Contact &contact, KVQDatabase &db) {
     contact.sharedOrReceived = kContactShared;
-    // Exchanged only once the service says so; until then the request waits for its answer, public profile or not.
-    contact.status = contact.isAcceptedStatus() ? kContactStatusAccepted : kContactStatusRequested;
+    // A public profile is open to anyone who shares with it; a private one waits for its owner's answer.
+    contact.status = contact.isPrivate() ? kContactStatusRequested : kContactStatusAccepted;
     return contact.saveInDatabase(db);
 }
 

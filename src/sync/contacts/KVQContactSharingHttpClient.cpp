@@ -137,9 +137,15 @@ void KVQContactSharingHttpClient::sendAction(ContactShareAction action, const QS
                                              const QString &contactOid,
                                              std::function<void(const Value &reply)> success) {
     const MaybeText token = accessToken();
-    const MaybeText component = KVQWebServiceClientHelper::encodedPathComponent(contactOid);
-    if (!token || !component)
+    if (!token)
         return;
+    // An oid that makes no path, such as that of an attendee listed without a contact, cannot be asked for: the
+    // screen that asked is told, rather than left waiting for an answer that never comes.
+    const MaybeText component = KVQWebServiceClientHelper::encodedPathComponent(contactOid);
+    if (!component) {
+        ContactShareOutcome{action, contactOid, KVQErrorType::Other}.post();
+        return;
+    }
     const auto completion = [this, action, contactOid, token, success](const HttpReply &reply) {
         if (reply.error)
             ContactShareOutcome{action, contactOid, kvqErrorType(*reply.error)}.post();

@@ -190,17 +190,33 @@ TEST_F(AttendeeCenterTest, AContactRequestShowsWhatTheServiceMadeOfIt) {
     EXPECT_TRUE(sees("Add Contact"));
     goBack();
 
+    // Someone whom the directory lists without a contact of their own cannot be asked either.
+    const qsizetype shares = sample.services.requestLines(u"share_contact"_s).size();
+    for (const char *contactId : {"''", "NULL"}) {
+        SCOPED_TRACE(contactId);
+        execute(sample.attendees, u"UPDATE attendees SET contact_id = %1 WHERE oid = 'attendee-a2'"_s.arg(contactId));
+        ASSERT_TRUE(open(page(u"a2"_s)));
+        tap("Add Contact");
+        answer("Confirm");
+        EXPECT_TRUE(sees("Couldn't share Contact right now"));
+        EXPECT_TRUE(sees("Add Contact"));
+        EXPECT_TRUE(doesNotSee("Pending"));
+        goBack();
+    }
+    EXPECT_EQ(sample.services.requestLines(u"share_contact"_s).size(), shares);
+
     ASSERT_TRUE(open(page(sample::kPatron)));
     tap("Add Contact");
     answer("Confirm");
     EXPECT_TRUE(sees("Contact request sent. Waiting for approval"));
     EXPECT_TRUE(sees("Pending"));
+    // Their profile is public: once the lists have come, the two are connected.
     ASSERT_TRUE(waitUntil(
-        [&] { return test::column(sample.attendees, u"SELECT status FROM contacts"_s) == QStringList{"requested"}; }));
+        [&] { return test::column(sample.attendees, u"SELECT status FROM contacts"_s) == QStringList{"accepted"}; }));
     goBack();
     ASSERT_TRUE(open(page(sample::kPatron)));
-    EXPECT_TRUE(sees("Pending"));
-    EXPECT_TRUE(doesNotSee("Connected"));
+    EXPECT_TRUE(sees("Connected"));
+    EXPECT_TRUE(doesNotSee("Pending"));
     KVQEventContextStore::setCurrent(nullptr);
 }
 
