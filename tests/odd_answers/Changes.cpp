@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,7 @@ struct FieldChange {
 };
 
 const QString kRandom = u"random"_s;
+const QString kMany = u"10,000 rows"_s;
 
 QString describe(const Steps &steps) {
     QString text;
@@ -84,8 +86,34 @@ bool looksLikeDate(const QString &text) {
     return date.match(text).hasMatch();
 }
 
+/// Whether a text links to a page of the answer's route, other than the one that it answers.
+bool linksToAnotherPage(const QString &text, const Origin &origin) {
+    if (origin.address.isEmpty() || origin.path.isEmpty() || text == origin.address)
+        return false;
+    const QUrl url(text);
+    return url.isValid() && (text.startsWith(u'/') || url.scheme().startsWith(u"http")) &&
+           url.path().contains(origin.path);
+}
+
+/// The element with each of its ids made its own by the number.
+Value withOwnIds(const Value &element, int number) {
+    if (!element.isObject())
+        return element;
+    Value::Object object = element.toObject();
+    for (const char *const name : {"oid", "id", "ident", "uuid"}) {
+        const QString key = QString::fromLatin1(name);
+        const Value id = object.value(key);
+        if (id.isText())
+            object[key] = id.toText() + u'-' + QString::number(number);
+        else if (id.isNumber())
+            object[key] = qint64(1000000000) + number;
+    }
+    return object;
+}
+
 /// The kinds that fit a value, whether a member's or an element's.
-void addValueChanges(const Value &value, const Steps &steps, bool isMember, QList<FieldChange> &changes) {
+void addValueChanges(const Value &value, const Steps &steps, bool isMember, const Origin &origin,
+                     QList<FieldChange> &changes) {
     const QString where = describe(steps);
     const auto add = [&](const QString &kind, Edit edit) { changes.append({where, kind, steps, std::move(edit)}); };
     if (isMember)
@@ -98,6 +126,8 @@ void addValueChanges(const Value &value, const Steps &steps, bool isMember, QLis
     case Value::Type::Text: {
         add(u"another type"_s, replacedBy(7));
         const QString text = value.toText();
+        if (linksToAnotherPage(text, origin))
+            add(u"names the same page"_s, replacedBy(origin.address));
         if (looksLikeDate(text)) {
             add(u"far ahead"_s, replacedBy(u"9999"_s + text.mid(4)));
             add(u"malformed date"_s, replacedBy(u"2024-13-45 99:99:99"_s));
@@ -134,17 +164,37 @@ void addValueChanges(const Value &value, const Steps &steps, bool isMember, QLis
     }
 }
 
-void addChanges(const Value &value, const Steps &steps, QList<FieldChange> &changes) {
+void addChanges(const Value &value, const Steps &steps, const Origin &origin, QList<FieldChange> &changes) {
     if (value.isObject()) {
         const Value::Object object = value.toObject();
         for (auto member = object.begin(); member != object.end(); ++member) {
             const Steps inner = steps + Steps{member.key()};
-            addValueChanges(member.value(), inner, true, changes);
-            addChanges(member.value(), inner, changes);
+            addValueChanges(member.value(), inner, true, origin, changes);
+            addChanges(member.value(), inner, origin, changes);
         }
     } else if (value.isArray() && !value.toArray().isEmpty()) {
         const Value first = value.toArray().first();
         const QString where = describe(steps);
+        // Its rows one level down.
+        changes.append({where, u"wrapped in an object"_s, steps, [](const Value &list) {
+                            return Value(Value::Object{{"data", list}});
+                        }});
+        changes.append(
+            {where, u"a list inside the list"_s, steps, [](const Value &list) { return Value(Value::Array{list}); }});
+        // Once, for the first list of rows, since each read of them takes a while.
+        const bool hasMany =
+            std::ranges::any_of(changes, [](const FieldChange &change) { return change.kind == kMany; });
+        if (first.isObject() && !hasMany) {
+            // Its own rows, then copies of the first.
+            changes.append({where, kMany, steps, [](const Value &list) {
+                                Value::Array rows = list.toArray();
+                                const Value element = rows.first();
+                                rows.reserve(10000);
+                                for (int number = 1; rows.size() < 10000; ++number)
+                                    rows.append(withOwnIds(element, number));
+                                return Value(rows);
+                            }});
+        }
         changes.append({where, u"null in the list"_s, steps, [](const Value &list) {
                             Value::Array array = list.toArray();
                             array.prepend(nullptr);
@@ -158,15 +208,24 @@ void addChanges(const Value &value, const Steps &steps, QList<FieldChange> &chan
         changes.append({where, u"only a null"_s, steps, replacedBy(Value::Array{Value(nullptr)})});
         const Steps element = steps + Steps{0};
         if (first.isObject() || first.isArray())
-            addChanges(first, element, changes);
+            addChanges(first, element, origin, changes);
         else
-            addValueChanges(first, element, false, changes);
+            addValueChanges(first, element, false, origin, changes);
     }
 }
 
-QList<FieldChange> fieldChanges(const Value &answer) {
+QList<FieldChange> fieldChanges(const Value &answer, const Origin &origin) {
     QList<FieldChange> changes;
-    addChanges(answer, {}, changes);
+    addChanges(answer, {}, origin, changes);
+    // The top level of the other kind: a list of the object, or an object, the list's first element, for the list.
+    if (answer.isObject())
+        changes.append(
+            {u"answer"_s, u"the other kind"_s, {}, [](const Value &object) { return Value(Value::Array{object}); }});
+    else if (answer.isArray())
+        changes.append({u"answer"_s, u"the other kind"_s, {}, [](const Value &list) {
+                            const Value first = list.toArray().value(0);
+                            return first.isObject() ? first : Value(Value::Object{});
+                        }});
     return changes;
 }
 
@@ -179,9 +238,9 @@ QByteArray bodyOf(const Value &value) {
 
 } // namespace
 
-QList<Change> changesOf(const Value &answer, bool paged) {
+QList<Change> changesOf(const Value &answer, bool paged, const Origin &origin) {
     QList<Change> changes;
-    for (const FieldChange &change : fieldChanges(answer))
+    for (const FieldChange &change : fieldChanges(answer, origin))
         changes.append({change.where, change.kind, bodyOf(edited(answer, change.steps, 0, change.edit))});
     changes.append({kWholeAnswer, u"{}"_s, QByteArray("{}")});
     for (const int status : {404, 403}) {
@@ -189,13 +248,17 @@ QList<Change> changesOf(const Value &answer, bool paged) {
         if (paged)
             changes.append({u"second page"_s, QString::number(status), {}, status, 2});
     }
+    // A clock of the services that is far off.
+    changes.append(
+        {kDateHeader, u"far ahead"_s, {}, 200, {}, QDateTime(QDate(2099, 12, 31), QTime(23, 59, 59), Qt::UTC)});
+    changes.append({kDateHeader, u"far behind"_s, {}, 200, {}, QDateTime::fromSecsSinceEpoch(0, Qt::UTC)});
     return changes;
 }
 
-Change randomChange(const Value &answer, const std::function<int(int)> &below) {
-    const QList<FieldChange> all = fieldChanges(answer);
+Change randomChange(const Value &answer, const std::function<int(int)> &below, const Origin &origin) {
+    const QList<FieldChange> all = fieldChanges(answer, origin);
     if (all.isEmpty() || below(8) == 0)
-        return changesOf(answer).value(below(3) + int(all.size()));
+        return changesOf(answer, false, origin).value(below(3) + int(all.size()));
     Value changed = answer;
     QStringList names;
     for (int count = 1 + below(3); count > 0; --count) {

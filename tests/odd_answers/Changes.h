@@ -2,6 +2,7 @@
 
 #include "platform/Value.h"
 
+#include <QDateTime>
 #include <QStringList>
 
 #include <functional>
@@ -10,6 +11,7 @@
 namespace qh::test {
 
 inline const QString kWholeAnswer = u"whole answer"_s;
+inline const QString kDateHeader = u"Date header"_s;
 
 /// One field of a real answer changed one way, or the whole answer replaced.
 struct Change {
@@ -20,17 +22,28 @@ struct Change {
     int status = 200;
     /// Refuses only this request to the route, counted from 1, with `status`; the others are answered as ever.
     std::optional<int> refusedPage;
+    /// The real answer, as the services give it then, with this Date header.
+    std::optional<QDateTime> date;
 
     QString name() const { return where + u": "_s + kind; }
 };
 
+/// Where an answer came from: the address that it answered, and any part of the path of its route. A link in the
+/// answer to a page of the route is also tried as a link to that same page.
+struct Origin {
+    QString address;
+    QString path;
+};
+
 /// Every change of one field at a time: each member of each object, and of a list its first element (a list's elements
-/// are read alike) and the list itself, changed by each kind that fits its value. Then the whole answer as `{}`, and
-/// refused with 404 and with 403; a route of several pages also has its second page refused so.
-QList<Change> changesOf(const Value &answer, bool paged = false);
+/// are read alike) and the list itself, changed by each kind that fits its value; each list also comes one level down,
+/// wrapped in an object or inside a list, and as 10,000 copies of its first element. Then the top level of the other
+/// kind, the whole answer as `{}`, refused with 404 and with 403, and dated far ahead and far behind; a route of
+/// several pages also has its second page refused so.
+QList<Change> changesOf(const Value &answer, bool paged = false, const Origin &origin = {});
 
 /// A few changes at once, picked by `below`, which answers a number from 0 up to its argument.
-Change randomChange(const Value &answer, const std::function<int(int)> &below);
+Change randomChange(const Value &answer, const std::function<int(int)> &below, const Origin &origin = {});
 
 /// The changes known to fail today, each as "<route> <where>: <kind>", "<route> *: <kind>" for every field, or a
 /// beginning followed by "*" for every change whose name begins so. They are

@@ -163,6 +163,8 @@ public:
     /// The chat service's subscriptions for Maya, without her conversations.
     QByteArray noConversations;
     int marks = 0;
+    /// The marks sent before the latest message of Jonas's.
+    int marksBeforeLater = 0;
     int tablets = 0;
 };
 
@@ -177,18 +179,26 @@ QStringList keptMessages(ChatAnswers &test) {
 
 void jonasWritesAgain(ChatAnswers &test, int round) {
     EXPECT_EQ(test.jonas.send(u"Later %1"_s.arg(round), kMaya), std::nullopt);
+    test.marksBeforeLater = test.marks;
 }
 
-/// The message is kept, shown as the preview of the one conversation with Jonas, and counts as unread.
+/// The message is kept, shown as the preview of the one conversation with Jonas, unless a mark sent after it is, and
+/// counts as unread.
 bool laterMessageArrived(ChatAnswers &test, int round) {
     const QString later = u"Later %1"_s.arg(round);
     if (!waitUntil([&] { return test.messages().join(u'\n').contains(later); }, kReaderLimit))
         return false;
     const QStringList listed = test.conversations();
     EXPECT_EQ(listed.size(), 1) << listed.join(u" | "_s).toStdString();
-    EXPECT_TRUE(listed.value(0).startsWith(kJonas + u'\t' + later)) << listed.join(u" | "_s).toStdString();
+    QStringList previews{kJonas + u'\t' + later};
+    for (int mark = test.marksBeforeLater + 1; mark <= test.marks; ++mark)
+        previews.append(kJonas + u"\tMark "_s + QString::number(mark) + u' ');
+    const bool shown = listed.size() == 1 && std::ranges::any_of(previews, [&](const QString &preview) {
+                           return listed[0].startsWith(preview);
+                       });
+    EXPECT_TRUE(shown) << listed.join(u" | "_s).toStdString();
     EXPECT_GE(test.maya->manager.numberOfUnviewedMessagesForUserOid(kMaya), 1) << "the later message counts as read";
-    return listed.size() == 1 && listed[0].startsWith(kJonas + u'\t' + later);
+    return shown;
 }
 
 /// Who of the conversation blocks whom, as Maya's app holds it.

@@ -234,7 +234,17 @@ const std::vector<Route> &routes() {
                         << "the listing never ended";
                     test.download();
                 },
-            .stored = [](DownloadAnswers &test) { return test.kept(); },
+            // The database, downloaded anew whether the listing answers or not, may bring the renamed session before
+            // the listing brings the name.
+            .stored =
+                [](DownloadAnswers &test) {
+                    QStringList kept = test.kept();
+                    for (QString &row : kept) {
+                        if (row.startsWith(u"database\t"_s))
+                            row = u"database\t"_s;
+                    }
+                    return kept;
+                },
             .change =
                 [](DownloadAnswers &test, int round) {
                     renameSession(test, round);

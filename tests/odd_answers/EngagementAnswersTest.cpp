@@ -356,9 +356,12 @@ const std::vector<Route> &routes() {
                 },
             .read = openLiveQA,
             // The services know no other moderators: what arrives is their answer to her.
-            .change = [](EngagementAnswers &test, int) { test.readsOddly = false; },
+            .change = [](EngagementAnswers &, int) {},
             .arrived = [](EngagementAnswers &test, int) { return moderates(test); },
             .prompt = [](EngagementAnswers &test, int) { test.readsOddly = true; },
+            .oddAnswerRead = [](EngagementAnswers &test, const Change &) { test.readsOddly = false; },
+            // The real answer to her says that she moderates.
+            .misdated = false,
         },
         {
             .name = u"lead_upload"_s,
@@ -367,7 +370,6 @@ const std::vector<Route> &routes() {
                 [](EngagementAnswers &test) {
                     test.signIn(sample::kPatron);
                     KVQLeadGatheringManager::registerWithOfflineRequestCache();
-                    scanLead(test, kAnsweredLead);
                     scanLead(test, kAnsweredLead);
                 },
             // Uploads the oldest waiting lead, until it is uploaded, refused or held to be sent again.
@@ -387,17 +389,22 @@ const std::vector<Route> &routes() {
                         << "the upload never ended";
                 },
             .stored = scannedLeads,
-            // Maya is renamed, and one lead of her badge is scanned for the read that follows, one for the next round.
+            // Maya is renamed, and a lead of her badge is scanned for a read that follows.
             .change =
                 [](EngagementAnswers &test, int round) {
                     test.services.changeAccount(sample::kAttendee, {{"first_name", u"Later %1"_s.arg(round)}});
                     scanLead(test);
-                    scanLead(test, kAnsweredLead);
                 },
             .arrived =
                 [](EngagementAnswers &test, int round) {
                     const Lead::Ptr lead = storedLead(test.uploadedLead);
                     return lead && lead->uploadedAt && lead->firstName == u"Later %1"_s.arg(round);
+                },
+            // The next read uploads a lead that the changed answer names.
+            .prompt =
+                [](EngagementAnswers &test, int) {
+                    scanLead(test, kAnsweredLead);
+                    test.waitingLeads.move(test.waitingLeads.size() - 1, 0);
                 },
             .parts = 2,
         },
@@ -668,7 +675,7 @@ const std::vector<Reader<SurveyAnswers>> &surveyRoutes() {
             .contentType = u"image/png"_s,
             .read = updateSurveys,
             .stored = storedPictures,
-            .change = [](SurveyAnswers &, int) {},
+            .change = nameNewPicture,
             .arrived =
                 [](SurveyAnswers &test, int round) {
                     const QString url = u"polling/v1/images/new-%1.png\t"_s.arg(round);
@@ -677,7 +684,6 @@ const std::vector<Reader<SurveyAnswers>> &surveyRoutes() {
                            test.opened(sample::kLivePoll) != u"refused"_s &&
                            test.opened(sample::kLivePoll) != u"not ready"_s;
                 },
-            .prompt = nameNewPicture,
         },
     };
     return all;

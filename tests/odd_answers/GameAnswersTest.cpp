@@ -147,7 +147,19 @@ const std::vector<Route> &routes() {
             .path = u"/games/northlight/players/"_s,
             .method = u"PUT"_s,
             .read = [](GameAnswers &test) { test.storeChoice(); },
-            .stored = [](GameAnswers &test) { return test.players(); },
+            // All but the choice, which the user makes as the read begins.
+            .stored =
+                [](GameAnswers &test) {
+                    QStringList rows = test.players();
+                    for (QString &row : rows) {
+                        if (row.startsWith(u"player\t"_s)) {
+                            QStringList fields = row.split(u' ');
+                            fields.remove(3, 2);
+                            row = fields.join(u' ');
+                        }
+                    }
+                    return rows;
+                },
             .change = [](GameAnswers &test, int round) { test.listed = round % 2 == 0; },
             .arrived =
                 [](GameAnswers &test, int) {

@@ -16,9 +16,9 @@
 
 namespace qh::test {
 
-/// How long a reader may take before its wait counts as endless. Readers end in milliseconds here; this only keeps a
-/// reader that never ends from holding up the run.
-inline constexpr std::chrono::seconds kReaderLimit{20};
+/// How long a reader may take before its wait counts as endless. Readers end in milliseconds here, and one of 10,000
+/// rows in seconds; this only keeps a reader that never ends from holding up the run.
+inline constexpr std::chrono::seconds kReaderLimit{120};
 
 /// One route or subject that the app reads, with the reader that the app runs for it, and how to see what it keeps.
 template <class Fixture>
@@ -40,14 +40,24 @@ struct Reader {
     /// Changes something on the services that the route brings, and tells whether it has arrived.
     std::function<void(Fixture &, int)> change;
     std::function<bool(Fixture &, int)> arrived;
-    /// Makes the app ask the route at its next read. What it keeps is taken after this.
+    /// Makes the app ask the route at its next read, before an odd answer. What it keeps is taken after this.
     std::function<void(Fixture &, int)> prompt;
+    /// Checks what the app made of an odd answer once it has read it. The services answer well from then on.
+    std::function<void(Fixture &, const Change &)> oddAnswerRead = {};
     /// For what comes by the broker: sends the changed answer in place of the services. Changes of status then do not
     /// apply.
     std::function<void(Fixture &, const QByteArray &)> deliver = {};
     bool paged = false;
+    /// Whether the services act on the request whose answer comes odd, as for an upload, whose change the services
+    /// then hold whatever the app makes of their answer. Otherwise they do not see the request.
+    bool servicesAct = false;
+    /// Whether the real answer is also tried with a Date header far ahead and far behind; not where the answer changed
+    /// is not the one that the services give the reader.
+    bool misdated = true;
     /// How many requests to the route one read may make.
     int requestBound = 12;
+    /// In how many reads, once the services answer well again, what an odd answer held back must have arrived.
+    int readBound = 1;
     /// Which request of a read, counted from 1, has the changed answer, for a route whose read asks its path more
     /// than once.
     int nth = 1;
@@ -65,6 +75,13 @@ struct Reader {
     std::fflush(stdout);
 }
 
+/// Into how many test cases a reader's changes are dealt: its parts, each in three, since each change takes three
+/// rounds.
+template <class Fixture>
+int caseCount(const Reader<Fixture> &reader) {
+    return 3 * reader.parts;
+}
+
 /// Each part of each reader, as a test case's parameter.
 struct Part {
     int reader = 0;
@@ -76,7 +93,7 @@ template <class Fixture>
 std::vector<Part> partsOf(const std::vector<Reader<Fixture>> &readers) {
     std::vector<Part> all;
     for (int reader = 0; reader < int(readers.size()); ++reader) {
-        for (int part = 0; part < readers[reader].parts; ++part)
+        for (int part = 0; part < caseCount(readers[reader]); ++part)
             all.push_back({reader, part});
     }
     return all;
@@ -84,7 +101,7 @@ std::vector<Part> partsOf(const std::vector<Reader<Fixture>> &readers) {
 template <class Fixture>
 std::string nameOf(const std::vector<Reader<Fixture>> &readers, const Part &part) {
     const Reader<Fixture> &reader = readers[part.reader];
-    return (reader.parts == 1 ? reader.name : reader.name + u"_part"_s + QString::number(part.part + 1)).toStdString();
+    return (reader.name + u"_part"_s + QString::number(part.part + 1)).toStdString();
 }
 
 /// Runs each change of a reader's real answer through it, in a fresh state each round's later change builds on.
@@ -111,18 +128,21 @@ public:
         if (m_reader.changes) {
             changes = m_reader.changes(m_fixture);
         } else if (rounds == 0) {
-            changes = changesOf(answer, m_reader.paged);
+            changes = changesOf(answer, m_reader.paged, origin());
         } else {
             say("seed %llu, %d random changes\n", Rounds::seed(), rounds);
             std::mt19937_64 random(Rounds::seed() ^ qHash(m_reader.name));
             for (int round = 0; round < rounds; ++round)
-                changes.append(randomChange(answer, [&](int bound) { return int(random() % quint64(bound)); }));
+                changes.append(randomChange(
+                    answer, [&](int bound) { return int(random() % quint64(bound)); }, origin()));
         }
         QStringList skipped;
         int round = 0;
         for (qsizetype index = 0; index < changes.size(); ++index) {
             const Change &change = changes[index];
-            if (index % m_reader.parts != m_part)
+            if (index % caseCount(m_reader) != m_part)
+                continue;
+            if (change.date && (m_reader.deliver || !m_reader.misdated))
                 continue;
             if (m_reader.deliver && (change.status != 200 || change.refusedPage))
                 continue;
@@ -176,6 +196,21 @@ private:
         return reply.json;
     }
 
+    /// The address that the changed answer answers, as the reader asked it the first time.
+    Origin origin() const {
+        const QList<LocalServices::Request> requests = routeRequests();
+        if (requests.size() < m_reader.nth)
+            return {};
+        const LocalServices::Request &request = requests[m_reader.nth - 1];
+        QUrlQuery query;
+        const Value::Object fields = request.query.toObject();
+        for (auto field = fields.begin(); field != fields.end(); ++field)
+            query.addQueryItem(field.key(), field.value().toText());
+        return {m_fixture.services.origin() + request.path +
+                    (query.isEmpty() ? QString() : u'?' + query.toString(QUrl::FullyEncoded)),
+                m_reader.path};
+    }
+
     QList<LocalServices::Request> routeRequests() const {
         QList<LocalServices::Request> requests = m_fixture.services.requests(m_reader.path);
         if (!m_reader.method.isEmpty())
@@ -184,46 +219,88 @@ private:
     }
     qsizetype requestCount() const { return routeRequests().size(); }
 
+    /// Each change has three rounds: in the first two, a change made on the services, which the real answer would
+    /// carry, must arrive although the odd answer stood in for that answer, first as the app runs on, then after its
+    /// event's contexts are opened again, where the app keeps how far it has read; in the third, a change made after
+    /// all that. Fixtures without the contexts of an event skip the second.
     void tryChange(const Change &change, int round) {
+        constexpr bool reopens = requires(Fixture &fixture) { fixture.reopenContexts(); };
+        const int first = 3 * round - 2;
+        standIn(change, first, false);
+        if constexpr (reopens) {
+            if (!m_fixture.HasFailure())
+                standIn(change, first + 1, true);
+        }
+        if (m_fixture.HasFailure())
+            return;
+        m_reader.change(m_fixture, first + 2);
+        aMinutePasses();
+        m_fixture.services.clearRequests();
+        m_reader.read(m_fixture);
+        EXPECT_LE(requestCount(), m_reader.requestBound) << "a good answer was asked for again and again";
+        EXPECT_TRUE(m_reader.arrived(m_fixture, first + 2)) << "a later change never arrived";
+    }
+
+    void aMinutePasses() {
+        m_fixture.clock.advance(Seconds(60));
+        m_fixture.services.advanceClock(60);
+    }
+
+    /// The odd answer in place of the one that would carry the round's change.
+    void standIn(const Change &change, int round, bool reopen) {
         LocalServices &services = m_fixture.services;
         if (m_reader.prompt)
             m_reader.prompt(m_fixture, round);
+        // The change is made a minute before the read, as the app reads what was changed since it last read.
+        m_reader.change(m_fixture, round);
+        aMinutePasses();
         const QStringList before = storedNow();
         services.clearRequests();
+        const LocalServices::Match match{.path = m_reader.path, .method = m_reader.method, .nth = m_reader.nth};
         if (m_reader.deliver)
             m_reader.deliver(m_fixture, *change.body);
         else if (change.refusedPage)
             services.fail({.path = m_reader.path, .method = m_reader.method, .nth = *change.refusedPage},
                           change.status);
+        else if (change.date)
+            services.redate(match, *change.date);
+        else if (m_reader.servicesAct && change.status / 100 == 2)
+            services.replaceAnswer(match, *change.body, change.status, m_reader.contentType);
         else
-            services.answer({.path = m_reader.path, .method = m_reader.method, .nth = m_reader.nth}, *change.body,
-                            change.status, m_reader.contentType);
+            services.answer(match, *change.body, change.status, m_reader.contentType);
         m_reader.read(m_fixture);
         EXPECT_LE(requestCount(), m_reader.requestBound) << "the bad answer was asked for again and again";
+        if (m_reader.oddAnswerRead)
+            m_reader.oddAnswerRead(m_fixture, change);
         services.clearFaults();
         const QStringList after = storedNow();
         if (change.where == kWholeAnswer) {
-            EXPECT_EQ(after, before) << "a refused or empty answer changed what was kept";
-        } else {
+            // Unless another request of the read brought the change already.
+            EXPECT_TRUE(after == before || m_reader.arrived(m_fixture, round))
+                << "a refused or empty answer changed what was kept: " << after.join(u" | "_s).left(300).toStdString();
+        } else if (!change.date) {
+            // A misdated answer is otherwise the real one, and brings the change.
             const QStringList kept = idsOf(after);
             for (const QString &id : idsOf(before))
                 EXPECT_TRUE(kept.contains(id))
                     << id.toStdString() << " was lost; kept: " << kept.join(u' ').left(300).toStdString();
         }
+        if constexpr (requires(Fixture &fixture) { fixture.reopenContexts(); }) {
+            if (reopen)
+                m_fixture.reopenContexts();
+        }
 
-        // A minute later a change is made on the services, and the app reads again a minute after that, when the
-        // services answer well again.
-        const auto aMinutePasses = [&] {
-            m_fixture.clock.advance(Seconds(60));
-            services.advanceClock(60);
-        };
-        aMinutePasses();
-        m_reader.change(m_fixture, round);
-        aMinutePasses();
-        services.clearRequests();
-        m_reader.read(m_fixture);
-        EXPECT_LE(requestCount(), m_reader.requestBound) << "a good answer was asked for again and again";
-        EXPECT_TRUE(m_reader.arrived(m_fixture, round)) << "the later change never arrived";
+        // The services answer well again a minute later.
+        bool arrived = false;
+        for (int read = 0; read < m_reader.readBound && !arrived; ++read) {
+            aMinutePasses();
+            services.clearRequests();
+            m_reader.read(m_fixture);
+            EXPECT_LE(requestCount(), m_reader.requestBound) << "a good answer was asked for again and again";
+            arrived = m_reader.arrived(m_fixture, round);
+        }
+        EXPECT_TRUE(arrived) << "the change that the odd answer stood in for never arrived"
+                             << (reopen ? ", after the event's contexts were opened again" : "");
     }
 
     Fixture &m_fixture;

@@ -37,26 +37,39 @@ public:
         EXPECT_TRUE(waitUntil([&] { return ended->load(); }, kReaderLimit)) << "the picture never came";
     }
 
-    QString photoPath() const { return kPhotos + u"/photo-%1.jpg"_s.arg(round); }
-    void fetchPhoto() {
+    /// A picture kept as a file of its own, as a photo and the theme's pictures are.
+    void fetchFile(const QString &url, const QString &path) {
         await([&](std::function<void(bool)> done) {
             KVQAssetHttpClient::sharedInstance().fetchImageAt(
-                photoUrl(), photoPath(), [done](const QImage &image) { done(!image.isNull()); },
+                url, path, [done](const QImage &image) { done(!image.isNull()); },
                 [done](const Error &, const QString &) { done(false); });
         });
     }
+    void fetchPhoto() { fetchFile(photoUrl(), kPhotos + u"/photo-%1.jpg"_s.arg(round)); }
     QString photoUrl() const { return services.origin() + u"/photos/%1/photo-1/original.jpg"_s.arg(sample::kEvent); }
-
-    /// A picture of the event's files, as an attendee's portrait is shown, under an address of its own each round.
-    QString assetUrl() const {
-        return services.origin() + u"/assets/events/%1/ios-2x/portrait-1.jpg?round=%2"_s.arg(sample::kEvent).arg(round);
+    /// The event's splash picture, as its theme names it, under an address of its own each round.
+    void fetchSplash() { fetchFile(splashUrl(), kPhotos + u"/splash-%1.jpg"_s.arg(round)); }
+    QString splashUrl() const {
+        return services.origin() + u"/themes/%1/ios-2x/splash-1.jpg?round=%2"_s.arg(sample::kEvent).arg(round);
     }
-    void fetchAsset() {
+
+    /// A picture kept by the image cache, under an address of its own each round.
+    void fetchCached(const QString &url) {
         await([&](std::function<void(bool)> done) {
-            KVQImageCache::shared().load(assetUrl(), KVQImageCache::Keeping::OnDisk,
+            KVQImageCache::shared().load(url, KVQImageCache::Keeping::OnDisk,
                                          [done](const Image &image) { done(bool(image)); });
         });
     }
+    /// A picture of the event's files, as an attendee's portrait is shown.
+    QString assetUrl() const {
+        return services.origin() + u"/assets/events/%1/ios-2x/portrait-1.jpg?round=%2"_s.arg(sample::kEvent).arg(round);
+    }
+    void fetchAsset() { fetchCached(assetUrl()); }
+    /// The event's icon, as the directory shows it.
+    QString iconUrl() const {
+        return services.origin() + u"/icons/%1/ios-2x/icon.png?round=%2"_s.arg(sample::kEvent).arg(round);
+    }
+    void fetchIcon() { fetchCached(iconUrl()); }
 
     /// A street tile near the venue, another each round, fetched by a map of its own, as each map view has.
     static QString tileTemplate(const QString &origin) { return origin + u"/geo-tiles/{z}/{x}/{y}.png"_s; }
@@ -163,11 +176,11 @@ Route pictureRoute(const QString &name, const QString &path, const QString &cont
         .contentType = contentType,
         .read = [fetch](PictureAnswers &test) { (test.*fetch)(); },
         .stored = [](PictureAnswers &test) { return test.kept(); },
-        .change = [](PictureAnswers &, int) {},
+        // Each round a picture that the device has not kept yet.
+        .change = [](PictureAnswers &test, int round) { test.round = round; },
         // One picture for the first read and one for each round's good answer: none for an odd one.
         .arrived = [](PictureAnswers &test,
                       int round) { return test.delivered && test.kept().size() == qsizetype(round) + 1; },
-        .prompt = [](PictureAnswers &test, int round) { test.round = round; },
         .requestBound = 3,
     };
 }
@@ -178,6 +191,10 @@ const std::vector<Route> &routes() {
                      &PictureAnswers::fetchPhoto),
         pictureRoute(u"asset_picture"_s, u"/assets/events/"_s, u"image/jpeg"_s, &PictureAnswers::assetUrl,
                      &PictureAnswers::fetchAsset),
+        pictureRoute(u"splash_picture"_s, u"/themes/"_s, u"image/jpeg"_s, &PictureAnswers::splashUrl,
+                     &PictureAnswers::fetchSplash),
+        pictureRoute(u"event_icon"_s, u"/icons/"_s, u"image/png"_s, &PictureAnswers::iconUrl,
+                     &PictureAnswers::fetchIcon),
         pictureRoute(u"geo_tile"_s, u"/geo-tiles/"_s, u"image/png"_s, &PictureAnswers::tileUrl,
                      &PictureAnswers::fetchTile),
     };

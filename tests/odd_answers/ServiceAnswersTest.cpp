@@ -98,8 +98,11 @@ QStringList sessions(ServiceAnswers &test) {
         u"SELECT oid || char(9) || ifnull(name, '') FROM activities WHERE oid != 'talk-2' ORDER BY oid"_s);
 }
 
+/// Then a track a second later, so that the same run reads a row of another table dated after the rename.
 void renameFirstSession(ServiceAnswers &test, int round) {
     test.services.putRow(u"activities"_s, {{"oid", "talk-1"}, {"name", u"Later %1"_s.arg(round)}});
+    test.services.advanceClock(1);
+    test.services.putRow(u"tracks"_s, {{"oid", "track-1"}, {"name", u"Later %1"_s.arg(round)}});
 }
 
 bool firstSessionRenamed(ServiceAnswers &test, int round) {
@@ -361,6 +364,7 @@ const std::vector<Route> &routes() {
                           int round) { return appointmentUploaded(test, u"Later %1"_s.arg(round)); },
             .prompt = [](ServiceAnswers &test,
                          int round) { leavePending(test, u"schedule_items"_s, pendingAppointment(round)); },
+            .servicesAct = true,
         },
         {
             .name = u"upload_update"_s,
@@ -389,6 +393,7 @@ const std::vector<Route> &routes() {
                 [](ServiceAnswers &test, int round) {
                     renameAppointment(test, {{"oid", "lunch"}}, u"Mine %1"_s.arg(round));
                 },
+            .servicesAct = true,
         },
         {
             .name = u"upload_invitation"_s,
@@ -427,6 +432,7 @@ const std::vector<Route> &routes() {
                     leavePending(test, u"schedule_item_invitees"_s,
                                  {{"oid", "guest"}, {"schedule_item_oid", "lunch"}, {"ident", sample::kPatron}});
                 },
+            .servicesAct = true,
         },
         downloadsRoute(u"event_downloads"_s, u"GET"_s,
                        [](KVQUserHttpClient &client) { client.fetchAndPersistDownloadedEvents(); }),
@@ -435,6 +441,8 @@ const std::vector<Route> &routes() {
         {
             .name = u"announcements"_s,
             .path = u"/notifications"_s,
+            // The subscription is sent to the same path, by POST and DELETE.
+            .method = u"GET"_s,
             .setUp =
                 [](ServiceAnswers &) {
                     KVQNotificationSyncHelper::sharedInstance().setNotificationsDeviceToken(Device::pushToken());
@@ -460,17 +468,26 @@ const std::vector<Route> &routes() {
                 [](ServiceAnswers &test) {
                     return test.rows(test.attendees, u"SELECT oid || char(9) FROM attendees ORDER BY oid"_s);
                 },
+            // Two people change, each on a page of its own, so that a refused second page holds back one of them.
             .change =
                 [](ServiceAnswers &test, int round) {
                     test.services.putAttendees(
-                        {Value::Object{{"ident", "a1"}, {"job_title", u"Later %1"_s.arg(round)}}});
+                        {Value::Object{{"ident", "a1"}, {"job_title", u"Later %1"_s.arg(round)}},
+                         Value::Object{{"ident", "a2"}, {"job_title", u"Later %1"_s.arg(round)}}});
                 },
             .arrived =
                 [](ServiceAnswers &test, int round) {
-                    return test.rows(test.attendees, u"SELECT job_title FROM attendees WHERE ident = 'a1'"_s) ==
-                           QStringList{u"Later %1"_s.arg(round)};
+                    return test.rows(test.attendees,
+                                     u"SELECT job_title FROM attendees WHERE ident IN ('a1', 'a2')"_s) ==
+                           QStringList{u"Later %1"_s.arg(round), u"Later %1"_s.arg(round)};
+                },
+            .prompt =
+                [](ServiceAnswers &test, int) {
+                    test.services.changeAttendeeDirectory({{"page_size", 1}});
                 },
             .paged = true,
+            // A next sync that names the whole download again asks the 300 people a page each.
+            .requestBound = 310,
             .parts = 2,
         },
         {
@@ -621,12 +638,14 @@ const std::vector<Route> &routes() {
                     EXPECT_TRUE(waitUntil([&] { return test.invitation.has_value(); }, kReaderLimit))
                         << "the request never ended";
                 },
-            // Made after the changed answer was read: none of them says that the confirmation went out.
-            .change =
-                [](ServiceAnswers &test, int) {
-                    EXPECT_EQ(test.invitation, InviteResult::Failed) << "a changed answer was taken for a success";
-                },
+            .change = [](ServiceAnswers &, int) {},
             .arrived = [](ServiceAnswers &test, int) { return test.invitation == InviteResult::ConfirmationResent; },
+            // None of the changed answers says that the confirmation went out, but a misdated real one does.
+            .oddAnswerRead =
+                [](ServiceAnswers &test, const Change &change) {
+                    if (!change.date)
+                        EXPECT_EQ(test.invitation, InviteResult::Failed) << "a changed answer was taken for a success";
+                },
         },
         {
             .name = u"token_exchange"_s,

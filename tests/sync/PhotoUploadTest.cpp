@@ -231,6 +231,32 @@ TEST_F(PhotoUpload, FailuresThatSendNothingAreReportedToo) {
     EXPECT_EQ(anonymous->attachmentStatusPrimitive(), AttachmentStatus::Failed);
 }
 
+// The storage files the picture under the form's key, which only the reservation gives: a form without a key that is
+// text gets no picture, where the picture would be filed under a name nobody reserved.
+TEST_F(PhotoUpload, AFormWithoutAKeyOfTextSendsNoPicture) {
+    for (const Value &key : {Value(7), Value(u""_s), Value()}) {
+        SCOPED_TRACE(key.description().toStdString());
+        Value::Object params{{"acl", "private"}};
+        if (!key.isNull())
+            params.insert(u"key"_s, key);
+        const Value reply(
+            Value::Object{{"photo", Value::Object{{"oid", "photo-odd"}, {"asset_thumb_path", "/odd/:size.jpg"}}},
+                          {"_upload_form", Value::Object{{"target", services.origin() + u"/storage/photo-uploads"_s},
+                                                         {"params", params}}}});
+        services.answer({.path = "/client/v3/user/events/northlight/photos", .method = "POST"},
+                        jsonString(reply)->toUtf8(), 201);
+        services.clearRequests();
+        const ItemPtr item = photoItem();
+        uploader->queueUploadForTesselItem(item);
+        uploader->finalizeAttachmentForTesselItem(item);
+        ASSERT_TRUE(waitUntil([&] { return failed.contains(item) || finalized.contains(item); }));
+        EXPECT_TRUE(failed.contains(item));
+        EXPECT_TRUE(storedUploads().isEmpty()) << "the picture went up under a key that nobody reserved";
+        EXPECT_TRUE(QFile::exists(*item->attachmentPath));
+        services.clearFaults();
+    }
+}
+
 TEST_F(PhotoUpload, AForeignStorageLearnsNothingOfTheDeviceAndNoRedirectOfItsCarriesTheToken) {
     // The storage sends the upload on to a page of the hub that answers only with the user's token.
     const QString hubPage =

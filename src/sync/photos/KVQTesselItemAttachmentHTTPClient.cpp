@@ -164,15 +164,18 @@ void KVQTesselItemAttachmentHTTPClient::uploadAttachmentForTesselItem(const Item
     const UploadOperation *operation = operationFor(*item);
     const Value form = operation ? operation->reservationResponse["_upload_form"] : Value();
     const std::optional<QString> target = uploadUrlOfTarget(form["target"].toText());
-    if (!target)
+    const Value::Object params = form["params"].toObject();
+    // The storage files the picture under the key that the reservation gave; without one, it would be filed under a
+    // name that nobody reserved.
+    const MaybeText key = outside::id(params.value(u"key"_s));
+    if (!target || !key)
         return didFailUploadOfTesselItem(item);
     item->setAttachmentStatusPrimitive(AttachmentStatus::Uploading);
-    const Value::Object params = form["params"].toObject();
     const QString path = item->attachmentPath.value_or(QString());
     const int thumbnailSide = kThumbnailSide * Device::scale();
     // Scaling a large picture takes a while, so it happens on a worker. The gallery's thumbnail is made from the same
     // reading, since the picture's file goes as soon as the photo is finalised, which may be before a later reading.
-    globalQueue().async([this, item, target = *target, params, path, thumbnailSide, owner = Owner(this)] {
+    globalQueue().async([this, item, target = *target, key = *key, params, path, thumbnailSide, owner = Owner(this)] {
         const QImage picture = readImage(path);
         std::optional<QByteArray> photo = scaledPhoto(picture);
         std::optional<QByteArray> thumbnail = squareThumbnail(picture, thumbnailSide);
@@ -183,7 +186,7 @@ void KVQTesselItemAttachmentHTTPClient::uploadAttachmentForTesselItem(const Item
             }
             if (UploadOperation *operation = operationFor(*item))
                 operation->thumbnail = thumbnail;
-            const FormFile file{u"file"_s, params.value(u"key"_s).toText(), u"image/jpg"_s, *photo};
+            const FormFile file{u"file"_s, key, u"image/jpg"_s, *photo};
             HttpRequest request = m_uploadClient.requestSerializer.multipartRequest(target, params, {file});
             request.followsRedirects = false;
             // The storage is another party's: it learns nothing of the device.

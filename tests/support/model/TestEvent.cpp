@@ -49,6 +49,15 @@ Value accountJson(const QString &eventOid, const Value::Object &extra) {
                          {"extra", members}};
 }
 
+void TestEvent::reopenContexts() {
+    database = {};
+    attendees = {};
+    LFDataObjectManagedContextManager::clearCachedContextForEvent(oid);
+    database = LFDataObjectManagedContextManager::lfDataObjectManagedContextForEvent(oid).queue;
+    attendees = LFDataObjectManagedContextManager::lfDataObjectAttendeesManagedContextForEvent(oid).queue;
+    KVQSettingsHelper::reloadCacheForType(SettingsType::Event);
+}
+
 TestEvent::TestEvent(const Value::Object &details) : oid(eventRow(details)["oid"].toText()) {
     const TestDatabases databases(oid);
     database = databases.event;

@@ -49,6 +49,10 @@ public:
     /// Stores an event setting as the server's.
     void setSetting(const QString &name, const QString &value) const;
 
+    /// Drops the event's contexts and opens them again, as the next start of the app finds them: what the app keeps in
+    /// its databases and settings is read anew.
+    void reopenContexts();
+
     /// The first column of every row of a query of the event's database, as text.
     QStringList column(const QString &sql) const { return test::column(database, sql); }
 

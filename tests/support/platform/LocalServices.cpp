@@ -338,6 +338,13 @@ void LocalServices::answer(const Match &match, const QByteArray &body, int statu
                      {"type", type}});
 }
 
+void LocalServices::replaceAnswer(const Match &match, const QByteArray &body, int status, const QString &type) const {
+    addFault(match, {{"action", "replace"},
+                     {"status", status},
+                     {"body_base64", QString::fromLatin1(body.toBase64())},
+                     {"type", type}});
+}
+
 void LocalServices::stall(const Match &match, std::optional<int> afterBytes) const {
     addFault(match, {{"action", "stall"}, {"bytes", afterBytes}});
 }

@@ -192,6 +192,8 @@ public:
     /// Answers with this body, whatever it is, as JSON unless another content type is given. The services do not act on
     /// the request.
     void answer(const Match &match, const QByteArray &body, int status = 200, const QString &type = {}) const;
+    /// The services act, but answer with this body, as JSON unless another content type is given.
+    void replaceAnswer(const Match &match, const QByteArray &body, int status = 200, const QString &type = {}) const;
     /// The services act, but hold the reply, or the body after some bytes, until `release`.
     void stall(const Match &match, std::optional<int> afterBytes = {}) const;
     /// The same after some bytes of the body, but a byte a second goes on meanwhile, so that a client with an idle

@@ -169,6 +169,12 @@ void Server::run(const std::function<void()> &afterRequest) {
             exclusively([&] { reply = dated(std::move(reply)); });
         if (fault && !fault->date.empty())
             reply.headers["Date"] = fault->date;
+        if (does(Fault::Action::Replace)) {
+            reply.status = fault->status;
+            reply.type = fault->type;
+            reply.body = fault->body;
+            reply.pieces = {};
+        }
         m_traffic.log(request, reply.status);
 
         if (does(Fault::Action::CutOff)) {

@@ -16,6 +16,8 @@ Fault::Action actionNamed(const std::string &name) {
         return Fault::Action::CutOff;
     if (name == "redate")
         return Fault::Action::Redate;
+    if (name == "replace")
+        return Fault::Action::Replace;
     throw Refusal{422, "No such action: " + name};
 }
 

@@ -12,12 +12,13 @@ namespace qh::services {
 /// What a test has arranged for some of the coming requests.
 struct Fault {
     enum class Action {
-        Answer, ///< Gives `status` and `body`; the service never sees the request.
-        Stall,  ///< The service acts, but its reply is held, whole or after `bytes`, until released. With `trickle`,
-                ///< a held body goes on by a byte a second meanwhile, so that the client never sees it idle.
-        CutOff, ///< The service acts, but the connection closes after `bytes`, or half of the body.
-        Redate, ///< The service acts, but its reply carries `date` as its "Date", as a server with a wrong clock's
-                ///< would.
+        Answer,  ///< Gives `status` and `body`; the service never sees the request.
+        Stall,   ///< The service acts, but its reply is held, whole or after `bytes`, until released. With `trickle`,
+                 ///< a held body goes on by a byte a second meanwhile, so that the client never sees it idle.
+        CutOff,  ///< The service acts, but the connection closes after `bytes`, or half of the body.
+        Redate,  ///< The service acts, but its reply carries `date` as its "Date", as a server with a wrong clock's
+                 ///< would.
+        Replace, ///< The service acts, but its reply is `status` and `body`.
     };
 
     Action action;
