@@ -173,6 +173,19 @@ TEST_F(Directory, AListingThatTakesAnEventsDatesAwayLeavesItListed) {
     EXPECT_EQ(storedEvent(sample::kEvent)->name, stored["name"].toText());
 }
 
+TEST_F(Directory, AListingWhoseListsCannotBeReadKeepsTheStoredOnes) {
+    load();
+    const Event::Ptr installed = storedEvent(sample::kEvent);
+    ASSERT_FALSE(installed->features.isEmpty());
+    Value::Object changed = installed->lf_JSONObject().toObject();
+    changed["features"] = Value::Array{Value()};
+    changed["name"] = "Renamed";
+    services.answer({.path = kListingPath}, listingOf({changed}));
+    load();
+    EXPECT_EQ(storedEvent(sample::kEvent)->name, "Renamed");
+    EXPECT_EQ(storedEvent(sample::kEvent)->features, installed->features);
+}
+
 TEST_F(Directory, AnEventWithoutAnOidIsPassedOverAndTheRestListed) {
     const QString listed = load();
     for (const Value &oid : {Value(""), Value(), Value(7)}) {
