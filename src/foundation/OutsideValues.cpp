@@ -131,6 +131,12 @@ bool isWithinBounds(QSize size) {
 
 } // namespace
 
+std::optional<QDateTime> dateWithin(const std::optional<QDateTime> &value) {
+    if (!value || !value->isValid())
+        return std::nullopt;
+    return std::clamp(*value, earliestDate(), latestDate());
+}
+
 QImage picture(const QByteArray &data, const PictureReading &reading) {
     if (data.isEmpty() || !isWholePicture(data))
         return {};

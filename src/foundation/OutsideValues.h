@@ -83,6 +83,9 @@ std::optional<double> real(const Value &value);
 QDateTime earliestDate();
 QDateTime latestDate();
 std::optional<QDateTime> date(const std::optional<QDateTime> &value);
+/// A date that is data, such as an event's day, and no mark: one past the window is brought to its edge, so that the
+/// row keeps its place, and what it drives stays bounded.
+std::optional<QDateTime> dateWithin(const std::optional<QDateTime> &value);
 /// A count of milliseconds, or of seconds, since 1970, as a date within the window.
 std::optional<QDateTime> dateFromMilliseconds(const Value &value);
 std::optional<QDateTime> dateFromSeconds(const Value &value);

@@ -214,13 +214,16 @@ TEST_F(Directory, BothKindsGroupEventsByTheDevicesDay) {
     clock.setDeviceZone("America/Los_Angeles");
     const QByteArray listing =
         listingOf({record("over", "2016-04-30", "2016-05-01"), record("ending", "2016-05-01", "2016-05-02"),
-                   record("next", "2016-05-03", "2016-05-03"), Value::Object{{"oid", "undated"}}, Value::Object()});
+                   record("forever", "2016-05-01", "9999-12-31"), record("next", "2016-05-03", "2016-05-03"),
+                   Value::Object{{"oid", "undated"}}, Value::Object()});
     for (const bool isLightWeight : {false, true}) {
         setFeatureFlag("Event Directory Optimization", isLightWeight);
         model = KVQEventDirectoryBaseModel::make(*this);
         services.answer({}, listing);
-        EXPECT_EQ(load(), "over|ending|next");
+        // An organiser's "no end" is a day like any other, brought to the last that the app counts to.
+        EXPECT_EQ(load(), "over|ending forever|next");
         EXPECT_EQ(model->objectAtIndexPath({1, 0})->header, "Apr 30, 2016 - May 1, 2016");
+        EXPECT_EQ(model->objectAtIndexPath({2, 1})->header, "May 1, 2016 - Jan 1, 2200");
         EXPECT_EQ(model->objectAtIndexPath({3, 0})->header, "May 3, 2016");
     }
 }
