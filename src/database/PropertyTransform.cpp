@@ -78,9 +78,15 @@ Value colourText(const Value &value) {
     return u"%1,%2,%3"_s.arg(component(rgba.red())).arg(component(rgba.green())).arg(component(rgba.blue()));
 }
 
+/// An event's days are the organiser's data, not a mark: a day past the window keeps the event in its place among the
+/// others, and what its days drive is bounded where they are counted.
+std::optional<QDateTime> eventDay(const std::optional<QDateTime> &day) {
+    return outside::dateWithin(day);
+}
+
 Value eventDateFromText(const QString &text) {
     const QByteArray timestamp = text.toLatin1() + (text.contains(u' ') ? "" : " 00:00:00.000");
-    return asValue(outside::date(parseDatabaseTimestamp({timestamp.constData(), size_t(timestamp.size())})));
+    return asValue(eventDay(parseDatabaseTimestamp({timestamp.constData(), size_t(timestamp.size())})));
 }
 
 } // namespace
@@ -191,7 +197,7 @@ void LFDataObjectPropertyTransform::applyColumn(LFDataObject &object, const Resu
         const auto *date =
             m_kind == Kind::StyledDate ? nullptr : std::get_if<std::optional<QDateTime> LFDataObject::*>(&m_member);
         if (auto timestamp = date ? parseDatabaseTimestamp(*stored) : std::nullopt) {
-            object.**date = outside::date(timestamp);
+            object.**date = m_kind == Kind::EventDate ? eventDay(timestamp) : outside::date(timestamp);
             return;
         }
     } else if (rows.isNull(column)) {

@@ -2,6 +2,9 @@
 
 #include "platform/Log.h"
 
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
 #include <QSet>
 #include <QTimeZone>
 
@@ -117,6 +120,68 @@ bool isWholePicture(const QByteArray &data) {
         }
     }
     return false;
+}
+
+namespace {
+
+bool isWithinBounds(QSize size) {
+    return size.width() <= kLargestPictureSide && size.height() <= kLargestPictureSide &&
+           qint64(size.width()) * size.height() <= kLargestPictureArea;
+}
+
+} // namespace
+
+std::optional<QDateTime> dateWithin(const std::optional<QDateTime> &value) {
+    if (!value || !value->isValid())
+        return std::nullopt;
+    return std::clamp(*value, earliestDate(), latestDate());
+}
+
+QImage picture(const QByteArray &data, const PictureReading &reading) {
+    if (data.isEmpty() || !isWholePicture(data))
+        return {};
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(reading.turned);
+    // The size that the file declares, before a byte of pixels is decoded.
+    const QSize declared = reader.size();
+    if (declared.isValid() && !isWithinBounds(declared)) {
+        logError("A picture of %d by %d pixels is larger than any that is shown; it is not read", declared.width(),
+                 declared.height());
+        return {};
+    }
+    if (reading.fitting && declared.isValid() && !declared.isEmpty() && !reading.fitting->isEmpty()) {
+        // A size that fills the box may run far past it: it is taken only where it shrinks the picture.
+        const QSize scaled = declared.scaled(*reading.fitting, reading.mode).expandedTo({1, 1});
+        if (reading.mode != Qt::KeepAspectRatioByExpanding || scaled.width() < declared.width())
+            reader.setScaledSize(scaled);
+    }
+    QImage image = reader.read();
+    // A kind of file that declares no size is measured once decoded.
+    return isWithinBounds(image.size()) ? image : QImage();
+}
+
+QImage pictureInFile(const QString &path, const PictureReading &reading) {
+    QFile file(path);
+    return !path.isEmpty() && file.open(QIODevice::ReadOnly) ? picture(file.readAll(), reading) : QImage();
+}
+
+QImage filledSquare(const QImage &picture, int side) {
+    if (picture.isNull() || side < 1)
+        return {};
+    const int cut = std::min(picture.width(), picture.height());
+    // Converted first, as smooth scaling fails on some formats that Qt reads, such as palettes.
+    return picture.copy((picture.width() - cut) / 2, (picture.height() - cut) / 2, cut, cut)
+        .convertToFormat(QImage::Format_ARGB32_Premultiplied)
+        .scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+int enlargement(QSize size, QSize within) {
+    if (size.isEmpty() || within.isEmpty())
+        return 1;
+    return std::max(1, std::min(within.width() / size.width(), within.height() / size.height()));
 }
 
 } // namespace qh::outside

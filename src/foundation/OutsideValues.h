@@ -2,6 +2,8 @@
 
 #include "platform/Value.h"
 
+#include <QImage>
+
 #include <algorithm>
 #include <cmath>
 #include <concepts>
@@ -81,6 +83,9 @@ std::optional<double> real(const Value &value);
 QDateTime earliestDate();
 QDateTime latestDate();
 std::optional<QDateTime> date(const std::optional<QDateTime> &value);
+/// A date that is data, such as an event's day, and no mark: one past the window is brought to its edge, so that the
+/// row keeps its place, and what it drives stays bounded.
+std::optional<QDateTime> dateWithin(const std::optional<QDateTime> &value);
 /// A count of milliseconds, or of seconds, since 1970, as a date within the window.
 std::optional<QDateTime> dateFromMilliseconds(const Value &value);
 std::optional<QDateTime> dateFromSeconds(const Value &value);
@@ -98,5 +103,32 @@ QStringList ids(const Value &list);
 /// Whether a downloaded picture reaches its end. A JPEG file cut off before its end marker still decodes, grey where
 /// the rest was, and would be kept as the picture; a file of another kind that is cut short does not decode at all.
 bool isWholePicture(const QByteArray &data);
+
+/// The most that a picture from outside may measure, a side and a count of pixels. No photo, code, map or icon comes
+/// near them, and a decoder then never holds more than a quarter of a gigabyte for one file.
+inline constexpr int kLargestPictureSide = 16384;
+inline constexpr qint64 kLargestPictureArea = 64'000'000;
+
+/// How a picture is read: straight into the size that `fitting` gives it by `mode`, its aspect kept, where that is
+/// smaller or `mode` keeps it within `fitting`; turned as its camera says.
+struct PictureReading {
+    std::optional<QSize> fitting = {};
+    Qt::AspectRatioMode mode = Qt::KeepAspectRatio;
+    bool turned = false;
+};
+
+/// The one way to decode a picture from outside: nothing unless it decodes, reaches its end and measures within the
+/// bounds above.
+QImage picture(const QByteArray &data, const PictureReading &reading = {});
+/// The same for a file: nothing for a file that cannot be read.
+QImage pictureInFile(const QString &path, const PictureReading &reading = {});
+
+/// The middle of a picture, filling a square of `side`. It is cut before it is scaled, so that a picture far longer
+/// than it is wide never becomes a strip of millions of pixels on the way.
+QImage filledSquare(const QImage &picture, int side);
+
+/// How many times a picture of `size` may be enlarged, so that it fills no more than `within` in either direction:
+/// at least 1, as a picture is never shrunk by it.
+int enlargement(QSize size, QSize within);
 
 } // namespace qh::outside

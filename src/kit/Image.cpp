@@ -4,10 +4,8 @@
 #include "platform/Log.h"
 #include "platform/Text.h"
 
-#include <QBuffer>
 #include <QDataStream>
 #include <QFile>
-#include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRawFont>
@@ -135,13 +133,7 @@ Image Image::filled(const QColor &color, QSizeF size, qreal cornerRadius) {
 }
 
 Image Image::fromData(const QByteArray &data, qreal scale) {
-    if (!outside::isWholePicture(data))
-        return {};
-    QBuffer buffer;
-    buffer.setData(data);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    QImage bitmap = reader.read();
+    QImage bitmap = outside::picture(data, {.turned = true});
     bitmap.setDevicePixelRatio(scale);
     return bitmap;
 }

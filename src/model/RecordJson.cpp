@@ -15,8 +15,12 @@ bool isIdProperty(QLatin1StringView property) {
 
 void overwriteWithColumns(LFDataObject &record, const Value &row) {
     for (const auto &transform : record.objectClass().propertyTransforms()) {
-        if (row.contains(transform.fieldName()))
-            transform.setPropertyValue(record, transform.propertyValueFromFieldValue(row[transform.fieldName()]));
+        if (!row.contains(transform.fieldName()))
+            continue;
+        // A value that converts to nothing, such as a list of which no element can be read, keeps what is stored.
+        const Value field = row[transform.fieldName()];
+        if (const Value converted = transform.propertyValueFromFieldValue(field); field.isNull() || !converted.isNull())
+            transform.setPropertyValue(record, converted);
     }
 }
 

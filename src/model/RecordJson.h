@@ -4,7 +4,8 @@
 
 namespace qh {
 
-/// Takes every mapped column that the row has a key for. Unlike `applyFieldValues`, a null clears its property.
+/// Takes every mapped column that the row has a key for. Unlike `applyFieldValues`, a null clears its property; a value
+/// that converts to nothing leaves it as it is.
 void overwriteWithColumns(LFDataObject &record, const Value &row);
 
 /// The stored form of the properties that have a value, by column.

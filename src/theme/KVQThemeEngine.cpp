@@ -3,6 +3,7 @@
 #include "database/DatabaseContexts.h"
 #include "foundation/ColorText.h"
 #include "foundation/Json.h"
+#include "foundation/OutsideValues.h"
 #include "foundation/strings/ImagePaths.h"
 #include "foundation/strings/Strings.h"
 #include "platform/Device.h"
@@ -41,10 +42,10 @@ void replaceStoredTheme(KVQTheme &theme) {
         logError("Unable to save theme: %@", reason(error));
 }
 
-/// Reads only the header, since the answers come on the main thread.
+/// Reads only the header and the markers, since the answers come on the main thread. A file cut short is not kept.
 bool looksLikePicture(QByteArray data) {
     QBuffer buffer(&data);
-    return QImageReader(&buffer).canRead();
+    return QImageReader(&buffer).canRead() && outside::isWholePicture(data);
 }
 
 void storeDownload(const QString &key, const QString &path, const HttpReply &reply) {

@@ -116,8 +116,8 @@ TEST(PropertyTransform, ConvertsBothWays) {
 }
 
 // What the services send for a row, past the range of the member that keeps it, leaves that member unset: wrapped, a
-// position of 2^32 + 1 sorted as 1, and a float of 1e300 or a day in 9999 went on as an infinity or a date past any
-// event.
+// position of 2^32 + 1 sorted as 1, a float of 1e300 went on as an infinity, and a mark dated 9999 held back what came
+// after it. An event's day is brought within the window instead, so that the event keeps its place.
 TEST(PropertyTransform, AValuePastItsMembersRangeLeavesItUnset) {
     struct Level : Entity<Level, LFSyncAggregateDataObject> {
         std::optional<int> position;
@@ -153,7 +153,10 @@ TEST(PropertyTransform, AValuePastItsMembersRangeLeavesItUnset) {
         {"scale", 0.5, 0.5},
         {"scale", 1e300, {}},
         {"day", "2015-03-01", kInstant.date().startOfDay(Qt::UTC)},
-        {"day", "9999-12-31", {}},
+        // An event's day is data: it stays, at the last day that the app counts to.
+        {"day", "9999-12-31", QDateTime(QDate(2200, 1, 1), QTime(0, 0), QTimeZone::utc())},
+        {"day", "1200-01-01", QDateTime(QDate(1900, 1, 1), QTime(0, 0), QTimeZone::utc())},
+        {"day", "9999-99-99", {}},
         {"updated_at", "9999-12-31 00:00:00.000", {}},
     };
     for (const auto &[column, sent, kept] : cases) {

@@ -173,6 +173,19 @@ TEST_F(Directory, AListingThatTakesAnEventsDatesAwayLeavesItListed) {
     EXPECT_EQ(storedEvent(sample::kEvent)->name, stored["name"].toText());
 }
 
+TEST_F(Directory, AListingWhoseListsCannotBeReadKeepsTheStoredOnes) {
+    load();
+    const Event::Ptr installed = storedEvent(sample::kEvent);
+    ASSERT_FALSE(installed->features.isEmpty());
+    Value::Object changed = installed->lf_JSONObject().toObject();
+    changed["features"] = Value::Array{Value()};
+    changed["name"] = "Renamed";
+    services.answer({.path = kListingPath}, listingOf({changed}));
+    load();
+    EXPECT_EQ(storedEvent(sample::kEvent)->name, "Renamed");
+    EXPECT_EQ(storedEvent(sample::kEvent)->features, installed->features);
+}
+
 TEST_F(Directory, AnEventWithoutAnOidIsPassedOverAndTheRestListed) {
     const QString listed = load();
     for (const Value &oid : {Value(""), Value(), Value(7)}) {
@@ -201,13 +214,16 @@ TEST_F(Directory, BothKindsGroupEventsByTheDevicesDay) {
     clock.setDeviceZone("America/Los_Angeles");
     const QByteArray listing =
         listingOf({record("over", "2016-04-30", "2016-05-01"), record("ending", "2016-05-01", "2016-05-02"),
-                   record("next", "2016-05-03", "2016-05-03"), Value::Object{{"oid", "undated"}}, Value::Object()});
+                   record("forever", "2016-05-01", "9999-12-31"), record("next", "2016-05-03", "2016-05-03"),
+                   Value::Object{{"oid", "undated"}}, Value::Object()});
     for (const bool isLightWeight : {false, true}) {
         setFeatureFlag("Event Directory Optimization", isLightWeight);
         model = KVQEventDirectoryBaseModel::make(*this);
         services.answer({}, listing);
-        EXPECT_EQ(load(), "over|ending|next");
+        // An organiser's "no end" is a day like any other, brought to the last that the app counts to.
+        EXPECT_EQ(load(), "over|ending forever|next");
         EXPECT_EQ(model->objectAtIndexPath({1, 0})->header, "Apr 30, 2016 - May 1, 2016");
+        EXPECT_EQ(model->objectAtIndexPath({2, 1})->header, "May 1, 2016 - Jan 1, 2200");
         EXPECT_EQ(model->objectAtIndexPath({3, 0})->header, "May 3, 2016");
     }
 }

@@ -120,6 +120,26 @@ TEST(SessionRulesTest, KeepsRequiredSessionsAndGroupsWithinTheirBounds) {
     EXPECT_EQ(ask(Remove, "keynote"), Allowed);
 }
 
+// A bound past what an `int` holds is a far one, never a wrapped one that refuses the first session.
+TEST(SessionRulesTest, AFarBoundRefusesNothing) {
+    using enum PolicyAction;
+    using enum PolicyResult;
+    setFeatureFlag("Session Rules", true);
+    TestEvent test;
+    const QStringList bounds = {R"({"maximum":4294967295})", R"({"maximum":2147483648})", R"({"maximum":1e300})",
+                                R"({"maximum":"4294967295","minimum":-4294967297})"};
+    for (qsizetype at = 0; at < bounds.size(); ++at) {
+        const QString oid = QString::number(at);
+        test.insert("entity_policies", {"oid", "policy_type", "parameters"},
+                    {{oid, kEntityPolicyAssociated, bounds[at]}});
+        test.add<Activity>({{"oid", oid}, {"name", oid}});
+        test.insert("entity_policy_memberships", {"oid", "entity_policy_oid", "entity_type", "entity_oid"},
+                    {{oid, oid, "activities", oid}});
+        EXPECT_EQ(LFEntityPolicyHelper::allowAction(Add, oid, "activities", test.event), Allowed)
+            << bounds[at].toStdString();
+    }
+}
+
 struct VersionCheckTest : testing::Test, ConnectedServices {
     struct Shell : EventShell {
         void lockdownApplication() override { ++lockdowns; }

@@ -136,5 +136,61 @@ TEST(OutsideValues, APictureIsWholeOnlyWhenItsLastScanEnds) {
     EXPECT_TRUE(outside::isWholePicture({}));
 }
 
+QByteArray encoded(const QImage &image, const char *format) {
+    QBuffer buffer;
+    EXPECT_TRUE(QImageWriter(&buffer, format).write(image));
+    return buffer.data();
+}
+
+// Every reader decodes through one door: a picture cut short, or larger than any that is shown, is none.
+TEST(OutsideValues, APictureDecodesOnlyWholeAndWithinItsBounds) {
+    QImage small(40, 30, QImage::Format_RGB32);
+    small.fill(Qt::darkCyan);
+    const QByteArray jpeg = encoded(small, "JPEG");
+    const auto blank = [](int width, int height) {
+        QImage image(width, height, QImage::Format_Mono);
+        image.fill(0);
+        return encoded(image, "PNG");
+    };
+    EXPECT_EQ(outside::picture(jpeg).size(), QSize(40, 30));
+    EXPECT_EQ(outside::picture(blank(outside::kLargestPictureSide, 1)).size(), QSize(outside::kLargestPictureSide, 1));
+    const std::pair<const char *, QByteArray> refused[] = {
+        {"a JPEG cut short", jpeg.left(jpeg.size() * 2 / 3)},
+        {"no picture", "<html>No</html>"},
+        {"empty", {}},
+        {"too wide", blank(outside::kLargestPictureSide + 1, 1)},
+        {"too tall", blank(1, outside::kLargestPictureSide + 1)},
+        {"too many pixels", blank(9000, 8000)},
+    };
+    for (const auto &[kind, data] : refused)
+        EXPECT_TRUE(outside::picture(data).isNull()) << kind;
+
+    // Read straight into a box: fitted within it, and filling it only where that shrinks the picture.
+    EXPECT_EQ(outside::picture(jpeg, {.fitting = QSize(20, 20)}).size(), QSize(20, 15));
+    EXPECT_EQ(outside::picture(jpeg, {.fitting = QSize(20, 20), .mode = Qt::KeepAspectRatioByExpanding}).size(),
+              QSize(26, 20));
+    EXPECT_EQ(
+        outside::picture(blank(1, 16000), {.fitting = QSize(200, 200), .mode = Qt::KeepAspectRatioByExpanding}).size(),
+        QSize(1, 16000));
+}
+
+// A picture far longer than it is wide is never enlarged or filled into millions of pixels.
+TEST(OutsideValues, AScalingOfAPictureIsBoundedBothWays) {
+    const struct {
+        QSize size, within;
+        int times;
+    } enlargements[] = {
+        {{25, 25}, {400, 400}, 16}, {{1, 20000}, {400, 400}, 1}, {{20000, 1}, {400, 400}, 1},
+        {{1, 100}, {400, 400}, 4},  {{800, 800}, {400, 400}, 1}, {{0, 0}, {400, 400}, 1},
+    };
+    for (const auto &[size, within, times] : enlargements)
+        EXPECT_EQ(outside::enlargement(size, within), times) << size.width() << "x" << size.height();
+
+    QImage strip(1, 16000, QImage::Format_RGB32);
+    strip.fill(Qt::red);
+    EXPECT_EQ(outside::filledSquare(strip, 160).size(), QSize(160, 160));
+    EXPECT_TRUE(outside::filledSquare(QImage(), 160).isNull());
+}
+
 } // namespace
 } // namespace qh

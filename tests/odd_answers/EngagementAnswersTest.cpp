@@ -209,6 +209,12 @@ QList<Change> pictureChanges(const QByteArray &png) {
     };
     add(u"empty"_s, {});
     add(u"cut short"_s, png.left(png.size() / 2));
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(QImage::fromData(png).save(&buffer, "JPEG"));
+    // A JPEG file cut short still decodes, grey below the cut.
+    add(u"JPEG cut short"_s, jpeg.left(jpeg.size() * 2 / 3));
     add(u"only its header"_s, png.left(33));
     add(u"a page"_s, "<html><body>Not here</body></html>");
     add(u"huge declared size"_s, hugelyDeclared(png));

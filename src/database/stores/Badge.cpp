@@ -1,5 +1,6 @@
 #include "database/stores/Badge.h"
 
+#include "foundation/OutsideValues.h"
 #include "foundation/strings/Strings.h"
 
 #include <QBuffer>
@@ -51,7 +52,7 @@ bool Badge::updateWithJsonDictionary(const Value &json) {
 }
 
 QImage Badge::qrCodeImage() const {
-    return m_qrCodePng ? QImage::fromData(*m_qrCodePng, "PNG") : QImage();
+    return m_qrCodePng ? outside::picture(*m_qrCodePng) : QImage();
 }
 
 void Badge::setQrCodeImage(const QImage &image) {

@@ -26,10 +26,10 @@ void saveEvents(const Value::Array &records) {
         // A record that takes the event's dates away is damaged: the directory could not place the event, and as
         // later listings bring only what changed since, it would stay out of the directory for good.
         if (event && event->startDate && event->endDate) {
-            Event updated;
-            updated.lf_updateWithJSONObject(event->lf_JSONObject());
-            updated.lf_updateWithJSONObject(record);
-            if (!updated.startDate || !updated.endDate) {
+            Event listed;
+            listed.lf_updateWithJSONObject(record);
+            if ((record.contains(u"start_date"_s) && !listed.startDate) ||
+                (record.contains(u"end_date"_s) && !listed.endDate)) {
                 logInfo("Event %@ came without its dates and is left as it was", oid);
                 return;
             }

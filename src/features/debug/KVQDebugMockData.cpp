@@ -96,6 +96,8 @@ qsizetype KVQDebugMockData::generateActivities(const Event &event, int perDay) {
     QList<std::shared_ptr<Activity>> activities;
     // Event times are wall-clock values carried as UTC, so a day starts at midnight in UTC.
     QDateTime day(event.startDate->toUTC().date(), QTime(0, 0), Qt::UTC);
+    // No more days than the schedule offers, whatever the end.
+    const QDateTime last = day.addDays(Event::kMostDaysOffered - 1);
     do {
         for (int index = 0; index < perDay; ++index) {
             auto activity = std::make_shared<Activity>();
@@ -108,7 +110,7 @@ qsizetype KVQDebugMockData::generateActivities(const Event &event, int perDay) {
             activities.append(std::move(activity));
         }
         day = day.addDays(1);
-    } while (event.endDate && day < *event.endDate);
+    } while (event.endDate && day < *event.endDate && day <= last);
     return saveInBatches(LFDataObjectManagedContextManager::lfDataObjectManagedContextForEvent(event.oid).queue,
                          activities);
 }

@@ -2,6 +2,7 @@
 
 #include "database/DatabaseContexts.h"
 #include "features/home/access/KVQLaunchItemAccessPolicy.h"
+#include "foundation/OutsideValues.h"
 #include "foundation/strings/Strings.h"
 #include "foundation/urls/Url.h"
 #include "model/content/LaunchItem.h"
@@ -25,7 +26,7 @@ int eventTesselNotificationCountInDatabaseQueue(const LaunchItem &item, const KV
     if (const auto url = Url::fromString(item.url)) {
         if (const Value count = url->queryParameters().value_or(Value::Object()).value(u"badge_count"_s);
             !count.isNull())
-            return static_cast<int>(count.toInteger());
+            return outside::clamped<int>(Value(count.toInteger()), 0, std::numeric_limits<int>::max()).value_or(0);
     }
     return static_cast<int>(Notification::countOfObjectsInDatabaseQueue(queue, u"notification_state = :state"_s,
                                                                         {{"state", kNotificationStateUnread}}));

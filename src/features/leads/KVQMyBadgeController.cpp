@@ -1,5 +1,6 @@
 #include "features/leads/KVQMyBadgeController.h"
 
+#include "foundation/OutsideValues.h"
 #include "foundation/texts/QuillhavenStrings.h"
 #include "kit/Animation.h"
 #include "kit/Layout.h"
@@ -251,8 +252,9 @@ void KVQMyBadgeController::showBadge(const Badge::Ptr &badge) {
         m_myBadgeView->profileTitleLabel()->setText(badge->jobTitle.value_or(QString()));
         m_myBadgeView->profileCompanyLabel()->setText(badge->organizationName.value_or(QString()));
         // The code's modules stay sharp at any size.
-        const QImage sharp = code.scaled(code.size() * std::max(1, kCodeSize * 2 / std::max(1, code.width())),
-                                         Qt::KeepAspectRatio, Qt::FastTransformation);
+        const QImage sharp =
+            code.scaled(code.size() * outside::enlargement(code.size(), QSize(kCodeSize, kCodeSize) * 2),
+                        Qt::KeepAspectRatio, Qt::FastTransformation);
         m_myBadgeView->qrCodeImageView()->setImage(Image(sharp));
         const UserPtr user = eventUser();
         loadImage(m_myBadgeView->profileAvatarImageView(), user ? user->avatarUrl() : std::nullopt,

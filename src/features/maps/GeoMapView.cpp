@@ -98,8 +98,8 @@ void GeoTileSource::fetch(const QString &key, int zoom, int column, int row) {
     };
     globalQueue().async([=] {
         // The copy on disk first; then the server, whose tile is kept for the next time.
-        auto image = std::make_shared<QImage>();
-        if ((!path.isEmpty() && image->load(path)) || !urlTemplate)
+        auto image = std::make_shared<QImage>(outside::pictureInFile(path));
+        if (!image->isNull() || !urlTemplate)
             return arrived(image);
         QString url = *urlTemplate;
         url.replace(u"{z}"_s, QString::number(zoom))
@@ -109,7 +109,7 @@ void GeoTileSource::fetch(const QString &key, int zoom, int column, int row) {
                                 globalQueue().async([=] {
                                     auto fetched = std::make_shared<QImage>();
                                     if (!result.error && result.response && result.response->isSuccess() &&
-                                        outside::isWholePicture(result.body) && fetched->loadFromData(result.body)) {
+                                        !(*fetched = outside::picture(result.body)).isNull()) {
                                         makeFolder(QFileInfo(path).path());
                                         writeFileAtomically(path, result.body);
                                     }

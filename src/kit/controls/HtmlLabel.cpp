@@ -1,9 +1,12 @@
 #include "kit/controls/HtmlLabel.h"
 
+#include "foundation/OutsideValues.h"
 #include "kit/controls/Label.h"
 #include "kit/gestures/Gesture.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QBuffer>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QRegularExpression>
@@ -34,12 +37,11 @@ QImage embeddedImage(const QString &source) {
     if (!source.startsWith(u"data:"_s, Qt::CaseInsensitive))
         return {};
     // Only plain bitmaps: a vector picture could refer to files of its own.
-    const QByteArray bytes = QByteArray::fromBase64(source.section(u',', 1).toLatin1());
-    for (const char *format : {"PNG", "JPEG", "GIF"}) {
-        if (const QImage image = QImage::fromData(bytes, format); !image.isNull())
-            return image;
-    }
-    return {};
+    QByteArray bytes = QByteArray::fromBase64(source.section(u',', 1).toLatin1());
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    const QByteArray format = QImageReader::imageFormat(&buffer);
+    return format == "png" || format == "jpeg" || format == "gif" ? outside::picture(bytes) : QImage();
 }
 
 /// Qt resolves entities such as &amp; only in attributes that are in double quotes.

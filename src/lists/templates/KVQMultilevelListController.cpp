@@ -1,6 +1,7 @@
 #include "lists/templates/KVQMultilevelListController.h"
 
 #include "database/KVQEntityMetadata.h"
+#include "foundation/OutsideValues.h"
 #include "foundation/strings/Strings.h"
 #include "foundation/texts/QuillhavenStrings.h"
 #include "kit/controls/SearchBar.h"
@@ -44,7 +45,9 @@ void KVQMultilevelListController::parseQueryParamsAndDoSetup() {
 }
 
 void KVQMultilevelListController::setupModel() {
-    const int level = static_cast<int>(queryParams()["listLevel"].toInteger());
+    const int level = outside::clamped<int>(Value(queryParams()["listLevel"].toInteger()),
+                                            std::numeric_limits<int>::min(), std::numeric_limits<int>::max())
+                          .value_or(0);
     const ListTemplate::Ptr listTemplate = ListTemplate::findByListName(queryParam("listName"), level);
     const Value::Object variables = listTemplate ? bindVariablesOf(*listTemplate, queryParams()) : Value::Object();
     if (const KVQMultilevelListModel *shown = listModel()) {

@@ -233,7 +233,7 @@ int Event::eventLengthInDays() const {
     if (!startDate || !endDate)
         return 0;
     const QDateTime end = KVQDateHelper::midnightUtcNextDayFromDate(*endDate);
-    return KVQDateHelper::components({CalendarUnit::Day}, *startDate, end).day;
+    return std::min(KVQDateHelper::components({CalendarUnit::Day}, *startDate, end).day, kMostDaysOffered);
 }
 
 bool Event::gameEnabled() const {

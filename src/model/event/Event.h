@@ -48,9 +48,10 @@ public:
     MaybeText timeZone;
     /// The first and the last day, in event-local time.
     std::optional<QDateTime> startDate, endDate;
-    /// The most days that a screen offers one by one: three years. The longest guides, a season or a year of courses,
-    /// stay well within it, and an end date typed a century off makes no more of them than a screen builds at once.
-    static constexpr int kMostDaysOffered = 3 * 365 + 1;
+    /// The most days that a screen offers one by one: three years, from a day to the same day three years on with a
+    /// 29 February between, both ends offered. The longest guides, a season or a year of courses, stay well within it,
+    /// and an end date typed a century off makes no more of them than a screen builds at once.
+    static constexpr int kMostDaysOffered = 3 * 365 + 2;
     MaybeText syncUrl, eventUrl, apiUrl, databaseUrl;
     std::optional<double> databaseSize;
     Value assetPackages;

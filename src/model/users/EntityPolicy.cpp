@@ -1,6 +1,8 @@
 #include "model/users/EntityPolicy.h"
 
 #include "foundation/Collections.h"
+#include "foundation/Json.h"
+#include "foundation/OutsideValues.h"
 
 namespace qh {
 
@@ -17,7 +19,11 @@ const EntityClass &EntityPolicy::entityClass() {
 }
 
 int EntityPolicy::bound(const QString &name) const {
-    return policyType == kEntityPolicyAssociated ? int(parameters[name].toInteger()) : std::numeric_limits<int>::max();
+    if (policyType != kEntityPolicyAssociated)
+        return std::numeric_limits<int>::max();
+    // A bound past an `int` holds as the farthest one: no count of sessions reaches it.
+    constexpr int kLeast = std::numeric_limits<int>::min(), kMost = std::numeric_limits<int>::max();
+    return outside::clamped<int>(lf_numberWithKey(parameters, name), kLeast, kMost).value_or(0);
 }
 
 const EntityClass &EntityPolicyMembership::entityClass() {

@@ -1,5 +1,6 @@
 #include "polling/sync/TXPSyncService.h"
 
+#include "foundation/OutsideValues.h"
 #include "platform/Dispatch.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
@@ -68,7 +69,7 @@ TXPReply readReply(const HttpResult &result, TXPDecoder decoder) {
         if (!kImageTypes.contains(type))
             reply.error = replyError(reply.status, formatText("Unacceptable content type: %@", type));
         else
-            reply.image = QImage::fromData(result.body);
+            reply.image = outside::picture(result.body);
     }
     return reply;
 }

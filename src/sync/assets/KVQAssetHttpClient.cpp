@@ -68,9 +68,7 @@ void store(const QString &path, const QByteArray &data) {
 }
 
 QImage imageAtScale(const QByteArray &data, double scale) {
-    if (!outside::isWholePicture(data))
-        return {};
-    QImage image = QImage::fromData(data);
+    QImage image = outside::picture(data);
     image.setDevicePixelRatio(scale);
     return image;
 }
@@ -242,7 +240,7 @@ QImage KVQAssetHttpClient::scaledImageForData(const QByteArray &data, const QStr
 }
 
 QImage KVQAssetHttpClient::imageWithPath(const QString &path) {
-    return QImage::fromData(readFile(path).value_or(QByteArray()));
+    return outside::pictureInFile(path);
 }
 
 QString KVQAssetHttpClient::localGeoMapIconPathForLocationType(const QString &type) {

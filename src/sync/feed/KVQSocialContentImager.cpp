@@ -1,5 +1,6 @@
 #include "sync/feed/KVQSocialContentImager.h"
 
+#include "foundation/OutsideValues.h"
 #include "platform/Device.h"
 #include "platform/Dispatch.h"
 #include "platform/Home.h"
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QSaveFile>
 #include <QUrl>
 
@@ -70,18 +70,7 @@ bool KVQSocialContentImager::canRenderPreviewImage() const {
 
 void KVQSocialContentImager::render(const MaybeText &path, std::optional<QSize> fitting, Completion completion) {
     globalQueue().async([path = path.value_or(QString()), fitting, completion = std::move(completion)] {
-        QImageReader reader(path);
-        const QSize size = reader.size();
-        QImage image;
-        if (size.isValid() && (size.width() > kLargestSide || size.height() > kLargestSide ||
-                               qint64(size.width()) * size.height() > kLargestPixelCount)) {
-            logError("The photo %@ is %d by %d pixels, larger than any photo of a post; it is not read", path,
-                     size.width(), size.height());
-        } else {
-            if (fitting && size.isValid() && !size.isEmpty())
-                reader.setScaledSize(size.scaled(*fitting, Qt::KeepAspectRatio));
-            image = reader.read();
-        }
+        const QImage image = outside::pictureInFile(path, {.fitting = fitting});
         mainQueue().async([image, completion] { completion(image); });
     });
 }

@@ -15,11 +15,6 @@ namespace qh {
 class KVQSocialContentImager : public std::enable_shared_from_this<KVQSocialContentImager> {
 public:
     using Completion = std::function<void(const QImage &)>;
-    /// No post's photo is wider or taller, or holds more pixels; a file that says it does is not read, so that its
-    /// size is never allocated.
-    static constexpr int kLargestSide = 16384;
-    static constexpr qint64 kLargestPixelCount = 64'000'000;
-
     /// The folder is named after the post's object, the file after the photo's URL; a name that is no plain file name
     /// is replaced by its hash.
     static std::shared_ptr<KVQSocialContentImager>

@@ -1,11 +1,10 @@
 #include "sync/http/ResponseSerializer.h"
 
 #include "foundation/Json.h"
+#include "foundation/OutsideValues.h"
 #include "foundation/texts/HttpStatusTexts.h"
 #include "platform/Format.h"
 #include "platform/http/UrlError.h"
-
-#include <QImage>
 
 namespace qh {
 namespace {
@@ -26,7 +25,7 @@ std::optional<Value> decodeJsonFragment(const QByteArray &body) {
 }
 
 std::optional<Value> decodeImage(const QByteArray &body) {
-    const QImage image = QImage::fromData(body);
+    const QImage image = outside::picture(body);
     return image.isNull() ? std::nullopt : std::optional(Value::boxing(image));
 }
 

@@ -18,7 +18,6 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QImageReader>
 #include <QSaveFile>
 #include <QUrl>
 
@@ -38,9 +37,7 @@ std::optional<QByteArray> jpegData(const QImage &image) {
 }
 
 QImage readImage(const QString &path) {
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    return reader.read();
+    return outside::pictureInFile(path, {.turned = true});
 }
 
 /// Its longer side at the upload's size.
@@ -49,7 +46,7 @@ std::optional<QByteArray> scaledPhoto(const QImage &image) {
         return std::nullopt;
     const qreal factor =
         qreal(KVQTesselItemAttachmentHTTPClient::kUploadSide) / std::max(image.width(), image.height());
-    const QSize size(qRound(image.width() * factor), qRound(image.height() * factor));
+    const QSize size = QSize(qRound(image.width() * factor), qRound(image.height() * factor)).expandedTo({1, 1});
     return jpegData(image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
 
@@ -57,8 +54,7 @@ std::optional<QByteArray> scaledPhoto(const QImage &image) {
 std::optional<QByteArray> squareThumbnail(const QImage &image, int side) {
     if (image.isNull())
         return std::nullopt;
-    const QImage square = image.scaled(side, side, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-    return jpegData(square.copy((square.width() - side) / 2, (square.height() - side) / 2, side, side));
+    return jpegData(outside::filledSquare(image, side));
 }
 
 bool isRedirect(int status) {

@@ -124,22 +124,21 @@ TEST_F(ScheduleItemEditorTest, MovingTheStartCarriesTheEndAndStoresEventTime) {
     EXPECT_EQ(saves, 1);
 }
 
+// An end a century on, or an organiser's "no end", offers no more days than the schedule does.
 TEST_F(ScheduleItemEditorTest, AnEventThatEndsACenturyOnOffersABoundedWheelOfDays) {
-    const qsizetype days = daysOffered(QDateTime(QDate(2010, 5, 1), QTime(0, 0), QTimeZone::utc()),
-                                       QDateTime(QDate(2100, 5, 1), QTime(0, 0), QTimeZone::utc()));
-    EXPECT_GT(days, 1000);
-    EXPECT_LE(days, Event::kMostDaysOffered + 1);
+    for (const QDate last : {QDate(2100, 5, 1), QDate(9999, 12, 31)}) {
+        SCOPED_TRACE(last.toString(Qt::ISODate).toStdString());
+        const qsizetype days = daysOffered(QDateTime(QDate(2010, 5, 1), QTime(0, 0), QTimeZone::utc()),
+                                           QDateTime(last, QTime(0, 0), QTimeZone::utc()));
+        EXPECT_GT(days, 1000);
+        EXPECT_LE(days, Event::kMostDaysOffered + 1);
+    }
 }
 
-// An end that is no date of any event, or that comes before the start, leaves the wheel the first day alone, as the
-// schedule does.
-TEST_F(ScheduleItemEditorTest, AnEndThatIsNoDateOrComesFirstOffersTheFirstDayAlone) {
+// An end that comes before the start leaves the wheel the first day alone, as the schedule does.
+TEST_F(ScheduleItemEditorTest, AnEndThatComesFirstOffersTheFirstDayAlone) {
     const QDateTime start(QDate(2016, 5, 1), QTime(0, 0), QTimeZone::utc());
-    const qsizetype oneDay = daysOffered(start, start);
-    for (const QDateTime &end : {QDateTime(QDate(9999, 12, 31), QTime(0, 0), QTimeZone::utc()), start.addDays(-3)}) {
-        SCOPED_TRACE(end.toString(Qt::ISODate).toStdString());
-        EXPECT_EQ(daysOffered(start, end), oneDay);
-    }
+    EXPECT_EQ(daysOffered(start, start.addDays(-3)), daysOffered(start, start));
 }
 
 TEST_F(ScheduleItemEditorTest, AMeetingOpenedAgainShowsTheStartOfItsTitle) {

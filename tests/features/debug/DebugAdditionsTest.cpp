@@ -2,6 +2,7 @@
 #include "database/KVQMigrationManger.h"
 #include "features/debug/KVQDebugAdditionCells.h"
 #include "features/debug/KVQDebugMockData.h"
+#include "foundation/OutsideValues.h"
 #include "kit/controls/TextField.h"
 #include "kit/overlays/Prompt.h"
 #include "model/people/Attendee.h"
@@ -159,6 +160,9 @@ TEST_F(DebugAdditions, MockSessionsFillEveryDayThatStartsBeforeTheEnd) {
     EXPECT_EQ(KVQDebugMockData::generateActivities(oneDay, 5), 5) << "the first day is always filled";
     oneDay.endDate.reset();
     EXPECT_EQ(KVQDebugMockData::generateActivities(oneDay, 5), 5);
+    Event endless = *test.event;
+    endless.endDate = outside::latestDate();
+    EXPECT_EQ(KVQDebugMockData::generateActivities(endless, 1), Event::kMostDaysOffered) << "no more days than offered";
     oneDay.startDate.reset();
     EXPECT_EQ(KVQDebugMockData::generateActivities(oneDay, 5), 0) << "no start, no days";
 }

@@ -66,6 +66,22 @@ TEST_F(MyBadge, ShowsTheStoredBadgeWithItsCodeOffline) {
     EXPECT_TRUE(doesNotSee(u"Jonas Adeyemi"_s));
 }
 
+// The code is enlarged to stay sharp, but never past its box in either direction, whatever its shape.
+TEST_F(MyBadge, EnlargesItsCodeWithinItsBoxBothWays) {
+    storeBadge();
+    const Badge::Ptr badge = Badge::fetchBadgeForEventOid(sample::kEvent, u"user-jonas"_s);
+    ASSERT_TRUE(badge);
+    QImage strip(2, 1000, QImage::Format_Grayscale8);
+    strip.fill(Qt::black);
+    badge->setQrCodeImage(strip);
+    ASSERT_FALSE(Badge::store().save(*badge));
+    ASSERT_TRUE(open(KVURLMyBadge));
+    auto *code = find<ImageView>(u"badge_qr_code"_s);
+    ASSERT_TRUE(code);
+    ASSERT_TRUE(waitUntil([&] { return !code->image().isNull(); }));
+    EXPECT_EQ(code->image().size(), QSizeF(2, 1000));
+}
+
 // The screen listens for taps beside its card only while it is in sight: one listener, however often it comes back.
 TEST_F(MyBadge, ListensForTapsBesideItsCardOnlyWhileInSight) {
     storeBadge();

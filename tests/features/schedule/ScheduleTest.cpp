@@ -222,10 +222,12 @@ TEST_F(ScheduleScreen, AnEventThatEndsFarAheadOffersABoundedNumberOfDays) {
         QStringList firstAndLastEntries;
         qsizetype entries;
     } cases[] = {
-        // An organiser's "no end": no date that the schedule can count to.
-        {"2016-05-02", "9999-12-31", {"Monday, May 2", "Monday, May 2"}, 1},
-        // A mistyped century: three years of days from the first, and the session after them.
-        {"2010-05-02", "2100-05-02", {"Sunday, May 2", "After the event"}, 1096 + 1},
+        // An organiser's "no end", and a mistyped century: three years of days from the first, and the session after
+        // them.
+        {"2016-05-02", "9999-12-31", {"Monday, May 2", "Friday, May 3"}, Event::kMostDaysOffered},
+        {"2010-05-02", "2100-05-02", {"Sunday, May 2", "After the event"}, Event::kMostDaysOffered + 1},
+        // Exactly three years, over a 29 February: the last day too.
+        {"2014-05-02", "2017-05-02", {"Friday, May 2", "Tuesday, May 2"}, Event::kMostDaysOffered},
     };
     for (const auto &event : cases) {
         SCOPED_TRACE(event.last);

@@ -36,8 +36,8 @@ std::pair<QDateTime, QDateTime> eventDays() {
     };
     const auto event = Event::selectedEvent();
     // The organiser's dates, which a sync brings back as they were written.
-    const auto start = event ? outside::date(event->startDate) : std::nullopt;
-    const auto end = event ? outside::date(event->endDate) : std::nullopt;
+    const auto start = event ? outside::dateWithin(event->startDate) : std::nullopt;
+    const auto end = event ? outside::dateWithin(event->endDate) : std::nullopt;
     const QDateTime first = start ? instant(*start) : KVQDateHelper::midnightNightBeforeFromDate(Clock::now());
     // An end far ahead of the start would make a wheel of one entry a day.
     return {first, end ? std::clamp(instant(*end), first, first.addDays(Event::kMostDaysOffered - 1)) : first};

@@ -3,6 +3,7 @@
 #include "features/photos/camera/KVQCameraPreviewView.h"
 #include "features/photos/camera/KVQCameraView.h"
 #include "features/photos/camera/KVQPhotoAlbum.h"
+#include "foundation/OutsideValues.h"
 #include "foundation/texts/QuillhavenStrings.h"
 #include "kit/Layout.h"
 #include "kit/controls/Button.h"
@@ -182,12 +183,7 @@ void KVQCameraUIView::refreshLibraryThumbnail() {
         m_photoLibraryButton->setImage(lf_bundleImageNamed(u"camera_v2/gallery.png"_s));
         return;
     }
-    // Converted first, as smooth scaling fails on some formats that Qt reads, such as palettes.
-    const QImage square =
-        newest.convertToFormat(QImage::Format_ARGB32_Premultiplied)
-            .scaled(kSideButton * 2, kSideButton * 2, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-    QImage cropped = square.copy((square.width() - kSideButton * 2) / 2, (square.height() - kSideButton * 2) / 2,
-                                 kSideButton * 2, kSideButton * 2);
+    QImage cropped = outside::filledSquare(newest, kSideButton * 2);
     cropped.setDevicePixelRatio(2);
     m_photoLibraryButton->setImage({});
     m_photoLibraryButton->setBackgroundImage(Image(cropped));

@@ -1,12 +1,12 @@
 #include "features/photos/camera/KVQPhotoAlbum.h"
 
+#include "foundation/OutsideValues.h"
 #include "platform/Clock.h"
 #include "platform/Dispatch.h"
 #include "platform/Home.h"
 #include "platform/Log.h"
 
 #include <QDir>
-#include <QImageReader>
 #include <QSaveFile>
 
 namespace qh {
@@ -37,18 +37,14 @@ void KVQPhotoAlbum::savePhoto(const QImage &photo) {
 }
 
 QImage KVQPhotoAlbum::readPhoto(const QString &path, QSize boundingSize, QString *error) {
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    if (boundingSize.isValid() && reader.size().isValid()) {
-        // Before it is turned upright, which is why the box is square.
-        const int side = std::max(boundingSize.width(), boundingSize.height());
-        const QSize scaled = reader.size().scaled(side, side, Qt::KeepAspectRatioByExpanding);
-        if (scaled.width() < reader.size().width())
-            reader.setScaledSize(scaled);
-    }
-    QImage photo = reader.read();
+    // Fitted before it is turned upright, which is why the box is square.
+    const int side = std::max(boundingSize.width(), boundingSize.height());
+    QImage photo = outside::pictureInFile(
+        path, {.fitting = boundingSize.isValid() ? std::optional(QSize(side, side)) : std::nullopt,
+               .mode = Qt::KeepAspectRatioByExpanding,
+               .turned = true});
     if (photo.isNull() && error)
-        *error = reader.errorString();
+        *error = u"%1 is no photo, or is cut short or too large"_s.arg(path);
     return photo;
 }
 

@@ -69,7 +69,7 @@ FilterOptionPtr KVQScheduleViewModel::setFilter(const QString &name, const Value
 LFTaskPtr KVQScheduleViewModel::loadTask() {
     // The organiser's dates, which a sync brings back as they were written. Sessions after the last day offered are
     // in the after bucket.
-    const auto start = outside::date(m_event->startDate), end = outside::date(m_event->endDate);
+    const auto start = outside::dateWithin(m_event->startDate), end = outside::dateWithin(m_event->endDate);
     const QDate first = start ? start->date() : deviceToday();
     const QDate last = end ? std::clamp(end->date(), first, first.addDays(Event::kMostDaysOffered - 1)) : first;
     return LFTask::taskWithBlock([this, first, last, model = *m_model, queue = m_dbQueue,
