@@ -42,6 +42,9 @@ struct Reply {
     /// In place of the body, for one that takes long to make: asked for its next piece, while the services are held
     /// for it alone, until it answers false. The reply goes out as it is made, as a large server's does.
     std::function<bool(std::string &piece)> pieces;
+    /// In place of the whole reply, for one made from nothing that the state holds: made once the services are let
+    /// go, so that a burst of such replies holds up no other request.
+    std::function<Reply()> made;
 
     static Reply json(const Json &value = Json::object(), int status = 200);
     static Reply html(std::string page);

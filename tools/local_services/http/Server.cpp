@@ -148,10 +148,15 @@ void Server::run(const std::function<void()> &afterRequest) {
         return reply;
     };
     const auto answer = [&](const Request &request) {
-        const std::lock_guard lock(m_handlerMutex);
-        Reply reply = dated(m_router.answer(request));
+        std::unique_lock lock(m_handlerMutex);
+        Reply reply = m_router.answer(request);
         afterRequest();
-        return reply;
+        if (reply.made) {
+            lock.unlock();
+            reply = std::exchange(reply.made, nullptr)();
+            lock.lock();
+        }
+        return dated(std::move(reply));
     };
     const auto serve = [&](const httplib::Request &raw, httplib::Response &response) {
         // The library would apply a range to any reply, whatever If-Range says.

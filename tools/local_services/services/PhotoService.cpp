@@ -203,9 +203,16 @@ Reply PhotoService::picture(const Request &request) {
     const QSize thumbnailSize(144, 144);
     QImage image;
     if (photo.contains("sample")) {
-        const QSize size =
-            thumbnail ? thumbnailSize : (photo["sample"].get<int>() % 3 ? QSize(1200, 900) : QSize(900, 1200));
-        image = drawnPhoto(event.profile(), photo["sample"].get<int>(), size);
+        const int sample = photo["sample"].get<int>();
+        const QSize size = thumbnail ? thumbnailSize : (sample % 3 ? QSize(1200, 900) : QSize(900, 1200));
+        // Drawn while other requests are answered: a page of photos would otherwise hold up every request for seconds.
+        Reply drawn;
+        drawn.made = [request, profile = event.profile(), sample, size] {
+            Reply reply = Reply::file(request, jpeg(drawnPhoto(profile, sample, size)));
+            reply.type = "image/jpeg";
+            return reply;
+        };
+        return drawn;
     } else {
         const std::filesystem::path path = uploadPath(textIn(photo, "key"));
         if (!std::filesystem::exists(path))
