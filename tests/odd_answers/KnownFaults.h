@@ -8,8 +8,6 @@ namespace qh::test {
 /// field. A run lists them as left out; QUILLHAVEN_ODD_KNOWN=1 runs them as well.
 // clang-format off
 inline const QStringList kKnownFaults = {
-    // The notifications' mark moves past an announcement that was not read.
-    u"announcements [0].notification.oid: another type"_s,
     // The down-sync: the run's date, taken over all tables, passes a table whose answer did not bring its change.
     u"sessions [0].activity_code: \"\""_s,
     u"sessions [0].activity_code: missing"_s,
