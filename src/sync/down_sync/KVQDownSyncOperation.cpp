@@ -60,7 +60,7 @@ void KVQDownSyncOperation::sync(KVQDownSyncHelper &helper) {
         logDebug("Found Database Url insead of sync aggregate.");
         m_didBigSync = true;
         KVQDownSyncHelper::downloadDatabaseFromUrl(*helper.databaseUrl());
-    } else {
+    } else if (!helper.refusal()) {
         logDebug("No rows to sync.");
         notifications().post(kKVQDownSyncSuceeded, {}, this);
     }
