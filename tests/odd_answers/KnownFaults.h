@@ -8,8 +8,6 @@ namespace qh::test {
 /// field. A run lists them as left out; QUILLHAVEN_ODD_KNOWN=1 runs them as well.
 // clang-format off
 inline const QStringList kKnownFaults = {
-    // The notifications' mark moves past an announcement that was not read.
-    u"announcements [0].notification.oid: another type"_s,
     // The down-sync: the run's date, taken over all tables, passes a table whose answer did not bring its change.
     u"sessions [0].activity_code: \"\""_s,
     u"sessions [0].activity_code: missing"_s,
@@ -91,19 +89,6 @@ inline const QStringList kKnownFaults = {
     u"sessions answer: the other kind"_s,
     u"sessions answer: wrapped in an object"_s,
     u"sessions whole answer: {}"_s,
-    // The down-sync: a summary that names no table it can read still moves the run's date past the changes it held.
-    u"summary [0].sync_row_count.new_count: \"\""_s,
-    u"summary [0].sync_row_count.new_count: missing"_s,
-    u"summary [0].sync_row_count.new_count: null"_s,
-    u"summary [0].sync_row_count.table_name: \"\""_s,
-    u"summary [0].sync_row_count.table_name: another type"_s,
-    u"summary [0].sync_row_count.table_name: missing"_s,
-    u"summary [0].sync_row_count.table_name: null"_s,
-    u"summary [0].sync_row_count: \"\""_s,
-    u"summary [0].sync_row_count: another type"_s,
-    u"summary [0].sync_row_count: missing"_s,
-    u"summary [0].sync_row_count: null"_s,
-    u"summary [0].sync_row_count: {}"_s,
     // The polls: a survey whose definition came odd is kept as current, so the change it held back never comes.
     u"survey_definition questions[0].choices[0].label: \"\""_s,
     u"survey_definition questions[0].choices[0].label: another type"_s,

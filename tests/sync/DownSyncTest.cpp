@@ -258,14 +258,18 @@ TEST_F(DownSync, OddLinesOfTheSummaryKeepNoTableFromSyncing) {
                                                                     {"updated_count", "0"},
                                                                     {"deleted_count", deleted}}}});
     };
+    // Lines that name no table fail the run, as they stood for changes that its date must not pass.
     const struct {
         const char *name;
         Value::Array extra;
+        bool succeeds;
     } cases[] = {
-        {"a null and a number", {Value(), 7}},
-        {"a line without its table", {line(Value(), "1", "0"), line("", "1", "0")}},
-        {"counts that overflow when added", {line("organizations", "9223372036854775807", "9223372036854775807")}},
-        {"a negative count", {line("organizations", "0", "-1")}},
+        {"a null and a number", {Value(), 7}, false},
+        {"a line without its table", {line(Value(), "1", "0"), line("", "1", "0")}, false},
+        {"counts that overflow when added",
+         {line("organizations", "9223372036854775807", "9223372036854775807")},
+         true},
+        {"a negative count", {line("organizations", "0", "-1")}, true},
     };
     int round = 0;
     for (const auto &test : cases) {
@@ -278,8 +282,68 @@ TEST_F(DownSync, OddLinesOfTheSummaryKeepNoTableFromSyncing) {
         ASSERT_FALSE(summary.isEmpty());
         summary.append(test.extra);
         services.answer({.path = "/synchronization/aggregate/"}, *dataWithJsonObject(summary));
-        EXPECT_TRUE(sync());
+        EXPECT_EQ(sync(), test.succeeds);
         EXPECT_EQ(column("SELECT name FROM tracks WHERE oid = 'track-1'"), QStringList{u"Renamed %1"_s.arg(round)});
+    }
+}
+
+// The line of a changed table, read as no change, would let the run's date pass that change for good.
+TEST_F(DownSync, ASummaryLineThatCannotBeReadLosesNoChange) {
+    FakeClock clock;
+    const auto counts = [](const Value &added) {
+        return Value::Object{
+            {"table_name", "activities"}, {"new_count", added}, {"updated_count", "0"}, {"deleted_count", "0"}};
+    };
+    const struct {
+        const char *name;
+        Value line;
+        // A line that names its table but not how much changed syncs that table all the same.
+        bool arrivesAtOnce;
+    } cases[] = {
+        {"no counts", Value(), false},
+        {"empty counts", Value::Object{}, false},
+        {"counts of another type", "activities", false},
+        {"no table", Value::Object{{"new_count", "0"}, {"updated_count", "1"}, {"deleted_count", "0"}}, false},
+        {"a table of another type", Value::Object{{"table_name", 7}, {"updated_count", "1"}}, false},
+        {"no count of new rows", Value::Object{{"table_name", "activities"}, {"deleted_count", "0"}}, true},
+        {"a null count of new rows", counts(Value()), true},
+        {"an empty count of new rows", counts(""), true},
+    };
+    int round = 0;
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.name);
+        const QString renamed = u"Renamed %1"_s.arg(++round);
+        services.putRow("activities", {{"oid", "talk-1"}, {"name", renamed}});
+        services.putRow("tracks", {{"oid", "track-1"}, {"name", renamed}});
+        const auto sessionName = [&] { return column("SELECT name FROM activities WHERE oid = 'talk-1'"); };
+        const QStringList before = sessionName();
+
+        // The real summary, with the line of the sessions' table in a shape that cannot be read.
+        const auto since = KVQSyncHelper::fetchSyncEventSetting(kLastDownSyncSetting);
+        const QString sinceText = since->toString(Qt::ISODate).replace("Z", "");
+        Value::Array summary;
+        for (const Value &line :
+             services.send("GET", "/e/northlight/synchronization/aggregate/" + sinceText + "Z.js").json.toArray())
+            summary.append(line["sync_row_count"]["table_name"] == "activities"
+                               ? Value(Value::Object{{"sync_row_count", test.line}})
+                               : line);
+        ASSERT_EQ(summary.size(), 2);
+        services.answer({.path = "/synchronization/aggregate/"}, *dataWithJsonObject(summary));
+
+        EXPECT_EQ(sync(), test.arrivesAtOnce);
+        EXPECT_EQ(sessionName(), test.arrivesAtOnce ? QStringList{renamed} : before);
+        if (!test.arrivesAtOnce)
+            EXPECT_EQ(KVQSyncHelper::fetchSyncEventSetting(kLastDownSyncSetting), since);
+        // The other tables go on.
+        EXPECT_EQ(column("SELECT name FROM tracks WHERE oid = 'track-1'"), QStringList{renamed});
+
+        // Well answered, the change arrives, also once the event's contexts are opened again.
+        clock.advance(60s);
+        LFDataObjectManagedContextManager::clearCachedContextForEvent(oid);
+        KVQSettingsHelper::reloadCacheForType(SettingsType::Event);
+        ASSERT_TRUE(sync());
+        EXPECT_EQ(sessionName(), QStringList{renamed});
+        EXPECT_EQ(content(), contentOnServer());
     }
 }
 

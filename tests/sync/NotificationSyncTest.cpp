@@ -1,3 +1,4 @@
+#include "database/DatabaseContexts.h"
 #include "foundation/Json.h"
 #include "model/event/KVQSettingsHelper.h"
 #include "platform/Device.h"
@@ -14,6 +15,8 @@
 
 namespace qh::test {
 namespace {
+
+using testing::IsEmpty;
 
 class NotificationSync : public testing::Test, public SampleEvent {
 protected:
@@ -97,6 +100,35 @@ TEST_F(NotificationSync, AListInsideTheListKeepsTheDateUntilItsAnnouncementsArri
     EXPECT_EQ(sync(), since);
     EXPECT_TRUE(column("SELECT oid FROM notifications").contains(displaced));
     EXPECT_TRUE(column("SELECT oid FROM notifications").contains(beside));
+}
+
+// An announcement whose oid cannot be read is not kept; the date of the sync must not pass it.
+TEST_F(NotificationSync, AnAnnouncementThatCannotBeReadKeepsTheDateUntilItArrives) {
+    FakeClock clock;
+    const auto minutesPass = [&](int minutes) {
+        clock.advance(std::chrono::minutes(minutes));
+        services.advanceClock(60 * minutes);
+    };
+    sync();
+    const auto element = [](const Value &oid, const QString &message) {
+        return Value(Value::Object{{"notification", Value::Object{{"oid", oid}, {"message", message}}}});
+    };
+    int round = 0;
+    for (const Value &id : {Value(7), Value(), Value(""), Value(Value::Object{})}) {
+        SCOPED_TRACE(jsonString(id).value_or(u""_s).toStdString());
+        const QString message = u"Room change %1"_s.arg(++round);
+        const QString unread = services.announce(message), beside = services.announce("Lunch is served");
+        minutesPass(2);
+        services.answer({}, *dataWithJsonObject(Value::Array{element(id, message), element(beside, "Lunch")}));
+        const QString since = sync();
+        EXPECT_TRUE(column("SELECT oid FROM notifications").contains(beside));
+        EXPECT_THAT(column("SELECT oid FROM notifications WHERE message = '" + message + "'"), IsEmpty());
+
+        LFDataObjectManagedContextManager::clearCachedContextForEvent(oid);
+        minutesPass(1);
+        EXPECT_EQ(sync(), since);
+        EXPECT_EQ(column("SELECT oid FROM notifications WHERE message = '" + message + "'"), QStringList{unread});
+    }
 }
 
 TEST_F(NotificationSync, SubscriptionFollowsInstallationUserAndRemoval) {

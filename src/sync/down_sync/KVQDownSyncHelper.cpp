@@ -40,13 +40,18 @@ void KVQDownSyncHelper::fetchDownSyncRowCounts() {
     if (!reply.json.isArray())
         return rejectReply(u"The summary is no list."_s);
 
-    // A line that names no table says nothing that could be synced, and holds back none of the others.
+    // A line that names no table holds back none of the others; but it stood for some table's changes, which the run's
+    // date must not pass, so that the next summary lists them again.
     QList<SyncRowCount> rowCounts;
     for (const Value &line : reply.json.toArray()) {
-        if (const auto rowCount = SyncRowCount::lf_createWithJSONObject(line))
+        if (const auto rowCount = SyncRowCount::lf_createWithJSONObject(line)) {
             rowCounts.append(*rowCount);
-        else
-            logError("Passed over a line of the summary that names no table: %@", line);
+            continue;
+        }
+        logError("Passed over a line of the summary that names no table: %@", line);
+        if (!m_refusal)
+            m_refusal =
+                Error{kSyncControllerErrorDomain, kSyncErrorUnusableReply, u"A line of the summary names no table."_s};
     }
     m_syncRowCounts = std::move(rowCounts);
 }
@@ -56,6 +61,12 @@ qint64 KVQDownSyncHelper::totalSyncRowCount() const {
     for (const SyncRowCount &rowCount : m_syncRowCounts)
         total += rowCount.totalSyncCount();
     return total;
+}
+
+bool KVQDownSyncHelper::hasChanges() const {
+    return std::ranges::any_of(m_syncRowCounts, [](const SyncRowCount &rowCount) {
+        return rowCount.asksNewAndUpdated() || rowCount.asksDeleted();
+    });
 }
 
 KVQDownSyncHelper::TableSync KVQDownSyncHelper::syncTable(const SyncRowCount &rowCount) {
@@ -71,10 +82,10 @@ KVQDownSyncHelper::TableSync KVQDownSyncHelper::syncTable(const SyncRowCount &ro
         if (progress.error)
             syncError = progress.error;
     };
-    if (rowCount.countOfDeletedRecords > 0)
+    if (rowCount.asksDeleted())
         advance(applyDeletions(*type, table.deletionsRefused));
     // A failed deletion does not hold back the table's new rows; the run fails all the same.
-    if (rowCount.countNewAndUpdated() > 0)
+    if (rowCount.asksNewAndUpdated())
         advance(applyUpdates(*type, since, table.updatesRefused));
 
     // A refused table, or one whose answer could not be read, keeps its date, so that what it lacks is asked for again

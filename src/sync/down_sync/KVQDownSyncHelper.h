@@ -33,6 +33,8 @@ public:
     void fetchDownSyncRowCounts();
     const QList<SyncRowCount> &syncRowCounts() const { return m_syncRowCounts; }
     qint64 totalSyncRowCount() const;
+    /// Whether a line asks for some table's changes, also one whose counts could not be read.
+    bool hasChanges() const;
     const MaybeText &databaseUrl() const { return m_databaseUrl; }
 
     /// Applies a table's deletions and then its new and updated rows. A table that the services refuse, or whose answer

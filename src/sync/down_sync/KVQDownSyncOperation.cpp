@@ -54,13 +54,13 @@ void KVQDownSyncOperation::sync(KVQDownSyncHelper &helper) {
     helper.fetchDownSyncRowCounts();
     if (helper.syncError) {
         helper.logSyncError(SyncMode::Down);
-    } else if (helper.totalSyncRowCount() > 0) {
+    } else if (helper.hasChanges()) {
         applyChanges(helper);
     } else if (helper.databaseUrl()) {
         logDebug("Found Database Url insead of sync aggregate.");
         m_didBigSync = true;
         KVQDownSyncHelper::downloadDatabaseFromUrl(*helper.databaseUrl());
-    } else {
+    } else if (!helper.refusal()) {
         logDebug("No rows to sync.");
         notifications().post(kKVQDownSyncSuceeded, {}, this);
     }
@@ -77,9 +77,9 @@ void KVQDownSyncOperation::applyChanges(KVQDownSyncHelper &helper) {
         reporter.transactionStartedWithIdentifier(transaction);
         const KVQDownSyncHelper::TableSync table = helper.syncTable(rowCount);
         // What the services refused has not changed here.
-        if (rowCount.countOfDeletedRecords > 0 && !table.deletionsRefused)
+        if (rowCount.asksDeleted() && !table.deletionsRefused)
             m_deletedTables.append(rowCount.tableName);
-        if (rowCount.countNewAndUpdated() > 0 && !table.updatesRefused)
+        if (rowCount.asksNewAndUpdated() && !table.updatesRefused)
             m_updatedAndNewTables.append(rowCount.tableName);
         reached = std::max(reached, std::optional(table.reached));
         if (helper.syncError) {

@@ -8,6 +8,8 @@
 #include "platform/Format.h"
 #include "platform/Log.h"
 
+#include <QRegularExpression>
+
 namespace qh {
 
 namespace {
@@ -15,9 +17,16 @@ namespace {
 /// No event has so many rows; counts up to it add up without overflow.
 constexpr qint64 kLargestCount = 1'000'000'000;
 
-/// A count, which the services may write as a number or as a text of digits; one below zero counts as none.
-qint64 count(const Value &value) {
-    return outside::clamped<qint64>(value.isText() ? Value(value.toInteger()) : value, 0, kLargestCount).value_or(0);
+/// A count, which the services may write as a number or as a text of digits; one below zero counts as none. Nothing
+/// for a value that is no count, a text without digits among them.
+std::optional<qint64> count(const Value &value) {
+    if (value.isText()) {
+        static const QRegularExpression digits(uR"(^\s*[+-]?\d)"_s);
+        return digits.match(value.toText()).hasMatch()
+                   ? outside::clamped<qint64>(Value(value.toInteger()), 0, kLargestCount)
+                   : std::nullopt;
+    }
+    return outside::clamped<qint64>(value, 0, kLargestCount);
 }
 
 } // namespace
@@ -27,7 +36,14 @@ std::optional<SyncRowCount> SyncRowCount::lf_createWithJSONObject(const Value &j
     const MaybeText table = outside::id(line["table_name"]);
     if (!line.isObject() || !table)
         return std::nullopt;
-    return SyncRowCount{*table, count(line["new_count"]), count(line["updated_count"]), count(line["deleted_count"])};
+    const auto added = count(line["new_count"]), updated = count(line["updated_count"]),
+               deleted = count(line["deleted_count"]);
+    return SyncRowCount{.tableName = *table,
+                        .countOfNewRecords = added.value_or(0),
+                        .countOfUpdatedRecords = updated.value_or(0),
+                        .countOfDeletedRecords = deleted.value_or(0),
+                        .newOrUpdatedUnread = !added || !updated,
+                        .deletedUnread = !deleted};
 }
 
 QString SyncRowCount::description() const {

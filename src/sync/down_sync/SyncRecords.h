@@ -32,12 +32,18 @@ struct SyncRowCount {
     qint64 countOfNewRecords = 0;
     qint64 countOfUpdatedRecords = 0;
     qint64 countOfDeletedRecords = 0;
+    /// A count that is missing or cannot be read says nothing of the table's changes, which are then asked for all
+    /// the same: read as none, they would be passed over while the run's date moved past them.
+    bool newOrUpdatedUnread = false;
+    bool deletedUnread = false;
 
-    /// Nothing unless the line is wrapped under "sync_row_count".
+    /// Nothing unless the line is wrapped under "sync_row_count" and names its table.
     static std::optional<SyncRowCount> lf_createWithJSONObject(const Value &json);
 
     qint64 countNewAndUpdated() const { return countOfNewRecords + countOfUpdatedRecords; }
     qint64 totalSyncCount() const { return countNewAndUpdated() + countOfDeletedRecords; }
+    bool asksNewAndUpdated() const { return newOrUpdatedUnread || countNewAndUpdated() > 0; }
+    bool asksDeleted() const { return deletedUnread || countOfDeletedRecords > 0; }
 
     QString description() const;
 };

@@ -148,18 +148,24 @@ void KVQNotificationSyncHelper::syncNotifications(std::function<void(bool succes
     KVQBugReporterManager::sharedInstance().transactionStartedWithIdentifier(kNotificationsSyncTransaction);
     KVQNotificationsClient().listNotifications(
         *token, *eventOid, user ? user->ident() : std::nullopt, since,
-        [this, eventOid, resetCount, complete, start = Clock::now()](const std::optional<Notification::List> &listed) {
+        [this, eventOid, resetCount, complete, start = Clock::now()](const std::optional<NotificationListing> &listed) {
+            KVQBugReporterManager &reporter = KVQBugReporterManager::sharedInstance();
             if (!listed || eventOid != Event::selectedEventOid() ||
-                !saveNewNotifications(*listed, currentEventDatabaseQueue())) {
-                KVQBugReporterManager::sharedInstance().transactionFailedWithIdentifier(kNotificationsSyncTransaction,
-                                                                                        u"unknown_reason"_s);
+                !saveNewNotifications(listed->announcements, currentEventDatabaseQueue())) {
+                reporter.transactionFailedWithIdentifier(kNotificationsSyncTransaction, u"unknown_reason"_s);
                 return complete(false);
             }
-            KVQBugReporterManager::sharedInstance().transactionCompletedWithIdentifier(kNotificationsSyncTransaction);
-            if (resetCount == m_resetCount)
-                KVQSyncHelper::persistSyncEventSetting(kLastNotificationsSyncDateSetting, start);
+            // The ones read are kept; but the date stays, so that the one passed over is listed again.
+            if (listed->passedOver) {
+                logError("Kept the date of the announcements, one of which could not be read.");
+                reporter.transactionFailedWithIdentifier(kNotificationsSyncTransaction, u"unknown_reason"_s);
+            } else {
+                reporter.transactionCompletedWithIdentifier(kNotificationsSyncTransaction);
+                if (resetCount == m_resetCount)
+                    KVQSyncHelper::persistSyncEventSetting(kLastNotificationsSyncDateSetting, start);
+            }
             notifications().post(kKVQNotificationDidChangeNotificationReadCount);
-            complete(true);
+            complete(!listed->passedOver);
         });
 }
 

@@ -2,6 +2,7 @@
 
 #include "foundation/Collections.h"
 #include "foundation/Json.h"
+#include "foundation/OutsideValues.h"
 #include "foundation/dates/KVQDateHelper.h"
 #include "foundation/strings/Strings.h"
 #include "model/event/KVQSettingsHelper.h"
@@ -72,7 +73,7 @@ void KVQNotificationsClient::unsubscribeToNotifications(const PushAddress &addre
 
 void KVQNotificationsClient::listNotifications(
     const QString &deviceToken, const QString &eventOid, const MaybeText &userIdent, const QDateTime &since,
-    std::function<void(const std::optional<Notification::List> &)> completion) {
+    std::function<void(const std::optional<NotificationListing> &)> completion) {
     Value::Object parameters = eventParameters(deviceToken, eventOid, userIdent);
     parameters.insert(u"since"_s, KVQDateHelper::restUrlDateStringWithDate(since));
     get(kPath, parameters, [completion = std::move(completion)](const HttpReply &reply) {
@@ -80,8 +81,13 @@ void KVQNotificationsClient::listNotifications(
         const Value::Array elements = reply.object.toArray();
         const bool isList = !reply.error && reply.object.isArray() &&
                             std::ranges::none_of(elements, [](const Value &element) { return element.isArray(); });
-        if (completion)
-            completion(isList ? std::optional(parseNotificationsFromJSONArray(elements)) : std::nullopt);
+        if (!completion)
+            return;
+        if (!isList)
+            return completion(std::nullopt);
+        // What is skipped is counted, so that the date does not pass an announcement that was never kept.
+        const Notification::List announcements = parseNotificationsFromJSONArray(elements);
+        completion(NotificationListing{announcements, announcements.size() < elements.size()});
     });
 }
 
@@ -89,7 +95,8 @@ Notification::List KVQNotificationsClient::parseNotificationsFromJSONArray(const
     return lf_map(elements, [](const Value &element) {
         const auto fields = lf_jsonPropertyDictionaryForEntityType(element.toObject(), u"notification"_s);
         const Notification::Ptr announcement = fields ? Notification::lf_createWithJSONObject(*fields) : nullptr;
-        return announcement && lf_hasText(announcement->oid) ? announcement : nullptr;
+        // An oid of another type, read as text, would keep the announcement under an oid the services never gave it.
+        return announcement && outside::id(fields->value(u"oid"_s)) ? announcement : nullptr;
     });
 }
 

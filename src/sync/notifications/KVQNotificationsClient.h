@@ -18,6 +18,12 @@ struct PushAddress {
     Platform platform = Platform::Apple;
 };
 
+/// The announcements of one list, with whether some of its elements could not be read and were passed over.
+struct NotificationListing {
+    Notification::List announcements;
+    bool passedOver = false;
+};
+
 /// Speaks to the push service. Callbacks run on the main thread and may be empty.
 class KVQNotificationsClient : public LFBaseHTTPSessionManager {
 public:
@@ -31,8 +37,8 @@ public:
     /// Completes with nothing when the request fails.
     void listNotifications(const QString &deviceToken, const QString &eventOid, const MaybeText &userIdent,
                            const QDateTime &since,
-                           std::function<void(const std::optional<Notification::List> &)> completion);
-    /// Skips what is malformed.
+                           std::function<void(const std::optional<NotificationListing> &)> completion);
+    /// Skips what is malformed, and an announcement whose oid is no id.
     static Notification::List parseNotificationsFromJSONArray(const Value::Array &elements);
 };
 
