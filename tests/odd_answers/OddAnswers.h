@@ -52,6 +52,9 @@ struct Reader {
     /// Whether the services act on the request whose answer comes odd, as for an upload, whose change the services
     /// then hold whatever the app makes of their answer. Otherwise they do not see the request.
     bool servicesAct = false;
+    /// Whether each round's odd answer is made of the real answer as the services give it then; otherwise of the one
+    /// taken at the start.
+    bool freshAnswer = true;
     /// Whether the real answer is also tried with a Date header far ahead and far behind; not where the answer changed
     /// is not the one that the services give the reader.
     bool misdated = true;
@@ -260,8 +263,9 @@ private:
         aMinutePasses();
         // A change of fields is made to the answer that would carry the round's change, so that only the change stands
         // between the two; the services that act on the request hold what the app sends instead.
-        const QByteArray body = change.edit && !m_reader.changes && !m_reader.servicesAct ? change.edit(realAnswer())
-                                                                                          : change.body.value_or("");
+        const QByteArray body = change.edit && m_reader.freshAnswer && !m_reader.changes && !m_reader.servicesAct
+                                    ? change.edit(realAnswer())
+                                    : change.body.value_or("");
         const QStringList before = storedNow();
         services.clearRequests();
         const LocalServices::Match match{.path = m_reader.path, .method = m_reader.method, .nth = m_reader.nth};
