@@ -240,8 +240,10 @@ QByteArray bodyOf(const Value &value) {
 
 QList<Change> changesOf(const Value &answer, bool paged, const Origin &origin) {
     QList<Change> changes;
-    for (const FieldChange &change : fieldChanges(answer, origin))
-        changes.append({change.where, change.kind, bodyOf(edited(answer, change.steps, 0, change.edit))});
+    for (const FieldChange &change : fieldChanges(answer, origin)) {
+        const auto edit = [change](const Value &real) { return bodyOf(edited(real, change.steps, 0, change.edit)); };
+        changes.append({change.where, change.kind, edit(answer), 200, {}, {}, edit});
+    }
     changes.append({kWholeAnswer, u"{}"_s, QByteArray("{}")});
     for (const int status : {404, 403}) {
         changes.append({kWholeAnswer, QString::number(status), QByteArray(R"({"error": "No"})"), status});
@@ -259,14 +261,19 @@ Change randomChange(const Value &answer, const std::function<int(int)> &below, c
     const QList<FieldChange> all = fieldChanges(answer, origin);
     if (all.isEmpty() || below(8) == 0)
         return changesOf(answer, false, origin).value(below(3) + int(all.size()));
-    Value changed = answer;
+    QList<FieldChange> picked;
     QStringList names;
     for (int count = 1 + below(3); count > 0; --count) {
-        const FieldChange &change = all[below(int(all.size()))];
-        changed = edited(changed, change.steps, 0, change.edit);
-        names.append(change.where + u": "_s + change.kind);
+        picked.append(all[below(int(all.size()))]);
+        names.append(picked.last().where + u": "_s + picked.last().kind);
     }
-    return {names.join(u", "_s), kRandom, bodyOf(changed)};
+    const auto edit = [picked](const Value &real) {
+        Value changed = real;
+        for (const FieldChange &change : picked)
+            changed = edited(changed, change.steps, 0, change.edit);
+        return bodyOf(changed);
+    };
+    return {names.join(u", "_s), kRandom, edit(answer), 200, {}, {}, edit};
 }
 
 bool runsKnownFaults() {

@@ -17,13 +17,17 @@ inline const QString kDateHeader = u"Date header"_s;
 struct Change {
     QString where; ///< The field, such as "aggregate.bookmarks[0].oid", "answer" for the top, or `kWholeAnswer`.
     QString kind;  ///< Such as "null", "missing" or "far ahead".
-    /// The answer's body as the services send it, or absent for the real one.
+    /// The answer's body as the services send it, or absent for the real one. For a change of fields, the body made of
+    /// the answer that the changes were taken from.
     std::optional<QByteArray> body;
     int status = 200;
     /// Refuses only this request to the route, counted from 1, with `status`; the others are answered as ever.
     std::optional<int> refusedPage;
     /// The real answer, as the services give it then, with this Date header.
     std::optional<QDateTime> date;
+    /// For a change of fields: makes the body of any later real answer, so that the odd answer carries what the
+    /// services hold when it is sent.
+    std::function<QByteArray(const Value &)> edit = {};
 
     QString name() const { return where + u": "_s + kind; }
 };

@@ -28,7 +28,8 @@ struct Reader {
     QString method = {}; ///< Theirs too, where requests of other methods share the path; empty for any.
     /// Each of the three below does nothing when not given. (Lambdas as their defaults would stop GCC 12.)
     std::function<void(Fixture &)> setUp;
-    /// The real answer to change; by default the services' answer to the first request of the first read.
+    /// The real answer to change, taken again in each round once the services hold its change; by default the services'
+    /// answer to the first request of the first read, sent again.
     std::function<Value(Fixture &)> answer = {};
     /// For an answer that is no JSON: the changes to try, in place of those of `answer`, and their content type.
     std::function<QList<Change>(Fixture &)> changes = {};
@@ -51,6 +52,9 @@ struct Reader {
     /// Whether the services act on the request whose answer comes odd, as for an upload, whose change the services
     /// then hold whatever the app makes of their answer. Otherwise they do not see the request.
     bool servicesAct = false;
+    /// Whether each round's odd answer is made of the real answer as the services give it then; otherwise of the one
+    /// taken at the start.
+    bool freshAnswer = true;
     /// Whether the real answer is also tried with a Date header far ahead and far behind; not where the answer changed
     /// is not the one that the services give the reader.
     bool misdated = true;
@@ -118,7 +122,8 @@ public:
             m_reader.setUp(m_fixture);
         services.clearRequests();
         m_reader.read(m_fixture);
-        const Value answer = m_reader.changes ? Value() : m_reader.answer ? m_reader.answer(m_fixture) : replyToFirst();
+        m_first = routeRequests().value(0);
+        const Value answer = m_reader.changes ? Value() : realAnswer();
         ASSERT_TRUE(m_reader.changes || !answer.isNull()) << "no real answer";
         ASSERT_FALSE(m_fixture.HasFailure()) << "the real answer did not read well";
 
@@ -175,14 +180,16 @@ private:
         return ids;
     }
 
-    /// The services' answer to the first request that the reader made, sent again as it was.
     QStringList storedNow() { return m_reader.stored ? m_reader.stored(m_fixture) : QStringList(); }
 
+    /// The answer that the changes are made to, as the services give it now.
+    Value realAnswer() const { return m_reader.answer ? m_reader.answer(m_fixture) : replyToFirst(); }
+
+    /// The services' answer to the first request that the reader made, sent again as it was.
     Value replyToFirst() const {
-        const QList<LocalServices::Request> requests = routeRequests();
-        if (requests.isEmpty())
+        if (m_first.path.isEmpty())
             return {};
-        const LocalServices::Request &first = requests.first();
+        const LocalServices::Request &first = m_first;
         QUrlQuery query;
         const Value::Object fields = first.query.toObject();
         for (auto field = fields.begin(); field != fields.end(); ++field)
@@ -254,20 +261,25 @@ private:
         // The change is made a minute before the read, as the app reads what was changed since it last read.
         m_reader.change(m_fixture, round);
         aMinutePasses();
+        // A change of fields is made to the answer that would carry the round's change, so that only the change stands
+        // between the two; the services that act on the request hold what the app sends instead.
+        const QByteArray body = change.edit && m_reader.freshAnswer && !m_reader.changes && !m_reader.servicesAct
+                                    ? change.edit(realAnswer())
+                                    : change.body.value_or("");
         const QStringList before = storedNow();
         services.clearRequests();
         const LocalServices::Match match{.path = m_reader.path, .method = m_reader.method, .nth = m_reader.nth};
         if (m_reader.deliver)
-            m_reader.deliver(m_fixture, *change.body);
+            m_reader.deliver(m_fixture, body);
         else if (change.refusedPage)
             services.fail({.path = m_reader.path, .method = m_reader.method, .nth = *change.refusedPage},
                           change.status);
         else if (change.date)
             services.redate(match, *change.date);
         else if (m_reader.servicesAct && change.status / 100 == 2)
-            services.replaceAnswer(match, *change.body, change.status, m_reader.contentType);
+            services.replaceAnswer(match, body, change.status, m_reader.contentType);
         else
-            services.answer(match, *change.body, change.status, m_reader.contentType);
+            services.answer(match, body, change.status, m_reader.contentType);
         m_reader.read(m_fixture);
         EXPECT_LE(requestCount(), m_reader.requestBound) << "the bad answer was asked for again and again";
         if (m_reader.oddAnswerRead)
@@ -306,6 +318,8 @@ private:
     Fixture &m_fixture;
     const Reader<Fixture> &m_reader;
     int m_part = 0;
+    /// The reader's first request to the route, in its first read.
+    LocalServices::Request m_first{};
 };
 
 } // namespace qh::test

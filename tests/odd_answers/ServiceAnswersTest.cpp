@@ -486,6 +486,9 @@ const std::vector<Route> &routes() {
                     test.services.changeAttendeeDirectory({{"page_size", 1}});
                 },
             .paged = true,
+            // Odd answers made of its first page asked again leave the reader asking without end; they are made of the
+            // page taken at the start.
+            .freshAnswer = false,
             // A next sync that names the whole download again asks the 300 people a page each.
             .requestBound = 310,
             .parts = 2,
