@@ -22,11 +22,6 @@ inline const QStringList kKnownFaults = {
     u"profile extra.first_name: another type"_s,
     u"profile extra.first_name: missing"_s,
     u"profile extra.first_name: null"_s,
-    // The polls: after a definition whose question came without an id, the survey never shows a later one.
-    u"survey_definition questions[0].id: \"\""_s,
-    u"survey_definition questions[0].id: another type"_s,
-    u"survey_definition questions[0].id: missing"_s,
-    u"survey_definition questions[0].id: null"_s,
 };
 // clang-format on
 

@@ -57,6 +57,17 @@ TEST_F(StoreTest, AStagedDefinitionIsReadOnlyOnceFinalized) {
     EXPECT_EQ(TXPStorageService::finalizeSurvey(7), std::nullopt) << "without a staged file it only marks";
 }
 
+TEST_F(StoreTest, ADefinitionStoredWithoutAnETagDropsTheOneOfTheDefinitionItReplaced) {
+    ASSERT_TRUE(succeeds([](auto done, auto failed) {
+        TXPStorageService::saveSurveyData(kDefinition, true, 7, u"\"v1\""_s, true, done, failed);
+    }));
+    ASSERT_TRUE(succeeds([](auto done, auto failed) {
+        TXPStorageService::saveSurveyData(R"({"id": 7, "questions": [{}]})", true, 7, std::nullopt, true, done, failed);
+    }));
+    EXPECT_EQ(TXPStorageService::loadETagForSurveyId(7), std::nullopt)
+        << "the old tag would have the services answer that nothing changed";
+}
+
 TEST_F(StoreTest, ADamagedOrForeignFileIsUndecryptableAndAnUnknownRespondentHasNoFolder) {
     const QString path = TXPStorageService::dataPath() + "/Rats";
     ASSERT_EQ(writeFileAtomically(path, R"({"rats": {}})"), std::nullopt);

@@ -252,7 +252,12 @@ void TXPStorageService::saveSurveyData(const QByteArray &data, bool prefixed, qi
         }
         if (const MaybeError error = writeFileAtomically(surveyFile(surveyId, prefixed ? kStaged : kDefinition), bytes))
             return report(failure, *error);
-        saveETag(eTag, surveyId);
+        // The tag names the bytes it came with: kept over others, it would have the services answer that nothing
+        // changed, and the definition stored now would stay for good.
+        if (eTag)
+            saveETag(eTag, surveyId);
+        else
+            forgetETag(surveyId);
         if (success)
             onMain(success);
     });
