@@ -173,6 +173,39 @@ TEST_F(Directory, AListingThatTakesAnEventsDatesAwayLeavesItListed) {
     EXPECT_EQ(storedEvent(sample::kEvent)->name, stored["name"].toText());
 }
 
+TEST_F(Directory, AnEventListedWithAnUnreadableNameTakesItsNewNameFromTheNextListing) {
+    const QString listed = load();
+    ASSERT_TRUE(waitForWorkers(30s));
+    const auto name = [&] { return model->objectAtIndexPath(rowOf(sample::kEvent))->text; };
+    const QString stored = name();
+    int round = 0;
+    // No value stands for a name left out.
+    for (const std::optional<Value> &unreadable :
+         {std::optional<Value>(""), std::optional<Value>(7), std::optional<Value>(), std::optional<Value>(nullptr)}) {
+        SCOPED_TRACE(round);
+        const QString renamed = u"Renamed %1"_s.arg(++round);
+        services.changeEvent({{"name", renamed}});
+        Value::Array results;
+        for (Value result : services.send("GET", kListingPath).json["search_results"].toArray()) {
+            Value::Object event = result["event"].toObject();
+            if (event["oid"] == sample::kEvent) {
+                event.remove(u"name"_s);
+                if (unreadable)
+                    event["name"] = *unreadable;
+            }
+            results.append(Value::Object{{"event", event}});
+        }
+        services.answer({.path = kListingPath}, *dataWithJsonObject(Value::Object{{"search_results", results}}));
+        EXPECT_EQ(load(), listed);
+        ASSERT_TRUE(waitForWorkers(30s));
+        EXPECT_EQ(name(), round == 1 ? stored : u"Renamed %1"_s.arg(round - 1));
+
+        services.clearFaults();
+        EXPECT_EQ(load(), listed);
+        EXPECT_EQ(name(), renamed);
+    }
+}
+
 TEST_F(Directory, AListingWhoseListsCannotBeReadKeepsTheStoredOnes) {
     load();
     const Event::Ptr installed = storedEvent(sample::kEvent);

@@ -178,6 +178,31 @@ TEST_F(Account, AListOfEventsOfWhichNoneCanBeReadLeavesTheStoredOnes) {
     EXPECT_THAT(fetchAssociations(), IsEmpty());
 }
 
+TEST_F(Account, AProfileWhoseFirstNameCannotBeReadLetsTheNextAnswerBringIt) {
+    const UserPtr admin = User::applicationUser();
+    ASSERT_TRUE(exchange(admin, sample::kAttendee));
+    ASSERT_TRUE(fetchProfile(admin));
+    int round = 0;
+    // No value stands for a name left out.
+    for (const std::optional<Value> &unreadable :
+         {std::optional<Value>(""), std::optional<Value>(7), std::optional<Value>(), std::optional<Value>(nullptr)}) {
+        SCOPED_TRACE(round);
+        const QString renamed = u"Later %1"_s.arg(++round);
+        services.changeAccount(sample::kAttendee, {{"first_name", renamed}});
+        Value::Object account = services.profile(sample::kAttendee), extra = account["extra"].toObject();
+        extra.remove(u"first_name"_s);
+        if (unreadable)
+            extra["first_name"] = *unreadable;
+        account["extra"] = extra;
+        services.answer({.path = "user.json"}, dataWithJsonObject(account).value_or(QByteArray()));
+        fetchProfile(admin);
+
+        services.clearFaults();
+        EXPECT_TRUE(fetchProfile(admin));
+        EXPECT_EQ(admin->firstName(), renamed);
+    }
+}
+
 // A profile answer that is not the account's leaves the name and the groups that decide what the user may see; so does
 // one with a list of the events, groups or roles of which none can be read, since it may stand for all those stored.
 TEST_F(Account, AProfileWithoutTheAccountsIdentOrWithAnUnreadListChangesNothingStored) {

@@ -22,6 +22,12 @@ void saveEvents(const Value::Array &records) {
             logError("Passed over an event of the directory without an oid");
             return;
         }
+        // A record without a readable name is left out as it came: stored, its date of change would pass the listing's
+        // mark beyond it, and later listings would never bring the name.
+        if (!lf_hasText(record["name"].asText())) {
+            logInfo("Event %@ came without a readable name and is left as it was", oid);
+            return;
+        }
         Event::Ptr event = Event::findInDatabase(db, oid);
         // A record that takes the event's dates away is damaged: the directory could not place the event, and as
         // later listings bring only what changed since, it would stay out of the directory for good.

@@ -85,10 +85,15 @@ void storeToken(User &user, const Value &tokenInfo) {
     user.setLimitedEventOid(eventOid);
 }
 
-void storeProfile(const UserPtr &user, const Value &account, const MaybeText &limitedEventOid) {
-    UserGroup::replaceUserGroupsFromDict(account, currentEventDatabaseQueue());
-    if (user->userMD5() && user->userMD5() == account["md5"].asText())
+void storeProfile(const UserPtr &user, const Value &answer, const MaybeText &limitedEventOid) {
+    UserGroup::replaceUserGroupsFromDict(answer, currentEventDatabaseQueue());
+    if (user->userMD5() && user->userMD5() == answer["md5"].asText())
         return;
+    // The digest says which profile is stored, and an equal one is not read again: a profile whose first name could
+    // not be read is kept without it, so that the next answer brings the name.
+    Value::Object account = answer.toObject();
+    if (!lf_hasText(answer["extra"]["first_name"].asText()))
+        account.remove(u"md5"_s);
 
     if (user->isEventOnly()) {
         changeEventUser(limitedEventOid, [&](EventUser &stored) { stored.updateWithUserJson(account); });
