@@ -243,6 +243,17 @@ protected:
         ASSERT_TRUE(waitUntil([] { return !KVQIsAuthenticatedUser(); }));
         closeSideMenu();
     }
+
+    /// Maya signs in from the side menu over the screen that is open, and the menu is closed once the page has gone.
+    void signInFromTheSideMenu() {
+        ASSERT_NO_FATAL_FAILURE(openSideMenu());
+        tap("Log in for more features!");
+        ASSERT_NO_FATAL_FAILURE(signInOnWebPage(kAttendee));
+        ASSERT_TRUE(waitUntil(KVQIsAuthenticatedUser));
+        // On a phone the menu stays open over the screen, and is closed once the page has gone.
+        settle();
+        closeSideMenu();
+    }
 };
 
 // Whoever holds the device after Maya has logged out finds nothing of her conversations in My Messages, which she
@@ -288,13 +299,7 @@ TEST_P(ChattingOnDevices, SigningInWithMyMessagesOpenShowsTheConversations) {
     ASSERT_NO_FATAL_FAILURE(logOut());
     ASSERT_TRUE(sees("No messages yet"));
 
-    ASSERT_NO_FATAL_FAILURE(openSideMenu());
-    tap("Log in for more features!");
-    ASSERT_NO_FATAL_FAILURE(signInOnWebPage(kAttendee));
-    ASSERT_TRUE(waitUntil(KVQIsAuthenticatedUser));
-    // On a phone the menu stays open over My Messages, and is closed once the page has gone.
-    settle();
-    closeSideMenu();
+    ASSERT_NO_FATAL_FAILURE(signInFromTheSideMenu());
     ASSERT_TRUE(
         waitUntil([] { return KVQMessagingManager::sharedInstance().eventHasSession(Event::selectedEvent()); }));
     EXPECT_TRUE(sees("Are you coming to the keynote?"));
@@ -315,12 +320,7 @@ TEST_P(ChattingOnDevices, SigningInForTheFirstTimeWithMyMessagesOpenNamesTheSend
     ASSERT_NO_FATAL_FAILURE(tapInSideMenu(u"My Messages"_s));
     closeSideMenu();
 
-    ASSERT_NO_FATAL_FAILURE(openSideMenu());
-    tap("Log in for more features!");
-    ASSERT_NO_FATAL_FAILURE(signInOnWebPage(kAttendee));
-    ASSERT_TRUE(waitUntil(KVQIsAuthenticatedUser));
-    settle();
-    closeSideMenu();
+    ASSERT_NO_FATAL_FAILURE(signInFromTheSideMenu());
     ASSERT_TRUE(waitForDirectoryWith(jonas));
     EXPECT_TRUE(sees("Are you coming to the keynote?"));
     EXPECT_TRUE(sees("Jonas Adeyemi"));
