@@ -206,6 +206,84 @@ TEST_F(Directory, AnEventListedWithAnUnreadableNameTakesItsNewNameFromTheNextLis
     }
 }
 
+// An event beside it that changed later would have moved the date from which the next listing asks past the record
+// left out, and later listings, which bring only what changed since, would never bring that event again.
+TEST_F(Directory, AnEventLeftOutOfAListingArrivesWithTheNextAlsoBesideALaterChange) {
+    load();
+    ASSERT_TRUE(waitForWorkers(30s));
+    const auto name = [&](const QString &oid) -> MaybeText {
+        const std::optional<IndexPath> row = model->indexPathForEventOid(oid);
+        return row ? MaybeText(model->objectAtIndexPath(*row)->text) : std::nullopt;
+    };
+    using Damage = std::function<void(Value::Object &)>;
+    const auto unreadableName = [](Value::Object &event) { event["name"] = 7; };
+    const struct {
+        const char *name;
+        Damage damage;
+        bool isNew = false;
+        const char *trigger = nullptr;
+        bool isSignedIn = false;
+        bool isFull = false;
+    } cases[] = {
+        {.name = "a name that cannot be read", .damage = unreadableName},
+        {.name = "no name", .damage = [](Value::Object &event) { event.remove(u"name"_s); }},
+        {.name = "no end date", .damage = [](Value::Object &event) { event["end_date"] = nullptr; }},
+        {.name = "a start date that cannot be read",
+         .damage = [](Value::Object &event) { event["start_date"] = "9999-99-99 99:99:99"; }},
+        {.name = "no oid", .damage = [](Value::Object &event) { event.remove(u"oid"_s); }},
+        {.name = "a write that the database refuses",
+         .damage = [](Value::Object &) {},
+         .trigger = "CREATE TRIGGER refuse BEFORE UPDATE ON events WHEN NEW.oid = 'northlight' "
+                    "BEGIN SELECT RAISE(ABORT, 'full'); END"},
+        {.name = "a new event with an empty name",
+         .damage = [](Value::Object &event) { event["name"] = ""; },
+         .isNew = true},
+        {.name = "a full listing asked for", .damage = unreadableName, .isFull = true},
+        {.name = "beside a listing of previews", .damage = unreadableName, .isSignedIn = true},
+    };
+    const auto execute = [](const QString &sql) {
+        ASSERT_TRUE(applicationDatabaseQueue().inDatabase([&](KVQDatabase &db) { return db.executeStatements(sql); }));
+    };
+    int round = 0;
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.name);
+        if (test.isNew)
+            ASSERT_TRUE(storedEvent(sample::kEvent)->deleteInDatabaseQueue(applicationDatabaseQueue()));
+        if (test.isSignedIn)
+            signInToApplication(sample::kOrganizer);
+        if (test.isFull)
+            KVQSettingsHelper::setValue("fullsync", "eventDirectorySyncType");
+        const MaybeText before = test.isNew ? MaybeText() : name(sample::kEvent);
+        const QString renamed = u"Renamed %1"_s.arg(++round);
+        services.changeEvent({{"name", renamed}});
+        services.changeEvent({{"name", renamed}}, sample::kPastEvent);
+        Value::Array results;
+        for (const Value &result : services.send("GET", kListingPath).json["search_results"].toArray()) {
+            Value::Object event = result["event"].toObject();
+            if (event["oid"] == sample::kEvent)
+                test.damage(event);
+            results.append(Value::Object{{"event", event}});
+        }
+        // Signed in, the listing of previews brings the same.
+        services.answer({.path = kListingPath, .times = test.isSignedIn ? 2 : 1},
+                        *dataWithJsonObject(Value::Object{{"search_results", results}}));
+        if (test.trigger)
+            execute(test.trigger);
+        load();
+        ASSERT_TRUE(waitForWorkers(30s));
+        if (test.trigger)
+            execute(u"DROP TRIGGER refuse"_s);
+        EXPECT_EQ(name(sample::kPastEvent), renamed);
+        EXPECT_EQ(name(sample::kEvent), before);
+
+        services.clearFaults();
+        load();
+        EXPECT_EQ(name(sample::kEvent), renamed);
+        if (test.isFull)
+            EXPECT_FALSE(services.requests(kListingPath).last().query.contains("since"));
+    }
+}
+
 TEST_F(Directory, AListingWhoseListsCannotBeReadKeepsTheStoredOnes) {
     load();
     const Event::Ptr installed = storedEvent(sample::kEvent);

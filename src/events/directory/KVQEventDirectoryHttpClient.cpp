@@ -123,22 +123,24 @@ void KVQEventDirectoryHttpClient::requestListing(RequestType type, Value::Object
                 m_delegate->didError(type, reply.error.value_or(urlError(kUrlErrorCannotDecodeContentData)));
                 return;
             }
-            parseListingFromJsonObject(reply.object, type);
-            if (type != RequestType::Search) {
-                store(u"incrementalsync"_s, kSyncTypeSetting);
-                store(lastUpdateDateString(type, reply.response ? reply.response->headers : HttpHeaders()),
-                      sinceSetting(type));
-            }
+            parseListingFromJsonObject(reply.object, type, reply.response ? reply.response->headers : HttpHeaders());
         }));
 }
 
-void KVQEventDirectoryHttpClient::parseListingFromJsonObject(const Value &listing, RequestType type) {
+void KVQEventDirectoryHttpClient::parseListingFromJsonObject(const Value &listing, RequestType type,
+                                                             const HttpHeaders &answer) {
     store(listing["has_hidden_events"].toBool() ? u"1"_s : u"0"_s,
           type == RequestType::Preview ? u"hasHiddenPreviewEvents"_s : u"hasHiddenPublicEvents"_s);
-    m_delegate->didReturnResults(
-        listing["search_results"].toArray(),
-        {type, outside::clamped<int>(listing["count"], 0, std::numeric_limits<int>::max()).value_or(0),
-         lf_isStringWithNonNullText(listing["next_page_url"])});
+    KVQEventDirectoryRequestInfo info{
+        type, outside::clamped<int>(listing["count"], 0, std::numeric_limits<int>::max()).value_or(0),
+        lf_isStringWithNonNullText(listing["next_page_url"])};
+    if (type != RequestType::Search) {
+        info.markAsRead = [type, answer] {
+            store(u"incrementalsync"_s, kSyncTypeSetting);
+            store(lastUpdateDateString(type, answer), sinceSetting(type));
+        };
+    }
+    m_delegate->didReturnResults(listing["search_results"].toArray(), info);
 }
 
 void KVQEventDirectoryHttpClient::fetchEventWithOid(const QString &oid, std::function<void(Event::Ptr)> completion) {

@@ -15,6 +15,9 @@ struct KVQEventDirectoryRequestInfo {
     KVQEventDirectoryRequestType requestType = KVQEventDirectoryRequestType::Published;
     int resultCount = 0;
     bool hasNextPage = false;
+    /// Moves the listing's since date to the newest stored event of its kind. Call it once the listing's events are
+    /// saved, and not when one of them was left out: later listings bring only what changed since. Empty for a search.
+    std::function<void()> markAsRead;
 };
 
 /// Is called on a worker, but for the offline error, which comes on the main thread.
@@ -37,7 +40,7 @@ public:
     /// The path of one event's record.
     static QString pathForEventOid(const QString &oid);
 
-    // A listing asks only for what has changed since the newest stored event of its kind.
+    // A listing asks only for what has changed since its kind's since date.
     void fetchPublishedEvents() { fetchEvents(KVQEventDirectoryRequestType::Published); }
     /// Does nothing while nobody is signed in.
     void fetchPreviewEvents() { fetchEvents(KVQEventDirectoryRequestType::Preview); }
@@ -54,7 +57,7 @@ public:
 private:
     void fetchEvents(KVQEventDirectoryRequestType type);
     void requestListing(KVQEventDirectoryRequestType type, Value::Object parameters);
-    void parseListingFromJsonObject(const Value &listing, KVQEventDirectoryRequestType type);
+    void parseListingFromJsonObject(const Value &listing, KVQEventDirectoryRequestType type, const HttpHeaders &answer);
 
     KVQEventDirectoryHttpClientDelegate *m_delegate;
     QString m_path;

@@ -15,17 +15,21 @@ namespace {
 
 constexpr qsizetype kEventsPerTransaction = 10;
 
-void saveEvents(const Value::Array &records) {
-    const auto save = [](KVQDatabase &db, bool & /*stop*/, const Value &record) {
+/// Answers whether every record was saved. One left out holds the listings' since dates back, as later listings bring
+/// only what changed since.
+bool saveEvents(const Value::Array &records) {
+    bool isWhole = true;
+    const auto save = [&](KVQDatabase &db, bool & /*stop*/, const Value &record) {
         const MaybeText oid = outside::id(record["oid"]);
         if (!oid) {
             logError("Passed over an event of the directory without an oid");
+            isWhole = false;
             return;
         }
-        // A record without a readable name is left out as it came: stored, its date of change would pass the listing's
-        // mark beyond it, and later listings would never bring the name.
+        // A record without a readable name is left out as it came, so that the next listing brings the name.
         if (!lf_hasText(record["name"].asText())) {
             logInfo("Event %@ came without a readable name and is left as it was", oid);
+            isWhole = false;
             return;
         }
         Event::Ptr event = Event::findInDatabase(db, oid);
@@ -37,15 +41,19 @@ void saveEvents(const Value::Array &records) {
             if ((record.contains(u"start_date"_s) && !listed.startDate) ||
                 (record.contains(u"end_date"_s) && !listed.endDate)) {
                 logInfo("Event %@ came without its dates and is left as it was", oid);
+                isWhole = false;
                 return;
             }
         }
         if (!event)
             event = std::make_shared<Event>();
         event->lf_updateWithJSONObject(record);
-        event->saveInDatabase(db);
+        if (!event->saveInDatabase(db)) {
+            logError("Event %@ of the directory could not be saved", oid);
+            isWhole = false;
+        }
     };
-    applicationDatabaseQueue().batchItemsInTransaction(records, kEventsPerTransaction, save);
+    return applicationDatabaseQueue().batchItemsInTransaction(records, kEventsPerTransaction, save) && isWhole;
 }
 
 /// The server's order, but that among the results before the first current event, those that are over come first.
@@ -105,8 +113,11 @@ void KVQEventDirectoryStore::didReturnResults(const Value::Array &results, const
         return;
     }
     m_resultEvents.append(records);
+    m_resultMarks.push_back(info.markAsRead);
     if (--m_dependencyCount == 0) {
-        saveEvents(std::exchange(m_resultEvents, {}));
+        const auto marks = std::exchange(m_resultMarks, {});
+        if (saveEvents(std::exchange(m_resultEvents, {})))
+            std::ranges::for_each(marks, [](const std::function<void()> &markAsRead) { markAsRead(); });
         finishLoad({});
     }
 }

@@ -35,6 +35,8 @@ private:
     SearchCompletion m_searchCompletion;
     /// Listed but not yet saved. They stay records until then, so that they cannot undo what happens meanwhile.
     Value::Array m_resultEvents;
+    /// The listings' since dates, moved once their events are saved, and only when none was left out.
+    std::vector<std::function<void()>> m_resultMarks;
     int m_dependencyCount = 0;
     KVQEventDirectoryHttpClient m_httpClient{this};
 };
