@@ -336,13 +336,20 @@ void TXPolling::openSurvey(qint64 surveyId, const TXPSessionContext &context,
 
 namespace {
 
-/// Opens the survey, readies it and hands it to `show`, the presentation that the launch asked for.
+/// Opens the survey, readies it and hands it to `show`, the presentation that the launch asked for. Once `hasGoneOn`,
+/// a survey that cannot be opened is reported as one with no screen to be shown over, of which nothing is said.
 void launch(qint64 surveyId, const TXPSessionContext &context, const TXPJson &metaData,
             TXPollingBlocks::Completion completion,
-            std::function<void(const TXPSurveyContextPtr &, TXPollingBlocks &)> show) {
-    const auto fail = [surveyId, completion](const Error &error) {
-        if (completion)
-            completion(surveyId, false, error);
+            std::function<void(const TXPSurveyContextPtr &, TXPollingBlocks &)> show,
+            std::function<bool()> hasGoneOn = {}) {
+    const auto fail = [surveyId, completion, hasGoneOn](const Error &error) {
+        if (!completion)
+            return;
+        if (!hasGoneOn || !hasGoneOn())
+            return completion(surveyId, false, error);
+        logInfo("Survey %@ could not be opened, and the screen it was asked from was left meanwhile: %@", surveyId,
+                error.description());
+        completion(surveyId, false, launchError(2102, u"Presenting controller is nil"_s));
     };
     TXPolling::openSurvey(
         surveyId, context,
@@ -365,18 +372,23 @@ void TXPolling::launchSurvey(qint64 surveyId, const TXPSessionContext &context, 
     // The survey opens over the screen it was asked from: once another has come on top, also another event's, the
     // person has gone on, and the survey would cover what they went to.
     const QObject *asked = port<TXPSurveyScreens>().presenter();
-    launch(surveyId, context, metaData, std::move(completion),
-           [asked, from = QPointer<const QObject>(asked)](const TXPSurveyContextPtr &opened, TXPollingBlocks &blocks) {
-               if ((asked && !from) || port<TXPSurveyScreens>().presenter() != asked) {
-                   logInfo("Survey %@ opened after the screen it was asked from was left, and is not shown",
-                           opened->survey->surveyId().value_or(0));
-                   if (blocks.completionBlock)
-                       blocks.completionBlock(opened->survey->surveyId().value_or(0), false,
-                                              launchError(2102, u"Presenting controller is nil"_s));
-                   return;
-               }
-               port<TXPSurveyScreens>().presentSurvey(opened, blocks);
-           });
+    const auto hasGoneOn = [asked, from = QPointer<const QObject>(asked)] {
+        return (asked && !from) || port<TXPSurveyScreens>().presenter() != asked;
+    };
+    launch(
+        surveyId, context, metaData, std::move(completion),
+        [hasGoneOn](const TXPSurveyContextPtr &opened, TXPollingBlocks &blocks) {
+            if (hasGoneOn()) {
+                logInfo("Survey %@ opened after the screen it was asked from was left, and is not shown",
+                        opened->survey->surveyId().value_or(0));
+                if (blocks.completionBlock)
+                    blocks.completionBlock(opened->survey->surveyId().value_or(0), false,
+                                           launchError(2102, u"Presenting controller is nil"_s));
+                return;
+            }
+            port<TXPSurveyScreens>().presentSurvey(opened, blocks);
+        },
+        hasGoneOn);
 }
 
 void TXPolling::launchSurvey(qint64 surveyId, const TXPSessionContext &context, const TXPJson &metaData,

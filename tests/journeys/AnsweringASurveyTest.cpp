@@ -18,6 +18,7 @@
 #include "theme/ThemeKeys.h"
 #include "theme/Theming.h"
 
+#include <QFile>
 #include <QTest>
 
 #include <semaphore>
@@ -223,7 +224,7 @@ TEST_P(AnsweringASurvey, ANewcomerReachesTheFeedbackAndThePollFromTheSideMenu) {
 }
 
 // A survey whose store answers only after the person has gone to another screen stays out of the way, and says
-// nothing there.
+// nothing there: neither when it opens nor when it cannot.
 TEST_P(AnsweringASurvey, ASurveyThatOpensAfterThePersonWentOnIsNotShownOverWhereTheyWent) {
     startInSampleEvent();
     ASSERT_TRUE(waitUntil(everySurveyIsReady, std::chrono::seconds(60)));
@@ -232,21 +233,33 @@ TEST_P(AnsweringASurvey, ASurveyThatOpensAfterThePersonWentOnIsNotShownOverWhere
         ~Gate() { open.release(); }
         std::binary_semaphore open{0};
     };
-    const auto gate = std::make_shared<Gate>();
-    TXPStorageService::launchIoQueue().async([gate] { gate->open.acquire(); });
-    const LogRecorder log;
-    std::optional<bool> launched;
-    KVQNavigator::sharedInstance().open(kFeedbackRoute, [&](bool success) { launched = success; });
-    ASSERT_TRUE(open(u"kv://sponsors"_s));
-    ASSERT_TRUE(sees("Sponsors"));
-
-    gate->open.release();
     const QString question = u"How would you rate this session overall?"_s;
-    ASSERT_TRUE(waitUntil([&] { return log.contains(u"is not shown"_s) || visibleTexts().contains(question); }));
-    settle();
-    EXPECT_FALSE(visibleTexts().contains(question)) << "the survey covers the screen the person went to";
-    EXPECT_TRUE(sees("Sponsors"));
-    EXPECT_FALSE(isPromptShown());
+    const auto askThenGoTo = [&](const QString &route, const QString &title, const std::function<void()> &meanwhile) {
+        const auto gate = std::make_shared<Gate>();
+        TXPStorageService::launchIoQueue().async([gate] { gate->open.acquire(); });
+        const LogRecorder log;
+        KVQNavigator::sharedInstance().open(kFeedbackRoute, [](bool) {});
+        ASSERT_TRUE(open(route));
+        ASSERT_TRUE(sees(title));
+        meanwhile();
+
+        gate->open.release();
+        ASSERT_TRUE(waitUntil([&] {
+            return log.contains(u"is not shown"_s) || log.contains(u"Failed To Launch Survey"_s) ||
+                   visibleTexts().contains(question) || isPromptShown();
+        }));
+        settle();
+        EXPECT_FALSE(visibleTexts().contains(question)) << "the survey covers the screen the person went to";
+        EXPECT_FALSE(isPromptShown()) << promptTexts().join(u" | "_s).toStdString();
+        EXPECT_TRUE(sees(title));
+    };
+    askThenGoTo(u"kv://sponsors"_s, u"Sponsors"_s, [] {});
+    // Its definition can no longer be read when the store comes to it.
+    askThenGoTo(u"kv://eventTessel"_s, u"Activity Feed"_s, [] {
+        QFile definition(TXPStorageService::pathForDirectoryWithSurveyId(101) + u"/Survey.json"_s);
+        ASSERT_TRUE(definition.open(QIODevice::WriteOnly));
+        definition.write("no survey");
+    });
 }
 
 TEST_P(AnsweringASurvey, LeavingHalfWayAndComingBackResumesOnTheSameQuestion) {

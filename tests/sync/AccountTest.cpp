@@ -1,4 +1,6 @@
 #include "foundation/Json.h"
+#include "foundation/strings/Strings.h"
+#include "foundation/urls/Url.h"
 #include "model/event/KVQSettingsHelper.h"
 #include "model/users/EventUser.h"
 #include "platform/LogComponent.h"
@@ -97,25 +99,38 @@ TEST_F(Account, TheEventsPageSignsInToTheEventAndReturnsToTheCallback) {
 }
 
 TEST_F(Account, AFailedExchangeSignsOutAndStillClosesTheScreen) {
-    const std::pair<QByteArray, int> replies[] = {{"{}", 500}, {"[]", 200}, {R"({"user_ident": "maya"})", 200}};
-    for (const auto &[body, status] : replies) {
+    const std::tuple<QByteArray, int, QString> replies[] = {
+        {"{}", 500, u"could not be exchanged for a token: Request failed: Internal Server Error (500), status 500"_s},
+        {"[]", 200, u"No data found in response"_s},
+        {R"({"user_ident": "maya"})", 200, u"No data found in response"_s}};
+    for (const auto &[body, status, logged] : replies) {
         SCOPED_TRACE(body.toStdString());
         signIn();
         closeCount = 0;
         services.answer({.path = "access_token"}, body, status);
-        flow.shouldStartLoad(redirectFor(sample::kAttendee));
+        const LogRecorder log;
+        const QString redirect = redirectFor(sample::kAttendee);
+        flow.shouldStartLoad(redirect);
         ASSERT_TRUE(waitUntil([&] { return closeCount > 0; }));
         EXPECT_FALSE(flow.successfulLogin());
         EXPECT_FALSE(user()->isAuthenticated());
         EXPECT_TRUE(appSetting(kTokenInfoSetting).isNull());
+        // The failure is told, and neither the code nor the app's secret with it.
+        EXPECT_TRUE(log.contains(logged)) << log.text().toStdString();
+        const MaybeText code = Url::fromString(redirect)->queryParameters().value_or(Value::Object())["code"].asText();
+        ASSERT_TRUE(lf_hasText(code));
+        EXPECT_FALSE(log.contains(*code));
+        EXPECT_FALSE(log.contains(*ServiceSettings::oauthClientSecret()));
     }
 }
 
 TEST_F(Account, TheCodeIsSentOnceEvenWhenTheConnectionDrops) {
     const RawServer dropping;
     ASSERT_EQ(ServiceSettings::setServiceOrigin(dropping.url().chopped(1)), std::nullopt);
+    const LogRecorder log;
     EXPECT_FALSE(exchange(user(), sample::kAttendee));
     EXPECT_EQ(dropping.requests(), 1);
+    EXPECT_TRUE(log.contains(u"could not be exchanged for a token"_s)) << log.text().toStdString();
 }
 
 TEST_F(Account, SigningInAgainKeepsTheUsersDataButAnotherAccountDoesNot) {

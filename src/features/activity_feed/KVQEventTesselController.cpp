@@ -34,6 +34,12 @@ constexpr Seconds kPublishingTime{3};
 constexpr Seconds kGameProgressDelay{1};
 constexpr int kToastOffset = -70;
 
+/// Who is signed in, if anyone.
+MaybeText signedInToken() {
+    const UserPtr user = User::currentUser();
+    return user && user->isAuthenticated() ? user->accessToken() : std::nullopt;
+}
+
 } // namespace
 
 KVQEventTesselController::KVQEventTesselController()
@@ -163,9 +169,13 @@ void KVQEventTesselController::compose(FeedComposer::PostType type) {
         m_slowPost.start(kSlowPostTime, [this] { showToast(QuillhavenStrings::EventTesselPostSubmitted()); });
     };
     const auto didAward = [this](const QList<GameTrigger> &triggers) {
-        callAfter(kGameProgressDelay, this, [triggers] {
+        // What a post earns is its poster's in this event: nobody's, once either has changed.
+        const MaybeText poster = signedInToken();
+        callAfter(kGameProgressDelay, this, [this, triggers, poster] {
+            if (!poster || signedInToken() != poster || !m_event || Event::selectedEventOid() != m_event->oid)
+                return;
             for (const GameTrigger trigger : triggers)
-                port<GameActions>().actionOccured(trigger, Event::selectedEvent());
+                port<GameActions>().actionOccured(trigger, m_event);
         });
     };
     port<FeedComposer>().compose(

@@ -275,7 +275,11 @@ void KVQUserHttpClient::fetchAndPersistTokenForCode(const MaybeText &code, Compl
             return complete(completion, false);
         if (reply.error || !lf_isStringWithAnyText(reply.object[kUserAccessTokenKey])) {
             user->logout();
-            if (!reply.error)
+            // The request names the code and the app's secret, so only its error and status are told.
+            if (reply.error)
+                logError("The sign-in's code could not be exchanged for a token: %@, status %d",
+                         reply.error->localizedDescription(), reply.statusCode());
+            else
                 logError("No data found in response");
             if (const MaybeText refusal = refusalOf(reply); refusal && refused)
                 refused(*refusal);

@@ -6,6 +6,7 @@
 #include "kit/controls/Button.h"
 #include "model/content/Notification.h"
 #include "model/event/KVQSettingsHelper.h"
+#include "model/users/User.h"
 #include "navigation/KVQNavigator.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Port.h"
@@ -22,10 +23,22 @@ struct InstantComposer : FeedComposer {
     bool canCompose() override { return true; }
     void compose(PostType, ViewController &, Progress progress) override {
         progress.didStartShare();
+        if (!awards.isEmpty())
+            progress.didAwardGameProgress(awards);
         progress.didFinishShare();
         ++posts;
     }
     int posts = 0;
+    QList<GameTrigger> awards;
+};
+
+/// The reports of a post's photo, and the event each names.
+struct PhotoReports : GameActions {
+    void actionOccured(GameTrigger trigger, const Event::Ptr &event) override {
+        if (trigger == GameTrigger::ActivityFeedPostPhoto)
+            eventOids.append(event ? event->oid.value_or(QString()) : QString());
+    }
+    QStringList eventOids;
 };
 
 class ActivityFeedTest : public test::NavigationTest {
@@ -158,6 +171,34 @@ TEST_F(ActivityFeedTest, OnATabletTheChoiceOfPostStandsBesideTheBarsButtonOnly) 
     EXPECT_TRUE(visibleTexts().contains("Cancel"));
     saveScreenshot("activity-feed-post-choice");
     answer("Cancel");
+}
+
+TEST_F(ActivityFeedTest, WhatAPostEarnsGoesToThePosterInItsEventOrToNobody) {
+    auto &reports = installPort<GameActions, PhotoReports>();
+    composer.awards = {GameTrigger::ActivityFeedPostPhoto};
+    event.signIn();
+    test::FakeClock clock;
+    const BarButtonItemPtr post = openFeed()->navigationItem().rightBarButtonItem();
+    ASSERT_TRUE(post);
+    // The award follows a post by a second; whatever happens in that second decides whose it is.
+    const auto postThen = [&](const std::function<void()> &meanwhile) {
+        reports.eventOids.clear();
+        const int posted = composer.posts;
+        post->trigger();
+        answer("Text");
+        EXPECT_TRUE(test::waitUntil([&] { return composer.posts > posted; }));
+        meanwhile();
+        clock.advance(1s);
+        settle();
+        return reports.eventOids;
+    };
+
+    EXPECT_EQ(postThen([] {}), QStringList{event.oid});
+    EXPECT_EQ(postThen([] { User::eventUser()->logout(); }), QStringList{});
+
+    event.signIn();
+    std::optional<test::TestEvent> other;
+    EXPECT_EQ(postThen([&] { other.emplace(Value::Object{{"oid", "other"}}); }), QStringList{});
 }
 
 } // namespace
