@@ -1,3 +1,4 @@
+#include "detail/actions/LFDetailActionBarCell.h"
 #include "detail/cells/LFDetailCellView.h"
 #include "detail/cells/LFDetailGenericHeaderView.h"
 #include "detail/layout/LFDetailLayout.h"
@@ -90,7 +91,8 @@ int linePixels(QWidget &view, int x) {
     return rows;
 }
 
-// The line above a section's header and the one above a row are a point thick, whatever the screen's density.
+// The line above a section's header, the one above a row and the one above the action bar are a point thick, whatever
+// the screen's density.
 TEST(DetailLayout, ItsLinesAreAPointThick) {
     LFDetailGenericHeaderView header;
     header.resize(320, 60);
@@ -99,6 +101,11 @@ TEST(DetailLayout, ItsLinesAreAPointThick) {
     row.resize(320, 60);
     EXPECT_EQ(linePixels(row, 100), 2);
     EXPECT_EQ(linePixels(row, 5), 0) << "it starts at the padding";
+    LFDetailActionBarCell bar;
+    bar.resize(320, 90);
+    EXPECT_EQ(linePixels(bar, 100), 2);
+    EXPECT_EQ(linePixels(bar, 5), 0) << "it starts at the padding";
+    EXPECT_EQ(linePixels(bar, 315), 0) << "and ends at the padding";
 }
 
 class DetailLayoutChanges : public test::ScreenTest, public LFDetailLayoutDelegate, public CollectionViewDataSource {

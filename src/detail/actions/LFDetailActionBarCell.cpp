@@ -18,9 +18,16 @@ LFDetailActionBarCell::LFDetailActionBarCell() {
     setBackgroundColor(Qt::white);
     const Stack buttons = row().margins(0, kDetailViewDefaultVerticalPadding);
     m_row = buttons.layout();
-    column({View::separator(Qt::Horizontal, lf_lightGrayColor()), buttons})
-        .margins(kDetailViewDefaultHorizontalPadding, 0)
+    column({buttons})
+        .margins(
+            {kDetailViewDefaultHorizontalPadding, kDetailHorizontalLineHeight, kDetailViewDefaultHorizontalPadding, 0})
         .into(this);
+}
+
+void LFDetailActionBarCell::draw(QPainter &painter) {
+    LFDetailCellView::draw(painter);
+    drawDetailTopLine(painter,
+                      rect().adjusted(kDetailViewDefaultHorizontalPadding, 0, -kDetailViewDefaultHorizontalPadding, 0));
 }
 
 void LFDetailActionBarCell::refreshViews() {

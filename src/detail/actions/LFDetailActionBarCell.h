@@ -14,6 +14,7 @@ public:
 
 protected:
     void refreshViews() override;
+    void draw(QPainter &painter) override;
 
 private:
     void rebuildButtons(const DetailActionTypes &types);
