@@ -47,6 +47,12 @@ QString joinedUrls(const QStringList &urls) {
     return escaped.join(u',');
 }
 
+/// Whether an entry could be stored: an object with an ident, an oid and a generation that a directory reaches.
+bool isReadableEntry(const Value &entry) {
+    return entry.isObject() && lf_hasText(entry["ident"].asText()) && lf_hasText(entry["oid"].asText()) &&
+           Attendee::generationOf(entry).has_value();
+}
+
 Error unsafeUrlError(const QString &url) {
     Error error = urlError(kUrlErrorBadUrl);
     error.message = u"The attendee directory named a page outside its own service."_s;
@@ -213,13 +219,13 @@ void KVQAttendeeListDownloadOperation::continueWithRemainingPages(bool hasChange
 }
 
 bool KVQAttendeeListDownloadOperation::isAttendeePage(const Value &page, bool isInitialSyncRequest) {
-    // A page whose rows are not where they are read, or no row of which is an entry, fails, so that it comes again.
+    // A page whose rows are not where they are read, or no row of which could be stored, fails, so that it comes again
+    // rather than the next address moving past its changes; a row that could not among others is passed over.
     const Value attendees = page["attendees"];
     if (!attendees.isArray())
         return false;
     const Value::Array entries = attendees.toArray();
-    if (!entries.isEmpty() &&
-        std::none_of(entries.begin(), entries.end(), [](const Value &entry) { return entry.isObject(); }))
+    if (!entries.isEmpty() && std::none_of(entries.begin(), entries.end(), isReadableEntry))
         return false;
     if (!isInitialSyncRequest)
         return true;
