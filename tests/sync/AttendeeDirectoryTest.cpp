@@ -331,6 +331,10 @@ TEST_F(AttendeeDirectory, AnAnswerOfAnotherShapeFailsItsPageAndComesAgain) {
          R"({"attendees": [], "remaining": {"page": "/attendee_directory/)" + oid.toUtf8() +
              R"(/sync?since=0&until=400"}, "next_sync": "/attendee_directory/)" + oid.toUtf8() + R"(/sync?since=400"})",
          0},
+        {"a further page that names no address", 1,
+         R"({"attendees": [], "remaining": [""], "next_sync": "/attendee_directory/)" + oid.toUtf8() +
+             R"(/sync?since=400"})",
+         0},
     };
     download();
     services.changeAttendeeDirectory({{"page_size", 60}});

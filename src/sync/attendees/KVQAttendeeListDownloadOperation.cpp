@@ -229,13 +229,14 @@ bool KVQAttendeeListDownloadOperation::isAttendeePage(const Value &page, bool is
         return false;
     if (!isInitialSyncRequest)
         return true;
-    // What the first answer says of the rest is stored, and so read whole or not at all.
+    // What the first answer says of the rest is stored, and so read whole or not at all: a further page that names no
+    // address would otherwise be dropped and the next address moved past it.
     const Value remaining = page["remaining"];
     if (!remaining.isNull() && !remaining.isArray())
         return false;
     const Value::Array pages = remaining.toArray();
     const Value next = page["next_sync"];
-    return std::all_of(pages.begin(), pages.end(), [](const Value &url) { return url.isText(); }) &&
+    return std::all_of(pages.begin(), pages.end(), [](const Value &url) { return lf_hasText(url.asText()); }) &&
            (next.isNull() || next.isText());
 }
 
