@@ -31,6 +31,10 @@ struct Reader {
     /// The real answer to change, taken again in each round once the services hold its change; by default the services'
     /// answer to the first request of the first read, sent again.
     std::function<Value(Fixture &)> answer = {};
+    /// For a route whose address moves from read to read, as a download that goes on from where the last one ended:
+    /// the address that the reader asks next, a path with its query or a whole URL. Each round's real answer is then
+    /// the services' answer to it, asked as the first request was; the changes are still made of the first answer.
+    std::function<QString(Fixture &)> nextAddress = {};
     /// For an answer that is no JSON: the changes to try, in place of those of `answer`, and their content type.
     std::function<QList<Change>(Fixture &)> changes = {};
     QString contentType = {};
@@ -185,20 +189,28 @@ private:
     /// The answer that the changes are made to, as the services give it now.
     Value realAnswer() const { return m_reader.answer ? m_reader.answer(m_fixture) : replyToFirst(); }
 
+    /// The answer that a round's odd answer stands in for, as the services give it now that they hold its change.
+    Value roundAnswer() const {
+        return m_reader.nextAddress && !m_reader.answer ? replyTo(m_reader.nextAddress(m_fixture)) : realAnswer();
+    }
+
     /// The services' answer to the first request that the reader made, sent again as it was.
     Value replyToFirst() const {
         if (m_first.path.isEmpty())
             return {};
-        const LocalServices::Request &first = m_first;
         QUrlQuery query;
-        const Value::Object fields = first.query.toObject();
+        const Value::Object fields = m_first.query.toObject();
         for (auto field = fields.begin(); field != fields.end(); ++field)
             query.addQueryItem(field.key(), field.value().toText());
-        Value::Object headers = first.headers.toObject();
+        return replyTo(m_first.path + (query.isEmpty() ? QString() : u'?' + query.toString(QUrl::FullyEncoded)));
+    }
+
+    /// The services' answer to the target, asked with the method, body and headers of the reader's first request.
+    Value replyTo(const QString &target) const {
+        Value::Object headers = m_first.headers.toObject();
         for (const char *const transport : {"host", "content-length", "connection", "accept-encoding"})
             headers.remove(QString::fromLatin1(transport));
-        const QString target = first.path + (query.isEmpty() ? QString() : u'?' + query.toString(QUrl::FullyEncoded));
-        const LocalServices::Reply reply = m_fixture.services.send(first.method, target, first.body, headers);
+        const LocalServices::Reply reply = m_fixture.services.send(m_first.method, target, m_first.body, headers);
         EXPECT_EQ(reply.status / 100, 2) << target.toStdString();
         return reply.json;
     }
@@ -264,7 +276,7 @@ private:
         // A change of fields is made to the answer that would carry the round's change, so that only the change stands
         // between the two; the services that act on the request hold what the app sends instead.
         const QByteArray body = change.edit && m_reader.freshAnswer && !m_reader.changes && !m_reader.servicesAct
-                                    ? change.edit(realAnswer())
+                                    ? change.edit(roundAnswer())
                                     : change.body.value_or("");
         const QStringList before = storedNow();
         services.clearRequests();

@@ -71,6 +71,8 @@ public:
     std::unique_ptr<KVQEventDirectoryBaseModel> directory;
     KVQLiveAttributesFetcher::Items liveAttributes;
     std::optional<InviteResult> invitation;
+    /// Whether the attendee directory's odd answer named its second page otherwise, and so could leave it out.
+    bool secondPageLeftOut = false;
     Lifetime lifetime;
 };
 
@@ -463,34 +465,54 @@ const std::vector<Route> &routes() {
         {
             .name = u"attendee_directory"_s,
             .path = u"/attendee_directory/northlight/sync"_s,
+            // The first page of a download that goes on from where the last one ended, or a page that one left.
+            .nextAddress =
+                [](ServiceAnswers &) {
+                    const QStringList pages =
+                        KVQAttendeeListDownloadOperation::getCachedRemainingSyncUrls().value_or(QStringList());
+                    return pages.isEmpty() ? KVQAttendeeListDownloadOperation::buildSyncUrl() : pages.first();
+                },
             .read = [](ServiceAnswers &) { ServiceAnswers::run(KVQAttendeeListDownloadOperation::operations()); },
             .stored =
                 [](ServiceAnswers &test) {
                     return test.rows(test.attendees, u"SELECT oid || char(9) FROM attendees ORDER BY oid"_s);
                 },
-            // Two people change, each on a page of its own, so that a refused second page holds back one of them.
+            // Two people change after the first, the one on the first page beside it, the other on a second page, so
+            // that a refused second page holds back one of them.
             .change =
                 [](ServiceAnswers &test, int round) {
+                    test.secondPageLeftOut = false;
                     test.services.putAttendees(
-                        {Value::Object{{"ident", "a1"}, {"job_title", u"Later %1"_s.arg(round)}},
-                         Value::Object{{"ident", "a2"}, {"job_title", u"Later %1"_s.arg(round)}}});
+                        {Value::Object{{"ident", "a2"}, {"job_title", u"Later %1"_s.arg(round)}},
+                         Value::Object{{"ident", "a3"}, {"job_title", u"Later %1"_s.arg(round)}}});
                 },
             .arrived =
                 [](ServiceAnswers &test, int round) {
-                    return test.rows(test.attendees,
-                                     u"SELECT job_title FROM attendees WHERE ident IN ('a1', 'a2')"_s) ==
-                           QStringList{u"Later %1"_s.arg(round), u"Later %1"_s.arg(round)};
+                    const QStringList titles =
+                        test.rows(test.attendees,
+                                  u"SELECT job_title FROM attendees WHERE ident IN ('a2', 'a3') ORDER BY ident"_s);
+                    const QString later = u"Later %1"_s.arg(round);
+                    return titles.value(0) == later && (test.secondPageLeftOut || titles.value(1) == later);
                 },
+            // The first person changes too, so that the changed fields are theirs: a field that is read as it came,
+            // such as an empty profile, is rightly their newest, and would take the place of a change of theirs.
             .prompt =
-                [](ServiceAnswers &test, int) {
-                    test.services.changeAttendeeDirectory({{"page_size", 1}});
+                [](ServiceAnswers &test, int round) {
+                    test.services.changeAttendeeDirectory({{"page_size", 2}});
+                    test.services.putAttendees(
+                        {Value::Object{{"ident", "a1"}, {"job_title", u"Touched %1"_s.arg(round)}}});
+                },
+            // An answer without its further pages, or with another in place of the second, says that there is no second
+            // page, as the directory may: no reader could ask for it.
+            .oddAnswerRead =
+                [](ServiceAnswers &test, const Change &change) {
+                    test.secondPageLeftOut =
+                        change.where.startsWith(u"remaining"_s) &&
+                        QStringList{u"missing"_s, u"null"_s, u"names the same page"_s}.contains(change.kind);
                 },
             .paged = true,
-            // Odd answers made of its first page asked again leave the reader asking without end; they are made of the
-            // page taken at the start.
-            .freshAnswer = false,
-            // A next sync that names the whole download again asks the 300 people a page each.
-            .requestBound = 310,
+            // A next sync that names the whole download again asks the 300 people two a page.
+            .requestBound = 160,
             .parts = 2,
         },
         {

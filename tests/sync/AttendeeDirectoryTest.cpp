@@ -323,9 +323,17 @@ TEST_F(AttendeeDirectory, AnAnswerOfAnotherShapeFailsItsPageAndComesAgain) {
         {"an object where the rows are read", 2, R"({"attendees": {"odd": )" + entry + "}}", 60},
         {"a list inside the list", 2, R"({"attendees": [[)" + entry + "]]}", 60},
         {"the rows one level down", 2, R"({"data": {"attendees": [)" + entry + "]}}", 60},
+        {"rows none of which could be stored", 2,
+         R"({"attendees": [{"ident": "", "oid": "attendee-odd", "generation": 1},
+                           {"ident": "odd", "oid": "attendee-odd", "generation": 1e300}]})",
+         60},
         {"the further pages as an object", 1,
          R"({"attendees": [], "remaining": {"page": "/attendee_directory/)" + oid.toUtf8() +
              R"(/sync?since=0&until=400"}, "next_sync": "/attendee_directory/)" + oid.toUtf8() + R"(/sync?since=400"})",
+         0},
+        {"a further page that names no address", 1,
+         R"({"attendees": [], "remaining": [""], "next_sync": "/attendee_directory/)" + oid.toUtf8() +
+             R"(/sync?since=400"})",
          0},
     };
     download();

@@ -47,6 +47,12 @@ QString joinedUrls(const QStringList &urls) {
     return escaped.join(u',');
 }
 
+/// Whether an entry could be stored: an object with an ident, an oid and a generation that a directory reaches.
+bool isReadableEntry(const Value &entry) {
+    return entry.isObject() && lf_hasText(entry["ident"].asText()) && lf_hasText(entry["oid"].asText()) &&
+           Attendee::generationOf(entry).has_value();
+}
+
 Error unsafeUrlError(const QString &url) {
     Error error = urlError(kUrlErrorBadUrl);
     error.message = u"The attendee directory named a page outside its own service."_s;
@@ -213,23 +219,24 @@ void KVQAttendeeListDownloadOperation::continueWithRemainingPages(bool hasChange
 }
 
 bool KVQAttendeeListDownloadOperation::isAttendeePage(const Value &page, bool isInitialSyncRequest) {
-    // A page whose rows are not where they are read, or no row of which is an entry, fails, so that it comes again.
+    // A page whose rows are not where they are read, or no row of which could be stored, fails, so that it comes again
+    // rather than the next address moving past its changes; a row that could not among others is passed over.
     const Value attendees = page["attendees"];
     if (!attendees.isArray())
         return false;
     const Value::Array entries = attendees.toArray();
-    if (!entries.isEmpty() &&
-        std::none_of(entries.begin(), entries.end(), [](const Value &entry) { return entry.isObject(); }))
+    if (!entries.isEmpty() && std::none_of(entries.begin(), entries.end(), isReadableEntry))
         return false;
     if (!isInitialSyncRequest)
         return true;
-    // What the first answer says of the rest is stored, and so read whole or not at all.
+    // What the first answer says of the rest is stored, and so read whole or not at all: a further page that names no
+    // address would otherwise be dropped and the next address moved past it.
     const Value remaining = page["remaining"];
     if (!remaining.isNull() && !remaining.isArray())
         return false;
     const Value::Array pages = remaining.toArray();
     const Value next = page["next_sync"];
-    return std::all_of(pages.begin(), pages.end(), [](const Value &url) { return url.isText(); }) &&
+    return std::all_of(pages.begin(), pages.end(), [](const Value &url) { return lf_hasText(url.asText()); }) &&
            (next.isNull() || next.isText());
 }
 
