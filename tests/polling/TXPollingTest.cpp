@@ -11,6 +11,8 @@
 
 #include <QDirIterator>
 
+#include <semaphore>
+
 namespace qh::test {
 namespace {
 
@@ -243,6 +245,49 @@ TEST_F(Polling, TheSweepNeverSavesItsOlderCopyOverAnswersGivenMeanwhile) {
     ASSERT_TRUE(settle());
 
     const TXPSurveyContextPtr reopened = open(sample::kSessionFeedback, kSession);
+    const TXPQuestionResponse *stored = reopened->responseForQuestion(first);
+    ASSERT_TRUE(stored);
+    EXPECT_TRUE(stored->choiceResponses->find(sample::surveyUuid(33)));
+    EXPECT_FALSE(stored->choiceResponses->find(sample::surveyUuid(31)));
+    EXPECT_EQ(stored->uploadStatus, kTXPWaitingForUpload) << "the new answer still goes out";
+}
+
+// The upload's outcome is read from the store and written back: a save that comes between the two, as when the
+// respondent exits the survey just as an upload answers, is what stays stored.
+TEST_F(Polling, ASaveMadeWhileAnUploadsOutcomeIsBeingStoredIsWhatStays) {
+    startModule();
+    const TXPSurveyContextPtr screen = open(sample::kSessionFeedback, kSession);
+    const TXPQuestion first = *questionNumbered(*screen, 11);
+    answer(*screen, 11, 31);
+    screen->response.currentQuestionId = sample::surveyUuid(12);
+    ASSERT_TRUE(saved(*screen));
+    services.stall({u"/question/"_s});
+    TXPSyncService::uploadAnswersForSurveyContext(screen, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return services.requests("/question/").size() == 1; }));
+
+    // The store is busy when the reply comes, so the outcome waits its turn; meanwhile the respondent changes the
+    // answer and exits, which forgets where they were.
+    struct Gate {
+        ~Gate() { open.release(); }
+        std::binary_semaphore open{0};
+    };
+    const auto gate = std::make_shared<Gate>();
+    TXPStorageService::launchIoQueue().async([gate] { gate->open.acquire(); });
+    services.release();
+    ASSERT_TRUE(waitUntil([&] { return screen->responseForQuestion(first)->uploadStatus == kTXPUploaded; }));
+    screen->setChoiceResponseSelected(false, *screen->choiceWithId(sample::surveyUuid(31), first), first);
+    answer(*screen, 11, 33);
+    screen->response.currentQuestionId.reset();
+    bool done = false;
+    TXPStorageService::saveSurveyResponse(
+        screen->response, sample::kSessionFeedback, screen->rat, kSession, [&] { done = true; },
+        [&](const Error &) { done = true; });
+    gate->open.release();
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+    ASSERT_TRUE(settle());
+
+    const TXPSurveyContextPtr reopened = open(sample::kSessionFeedback, kSession);
+    EXPECT_EQ(reopened->response.currentQuestionId, std::nullopt) << "it would resume where the respondent exited";
     const TXPQuestionResponse *stored = reopened->responseForQuestion(first);
     ASSERT_TRUE(stored);
     EXPECT_TRUE(stored->choiceResponses->find(sample::surveyUuid(33)));

@@ -286,23 +286,31 @@ MaybeError TXPStorageService::finalizeSurvey(qint64 surveyId) {
     return std::nullopt;
 }
 
+namespace {
+
+/// Writes the response at once; run on the launch queue, where every read and write of responses is ordered.
+void writeSurveyResponse(const TXPJson &json, qint64 surveyId, const QString &rat, const TXPSessionContext &context,
+                         const TXPStorageService::Success &success, const TXPStorageService::Failure &failure) {
+    const MaybeText folder = TXPStorageService::pathForDirectoryWithSurveyId(surveyId, rat, context);
+    if (!folder)
+        return report(failure, storageError(-1, u"Cannot read the json data from the file %@"_s, kResponse));
+    if (const MaybeError error = makeFolder(*folder))
+        return report(failure, *error);
+    if (const MaybeError error = TXPStorageService::saveObject(json, *folder + u'/' + kResponse, true))
+        return report(failure, *error);
+    onMain([=] {
+        TXPSurveyState::updateLastUpdatedTimeStampOnSurveyWithId(surveyId, rat);
+        if (success)
+            success();
+    });
+}
+
+} // namespace
+
 void TXPStorageService::saveSurveyResponse(const TXPSurveyResponse &response, qint64 surveyId, const QString &rat,
                                            const TXPSessionContext &context, Success success, Failure failure) {
     const TXPJson json = response.swgJSONValue();
-    launchIoQueue().async([=] {
-        const MaybeText folder = pathForDirectoryWithSurveyId(surveyId, rat, context);
-        if (!folder)
-            return report(failure, storageError(-1, u"Cannot read the json data from the file %@"_s, kResponse));
-        if (const MaybeError error = makeFolder(*folder))
-            return report(failure, *error);
-        if (const MaybeError error = saveObject(json, *folder + u'/' + kResponse, true))
-            return report(failure, *error);
-        onMain([=] {
-            TXPSurveyState::updateLastUpdatedTimeStampOnSurveyWithId(surveyId, rat);
-            if (success)
-                success();
-        });
-    });
+    launchIoQueue().async([=] { writeSurveyResponse(json, surveyId, rat, context, success, failure); });
 }
 
 void TXPStorageService::saveUploadOutcome(const TXPSurveyResponse &uploaded, qint64 surveyId, const QString &rat,
@@ -312,10 +320,11 @@ void TXPStorageService::saveUploadOutcome(const TXPSurveyResponse &uploaded, qin
         MaybeError error;
         std::optional<TXPSurveyResponse> stored =
             folder && isReadable(*folder + u'/' + kResponse) ? readResponse(*folder, &error) : std::nullopt;
+        // Written in the same turn of the queue as it was read: a save queued meanwhile, such as the one that forgets
+        // where the respondent exited, comes after it and stays.
         if (!stored) {
             // Nothing newer is stored: the upload's copy is the response.
-            launchIoQueue().async([=] { saveSurveyResponse(uploaded, surveyId, rat, context, success, failure); });
-            return;
+            return writeSurveyResponse(uploaded.swgJSONValue(), surveyId, rat, context, success, failure);
         }
         stored->metadataPosted = stored->metadataPosted || uploaded.metadataPosted;
         if (stored->questionResponses && uploaded.questionResponses) {
@@ -325,7 +334,7 @@ void TXPStorageService::saveUploadOutcome(const TXPSurveyResponse &uploaded, qin
                     question.uploadStatus = sent->uploadStatus == kTXPUploaded ? kTXPUploaded : question.uploadStatus;
             }
         }
-        saveSurveyResponse(*stored, surveyId, rat, context, success, failure);
+        writeSurveyResponse(stored->swgJSONValue(), surveyId, rat, context, success, failure);
     });
 }
 
