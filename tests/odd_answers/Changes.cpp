@@ -188,6 +188,9 @@ void addChanges(const Value &value, const Steps &steps, const Origin &origin, QL
             // Its own rows, then copies of the first.
             changes.append({where, kMany, steps, [](const Value &list) {
                                 Value::Array rows = list.toArray();
+                                // Another change of a random round may have taken the rows away.
+                                if (rows.isEmpty())
+                                    return list;
                                 const Value element = rows.first();
                                 rows.reserve(10000);
                                 for (int number = 1; rows.size() < 10000; ++number)
