@@ -469,6 +469,9 @@ TEST_P(AnsweringASurvey, AVoteInThePollLeadsToItsResultsWhichComeFirstWhenItIsOp
     tap("Finish");
     ASSERT_TRUE(sees("Edit My Responses"));
     picture("survey-end");
+    // The results are the service's own count, loaded apart from the vote's upload, which sets out once the page's save
+    // is done and tells no screen when it arrives: under load the vote may still be on its way here.
+    ASSERT_TRUE(waitUntil(everyAnswerIsSent(102, QString())));
     // The results page gives its load 15 s of the app's clock, which runs ten times as fast here: held, the load has
     // the time it would have for a person however long the web engine takes to start.
     holdClock();
