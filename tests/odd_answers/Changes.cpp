@@ -30,7 +30,7 @@ struct FieldChange {
 };
 
 const QString kRandom = u"random"_s;
-const QString kMany = u"10,000 rows"_s;
+const QString &kMany = kManyRows;
 
 QString describe(const Steps &steps) {
     QString text;

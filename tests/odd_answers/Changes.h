@@ -12,6 +12,8 @@ namespace qh::test {
 
 inline const QString kWholeAnswer = u"whole answer"_s;
 inline const QString kDateHeader = u"Date header"_s;
+/// The kind of change that fills a list with 10,000 rows.
+inline const QString kManyRows = u"10,000 rows"_s;
 
 /// One field of a real answer changed one way, or the whole answer replaced.
 struct Change {

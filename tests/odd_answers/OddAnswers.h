@@ -9,6 +9,7 @@
 
 #include <QUrlQuery>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
@@ -83,6 +84,9 @@ struct Reader {
     std::fflush(stdout);
 }
 
+/// How many other changes a list of 10,000 rows takes as long as.
+inline constexpr int kManyRowsWork = 8;
+
 /// Into how many test cases a reader's changes are dealt: its parts, each in three, since each change takes three
 /// rounds.
 template <class Fixture>
@@ -147,9 +151,13 @@ public:
         }
         QStringList skipped;
         int round = 0;
-        for (qsizetype index = 0; index < changes.size(); ++index) {
-            const Change &change = changes[index];
-            if (index % caseCount(m_reader) != m_part)
+        // Each change goes to the case that has least to do so far. A list of 10,000 rows takes as long as many other
+        // changes, and its case takes that many fewer, so that no case runs long.
+        std::vector<int> work(std::size_t(caseCount(m_reader)), 0);
+        for (const Change &change : std::as_const(changes)) {
+            const auto lightest = std::ranges::min_element(work);
+            *lightest += change.kind == kManyRows ? kManyRowsWork : 1;
+            if (lightest - work.begin() != m_part)
                 continue;
             if (change.date && (m_reader.deliver || !m_reader.misdated))
                 continue;
@@ -241,13 +249,14 @@ private:
     /// Each change has three rounds: in the first two, a change made on the services, which the real answer would
     /// carry, must arrive although the odd answer stood in for that answer, first as the app runs on, then after its
     /// event's contexts are opened again, where the app keeps how far it has read; in the third, a change made after
-    /// all that. Fixtures without the contexts of an event skip the second.
+    /// all that. Fixtures without the contexts of an event skip the second, and so does a list of 10,000 rows, whose
+    /// reading takes long and whose marks are kept as those of every other change are.
     void tryChange(const Change &change, int round) {
         constexpr bool reopens = requires(Fixture &fixture) { fixture.reopenContexts(); };
         const int first = 3 * round - 2;
         standIn(change, first, false);
         if constexpr (reopens) {
-            if (!m_fixture.HasFailure())
+            if (!m_fixture.HasFailure() && change.kind != kManyRows)
                 standIn(change, first + 1, true);
         }
         if (m_fixture.HasFailure())

@@ -347,6 +347,44 @@ TEST_F(DownSync, ASummaryLineThatCannotBeReadLosesNoChange) {
     }
 }
 
+// Each line of a table would ask the services for that table again: a summary that names it ten thousand times made as
+// many requests.
+TEST_F(DownSync, ATableNamedOnManyLinesOfTheSummaryIsAskedForOnceForAllThatTheyAsk) {
+    services.putRow("activities", {{"oid", "talk-1"}, {"name", "Renamed"}});
+    services.deleteRows("activities", {"talk-2"});
+    const QString since =
+        KVQSyncHelper::fetchSyncEventSetting(kLastDownSyncSetting)->toString(Qt::ISODate).replace("Z", "");
+    Value::Array summary;
+    Value updated, deleted;
+    for (const Value &line :
+         services.send("GET", "/e/northlight/synchronization/aggregate/" + since + "Z.js").json.toArray()) {
+        if (line["sync_row_count"]["table_name"] != "activities") {
+            summary.append(line);
+            continue;
+        }
+        // The first lines tell only of the rename; a later one only of the deletion.
+        Value::Object counts = line["sync_row_count"].toObject();
+        counts["deleted_count"] = "0";
+        updated = Value::Object{{"sync_row_count", counts}};
+        counts["deleted_count"] = "1";
+        counts["new_count"] = counts["updated_count"] = "0";
+        deleted = Value::Object{{"sync_row_count", counts}};
+    }
+    ASSERT_FALSE(updated.isNull());
+    for (int line = 0; line < 500; ++line)
+        summary.append(updated);
+    summary.append(deleted);
+    services.answer({.path = "/synchronization/aggregate/"}, *dataWithJsonObject(summary));
+    services.clearRequests();
+
+    ASSERT_TRUE(sync());
+    EXPECT_EQ(column("SELECT name FROM activities WHERE oid = 'talk-1'"), QStringList{u"Renamed"_s});
+    EXPECT_TRUE(column("SELECT name FROM activities WHERE oid = 'talk-2'").isEmpty());
+    EXPECT_EQ(services.requests("/activities/new_and_updated/").size(), 1);
+    EXPECT_EQ(services.requests("/activities/deleted/").size(), 1);
+    EXPECT_EQ(content(), contentOnServer());
+}
+
 // A summary whose lines come one level down would read as nothing to sync, and pass for a run that succeeded.
 TEST_F(DownSync, ASummaryOfAnotherShapeFailsTheRun) {
     services.putRow("tracks", {{"oid", "track-1"}, {"name", "Renamed"}});

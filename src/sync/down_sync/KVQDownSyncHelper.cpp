@@ -42,10 +42,18 @@ void KVQDownSyncHelper::fetchDownSyncRowCounts() {
 
     // A line that names no table holds back none of the others; but it stood for some table's changes, which the run's
     // date must not pass, so that the next summary lists them again.
+    // A table named on several lines is synced once, for all that they ask: each line would ask the services for the
+    // whole table again.
     QList<SyncRowCount> rowCounts;
+    QHash<QString, qsizetype> lineOfTable;
     for (const Value &line : reply.json.toArray()) {
         if (const auto rowCount = SyncRowCount::lf_createWithJSONObject(line)) {
-            rowCounts.append(*rowCount);
+            if (const auto known = lineOfTable.constFind(rowCount->tableName); known != lineOfTable.cend()) {
+                rowCounts[*known].include(*rowCount);
+            } else {
+                lineOfTable.insert(rowCount->tableName, rowCounts.size());
+                rowCounts.append(*rowCount);
+            }
             continue;
         }
         logError("Passed over a line of the summary that names no table: %@", line);

@@ -31,6 +31,14 @@ std::optional<qint64> count(const Value &value) {
 
 } // namespace
 
+void SyncRowCount::include(const SyncRowCount &other) {
+    countOfNewRecords += other.countOfNewRecords;
+    countOfUpdatedRecords += other.countOfUpdatedRecords;
+    countOfDeletedRecords += other.countOfDeletedRecords;
+    newOrUpdatedUnread = newOrUpdatedUnread || other.newOrUpdatedUnread;
+    deletedUnread = deletedUnread || other.deletedUnread;
+}
+
 std::optional<SyncRowCount> SyncRowCount::lf_createWithJSONObject(const Value &json) {
     const Value line = json["sync_row_count"];
     const MaybeText table = outside::id(line["table_name"]);

@@ -44,6 +44,8 @@ struct SyncRowCount {
     qint64 totalSyncCount() const { return countNewAndUpdated() + countOfDeletedRecords; }
     bool asksNewAndUpdated() const { return newOrUpdatedUnread || countNewAndUpdated() > 0; }
     bool asksDeleted() const { return deletedUnread || countOfDeletedRecords > 0; }
+    /// Takes in what another line of the same table asks.
+    void include(const SyncRowCount &other);
 
     QString description() const;
 };
