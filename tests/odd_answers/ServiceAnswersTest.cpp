@@ -506,9 +506,15 @@ const std::vector<Route> &routes() {
             // page, as the directory may: no reader could ask for it.
             .oddAnswerRead =
                 [](ServiceAnswers &test, const Change &change) {
-                    test.secondPageLeftOut =
-                        change.where.startsWith(u"remaining"_s) &&
-                        QStringList{u"missing"_s, u"null"_s, u"names the same page"_s}.contains(change.kind);
+                    // A random change names each of its fields and kinds, "<where>: <kind>, …: random".
+                    QString name = change.name();
+                    name.chop(name.endsWith(u": random"_s) ? 8 : 0);
+                    const QStringList parts = name.split(u", "_s);
+                    test.secondPageLeftOut = std::ranges::any_of(parts, [](const QString &part) {
+                        const QString kind = part.section(u": "_s, 1);
+                        return part.startsWith(u"remaining"_s) &&
+                               QStringList{u"missing"_s, u"null"_s, u"names the same page"_s}.contains(kind);
+                    });
                 },
             .paged = true,
             // A next sync that names the whole download again asks the 300 people two a page.
