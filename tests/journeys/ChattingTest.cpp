@@ -41,16 +41,20 @@ protected:
         jonasEvent->features = {u"attendee_messaging"_s};
     }
 
-    /// Signs in, and waits for the chat session and the directory with the other person in it. The clock may be held
-    /// from before the sign-in, which begins the session: a message may come while the sign-in still waits for the
-    /// profile.
-    void startChatting(const QString &ident, const QString &other, bool holdsClock = false) {
+    /// Signs in, and waits for the chat session. The clock may be held from before the sign-in, which begins the
+    /// session: a message may come while the sign-in still waits for the profile.
+    void signInToChat(const QString &ident, bool holdsClock = false) {
         startInSampleEvent();
         if (holdsClock)
             holdClock();
         signIn(ident);
         ASSERT_TRUE(
             waitUntil([] { return KVQMessagingManager::sharedInstance().eventHasSession(Event::selectedEvent()); }));
+    }
+
+    /// Signs in, and waits for the chat session and the directory with the other person in it.
+    void startChatting(const QString &ident, const QString &other) {
+        ASSERT_NO_FATAL_FAILURE(signInToChat(ident));
         ASSERT_TRUE(waitForDirectoryWith(other));
     }
 
@@ -187,8 +191,9 @@ TEST_F(Chatting, TwoAttendeesChatEachOnTheirOwnPhone) {
             waitUntil([&] { return visibleTexts().contains(u"Yes, saving you a seat"_s); }, std::chrono::minutes(1)));
         saveScreenshot(u"two-phones-maya"_s);
     } else if (step() == u"jonas") {
-        // The banner goes after some seconds, which the fast clock would make too short to be seen.
-        ASSERT_NO_FATAL_FAILURE(startChatting(kPatron, maya, true));
+        // The banner goes after some seconds, which the fast clock would make too short to be seen, and which he does
+        // not spend waiting for the directory: he waits for it once he has tapped the banner.
+        ASSERT_NO_FATAL_FAILURE(signInToChat(kPatron, true));
         KVQMessagingManager &chat = KVQMessagingManager::sharedInstance();
         ASSERT_TRUE(
             waitUntil([&] { return visibleTexts().contains(u"You have unread messages"_s); }, std::chrono::minutes(1)))
@@ -200,6 +205,8 @@ TEST_F(Chatting, TwoAttendeesChatEachOnTheirOwnPhone) {
         tap("You have unread messages");
         ASSERT_TRUE(sees("Are you coming to the keynote?"));
         EXPECT_FALSE(findAll<KVQMessagesInboxTableViewCell>().value(0)->isRead());
+        // The conversation opens on the person, whom the directory brings.
+        ASSERT_TRUE(waitForDirectoryWith(maya));
         tap("Are you coming to the keynote?");
         ASSERT_TRUE(waitUntil([] { return KVQMessagesViewController::isVisible(); }));
         ASSERT_TRUE(doesNotSee("progress_overlay"));
