@@ -6,6 +6,7 @@
 #include "messaging/KVQMessagingHTTPClient.h"
 #include "model/users/User.h"
 #include "platform/ApplicationState.h"
+#include "platform/Clock.h"
 #include "platform/Dispatch.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
@@ -375,8 +376,12 @@ void KVQMessagingManager::configureMessagingForEvent(const Event::Ptr &event, co
     const auto client = KVQMessagingHTTPClient::httpClientWithEvent(*event, account);
     if (!client)
         return completion(false);
+    // The user's own channel tells of conversations opened after the listing was made, from a moment that only the
+    // broker's clock knows; reading it from a day before the request covers a device whose clock lags that much.
+    const std::optional<qint64> since =
+        realtimeTimeToken(Clock::now().addSecs(-KVQMessagingDataStore::kLaggingClockAllowance));
     client->channels(
-        guarded(this, [this, client, event, account, completion](const Value &results, const MaybeError &error) {
+        guarded(this, [this, client, event, account, completion, since](const Value &results, const MaybeError &error) {
             if (error || !results.isObject() || results.toObject().isEmpty())
                 return completion(false);
             // An answer without the keys sets nothing up, and is asked again as a failed one is.
@@ -398,28 +403,28 @@ void KVQMessagingManager::configureMessagingForEvent(const Event::Ptr &event, co
             }
             m_eventChannel = eventChannel;
             eventChannel->userChannel = outside::id(results[u"targeted_channel_id"_s]).value_or(QString());
+            QList<std::shared_ptr<KVQConnectionChannel>> conversations;
+            QStringList names;
+            for (const Value::Object &entry : outside::objects(results[u"channels"_s], u"conversations")) {
+                // A conversation that the list names again is held and subscribed once.
+                if (auto channel = KVQConnectionChannel::fromEntry(entry, account.userOid);
+                    channel && !names.contains(channel->name)) {
+                    conversations << channel;
+                    names << channel->name;
+                }
+            }
             // The user's own channel brings only notices of conversations that others open, so the session does not
             // wait for it, nor fail without it.
             if (!eventChannel->userChannel.isEmpty())
-                subscribeOnChannels({eventChannel->userChannel}, [](bool) {});
+                subscribeOnUserChannel(eventChannel, since, names, 0);
             const QStringList own = {eventChannel->name};
             subscribeOnChannels(
-                own, guarded(this, [this, eventChannel, results, account, completion](bool subscribed) {
+                own, guarded(this, [this, eventChannel, conversations, names, account, completion](bool subscribed) {
                     if (!subscribed || m_eventChannel != eventChannel) {
                         logDebug("Failed to subscribe to event channel");
                         if (m_eventChannel == eventChannel)
                             m_eventChannel = nullptr;
                         return completion(false);
-                    }
-                    QList<std::shared_ptr<KVQConnectionChannel>> conversations;
-                    QStringList names;
-                    for (const Value::Object &entry : outside::objects(results[u"channels"_s], u"conversations")) {
-                        // A conversation that the list names again is held and subscribed once.
-                        if (auto channel = KVQConnectionChannel::fromEntry(entry, account.userOid);
-                            channel && !names.contains(channel->name)) {
-                            conversations << channel;
-                            names << channel->name;
-                        }
                     }
                     const auto synchronise = [this, eventChannel, account, completion] {
                         logDebug("Finished with re-establishing channels");
@@ -446,6 +451,68 @@ void KVQMessagingManager::configureMessagingForEvent(const Event::Ptr &event, co
                                         }));
                 }));
         }));
+}
+
+void KVQMessagingManager::subscribeOnUserChannel(const std::shared_ptr<KVQEventChannel> &eventChannel,
+                                                 const std::optional<qint64> &since, const QStringList &listed,
+                                                 int retries) {
+    subscribeOnChannels(
+        {eventChannel->userChannel}, guarded(this, [this, eventChannel, since, listed, retries](bool subscribed) {
+            if (eventChannel != m_eventChannel)
+                return;
+            if (!subscribed) {
+                // Until it stands, nobody tells this session of the conversations that others open.
+                return retryForNewConversation(eventChannel, retries, u"subscribing to the user's own channel"_s,
+                                               [this, eventChannel, since, listed, retries] {
+                                                   subscribeOnUserChannel(eventChannel, since, listed, retries + 1);
+                                               });
+            }
+            readUserChannel(eventChannel, since, listed, 0);
+        }));
+}
+
+void KVQMessagingManager::readUserChannel(const std::shared_ptr<KVQEventChannel> &eventChannel,
+                                          const std::optional<qint64> &since, const QStringList &listed, int retries) {
+    if (eventChannel != m_eventChannel || !m_client)
+        return;
+    const auto request =
+        openRequest(messagingManagerErrorWithCode(kKVQMessagingErrorHistoryFailed),
+                    guarded(this, [this, eventChannel, since, listed, retries](const Error &) {
+                        if (eventChannel != m_eventChannel)
+                            return;
+                        retryForNewConversation(eventChannel, retries, u"reading the user's own channel"_s,
+                                                [this, eventChannel, since, listed, retries] {
+                                                    readUserChannel(eventChannel, since, listed, retries + 1);
+                                                });
+                    }));
+    // A notice told before the subscription stood is only in the history; one told since arrives live too, and one
+    // of a conversation that the listing named is held already, so that each is taken once. The channel holds a
+    // notice a conversation and is read whole: read from a time, a history that has nothing since then takes the
+    // broker's whole wait to say so, while the connection's other requests wait behind it.
+    m_client->history(eventChannel->userChannel, {}, {},
+                      guarded(this, [this, eventChannel, request, since, listed](const ChatHistoryPage &page) {
+                          if (!request->isOpen())
+                              return;
+                          if (page.error)
+                              return failRequest(request, request->lateError);
+                          if (!page.isLast) {
+                              ++request->answers;
+                              armDeadline(request);
+                          } else {
+                              closeRequest(request);
+                          }
+                          for (const ChatMessageEvent &entry : page.entries) {
+                              if (eventChannel != m_eventChannel)
+                                  return;
+                              if (since && entry.timeToken < *since)
+                                  continue;
+                              const Value payload = payloadOf(entry);
+                              const Value metadata = payload[u"metadata"_s];
+                              if (payload[u"message_type"_s].toText() == kNewChannel &&
+                                  !listed.contains(outside::id(metadata[u"channel"_s]).value_or(QString())))
+                                  processConnectionRequest(metadata);
+                          }
+                      }));
 }
 
 void KVQMessagingManager::endSession(Job completion) {

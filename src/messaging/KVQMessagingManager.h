@@ -189,6 +189,13 @@ private:
     void didReceiveMessage(const ChatMessageEvent &event);
     void didReceiveStatus(const ChatStatusEvent &event);
     void processConnectionRequest(const Value &metadata);
+    /// Subscribes to the user's own channel, again after the set-up's interval while the broker refuses it, and then
+    /// reads what it told from `since` on, before it stood: a notice of a conversation that the set-up's listing did
+    /// not name is taken as one heard live.
+    void subscribeOnUserChannel(const std::shared_ptr<KVQEventChannel> &eventChannel,
+                                const std::optional<qint64> &since, const QStringList &listed, int retries);
+    void readUserChannel(const std::shared_ptr<KVQEventChannel> &eventChannel, const std::optional<qint64> &since,
+                         const QStringList &listed, int retries);
     /// Subscribes to a conversation that the chat service has announced, and reads what it holds; `retries` counts
     /// the attempts made before, against the set-up's limit.
     void subscribeOnNewConversation(const std::shared_ptr<KVQConnectionChannel> &channel,

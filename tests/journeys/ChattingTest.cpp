@@ -41,14 +41,20 @@ protected:
         jonasEvent->features = {u"attendee_messaging"_s};
     }
 
-    /// Signs in, and waits for the chat session and the directory with the other person in it.
-    void startChatting(const QString &ident, const QString &other, bool holdsClock = false) {
+    /// Signs in, and waits for the chat session. The clock may be held from before the sign-in, which begins the
+    /// session: a message may come while the sign-in still waits for the profile.
+    void signInToChat(const QString &ident, bool holdsClock = false) {
         startInSampleEvent();
-        signIn(ident);
         if (holdsClock)
             holdClock();
+        signIn(ident);
         ASSERT_TRUE(
             waitUntil([] { return KVQMessagingManager::sharedInstance().eventHasSession(Event::selectedEvent()); }));
+    }
+
+    /// Signs in, and waits for the chat session and the directory with the other person in it.
+    void startChatting(const QString &ident, const QString &other) {
+        ASSERT_NO_FATAL_FAILURE(signInToChat(ident));
         ASSERT_TRUE(waitForDirectoryWith(other));
     }
 
@@ -158,14 +164,15 @@ TEST_F(Chatting, MessagingSomebodyWhoCannotBeMessagedSaysSo) {
 
 TEST_F(Chatting, TwoAttendeesChatEachOnTheirOwnPhone) {
     if (step() == u"maya") {
-        startChatting(kAttendee, jonas);
-        // Jonas is in his session too before she writes: his app has asked for its subscriptions. Her own app may have
-        // asked more than once, as a session set up anew asks again, so only a request made with another token counts.
+        ASSERT_NO_FATAL_FAILURE(startChatting(kAttendee, jonas));
+        // Jonas is in his session too before she writes: the chat service has answered his app with its conversations,
+        // so that hers is a new one to it, which it hears of as it comes, with a banner. Her own app may have asked
+        // more than once, as a session set up anew asks again, so only a request made with another token counts.
         const QString ownToken = Event::selectedEvent()->user()->accessToken().value_or(QString());
         ASSERT_TRUE(waitUntil(
             [&] {
                 return std::ranges::any_of(services.requests(u"chat/subscriptions"_s), [&](const auto &request) {
-                    return request.query["access_token"].toText() != ownToken;
+                    return request.query["access_token"].toText() != ownToken && request.status == 200;
                 });
             },
             std::chrono::minutes(1)));
@@ -184,8 +191,9 @@ TEST_F(Chatting, TwoAttendeesChatEachOnTheirOwnPhone) {
             waitUntil([&] { return visibleTexts().contains(u"Yes, saving you a seat"_s); }, std::chrono::minutes(1)));
         saveScreenshot(u"two-phones-maya"_s);
     } else if (step() == u"jonas") {
-        // The banner goes after some seconds, which the fast clock would make too short to be seen.
-        startChatting(kPatron, maya, true);
+        // The banner goes after some seconds, which the fast clock would make too short to be seen, and which he does
+        // not spend waiting for the directory: he waits for it once he has tapped the banner.
+        ASSERT_NO_FATAL_FAILURE(signInToChat(kPatron, true));
         KVQMessagingManager &chat = KVQMessagingManager::sharedInstance();
         ASSERT_TRUE(
             waitUntil([&] { return visibleTexts().contains(u"You have unread messages"_s); }, std::chrono::minutes(1)))
@@ -197,6 +205,8 @@ TEST_F(Chatting, TwoAttendeesChatEachOnTheirOwnPhone) {
         tap("You have unread messages");
         ASSERT_TRUE(sees("Are you coming to the keynote?"));
         EXPECT_FALSE(findAll<KVQMessagesInboxTableViewCell>().value(0)->isRead());
+        // The conversation opens on the person, whom the directory brings.
+        ASSERT_TRUE(waitForDirectoryWith(maya));
         tap("Are you coming to the keynote?");
         ASSERT_TRUE(waitUntil([] { return KVQMessagesViewController::isVisible(); }));
         ASSERT_TRUE(doesNotSee("progress_overlay"));

@@ -48,10 +48,12 @@ bool keepsAsSent(Device &device, const QString &remote, qsizetype count) {
 }
 
 /// The broker transport, with what it is asked for history and what it delivers live held back until released, so that
-/// a test can choose which of the two a device sees first.
+/// a test can choose which of the two a device sees first. The history of the user's own channel, which the chat
+/// service names after the user and which each session reads as it begins, passes untouched and uncounted.
 class HoldingTransport final : public ChatTransport {
 public:
-    explicit HoldingTransport(std::shared_ptr<ChatTransport> inner) : m_inner(std::move(inner)) {
+    explicit HoldingTransport(const ChatCredentials &credentials)
+        : m_inner(makeBrokerTransport(credentials)), m_ownChannelEnd(u"-"_s + credentials.identity) {
         m_inner->messageReceived.connect(m_lifetime, [this](const ChatMessageEvent &event) {
             if (holdsMessages)
                 m_heldMessages << event;
@@ -66,6 +68,8 @@ public:
     bool holdsMessages = false;
     /// While set, subscription requests wait, as on a broker slow to answer, until released.
     bool holdsSubscriptions = false;
+    /// Subscription requests that name any of these wait likewise.
+    QStringList heldChannels;
     qsizetype heldSubscriptions() const { return m_heldSubscriptions.size(); }
     /// While set, subscription requests are refused without reaching the broker, as one that times out is.
     bool refusesSubscriptions = false;
@@ -91,6 +95,7 @@ public:
     }
     void releaseSubscriptions() {
         holdsSubscriptions = false;
+        heldChannels.clear();
         for (const QStringList &channels : std::exchange(m_heldSubscriptions, {}))
             m_inner->subscribe(channels);
     }
@@ -105,10 +110,11 @@ public:
     bool isSubscribed(const QString &channel) const override { return m_inner->isSubscribed(channel); }
     void subscribe(const QStringList &channels) override {
         subscriptions << channels;
-        const bool refused = refusesSubscriptions || std::ranges::any_of(channels, [this](const QString &channel) {
-                                 return refusedChannels.contains(channel);
-                             });
-        if (!refused && holdsSubscriptions) {
+        const auto names = [&](const QStringList &list) {
+            return std::ranges::any_of(channels, [&](const QString &channel) { return list.contains(channel); });
+        };
+        const bool refused = refusesSubscriptions || names(refusedChannels);
+        if (!refused && (holdsSubscriptions || names(heldChannels))) {
             m_heldSubscriptions << channels;
             return;
         }
@@ -128,6 +134,8 @@ public:
     }
     void history(const QString &channel, std::optional<qint64> start, std::optional<qint64> end,
                  std::function<void(const ChatHistoryPage &)> page) override {
+        if (channel.endsWith(m_ownChannelEnd))
+            return m_inner->history(channel, start, end, std::move(page));
         auto request = [this, channel, start, end, page] {
             m_inner->history(channel, start, end, [this, page](const ChatHistoryPage &one) {
                 page(one);
@@ -151,6 +159,7 @@ public:
 
 private:
     std::shared_ptr<ChatTransport> m_inner;
+    QString m_ownChannelEnd;
     QList<Job> m_heldHistories;
     QList<QStringList> m_heldSubscriptions;
     QList<ChatMessageEvent> m_heldMessages;
@@ -194,6 +203,27 @@ protected:
         return opener.startSession(event) && other.startSession(event) &&
                opener.establish(other.account.userOid).has_value() &&
                waitUntil([&] { return other.manager.connectionExists(other.account.userOid, opener.account.userOid); });
+    }
+
+    /// Maya opens a conversation with Jonas and writes, while his device's own channel, on which the chat service tells
+    /// of it, is not subscribed yet; once it is, what she wrote reaches him with its banner, and what follows arrives
+    /// live.
+    void openAndWriteBeforeTheOwnChannelStands(Device &mayaPhone, Device &jonasPhone,
+                                               const std::function<void()> &letItStand) {
+        ASSERT_TRUE(mayaPhone.establish(jonas).has_value());
+        ASSERT_EQ(mayaPhone.send(u"Hello"_s, jonas), std::nullopt);
+        drainMainQueue();
+        EXPECT_FALSE(jonasPhone.manager.connectionExists(jonas, maya));
+
+        letItStand();
+        ASSERT_TRUE(waitUntil([&] { return jonasPhone.stored(maya).size() == 1 && screens.banners.size() == 1; }))
+            << jonasPhone.stored(maya).size() << " stored, " << screens.banners.size() << " banners";
+        EXPECT_EQ(jonasPhone.stored(maya)[0].text, u"Hello"_s);
+        EXPECT_EQ(jonasPhone.manager.numberOfUnviewedMessagesForUserOid(jonas), 1);
+        ASSERT_EQ(mayaPhone.send(u"Still there?"_s, jonas), std::nullopt);
+        ASSERT_TRUE(waitUntil([&] { return jonasPhone.stored(maya).size() == 2 && screens.banners.size() == 2; }));
+        drainMainQueue();
+        EXPECT_EQ(screens.banners.size(), 2);
     }
 
     /// The broker credentials that the chat service hands Maya, used to publish under `identity`.
@@ -287,7 +317,7 @@ TEST_F(MessagingTest, ASessionBeginsThoughTheBrokerRefusesTheUsersOwnChannel) {
     Device mayaPhone(services, kAttendee, storePath(u"maya"_s));
     std::shared_ptr<HoldingTransport> transport;
     Device jonasPhone(services, kPatron, storePath(u"jonas"_s), [&](const ChatCredentials &credentials) {
-        transport = std::make_shared<HoldingTransport>(makeBrokerTransport(credentials));
+        transport = std::make_shared<HoldingTransport>(credentials);
         transport->refusedChannels = {kEvent + u"-"_s + jonas};
         return transport;
     });
@@ -300,6 +330,42 @@ TEST_F(MessagingTest, ASessionBeginsThoughTheBrokerRefusesTheUsersOwnChannel) {
     EXPECT_TRUE(waitUntil([&] { return mayaPhone.stored(jonas).size() == 1; }));
 }
 
+// The broker may take the user's own channel a while after the session stands, as on a loaded machine: a conversation
+// opened meanwhile is told only before the subscription, and is read from the channel's history once it stands.
+TEST_F(MessagingTest, AConversationOpenedWhileTheUsersOwnChannelIsBeingSubscribedReachesThemOnceItStands) {
+    Device mayaPhone(services, kAttendee, storePath(u"maya"_s));
+    std::shared_ptr<HoldingTransport> transport;
+    Device jonasPhone(services, kPatron, storePath(u"jonas"_s), [&](const ChatCredentials &credentials) {
+        transport = std::make_shared<HoldingTransport>(credentials);
+        transport->heldChannels = {kEvent + u"-"_s + jonas};
+        return transport;
+    });
+    ASSERT_TRUE(mayaPhone.startSession(event));
+    ASSERT_TRUE(jonasPhone.startSession(event));
+    ASSERT_EQ(transport->heldSubscriptions(), 1);
+    openAndWriteBeforeTheOwnChannelStands(mayaPhone, jonasPhone, [&] { transport->releaseSubscriptions(); });
+}
+
+// A refusal of the user's own channel is tried again as the set-up is, and what it missed meanwhile comes then.
+TEST_F(MessagingTest, TheUsersOwnChannelRefusedAsTheSessionBeginsIsTriedAgainAndBringsWhatItMissed) {
+    FakeClock clock;
+    Device mayaPhone(services, kAttendee, storePath(u"maya"_s));
+    std::shared_ptr<HoldingTransport> transport;
+    Device jonasPhone(services, kPatron, storePath(u"jonas"_s), [&](const ChatCredentials &credentials) {
+        transport = std::make_shared<HoldingTransport>(credentials);
+        transport->refusedChannels = {kEvent + u"-"_s + jonas};
+        return transport;
+    });
+    ASSERT_TRUE(mayaPhone.startSession(event));
+    ASSERT_TRUE(jonasPhone.startSession(event));
+    ASSERT_EQ(transport->refusedSubscriptions, 1);
+    openAndWriteBeforeTheOwnChannelStands(mayaPhone, jonasPhone, [&] {
+        transport->refusedChannels.clear();
+        clock.advance(jonasPhone.manager.connectionRetryInterval);
+    });
+    EXPECT_EQ(transport->refusedSubscriptions, 1);
+}
+
 // A conversation that a device learns of is read from its history while messages arrive live: whichever of the two
 // brings a message first stores it, and it is announced once.
 class NewConversationTest : public MessagingTest {
@@ -308,7 +374,7 @@ protected:
     void SetUp() override {
         mayaPhone.emplace(services, kAttendee, storePath(u"maya"_s));
         jonasPhone.emplace(services, kPatron, storePath(u"jonas"_s), [this](const ChatCredentials &credentials) {
-            jonasTransport = std::make_shared<HoldingTransport>(makeBrokerTransport(credentials));
+            jonasTransport = std::make_shared<HoldingTransport>(credentials);
             return jonasTransport;
         });
         ASSERT_TRUE(mayaPhone->startSession(event));
@@ -534,7 +600,7 @@ TEST_F(NewConversationTest, ConversationsThatCouldNotBeSubscribedAtTheStartAreLi
 
     std::shared_ptr<HoldingTransport> transport;
     jonasPhone.emplace(services, kPatron, storePath(u"jonas"_s), [&](const ChatCredentials &credentials) {
-        transport = std::make_shared<HoldingTransport>(makeBrokerTransport(credentials));
+        transport = std::make_shared<HoldingTransport>(credentials);
         transport->refusedChannels = {channel};
         return transport;
     });
@@ -683,7 +749,7 @@ TEST_F(MessagingTest, BlockingShowsOnBothSidesUntilUnblocked) {
 TEST_F(MessagingTest, ABlockStopsTheOthersMessagesUntilUnblocked) {
     std::shared_ptr<HoldingTransport> mayaTransport;
     Device mayaPhone(services, kAttendee, storePath(u"maya"_s), [&](const ChatCredentials &credentials) {
-        auto transport = std::make_shared<HoldingTransport>(makeBrokerTransport(credentials));
+        auto transport = std::make_shared<HoldingTransport>(credentials);
         transport->holdsHistory = true;
         return mayaTransport = transport;
     });
@@ -837,7 +903,7 @@ TEST_F(MessagingTest, ALiveMessageIsDatedByItsDeliveryAndOneFromTheHistoryByItsS
     Device mayaPhone(services, kAttendee, storePath(u"maya"_s));
     std::shared_ptr<HoldingTransport> jonasTransport;
     Device jonasPhone(services, kPatron, storePath(u"jonas"_s), [&](const ChatCredentials &credentials) {
-        jonasTransport = std::make_shared<HoldingTransport>(makeBrokerTransport(credentials));
+        jonasTransport = std::make_shared<HoldingTransport>(credentials);
         return jonasTransport;
     });
     ASSERT_TRUE(startConversation(mayaPhone, jonasPhone));
@@ -1054,7 +1120,7 @@ TEST_F(MessagingTest, AConversationListedTwiceIsSubscribedOnce) {
 
     std::shared_ptr<HoldingTransport> transport;
     Device tablet(services, kAttendee, storePath(u"tablet"_s), [&](const ChatCredentials &credentials) {
-        transport = std::make_shared<HoldingTransport>(makeBrokerTransport(credentials));
+        transport = std::make_shared<HoldingTransport>(credentials);
         return transport;
     });
     ASSERT_TRUE(tablet.startSession(event));
