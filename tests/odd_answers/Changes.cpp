@@ -153,7 +153,8 @@ void addValueChanges(const Value &value, const Steps &steps, bool isMember, cons
         add(u"another type"_s, replacedBy(u"yes"_s));
         break;
     case Value::Type::Array:
-        add(u"another type"_s, replacedBy(u"list"_s));
+        // Not a text: put inside a list by another change of a random round, a text would be a list of one id.
+        add(u"another type"_s, replacedBy(true));
         break;
     case Value::Type::Object:
         add(u"another type"_s, replacedBy(Value::Array{}));
