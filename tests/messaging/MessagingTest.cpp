@@ -205,6 +205,23 @@ protected:
                waitUntil([&] { return other.manager.connectionExists(other.account.userOid, opener.account.userOid); });
     }
 
+    /// Maya's phone and Jonas's, both in session, his through a transport that `configure` sets up as it is made.
+    struct TwoPhones {
+        std::optional<Device> maya, jonas;
+        std::shared_ptr<HoldingTransport> transport;
+    };
+    void startTwoPhones(TwoPhones &phones, std::function<void(HoldingTransport &)> configure) {
+        phones.maya.emplace(services, kAttendee, storePath(u"maya"_s));
+        phones.jonas.emplace(services, kPatron, storePath(u"jonas"_s),
+                             [&phones, configure = std::move(configure)](const ChatCredentials &credentials) {
+                                 phones.transport = std::make_shared<HoldingTransport>(credentials);
+                                 configure(*phones.transport);
+                                 return phones.transport;
+                             });
+        ASSERT_TRUE(phones.maya->startSession(event));
+        ASSERT_TRUE(phones.jonas->startSession(event));
+    }
+
     /// Maya opens a conversation with Jonas and writes, while his device's own channel, on which the chat service tells
     /// of it, is not subscribed yet; once it is, what she wrote reaches him with its banner, and what follows arrives
     /// live.
@@ -314,56 +331,39 @@ TEST_F(MessagingTest, AMessageSentOnOneDeviceArrivesOnTheOtherAndCountsAsUnreadT
 // The user's own channel brings only notices of conversations that others open: a session goes on without it, and the
 // conversations that the user opens work as ever.
 TEST_F(MessagingTest, ASessionBeginsThoughTheBrokerRefusesTheUsersOwnChannel) {
-    Device mayaPhone(services, kAttendee, storePath(u"maya"_s));
-    std::shared_ptr<HoldingTransport> transport;
-    Device jonasPhone(services, kPatron, storePath(u"jonas"_s), [&](const ChatCredentials &credentials) {
-        transport = std::make_shared<HoldingTransport>(credentials);
-        transport->refusedChannels = {kEvent + u"-"_s + jonas};
-        return transport;
-    });
-    ASSERT_TRUE(mayaPhone.startSession(event));
-    ASSERT_TRUE(jonasPhone.startSession(event));
-    EXPECT_EQ(transport->refusedSubscriptions, 1);
+    TwoPhones phones;
+    ASSERT_NO_FATAL_FAILURE(startTwoPhones(
+        phones, [this](HoldingTransport &transport) { transport.refusedChannels = {kEvent + u"-"_s + jonas}; }));
+    EXPECT_EQ(phones.transport->refusedSubscriptions, 1);
 
-    ASSERT_TRUE(jonasPhone.establish(maya).has_value());
-    ASSERT_EQ(jonasPhone.send(u"Hello"_s, maya), std::nullopt);
-    EXPECT_TRUE(waitUntil([&] { return mayaPhone.stored(jonas).size() == 1; }));
+    ASSERT_TRUE(phones.jonas->establish(maya).has_value());
+    ASSERT_EQ(phones.jonas->send(u"Hello"_s, maya), std::nullopt);
+    EXPECT_TRUE(waitUntil([&] { return phones.maya->stored(jonas).size() == 1; }));
 }
 
 // The broker may take the user's own channel a while after the session stands, as on a loaded machine: a conversation
 // opened meanwhile is told only before the subscription, and is read from the channel's history once it stands.
 TEST_F(MessagingTest, AConversationOpenedWhileTheUsersOwnChannelIsBeingSubscribedReachesThemOnceItStands) {
-    Device mayaPhone(services, kAttendee, storePath(u"maya"_s));
-    std::shared_ptr<HoldingTransport> transport;
-    Device jonasPhone(services, kPatron, storePath(u"jonas"_s), [&](const ChatCredentials &credentials) {
-        transport = std::make_shared<HoldingTransport>(credentials);
-        transport->heldChannels = {kEvent + u"-"_s + jonas};
-        return transport;
-    });
-    ASSERT_TRUE(mayaPhone.startSession(event));
-    ASSERT_TRUE(jonasPhone.startSession(event));
-    ASSERT_EQ(transport->heldSubscriptions(), 1);
-    openAndWriteBeforeTheOwnChannelStands(mayaPhone, jonasPhone, [&] { transport->releaseSubscriptions(); });
+    TwoPhones phones;
+    ASSERT_NO_FATAL_FAILURE(startTwoPhones(
+        phones, [this](HoldingTransport &transport) { transport.heldChannels = {kEvent + u"-"_s + jonas}; }));
+    ASSERT_EQ(phones.transport->heldSubscriptions(), 1);
+    openAndWriteBeforeTheOwnChannelStands(*phones.maya, *phones.jonas,
+                                          [&] { phones.transport->releaseSubscriptions(); });
 }
 
 // A refusal of the user's own channel is tried again as the set-up is, and what it missed meanwhile comes then.
 TEST_F(MessagingTest, TheUsersOwnChannelRefusedAsTheSessionBeginsIsTriedAgainAndBringsWhatItMissed) {
     FakeClock clock;
-    Device mayaPhone(services, kAttendee, storePath(u"maya"_s));
-    std::shared_ptr<HoldingTransport> transport;
-    Device jonasPhone(services, kPatron, storePath(u"jonas"_s), [&](const ChatCredentials &credentials) {
-        transport = std::make_shared<HoldingTransport>(credentials);
-        transport->refusedChannels = {kEvent + u"-"_s + jonas};
-        return transport;
+    TwoPhones phones;
+    ASSERT_NO_FATAL_FAILURE(startTwoPhones(
+        phones, [this](HoldingTransport &transport) { transport.refusedChannels = {kEvent + u"-"_s + jonas}; }));
+    ASSERT_EQ(phones.transport->refusedSubscriptions, 1);
+    openAndWriteBeforeTheOwnChannelStands(*phones.maya, *phones.jonas, [&] {
+        phones.transport->refusedChannels.clear();
+        clock.advance(phones.jonas->manager.connectionRetryInterval);
     });
-    ASSERT_TRUE(mayaPhone.startSession(event));
-    ASSERT_TRUE(jonasPhone.startSession(event));
-    ASSERT_EQ(transport->refusedSubscriptions, 1);
-    openAndWriteBeforeTheOwnChannelStands(mayaPhone, jonasPhone, [&] {
-        transport->refusedChannels.clear();
-        clock.advance(jonasPhone.manager.connectionRetryInterval);
-    });
-    EXPECT_EQ(transport->refusedSubscriptions, 1);
+    EXPECT_EQ(phones.transport->refusedSubscriptions, 1);
 }
 
 // A conversation that a device learns of is read from its history while messages arrive live: whichever of the two
