@@ -1,9 +1,13 @@
 #include "Ratio.h"
 
+#include "platform/Dispatch.h"
 #include "platform/Home.h"
 #include "platform/Log.h"
 
+#include <QElapsedTimer>
+
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -50,6 +54,24 @@ Environment::Environment(int &argc, char **argv) {
     setLogLevel(LogLevel::Error);
     benchmark::Initialize(&argc, argv);
     m_application = std::make_unique<QApplication>(argc, argv);
+}
+
+Environment::~Environment() {
+    // A worker may still be keeping what the benchmark brought, or wait for the main thread to answer it. The wait
+    // lasts while they move on, however busy the machine is.
+    QElapsedTimer standingStill;
+    standingStill.start();
+    for (qint64 finished = finishedWorkerJobs(); !waitForWorkers(std::chrono::milliseconds(100));) {
+        QCoreApplication::processEvents();
+        if (const qint64 now = finishedWorkerJobs(); now != finished) {
+            finished = now;
+            standingStill.restart();
+        } else if (standingStill.elapsed() > 60'000) {
+            std::fprintf(stderr, "The workers stood still for a minute at the end.\n");
+            std::fflush(nullptr);
+            std::_Exit(EXIT_FAILURE);
+        }
+    }
 }
 
 bool reportRatio(const char *name, double limit, const Workload &subject, const Workload &baseline,

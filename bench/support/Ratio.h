@@ -9,10 +9,14 @@
 
 namespace qh::bench {
 
-/// An offscreen application in a temporary home. Make one first in `main`.
+/// An offscreen application in a temporary home. Make one first in `main`: it is the last to go, and it lets the
+/// workers end what the benchmark began before the application and the program's shared instances are torn down.
 class Environment {
 public:
     Environment(int &argc, char **argv);
+    ~Environment();
+    Environment(const Environment &) = delete;
+    Environment &operator=(const Environment &) = delete;
 
 private:
     QTemporaryDir m_home;
