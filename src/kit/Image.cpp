@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRawFont>
+#include <QStandardPaths>
 
 #include <mutex>
 
@@ -42,6 +43,23 @@ QHash<QString, quint32> glyphIndexes(const QRawFont &font) {
     return indexes;
 }
 
+/// The icon font, at kGlyphEm. Read from its file where the system keeps one: loading it through the font database
+/// holds the database's lock, which every text layout of the main thread takes, for as long as the load lasts.
+QRawFont iconFont() {
+    static const QByteArray data = [] {
+        QFile file(QStandardPaths::locate(QStandardPaths::GenericDataLocation,
+                                          u"fonts/truetype/materialdesignicons-webfont/materialdesignicons-webfont.ttf"_s));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    // Made anew for each call and let go at its end: a font engine lives no longer than the thread that made it.
+    if (const QRawFont font(data, kGlyphEm, QFont::PreferNoHinting); font.isValid())
+        return font;
+    QFont family(u"Material Design Icons"_s);
+    family.setPixelSize(kGlyphEm);
+    family.setHintingPreference(QFont::PreferNoHinting);
+    return QRawFont::fromFont(family);
+}
+
 /// The outline within a square of kGlyphEm.
 std::optional<QPainterPath> glyphOutline(const QString &name) {
     static std::mutex mutex;
@@ -50,10 +68,7 @@ std::optional<QPainterPath> glyphOutline(const QString &name) {
     if (const auto known = outlines.constFind(name); known != outlines.cend())
         return *known;
 
-    QFont iconFont(u"Material Design Icons"_s);
-    iconFont.setPixelSize(kGlyphEm);
-    iconFont.setHintingPreference(QFont::PreferNoHinting);
-    const QRawFont font = QRawFont::fromFont(iconFont);
+    const QRawFont font = iconFont();
     static const auto indexes = glyphIndexes(font);
     if (!indexes.contains(name))
         return std::nullopt;
