@@ -27,7 +27,8 @@ std::unique_ptr<KVQEventDirectoryBaseModel> KVQEventDirectoryBaseModel::make(Eve
 QString KVQEventDirectoryBaseModel::dateRangeStringForEventWithStartDate(const QDateTime &start, const QDateTime &end) {
     const QString first = eventDateFormatter().stringFromDate(start);
     const QString last = eventDateFormatter().stringFromDate(end);
-    return first == last ? first : formatText("%@ - %@", first, last);
+    // Written out rather than through a pattern: every row of a long directory is dated at once on the main thread.
+    return first == last ? first : first + u" - "_s + last;
 }
 
 QString KVQEventDirectoryBaseModel::todayDateString(const QDateTime &date) {
