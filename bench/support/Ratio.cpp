@@ -7,8 +7,8 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <variant>

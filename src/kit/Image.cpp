@@ -47,8 +47,9 @@ QHash<QString, quint32> glyphIndexes(const QRawFont &font) {
 /// holds the database's lock, which every text layout of the main thread takes, for as long as the load lasts.
 QRawFont iconFont() {
     static const QByteArray data = [] {
-        QFile file(QStandardPaths::locate(QStandardPaths::GenericDataLocation,
-                                          u"fonts/truetype/materialdesignicons-webfont/materialdesignicons-webfont.ttf"_s));
+        QFile file(
+            QStandardPaths::locate(QStandardPaths::GenericDataLocation,
+                                   u"fonts/truetype/materialdesignicons-webfont/materialdesignicons-webfont.ttf"_s));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }();
     // Made anew for each call and let go at its end: a font engine lives no longer than the thread that made it.

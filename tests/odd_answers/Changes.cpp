@@ -30,7 +30,6 @@ struct FieldChange {
 };
 
 const QString kRandom = u"random"_s;
-const QString &kMany = kManyRows;
 
 QString describe(const Steps &steps) {
     QString text;
@@ -184,10 +183,10 @@ void addChanges(const Value &value, const Steps &steps, const Origin &origin, QL
             {where, u"a list inside the list"_s, steps, [](const Value &list) { return Value(Value::Array{list}); }});
         // Once, for the first list of rows, since each read of them takes a while.
         const bool hasMany =
-            std::ranges::any_of(changes, [](const FieldChange &change) { return change.kind == kMany; });
+            std::ranges::any_of(changes, [](const FieldChange &change) { return change.kind == kManyRows; });
         if (first.isObject() && !hasMany) {
             // Its own rows, then copies of the first.
-            changes.append({where, kMany, steps, [](const Value &list) {
+            changes.append({where, kManyRows, steps, [](const Value &list) {
                                 Value::Array rows = list.toArray();
                                 // Another change of a random round may have taken the rows away.
                                 if (rows.isEmpty())
