@@ -73,9 +73,12 @@ void KVQSocialContentModel::onCacheQueue(std::function<std::function<void()>()> 
 }
 
 void KVQSocialContentModel::reload() {
-    if (m_loading)
-        return;
     const MaybeText url = socialFeedUrl();
+    if (m_loading) {
+        m_reloadWanted = m_reloadWanted || url != m_feedUrl;
+        return;
+    }
+    m_feedUrl = url;
     if (!url || !QUrl(*url).isValid()) {
         finishReload({}, std::nullopt);
         return;
@@ -106,7 +109,7 @@ void KVQSocialContentModel::showCopy(const QString &url) {
         *read = items;
         return [this, items] {
             // The copy is shown whole, unless what the page brought came first.
-            if (items.isEmpty() || !m_loading)
+            if (items.isEmpty() || !m_loading || m_reloadWanted)
                 return;
             if (!m_showsFirstPosts) {
                 showFirstPosts(items, true);
@@ -318,7 +321,7 @@ void KVQSocialContentModel::loadCopy(const QString &url, const SocialContentPage
 }
 
 void KVQSocialContentModel::showFirstPosts(const KVQSocialContentItem::List &items, bool fromCopy) {
-    if (!m_loading || m_showsFirstPosts)
+    if (!m_loading || m_showsFirstPosts || m_reloadWanted)
         return;
     m_showsFirstPosts = true;
     m_showsCopy = fromCopy ? CopyShown::Part : CopyShown::None;
@@ -328,12 +331,15 @@ void KVQSocialContentModel::showFirstPosts(const KVQSocialContentItem::List &ite
 }
 
 void KVQSocialContentModel::finishReload(KVQSocialContentItem::List items, const MaybeError &error) {
-    m_feed = std::move(items);
+    if (!m_reloadWanted)
+        m_feed = std::move(items);
     m_loading = false;
     m_showsFirstPosts = false;
     m_showsCopy = CopyShown::None;
     m_copyRead.reset();
     m_nextPageHeldUntil.reset();
+    if (std::exchange(m_reloadWanted, false))
+        return reload();
     if (!delegate)
         return;
     if (m_feed.isEmpty())
@@ -377,6 +383,8 @@ void KVQSocialContentModel::loadNextPage() {
 void KVQSocialContentModel::nextPageDidEnd(const MaybeError &error, int postCount,
                                            const KVQSocialContentItem::List &items, const MaybeText &next) {
     m_loading = false;
+    if (std::exchange(m_reloadWanted, false))
+        return reload();
     if (error || postCount == 0) {
         // The same page is asked for again, but not at every scroll near the end while the service fails.
         m_nextPageHeldUntil = Clock::uptime() + kNextPageRetryDelay;

@@ -92,6 +92,11 @@ private:
     /// The pages asked for since the first page that the feed shows, that one included.
     QSet<QString> m_askedPages;
     bool m_loading = false;
+    /// The first page of the feed shown, or on its way; its next pages are that feed's too.
+    MaybeText m_feedUrl;
+    /// Asked for while a load of another feed was under way, such as that of a person who has signed out since: that
+    /// load is dropped when it ends, and this one starts then.
+    bool m_reloadWanted = false;
     /// Of the load under way, once its first posts show.
     bool m_showsFirstPosts = false;
     /// Of the load under way: whether what shows is the kept copy, in part or whole.

@@ -10,6 +10,8 @@
 #include "kit/controls/Label.h"
 #include "kit/controls/TextView.h"
 #include "theme/Stylesheet.h"
+#include "theme/ThemeKeys.h"
+#include "theme/Theming.h"
 #include "theme/images/KVQAvatarImageFactory.h"
 #include "views/FeedButtons.h"
 
@@ -82,7 +84,7 @@ bool LFSocialContentViewPreviousTableViewCell::isShowingSpinner() const {
 
 LFTextSubmissionView::LFTextSubmissionView()
     : m_textView(new TextView(QuillhavenStrings::SocialContentCommentPlaceHolder())),
-      m_button(Button::filled(QuillhavenStrings::SocialContentCommentSendButtonTitle())) {
+      m_button(new Button(QuillhavenStrings::SocialContentCommentSendButtonTitle())) {
     setBackgroundColor(lf_superLightGrayColor());
     m_textView->setObjectName(u"commentTextView"_s);
     m_textView->setFont(lf_bodyTextFont());
@@ -94,6 +96,13 @@ LFTextSubmissionView::LFTextSubmissionView()
     m_textView->setBackgroundColor(style::kBackground);
     m_button->setObjectName(u"commentSendButton"_s);
     m_button->setFixedSize(60, 33);
+    // A rounded rectangle in the colours of the lists' section headers, dimmed while pressed or disabled.
+    m_button->setFont(style::boldFont(15));
+    m_button->setCornerRadius(5);
+    followTheme(this, [this] {
+        m_button->setBackgroundColor(themeColor(themeKey::kListSectionHeaderBase, style::kTint));
+        m_button->setTitleColor(themeColor(themeKey::kListSectionHeaderText, Qt::white));
+    });
     m_button->setEnabled(false);
     row({grow(m_textView), aligned(m_button, Qt::AlignBottom)}).spacing(8).margins(8).into(this);
 

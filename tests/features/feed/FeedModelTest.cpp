@@ -400,6 +400,43 @@ TEST_F(FeedModel, MyFeedShowsOnlyTheUsersOwnPostsAndThoseOfThePeopleTheyFollow) 
     EXPECT_EQ(all.feed().value(0)->actorIdent(), stranger);
 }
 
+// My Feed asked for while one person is signed in, and answered once they have signed out, is not shown: the feed of
+// whoever is signed in then is asked for and shown instead. The same for its next page.
+TEST_F(FeedModel, MyFeedAnsweredAfterTheUserSignedOutShowsTheFeedOfWhoeverIsSignedInThen) {
+    for (const bool nextPage : {false, true}) {
+        SCOPED_TRACE(nextPage ? "a next page" : "a first page");
+        signIn(sample::kAttendee);
+        KVQSocialContentModel mine(event);
+        mine.delegate = &loads;
+        if (nextPage) {
+            // Enough of the user's own posts for a second page.
+            for (int post = 0; post < 3; ++post)
+                services.send(u"POST"_s, u"/control/events/northlight/feed/posts"_s,
+                              Value::Object{{"ident", sample::kAttendee}, {"content", "Mine"}});
+            reload(mine);
+            ASSERT_TRUE(mine.hasNextPage());
+            services.stall({.path = u"/users/"_s});
+            mine.loadNextPage();
+        } else {
+            services.stall({.path = u"/users/"_s});
+            mine.reload();
+        }
+        ASSERT_TRUE(waitUntil([&] { return !services.requests(u"/users/"_s).isEmpty(); }));
+        const qsizetype asked = services.requests(u"/feed"_s).size();
+        user()->logout();
+        // As the feed screen does when the profile changes.
+        mine.reload();
+        services.release();
+        ASSERT_TRUE(waitUntil([&] { return !mine.isLoading() && services.requests(u"/feed"_s).size() > asked; }));
+        EXPECT_FALSE(services.requests(u"/feed"_s).last().path.contains(u"/users/"_s));
+        KVQSocialContentModel signedOut(event);
+        reload(signedOut);
+        ASSERT_FALSE(signedOut.feed().isEmpty());
+        EXPECT_EQ(idsOf(mine.feed()), idsOf(signedOut.feed()));
+        services.clearFaults();
+    }
+}
+
 TEST_F(FeedModel, EveryCommentInTheSampleFollowsItsPost) {
     KVQSocialContentUnfilteredModel all(event);
     reload(all);

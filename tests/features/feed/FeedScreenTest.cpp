@@ -23,6 +23,7 @@
 #include "support/platform/Recorders.h"
 #include "support/sync/SampleEvent.h"
 #include "support/telemetry/TelemetryRecorder.h"
+#include "support/theme/TestTheme.h"
 #include "telemetry/KVQMetricsManager.h"
 #include "theme/Stylesheet.h"
 #include "theme/images/Images.h"
@@ -512,6 +513,22 @@ TEST_F(FeedScreen, AThreadsEntryBarGrowsWithItsTextAndEndsTypingOnceTheUserHasSi
     EXPECT_FALSE(screen->submissionView()->button()->isEnabled());
     // And offers to sign in again.
     EXPECT_TRUE(isPromptShown());
+}
+
+// Send is a rounded rectangle in the colours of the lists' section headers, and follows the theme as it changes.
+TEST_F(FeedScreen, SendWearsTheColoursOfTheListsSectionHeaders) {
+    applyTheme({{"list_section_header_base", "31,58,95"}, {"list_section_header_text", "255,255,255"}});
+    LFSocialContentCommentsViewController *screen = openThread();
+    ASSERT_TRUE(screen);
+    Button *send = screen->submissionView()->button();
+    EXPECT_EQ(send->backgroundColor(), QColor(31, 58, 95));
+    EXPECT_EQ(send->titleColor(), QColor(255, 255, 255));
+    EXPECT_EQ(send->cornerRadius(), 5);
+    applyTheme({{"list_section_header_base", "194,218,136"}, {"list_section_header_text", "87,104,50"}});
+    EXPECT_EQ(send->backgroundColor(), QColor(194, 218, 136));
+    EXPECT_EQ(send->titleColor(), QColor(87, 104, 50));
+    type(u"commentTextView"_s, u"Front row"_s);
+    look(u"comments-send-phone"_s);
 }
 
 TEST_F(FeedScreen, AThreadIsCountedAsAPageViewAndACommentAsASocialAction) {
