@@ -695,17 +695,19 @@ void LFGameDatasource::handlePlayerLogin(const Notice &notice) {
     const auto user = m_event->user();
     if (!user || !success.isBool() || !success.toBool() || !user->isAuthenticated())
         return;
-    later([user](const Self &self) {
-        self->execute([weak = std::weak_ptr(self), user](bool registered) {
+    later([user, token = user->accessToken()](const Self &self) {
+        self->execute([weak = std::weak_ptr(self), user, token](bool registered) {
             const Self self = weak.lock();
             if (!self || !registered)
                 return;
-            self->mergeCurrentUserWithAnonymousPlayer(user, [weak](const LFPlayer::Ptr &) {
+            self->mergeCurrentUserWithAnonymousPlayer(user, [weak, user, token](const LFPlayer::Ptr &) {
                 const Self self = weak.lock();
                 if (!self)
                     return;
-                LFActionHandler::actionOccured(
-                    std::make_shared<LFPlayerAction>(GameTrigger::SignupLogin, self->m_event));
+                // A sign-in that ended meanwhile is not the next person's to count.
+                if (user->isAuthenticated() && user->accessToken() == token)
+                    LFActionHandler::actionOccured(
+                        std::make_shared<LFPlayerAction>(GameTrigger::SignupLogin, self->m_event));
                 self->later([](const Self &self) {
                     self->updatePlayersSettings(self->currentPlayer(), [](bool) {
                         notifications().post(kKVQUserHTTPClientNotificationUserMergeKey);

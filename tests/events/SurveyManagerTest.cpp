@@ -190,6 +190,31 @@ TEST_F(SurveyManagerTest, ARespondentAnswerWithoutCredentialsKeepsTheRespondentA
         << "the poll opened unanswered";
 }
 
+// Credentials asked for by a signed-in attendee and answered only after the sign-out are the attendee's: whoever
+// answers surveys next on the device does so under their own.
+TEST_F(SurveyManagerTest, CredentialsAnsweredAfterTheSignOutAreNotTheNextPersons) {
+    startManager();
+    const SurveyRespondent attendee(sample::kEvent);
+    ASSERT_TRUE(attendee.userOid);
+    sample.services.clearRequests();
+    sample.services.stall({u"/respondents"_s, u"PUT"_s});
+    std::optional<bool> renewed;
+    manager.fetchAndPersistSurveyAuthInfoForEventOid(sample::kEvent, [&](bool result) { renewed = result; });
+    ASSERT_TRUE(waitUntil([&] { return !sample.services.requests(u"/respondents"_s).isEmpty(); }));
+
+    sample.event->user()->logout();
+    const auto isNobodys = [&] {
+        const SurveyRespondent stored(sample::kEvent);
+        return stored.respondentId && stored.respondentId != attendee.respondentId;
+    };
+    ASSERT_TRUE(waitUntil(isNobodys)) << "the sign-out asked for no credentials of its own";
+    sample.services.release();
+    ASSERT_TRUE(waitUntil([&] { return renewed.has_value(); }));
+    drainMainQueue();
+    EXPECT_TRUE(isNobodys());
+    EXPECT_NE(SurveyRespondent(sample::kEvent).surveyToken, attendee.surveyToken);
+}
+
 TEST_F(SurveyManagerTest, ASurveyThatIsNotReadySaysSo) {
     sample.services.fail({u"/api/survey/102"_s, {}, 1, LocalServices::kAlways});
     manager.fetchCredentialsAndInitialize();

@@ -411,6 +411,9 @@ TEST(GameSync, AMergeAnsweredAfterASignOutLeavesTheNextPersonsPlayerAlone) {
     EXPECT_EQ(game.player()->uuid, next->uuid);
     EXPECT_FALSE(game.player()->accessToken);
     EXPECT_EQ(game.column(u"SELECT uuid FROM player"_s), QStringList(*next->uuid));
+    // Nor does the sign-in that ended count for the next person.
+    EXPECT_EQ(game.player()->score.value_or(0), 0);
+    EXPECT_EQ(game.column(u"SELECT count(*) FROM player_actions"_s), QStringList("0"));
 }
 
 // The same holds for the attendee's progress when its answer comes after the sign-out.

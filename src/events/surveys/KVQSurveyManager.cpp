@@ -160,7 +160,7 @@ KVQSurveyManager::fetchAndPersistSurveyAuthInfoOperationForEventOid(const QStrin
     if (lf_hasText(stored.respondentId) && lf_hasText(stored.userOid))
         request.method = u"PUT"_s;
     return m_http.operationWithRequest(
-        request, guarded(this, [eventOid, completion](const HttpReply &reply) {
+        request, guarded(this, [eventOid, completion, askedFor = stored.userOid](const HttpReply &reply) {
             const auto finish = [&completion](bool stored) {
                 if (completion)
                     completion(stored);
@@ -174,6 +174,12 @@ KVQSurveyManager::fetchAndPersistSurveyAuthInfoOperationForEventOid(const QStrin
                 return finish(false);
             }
             SurveyRespondent respondent(eventOid);
+            // Credentials asked for by someone who has signed out since are theirs, not those of whoever uses the
+            // device now, who asks for their own.
+            if (askedFor && respondent.userOid != askedFor) {
+                surveyLog("Survey auth credentials came for a user who is no longer signed in; they are dropped.");
+                return finish(false);
+            }
             if (!respondent.updateSurveyRespondentWithAuthDict(reply.object)) {
                 // The stored ones stay: the respondent's answers are filed under them.
                 surveyLog("Survey auth credentials lack a respondent id or a survey token; the stored ones stay.");
