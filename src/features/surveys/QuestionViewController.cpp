@@ -38,7 +38,7 @@ int sideInset() {
 
 constexpr int kLineSpacing = 5;
 
-/// The question's picture, whole: as wide as the question and as high as its shape makes it.
+/// The question's picture, whole: as wide as the question and as high as its shape makes it, up to three screens.
 class QuestionPicture : public ImageView {
 public:
     explicit QuestionPicture(QSizeF stored) : m_stored(stored) {}
@@ -50,11 +50,15 @@ public:
         // Until its size is known, the room that a picture of the usual shape takes.
         if (shape.isEmpty())
             return Device::isTablet() ? 240 : 160;
-        return qRound(width * shape.height() / shape.width());
+        // However high its shape makes it, but within a few screens: a picture one point wide is not a row of miles.
+        const qreal high = width * shape.height() / shape.width();
+        return qRound(std::min(high, qreal(kMostScreensHigh * Device::screenSize().height())));
     }
     QSize sizeHint() const override { return {0, heightForWidth(width())}; }
 
 private:
+    static constexpr int kMostScreensHigh = 3;
+
     QSizeF m_stored;
 };
 

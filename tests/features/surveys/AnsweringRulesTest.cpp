@@ -807,6 +807,12 @@ TEST_F(AnsweringRules, ATallPictureTakesItsWholeShapeAtTheQuestionsWidth) {
     EXPECT_EQ(picture->height(), qRound(picture->width() * 3.0)) << "three times as high as wide, however high";
 }
 
+TEST_F(AnsweringRules, APictureOfAPointsWidthIsNoHigherThanThreeScreens) {
+    ImageView *picture = openWithPicture({1, 16384});
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->height(), 3 * Device::screenSize().height()) << "the answers stay within reach";
+}
+
 TEST_F(AnsweringRules, OnlyTheAffirmButtonAcceptsTheRankOrderShown) {
     open({question(1, "RANK_ORDER", {choice(11, "Talks"), choice(12, "Food")}),
           question(2, "PICKLIST", {choice(21, "Yes")})},
