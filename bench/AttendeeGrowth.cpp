@@ -22,6 +22,8 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <ctime>
+#include <numeric>
 
 using namespace qh;
 
@@ -171,8 +173,20 @@ double longestStallDuringDownload() {
     return longest;
 }
 
-/// The seconds per attendee of a first download of a directory of this size from the local services, in pages of
-/// 500; negative when the download did not store them all.
+/// The processor time that the program's threads have taken so far, in seconds, but for the main thread's: that thread
+/// only waits here, turning its event loop, and waits the longer on a busier machine.
+double workersProcessorSeconds() {
+    const auto seconds = [](clockid_t clock) {
+        timespec time{};
+        clock_gettime(clock, &time);
+        return double(time.tv_sec) + double(time.tv_nsec) / 1e9;
+    };
+    return seconds(CLOCK_PROCESS_CPUTIME_ID) - seconds(CLOCK_THREAD_CPUTIME_ID);
+}
+
+/// The processor seconds per attendee that a first download of a directory of this size from the local services takes,
+/// in pages of 500; negative when the download did not store them all. The time that the download waits, for a
+/// processor, the disk or the services, is the machine's and theirs, not the app's.
 double secondsPerAttendeeDownloaded(int size) {
     // Each in a home of its own, so that none finds the databases of the one before.
     const QString formerHome = Home::path();
@@ -184,11 +198,10 @@ double secondsPerAttendeeDownloaded(int size) {
     sample.services.addAttendees(size - kSampleDirectorySize);
     const auto run = KVQAttendeeListDownloadOperation::operations().front();
     OperationQueue queue;
-    QElapsedTimer clock;
-    clock.start();
+    const double before = workersProcessorSeconds();
     queue.addOperation(run);
     const bool isDone = test::waitUntil([&] { return run->isFinished(); }, std::chrono::minutes(10));
-    const double seconds = double(clock.nsecsElapsed()) / 1e9;
+    const double seconds = workersProcessorSeconds() - before;
     const int count = test::column(sample.attendees, u"SELECT count(*) FROM attendees"_s).value(0).toInt();
     if (!isDone || count < size) {
         std::fprintf(stderr, "The download of %d stored %d attendees.\n", size, count);
@@ -201,20 +214,31 @@ double secondsPerAttendeeDownloaded(int size) {
 
 int main(int argc, char **argv) {
     const bench::Environment environment(argc, argv);
-    // First, before the large directories below fill the disk's cache and the heap. The small downloads come before
-    // and after the large one, so that a machine that slows or speeds up meanwhile weighs on both sides alike.
+    // First, before the large directories below fill the disk's cache and the heap. Each large download is set against
+    // the small ones on either side of it, so that a machine that slows or speeds up meanwhile weighs on both sides
+    // alike; of the three comparisons, the middle one is the figure, so that one slow spell cannot make it.
     {
-        std::vector<double> small;
-        const auto downloadSmall = [&small](int rounds) {
-            for (int round = 0; round < rounds; ++round)
+        constexpr int kLargeRounds = 3;
+        constexpr int kSmallOnEachSide = 2;
+        const auto downloadSmall = [] {
+            std::vector<double> small;
+            for (int round = 0; round < kSmallOnEachSide; ++round)
                 small.push_back(secondsPerAttendeeDownloaded(1'000));
+            return small;
         };
-        downloadSmall(3);
-        const double large = secondsPerAttendeeDownloaded(100'000);
-        downloadSmall(2);
-        if (large < 0 || std::ranges::any_of(small, [](double seconds) { return seconds < 0; }))
-            return 1;
-        bench::printRatio("attendee_download_growth", large / bench::median(small), 1.3);
+        std::vector<double> before = downloadSmall();
+        std::vector<double> growth;
+        for (int round = 0; round < kLargeRounds; ++round) {
+            const double large = secondsPerAttendeeDownloaded(100'000);
+            std::vector<double> after = downloadSmall();
+            std::vector<double> small = before;
+            small.insert(small.end(), after.begin(), after.end());
+            if (large < 0 || std::ranges::any_of(small, [](double seconds) { return seconds < 0; }))
+                return 1;
+            growth.push_back(large / (std::accumulate(small.begin(), small.end(), 0.0) / double(small.size())));
+            before = std::move(after);
+        }
+        bench::printRatio("attendee_download_growth", bench::median(growth), 1.3);
     }
     {
         Directory large(20'000);
