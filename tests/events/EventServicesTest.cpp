@@ -140,6 +140,25 @@ TEST(SessionRulesTest, AFarBoundRefusesNothing) {
     }
 }
 
+// A count of sessions is whole, so a bound with a fraction is its whole part: a maximum of 1.6 is one session, and a
+// minimum of 0.6 none.
+TEST(SessionRulesTest, ABoundWithAFractionIsItsWholePart) {
+    using enum PolicyAction;
+    using enum PolicyResult;
+    setFeatureFlag("Session Rules", true);
+    TestEvent test;
+    test.insert("entity_policies", {"oid", "policy_type", "parameters"},
+                {{"group", kEntityPolicyAssociated, R"({"minimum":0.6,"maximum":1.6})"}});
+    for (const QString oid : {"a", "b"}) {
+        test.add<Activity>({{"oid", oid}, {"name", oid}});
+        test.insert("entity_policy_memberships", {"oid", "entity_policy_oid", "entity_type", "entity_oid"},
+                    {{oid, "group", "activities", oid}});
+    }
+    Activity::findInDatabaseQueue(test.database, u"a"_s)->addToScheduleInDatabaseQueue(test.database);
+    EXPECT_EQ(LFEntityPolicyHelper::allowAction(Add, u"b"_s, u"activities"_s, test.event), AboveMaximum);
+    EXPECT_EQ(LFEntityPolicyHelper::allowAction(Remove, u"a"_s, u"activities"_s, test.event), Allowed);
+}
+
 struct VersionCheckTest : testing::Test, ConnectedServices {
     struct Shell : EventShell {
         void lockdownApplication() override { ++lockdowns; }

@@ -4,6 +4,8 @@
 #include "foundation/Json.h"
 #include "foundation/OutsideValues.h"
 
+#include <cmath>
+
 namespace qh {
 
 const EntityClass &EntityPolicy::entityClass() {
@@ -23,7 +25,11 @@ int EntityPolicy::bound(const QString &name) const {
         return std::numeric_limits<int>::max();
     // A bound past an `int` holds as the farthest one: no count of sessions reaches it.
     constexpr int kLeast = std::numeric_limits<int>::min(), kMost = std::numeric_limits<int>::max();
-    return outside::clamped<int>(lf_numberWithKey(parameters, name), kLeast, kMost).value_or(0);
+    // A count of sessions is whole: a bound with a fraction is its whole part.
+    Value bound = lf_numberWithKey(parameters, name);
+    if (bound.type() == Value::Type::Real && std::isfinite(bound.toReal()))
+        bound = std::trunc(bound.toReal());
+    return outside::clamped<int>(bound, kLeast, kMost).value_or(0);
 }
 
 const EntityClass &EntityPolicyMembership::entityClass() {
