@@ -264,7 +264,7 @@ void KVQSocialContentViewController::presentSocialContentCommentsForItemAtIndex(
         if (auto *cell = dynamic_cast<LFSocialContentTableViewCell *>(m_table->cellAt(IndexPath{0, *row})))
             cell->setTotalComments(item->commentsTotalComments());
     });
-    comments->didFailToPostCommentToRemovedPost.connect(this, [this, weakItem] {
+    comments->didFailToPostCommentToRemovedPost.connect(this, [this, weakItem, thread = std::weak_ptr(comments)] {
         const auto item = weakItem.lock();
         if (const std::optional<int> row = item ? m_model->indexOfSocialContentItem(*item) : std::nullopt) {
             m_model->removeItemAtIndex(*row);
@@ -272,7 +272,10 @@ void KVQSocialContentViewController::presentSocialContentCommentsForItemAtIndex(
             changes.removedIndexPaths = {IndexPath{0, *row}};
             m_table->applyChanges(changes);
         }
-        KVQNavigator::sharedInstance().popViewController();
+        // The thread's screen goes, unless the user has opened another over it meanwhile.
+        KVQNavigator &navigator = KVQNavigator::sharedInstance();
+        if (const auto shown = thread.lock(); shown && navigator.topViewController() == shown)
+            navigator.popViewController();
     });
     KVQNavigator::sharedInstance().pushViewController(comments);
 }

@@ -666,6 +666,27 @@ TEST_F(FeedScreen, CommentingOnARemovedPostTakesItOutOfTheFeed) {
     EXPECT_TRUE(doesNotSee(u"45 Comments"_s));
 }
 
+// The refusal takes the thread's own screen away, not one that the user has opened over it while it was on its way.
+TEST_F(FeedScreen, ARemovedPostsThreadAnsweredLateLeavesTheScreenOpenedOverIt) {
+    openAllActivity();
+    ASSERT_TRUE(sees(u"45 Comments"_s));
+    services.send(u"DELETE"_s, u"/control/events/northlight/feed/posts/300"_s);
+    services.stall({.path = u"/comments"_s, .method = u"GET"_s});
+    tap(u"45 Comments"_s);
+    ASSERT_TRUE(waitUntil([&] {
+        return dynamic_cast<LFSocialContentCommentsViewController *>(navigator().topViewController().get()) &&
+               !services.requests(u"/comments"_s).isEmpty();
+    }));
+    const auto over = std::make_shared<ViewController>();
+    navigator().pushViewController(over);
+    settle();
+    services.release();
+    ASSERT_TRUE(waitUntil([&] { return isPromptShown(); }));
+    answer(u"OK"_s);
+    settle();
+    EXPECT_EQ(navigator().topViewController(), over);
+}
+
 TEST_F(FeedScreen, APostOfOneEndlessWordIsShownWrappedAndCutShort) {
     const QString word = u"Hello"_s + QString(200'000, u'o');
     services.send(u"POST"_s, u"/control/events/northlight/feed/posts"_s, Value::Object{{"content", word}});
