@@ -267,7 +267,13 @@ Change randomChange(const Value &answer, const std::function<int(int)> &below, c
     QList<FieldChange> picked;
     QStringList names;
     for (int count = 1 + below(3); count > 0; --count) {
-        picked.append(all[below(int(all.size()))]);
+        const FieldChange &change = all[below(int(all.size()))];
+        // One change of the top level at most: a second works on the first one's answer, and the two may make a real
+        // answer again, such as the list's first row alone, which rightly takes the other rows away.
+        const auto isTopLevel = [](const FieldChange &each) { return each.where == u"answer"; };
+        if (isTopLevel(change) && std::ranges::any_of(picked, isTopLevel))
+            continue;
+        picked.append(change);
         names.append(picked.last().where + u": "_s + picked.last().kind);
     }
     const auto edit = [picked](const Value &real) {
