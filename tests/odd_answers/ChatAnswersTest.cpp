@@ -177,9 +177,16 @@ QStringList keptMessages(ChatAnswers &test) {
     return rows;
 }
 
+/// Jonas writes again. If Maya's app is then on the conversation, the message comes to it live, before and whatever
+/// the read's answers: it is waited for, so that what was kept before an odd answer holds it however slowly it came.
 void jonasWritesAgain(ChatAnswers &test, int round) {
-    EXPECT_EQ(test.jonas.send(u"Later %1"_s.arg(round), kMaya), std::nullopt);
+    const QString later = u"Later %1"_s.arg(round);
+    const bool live = test.maya && test.maya->manager.isSubscribedOnChannel(test.channel);
+    EXPECT_EQ(test.jonas.send(later, kMaya), std::nullopt);
     test.marksBeforeLater = test.marks;
+    if (live)
+        EXPECT_TRUE(waitUntil([&] { return test.messages().join(u'\n').contains(later); }, kReaderLimit))
+            << "a message sent to the open conversation never came";
 }
 
 /// The message is kept, shown as the preview of the one conversation with Jonas, unless a mark sent after it is, and
