@@ -7,6 +7,7 @@
 #include "foundation/strings/Strings.h"
 #include "foundation/texts/QuillhavenStrings.h"
 #include "kit/containers/NavigationController.h"
+#include "kit/controllers/ScreenInFront.h"
 #include "kit/overlays/ProgressOverlay.h"
 #include "model/DetailUrl.h"
 #include "model/event/Event.h"
@@ -71,8 +72,13 @@ void respondToMessagingPressed(KVQCardViewButton &button, const EntityPtr &entit
     button.setEnabled(false);
     ProgressOverlay::showIn(controller.view());
     const Job enableButton = guarded(&button, [&button] { button.setEnabled(true); });
-    const auto show = [&controller, enableButton](const ViewControllerPtr &conversation, const MaybeText &unreachable) {
+    // The conversation, or why there is none, is for the cards the user tapped on, while they still have them.
+    const ScreenInFront asked(controller);
+    const auto show = [&controller, enableButton, asked](const ViewControllerPtr &conversation,
+                                                         const MaybeText &unreachable) {
         ProgressOverlay::dismissIn(controller.view());
+        if (!asked.holds())
+            return enableButton();
         if (!conversation && unreachable) {
             KVQPopup(*unreachable, {}, enableButton);
             return;

@@ -4,6 +4,8 @@
 #include "features/messages/KVQMessagesInboxViewController.h"
 #include "features/messages/KVQMessagesViewController.h"
 #include "features/side_menu/SidebarBadges.h"
+#include "kit/controllers/Window.h"
+#include "kit/overlays/ProgressOverlay.h"
 #include "messaging/KVQMessagingManager.h"
 #include "model/event/Event.h"
 #include "model/users/User.h"
@@ -243,6 +245,34 @@ protected:
         closeSideMenu();
     }
 
+    /// Maya taps what opens the conversation with Jonas and, while the chat service holds its answer, opens the keynote
+    /// over that screen; then the answer comes. Then she goes back and taps it again.
+    void openTheKeynoteWhileTheConversationIsAskedFor(const QString &tapped) {
+        services.stall({.path = u"/chat/channels"_s});
+        services.clearRequests();
+        tap(tapped);
+        const QPointer overlay = find<ProgressOverlay>(u"progress_overlay"_s);
+        ASSERT_TRUE(overlay);
+        ASSERT_TRUE(waitUntil([&] { return !services.requests(u"/chat/channels"_s).isEmpty(); }));
+
+        ASSERT_TRUE(open(u"kv://detail/?tableName=activities&oid="_s + kKeynote));
+        settle();
+        const ViewControllerPtr keynote = KVQNavigator::sharedInstance().visibleViewController();
+        services.clearFaults();
+        ASSERT_TRUE(waitUntil([&] { return !overlay || !overlay->isActive(); })) << "the conversation never answered";
+        settle();
+        EXPECT_EQ(KVQNavigator::sharedInstance().visibleViewController().get(), keynote.get());
+        EXPECT_EQ(window().topmostViewController().get(), window().rootViewController().get());
+        EXPECT_FALSE(KVQMessagesViewController::isVisible());
+        saveScreenshot(u"%1-keynote-after-late-conversation"_s.arg(GetParam()));
+
+        // Back there, once it has loaded again.
+        goBack();
+        ASSERT_TRUE(doesNotSee("progress_overlay"));
+        tap(tapped);
+        EXPECT_TRUE(waitUntil([] { return KVQMessagesViewController::isVisible(); }));
+    }
+
     /// Maya logs out from the settings of the side menu, which is then closed.
     void logOut() {
         ASSERT_NO_FATAL_FAILURE(openSideMenu());
@@ -342,6 +372,20 @@ TEST_P(ChattingOnDevices, SigningInForTheFirstTimeWithMyMessagesOpenNamesTheSend
         return rows.size() == 1 && rows.first()->avatarImageView()->image().toImage() != standIn;
     })) << "his portrait never came";
     saveScreenshot(u"%1-inbox-after-first-sign-in"_s.arg(GetParam()));
+}
+
+// Maya asks for the conversation with Jonas, on his page or in My Messages, and, while the chat service is slow to open
+// it, opens the keynote over that screen: the conversation, once ready, leaves the keynote in front of her, and opens
+// when she asks again.
+TEST_P(ChattingOnDevices, AConversationReadyAfterAnotherScreenWasOpenedOverHisPageLeavesThatScreen) {
+    ASSERT_NO_FATAL_FAILURE(startChatting(kAttendee, jonas));
+    ASSERT_TRUE(open(u"kv://detail/?tableName=attendees&oid=%1"_s.arg(attendeeOidOf(jonas))));
+    openTheKeynoteWhileTheConversationIsAskedFor(u"Message"_s);
+}
+
+TEST_P(ChattingOnDevices, AConversationReadyAfterAnotherScreenWasOpenedOverMyMessagesLeavesThatScreen) {
+    ASSERT_NO_FATAL_FAILURE(openMyMessagesWithAMessageFromJonas());
+    openTheKeynoteWhileTheConversationIsAskedFor(u"Are you coming to the keynote?"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(On, ChattingOnDevices, testing::Values("phone", "tablet"), deviceName);

@@ -2,6 +2,7 @@
 #include "kit/containers/DrawerController.h"
 #include "kit/containers/SplitViewController.h"
 #include "kit/containers/TabBarController.h"
+#include "kit/controllers/ScreenInFront.h"
 #include "kit/controls/Button.h"
 #include "kit/controls/Label.h"
 #include "kit/controls/TextField.h"
@@ -427,6 +428,37 @@ TEST_F(Controllers, ACustomTransitionDecidesWhenItIsOver) {
     EXPECT_TRUE(root->presentedController());
     transition->context.complete();
     EXPECT_TRUE(doesNotSee("Badge content"));
+}
+
+// An answer that comes later is for the screen that asked while the user has it in front of them: not once they have
+// opened another screen over it, had one presented over the window, or gone back from it.
+TEST_F(Controllers, AScreenIsInFrontUntilAnotherIsOpenedOverItOrItGoes) {
+    struct Case {
+        const char *meanwhile;
+        std::function<void(NavigationController &, ViewController &asking)> change;
+        bool holds;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](NavigationController &, ViewController &) {}, true},
+        {"another pushed",
+         [this](NavigationController &stack, ViewController &) { stack.pushViewController(page("C")); }, false},
+        {"another presented by it",
+         [this](NavigationController &, ViewController &asking) { asking.present(page("M")); }, false},
+        {"another presented by the stack",
+         [this](NavigationController &stack, ViewController &) { stack.present(page("M")); }, false},
+        {"it popped", [](NavigationController &stack, ViewController &) { stack.popViewController(); }, false},
+    };
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.meanwhile);
+        const auto stack = showInStack(page("A"));
+        const auto asking = page("B");
+        stack->pushViewController(asking);
+        settle();
+        const ScreenInFront asked(*asking);
+        test.change(*stack, *asking);
+        settle();
+        EXPECT_EQ(asked.holds(), test.holds);
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "foundation/strings/Strings.h"
 #include "foundation/texts/QuillhavenStrings.h"
 #include "kit/containers/NavigationController.h"
+#include "kit/controllers/ScreenInFront.h"
 #include "kit/overlays/ProgressOverlay.h"
 #include "model/DetailUrl.h"
 #include "model/event/Event.h"
@@ -75,10 +76,13 @@ void LFDetailActionMessage::perform(QWidget *, const Job &completion) {
         return completion();
 
     const QPointer overlay = ProgressOverlay::showIn(presentationDelegate()->view());
+    // The conversation, or why there is none, is for the page the user tapped Message on, while they still have it.
+    const ScreenInFront asked(*presentationDelegate());
     const auto finish = [=, this](const ViewControllerPtr &screen, const MaybeText &unreachable) {
         if (overlay)
             overlay->dismiss(false);
-        showConversation(screen, unreachable);
+        if (asked.holds())
+            showConversation(screen, unreachable);
         completion();
     };
     port<Conversations>().makeConversationScreen(event(), entity(), guarded(Owner::forever().onMainThread(), finish));

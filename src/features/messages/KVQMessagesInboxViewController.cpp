@@ -4,6 +4,7 @@
 #include "foundation/texts/LFLocalizationAndAccessibilityManager.h"
 #include "foundation/texts/QuillhavenStrings.h"
 #include "kit/containers/NavigationController.h"
+#include "kit/controllers/ScreenInFront.h"
 #include "kit/controls/ImageView.h"
 #include "kit/controls/Label.h"
 #include "kit/overlays/ProgressOverlay.h"
@@ -181,17 +182,19 @@ void KVQMessagesInboxTableViewHandler::didSelectRow(TableView &table, IndexPath 
     const QPointer overlay = ProgressOverlay::showIn(host);
     table.setEnabled(false);
     const QPointer guardedTable = &table;
+    // The conversation opens over the list the user tapped, while they still have it in front of them.
+    const ScreenInFront asked(m_viewController);
     KVQMessagesViewController::messagesViewControllerWithEvent(
         event, attendee,
         guarded(&m_viewController,
-                [this, overlay, guardedTable](const std::shared_ptr<KVQMessagesViewController> &screen) {
+                [this, overlay, guardedTable, asked](const std::shared_ptr<KVQMessagesViewController> &screen) {
                     // Whatever came, the list takes taps again.
                     if (overlay)
                         overlay->dismiss();
                     if (guardedTable)
                         guardedTable->setEnabled(true);
                     NavigationController *stack = m_viewController.navigationController();
-                    if (!screen || !stack)
+                    if (!screen || !stack || !asked.holds())
                         return;
                     screen->setMessagesViewDelegate(this);
                     stack->pushViewController(screen);
