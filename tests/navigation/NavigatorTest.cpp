@@ -203,6 +203,43 @@ TEST_F(Navigator, WithTheLoginUpdateAnotherEventIsFetchedAndDownloaded) {
     EXPECT_THAT(shell.steps, ElementsAre("close", "directory"));
 }
 
+// The user, tired of waiting for the directory to give the event that a route names, leaves the open event for another
+// or for the directory: the answer, when it comes, leaves them where they went.
+TEST_F(Navigator, AnotherEventThatTheDirectoryGivesAfterTheUserLeftTheOpenOneIsNotSwitchedTo) {
+    setFeatureFlag("Login Update", true);
+    const SampleEvent sample;
+    auto &shell = installPort<EventShell, RecordingShell>();
+    auto &downloads = installPort<DirectoryDownloads, RecordingDownloads>();
+    std::optional<TestEvent> third;
+    const std::pair<const char *, std::function<void()>> leavings[] = {
+        {"for another event",
+         [&] {
+             third.emplace(Value::Object{{"oid", "third"}});
+         }},
+        {"for the directory", [] { Event::setSelectedEvent(nullptr); }},
+    };
+    for (const auto &[where, leave] : leavings) {
+        SCOPED_TRACE(where);
+        Event::setSelectedEvent(sample.event);
+        reports.clear();
+        shell.steps.clear();
+        downloads.oid.reset();
+        sample.services.clearRequests();
+        sample.services.stall({.path = u"/events/canopy"_s});
+        navigator().open("kv://notes?eventOid=canopy", record());
+        ASSERT_TRUE(waitUntil([&] { return !sample.services.requests(u"/events/canopy"_s).isEmpty(); }));
+        const MaybeText left = (leave(), Event::selectedEventOid());
+        sample.services.clearFaults();
+        ASSERT_TRUE(waitUntil([&] { return !reports.isEmpty(); }));
+        drainMainQueue();
+        EXPECT_THAT(reports, ElementsAre(false));
+        EXPECT_THAT(shell.steps, ElementsAre());
+        EXPECT_EQ(downloads.oid, std::nullopt);
+        EXPECT_EQ(Event::selectedEventOid(), left);
+        EXPECT_EQ(navigator().urlToOpenAfterEventLaunch(), std::nullopt);
+    }
+}
+
 // A route that names an event which the directory does not give leaves the open guide as it was, and says so.
 TEST_F(Navigator, ARouteOfAnEventThatCannotBeHadLeavesTheOpenGuide) {
     setFeatureFlag("Login Update", true);

@@ -8,6 +8,7 @@
 #include "detail/actions/AttendeeActions.h"
 #include "features/feed/LFSocialContentTableViewCell.h"
 #include "foundation/texts/QuillhavenStrings.h"
+#include "kit/controllers/ScreenInFront.h"
 #include "kit/overlays/Alert.h"
 #include "model/DetailUrl.h"
 #include "model/RecordProtocols.h"
@@ -137,7 +138,7 @@ MaybeText KVQSocialContentActions::sourceDescription(const KVQSocialContentItem 
 }
 
 void KVQSocialContentActions::handleTap(const KVQSocialContentItem &item, PostPart part,
-                                        const std::shared_ptr<Event> &event) {
+                                        const std::shared_ptr<Event> &event, ViewController &screen) {
     if (!item.isShare()) {
         if (shouldHandleTap(item))
             KVQOpenUrl(item.objectLink());
@@ -147,9 +148,12 @@ void KVQSocialContentActions::handleTap(const KVQSocialContentItem &item, PostPa
     case PostPart::Photo: {
         const auto imager = KVQSocialContentImager::imagerWithImageURL(item.imageURL(), item.objectID(),
                                                                        KVQSocialContentImager::defaultCacheFolder());
-        // The photo is in the feed's cache already, unless the list has yet to draw it.
-        imager->imageWithCompletion(
-            [imager](const QImage &photo) { KVQSocialContentPhotoViewer::displayPhotoImage(photo, [] {}); });
+        // The photo is in the feed's cache already, unless the list has yet to draw it. One that comes only after the
+        // user has gone on, or opened another screen over this one, is not put over where they are now.
+        imager->imageWithCompletion([imager, asked = ScreenInFront(screen)](const QImage &photo) {
+            if (asked.holds())
+                KVQSocialContentPhotoViewer::displayPhotoImage(photo, [] {});
+        });
         return;
     }
     case PostPart::Author: {
@@ -179,11 +183,13 @@ bool KVQSocialContentActions::shouldHandleTap(const KVQSocialContentItem &item) 
 
 void KVQSocialContentActions::connectTaps(LFSocialContentTableViewCell &cell,
                                           const std::weak_ptr<KVQSocialContentItem> &item,
-                                          const std::shared_ptr<Event> &event) {
-    const auto route = [item, event](PostPart part) {
-        return [item, event, part] {
-            if (const auto post = item.lock())
-                handleTap(*post, part, event);
+                                          const std::shared_ptr<Event> &event, ViewController &screen) {
+    const auto route = [item, event, screen = screen.weak_from_this()](PostPart part) {
+        return [item, event, screen, part] {
+            const auto post = item.lock();
+            const auto shown = screen.lock();
+            if (post && shown)
+                handleTap(*post, part, event, *shown);
         };
     };
     cell.photoTapped.connect(cell.untilReuse(), route(PostPart::Photo));

@@ -38,12 +38,15 @@ struct KVQSocialContentActions {
     /// A shared post opens its author's attendee page, or offers the attendee list to someone who does not belong to
     /// the event, and anything but its photo opens what was shared. An outside post opens its link wherever it is
     /// tapped. A plain post does nothing. The photo of a shared post opens in the photo viewer.
-    static void handleTap(const KVQSocialContentItem &item, PostPart part, const std::shared_ptr<Event> &event);
+    /// The photo opens only while `screen`, where it was tapped, is still what the user has in front of them.
+    static void handleTap(const KVQSocialContentItem &item, PostPart part, const std::shared_ptr<Event> &event,
+                          ViewController &screen);
     /// Whether a tap on the post's row does anything: on a shared post always, on an outside one with a link.
     static bool shouldHandleTap(const KVQSocialContentItem &item);
-    /// Sends the taps on the row's parts to `handleTap`, while the post lives and the row shows it.
+    /// Sends the taps on the row's parts to `handleTap`, while the post and `screen`, which shows the row, live and the
+    /// row shows the post.
     static void connectTaps(LFSocialContentTableViewCell &cell, const std::weak_ptr<KVQSocialContentItem> &item,
-                            const std::shared_ptr<Event> &event);
+                            const std::shared_ptr<Event> &event, ViewController &screen);
     /// "activity" gives "Activity", "session_track" "SessionTrack".
     static QString classNameOfType(const QString &type);
     /// Where a share comes from: the name of the entity it names, else the event's, else nothing; absent for a post

@@ -212,7 +212,7 @@ Cell *KVQSocialContentViewController::cellForRow(TableView &table, IndexPath ind
                 m_lastSelectedContentItem = item;
         });
     }
-    KVQSocialContentActions::connectTaps(*cell, weakItem, m_model->event());
+    KVQSocialContentActions::connectTaps(*cell, weakItem, m_model->event(), *this);
     if (item->hasPhoto())
         renderPhoto(cell, item);
     return cell;

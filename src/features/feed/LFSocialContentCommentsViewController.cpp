@@ -142,7 +142,7 @@ Cell *LFSocialContentCommentsViewController::cellForRow(TableView &table, IndexP
                                        [this, item] { KVQSocialContentActions::likeButtonTapped(item, m_event); });
         cell->flagButtonTapped.connect(
             cell->untilReuse(), [this, item] { KVQSocialContentActions::flagButtonTapped(item, m_event, view()); });
-        KVQSocialContentActions::connectTaps(*cell, item, m_event);
+        KVQSocialContentActions::connectTaps(*cell, item, m_event, *this);
         return cell;
     }
     case LFSocialContentCommentsModel::Row::Kind::ViewPrevious:

@@ -205,7 +205,8 @@ KVQNotesController::KVQNotesController() {
     });
     notifications().observe(kKVQUserAggregateReloadFailure, this, [this](const Notice &) {
         if (tableView() && tableView()->refreshControl()->isRefreshing()) {
-            showConnectionFailure();
+            if (m_refreshAsked && m_refreshAsked->holds())
+                showConnectionFailure();
             endRefreshing();
         }
     });
@@ -452,6 +453,7 @@ void KVQNotesController::refreshPulled() {
         showConnectionFailure();
         endRefreshing();
     } else if (isEventUserSignedIn()) {
+        m_refreshAsked.emplace(*this);
         runEventProcess(kKVQAggregateSync);
     } else {
         endRefreshing();

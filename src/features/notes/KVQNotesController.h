@@ -3,6 +3,7 @@
 #include "cards/cells/KVQSwipeToDeleteCardViewCell.h"
 #include "features/notes/KVQNotesModel.h"
 #include "kit/Animation.h"
+#include "kit/controllers/ScreenInFront.h"
 #include "kit/controls/TextView.h"
 #include "lists/table_list/KVQSwipeToDeleteTableViewController.h"
 #include "navigation/screens/ScreenProtocols.h"
@@ -120,6 +121,8 @@ private:
     QPointer<View> m_listView;
     QPointer<KVQNotesDetailView> m_detailView;
     QPointer<TextView> m_textView;
+    /// Where the user pulled to refresh: a failure is told only while they are still there.
+    std::optional<ScreenInFront> m_refreshAsked;
 };
 
 } // namespace qh

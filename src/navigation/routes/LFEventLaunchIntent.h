@@ -20,7 +20,8 @@ class LFEventLaunchIntent : public LFIntent, public MainThreadObject {
 public:
     explicit LFEventLaunchIntent(QString eventOid) : m_eventOid(std::move(eventOid)) {}
 
-    /// Reports once the event is fetched, before the switch: failure, with an alert, when there is no such event.
+    /// Reports once the event is fetched, before the switch: failure, with an alert, when there is no such event, and
+    /// failure, without a switch, when another event or none is open by then.
     void runActionWithPresenter(const LFIntentPresententation &presenter, OpenCompletion completion = {}) override;
 
 private:

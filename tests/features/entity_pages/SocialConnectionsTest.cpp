@@ -123,4 +123,45 @@ TEST_F(SocialConnections, AConnectAnsweredWithoutTheNetworkSaysItCouldNot) {
     EXPECT_TRUE(find<Button>("social_connection_linkedin")->isEnabled());
 }
 
+// A refusal that comes after the user opened another screen over the page says nothing over that screen; back on the
+// page, the network can be tapped again, and then it says why.
+TEST_F(SocialConnections, ARefusalAnsweredAfterTheUserWentOnSaysNothingWhereTheyWent) {
+    Value::Array networks;
+    for (const QString &service : {u"linkedin"_s, u"twitter"_s})
+        networks.append(Value::Object{{"service", service},
+                                      {"status", "unconnected"},
+                                      {"link_required", true},
+                                      {"link_url", "/account/profile#social"},
+                                      {"message_required", false},
+                                      {"connect_url", u"/client/v3/user/events/%1/social_connections/contact-jonas/%2/"
+                                                      "connect"_s.arg(guide.oid, service)}});
+    ASSERT_EQ(guide.services
+                  .send(u"PUT"_s,
+                        u"/control/client/v3/user/events/%1/social_connections/contact-jonas?access_token=%2"_s.arg(
+                            guide.oid, guide.services.accessToken()),
+                        Value::Object{{"services", networks}})
+                  .status,
+              200);
+    openPage("attendees", "attendee-jonas");
+    ASSERT_TRUE(waitUntil([&] { return find<Button>("social_connection_linkedin"); }));
+    const QPointer<Button> linkedin = find<Button>("social_connection_linkedin");
+    guide.services.stall({.path = u"linkedin/connect"_s});
+    tap(linkedin);
+    ASSERT_TRUE(waitUntil([&] { return !guide.services.requests(u"linkedin/connect"_s).isEmpty(); }));
+    push(std::make_shared<ProbeScreen>(u"Over the page"_s));
+    guide.services.clearFaults();
+    ASSERT_TRUE(waitUntil([&] { return linkedin && linkedin->isEnabled(); })) << "the refusal never came";
+    settle();
+    EXPECT_FALSE(isPromptShown());
+    saveScreenshot("social-connection-refused-elsewhere");
+
+    navigator().popViewController(false);
+    ASSERT_TRUE(sees("social_connection_linkedin"));
+    tap("social_connection_linkedin");
+    EXPECT_EQ(promptTexts(), QStringList({"Add Your Profile Link",
+                                          "Before you can connect on LinkedIn, add the link to your own profile.",
+                                          "Cancel", "Update Profile"}));
+    answer("Cancel");
+}
+
 } // namespace qh::test

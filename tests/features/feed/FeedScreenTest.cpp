@@ -7,6 +7,7 @@
 #include "features/feed/LFSocialContentCommentsViewController.h"
 #include "features/feed/LFSocialContentTableViewCell.h"
 #include "foundation/Json.h"
+#include "kit/controllers/Window.h"
 #include "kit/controls/Button.h"
 #include "kit/controls/ImageView.h"
 #include "kit/controls/Label.h"
@@ -14,6 +15,7 @@
 #include "kit/overlays/ProgressOverlay.h"
 #include "kit/scrolling/TableView.h"
 #include "model/users/User.h"
+#include "platform/Dispatch.h"
 #include "platform/Home.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Port.h"
@@ -600,7 +602,8 @@ TEST_F(FeedScreen, ASharedPlaceOnAFloorPlanOpensThePlan) {
          {"object", Value::Object{{"content", "Seats left"}}},
          {"target", Value::Object{{"id", "room-main"}, {"objectType", "location"}}}});
     ASSERT_TRUE(share);
-    KVQSocialContentActions::handleTap(*share, KVQSocialContentActions::PostPart::Other, Event::selectedEvent());
+    KVQSocialContentActions::handleTap(*share, KVQSocialContentActions::PostPart::Other, Event::selectedEvent(),
+                                       *navigator().topViewController());
     EXPECT_EQ(lastRoute().toStdString(), "kv://detail/?tableName=maps&locationOid=room-main");
 }
 
@@ -756,6 +759,77 @@ TEST_F(FeedScreen, APostsPhotoOpensFullScreen) {
     look(u"feed-photo"_s);
     tap(u"photo_viewer_photo"_s);
     EXPECT_TRUE(doesNotSee(u"photo_viewer_photo"_s));
+}
+
+// A photo that the device has yet to fetch when it is tapped opens once it has come, but only over the feed: not over
+// a screen that the user opened meanwhile over the feed, or over the window. Back on the feed, it opens.
+TEST_F(FeedScreen, APhotoThatComesAfterTheUserWentOnDoesNotOpenWhereTheyWent) {
+    services.send(u"POST"_s, u"/control/events/northlight/feed/posts"_s,
+                  Value::Object{{"content", "Doors open"}, {"photo", "scene-3.jpg"}});
+    openAllActivity();
+    const auto rowWithPhoto = [this]() -> LFSocialContentTableViewCell * {
+        for (auto *cell : findAll<LFSocialContentTableViewCell>()) {
+            // The placeholder stands in until the photo comes.
+            if (cell->captionLabel->text() == u"Doors open"_s &&
+                cell->photoView->contentMode() == ContentMode::AspectFill &&
+                !cell->photoView->visibleRegion().isEmpty())
+                return cell;
+        }
+        return nullptr;
+    };
+    ASSERT_TRUE(waitUntil([&] { return rowWithPhoto(); }));
+    // The row shows its small copy; the photo itself is to be fetched again.
+    QDirIterator photos(Home::cachesFolder() + u"/Social Feed"_s, {u"*scene-3*"_s}, QDir::Files,
+                        QDirIterator::Subdirectories);
+    QString photo;
+    while (photos.hasNext() && photo.isEmpty()) {
+        const QString path = photos.next();
+        if (!path.contains(u"_preview"_s))
+            photo = path;
+    }
+    ASSERT_FALSE(photo.isEmpty());
+
+    struct Elsewhere {
+        const char *name;
+        std::function<void()> goThere, comeBack;
+    };
+    const Elsewhere places[] = {
+        {"over-the-feed", [this] { push(std::make_shared<ProbeScreen>(u"Over the feed"_s)); },
+         [this] { navigator().popViewController(false); }},
+        {"over-the-window",
+         [this] {
+             window().topmostViewController()->present(std::make_shared<ProbeScreen>(u"Over the window"_s), false);
+         },
+         [this] { window().topmostViewController()->dismiss(false); }},
+    };
+    for (const Elsewhere &place : places) {
+        SCOPED_TRACE(place.name);
+        ASSERT_TRUE(QFile::remove(photo));
+        services.stall({.path = u"/scene-3.jpg"_s});
+        services.clearRequests();
+        LFSocialContentTableViewCell *row = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (row = rowWithPhoto()) != nullptr; }));
+        tap(row->photoView);
+        ASSERT_TRUE(waitUntil([&] { return !services.requests(u"/scene-3.jpg"_s).isEmpty(); }));
+        place.goThere();
+        settle();
+        const ViewControllerPtr there = window().topmostViewController();
+        services.clearFaults();
+        // The photo is kept as it comes, and then read for the viewer.
+        ASSERT_TRUE(waitUntil([&] { return QFile::exists(photo); }));
+        ASSERT_TRUE(waitForWorkers(std::chrono::seconds(30)));
+        settle();
+        EXPECT_TRUE(doesNotSee(u"photo_viewer_photo"_s));
+        EXPECT_EQ(window().topmostViewController().get(), there.get());
+        look(u"feed-photo-late-%1"_s.arg(QString::fromLatin1(place.name)));
+
+        place.comeBack();
+        ASSERT_TRUE(waitUntil([&] { return (row = rowWithPhoto()) != nullptr; }));
+        tap(row->photoView);
+        ASSERT_TRUE(sees(u"photo_viewer_photo"_s));
+        tap(u"photo_viewer_photo"_s);
+        ASSERT_TRUE(doesNotSee(u"photo_viewer_photo"_s));
+    }
 }
 
 TEST_F(FeedScreen, AFeedThatCannotLoadOffersToStartTheConversation) {

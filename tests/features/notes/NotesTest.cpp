@@ -431,6 +431,32 @@ TEST_F(Notes, PullingToRefreshOfflineSaysSo) {
     EXPECT_TRUE(sees("Please check your device's connectivity to complete this action."));
 }
 
+// The user pulls to refresh and, while the sync runs, opens what a note is about: a sync that fails then says nothing
+// over that page, and the list no longer spins when they come back. One that fails while they stay says so.
+TEST_F(Notes, ARefreshThatFailsAfterTheUserWentOnSaysNothingWhereTheyWent) {
+    routes().from("kv://elsewhere").toViewController([](const Url &) { return std::make_shared<ProbeScreen>(); });
+    writeNote(kSessions, sample::kKeynote, "Bring the slides");
+    const auto screen = openNotes();
+    RefreshControl &refresh = *screen->tableView()->refreshControl();
+    const auto pull = [&] {
+        refresh.beginRefreshing();
+        refresh.triggered.notify();
+    };
+    pull();
+    ASSERT_TRUE(open("kv://elsewhere"));
+    notifications().post(kKVQUserAggregateReloadFailure);
+    settle();
+    EXPECT_FALSE(isPromptShown());
+    goBack();
+    ASSERT_TRUE(waitUntil([&] { return screen->isOnScreen(); }));
+    EXPECT_FALSE(refresh.isRefreshing());
+
+    pull();
+    notifications().post(kKVQUserAggregateReloadFailure);
+    EXPECT_TRUE(sees("Please check your device's connectivity to complete this action."));
+    EXPECT_FALSE(refresh.isRefreshing());
+}
+
 TEST_F(Notes, WithoutAnEventTheMailIsPlain) {
     const KVQEmailNotesExporter exporter;
     EXPECT_EQ(exporter.emailSubjectForEvent(nullptr), "Event notes");

@@ -4,9 +4,11 @@
 #include "foundation/strings/Strings.h"
 #include "foundation/texts/QuillhavenStrings.h"
 #include "kit/Layout.h"
+#include "kit/controllers/ScreenInFront.h"
 #include "kit/controls/Button.h"
 #include "model/event/Event.h"
 #include "model/users/User.h"
+#include "navigation/KVQNavigator.h"
 #include "navigation/alerts/KVQAlertQueue.h"
 #include "navigation/alerts/KVQLoginAlertView.h"
 #include "navigation/routes/Routes.h"
@@ -82,6 +84,13 @@ bool isSignedIn() {
 std::shared_ptr<KVQSocialSharing> socialSharing() {
     const auto store = KVQEventContextStore::current();
     return store ? store->socialSharing() : nullptr;
+}
+
+/// The screen in front that shows the row, where a tap on it was made; none when the row is not on that screen.
+std::optional<ScreenInFront> screenShowing(const QWidget &row) {
+    const ViewControllerPtr visible = KVQNavigator::sharedInstance().visibleViewController();
+    const QWidget *page = visible ? visible->viewIfLoaded() : nullptr;
+    return page && page->isAncestorOf(&row) ? std::optional(ScreenInFront(*visible)) : std::nullopt;
 }
 
 } // namespace
@@ -181,14 +190,17 @@ void KVQSocialConnectionsView::connectOn(const QString &service) {
             }
         }
     };
+    // Why it failed is told on the page where the user tapped, while they still have it in front of them.
+    const std::optional<ScreenInFront> asked = screenShowing(*this);
     sharing->connectWithContact(
         *contactOid, service, guarded(this, answered),
-        guarded(this, [this, answered, service](const KVQSharingServicePtr &held, const MaybeError &error) {
+        guarded(this, [this, answered, service, asked](const KVQSharingServicePtr &held, const MaybeError &error) {
             if (held)
                 answered(held);
             else if (Button *button = buttonForService(service))
                 button->setEnabled(true);
-            didFailToConnect(service, error);
+            if (!asked || asked->holds())
+                didFailToConnect(service, error);
         }));
 }
 
