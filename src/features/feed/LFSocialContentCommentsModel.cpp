@@ -82,18 +82,38 @@ void LFSocialContentCommentsModel::list(const LFSocialContentCommentItem &commen
         m_listedOids.insert(*oid);
 }
 
-Changeset LFSocialContentCommentsModel::processFetchedComments(const HttpReply &reply) {
-    Changeset changes;
+LFSocialContentCommentsModel::Page LFSocialContentCommentsModel::readPage(const HttpReply &reply) {
+    Page page;
     // A page without its list of comments is none, nor one with entries of which none is a comment: the thread stays
     // as it is, and "View Previous" asks for the same page again.
     if (reply.error || !reply.object[u"data"_s].isArray())
-        return changes;
+        return page;
     const Value::Array entries = reply.object[u"data"_s].toArray();
     if (!entries.isEmpty() && std::ranges::none_of(entries, [](const Value &entry) { return entry.isObject(); }))
+        return page;
+    page.isPage = true;
+    page.next = reply.object[u"links"_s][u"next"_s].asText();
+    if (page.next && page.next->isEmpty())
+        page.next.reset();
+    const QList<Value::Object> resources = outside::objects(reply.object[u"data"_s], u"the comments");
+    page.comments.reserve(resources.size());
+    for (const Value::Object &resource : resources) {
+        auto comment = LFSocialContentCommentItem::commentItemWithDictionary(resource);
+        if (!comment || !outside::id(resource.value(u"attributes"_s)[u"oid"_s])) {
+            logWarn("Passed over a comment of the thread without an oid");
+            continue;
+        }
+        MaybeText oid = comment->oid();
+        page.comments.append({std::move(comment), std::move(oid)});
+    }
+    return page;
+}
+
+Changeset LFSocialContentCommentsModel::listPage(Page page) {
+    Changeset changes;
+    if (!page.isPage)
         return changes;
-    MaybeText next = reply.object[u"links"_s][u"next"_s].asText();
-    if (next && next->isEmpty())
-        next.reset();
+    MaybeText next = std::move(page.next);
     // An older page that names one asked for already would bring the same comments at every "View Previous".
     if (next && m_askedPages.contains(m_httpClient.pageKey(*next))) {
         logError("The thread's older page names a page already read; the thread ends there");
@@ -107,16 +127,15 @@ Changeset LFSocialContentCommentsModel::processFetchedComments(const HttpReply &
         added.append({Row::Kind::ViewPrevious});
     }
     m_viewPreviousUrl = next;
-    for (const Value::Object &resource : outside::objects(reply.object[u"data"_s], u"the comments")) {
-        auto comment = LFSocialContentCommentItem::commentItemWithDictionary(resource);
-        if (!comment || !outside::id(resource.value(u"attributes"_s)[u"oid"_s])) {
-            logWarn("Passed over a comment of the thread without an oid");
-            continue;
+    added.reserve(added.size() + page.comments.size());
+    for (auto &[comment, oid] : page.comments) {
+        // A comment listed already, on this page or an earlier one, is not listed again; one without an oid equals
+        // only itself, and is new.
+        if (oid && !oid->isEmpty()) {
+            if (m_listedOids.contains(*oid))
+                continue;
+            m_listedOids.insert(*oid);
         }
-        // A comment listed already, on this page or an earlier one, is not listed again.
-        if (isListed(*comment))
-            continue;
-        list(*comment);
         added.append({Row::Kind::Comment, std::move(comment)});
     }
     // Below "View Previous", or below the post; a new "View Previous" heads what is added.
@@ -148,9 +167,17 @@ void LFSocialContentCommentsModel::fetchPage(const QString &url, Completion comp
     m_httpClient.fetchCommentPageAtUrl(url, [this, alive = std::weak_ptr(m_alive), completion](const HttpReply &reply) {
         if (alive.expired())
             return;
-        const Changeset changes = processFetchedComments(reply);
-        if (completion)
-            completion(changes, reply);
+        // A page may hold thousands of comments: they are read on a worker, and listed on the main thread.
+        m_pageReader.async([this, alive, completion, reply] {
+            auto page = std::make_shared<Page>(readPage(reply));
+            mainQueue().async([this, alive, completion, reply, page] {
+                if (alive.expired())
+                    return;
+                const Changeset changes = listPage(std::move(*page));
+                if (completion)
+                    completion(changes, reply);
+            });
+        });
     });
 }
 

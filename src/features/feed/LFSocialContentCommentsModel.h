@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/scrolling/Changeset.h"
+#include "platform/Dispatch.h"
 #include "sync/feed/KVQSocialContentHTTPClient.h"
 #include "sync/feed/KVQSocialContentItem.h"
 
@@ -70,8 +71,19 @@ public:
     std::optional<int> addCommentItem(const LFSocialContentCommentItem::Ptr &comment);
 
 private:
+    /// A page of the thread as read from its answer, before its comments are listed.
+    struct Page {
+        /// False when the answer is no page of comments: then nothing changes.
+        bool isPage = false;
+        MaybeText next;
+        /// Each with its oid as the thread compares it, if it has one.
+        QList<std::pair<LFSocialContentCommentItem::Ptr, MaybeText>> comments;
+    };
+
     void fetchPage(const QString &url, Completion completion);
-    Changeset processFetchedComments(const HttpReply &reply);
+    /// On any thread.
+    static Page readPage(const HttpReply &reply);
+    Changeset listPage(Page page);
     int commentInsertionIndex() const;
     std::optional<int> viewPreviousRow() const;
     bool isListed(const LFSocialContentCommentItem &comment) const;
@@ -87,6 +99,8 @@ private:
     /// The pages of the thread asked for since its newest, that one included.
     QSet<QString> m_askedPages;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    /// Reads the pages as they come, in that order, off the main thread.
+    SerialQueue m_pageReader{u"comments.pages"_s};
 };
 
 } // namespace qh
