@@ -1,6 +1,7 @@
 // Time from the start of a process to the painted directory screen, against a bare window, and peak memory. The rows
 // follow later, when the listing has come and the loading overlay has had its 0.75 seconds. And the time to the first
-// painted frame of the app's splash, which must not wait for the databases.
+// painted frame of the app's splash, which must not wait for the databases, against the same program painting the
+// bare window.
 
 #include "support/Ratio.h"
 
@@ -130,12 +131,13 @@ int main(int argc, char **argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("XDG_RUNTIME_DIR", home.path().toUtf8());
     const qh::test::LocalServices services;
-    Samples app, splash, bare;
+    Samples app, splash, bare, loaded;
     const QStringList child{QCoreApplication::applicationDirPath() + "/app-start", home.path(), services.origin()};
     for (int round = 0; round < kRounds; ++round) {
         if (!app.addRunOf(child + QStringList{"search_bar"}) ||
             !splash.addRunOf(child + QStringList{"Application Splash Screen"}) ||
-            !bare.addRunOf({QCoreApplication::applicationDirPath() + "/bare-window"})) {
+            !bare.addRunOf({QCoreApplication::applicationDirPath() + "/bare-window"}) ||
+            !loaded.addRunOf(child + QStringList{"-"})) {
             std::fprintf(stderr, "cold_start: too many runs failed\n");
             return EXIT_FAILURE;
         }
@@ -146,8 +148,10 @@ int main(int argc, char **argv) {
     printRatio("start_memory", median(app.peaks) / median(bare.peaks), 3);
     // The splash is painted by the main thread alone, waiting for no other, so its time is the main thread's own:
     // where the processors are all taken, a process of several threads has its main thread wait for one far longer
-    // than a process of one, for the same work, and the bare window has one.
-    printRatio("first_frame", median(splash.ownTimes) / median(bare.ownTimes), 1.8);
+    // than a process of one, for the same work, and the bare window has one. It is set against the same program's
+    // bare window: both pay to load the program, which other programs' use of memory slows far more than it slows the
+    // small window's, and what is left is what the app does before its first frame.
+    printRatio("first_frame", median(splash.ownTimes) / median(loaded.ownTimes), 1.4);
     // Measured, but a run that failed is a fault all the same.
-    return app.failures + splash.failures + bare.failures > 0 ? EXIT_FAILURE : EXIT_SUCCESS;
+    return app.failures + splash.failures + bare.failures + loaded.failures > 0 ? EXIT_FAILURE : EXIT_SUCCESS;
 }
