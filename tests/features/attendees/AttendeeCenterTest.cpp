@@ -7,6 +7,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/http/Reachability.h"
 #include "support/foundation/FeatureFlags.h"
+#include "support/platform/Recorders.h"
 #include "sync/accounts/WebAuthFlow.h"
 #include "sync/attendees/KVQAttendeeListDownloadOperation.h"
 #include "sync/contacts/ContactSharing.h"
@@ -161,6 +162,47 @@ TEST_F(AttendeeCenterTest, AFailedHideSaysSoAndChangesNothing) {
     answer("Yes");
     EXPECT_EQ(promptTexts().value(0), "Connection Failure");
     EXPECT_EQ(downloads, 0);
+}
+
+TEST_F(AttendeeCenterTest, AHideThatFailsAfterTheUserWentOnSaysNothingWhereTheyWent) {
+    sample.signIn(sample::kAttendee);
+    int &downloads = countRuns(u"attendee_list_sync"_s);
+    openDirectory();
+    sample.services.stall({.path = "hide.json"});
+    tap("attendees_settings");
+    answer("Hide on Attendee list");
+    answer("Yes");
+    ASSERT_TRUE(waitUntil([&] { return !sample.services.requests("hide.json").isEmpty(); }));
+    push(std::make_shared<ProbeScreen>(u"Over the centre"_s));
+    const LogRecorder log;
+    // The held request's connection closes with the services.
+    sample.services.stop();
+    ASSERT_TRUE(waitUntil([&] { return isPromptShown() || log.contains("visibility on the attendee list failed"); }));
+    settle();
+    EXPECT_FALSE(isPromptShown());
+    EXPECT_EQ(downloads, 0);
+    saveScreenshot("attendee-hide-failed-elsewhere");
+    sample.services.start();
+}
+
+TEST_F(AttendeeCenterTest, AHideAnsweredAfterASignOutSyncsNothing) {
+    sample.signIn(sample::kAttendee);
+    int &downloads = countRuns(u"attendee_list_sync"_s);
+    int &profiles = countRuns(u"user_info_sync_operation_event_level"_s);
+    openDirectory();
+    sample.services.stall({.path = "hide.json"});
+    tap("attendees_settings");
+    answer("Hide on Attendee list");
+    answer("Yes");
+    ASSERT_TRUE(waitUntil([&] { return !sample.services.requests("hide.json").isEmpty(); }));
+    sample.event->user()->logout();
+    const LogRecorder log;
+    sample.services.clearFaults();
+    ASSERT_TRUE(
+        waitUntil([&] { return downloads + profiles > 0 || log.contains("after the event or the user changed"); }));
+    settle();
+    EXPECT_EQ(downloads, 0);
+    EXPECT_EQ(profiles, 0);
 }
 
 TEST_F(AttendeeCenterTest, WithoutNearbyAttendeesThereIsNoSegment) {

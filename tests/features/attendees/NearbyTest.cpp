@@ -13,6 +13,8 @@
 #include "support/platform/FakeClock.h"
 
 #include <QLabel>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QTest>
 
 namespace qh::test {
@@ -27,7 +29,7 @@ const QString kEve = u"64b7e0c1a2f34d5e6f708195"_s;
 const QString kStranger = u"64b7e0c1a2f34d5e6f708196"_s;
 
 /// Sightings as a presence store hands them out.
-struct GivenPresence final : KVQPresence {
+struct GivenPresence : KVQPresence {
     void updateWithPresenceObjects(const Value::Array &) override {}
     Value::Array presenceObjects() override { return records; }
     Value::Array mostRecentPresenceObjects() override { return records; }
@@ -38,6 +40,15 @@ struct GivenPresence final : KVQPresence {
     void registerUpdatesNotificationReceiver(const QObject *, NotificationCenter::Observer) override {}
     void unregisterUpdatesNotificationReceiver(const QObject *) override {}
     Value::Array records;
+};
+
+/// A store whose reading ends only once it is let go.
+struct HeldPresence final : GivenPresence {
+    Value::Array mostRecentPresenceObjects() override {
+        letGo.acquire();
+        return records;
+    }
+    QSemaphore letGo;
 };
 
 class Nearby : public NavigationTest {
@@ -89,6 +100,28 @@ TEST_F(Nearby, TheModelListsTheEventsKnownAttendeesByRangeThenName) {
         rows.append(u"%1 %2"_s.arg(item->attendeeRange).arg(item->displayName()));
     EXPECT_EQ(rows, (QStringList{"2 Bea Lindqvist", "3 Cai Okafor", "3 Eve Marsh", "3 dan Abara"}))
         << "capitals first; strangers and other events left out";
+}
+
+TEST_F(Nearby, AnOlderReadingThatEndsAfterANewerOneLeavesTheNewerOne) {
+    auto older = std::make_shared<HeldPresence>();
+    older->records.append(dictionaryWithAttendeeOid(kEve, test.oid, -50.0));
+    auto newer = std::make_shared<GivenPresence>();
+    newer->records.append(dictionaryWithAttendeeOid(kBea, test.oid, -50.0));
+    const auto letGo = qScopeGuard([&] { older->letGo.release(); });
+
+    TableView table;
+    KVQAttendeeNearbyModel model(table);
+    bool olderEnded = false;
+    bool newerEnded = false;
+    model.loadWithPresence(older, [&] { olderEnded = true; });
+    model.loadWithPresence(newer, [&] { newerEnded = true; });
+    ASSERT_TRUE(waitUntil([&] { return newerEnded; }));
+    older->letGo.release();
+    ASSERT_TRUE(waitUntil([&] { return olderEnded; })) << "a dropped load still ends";
+    QStringList names;
+    for (const auto &item : *model.attendees())
+        names.append(item->displayName());
+    EXPECT_EQ(names, QStringList{"Bea Lindqvist"});
 }
 
 TEST_F(Nearby, TheOverlaySaysWhatKeepsTheListAwayWithTheButtonsThatHelp) {

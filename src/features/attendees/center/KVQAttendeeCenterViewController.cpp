@@ -8,6 +8,7 @@
 #include "foundation/texts/QuillhavenStrings.h"
 #include "kit/Animation.h"
 #include "kit/Layout.h"
+#include "kit/controllers/ScreenInFront.h"
 #include "kit/controls/SegmentedControl.h"
 #include "kit/overlays/ActionSheet.h"
 #include "kit/overlays/Alert.h"
@@ -18,6 +19,7 @@
 #include "navigation/screens/BarButtons.h"
 #include "platform/Device.h"
 #include "platform/Format.h"
+#include "platform/Log.h"
 #include "platform/Port.h"
 #include "platform/http/Reachability.h"
 #include "sync/http/KVQBaseHttpClient.h"
@@ -251,14 +253,28 @@ void KVQAttendeeCenterViewController::confirmVisibilityChange(bool hide) {
 }
 
 void KVQAttendeeCenterViewController::changeVisibility(bool hide, const Value::Object &parameters) {
-    attendeeVisiblityClient()->put(hide ? u"hide.json"_s : u"unhide.json"_s, parameters, [](const HttpReply &reply) {
-        if (reply.error) {
-            lf_enqueueAlertWithTitle(ConnectionFailureError(), CheckConnectivityMessage(), OKButtonTitle());
-            return;
-        }
-        runEventProcess(kKVQAttendeeListSync);
-        runEventProcess(kKVQUserInfoSyncOperation);
-    });
+    // A failure is told only while the user still has this screen in front of them, and the syncs that follow a
+    // change run only for the event and the user it was made for.
+    const ScreenInFront asked(*this);
+    const MaybeText eventOid = Event::selectedEventOid();
+    const MaybeText token = KVQUserToken();
+    attendeeVisiblityClient()->put(
+        hide ? u"hide.json"_s : u"unhide.json"_s, parameters, [asked, eventOid, token](const HttpReply &reply) {
+            if (reply.error) {
+                if (asked.holds())
+                    lf_enqueueAlertWithTitle(ConnectionFailureError(), CheckConnectivityMessage(), OKButtonTitle());
+                else
+                    logInfo("The change of visibility on the attendee list failed after the user went on");
+                return;
+            }
+            if (Event::selectedEventOid() != eventOid || KVQUserToken() != token) {
+                logInfo(
+                    "The change of visibility on the attendee list was answered after the event or the user changed");
+                return;
+            }
+            runEventProcess(kKVQAttendeeListSync);
+            runEventProcess(kKVQUserInfoSyncOperation);
+        });
 }
 
 std::shared_ptr<KVQBaseHttpClient> KVQAttendeeCenterViewController::attendeeVisiblityClient() {

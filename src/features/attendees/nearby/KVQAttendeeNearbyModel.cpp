@@ -24,7 +24,8 @@ KVQAttendeeNearbyModel::KVQAttendeeNearbyModel(TableView &target) {
 
 void KVQAttendeeNearbyModel::loadWithPresence(std::shared_ptr<KVQPresence> presence, Job completion) {
     const MaybeText eventOid = Event::selectedEventOid();
-    globalQueue().async([this, owner = Owner(m_lifetime).onMainThread(), presence = std::move(presence), eventOid,
+    const quint64 load = ++m_loadsAsked;
+    globalQueue().async([this, owner = Owner(m_lifetime).onMainThread(), presence = std::move(presence), eventOid, load,
                          completion = std::move(completion)] {
         QList<std::shared_ptr<KVQAttendeeListItem>> items;
         const Value::Array records = presence ? presence->mostRecentPresenceObjects() : Value::Array();
@@ -46,8 +47,12 @@ void KVQAttendeeNearbyModel::loadWithPresence(std::shared_ptr<KVQPresence> prese
                 return left->attendeeRange < right->attendeeRange;
             return left->displayName().compare(right->displayName(), Qt::CaseSensitive) < 0;
         });
-        owner.run([this, items, completion] {
-            m_attendees = items;
+        owner.run([this, items, load, completion] {
+            // The workers may end in another order than the loads were asked in.
+            if (load > m_latestTaken) {
+                m_latestTaken = load;
+                m_attendees = items;
+            }
             if (completion)
                 completion();
         });

@@ -18,7 +18,8 @@ public:
     explicit KVQAttendeeNearbyModel(TableView &target);
 
     /// Reads the sightings and the attendees on a worker; the completion follows on the main thread, once
-    /// `attendees` is replaced. A missing store finds nobody.
+    /// `attendees` is replaced. A load that ends after a later one was taken is dropped, and its completion finds the
+    /// later one's attendees. A missing store finds nobody. Main thread only.
     void loadWithPresence(std::shared_ptr<KVQPresence> presence, Job completion);
 
     const std::optional<QList<std::shared_ptr<KVQAttendeeListItem>>> &attendees() const { return m_attendees; }
@@ -30,6 +31,9 @@ public:
 
 private:
     std::optional<QList<std::shared_ptr<KVQAttendeeListItem>>> m_attendees;
+    /// The loads asked for so far, and the number of the latest one taken.
+    quint64 m_loadsAsked = 0;
+    quint64 m_latestTaken = 0;
     Lifetime m_lifetime;
 };
 
