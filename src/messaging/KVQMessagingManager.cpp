@@ -959,7 +959,13 @@ void KVQMessagingManager::postNewMessageNotification(const KVQMessage &message) 
                          {{kKVQMessagingManagerMessageKey, message.toNotice()}}, this);
     if (port<MessagingScreens>().isConversationVisible() || message.senderId == user)
         return;
-    port<MessagingScreens>().showNewMessageBanner(guarded(this, [this] {
+    const QString event = m_event->oid.value_or(QString());
+    port<MessagingScreens>().showNewMessageBanner(guarded(this, [this, user, event] {
+        // It told of a message to this user in this event's session: once they have signed out, or another user or
+        // another event's session has taken its place, it opens nobody's messages.
+        if (user.isEmpty() || userOid() != user || !m_event || m_event->oid != event || !m_eventChannel ||
+            m_eventChannel->name != event)
+            return;
         unviewedMessagesTappedCount += numberOfUnviewedMessagesInSession();
         port<MessagingScreens>().openMessages();
     }));

@@ -471,7 +471,9 @@ TEST_F(Directory, AnAccessAnswerWithoutAWebAddressOrASecretOpensNothing) {
     EXPECT_EQ(check().toObject().value(u"database_url"_s).toText(), url);
 }
 
-TEST_F(Directory, FetchesOneEventOrSaysThatItCannot) {
+// A route that names the event says whether it cannot be had, as only it knows whether the user is still where it came
+// from; the client tells nobody.
+TEST_F(Directory, FetchesOneEventOrNoneWithoutSayingSo) {
     auto &alerts = installPort<AlertPresenter, RecordingAlertPresenter>();
     KVQEventDirectoryHttpClient client;
     Event::List fetched;
@@ -481,8 +483,9 @@ TEST_F(Directory, FetchesOneEventOrSaysThatItCannot) {
         client.fetchEventWithOid(oid, guarded(Owner::forever().onMainThread(), collect));
         ASSERT_TRUE(waitUntil([&] { return fetched.size() > before; }));
     }
+    drainMainQueue();
     EXPECT_THAT(fetched, ElementsAre(testing::NotNull(), nullptr));
-    EXPECT_THAT(alerts.titles, ElementsAre(""));
+    EXPECT_THAT(alerts.titles, ElementsAre());
 }
 
 TEST_F(Directory, RefreshesDownloadedEventsAndPreviewsOnlyForTheSignedIn) {

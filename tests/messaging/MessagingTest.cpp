@@ -328,6 +328,69 @@ TEST_F(MessagingTest, AMessageSentOnOneDeviceArrivesOnTheOtherAndCountsAsUnreadT
     EXPECT_TRUE(waitUntil([&] { return listed; }));
 }
 
+// A banner tells of a message to one attendee in one event's session. Tapped once they have signed out, once another
+// attendee has signed in, or once another event's session has begun, it opens nothing and counts nothing.
+TEST_F(MessagingTest, ABannerTappedAfterItsSessionEndedOpensNobodysMessages) {
+    Device mayaPhone(services, kAttendee, storePath(u"maya"_s));
+    Device jonasPhone(services, kPatron, storePath(u"jonas"_s));
+    ASSERT_TRUE(startConversation(jonasPhone, mayaPhone));
+    const ChatAccount mayasAccount = mayaPhone.account;
+    const auto pastEvent = std::make_shared<Event>();
+    pastEvent->oid = kPastEvent;
+    pastEvent->features = {u"attendee_messaging"_s};
+    const auto endSession = [&] {
+        bool ended = false;
+        mayaPhone.manager.endSession([&] { ended = true; });
+        ASSERT_TRUE(waitUntil([&] { return ended; }));
+    };
+    struct Case {
+        const char *name;
+        std::function<void()> goOn;
+        bool opens;
+    };
+    const QList<Case> cases = {
+        {"still in session", [] {}, true},
+        {"signed out",
+         [&] {
+             endSession();
+             mayaPhone.hasAccount = false;
+         },
+         false},
+        {"another attendee signed in",
+         [&] {
+             endSession();
+             mayaPhone.account = {u"user-"_s + kEventOnly, services.accessToken(kEventOnly), true, true};
+             ASSERT_TRUE(mayaPhone.startSession(event));
+         },
+         false},
+        {"another event's session began", [&] { ASSERT_TRUE(mayaPhone.startSession(pastEvent)); }, false},
+    };
+    for (const Case &tapped : cases) {
+        SCOPED_TRACE(tapped.name);
+        const qsizetype banners = screens.banners.size();
+        const qsizetype kept = mayaPhone.stored(jonas).size();
+        ASSERT_EQ(jonasPhone.send(QString::fromLatin1(tapped.name), maya), std::nullopt);
+        ASSERT_TRUE(waitUntil([&] { return screens.banners.size() == banners + 1; }));
+        ASSERT_TRUE(waitUntil([&] { return mayaPhone.stored(jonas).size() == kept + 1; }));
+        const qsizetype unviewed = mayaPhone.manager.numberOfUnviewedMessagesInSession();
+        ASSERT_GT(unviewed, 0);
+        const int opened = screens.openedMessages;
+        const qsizetype counted = mayaPhone.manager.numberOfUnviewedMessagesTappedInSession();
+
+        ASSERT_NO_FATAL_FAILURE(tapped.goOn());
+        screens.banners.last()();
+        EXPECT_EQ(screens.openedMessages, opened + (tapped.opens ? 1 : 0));
+        EXPECT_EQ(mayaPhone.manager.numberOfUnviewedMessagesTappedInSession(), counted + (tapped.opens ? unviewed : 0));
+
+        if (!tapped.opens) {
+            ASSERT_NO_FATAL_FAILURE(endSession());
+            mayaPhone.account = mayasAccount;
+            mayaPhone.hasAccount = true;
+            ASSERT_TRUE(mayaPhone.startSession(event));
+        }
+    }
+}
+
 // The user's own channel brings only notices of conversations that others open: a session goes on without it, and the
 // conversations that the user opens work as ever.
 TEST_F(MessagingTest, ASessionBeginsThoughTheBrokerRefusesTheUsersOwnChannel) {

@@ -240,6 +240,48 @@ TEST_F(Navigator, AnotherEventThatTheDirectoryGivesAfterTheUserLeftTheOpenOneIsN
     }
 }
 
+// A route naming an event that the directory no longer has says so only while the user stays on the event it came
+// from: a refusal that comes after they have left for another event, or for the directory, says nothing there.
+TEST_F(Navigator, AnEventThatTheDirectoryRefusesAfterTheUserLeftTheOpenOneIsNotToldOf) {
+    setFeatureFlag("Login Update", true);
+    const SampleEvent sample;
+    const auto &shell = installPort<EventShell, RecordingShell>();
+    auto &alerts = installPort<AlertPresenter, RecordingAlertPresenter>();
+    std::optional<TestEvent> third;
+    struct Case {
+        const char *where;
+        std::function<void()> leave;
+        bool told;
+    };
+    const Case cases[] = {
+        {"staying", [] {}, true},
+        {"for another event",
+         [&] {
+             third.emplace(Value::Object{{"oid", "third"}});
+         },
+         false},
+        {"for the directory", [] { Event::setSelectedEvent(nullptr); }, false},
+    };
+    for (const Case &left : cases) {
+        SCOPED_TRACE(left.where);
+        Event::setSelectedEvent(sample.event);
+        reports.clear();
+        alerts.messages.clear();
+        sample.services.clearRequests();
+        sample.services.stall({.path = u"/events/withdrawn"_s});
+        navigator().open("kv://notes?eventOid=withdrawn", record());
+        ASSERT_TRUE(waitUntil([&] { return !sample.services.requests(u"/events/withdrawn"_s).isEmpty(); }));
+        const MaybeText where = (left.leave(), Event::selectedEventOid());
+        sample.services.clearFaults();
+        ASSERT_TRUE(waitUntil([&] { return !reports.isEmpty(); }));
+        drainMainQueue();
+        EXPECT_THAT(reports, ElementsAre(false));
+        EXPECT_EQ(alerts.messages, left.told ? QStringList{QuillhavenStrings::CannotOpenError()} : QStringList());
+        EXPECT_THAT(shell.steps, ElementsAre());
+        EXPECT_EQ(Event::selectedEventOid(), where);
+    }
+}
+
 // A route that names an event which the directory does not give leaves the open guide as it was, and says so.
 TEST_F(Navigator, ARouteOfAnEventThatCannotBeHadLeavesTheOpenGuide) {
     setFeatureFlag("Login Update", true);

@@ -3,17 +3,14 @@
 #include "database/KVQDatabaseQueryHelper.h"
 #include "foundation/OutsideValues.h"
 #include "foundation/strings/Strings.h"
-#include "foundation/texts/QuillhavenStrings.h"
 #include "foundation/urls/UrlText.h"
 #include "model/event/AppIdentity.h"
 #include "model/event/KVQSettingsHelper.h"
 #include "model/users/User.h"
 #include "platform/Dispatch.h"
 #include "platform/Log.h"
-#include "platform/Port.h"
 #include "platform/http/Reachability.h"
 #include "platform/http/UrlError.h"
-#include "sync/ScreenPorts.h"
 #include "sync/http/KVQWebServiceClientHelper.h"
 #include "sync/http/ServiceSettings.h"
 
@@ -145,10 +142,9 @@ void KVQEventDirectoryHttpClient::parseListingFromJsonObject(const Value &listin
 
 void KVQEventDirectoryHttpClient::fetchEventWithOid(const QString &oid, std::function<void(Event::Ptr)> completion) {
     get(pathForEventOid(oid), {}, guarded(m_lifetime, [completion = std::move(completion)](const HttpReply &reply) {
+            // A reply without an event tells as little as a failed one. Whether the user hears of it is the caller's
+            // to decide: by the time it comes, they may have gone on.
             const Event::Ptr event = reply.error ? nullptr : Event::eventFromEventDetails(reply.object["event"]);
-            // A reply without an event tells as little as a failed one.
-            if (!event)
-                mainQueue().async([] { port<AlertPresenter>().showAlert({}, QuillhavenStrings::CannotOpenError()); });
             if (reply.error)
                 logDebug("Error fetching event: %@", reply.error);
             completion(event);

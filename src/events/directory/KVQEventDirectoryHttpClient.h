@@ -47,8 +47,8 @@ public:
     /// Does nothing for an empty text.
     void fetchSearchResults(const QString &text);
 
-    /// Completes on a worker with the event, unsaved; or with null, after telling the user of a failed request.
-    /// Keep the client until then.
+    /// Completes on a worker with the event, unsaved; or with null for a failed request or a reply without an event,
+    /// telling the user nothing. Keep the client until then.
     void fetchEventWithOid(const QString &oid, std::function<void(Event::Ptr)> completion);
 
     /// Cancels every request. Nobody hears of them again.

@@ -11,14 +11,14 @@ namespace qh {
 void LFEventLaunchIntent::runActionWithPresenter(const LFIntentPresententation &, OpenCompletion completion) {
     // The event is fetched before the open one is closed, so that a route naming an event that cannot be had leaves
     // the guide as it was, with the alert over it. The switch is from the event open now: once the user has left it
-    // for another, or for the directory, the answer changes nothing.
+    // for another, or for the directory, the answer changes nothing and says nothing.
     m_eventDirectoryHttpClient = std::make_shared<KVQEventDirectoryHttpClient>();
     m_eventDirectoryHttpClient->fetchEventWithOid(
         m_eventOid, guarded(this, [this, completion, from = Event::selectedEventOid()](const Event::Ptr &event) {
             if (Event::selectedEventOid() != from)
                 return reportOpened(completion, false);
             const bool isNamed = event && event->oid == m_eventOid;
-            if (event && !isNamed) // The client tells only of the replies that give no event.
+            if (!isNamed)
                 port<AlertPresenter>().showAlert({}, QuillhavenStrings::CannotOpenError());
             reportOpened(completion, isNamed);
             if (!isNamed)
