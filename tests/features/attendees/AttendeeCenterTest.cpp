@@ -33,6 +33,14 @@ protected:
         Prompt::topmost()->dismiss(Prompt::kNoButton, false);
         settle();
     }
+    /// Asks from the open attendee list to be hidden on it, and holds the request once the services have it.
+    bool askToBeHiddenAndHoldTheAnswer() {
+        sample.services.stall({.path = "hide.json"});
+        tap("attendees_settings");
+        answer("Hide on Attendee list");
+        answer("Yes");
+        return waitUntil([&] { return !sample.services.requests("hide.json").isEmpty(); });
+    }
 
 private:
     std::map<QString, int> m_runs;
@@ -168,11 +176,7 @@ TEST_F(AttendeeCenterTest, AHideThatFailsAfterTheUserWentOnSaysNothingWhereTheyW
     sample.signIn(sample::kAttendee);
     int &downloads = countRuns(u"attendee_list_sync"_s);
     openDirectory();
-    sample.services.stall({.path = "hide.json"});
-    tap("attendees_settings");
-    answer("Hide on Attendee list");
-    answer("Yes");
-    ASSERT_TRUE(waitUntil([&] { return !sample.services.requests("hide.json").isEmpty(); }));
+    ASSERT_TRUE(askToBeHiddenAndHoldTheAnswer());
     push(std::make_shared<ProbeScreen>(u"Over the centre"_s));
     const LogRecorder log;
     // The held request's connection closes with the services.
@@ -190,11 +194,7 @@ TEST_F(AttendeeCenterTest, AHideAnsweredAfterASignOutSyncsNothing) {
     int &downloads = countRuns(u"attendee_list_sync"_s);
     int &profiles = countRuns(u"user_info_sync_operation_event_level"_s);
     openDirectory();
-    sample.services.stall({.path = "hide.json"});
-    tap("attendees_settings");
-    answer("Hide on Attendee list");
-    answer("Yes");
-    ASSERT_TRUE(waitUntil([&] { return !sample.services.requests("hide.json").isEmpty(); }));
+    ASSERT_TRUE(askToBeHiddenAndHoldTheAnswer());
     sample.event->user()->logout();
     const LogRecorder log;
     sample.services.clearFaults();
